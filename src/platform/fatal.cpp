@@ -7,10 +7,13 @@
 
 namespace pf {
 
-// Defined in dialogs.cpp: shows a plain message box through the question seam.
-void ShowFatalMessage(const QString &message);
-
 namespace {
+std::function<void(const QString &)> &fatalMessageShower()
+{
+    static std::function<void(const QString &)> shower;
+    return shower;
+}
+
 std::map<int, std::function<void()>> &exitHooks()
 {
     static std::map<int, std::function<void()>> hooks;
@@ -35,10 +38,16 @@ int AddExitHook(std::function<void()> hook)
 
 void RemoveExitHook(int id) { exitHooks().erase(id); }
 
+void SetFatalMessageShower(std::function<void(const QString &)> shower)
+{
+    fatalMessageShower() = std::move(shower);
+}
+
 void EndWithMessage(const QString &message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    ShowFatalMessage(message);
+    if (fatalMessageShower())
+        fatalMessageShower()(message);
     EndProgram();
 }
 

@@ -19,4 +19,8 @@ inline constexpr int kFatalExitCode = 3;
 int AddExitHook(std::function<void()> hook);
 void RemoveExitHook(int id);
 
+// How EndWithMessage shows its message; the dialog layer installs the message box here.
+// The default writes nothing beyond the line that always goes to standard error.
+void SetFatalMessageShower(std::function<void(const QString &)> shower);
+
 } // namespace pf
