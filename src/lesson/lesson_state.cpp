@@ -1,0 +1,53 @@
+#include "lesson/lesson_state.h"
+
+pf::FixedArray<QString, 1, 20> gChapterName;
+pf::FixedArray<int16_t, 1, 20> gNumLessons;
+pf::FixedArray2<QString, 1, 20, 1, 20> gLessonFullTitle;
+pf::FixedArray2<QString, 1, 20, 1, 20> gLessonShortTitle;
+pf::FixedArray2<int16_t, 1, 20, 1, 20> gNotInChapterTest;
+int16_t gNumChapters = 0;
+
+int16_t gChapter = 0;
+int16_t gLesson = 0;
+QString gLessonName;
+QString gLessonTitle;
+int16_t gLessonPart = 0;
+double gProblemMode = 0;
+int16_t gScreenNum = 0;
+int16_t gScreenCount = 0;
+double gPi = 0;
+int32_t gActivityStartTime = 0;
+
+int16_t gProblemSeed = 0;
+pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
+
+int16_t gChoiceCount = 0;
+int16_t gAnswerChoice = 0;
+int16_t gProbsAttempted = 0;
+int16_t gProbsCorrect = 0;
+
+int16_t gLessonWindowReady = 0;
+int16_t gContinue = 0;
+int16_t gReturnToMenu = 0;
+int16_t gRunLessonAgain = 0;
+int16_t gDelayActive = 0;
+int16_t gAnimActive = 0;
+double gWaitStartTime = 0;
+int16_t gHideNav = 0;
+
+int16_t gInLessonTest = 0;
+int16_t gLessonTestProbNum = 0;
+int16_t gLessonTestReviewNum = 0;
+int16_t gLessonTestReviewExplain = 0;
+pf::FixedArray2<QString, 1, 5, 1, 2> gLessonTestAnswers;
+int16_t gInChapterTest = 0;
+int16_t gChapterTestProbNum = 0;
+int16_t gChapterTestStatus = 0;
+int16_t gChapterTestReviewNum = 0;
+int16_t gChapterTestReviewExplain = 0;
+int16_t gChapterTestType = 0;
+pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
+int16_t gInDiagTest = 0;
+int16_t gDiagTestProbNum = 0;
+pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
+int16_t gDiagRecordIndex = -1;

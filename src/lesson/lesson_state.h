@@ -1,0 +1,67 @@
+#pragma once
+// The lesson context that the lesson window's handlers, the running lesson, the tests and the
+// record writers all share. The handlers only set flags; the running lesson reads them in its
+// waits.
+
+#include "platform/fixed_array.h"
+
+#include <QString>
+#include <cstdint>
+
+// Unit and lesson catalogue, filled once by SetPackageData.
+extern pf::FixedArray<QString, 1, 20> gChapterName;
+extern pf::FixedArray<int16_t, 1, 20> gNumLessons;
+extern pf::FixedArray2<QString, 1, 20, 1, 20> gLessonFullTitle;
+extern pf::FixedArray2<QString, 1, 20, 1, 20> gLessonShortTitle;
+extern pf::FixedArray2<int16_t, 1, 20, 1, 20> gNotInChapterTest;
+extern int16_t gNumChapters;
+
+// What is running.
+extern int16_t gChapter;
+extern int16_t gLesson;
+extern QString gLessonName;  // the title DispatchLesson runs
+extern QString gLessonTitle; // stored by the running lesson
+extern int16_t gLessonPart;  // SectionType
+extern double gProblemMode;  // ProblemMode 1 to 13
+extern int16_t gScreenNum;
+extern int16_t gScreenCount;
+extern double gPi;
+extern int32_t gActivityStartTime; // seconds since midnight when the visit began
+
+// Seeds.
+extern int16_t gProblemSeed;
+extern pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
+
+// Multiple choice and the counters of the current activity.
+extern int16_t gChoiceCount;
+extern int16_t gAnswerChoice;
+extern int16_t gProbsAttempted;
+extern int16_t gProbsCorrect;
+
+// Lesson window flags.
+extern int16_t gLessonWindowReady;
+extern int16_t gContinue;
+extern int16_t gReturnToMenu;
+extern int16_t gRunLessonAgain;
+extern int16_t gDelayActive;
+extern int16_t gAnimActive;
+extern double gWaitStartTime;
+extern int16_t gHideNav;
+
+// Test state.
+extern int16_t gInLessonTest;
+extern int16_t gLessonTestProbNum;
+extern int16_t gLessonTestReviewNum;
+extern int16_t gLessonTestReviewExplain;
+extern pf::FixedArray2<QString, 1, 5, 1, 2> gLessonTestAnswers;
+extern int16_t gInChapterTest;
+extern int16_t gChapterTestProbNum;
+extern int16_t gChapterTestStatus;
+extern int16_t gChapterTestReviewNum;
+extern int16_t gChapterTestReviewExplain;
+extern int16_t gChapterTestType;
+extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
+extern int16_t gInDiagTest;
+extern int16_t gDiagTestProbNum;
+extern pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
+extern int16_t gDiagRecordIndex;

@@ -1,0 +1,11 @@
+#pragma once
+// The activity record writers: one record per practice visit and per test.
+
+#include <cstdint>
+
+// Records the practice visit in progress (nothing when no problem was attempted).
+void SavePracticeRecord();
+// Records the lesson test or unit test just finished.
+void SaveTestRecord();
+// Records the diagnostic test's answers over record `index`, or appends when index is -1.
+void SaveDiagnosticRecord(int16_t &index);
