@@ -9,15 +9,17 @@
 #include <cmath>
 #include <thread>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 struct VirtualState {
     bool enabled = false;
-    QDateTime start;            // virtual date and time at Enable
-    double counterBase = 0.0;   // the real counter at Enable
-    int64_t elapsedNs = 0;      // virtual time since Enable
+    QDateTime start;          // virtual date and time at Enable
+    double counterBase = 0.0; // the real counter at Enable
+    int64_t elapsedNs = 0;    // virtual time since Enable
 };
 
 VirtualState &virtualState()
@@ -60,8 +62,8 @@ float Timer()
 {
     if (virtualState().enabled) {
         const VirtualState &v = virtualState();
-        const double seconds = v.start.time().msecsSinceStartOfDay() / 1000.0 +
-                               static_cast<double>(v.elapsedNs) / 1e9;
+        const double seconds =
+            v.start.time().msecsSinceStartOfDay() / 1000.0 + static_cast<double>(v.elapsedNs) / 1e9;
         return static_cast<float>(std::fmod(seconds, 86400.0));
     }
     return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
@@ -74,9 +76,15 @@ double HighResCounterSeconds()
     return realCounterSeconds();
 }
 
-QDate Today() { return virtualState().enabled ? virtualNow().date() : QDate::currentDate(); }
+QDate Today()
+{
+    return virtualState().enabled ? virtualNow().date() : QDate::currentDate();
+}
 
-QTime Now() { return virtualState().enabled ? virtualNow().time() : QTime::currentTime(); }
+QTime Now()
+{
+    return virtualState().enabled ? virtualNow().time() : QTime::currentTime();
+}
 
 void DoEvents()
 {
@@ -128,9 +136,15 @@ void Sleep(double seconds)
     }
 }
 
-VirtualClock::VirtualClock(const QDateTime &start) { Enable(start); }
+VirtualClock::VirtualClock(const QDateTime &start)
+{
+    Enable(start);
+}
 
-VirtualClock::~VirtualClock() { Disable(); }
+VirtualClock::~VirtualClock()
+{
+    Disable();
+}
 
 void VirtualClock::Enable(const QDateTime &start)
 {
@@ -143,15 +157,24 @@ void VirtualClock::Enable(const QDateTime &start)
     v.enabled = true;
 }
 
-void VirtualClock::Disable() { virtualState().enabled = false; }
+void VirtualClock::Disable()
+{
+    virtualState().enabled = false;
+}
 
-bool VirtualClock::IsEnabled() { return virtualState().enabled; }
+bool VirtualClock::IsEnabled()
+{
+    return virtualState().enabled;
+}
 
 double VirtualClock::Elapsed()
 {
     return virtualState().enabled ? static_cast<double>(virtualState().elapsedNs) / 1e9 : 0.0;
 }
 
-void VirtualClock::Advance(double seconds) { advanceVirtual(seconds); }
+void VirtualClock::Advance(double seconds)
+{
+    advanceVirtual(seconds);
+}
 
 } // namespace pf

@@ -18,7 +18,8 @@
 #include <QDateTime>
 #include <QTime>
 
-namespace pf {
+namespace pf
+{
 
 // Seconds since local midnight, with a fractional part, as a 32-bit float.
 float Timer();
@@ -47,7 +48,7 @@ void Sleep(double seconds);
 // ends the program.
 class VirtualClock
 {
-public:
+  public:
     // The virtual clock starts at start (the current date and time when null).
     explicit VirtualClock(const QDateTime &start = QDateTime());
     ~VirtualClock();

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 // Codes 0x80 to 0x9F; the undefined ones map to themselves.
 constexpr std::array<char16_t, 32> kHighControlBlock = {

@@ -7,7 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace pf {
+namespace pf
+{
 
 // The Unicode character of a code 0-255. Codes 128-159 follow Windows-1252 (128 is the euro
 // sign); the five codes it leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) and every other code

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 QString &programFolderOverride()
 {
     static QString path;
@@ -20,7 +22,10 @@ bool StartProgram(const QString &path, const QStringList &args, qint64 *pid)
     return QProcess::startDetached(path, args, QString(), pid);
 }
 
-void ActivateProgramWindow(qint64 pid) { Q_UNUSED(pid); }
+void ActivateProgramWindow(qint64 pid)
+{
+    Q_UNUSED(pid);
+}
 
 QString ProgramFolder()
 {
@@ -29,6 +34,9 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramFolderForTest(const QString &path) { programFolderOverride() = path; }
+void SetProgramFolderForTest(const QString &path)
+{
+    programFolderOverride() = path;
+}
 
 } // namespace pf

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace pf {
+namespace pf
+{
 
 // Starts path with the arguments, detached from this program and without a shell (the
 // arguments reach the program as they are). Returns false when it could not be started (missing,

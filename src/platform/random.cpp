@@ -4,9 +4,11 @@
 
 #include <bit>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kStateMask = 0xFFFFFF;
 constexpr uint32_t kInitialState = 0x50000;
@@ -17,7 +19,10 @@ uint32_t &state()
     return x;
 }
 
-float currentValue() { return static_cast<float>(state()) / 16777216.0f; }
+float currentValue()
+{
+    return static_cast<float>(state()) / 16777216.0f;
+}
 
 float step()
 {
@@ -27,7 +32,10 @@ float step()
 
 } // namespace
 
-float Rnd() { return step(); }
+float Rnd()
+{
+    return step();
+}
 
 float Rnd(float n)
 {
@@ -49,10 +57,19 @@ void Randomize(double seed)
     state() = ((state() & 0xFF0000FFu) | (middle << 8)) & kStateMask;
 }
 
-void RandomizeFromClock() { Randomize(Timer()); }
+void RandomizeFromClock()
+{
+    Randomize(Timer());
+}
 
-uint32_t RandomState() { return state(); }
+uint32_t RandomState()
+{
+    return state();
+}
 
-void SetRandomState(uint32_t x) { state() = x & kStateMask; }
+void SetRandomState(uint32_t x)
+{
+    state() = x & kStateMask;
+}
 
 } // namespace pf

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-namespace pf {
+namespace pf
+{
 
 // The next value.
 float Rnd();

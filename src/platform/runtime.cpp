@@ -10,16 +10,21 @@
 #include <limits>
 #include <string>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void invalidArgument()
 {
     EndWithMessage(QStringLiteral("Invalid procedure call or argument"));
 }
 
-[[noreturn]] void overflow() { EndWithMessage(QStringLiteral("Overflow")); }
+[[noreturn]] void overflow()
+{
+    EndWithMessage(QStringLiteral("Overflow"));
+}
 
 // printf's %G is the runtime's format up to cosmetics: it drops trailing zeros and switches to
 // the exponent form below 1E-04 and from 1E+<digits> on, with a two-digit exponent at least.
@@ -41,12 +46,15 @@ QString formatNumber(double value, int significantDigits)
     return text;
 }
 
-bool isValBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isValBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
 
 // Reads the characters of text one by one, skipping the blanks that Val ignores.
 class ValReader
 {
-public:
+  public:
     explicit ValReader(const QString &text) : text_(text) { skipBlanks(); }
     char16_t peek() const { return pos_ < text_.size() ? text_[pos_].unicode() : u'\0'; }
     void advance()
@@ -55,7 +63,7 @@ public:
         skipBlanks();
     }
 
-private:
+  private:
     void skipBlanks()
     {
         while (pos_ < text_.size() && isValBlank(text_[pos_].unicode()))
@@ -65,7 +73,10 @@ private:
     qsizetype pos_ = 0;
 };
 
-bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 int radixDigit(char16_t c, int radix)
 {
@@ -133,9 +144,15 @@ int32_t CLng(double value)
     return static_cast<int32_t>(r);
 }
 
-double Int(double value) { return std::floor(value); }
+double Int(double value)
+{
+    return std::floor(value);
+}
 
-double Fix(double value) { return std::trunc(value); }
+double Fix(double value)
+{
+    return std::trunc(value);
+}
 
 int32_t Mod(double a, double b)
 {
@@ -158,9 +175,15 @@ int32_t IntDiv(double a, double b)
     return static_cast<int32_t>(quotient);
 }
 
-QString Str(double value) { return formatNumber(value, 15); }
+QString Str(double value)
+{
+    return formatNumber(value, 15);
+}
 
-QString StrSingle(float value) { return formatNumber(static_cast<double>(value), 7); }
+QString StrSingle(float value)
+{
+    return formatNumber(static_cast<double>(value), 7);
+}
 
 double Val(const QString &text)
 {
@@ -262,7 +285,10 @@ QString Mid(const QString &text, int start, std::optional<int> length)
     return length ? text.mid(start - 1, *length) : text.mid(start - 1);
 }
 
-int InStr(const QString &text, const QString &what) { return InStr(1, text, what); }
+int InStr(const QString &text, const QString &what)
+{
+    return InStr(1, text, what);
+}
 
 int InStr(int start, const QString &text, const QString &what)
 {
@@ -275,9 +301,15 @@ int InStr(int start, const QString &text, const QString &what)
     return static_cast<int>(text.indexOf(what, start - 1, Qt::CaseSensitive)) + 1;
 }
 
-QString UCase(const QString &text) { return caseMapped(text, true); }
+QString UCase(const QString &text)
+{
+    return caseMapped(text, true);
+}
 
-QString LCase(const QString &text) { return caseMapped(text, false); }
+QString LCase(const QString &text)
+{
+    return caseMapped(text, false);
+}
 
 QString LTrim(const QString &text)
 {
@@ -295,9 +327,15 @@ QString RTrim(const QString &text)
     return text.left(end);
 }
 
-QString Trim(const QString &text) { return LTrim(RTrim(text)); }
+QString Trim(const QString &text)
+{
+    return LTrim(RTrim(text));
+}
 
-QString Space(int count) { return String(count, ' '); }
+QString Space(int count)
+{
+    return String(count, ' ');
+}
 
 QString String(int count, int code)
 {
@@ -313,7 +351,10 @@ QString String(int count, const QString &character)
     return String(count, static_cast<int>(character[0].unicode()));
 }
 
-int Len(const QString &text) { return static_cast<int>(text.size()); }
+int Len(const QString &text)
+{
+    return static_cast<int>(text.size());
+}
 
 int StrCompBinary(const QString &a, const QString &b)
 {

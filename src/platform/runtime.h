@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace pf {
+namespace pf
+{
 
 // ---- Numbers ---------------------------------------------------------------------------------
 

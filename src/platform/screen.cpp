@@ -8,9 +8,11 @@
 #include <cmath>
 #include <optional>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 struct ScreenFacts {
     int horizontalDpi;
@@ -75,6 +77,9 @@ void SetScreenFactsForTest(int horizontalDpi, int screenWidthPixels, OsVersion v
     testFacts() = ScreenFacts{horizontalDpi, screenWidthPixels, version};
 }
 
-void ClearScreenFactsForTest() { testFacts().reset(); }
+void ClearScreenFactsForTest()
+{
+    testFacts().reset();
+}
 
 } // namespace pf

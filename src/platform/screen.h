@@ -2,7 +2,8 @@
 // Facts about the screen and the operating system that the start-up checks read. Tests replace
 // them with SetScreenFactsForTest so the checks can be driven either way.
 
-namespace pf {
+namespace pf
+{
 
 struct OsVersion {
     int major = 0;

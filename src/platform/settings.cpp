@@ -3,9 +3,11 @@
 #include <QStandardPaths>
 #include <memory>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 QString &explicitPath()
 {
@@ -61,8 +63,8 @@ int RecordKeepingMode()
 
 int DocumentationKeyCode()
 {
-    const int code = intSetting(QStringLiteral("shell/documentationKey"),
-                                kDefaultDocumentationKeyCode);
+    const int code =
+        intSetting(QStringLiteral("shell/documentationKey"), kDefaultDocumentationKeyCode);
     return code >= 1 && code <= 255 ? code : kDefaultDocumentationKeyCode;
 }
 
@@ -71,6 +73,9 @@ int PasswordOffset(int defaultOffset)
     return intSetting(QStringLiteral("records/passwordOffset"), defaultOffset);
 }
 
-QString LauncherPath() { return Settings().value(QStringLiteral("shell/launcher")).toString(); }
+QString LauncherPath()
+{
+    return Settings().value(QStringLiteral("shell/launcher")).toString();
+}
 
 } // namespace pf

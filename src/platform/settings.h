@@ -8,7 +8,8 @@
 #include <QSettings>
 #include <QString>
 
-namespace pf {
+namespace pf
+{
 
 // Record-keeping modes.
 inline constexpr int kRecordModeSingleComputer = 2;

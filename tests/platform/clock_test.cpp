@@ -6,7 +6,8 @@
 
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 // Processor time (user and system) this process has used, in seconds.
 double cpuSeconds()

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(Cp1252, HighControlBlockFollowsTheWindowsCodePage)
 {
@@ -11,13 +12,28 @@ TEST(Cp1252, HighControlBlockFollowsTheWindowsCodePage)
         char16_t unicode;
     };
     const Case cases[] = {
-        {0x80, u'\u20AC'}, {0x82, u'\u201A'}, {0x85, u'\u2026'}, {0x8A, u'\u0160'},
-        {0x91, u'\u2018'}, {0x96, u'\u2013'}, {0x99, u'\u2122'}, {0x9F, u'\u0178'},
+        {0x80, u'\u20AC'},
+        {0x82, u'\u201A'},
+        {0x85, u'\u2026'},
+        {0x8A, u'\u0160'},
+        {0x91, u'\u2018'},
+        {0x96, u'\u2013'},
+        {0x99, u'\u2122'},
+        {0x9F, u'\u0178'},
         // The five codes the code page leaves undefined keep their value.
-        {0x81, 0x81}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D},
+        {0x81, 0x81},
+        {0x8D, 0x8D},
+        {0x8F, 0x8F},
+        {0x90, 0x90},
+        {0x9D, 0x9D},
         // Outside the block every code is its own character.
-        {0x00, 0x00}, {'A', u'A'}, {0x7F, 0x7F}, {0xA0, 0xA0}, {0xB2, u'\u00B2'},
-        {0xFA, u'\u00FA'}, {0xFF, u'\u00FF'},
+        {0x00, 0x00},
+        {'A', u'A'},
+        {0x7F, 0x7F},
+        {0xA0, 0xA0},
+        {0xB2, u'\u00B2'},
+        {0xFA, u'\u00FA'},
+        {0xFF, u'\u00FF'},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(pf::Cp1252ToUnicode(c.code), c.unicode) << c.code;

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The lessons' way of restarting the generator for a stored seed.
 void seedRandom(int seed)
@@ -23,11 +24,11 @@ std::vector<float> draws(int count)
 
 class RandomTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { saved_ = pf::RandomState(); }
     void TearDown() override { pf::SetRandomState(saved_); }
 
-private:
+  private:
     uint32_t saved_ = 0;
 };
 

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using pf::Chr;
 
@@ -14,7 +15,7 @@ TEST(RuntimeNumbers, ConversionsRoundHalfToEven)
         double value;
         int expected;
     };
-    const Case cases[] = {{17.5, 18}, {42.5, 42}, {-2.5, -2}, {0.5, 0},     {1.5, 2},
+    const Case cases[] = {{17.5, 18}, {42.5, 42}, {-2.5, -2}, {0.5, 0},    {1.5, 2},
                           {2.5, 2},   {-0.5, 0},  {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (const Case &c : cases) {
         EXPECT_EQ(pf::RoundHalfEven(c.value), c.expected) << c.value;
@@ -42,7 +43,12 @@ TEST(RuntimeNumbers, ModKeepsTheDividendsSignAfterRounding)
         int expected;
     };
     const Case cases[] = {
-        {7, 3, 1},    {-7, 3, -1}, {7, -3, 1}, {-7, -3, -1}, {6, 3, 0},     {0, 5, 0},
+        {7, 3, 1},
+        {-7, 3, -1},
+        {7, -3, 1},
+        {-7, -3, -1},
+        {6, 3, 0},
+        {0, 5, 0},
         {7.5, 2, 0},  // 7.5 rounds to 8
         {6.5, 4, 2},  // 6.5 rounds to 6
         {10, 2.5, 0}, // 2.5 rounds to 2
@@ -112,8 +118,9 @@ TEST(RuntimeNumberText, StrSingleKeepsSevenDigits)
         const char *expected;
     };
     const Case cases[] = {
-        {1 / 3.0f, " .3333333"}, {0.1f, " .1"},          {-0.5f, "-.5"},
-        {1.5e-7f, " 1.5E-07"},   {1234567.0f, " 1234567"}, {12345678.0f, " 1.234568E+07"},
+        {1 / 3.0f, " .3333333"},  {0.1f, " .1"},
+        {-0.5f, "-.5"},           {1.5e-7f, " 1.5E-07"},
+        {1234567.0f, " 1234567"}, {12345678.0f, " 1.234568E+07"},
         {2.5f, " 2.5"},
     };
     for (const Case &c : cases)
@@ -127,32 +134,12 @@ TEST(RuntimeNumberText, ValReadsTheLeadingNumber)
         double expected;
     };
     const Case cases[] = {
-        {" 1 2.5abc", 12.5},
-        {"abc", 0},
-        {"", 0},
-        {"42", 42},
-        {"-17", -17},
-        {"- 1 7", -17},
-        {"+5", 5},
-        {".5", 0.5},
-        {"-.25", -0.25},
-        {"1.2.3", 1.2},
-        {"1e3", 1000},
-        {"1E-2", 0.01},
-        {"2d2", 200},
-        {"1e", 1},
-        {"1e+", 1},
-        {"\t7\n8", 78},
-        {"e5", 0},
-        {"-", 0},
-        {"&H10", 16},
-        {"&hff", 255},
-        {"&HFFFF", -1},  // four hex digits are a 16-bit integer
-        {"&H10000", 65536},
-        {"&HFFFFFFFF", -1},
-        {"&O17", 15},
-        {"&", 0},
-        {"12,5", 12},
+        {" 1 2.5abc", 12.5}, {"abc", 0},         {"", 0},      {"42", 42},      {"-17", -17},
+        {"- 1 7", -17},      {"+5", 5},          {".5", 0.5},  {"-.25", -0.25}, {"1.2.3", 1.2},
+        {"1e3", 1000},       {"1E-2", 0.01},     {"2d2", 200}, {"1e", 1},       {"1e+", 1},
+        {"\t7\n8", 78},      {"e5", 0},          {"-", 0},     {"&H10", 16},    {"&hff", 255},
+        {"&HFFFF", -1}, // four hex digits are a 16-bit integer
+        {"&H10000", 65536},  {"&HFFFFFFFF", -1}, {"&O17", 15}, {"&", 0},        {"12,5", 12},
     };
     for (const Case &c : cases)
         EXPECT_EQ(pf::Val(QString::fromLatin1(c.text)), c.expected) << c.text;
