@@ -26,8 +26,8 @@ QString CodesToUnicode(const QString &codes);
 // code (a Chinese character, an emoji); the caller decides what to tell the user.
 bool ToCp1252(const QString &unicode, QString *codes);
 
-// Codes -> bytes for a file. A character above 255 cannot be stored and is written as "?",
-// as the original runtime's file output did.
+// Codes -> bytes for a file. A character above 255 cannot be stored and is written as "?"
+// (the usual replacement character of a code-page conversion) rather than cut to a wrong byte.
 QByteArray EncodeCp1252(const QString &codes);
 
 // Bytes of a file -> codes (each byte becomes the character with the same code).

@@ -79,8 +79,8 @@ int InStr(int start, const QString &text, const QString &what);
 // Upper and lower case by the letters of the code page: a-z and the accented letters change
 // (e-acute 233 <-> E-acute 201, s-caron 154 <-> S-caron 138, y-diaeresis 255 <-> Y-diaeresis
 // 159); codes with no partner in the code page (sharp s 223, micro sign 181) stay as they are.
-// The special-character codes 127-255 of lesson text are therefore not safe to case-convert,
-// exactly as in the original runtime.
+// Lesson text with special-character codes 127-255 is therefore changed by a case conversion
+// (the subscript marker 250 becomes 218): convert plain words only.
 QString UCase(const QString &text);
 QString LCase(const QString &text);
 
