@@ -26,6 +26,19 @@ TEST(Fonts, LessonFontIsSixteenPixelsPerCharacter)
     EXPECT_EQ(box.TextHeight(QStringLiteral("x")), double(metrics.height()));
     EXPECT_EQ(box.TextHeight(QStringLiteral("x")), 30.0);
     EXPECT_EQ(box.TextHeight(QStringLiteral("x\r\ny")), 60.0);
+
+    // Drawn, every character of a line sits in its own 16-pixel cell.
+    box.setBorderStyle(0);
+    box.resize(680, 40);
+    box.setBackColor(pf::vbWhite);
+    box.Print(QString(40, QLatin1Char('M')));
+    const QImage line = box.image();
+    const QImage first = line.copy(0, 0, 16, 40);
+    for (int i = 1; i < 40; ++i)
+        ASSERT_EQ(line.copy(16 * i, 0, 16, 40), first) << "cell " << i;
+    QImage blank(40, 40, line.format());
+    blank.fill(pf::ToQRgb(pf::vbWhite));
+    EXPECT_EQ(line.copy(640, 0, 40, 40), blank);
 }
 
 TEST(Fonts, WindowsNamesAreServedByTheLoadedStandIns)
