@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include "platform/cp1252.h"
+
 #include "platform/runtime.h"
 
 #include <QDir>
@@ -34,13 +36,6 @@ constexpr FontAlias kAliases[] = {
     {"MS Sans Serif", "Liberation Sans"},
     {"Tahoma", "Liberation Sans"},
     {"Symbol", "DejaVu Sans"},
-};
-
-// Windows-1252 characters of the codes 128 to 159; the five undefined codes stay themselves.
-constexpr std::array<char16_t, 32> cp1252ToUnicode = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // The Symbol font's encoding from code 32 to 255; 0 marks a code the font leaves undefined.
@@ -351,7 +346,7 @@ QString GlyphText(const QString &text, const QString &fontName)
         if (symbol)
             ch = SymbolToUnicode(code);
         else if (code >= 128 && code <= 159)
-            ch = QChar(cp1252ToUnicode[static_cast<size_t>(code - 128)]);
+            ch = QChar(Cp1252ToUnicode(code));
     }
     return out;
 }
