@@ -7,13 +7,18 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace pf {
+namespace pf
+{
 
-namespace {
+namespace
+{
 
 // Only a QApplication can show widgets; before it exists (or in a program without one) every
 // question gets the answer that goes on most carefully: Cancel or No where offered.
-bool CanShowWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()); }
+bool CanShowWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
 
 int CarefulAnswer(int buttons)
 {
@@ -51,8 +56,9 @@ QMessageBox::Icon QtIcon(int buttons)
     }
 }
 
-class DialogQuestions final : public QuestionHandler {
-public:
+class DialogQuestions final : public QuestionHandler
+{
+  public:
     int message(const QString &prompt, int buttons, const QString &title) override
     {
         if (!CanShowWidgets())
@@ -136,7 +142,10 @@ QString &AppTitleText()
     return title;
 }
 
-QString TitleOrAppTitle(const QString &title) { return title.isEmpty() ? AppTitle() : title; }
+QString TitleOrAppTitle(const QString &title)
+{
+    return title.isEmpty() ? AppTitle() : title;
+}
 
 // A program that ends with a message shows it in an ordinary message box.
 [[maybe_unused]] const bool kFatalMessagesShownAsMessageBoxes = [] {
@@ -146,7 +155,10 @@ QString TitleOrAppTitle(const QString &title) { return title.isEmpty() ? AppTitl
 
 } // namespace
 
-void SetQuestionHandler(QuestionHandler *handler) { InstalledHandler() = handler; }
+void SetQuestionHandler(QuestionHandler *handler)
+{
+    InstalledHandler() = handler;
+}
 
 QuestionHandler *CurrentQuestionHandler()
 {
@@ -154,9 +166,15 @@ QuestionHandler *CurrentQuestionHandler()
     return handler ? handler : &RealDialogs();
 }
 
-void SetAppTitle(const QString &title) { AppTitleText() = title; }
+void SetAppTitle(const QString &title)
+{
+    AppTitleText() = title;
+}
 
-QString AppTitle() { return AppTitleText(); }
+QString AppTitle()
+{
+    return AppTitleText();
+}
 
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
@@ -171,8 +189,14 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return CurrentQuestionHandler()->input(prompt, TitleOrAppTitle(title), defaultText);
 }
 
-void Beep() { CurrentQuestionHandler()->beep(); }
+void Beep()
+{
+    CurrentQuestionHandler()->beep();
+}
 
-int ShowModal(QDialog *dialog) { return CurrentQuestionHandler()->modalForm(dialog); }
+int ShowModal(QDialog *dialog)
+{
+    return CurrentQuestionHandler()->modalForm(dialog);
+}
 
 } // namespace pf

@@ -7,7 +7,8 @@
 
 class QDialog;
 
-namespace pf {
+namespace pf
+{
 
 // Buttons and icons of a message box, added together as the program passes them.
 inline constexpr int vbOKOnly = 0;
@@ -25,11 +26,18 @@ inline constexpr int vbYes = 6;
 inline constexpr int vbNo = 7;
 
 // The button set and the icon of a buttons value.
-inline constexpr int ButtonSet(int buttons) { return buttons & 0x0F; }
-inline constexpr int IconOf(int buttons) { return buttons & 0x70; }
+inline constexpr int ButtonSet(int buttons)
+{
+    return buttons & 0x0F;
+}
+inline constexpr int IconOf(int buttons)
+{
+    return buttons & 0x70;
+}
 
-class QuestionHandler {
-public:
+class QuestionHandler
+{
+  public:
     virtual ~QuestionHandler() = default;
     // A message box; returns vbOK, vbCancel, vbYes or vbNo. The title is never empty here.
     virtual int message(const QString &prompt, int buttons, const QString &title) = 0;

@@ -19,11 +19,13 @@
 
 using pf::test::ScriptedQuestions;
 
-namespace {
+namespace
+{
 
 // A small password form: a text field and an OK button that warns when the field is empty.
-class PasswordForm : public QDialog {
-public:
+class PasswordForm : public QDialog
+{
+  public:
     PasswordForm()
     {
         setObjectName(QStringLiteral("frmPassword"));
@@ -50,9 +52,9 @@ TEST(ScriptedQuestionsTest, AnswersQuestionsInOrderAndRecordsThem)
         .expectInput(QStringLiteral("Your name"), QStringLiteral("Ann"))
         .expectMessage(QStringLiteral("Saved"));
 
-    EXPECT_EQ(pf::MsgBox(QStringLiteral("Do you want to end the test?"),
-                         pf::vbYesNo + pf::vbExclamation),
-              pf::vbYes);
+    EXPECT_EQ(
+        pf::MsgBox(QStringLiteral("Do you want to end the test?"), pf::vbYesNo + pf::vbExclamation),
+        pf::vbYes);
     EXPECT_EQ(pf::InputBox(QStringLiteral("Your name:"), QStringLiteral("Login")),
               QStringLiteral("Ann"));
     pf::Beep();
@@ -198,7 +200,9 @@ struct RealBoxCase {
     QMessageBox::StandardButtons shown;
 };
 
-class RealMessageBoxTest : public ::testing::TestWithParam<RealBoxCase> {};
+class RealMessageBoxTest : public ::testing::TestWithParam<RealBoxCase>
+{
+};
 
 TEST_P(RealMessageBoxTest, ShowsPlainTextWithTheRightButtonsAndIcon)
 {
@@ -230,18 +234,18 @@ TEST_P(RealMessageBoxTest, ShowsPlainTextWithTheRightButtonsAndIcon)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, RealMessageBoxTest,
-    ::testing::Values(
-        RealBoxCase{pf::vbOKOnly, QMessageBox::Ok, pf::vbOK, QMessageBox::NoIcon, QMessageBox::Ok},
-        RealBoxCase{pf::vbOKCancel, QMessageBox::Cancel, pf::vbCancel, QMessageBox::NoIcon,
-                    QMessageBox::Ok | QMessageBox::Cancel},
-        RealBoxCase{pf::vbOKCancel + pf::vbInformation, QMessageBox::Ok, pf::vbOK,
-                    QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
-        RealBoxCase{pf::vbYesNo + pf::vbExclamation, QMessageBox::Yes, pf::vbYes,
-                    QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No},
-        RealBoxCase{pf::vbYesNo + pf::vbQuestion, QMessageBox::No, pf::vbNo,
-                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
-        RealBoxCase{pf::vbOKOnly + pf::vbCritical, QMessageBox::Ok, pf::vbOK,
-                    QMessageBox::Critical, QMessageBox::Ok}));
+    ::testing::Values(RealBoxCase{pf::vbOKOnly, QMessageBox::Ok, pf::vbOK, QMessageBox::NoIcon,
+                                  QMessageBox::Ok},
+                      RealBoxCase{pf::vbOKCancel, QMessageBox::Cancel, pf::vbCancel,
+                                  QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel},
+                      RealBoxCase{pf::vbOKCancel + pf::vbInformation, QMessageBox::Ok, pf::vbOK,
+                                  QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+                      RealBoxCase{pf::vbYesNo + pf::vbExclamation, QMessageBox::Yes, pf::vbYes,
+                                  QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No},
+                      RealBoxCase{pf::vbYesNo + pf::vbQuestion, QMessageBox::No, pf::vbNo,
+                                  QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+                      RealBoxCase{pf::vbOKOnly + pf::vbCritical, QMessageBox::Ok, pf::vbOK,
+                                  QMessageBox::Critical, QMessageBox::Ok}));
 
 TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
 {
@@ -258,8 +262,8 @@ TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
             else
                 dialog->reject();
         });
-        const QString answer = pf::InputBox(QStringLiteral("Test passing percent:"),
-                                            QString(), QStringLiteral("60"));
+        const QString answer =
+            pf::InputBox(QStringLiteral("Test passing percent:"), QString(), QStringLiteral("60"));
         EXPECT_EQ(label, QStringLiteral("Test passing percent:"));
         EXPECT_EQ(answer, accept ? QStringLiteral("75") : QString());
     }
@@ -277,8 +281,9 @@ TEST(RealDialogsTest, ModalFormRunsItsOwnEventLoop)
 }
 
 // Stands in for the message box in a child process and writes what it was asked to stderr.
-class EchoQuestions : public pf::QuestionHandler {
-public:
+class EchoQuestions : public pf::QuestionHandler
+{
+  public:
     explicit EchoQuestions(bool messageEndsProcess) : messageEndsProcess_(messageEndsProcess) {}
     int message(const QString &prompt, int, const QString &title) override
     {
@@ -291,7 +296,7 @@ public:
     int modalForm(QDialog *) override { return 0; }
     void beep() override {}
 
-private:
+  private:
     bool messageEndsProcess_;
 };
 

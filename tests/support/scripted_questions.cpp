@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace pf::test {
+namespace pf::test
+{
 
-namespace {
+namespace
+{
 const char *KindName(ScriptedQuestions::Kind kind)
 {
     switch (kind) {
@@ -55,8 +57,7 @@ ScriptedQuestions &ScriptedQuestions::expectMessage(const QString &containing, i
     return *this;
 }
 
-ScriptedQuestions &ScriptedQuestions::expectInput(const QString &containing,
-                                                  const QString &answer)
+ScriptedQuestions &ScriptedQuestions::expectInput(const QString &containing, const QString &answer)
 {
     script_.push_back({Kind::Input, containing, 0, answer, {}});
     return *this;
@@ -94,8 +95,8 @@ bool ScriptedQuestions::takeNext(Kind kind, const QString &asked, Entry &entry)
 int ScriptedQuestions::message(const QString &prompt, int buttons, const QString &title)
 {
     Entry entry;
-    const int answer = takeNext(Kind::Message, prompt, entry) ? entry.answer
-                                                               : CarefulAnswer(buttons);
+    const int answer =
+        takeNext(Kind::Message, prompt, entry) ? entry.answer : CarefulAnswer(buttons);
     asked_.push_back({Kind::Message, prompt, title, buttons, QString::number(answer)});
     return answer;
 }
@@ -125,8 +126,8 @@ int ScriptedQuestions::modalForm(QDialog *dialog)
     if (!expected) {
         if (!script_.empty() && script_.front().kind == Kind::Form)
             ADD_FAILURE() << "Unexpected modal form \"" << description.toStdString()
-                          << "\"; the script expected form \""
-                          << script_.front().text.toStdString() << "\"";
+                          << "\"; the script expected form \"" << script_.front().text.toStdString()
+                          << "\"";
         else
             takeNext(Kind::Form, description, entry); // reports the failure
         asked_.push_back({Kind::Form, description, dialog->windowTitle(), 0,

@@ -16,10 +16,12 @@
 
 class QDialog;
 
-namespace pf::test {
+namespace pf::test
+{
 
-class ScriptedQuestions final : public QuestionHandler {
-public:
+class ScriptedQuestions final : public QuestionHandler
+{
+  public:
     enum class Kind { Message, Input, Form, Beep };
 
     // One question as it was asked, with the answer it got.
@@ -49,12 +51,11 @@ public:
     int unanswered() const { return static_cast<int>(script_.size()); }
 
     int message(const QString &prompt, int buttons, const QString &title) override;
-    QString input(const QString &prompt, const QString &title,
-                  const QString &defaultText) override;
+    QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     int modalForm(QDialog *dialog) override;
     void beep() override;
 
-private:
+  private:
     struct Entry {
         Kind kind;
         QString text;
