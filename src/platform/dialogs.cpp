@@ -1,0 +1,202 @@
+#include "platform/dialogs.h"
+
+#include "platform/fatal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace pf
+{
+
+namespace
+{
+
+// Only a QApplication can show widgets; before it exists (or in a program without one) every
+// question gets the answer that goes on most carefully: Cancel or No where offered.
+bool CanShowWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
+int CarefulAnswer(int buttons)
+{
+    switch (ButtonSet(buttons)) {
+    case vbOKCancel:
+        return vbCancel;
+    case vbYesNo:
+        return vbNo;
+    default:
+        return vbOK;
+    }
+}
+
+// Prompts break lines with CR LF or a lone CR; a plain-text label wants LF.
+QString PlainLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox::Icon QtIcon(int buttons)
+{
+    switch (IconOf(buttons)) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+class DialogQuestions final : public QuestionHandler
+{
+  public:
+    int message(const QString &prompt, int buttons, const QString &title) override
+    {
+        if (!CanShowWidgets())
+            return CarefulAnswer(buttons);
+        QMessageBox box(QtIcon(buttons), title, PlainLines(prompt), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        switch (ButtonSet(buttons)) {
+        case vbOKCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case vbYesNo:
+            // Neither answer is taken by Escape: the user must choose.
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Ok);
+            break;
+        }
+        box.exec();
+        switch (box.standardButton(box.clickedButton())) {
+        case QMessageBox::Yes:
+            return vbYes;
+        case QMessageBox::No:
+            return vbNo;
+        case QMessageBox::Cancel:
+            return vbCancel;
+        case QMessageBox::Ok:
+            return vbOK;
+        default:
+            return CarefulAnswer(buttons);
+        }
+    }
+
+    QString input(const QString &prompt, const QString &title, const QString &defaultText) override
+    {
+        if (!CanShowWidgets())
+            return QString();
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(PlainLines(prompt));
+        dialog.setTextValue(defaultText);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.textValue();
+    }
+
+    int modalForm(QDialog *dialog) override
+    {
+        if (!CanShowWidgets())
+            return QDialog::Rejected;
+        return dialog->exec();
+    }
+
+    void beep() override
+    {
+        if (CanShowWidgets())
+            QApplication::beep();
+    }
+};
+
+DialogQuestions &RealDialogs()
+{
+    static DialogQuestions handler;
+    return handler;
+}
+
+QuestionHandler *&InstalledHandler()
+{
+    static QuestionHandler *handler = nullptr;
+    return handler;
+}
+
+QString &AppTitleText()
+{
+    static QString title = QStringLiteral("Pemberic");
+    return title;
+}
+
+QString TitleOrAppTitle(const QString &title)
+{
+    return title.isEmpty() ? AppTitle() : title;
+}
+
+// A program that ends with a message shows it in an ordinary message box.
+[[maybe_unused]] const bool kFatalMessagesShownAsMessageBoxes = [] {
+    SetFatalMessageShower([](const QString &message) { MsgBox(message); });
+    return true;
+}();
+
+} // namespace
+
+void SetQuestionHandler(QuestionHandler *handler)
+{
+    InstalledHandler() = handler;
+}
+
+QuestionHandler *CurrentQuestionHandler()
+{
+    QuestionHandler *handler = InstalledHandler();
+    return handler ? handler : &RealDialogs();
+}
+
+void SetAppTitle(const QString &title)
+{
+    AppTitleText() = title;
+}
+
+QString AppTitle()
+{
+    return AppTitleText();
+}
+
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    const int set = ButtonSet(buttons);
+    if (set != vbOKOnly && set != vbOKCancel && set != vbYesNo)
+        EndWithMessage(QStringLiteral("Invalid procedure call or argument"));
+    return CurrentQuestionHandler()->message(prompt, buttons, TitleOrAppTitle(title));
+}
+
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    return CurrentQuestionHandler()->input(prompt, TitleOrAppTitle(title), defaultText);
+}
+
+void Beep()
+{
+    CurrentQuestionHandler()->beep();
+}
+
+int ShowModal(QDialog *dialog)
+{
+    return CurrentQuestionHandler()->modalForm(dialog);
+}
+
+} // namespace pf

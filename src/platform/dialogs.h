@@ -1,0 +1,66 @@
+#pragma once
+// The one way the program asks the user anything: message boxes, input boxes, modal forms and
+// the beep all go through a QuestionHandler. The program shows real Qt dialogs; a test installs
+// a handler that answers from a script, so no test ever waits for a person.
+
+#include <QString>
+
+class QDialog;
+
+namespace pf
+{
+
+// Buttons and icons of a message box, added together as the program passes them.
+inline constexpr int vbOKOnly = 0;
+inline constexpr int vbOKCancel = 1;
+inline constexpr int vbYesNo = 4;
+inline constexpr int vbCritical = 16;
+inline constexpr int vbQuestion = 32;
+inline constexpr int vbExclamation = 48;
+inline constexpr int vbInformation = 64;
+
+// The button the user chose.
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+// The button set and the icon of a buttons value.
+inline constexpr int ButtonSet(int buttons)
+{
+    return buttons & 0x0F;
+}
+inline constexpr int IconOf(int buttons)
+{
+    return buttons & 0x70;
+}
+
+class QuestionHandler
+{
+  public:
+    virtual ~QuestionHandler() = default;
+    // A message box; returns vbOK, vbCancel, vbYes or vbNo. The title is never empty here.
+    virtual int message(const QString &prompt, int buttons, const QString &title) = 0;
+    // An input box; Cancel gives an empty string.
+    virtual QString input(const QString &prompt, const QString &title,
+                          const QString &defaultText) = 0;
+    // Shows the dialog modally in a nested event loop and returns its result code.
+    virtual int modalForm(QDialog *dialog) = 0;
+    virtual void beep() = 0;
+};
+
+// The handler in use. Passing nullptr restores the handler that shows real dialogs.
+void SetQuestionHandler(QuestionHandler *handler);
+QuestionHandler *CurrentQuestionHandler();
+
+// The title a message or input box gets when the caller gives none.
+void SetAppTitle(const QString &title);
+QString AppTitle();
+
+int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
+QString InputBox(const QString &prompt, const QString &title = QString(),
+                 const QString &defaultText = QString());
+void Beep();
+int ShowModal(QDialog *dialog);
+
+} // namespace pf

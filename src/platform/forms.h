@@ -1,0 +1,49 @@
+#pragma once
+// Placing forms and controls the way the program measures them: in twips, 15 to a pixel.
+// Modal forms are shown with ShowModal (dialogs.h), so tests can answer them.
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace pf
+{
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Twips to whole pixels, an exact half to the even neighbour (22.5 twips = 1.5 -> 2 pixels).
+int TwipsToPixels(double twips);
+
+// Left and top in the parent's pixels (the screen's for a window); each value is converted
+// on its own. A window's four values are those of its frame, as a form's are.
+void MoveTwips(QWidget *widget, double left, double top, double width, double height);
+
+// Centres a window on the primary screen's available area: left = half the area's width minus
+// half the window's width, each half a whole number of twips by integer division; top alike.
+void CenterForm(QWidget *form);
+
+// A form without a close box: the title bar shows no close button, and closing it from the
+// window system (the title bar, the window menu, a close key) is ignored, as is Escape on a
+// dialog. close(), accept() and reject() called by the program itself still close it.
+// Call it while the form is being built: changing window flags hides a visible window.
+void IgnoreCloseFromTitleBar(QWidget *form);
+
+// The hourglass pointer over the whole program. It is one setting, not a count: setting it twice
+// and clearing it once shows the normal pointer.
+void SetHourglass(bool on);
+bool IsHourglass();
+
+// Shows the hourglass for as long as it lives, then restores the pointer it found.
+class WaitCursor
+{
+  public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+  private:
+    bool wasHourglass_;
+};
+
+} // namespace pf

@@ -1,0 +1,332 @@
+#include "platform/printer.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+namespace pf
+{
+
+namespace
+{
+
+// The program names Windows fonts; each is asked for first, then its metric-compatible twin.
+QStringList FontFamilies(const QString &name)
+{
+    static const QList<QPair<QString, QString>> twins = {
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
+    };
+    for (const auto &[windowsName, twin] : twins) {
+        if (name.compare(windowsName, Qt::CaseInsensitive) == 0)
+            return {name, twin};
+    }
+    return {name};
+}
+
+constexpr double kTwipsPerInch = 1440.0;
+
+} // namespace
+
+Printer::Printer()
+{
+    fontName_ = QStringLiteral("Arial");
+    font_.setFamilies(FontFamilies(fontName_));
+    font_.setPointSizeF(10);
+}
+
+Printer::~Printer()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+Printer &Printer::instance()
+{
+    // Never destroyed: the printer outlives every window, and the program ends without unwinding.
+    static Printer *printer = new Printer;
+    return *printer;
+}
+
+void Printer::setPdfOutputForTest(const QString &path)
+{
+    pdfPath_ = path;
+    backendChanged_ = true;
+}
+
+void Printer::simulateFaultForTest(PrinterError fault, int okOperationsFirst)
+{
+    fault_ = fault;
+    okBeforeFault_ = okOperationsFirst;
+}
+
+QPrinter &Printer::device() const
+{
+    if (backendChanged_ && !(painter_ && painter_->isActive())) {
+        printer_.reset();
+        backendChanged_ = false;
+    }
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!pdfPath_.isEmpty()) {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(pdfPath_);
+            printer_->setPageSize(QPageSize(QPageSize::Letter));
+        }
+        // Positions count from the paper's corner, not from the printable area's.
+        printer_->setFullPage(true);
+        printer_->setPageOrientation(orientation_ == PrintOrientation::Landscape
+                                         ? QPageLayout::Landscape
+                                         : QPageLayout::Portrait);
+    }
+    return *printer_;
+}
+
+PrinterError Printer::operation()
+{
+    if (fault_ == PrinterError::None)
+        return PrinterError::None;
+    if (okBeforeFault_ > 0) {
+        --okBeforeFault_;
+        return PrinterError::None;
+    }
+    return fault_;
+}
+
+PrinterError Printer::startDrawing()
+{
+    QPrinter &printer = device();
+    const auto layoutOrientation = orientation_ == PrintOrientation::Landscape
+                                       ? QPageLayout::Landscape
+                                       : QPageLayout::Portrait;
+    if (!painter_)
+        painter_ = std::make_unique<QPainter>();
+    if (!painter_->isActive()) {
+        printer.setPageOrientation(layoutOrientation);
+        if (!painter_->begin(&printer))
+            return PrinterError::DeviceTimeout;
+        pageBreakPending_ = false;
+    }
+    if (pageBreakPending_) {
+        printer.setPageOrientation(layoutOrientation);
+        if (!printer.newPage())
+            return PrinterError::PrinterFault;
+        pageBreakPending_ = false;
+    }
+    return PrinterError::None;
+}
+
+PrinterError Printer::setOrientation(PrintOrientation orientation)
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    orientation_ = orientation;
+    if (!(painter_ && painter_->isActive()))
+        device().setPageOrientation(orientation == PrintOrientation::Landscape
+                                        ? QPageLayout::Landscape
+                                        : QPageLayout::Portrait);
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::setScaleMode(PrintScaleMode mode)
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    if (mode == PrintScaleMode::User) {
+        userLeft_ = scaleLeft();
+        userTop_ = scaleTop();
+        userWidth_ = scaleWidth();
+        userHeight_ = scaleHeight();
+    }
+    scaleMode_ = mode;
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::scale(double x1, double y1, double x2, double y2)
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    scaleMode_ = PrintScaleMode::User;
+    userLeft_ = x1;
+    userTop_ = y1;
+    userWidth_ = x2 - x1;
+    userHeight_ = y2 - y1;
+    return result(PrinterError::None);
+}
+
+double Printer::pageWidthInches() const
+{
+    const QSizeF paper = device().pageLayout().pageSize().size(QPageSize::Inch);
+    return orientation_ == PrintOrientation::Landscape ? paper.height() : paper.width();
+}
+
+double Printer::pageHeightInches() const
+{
+    const QSizeF paper = device().pageLayout().pageSize().size(QPageSize::Inch);
+    return orientation_ == PrintOrientation::Landscape ? paper.width() : paper.height();
+}
+
+double Printer::scaleLeft() const
+{
+    return scaleMode_ == PrintScaleMode::User ? userLeft_ : 0.0;
+}
+
+double Printer::scaleTop() const
+{
+    return scaleMode_ == PrintScaleMode::User ? userTop_ : 0.0;
+}
+
+double Printer::scaleWidth() const
+{
+    switch (scaleMode_) {
+    case PrintScaleMode::Twips:
+        return pageWidthInches() * kTwipsPerInch;
+    case PrintScaleMode::Inches:
+        return pageWidthInches();
+    case PrintScaleMode::User:
+        break;
+    }
+    return userWidth_;
+}
+
+double Printer::scaleHeight() const
+{
+    switch (scaleMode_) {
+    case PrintScaleMode::Twips:
+        return pageHeightInches() * kTwipsPerInch;
+    case PrintScaleMode::Inches:
+        return pageHeightInches();
+    case PrintScaleMode::User:
+        break;
+    }
+    return userHeight_;
+}
+
+double Printer::toDeviceX(double x)
+{
+    return (x - scaleLeft()) / scaleWidth() * pageWidthInches() * device().resolution();
+}
+
+double Printer::toDeviceY(double y)
+{
+    return (y - scaleTop()) / scaleHeight() * pageHeightInches() * device().resolution();
+}
+
+double Printer::fromDeviceWidth(double pixels)
+{
+    return pixels / (pageWidthInches() * device().resolution()) * scaleWidth();
+}
+
+double Printer::fromDeviceHeight(double pixels)
+{
+    return pixels / (pageHeightInches() * device().resolution()) * scaleHeight();
+}
+
+PrinterError Printer::setFontName(const QString &name)
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    fontName_ = name;
+    font_.setFamilies(FontFamilies(name));
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::setFontSize(double points)
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    font_.setPointSizeF(points);
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::setFontBold(bool bold)
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    font_.setBold(bold);
+    return result(PrinterError::None);
+}
+
+double Printer::textWidth(const QString &text)
+{
+    return fromDeviceWidth(QFontMetricsF(font_, &device()).horizontalAdvance(text));
+}
+
+double Printer::textHeight(const QString &text)
+{
+    Q_UNUSED(text);
+    return fromDeviceHeight(QFontMetricsF(font_, &device()).height());
+}
+
+PrinterError Printer::print(const QString &text)
+{
+    const PrinterError error = printStay(text);
+    if (error != PrinterError::None)
+        return error;
+    x_ = scaleLeft();
+    y_ += textHeight(text);
+    return error;
+}
+
+PrinterError Printer::printStay(const QString &text)
+{
+    PrinterError error = operation();
+    if (error == PrinterError::None)
+        error = startDrawing();
+    if (error != PrinterError::None)
+        return result(error);
+    painter_->setFont(font_);
+    painter_->setPen(Qt::black);
+    const QFontMetricsF metrics(font_, &device());
+    painter_->drawText(QPointF(toDeviceX(x_), toDeviceY(y_) + metrics.ascent()), text);
+    x_ += textWidth(text);
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::line(double x1, double y1, double x2, double y2)
+{
+    PrinterError error = operation();
+    if (error == PrinterError::None)
+        error = startDrawing();
+    if (error != PrinterError::None)
+        return result(error);
+    painter_->setPen(QPen(Qt::black, 1));
+    painter_->drawLine(QPointF(toDeviceX(x1), toDeviceY(y1)),
+                       QPointF(toDeviceX(x2), toDeviceY(y2)));
+    x_ = x2;
+    y_ = y2;
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::newPage()
+{
+    PrinterError error = operation();
+    // A page broken twice in a row is a blank page on paper.
+    if (error == PrinterError::None && (pageBreakPending_ || !(painter_ && painter_->isActive())))
+        error = startDrawing();
+    if (error != PrinterError::None)
+        return result(error);
+    pageBreakPending_ = true;
+    ++page_;
+    x_ = scaleLeft();
+    y_ = scaleTop();
+    return result(PrinterError::None);
+}
+
+PrinterError Printer::endDoc()
+{
+    if (const PrinterError error = operation(); error != PrinterError::None)
+        return result(error);
+    const bool sent = !(painter_ && painter_->isActive()) || painter_->end();
+    pageBreakPending_ = false;
+    page_ = 1;
+    x_ = scaleLeft();
+    y_ = scaleTop();
+    return result(sent ? PrinterError::None : PrinterError::PrinterFault);
+}
+
+} // namespace pf

@@ -1,0 +1,127 @@
+#pragma once
+// The printer as the program drives it: a page with its own scale, a font, a print position that
+// moves as text is printed, lines, new pages and the end of the document.
+//
+// Every operation that reaches the printer returns a PrinterError; after an error nothing has
+// changed, so the caller may ask the user to fix the printer and repeat the same operation.
+// The document begins with the first text or line and goes to the printer at endDoc().
+
+#include <QFont>
+#include <QString>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace pf
+{
+
+enum class PrinterError : int {
+    None = 0,
+    DeviceTimeout = 25, // switched off, not responding, or no printer at all
+    OutOfPaper = 27,
+    PrinterFault = 482, // the printer refused the page or the document
+};
+
+enum class PrintOrientation { Portrait = 1, Landscape = 2 };
+
+// Units of positions and sizes: twips (1440 to the inch, the printer's default), inches, or the
+// user scale set with scale().
+enum class PrintScaleMode { User = 0, Twips = 1, Inches = 5 };
+
+class Printer
+{
+  public:
+    Printer();
+    ~Printer();
+    Printer(const Printer &) = delete;
+    Printer &operator=(const Printer &) = delete;
+
+    // The program's printer.
+    static Printer &instance();
+
+    // Sends documents to a PDF file instead of the real printer (an empty path: the real printer
+    // again). The paper is then US Letter. Takes effect with the next document.
+    void setPdfOutputForTest(const QString &path);
+    // From now on, after okOperationsFirst operations that succeed, every operation fails with
+    // fault until this is called again with PrinterError::None.
+    void simulateFaultForTest(PrinterError fault, int okOperationsFirst = 0);
+
+    // Applies to the next page begun.
+    PrinterError setOrientation(PrintOrientation orientation);
+    PrintOrientation orientation() const { return orientation_; }
+
+    PrinterError setScaleMode(PrintScaleMode mode);
+    PrintScaleMode scaleMode() const { return scaleMode_; }
+    // The user scale: (x1, y1) is the page's top left corner, (x2, y2) its bottom right.
+    PrinterError scale(double x1, double y1, double x2, double y2);
+    double scaleLeft() const;
+    double scaleTop() const;
+    double scaleWidth() const;
+    double scaleHeight() const;
+
+    PrinterError setFontName(const QString &name);
+    PrinterError setFontSize(double points);
+    PrinterError setFontBold(bool bold);
+    QString fontName() const { return fontName_; }
+    double fontSize() const { return font_.pointSizeF(); }
+    bool fontBold() const { return font_.bold(); }
+
+    // The print position: the top left corner of the next text, in scale units.
+    double currentX() const { return x_; }
+    double currentY() const { return y_; }
+    void setCurrentX(double x) { x_ = x; }
+    void setCurrentY(double y) { y_ = y; }
+
+    // Prints the text at the print position, then moves to the left edge of the next line.
+    PrinterError print(const QString &text = QString());
+    // Prints the text and stays on the line, just after it.
+    PrinterError printStay(const QString &text);
+    // A one-pixel line; the print position moves to its end.
+    PrinterError line(double x1, double y1, double x2, double y2);
+    // Ends the page; the print position returns to the top left corner. The new page is only
+    // put on paper when something is printed on it.
+    PrinterError newPage();
+    // Sends the document to the printer. Page counting starts again at 1.
+    PrinterError endDoc();
+    // The number of the current page of the document, from 1.
+    int page() const { return page_; }
+
+    // Sizes of a text in the current font, in scale units.
+    double textWidth(const QString &text);
+    double textHeight(const QString &text);
+
+    PrinterError lastError() const { return lastError_; }
+
+  private:
+    PrinterError operation();
+    PrinterError result(PrinterError error) { return lastError_ = error; }
+    PrinterError startDrawing();
+    QPrinter &device() const;
+    double pageWidthInches() const;
+    double pageHeightInches() const;
+    double toDeviceX(double x);
+    double toDeviceY(double y);
+    double fromDeviceWidth(double pixels);
+    double fromDeviceHeight(double pixels);
+
+    // Made when first needed: a real printer is looked up only when the program prints.
+    mutable std::unique_ptr<QPrinter> printer_;
+    mutable bool backendChanged_ = false;
+    std::unique_ptr<QPainter> painter_;
+    QString pdfPath_;
+    PrinterError fault_ = PrinterError::None;
+    int okBeforeFault_ = 0;
+    PrinterError lastError_ = PrinterError::None;
+
+    PrintOrientation orientation_ = PrintOrientation::Portrait;
+    PrintScaleMode scaleMode_ = PrintScaleMode::Twips;
+    double userLeft_ = 0, userTop_ = 0, userWidth_ = 1, userHeight_ = 1;
+    QString fontName_;
+    QFont font_;
+    double x_ = 0, y_ = 0;
+    int page_ = 1;
+    bool pageBreakPending_ = false;
+};
+
+} // namespace pf

@@ -1,0 +1,103 @@
+#pragma once
+// Files of fixed-length records, shared between running copies of the program (also across a
+// network share). Record n (from 1) starts at byte (n - 1) x L; the number of records is the file
+// length divided by L, a trailing fragment not counted.
+//
+// Sharing is enforced with byte-range locks over the whole file (open-file-description locks:
+// two opens conflict even inside one process, and closing one never drops the other's lock).
+// A lock is never waited for: a conflict comes back at once as FileError::LockConflict, and the
+// caller decides how long to retry. No exception leaves this file.
+//
+// File names are matched without regard to ASCII case in the last part of a path: records.dat and
+// RECORDS.DAT are one file.
+
+#include <QByteArray>
+#include <QString>
+
+namespace pf
+{
+
+enum class FileError {
+    None,
+    LockConflict, // another open holds a lock that this one's sharing does not allow
+    NotFound,     // the file (for reading) or its folder does not exist
+    Io,           // anything else the system refused
+};
+
+enum class OpenMode {
+    ForReading,
+    ForWriting,
+    ForReadWrite, // the default access; falls back to reading when the file cannot be written
+    Append,       // as ForWriting; the caller adds records with append()
+};
+
+enum class Sharing {
+    Shared,        // others may read and write; only an exclusive open conflicts
+    LockRead,      // these three hold the whole file exclusively: nobody else may open it
+    LockWrite,     // (stricter than denying only reads or only writes, never looser)
+    LockReadWrite, // exclusive
+};
+
+class RecordFile
+{
+  public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile &) = delete;
+    RecordFile &operator=(const RecordFile &) = delete;
+
+    // Opens the file for records of recordLength bytes. Every mode but ForReading creates a
+    // missing file. An open file is closed when the program ends through EndProgram.
+    FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
+                   Sharing sharing = Sharing::Shared);
+    bool isOpen() const { return fd_ >= 0; }
+    // The path as found on disk.
+    const QString &path() const { return path_; }
+    int recordLength() const { return length_; }
+
+    // Whole records in the file now (others may have appended since the open); -1 on an error.
+    qint64 count();
+    // Record n, counted from 1; always recordLength bytes, bytes past the end of the file read as
+    // NUL. A record number below 1 ends the program.
+    QByteArray readRecord(qint64 n);
+    // Writes record n, the bytes blank-padded or cut to the record length.
+    FileError writeRecord(qint64 n, const QByteArray &bytes);
+    // Writes the record after the last whole one (over a trailing fragment).
+    FileError append(const QByteArray &bytes);
+    // Keeps the first count records and drops the rest.
+    FileError truncate(qint64 count);
+    // Releases the lock; a file that is not open closes without an error.
+    FileError close();
+
+    // The outcome of the last operation.
+    FileError error() const { return error_; }
+
+  private:
+    FileError fail(FileError error);
+    FileError setError(FileError error) { return error_ = error; }
+    void requireOpen(bool forWriting) const;
+
+    int fd_ = -1;
+    int length_ = 0;
+    bool canRead_ = false;
+    bool canWrite_ = false;
+    int exitHook_ = 0;
+    QString path_;
+    FileError error_ = FileError::None;
+};
+
+// The existing file in folder whose name equals name ignoring ASCII case (the exact spelling
+// first), or folder/name when there is none.
+QString ResolveFileCaseInsensitive(const QString &folder, const QString &name);
+// The same for the last part of a path.
+QString ResolvePathCaseInsensitive(const QString &path);
+
+bool FileExists(const QString &path);
+// The length in bytes, or -1 when the file does not exist.
+qint64 FileLen(const QString &path);
+// Removes a file.
+FileError Kill(const QString &path);
+// Renames a file; fails when a file of the new name (in any case) exists already.
+FileError Name(const QString &oldPath, const QString &newPath);
+
+} // namespace pf

@@ -1,0 +1,362 @@
+#include "platform/dialogs.h"
+#include "platform/fatal.h"
+#include "support/scripted_questions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using pf::test::ScriptedQuestions;
+
+namespace
+{
+
+// A small password form: a text field and an OK button that warns when the field is empty.
+class PasswordForm : public QDialog
+{
+  public:
+    PasswordForm()
+    {
+        setObjectName(QStringLiteral("frmPassword"));
+        auto *layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (field->text().isEmpty())
+                pf::MsgBox(QStringLiteral("Please type your password."), pf::vbExclamation);
+            else
+                accept();
+        });
+    }
+    QLineEdit *field;
+    QPushButton *ok;
+};
+
+TEST(ScriptedQuestionsTest, AnswersQuestionsInOrderAndRecordsThem)
+{
+    ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("end the test?"), pf::vbYes)
+        .expectInput(QStringLiteral("Your name"), QStringLiteral("Ann"))
+        .expectMessage(QStringLiteral("Saved"));
+
+    EXPECT_EQ(
+        pf::MsgBox(QStringLiteral("Do you want to end the test?"), pf::vbYesNo + pf::vbExclamation),
+        pf::vbYes);
+    EXPECT_EQ(pf::InputBox(QStringLiteral("Your name:"), QStringLiteral("Login")),
+              QStringLiteral("Ann"));
+    pf::Beep();
+    EXPECT_EQ(pf::MsgBox(QStringLiteral("Saved."), pf::vbOKOnly, QStringLiteral("Records")),
+              pf::vbOK);
+
+    ASSERT_EQ(questions.asked().size(), 4u);
+    const auto &first = questions.asked()[0];
+    EXPECT_EQ(first.kind, ScriptedQuestions::Kind::Message);
+    EXPECT_EQ(first.title, QStringLiteral("Pemberic")); // no title given: the program's title
+    EXPECT_EQ(first.buttons, pf::vbYesNo + pf::vbExclamation);
+    EXPECT_EQ(questions.asked()[1].title, QStringLiteral("Login"));
+    EXPECT_EQ(questions.asked()[1].answer, QStringLiteral("Ann"));
+    EXPECT_EQ(questions.asked()[2].kind, ScriptedQuestions::Kind::Beep);
+    EXPECT_EQ(questions.asked()[3].title, QStringLiteral("Records"));
+    EXPECT_EQ(questions.beeps(), 1);
+    EXPECT_EQ(questions.unanswered(), 0);
+}
+
+TEST(ScriptedQuestionsTest, DefaultTitleFollowsTheApplicationTitle)
+{
+    pf::SetAppTitle(QStringLiteral("Other Title"));
+    {
+        ScriptedQuestions questions;
+        questions.expectMessage(QStringLiteral("Hello"));
+        pf::MsgBox(QStringLiteral("Hello"));
+        EXPECT_EQ(questions.asked()[0].title, QStringLiteral("Other Title"));
+    }
+    pf::SetAppTitle(QStringLiteral("Pemberic"));
+    EXPECT_EQ(pf::AppTitle(), QStringLiteral("Pemberic"));
+}
+
+TEST(ScriptedQuestionsTest, UnexpectedMessageFailsAndGetsTheCarefulAnswer)
+{
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedQuestions questions;
+            answer = pf::MsgBox(QStringLiteral("Erase all records?"), pf::vbYesNo);
+        },
+        "Unexpected message box: \"Erase all records?\"");
+    EXPECT_EQ(answer, pf::vbNo);
+}
+
+TEST(ScriptedQuestionsTest, MismatchedQuestionFails)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedQuestions questions;
+            questions.expectMessage(QStringLiteral("No records found."));
+            pf::MsgBox(QStringLiteral("Turn printer on, then click OK"));
+            // The entry stays; the destructor would report it too, so answer it now.
+            pf::MsgBox(QStringLiteral("No records found."));
+        },
+        "the script expected message box \"No records found.\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedQuestions questions;
+            questions.expectInput(QStringLiteral("name"), QStringLiteral("x"));
+            pf::MsgBox(QStringLiteral("name"));
+            pf::InputBox(QStringLiteral("name"));
+        },
+        "the script expected input box");
+}
+
+TEST(ScriptedQuestionsTest, QuestionNeverAskedFailsAtTheEnd)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedQuestions questions;
+            questions.expectMessage(QStringLiteral("Insert paper"), pf::vbOK);
+        },
+        "Expected message box \"Insert paper\" was never asked");
+}
+
+TEST(ScriptedQuestionsTest, HandlerIsRemovedWithTheScript)
+{
+    pf::QuestionHandler *real = pf::CurrentQuestionHandler();
+    {
+        ScriptedQuestions questions;
+        EXPECT_EQ(pf::CurrentQuestionHandler(), &questions);
+        {
+            ScriptedQuestions inner;
+            EXPECT_EQ(pf::CurrentQuestionHandler(), &inner);
+        }
+        EXPECT_EQ(pf::CurrentQuestionHandler(), &questions);
+    }
+    EXPECT_EQ(pf::CurrentQuestionHandler(), real);
+}
+
+TEST(ScriptedQuestionsTest, ModalFormRunsTheActionAndQuestionsInsideIt)
+{
+    PasswordForm form;
+    ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmPassword"),
+                    [](QDialog &dialog) {
+                        auto &password = static_cast<PasswordForm &>(dialog);
+                        EXPECT_TRUE(password.isVisible());
+                        password.ok->click(); // empty: the form warns and stays open
+                        password.field->setText(QStringLiteral("SECRET"));
+                        password.ok->click();
+                    })
+        .expectMessage(QStringLiteral("Please type your password."));
+
+    EXPECT_EQ(pf::ShowModal(&form), QDialog::Accepted);
+    EXPECT_EQ(form.field->text(), QStringLiteral("SECRET"));
+    ASSERT_EQ(questions.asked().size(), 2u);
+    EXPECT_EQ(questions.asked()[0].kind, ScriptedQuestions::Kind::Form);
+    EXPECT_EQ(questions.asked()[0].answer, QString::number(QDialog::Accepted));
+    EXPECT_EQ(questions.asked()[1].kind, ScriptedQuestions::Kind::Message);
+}
+
+TEST(ScriptedQuestionsTest, FormsMatchByClassNameAndMustBeClosed)
+{
+    QDialog plain;
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedQuestions questions;
+            questions.expectForm(QStringLiteral("QDialog"), [](QDialog &) {});
+            result = pf::ShowModal(&plain);
+        },
+        "left modal form \"QDialog\" open");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(plain.isVisible());
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedQuestions questions;
+            result = pf::ShowModal(&plain);
+        },
+        "Unexpected modal form");
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+// The real message box, driven from a timer while it runs its own event loop.
+struct RealBoxCase {
+    int buttons;
+    QMessageBox::StandardButton click;
+    int expected;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons shown;
+};
+
+class RealMessageBoxTest : public ::testing::TestWithParam<RealBoxCase>
+{
+};
+
+TEST_P(RealMessageBoxTest, ShowsPlainTextWithTheRightButtonsAndIcon)
+{
+    const RealBoxCase c = GetParam();
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        format = box->textFormat();
+        title = box->windowTitle();
+        icon = box->icon();
+        shown = box->standardButtons();
+        box->button(c.click)->click();
+    });
+    const int answer =
+        pf::MsgBox(QStringLiteral("Printer is out of paper.\rInsert <b>paper</b>"), c.buttons);
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(text, QStringLiteral("Printer is out of paper.\nInsert <b>paper</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(title, QStringLiteral("Pemberic"));
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, RealMessageBoxTest,
+    ::testing::Values(RealBoxCase{pf::vbOKOnly, QMessageBox::Ok, pf::vbOK, QMessageBox::NoIcon,
+                                  QMessageBox::Ok},
+                      RealBoxCase{pf::vbOKCancel, QMessageBox::Cancel, pf::vbCancel,
+                                  QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel},
+                      RealBoxCase{pf::vbOKCancel + pf::vbInformation, QMessageBox::Ok, pf::vbOK,
+                                  QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+                      RealBoxCase{pf::vbYesNo + pf::vbExclamation, QMessageBox::Yes, pf::vbYes,
+                                  QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No},
+                      RealBoxCase{pf::vbYesNo + pf::vbQuestion, QMessageBox::No, pf::vbNo,
+                                  QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+                      RealBoxCase{pf::vbOKOnly + pf::vbCritical, QMessageBox::Ok, pf::vbOK,
+                                  QMessageBox::Critical, QMessageBox::Ok}));
+
+TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
+{
+    for (const bool accept : {true, false}) {
+        QString label;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            label = dialog->labelText();
+            EXPECT_EQ(dialog->textValue(), QStringLiteral("60"));
+            dialog->setTextValue(QStringLiteral("75"));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const QString answer =
+            pf::InputBox(QStringLiteral("Test passing percent:"), QString(), QStringLiteral("60"));
+        EXPECT_EQ(label, QStringLiteral("Test passing percent:"));
+        EXPECT_EQ(answer, accept ? QStringLiteral("75") : QString());
+    }
+}
+
+TEST(RealDialogsTest, ModalFormRunsItsOwnEventLoop)
+{
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.done(5);
+    });
+    EXPECT_EQ(pf::ShowModal(&dialog), 5);
+}
+
+// Stands in for the message box in a child process and writes what it was asked to stderr.
+class EchoQuestions : public pf::QuestionHandler
+{
+  public:
+    explicit EchoQuestions(bool messageEndsProcess) : messageEndsProcess_(messageEndsProcess) {}
+    int message(const QString &prompt, int, const QString &title) override
+    {
+        std::fprintf(stderr, "shown [%s]: %s\n", qPrintable(title), qPrintable(prompt));
+        if (messageEndsProcess_)
+            std::_Exit(42);
+        return pf::vbOK;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    int modalForm(QDialog *) override { return 0; }
+    void beep() override {}
+
+  private:
+    bool messageEndsProcess_;
+};
+
+TEST(FatalDeathTest, EndWithMessageShowsTheMessageThroughTheSeamThenExits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static EchoQuestions echo(false);
+            pf::SetQuestionHandler(&echo);
+            pf::EndWithMessage(QStringLiteral("Parameters for Rand() are not integers"));
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode),
+        "shown \\[Pemberic\\]: Parameters for Rand\\(\\) are not integers");
+}
+
+TEST(FatalDeathTest, EndProgramExitsWithoutAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A message would end the child with code 42 instead.
+    EXPECT_EXIT(
+        {
+            static EchoQuestions echo(true);
+            pf::SetQuestionHandler(&echo);
+            pf::EndProgram();
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+    EXPECT_EXIT(
+        {
+            static EchoQuestions echo(true);
+            pf::SetQuestionHandler(&echo);
+            pf::EndProgram(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FatalDeathTest, ExitHooksRunLastFirstAndRemovedOnesNot)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pf::AddExitHook([] { std::fprintf(stderr, "first hook\n"); });
+            const int removed = pf::AddExitHook([] { std::fprintf(stderr, "removed hook\n"); });
+            pf::AddExitHook([] { std::fprintf(stderr, "second hook\n"); });
+            pf::RemoveExitHook(removed);
+            pf::EndProgram();
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "second hook\nfirst hook\n");
+}
+
+TEST(FatalDeathTest, MessageBoxWithUnknownButtonsIsAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static EchoQuestions echo(false);
+            pf::SetQuestionHandler(&echo);
+            pf::MsgBox(QStringLiteral("Abort, retry or ignore?"), 2);
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "Invalid procedure call or argument");
+}
+
+} // namespace

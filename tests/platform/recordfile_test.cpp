@@ -1,0 +1,302 @@
+#include "platform/fatal.h"
+#include "platform/recordfile.h"
+#include "support/scripted_questions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+using pf::FileError;
+using pf::OpenMode;
+using pf::RecordFile;
+using pf::Sharing;
+
+class RecordFileTest : public ::testing::Test
+{
+  protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void writeBytes(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readBytes(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(RecordFileTest, AppendGoesAfterTheLastWholeRecordOverAFragment)
+{
+    RecordFile file;
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::ForWriting, Sharing::LockReadWrite),
+              FileError::None);
+    EXPECT_EQ(file.count(), 0);
+    EXPECT_EQ(file.append("K6990701012101003002001"), FileError::None); // 23 bytes: padded
+    EXPECT_EQ(file.count(), 1);
+    file.close();
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray("K6990701012101003002001  "));
+
+    // Two records and a 10-byte fragment: the next append is record 3, over the fragment.
+    writeBytes("RECORDS.DAT", QByteArray(50, 'a') + QByteArray(10, 'b'));
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25), FileError::None);
+    EXPECT_EQ(file.count(), 2);
+    EXPECT_EQ(file.append(QByteArray(30, 'c')), FileError::None); // cut to 25
+    EXPECT_EQ(file.count(), 3);
+    EXPECT_EQ(file.readRecord(3), QByteArray(25, 'c'));
+    file.close();
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(50, 'a') + QByteArray(25, 'c'));
+}
+
+TEST_F(RecordFileTest, ReadWriteAndTruncateRecords)
+{
+    RecordFile file;
+    ASSERT_EQ(file.open(path("Diag.dat"), 4), FileError::None);
+    for (const char *record : {"aaaa", "bbbb", "cccc"})
+        ASSERT_EQ(file.append(record), FileError::None);
+    EXPECT_EQ(file.writeRecord(2, "xy"), FileError::None);
+    EXPECT_EQ(file.readRecord(1), QByteArray("aaaa"));
+    EXPECT_EQ(file.readRecord(2), QByteArray("xy  "));
+    EXPECT_EQ(file.readRecord(3), QByteArray("cccc"));
+    EXPECT_EQ(file.readRecord(5), QByteArray(4, '\0')); // past the end
+    EXPECT_EQ(file.error(), FileError::None);
+
+    EXPECT_EQ(file.truncate(1), FileError::None);
+    EXPECT_EQ(file.count(), 1);
+    EXPECT_EQ(file.truncate(0), FileError::None);
+    EXPECT_EQ(file.count(), 0);
+    EXPECT_EQ(file.close(), FileError::None);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(pf::FileLen(path("Diag.dat")), 0);
+}
+
+TEST_F(RecordFileTest, SharingDecidesWhoMayOpenTogether)
+{
+    const struct {
+        OpenMode firstMode;
+        Sharing first;
+        OpenMode secondMode;
+        Sharing second;
+        FileError expected;
+    } cases[] = {
+        {OpenMode::ForReadWrite, Sharing::Shared, OpenMode::ForReading, Sharing::Shared,
+         FileError::None},
+        {OpenMode::ForReading, Sharing::Shared, OpenMode::ForReadWrite, Sharing::Shared,
+         FileError::None},
+        {OpenMode::ForWriting, Sharing::LockReadWrite, OpenMode::ForReading, Sharing::Shared,
+         FileError::LockConflict},
+        {OpenMode::ForReading, Sharing::Shared, OpenMode::ForWriting, Sharing::LockReadWrite,
+         FileError::LockConflict},
+        {OpenMode::ForWriting, Sharing::LockReadWrite, OpenMode::ForWriting, Sharing::LockReadWrite,
+         FileError::LockConflict},
+        // The network status load reads under an exclusive lock; an append must wait for it.
+        {OpenMode::ForReading, Sharing::LockReadWrite, OpenMode::Append, Sharing::LockReadWrite,
+         FileError::LockConflict},
+        {OpenMode::ForReadWrite, Sharing::LockWrite, OpenMode::ForReading, Sharing::Shared,
+         FileError::LockConflict},
+        {OpenMode::ForReadWrite, Sharing::Shared, OpenMode::ForReading, Sharing::LockRead,
+         FileError::LockConflict},
+    };
+    writeBytes("records.dat", QByteArray(25, 'r'));
+    for (const auto &c : cases) {
+        RecordFile first;
+        RecordFile second;
+        ASSERT_EQ(first.open(path("records.dat"), 25, c.firstMode, c.first), FileError::None);
+        EXPECT_EQ(second.open(path("records.dat"), 25, c.secondMode, c.second), c.expected)
+            << "case " << (&c - cases);
+        EXPECT_EQ(second.isOpen(), c.expected == FileError::None);
+        EXPECT_EQ(second.error(), c.expected);
+        // Once the first closes, the second gets in.
+        first.close();
+        second.close();
+        EXPECT_EQ(second.open(path("records.dat"), 25, c.secondMode, c.second), FileError::None);
+    }
+}
+
+TEST_F(RecordFileTest, ClosingOneOpenKeepsTheOtherLocked)
+{
+    RecordFile first;
+    ASSERT_EQ(first.open(path("records.dat"), 25), FileError::None);
+    {
+        RecordFile second;
+        EXPECT_EQ(second.open(path("RECORDS.DAT"), 25), FileError::None);
+    }
+    RecordFile exclusive;
+    EXPECT_EQ(exclusive.open(path("records.dat"), 25, OpenMode::ForWriting, Sharing::LockReadWrite),
+              FileError::LockConflict);
+}
+
+TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
+{
+    writeBytes("RECORDS.DAT", QByteArray(50, 'x'));
+    EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "records.dat"), path("RECORDS.DAT"));
+    EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "Students.Dat"), path("Students.Dat"));
+    EXPECT_EQ(pf::ResolvePathCaseInsensitive(path("Records.Dat")), path("RECORDS.DAT"));
+    EXPECT_TRUE(pf::FileExists(path("records.dat")));
+    EXPECT_FALSE(pf::FileExists(path("students.dat")));
+    EXPECT_EQ(pf::FileLen(path("Records.dat")), 50);
+    EXPECT_EQ(pf::FileLen(path("students.dat")), -1);
+
+    RecordFile file;
+    ASSERT_EQ(file.open(path("records.dat"), 25), FileError::None);
+    EXPECT_EQ(file.path(), path("RECORDS.DAT"));
+    EXPECT_EQ(file.count(), 2);
+    file.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
+
+    // The exact spelling wins when both exist.
+    writeBytes("records.dat", "y");
+    EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "records.dat"), path("records.dat"));
+}
+
+TEST_F(RecordFileTest, KillNameAndMissingFiles)
+{
+    writeBytes("STUDENTS.TMP", QByteArray(25, 's'));
+    writeBytes("other.dat", "o");
+    EXPECT_EQ(pf::Name(path("students.tmp"), path("STUDENTS.DAT")), FileError::None);
+    EXPECT_EQ(readBytes("STUDENTS.DAT"), QByteArray(25, 's'));
+    EXPECT_FALSE(pf::FileExists(path("STUDENTS.TMP")));
+    EXPECT_EQ(pf::Name(path("STUDENTS.DAT"), path("OTHER.DAT")), FileError::Io);
+    EXPECT_EQ(pf::Name(path("STUDENTS.DAT"), path("students.dat")), FileError::None);
+    EXPECT_EQ(pf::Kill(path("STUDENTS.DAT")), FileError::None);
+    EXPECT_FALSE(pf::FileExists(path("students.dat")));
+    EXPECT_EQ(pf::Kill(path("students.dat")), FileError::NotFound);
+
+    RecordFile file;
+    EXPECT_EQ(file.open(path("Diag.dat"), 72, OpenMode::ForReading), FileError::NotFound);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.open(path("no-such-folder/RECORDS.DAT"), 25), FileError::NotFound);
+    EXPECT_EQ(file.open(path("Diag.dat"), 72, OpenMode::ForWriting), FileError::None);
+    EXPECT_TRUE(pf::FileExists(path("diag.dat")));
+}
+
+// Appends n records of the form "<child><sequence>" under the exclusive lock, retrying on a
+// conflict as the program's records writer does; returns 0 when all were written.
+int AppendUnderLock(const QString &path, char child, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const QByteArray record =
+            child + QByteArray::number(i).rightJustified(5, '0') + QByteArray(19, child);
+        for (int attempt = 0;; ++attempt) {
+            RecordFile file;
+            const FileError opened = file.open(path, 25, OpenMode::Append, Sharing::LockReadWrite);
+            if (opened == FileError::None) {
+                if (file.append(record) != FileError::None || file.close() != FileError::None)
+                    return 2;
+                break;
+            }
+            if (opened != FileError::LockConflict || attempt > 200000)
+                return 1;
+            usleep(50);
+        }
+    }
+    return 0;
+}
+
+TEST_F(RecordFileTest, TwoProcessesAppendingUnderTheExclusiveLockLoseNothing)
+{
+    constexpr int kEach = 300;
+    const QString records = path("RECORDS.DAT");
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0)
+            _exit(AppendUnderLock(records, c == 0 ? 'A' : 'B', kEach));
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    RecordFile file;
+    ASSERT_EQ(file.open(records, 25, OpenMode::ForReading, Sharing::LockReadWrite),
+              FileError::None);
+    ASSERT_EQ(file.count(), 2 * kEach);
+    EXPECT_EQ(pf::FileLen(records), 2 * kEach * 25);
+    int next[2] = {0, 0};
+    for (qint64 n = 1; n <= file.count(); ++n) {
+        const QByteArray record = file.readRecord(n);
+        const char child = record[0];
+        ASSERT_TRUE(child == 'A' || child == 'B') << record.constData();
+        int &expected = next[child - 'A'];
+        ASSERT_EQ(record, child + QByteArray::number(expected).rightJustified(5, '0') +
+                              QByteArray(19, child))
+            << "record " << n;
+        ++expected;
+    }
+    EXPECT_EQ(next[0], kEach);
+    EXPECT_EQ(next[1], kEach);
+}
+
+TEST_F(RecordFileTest, OpenFilesCloseWhenTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString records = path("RECORDS.DAT");
+    EXPECT_EXIT(
+        {
+            // Registered first, so it runs after the file's own hook has closed the file.
+            pf::AddExitHook([records] {
+                RecordFile probe;
+                const bool free = probe.open(records, 25, OpenMode::ForWriting,
+                                             Sharing::LockReadWrite) == FileError::None;
+                std::fprintf(stderr, free ? "records file closed\n" : "records file still open\n");
+            });
+            static pf::test::ScriptedQuestions questions;
+            questions.expectMessage(QStringLiteral("Stop Point 022"));
+            static RecordFile file;
+            if (file.open(records, 25, OpenMode::ForWriting, Sharing::LockReadWrite) ==
+                FileError::None)
+                pf::EndWithMessage(QStringLiteral("Stop Point 022"));
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "records file closed");
+}
+
+TEST_F(RecordFileTest, MisuseEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString records = path("RECORDS.DAT");
+    const struct {
+        OpenMode mode;
+        bool write;
+        qint64 record;
+        const char *message;
+    } cases[] = {
+        {OpenMode::ForWriting, false, 1, "Bad file mode"},
+        {OpenMode::ForReading, true, 1, "Bad file mode"},
+        {OpenMode::ForReadWrite, false, 0, "Bad record number"},
+        {OpenMode::ForReadWrite, true, -1, "Bad record number"},
+    };
+    writeBytes("RECORDS.DAT", QByteArray(25, 'r'));
+    for (const auto &c : cases) {
+        EXPECT_EXIT(
+            {
+                static pf::test::ScriptedQuestions questions;
+                questions.expectMessage(QString::fromLatin1(c.message));
+                RecordFile file;
+                file.open(records, 25, c.mode);
+                if (c.write)
+                    file.writeRecord(c.record, "x");
+                else
+                    file.readRecord(c.record);
+            },
+            ::testing::ExitedWithCode(pf::kFatalExitCode), c.message);
+    }
+}
+
+} // namespace
