@@ -147,12 +147,6 @@ QString TitleOrAppTitle(const QString &title)
     return title.isEmpty() ? AppTitle() : title;
 }
 
-// A program that ends with a message shows it in an ordinary message box.
-[[maybe_unused]] const bool kFatalMessagesShownAsMessageBoxes = [] {
-    SetFatalMessageShower([](const QString &message) { MsgBox(message); });
-    return true;
-}();
-
 } // namespace
 
 void SetQuestionHandler(QuestionHandler *handler)

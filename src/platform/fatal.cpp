@@ -1,18 +1,17 @@
 #include "platform/fatal.h"
 
+#include "platform/dialogs.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
-namespace pf {
-
-namespace {
-std::function<void(const QString &)> &fatalMessageShower()
+namespace pf
 {
-    static std::function<void(const QString &)> shower;
-    return shower;
-}
+
+namespace
+{
 
 std::map<int, std::function<void()>> &exitHooks()
 {
@@ -36,18 +35,15 @@ int AddExitHook(std::function<void()> hook)
     return nextId++;
 }
 
-void RemoveExitHook(int id) { exitHooks().erase(id); }
-
-void SetFatalMessageShower(std::function<void(const QString &)> shower)
+void RemoveExitHook(int id)
 {
-    fatalMessageShower() = std::move(shower);
+    exitHooks().erase(id);
 }
 
 void EndWithMessage(const QString &message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (fatalMessageShower())
-        fatalMessageShower()(message);
+    MsgBox(message);
     EndProgram();
 }
 

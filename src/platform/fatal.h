@@ -1,12 +1,14 @@
 #pragma once
 // Ending the program. A programming error or an impossible state ends the program at once:
-// EndWithMessage shows the message (through the question seam, so tests can see it) and exits;
+// EndWithMessage shows the message in a message box (through the question seam, so tests can
+// see it) and exits;
 // EndProgram exits without a word. Both close the record files that are still open first.
 
 #include <QString>
 #include <functional>
 
-namespace pf {
+namespace pf
+{
 
 // Exit code used when the program ends because of an error.
 inline constexpr int kFatalExitCode = 3;
@@ -18,9 +20,5 @@ inline constexpr int kFatalExitCode = 3;
 // Returns an id for RemoveExitHook.
 int AddExitHook(std::function<void()> hook);
 void RemoveExitHook(int id);
-
-// How EndWithMessage shows its message; the dialog layer installs the message box here.
-// The default writes nothing beyond the line that always goes to standard error.
-void SetFatalMessageShower(std::function<void(const QString &)> shower);
 
 } // namespace pf

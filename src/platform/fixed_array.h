@@ -8,7 +8,8 @@
 #include <array>
 #include <cstddef>
 
-namespace pf {
+namespace pf
+{
 
 [[noreturn]] inline void SubscriptOutOfRange()
 {
@@ -19,7 +20,7 @@ template <typename T, int Lo, int Hi> class FixedArray
 {
     static_assert(Hi >= Lo);
 
-public:
+  public:
     static constexpr int lower = Lo;
     static constexpr int upper = Hi;
 
@@ -27,7 +28,7 @@ public:
     const T &operator()(int i) const { return items_[offset(i)]; }
     void fill(const T &value) { items_.fill(value); }
 
-private:
+  private:
     static std::size_t offset(int i)
     {
         if (i < Lo || i > Hi)
@@ -42,14 +43,14 @@ template <typename T, int Lo1, int Hi1, int Lo2, int Hi2> class FixedArray2
     static_assert(Hi1 >= Lo1 && Hi2 >= Lo2);
     static constexpr int kCols = Hi2 - Lo2 + 1;
 
-public:
+  public:
     static constexpr int lower1 = Lo1, upper1 = Hi1, lower2 = Lo2, upper2 = Hi2;
 
     T &operator()(int i, int j) { return items_[offset(i, j)]; }
     const T &operator()(int i, int j) const { return items_[offset(i, j)]; }
     void fill(const T &value) { items_.fill(value); }
 
-private:
+  private:
     static std::size_t offset(int i, int j)
     {
         if (i < Lo1 || i > Hi1 || j < Lo2 || j > Hi2)

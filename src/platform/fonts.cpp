@@ -292,6 +292,7 @@ void LoadProgramFonts()
 
 QString FontFamilyFor(const QString &name)
 {
+    LoadProgramFonts();
     const QString trimmed = name.trimmed();
     for (const FontAlias &alias : kAliases) {
         if (trimmed.compare(QLatin1String(alias.name), Qt::CaseInsensitive) == 0)

@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/fonts.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,22 +14,6 @@ namespace pf
 namespace
 {
 
-// The program names Windows fonts; each is asked for first, then its metric-compatible twin.
-QStringList FontFamilies(const QString &name)
-{
-    static const QList<QPair<QString, QString>> twins = {
-        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
-        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
-    };
-    for (const auto &[windowsName, twin] : twins) {
-        if (name.compare(windowsName, Qt::CaseInsensitive) == 0)
-            return {name, twin};
-    }
-    return {name};
-}
-
 constexpr double kTwipsPerInch = 1440.0;
 
 } // namespace
@@ -35,7 +21,7 @@ constexpr double kTwipsPerInch = 1440.0;
 Printer::Printer()
 {
     fontName_ = QStringLiteral("Arial");
-    font_.setFamilies(FontFamilies(fontName_));
+    font_.setFamily(FontFamilyFor(fontName_));
     font_.setPointSizeF(10);
 }
 
@@ -231,7 +217,7 @@ PrinterError Printer::setFontName(const QString &name)
     if (const PrinterError error = operation(); error != PrinterError::None)
         return result(error);
     fontName_ = name;
-    font_.setFamilies(FontFamilies(name));
+    font_.setFamily(FontFamilyFor(name));
     return result(PrinterError::None);
 }
 

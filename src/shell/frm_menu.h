@@ -6,7 +6,8 @@
 #include <QMainWindow>
 
 class QListWidget;
-namespace pf {
+namespace pf
+{
 class PictureBox;
 }
 
@@ -14,13 +15,13 @@ class FrmMenu : public QMainWindow
 {
     Q_OBJECT
 
-public:
+  public:
     explicit FrmMenu(QWidget *parent = nullptr);
     ~FrmMenu() override;
 
     // Controls the rest of the program reaches (names as the form calls them).
-    QListWidget *lstChapter = nullptr; // unit list; row + 1 is the unit number
-    QListWidget *lstLesson = nullptr;  // lessons of the selected unit, then "Unit Test"
+    QListWidget *lstChapter = nullptr;      // unit list; row + 1 is the unit number
+    QListWidget *lstLesson = nullptr;       // lessons of the selected unit, then "Unit Test"
     pf::PictureBox *picProgress1 = nullptr; // unit progress column (kept hidden)
     pf::PictureBox *picProgress2 = nullptr; // lesson progress column
 };

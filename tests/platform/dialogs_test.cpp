@@ -191,6 +191,17 @@ TEST(ScriptedQuestionsTest, FormsMatchByClassNameAndMustBeClosed)
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
+// While it lives, questions reach the real Qt dialogs instead of the test's default handler.
+class UseRealDialogs
+{
+  public:
+    UseRealDialogs() : previous_(pf::CurrentQuestionHandler()) { pf::SetQuestionHandler(nullptr); }
+    ~UseRealDialogs() { pf::SetQuestionHandler(previous_); }
+
+  private:
+    pf::QuestionHandler *previous_;
+};
+
 // The real message box, driven from a timer while it runs its own event loop.
 struct RealBoxCase {
     int buttons;
@@ -202,6 +213,7 @@ struct RealBoxCase {
 
 class RealMessageBoxTest : public ::testing::TestWithParam<RealBoxCase>
 {
+    UseRealDialogs realDialogs_;
 };
 
 TEST_P(RealMessageBoxTest, ShowsPlainTextWithTheRightButtonsAndIcon)
@@ -249,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
 {
+    UseRealDialogs realDialogs;
     for (const bool accept : {true, false}) {
         QString label;
         QTimer::singleShot(0, [&] {
@@ -271,6 +284,7 @@ TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
 
 TEST(RealDialogsTest, ModalFormRunsItsOwnEventLoop)
 {
+    UseRealDialogs realDialogs;
     QDialog dialog;
     QTimer::singleShot(0, &dialog, [&] {
         EXPECT_TRUE(dialog.isModal());
