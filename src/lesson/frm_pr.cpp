@@ -11,6 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
 #include "platform/surface.h"
 #include "records/record_writers.h"
 #include "resources/lesson_window_pictures.h"
@@ -588,15 +589,18 @@ void FrmPR::mnuFileExit_Click()
         return;
     // The practice visit in progress is recorded before the program ends.
     SavePracticeRecord();
-    // The sibling launcher lives in the parent of the folder the program really is in.
-    QDir folder(QFileInfo(pf::ProgramFolder()).canonicalFilePath());
-    if (folder.cdUp()) {
-        const QString launcher = folder.filePath(QStringLiteral("OrvantaMenu.exe"));
-        if (QFileInfo(launcher).isFile()) {
-            qint64 pid = 0;
-            if (pf::StartProgram(launcher, {}, &pid))
-                pf::ActivateProgramWindow(pid);
-        }
+    // The sibling launcher lives in the parent of the folder the program really is in, unless
+    // the settings name another place.
+    QString launcher = pf::LauncherPath();
+    if (launcher.isEmpty()) {
+        QDir folder(QFileInfo(pf::ProgramFolder()).canonicalFilePath());
+        if (folder.cdUp())
+            launcher = folder.filePath(QStringLiteral("OrvantaMenu.exe"));
+    }
+    if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
+        qint64 pid = 0;
+        if (pf::StartProgram(launcher, {}, &pid))
+            pf::ActivateProgramWindow(pid);
     }
     pf::EndProgram(0);
 }
