@@ -297,6 +297,7 @@ void FrmMenu::buildControls()
     picLegend = MakePictureBox(client, 9570, 7800, 3090, 1380);
     picLegend->setBorderStyle(0);
     picLegend->setAutoSize(true);
+    picLegend->setPicture(ProgressLegendPicture());
 
     lblTestPassPercent = MakeLabel(client, QRect(), DesignFont(kArial, 9.75, true), QString());
     shell::SetBackColour(lblTestPassPercent, kLightYellow);

@@ -9,4 +9,8 @@ void SetPackageData() {}
 void DispatchLesson() {}
 void LoadLessonStatus(int16_t, int16_t) {}
 void UpdateUnitStatus() {}
-void ShowProgressCodes(double) {}
+void ShowProgressCodes(int) {}
+QImage ProgressLegendPicture()
+{
+    return QImage();
+}

@@ -3,6 +3,7 @@
 // here until their own headers are part of the program. The bodies in pending_neighbours.cpp do
 // nothing (or the least that keeps a run going); they give way to the real ones.
 
+#include <QImage>
 #include <cstdint>
 
 // Lesson engine and lesson runner.
@@ -16,4 +17,5 @@ void DispatchLesson();
 // Record keeping.
 void LoadLessonStatus(int16_t classNum, int16_t studentNum);
 void UpdateUnitStatus();
-void ShowProgressCodes(double unit);
+void ShowProgressCodes(int unit);
+QImage ProgressLegendPicture();
