@@ -6,6 +6,8 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/lesson_status.h"
+#include "records/progress_legend.h"
 #include "records/records_state.h"
 #include "shell/form_look.h"
 #include "shell/pending_neighbours.h"
@@ -186,6 +188,8 @@ void FrmMenu::buildMenus()
     mnuRecords->addSeparator();
     mnuRecordsSessionSee = mnuRecords->addAction(QStringLiteral("&See Session Records"));
     mnuRecordsSessionClear = mnuRecords->addAction(QStringLiteral("&Clear Session Records"));
+    connect(mnuRecordsSessionClear, &QAction::triggered, this,
+            [this] { mnuRecordsSessionClear_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsProgress = mnuRecords->addAction(QStringLiteral("Hide Student Progress Codes"));
     connect(mnuRecordsProgress, &QAction::triggered, this, [this] { mnuRecordsProgress_Click(); });
@@ -439,6 +443,14 @@ void FrmMenu::mnuFileExit_Click()
             pf::ActivateProgramWindow(pid);
     }
     pf::EndProgram(0);
+}
+
+void FrmMenu::mnuRecordsSessionClear_Click()
+{
+    // Only this run's list is cleared: the records file and the progress codes stay.
+    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear this session's records?"),
+                   pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes)
+        gSessionRecords.clear();
 }
 
 void FrmMenu::mnuRecordsProgress_Click()

@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "platform/clock.h"
+#include "platform/surface.h"
+#include "records/progress_legend.h"
 #include "shell/pending_neighbours.h"
 #include "support/scripted_questions.h"
 
@@ -210,6 +212,57 @@ TEST_F(ShellTest, HelpMenuOpensOverviewTechnicalSupportAndAbout)
     frmMenu->mnuHelpTechSupport->trigger();
     frmMenu->mnuHelpAbout->trigger();
     EXPECT_EQ(questions.unanswered(), 0);
+}
+
+TEST_F(ShellTest, ClearingTheSessionRecordsAsksFirst)
+{
+    startUp();
+    gSessionRecords.add(QStringLiteral("first entry"));
+    gSessionRecords.add(QStringLiteral("second entry"));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("Are you sure you want to clear this session's records?", pf::vbNo)
+        .expectMessage("Are you sure you want to clear this session's records?", pf::vbYes)
+        .expectMessage("Are you sure you want to clear this session's records?", pf::vbYes);
+
+    frmMenu->mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(gSessionRecords.count(), 2);
+    EXPECT_EQ(questions.asked().back().buttons, pf::vbYesNo + pf::vbExclamation);
+    frmMenu->mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(gSessionRecords.count(), 0);
+    frmMenu->mnuRecordsSessionClear->trigger(); // an empty list stays empty
+    EXPECT_EQ(gSessionRecords.count(), 0);
+}
+
+bool HasColour(const QImage &image, QRect area, QRgb colour)
+{
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+TEST_F(ShellTest, SelectingAUnitDrawsThatUnitsProgressMarks)
+{
+    gLessonStatus(2, 1) = QStringLiteral("C");
+    startUp();
+    gRecordKeepingEnabled = 1; // as after a login that kept the records
+    ShowMenuProgress();
+    const QRect firstRow(0, 0, frmMenu->picProgress2->clientWidth(), 20);
+
+    EXPECT_FALSE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+    frmMenu->lstChapter->setCurrentRow(1);
+    EXPECT_TRUE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+    frmMenu->lstChapter->setCurrentRow(2);
+    EXPECT_FALSE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+}
+
+TEST_F(ShellTest, LegendPictureSizesItsBox)
+{
+    startUp();
+    EXPECT_EQ(frmMenu->picLegend->size(), QSize(kProgressLegendWidth, kProgressLegendHeight));
+    EXPECT_EQ(frmMenu->picLegend->pos(), QPoint(638, 520)); // 9570, 7800 twips
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lesson/lesson_state.h"
 #include "platform/process.h"
 #include "platform/settings.h"
+#include "records/records_state.h"
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
 
@@ -22,6 +23,8 @@ class ShellTest : public ::testing::Test
         pf::SetProgramFolderForTest(programFolder());
         pf::SetSettingsPath(root_.filePath(QStringLiteral("pemberic.ini")));
         FillTestCatalogue();
+        gLessonStatus.fill(QString());
+        gSessionRecords.clear();
     }
 
     void TearDown() override
