@@ -492,9 +492,11 @@ bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
     if (widget->window() != this)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    // The default button: Enter starts the selected lesson unless another button has the focus.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        !(qobject_cast<QPushButton *>(widget) && widget != cmdStart)) {
+    // The default button: Enter starts the selected lesson unless another button or the menu
+    // bar has the focus.
+    const bool otherButton = qobject_cast<QPushButton *>(widget) && widget != cmdStart;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !otherButton &&
+        !qobject_cast<QMenuBar *>(widget)) {
         cmdStart->click();
         return true;
     }
