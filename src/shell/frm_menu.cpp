@@ -1,5 +1,8 @@
 #include "shell/frm_menu.h"
 
+#include "engine/text/text_state.h"
+#include "lesson/catalogue.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
@@ -10,7 +13,6 @@
 #include "records/progress_legend.h"
 #include "records/records_state.h"
 #include "shell/form_look.h"
-#include "shell/pending_neighbours.h"
 #include "shell/shell_state.h"
 #include "shell/small_forms.h"
 
@@ -125,12 +127,17 @@ double TitleFontSize(const QString &title)
 
 QString SiblingLauncherPath()
 {
-    const QString parent = QDir::cleanPath(pf::ProgramFolder() + QStringLiteral("/.."));
+    // The parent of the folder the program really is in.
+    QString folder = QFileInfo(pf::ProgramFolder()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = pf::ProgramFolder();
+    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
     QString setting = pf::LauncherPath();
     if (setting.isEmpty())
         setting = QStringLiteral("OrvantaMenu.exe");
     const QFileInfo named(setting);
-    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent)
+    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent &&
+        QFileInfo(named.absolutePath()).canonicalFilePath() != parent)
         return QString();
     const QString name = named.fileName();
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))

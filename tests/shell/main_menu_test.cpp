@@ -1,14 +1,15 @@
 #include "shell_fixture.h"
 
+#include "lesson/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
 #include "records/progress_legend.h"
-#include "shell/pending_neighbours.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -84,15 +85,61 @@ void PressKey(QWidget *target, int code)
     QApplication::sendEvent(target, &press);
 }
 
+// Registers a stand-in lesson procedure for a title for the life of the object.
+class StandInLesson
+{
+  public:
+    StandInLesson(const QString &title, std::function<void()> procedure) : title_(title)
+    {
+        RegisterLessonProcedure(title_, std::move(procedure));
+    }
+    ~StandInLesson() { RegisterLessonProcedure(title_, nullptr); }
+
+  private:
+    QString title_;
+};
+
+TEST_F(ShellTest, StartLessonRunsTheSelectedLessonOverTheHiddenMenuAndComesBack)
+{
+    startUp();
+    frmMenu->lstChapter->setCurrentRow(1);
+    frmMenu->lstLesson->setCurrentRow(2);
+    int passes = 0;
+    bool menuHidden = false;
+    StandInLesson lesson(frmMenu->lstLesson->currentItem()->text(), [&] {
+        ++passes;
+        menuHidden = frmMenu->isHidden();
+        EXPECT_EQ(gChapterTestType, 1);
+        EXPECT_EQ(gChapter, 2);
+        EXPECT_EQ(gLesson, 3);
+    });
+    gChapterTestType = 0;
+    frmMenu->cmdStart->click();
+
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(menuHidden);
+    EXPECT_TRUE(frmMenu->isVisible());
+    // The lists keep their selections across the lesson.
+    EXPECT_EQ(frmMenu->lstChapter->currentRow(), 1);
+    EXPECT_EQ(frmMenu->lstLesson->currentRow(), 2);
+}
+
 TEST_F(ShellTest, DocumentationKeyIsSwallowedAndOtherKeysPassOn)
 {
     startUp();
     KeyWitness witness;
     frmMenu->lstChapter->installEventFilter(&witness);
+    int browserRuns = 0;
+    StandInLesson browser(QStringLiteral("OurDocumentation"), [&] {
+        ++browserRuns;
+        EXPECT_EQ(gOurDocumentation, -1);
+    });
 
     PressKey(frmMenu->lstChapter, pf::kDefaultDocumentationKeyCode);
+    EXPECT_EQ(browserRuns, 1);
     EXPECT_EQ(witness.seen, "");
     EXPECT_EQ(gOurDocumentation, 0);
+    EXPECT_TRUE(frmMenu->isVisible());
 
     PressKey(frmMenu->lstChapter, 'a');
     PressKey(frmMenu->lstChapter, 30);
@@ -125,7 +172,7 @@ TEST_F(ShellTest, EnterAndDoubleClickStartTheSelectedLesson)
 
 TEST_F(ShellTest, LauncherIsLookedUpOnlyInTheParentOfTheProgramFolder)
 {
-    const QString parent = parentFolder();
+    const QString parent = QFileInfo(parentFolder()).canonicalFilePath();
     const struct {
         QString setting;
         QString expected;
