@@ -441,7 +441,7 @@ void FrmMenu::Form_KeyPress(int &keyAscii)
     keyAscii = 0;
 }
 
-void FrmMenu::mnuFileExit_Click()
+void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
     if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
@@ -451,6 +451,8 @@ void FrmMenu::mnuFileExit_Click()
     }
     pf::EndProgram(0);
 }
+
+void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
 
 void FrmMenu::mnuRecordsSessionClear_Click()
 {
