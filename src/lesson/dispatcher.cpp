@@ -9,7 +9,7 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
-#include "records/progress_codes.h"
+#include "records/lesson_status.h"
 #include "records/record_writers.h"
 #include "shell/frm_menu.h"
 

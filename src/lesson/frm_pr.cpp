@@ -1,5 +1,8 @@
 #include "lesson/frm_pr.h"
 
+#include "shell/frm_menu.h"
+#include "shell/small_forms.h"
+
 #include "engine/text/grid.h"
 #include "engine/text/utilities.h"
 #include "lesson/lesson_state.h"
@@ -11,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
 #include "platform/surface.h"
 #include "records/record_writers.h"
 #include "resources/lesson_window_pictures.h"
@@ -588,33 +592,29 @@ void FrmPR::mnuFileExit_Click()
         return;
     // The practice visit in progress is recorded before the program ends.
     SavePracticeRecord();
-    // The sibling launcher lives in the parent of the folder the program really is in.
-    QDir folder(QFileInfo(pf::ProgramFolder()).canonicalFilePath());
-    if (folder.cdUp()) {
-        const QString launcher = folder.filePath(QStringLiteral("OrvantaMenu.exe"));
-        if (QFileInfo(launcher).isFile()) {
-            qint64 pid = 0;
-            if (pf::StartProgram(launcher, {}, &pid))
-                pf::ActivateProgramWindow(pid);
-        }
-    }
-    pf::EndProgram(0);
+    ExitThroughSiblingLauncher();
 }
 
 void FrmPR::mnuHelpProgramOverview_Click()
 {
     if (busy())
         return;
+    FrmHelp form(this);
+    pf::ShowModal(&form);
 }
 
 void FrmPR::mnuHelpTechSupport_Click()
 {
     if (busy())
         return;
+    FrmTechSupport form(this);
+    pf::ShowModal(&form);
 }
 
 void FrmPR::mnuHelpAbout_Click()
 {
     if (busy())
         return;
+    FrmAbout form(this);
+    pf::ShowModal(&form);
 }

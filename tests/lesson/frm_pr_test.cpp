@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
+#include "platform/settings.h"
 #include "platform/surface.h"
 #include "support/scripted_questions.h"
 
@@ -297,24 +298,29 @@ TEST(LessonWindowExit, RecordsTheVisitAndStartsTheLauncherFromTheParentFolder)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    QDir(root.path()).mkpath(QStringLiteral("program"));
+    QDir(root.path()).mkpath(QStringLiteral("program/inner"));
     const QString marker = root.filePath(QStringLiteral("launched"));
     QFile launcher(root.filePath(QStringLiteral("OrvantaMenu.exe")));
     ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
     launcher.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
     launcher.close();
     launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
-    pf::SetProgramFolderForTest(root.filePath(QStringLiteral("program")));
+    pf::SetSettingsPath(root.filePath(QStringLiteral("settings.ini")));
 
     LoadFrmPR();
     gDelayActive = 0;
     gAnimActive = 0;
+    // Without a launcher next to it the program simply ends.
+    pf::SetProgramFolderForTest(root.filePath(QStringLiteral("program/inner")));
+    EXPECT_EXIT(frmPR->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
+    pf::SetProgramFolderForTest(root.filePath(QStringLiteral("program")));
     EXPECT_EXIT(frmPR->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
     for (int i = 0; i < 200 && !QFile::exists(marker); ++i)
         QThread::msleep(10);
     EXPECT_TRUE(QFile::exists(marker));
     UnloadFrmPR();
     pf::SetProgramFolderForTest(QString());
+    pf::SetSettingsPath(QString());
 }
 
 } // namespace
