@@ -1,6 +1,7 @@
 #include "drawing_fixture.h"
 
 #include "engine/graphics/cell_drawing.h"
+#include "engine/text/header.h"
 #include "platform/fatal.h"
 
 namespace
@@ -173,6 +174,18 @@ TEST_F(DrawingTest, BevelledBoxIsSetIntoTheScreen)
     EXPECT_EQ(At(image(), 78, 53), pf::Rgb(198, 198, 198));
     EXPECT_EQ(At(image(), 40, 30), pf::vbCyan);
     EXPECT_EQ(At(image(), 80, 54), pf::vbBlue);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DrawingTest, EveryNewScreenDrawsInTheLessonWindowAgain)
+{
+    gDrawTarget = kCommentBox;
+    Header(QStringLiteral("Lesson"));
+    EXPECT_EQ(gDrawTarget, 0);
 }
 
 } // namespace
