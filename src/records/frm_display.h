@@ -38,7 +38,7 @@ class FrmDisplay : public QDialog
     QLabel *lblTestPassingGradeComment = nullptr;
     QPushButton *cmdOK = nullptr;
 
-  protected:
+    // Esc presses "Close".
     void reject() override { cmdOK_Click(); }
 };
 
