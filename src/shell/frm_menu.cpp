@@ -446,7 +446,7 @@ void FrmMenu::Form_KeyPress(int &keyAscii)
     keyAscii = 0;
 }
 
-void FrmMenu::mnuFileExit_Click()
+void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
     if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
@@ -456,6 +456,8 @@ void FrmMenu::mnuFileExit_Click()
     }
     pf::EndProgram(0);
 }
+
+void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
 
 void FrmMenu::mnuRecordsRecords_Click()
 {

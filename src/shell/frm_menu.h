@@ -119,3 +119,5 @@ double TitleFontSize(const QString &title);
 // launcher setting may rename it but not move it elsewhere); empty when the setting names
 // another folder.
 QString SiblingLauncherPath();
+// Starts the sibling launcher when it is there, then ends the program.
+[[noreturn]] void ExitThroughSiblingLauncher();
