@@ -77,8 +77,6 @@ class PrintRecordsTest : public RecordLinesTest
         pf::Printer::instance().simulateFaultForTest(pf::PrinterError::None);
         pf::Printer::instance().killDoc();
         pf::Printer::instance().setPdfOutputForTest(QString());
-        if (qEnvironmentVariableIsSet("KEEP_PDF"))
-            QFile::copy(pdf_, QStringLiteral("/tmp/records_keep.pdf"));
         RecordLinesTest::TearDown();
     }
 
