@@ -7,6 +7,6 @@ bash scripts/build.sh
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/pemberic
 else
-  echo "No display: starting the program under Xvfb (screen :99)."
+  echo "No display: starting the program under Xvfb."
   exec xvfb-run -a -s "-screen 0 1280x1024x24" ./build/pemberic
 fi

@@ -83,7 +83,7 @@ TEST(Clock, WaitForEventsIdlesWhenNothingHappens)
 TEST(Clock, WaitLoopReactsToTheEventThatSetsItsFlag)
 {
     bool flag = false;
-    QTimer::singleShot(60, [&] { flag = true; });
+    QTimer::singleShot(60, Qt::PreciseTimer, [&] { flag = true; });
     QElapsedTimer wall;
     const double cpuBefore = cpuSeconds();
     wall.start();
