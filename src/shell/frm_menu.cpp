@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/lesson_status.h"
 #include "records/records_state.h"
 #include "shell/form_look.h"
 #include "shell/pending_neighbours.h"

@@ -12,8 +12,3 @@ extern int16_t gNumCols;
 extern int16_t gOurDocumentation;
 void SetPackageData();
 void DispatchLesson();
-
-// Record keeping.
-void LoadLessonStatus(int16_t classNum, int16_t studentNum);
-void UpdateUnitStatus();
-void ShowProgressCodes(double unit);
