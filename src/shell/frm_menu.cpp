@@ -6,8 +6,11 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/frm_students.h"
 #include "records/lesson_status.h"
+#include "records/login.h"
 #include "records/records_state.h"
+#include "records/teacher_access.h"
 #include "shell/form_look.h"
 #include "shell/pending_neighbours.h"
 #include "shell/shell_state.h"
@@ -107,14 +110,6 @@ void WriteFirstPaintMarker()
         marker.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
 }
 
-// The login of the record-keeping mode. The login forms are not yet part of the program, so
-// the run goes on as after "&Skip Login": without record keeping.
-void RunLogin(int mode)
-{
-    Q_UNUSED(mode);
-    gRecordKeepingEnabled = 0;
-}
-
 } // namespace
 
 double TitleFontSize(const QString &title)
@@ -182,6 +177,7 @@ void FrmMenu::buildMenus()
 
     mnuRecords = menuBar()->addMenu(QStringLiteral("&Records"));
     mnuRecordsStudents = mnuRecords->addAction(QStringLiteral("Manage Student &Names"));
+    connect(mnuRecordsStudents, &QAction::triggered, this, [this] { mnuRecordsStudents_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsRecords = mnuRecords->addAction(QStringLiteral("Manage Student &Records"));
     mnuRecords->addSeparator();
@@ -439,6 +435,12 @@ void FrmMenu::mnuFileExit_Click()
             pf::ActivateProgramWindow(pid);
     }
     pf::EndProgram(0);
+}
+
+void FrmMenu::mnuRecordsStudents_Click()
+{
+    if (TeacherAccessGranted())
+        ShowStudentNameManager();
 }
 
 void FrmMenu::mnuRecordsProgress_Click()

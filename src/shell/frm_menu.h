@@ -38,6 +38,7 @@ class FrmMenu : public QMainWindow
     void lstLesson_DblClick();
     void cmdStart_Click();
     void mnuFileExit_Click();
+    void mnuRecordsStudents_Click();
     void mnuRecordsProgress_Click();
     void mnuHelpProgramOverview_Click();
     void mnuHelpTechSupport_Click();
