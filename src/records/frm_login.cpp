@@ -10,11 +10,9 @@
 #include "records/teacher_access.h"
 #include "shell/small_forms.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <memory>
 
 using shell::DesignFont;
@@ -69,9 +67,7 @@ FrmLogin::FrmLogin(QWidget *parent)
     cmdSkip->setGeometry(TwipsRect(3060, 4080, 1935, 495));
     cmdSkip->setFont(buttonFont);
     connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
-    // Esc is Skip Login.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdSkip, &QPushButton::click);
+    SetCancelButton(this, cmdSkip);
 
     Form_Load();
 }

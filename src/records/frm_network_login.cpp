@@ -10,13 +10,11 @@
 #include "shell/small_forms.h"
 
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QShortcut>
 #include <memory>
 
 using shell::DesignFont;
@@ -117,8 +115,7 @@ FrmNetworkLogin::FrmNetworkLogin(QWidget *parent)
     connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] { lstStudents_Click(); });
     connect(cmdLogin, &QPushButton::clicked, this, [this] { cmdLogin_Click(); });
     connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdSkip, &QPushButton::click);
+    SetCancelButton(this, cmdSkip);
 
     Form_Load();
 }

@@ -8,12 +8,10 @@
 #include "records/record_files.h"
 #include "records/records_state.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <memory>
 
 using shell::DesignFont;
@@ -177,8 +175,7 @@ FrmStudents::FrmStudents(QWidget *parent)
     }
     cmdMenu = MakeButton(this, QStringLiteral("&Return to Menu"), TwipsRect(5280, 2760, 1815, 495));
     connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdMenu, &QPushButton::click);
+    SetCancelButton(this, cmdMenu);
 
     // Load.
     shell::CenterForm(this);

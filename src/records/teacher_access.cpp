@@ -2,14 +2,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "records/login.h"
 
 #include <QCryptographicHash>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QShortcut>
 #include <QStringList>
 #include <memory>
 
@@ -139,8 +138,7 @@ FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    SetCancelButton(this, cmdCancel);
 
     shell::CenterForm(this);
     txtPassword->setFocus();
