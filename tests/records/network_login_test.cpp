@@ -1,5 +1,6 @@
 #include "login_fixture.h"
 
+#include "platform/fatal.h"
 #include "records/frm_network_login.h"
 #include "shell/small_forms.h"
 
@@ -273,6 +274,37 @@ TEST_F(NetworkLoginTest, MissingNetworkFilesGiveEmptyListsAndAreNotCreated)
     RunLogin(pf::kRecordModeNetwork);
     EXPECT_FALSE(DataExists("classes.dat"));
     EXPECT_FALSE(DataExists("students.dat"));
+}
+
+} // namespace
+
+namespace
+{
+
+using LoginDeathTest = records_test::LoginTest;
+
+// A file that cannot be read ends the program with its name in capitals.
+TEST_F(LoginDeathTest, UnreadableListsEndTheProgram)
+{
+    const struct {
+        const char *file;
+        int mode;
+        const char *message;
+    } cases[] = {
+        {"STUDENTS.DAT", pf::kRecordModeSingleComputer,
+         "Failed in attempt to read file STUDENTS.DAT"},
+        {"classes.dat", pf::kRecordModeNetwork, "Failed in attempt to read file CLASSES.DAT"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QDir(folder_.path()).mkdir(QString::fromLatin1(c.file)));
+        EXPECT_EXIT(
+            {
+                pf::test::ScriptedQuestions questions;
+                questions.expectForm("frmLogo", CloseSplash).expectMessage(c.message);
+                RunLogin(c.mode);
+            },
+            ::testing::ExitedWithCode(pf::kFatalExitCode), c.message);
+    }
 }
 
 } // namespace
