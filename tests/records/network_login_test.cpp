@@ -173,9 +173,11 @@ TEST_F(NetworkLoginTest, ThreeWrongPasswordsCloseTheDialogAndTheNextOpeningCount
         .expectMessage("Password is incorrect.");
     RunLogin(pf::kRecordModeNetwork);
     EXPECT_EQ(questions.unanswered(), 0);
-    for (const auto &asked : questions.asked())
-        if (asked.kind == ScriptedQuestions::Kind::Message)
+    for (const auto &asked : questions.asked()) {
+        if (asked.kind == ScriptedQuestions::Kind::Message) {
             EXPECT_EQ(asked.title, "Password");
+        }
+    }
     EXPECT_EQ(gRecordKeepingEnabled, 1);
     EXPECT_EQ(gStudentNum, 9);
     EXPECT_EQ(gDialogResult, -1);
