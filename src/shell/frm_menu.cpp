@@ -1,5 +1,8 @@
 #include "shell/frm_menu.h"
 
+#include "engine/text/text_state.h"
+#include "lesson/catalogue.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
@@ -9,10 +12,10 @@
 #include "records/frm_students.h"
 #include "records/lesson_status.h"
 #include "records/login.h"
+#include "records/progress_legend.h"
 #include "records/records_state.h"
 #include "records/teacher_access.h"
 #include "shell/form_look.h"
-#include "shell/pending_neighbours.h"
 #include "shell/shell_state.h"
 #include "shell/small_forms.h"
 
@@ -119,12 +122,17 @@ double TitleFontSize(const QString &title)
 
 QString SiblingLauncherPath()
 {
-    const QString parent = QDir::cleanPath(pf::ProgramFolder() + QStringLiteral("/.."));
+    // The parent of the folder the program really is in.
+    QString folder = QFileInfo(pf::ProgramFolder()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = pf::ProgramFolder();
+    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
     QString setting = pf::LauncherPath();
     if (setting.isEmpty())
         setting = QStringLiteral("OrvantaMenu.exe");
     const QFileInfo named(setting);
-    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent)
+    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent &&
+        QFileInfo(named.absolutePath()).canonicalFilePath() != parent)
         return QString();
     const QString name = named.fileName();
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
@@ -183,6 +191,8 @@ void FrmMenu::buildMenus()
     mnuRecords->addSeparator();
     mnuRecordsSessionSee = mnuRecords->addAction(QStringLiteral("&See Session Records"));
     mnuRecordsSessionClear = mnuRecords->addAction(QStringLiteral("&Clear Session Records"));
+    connect(mnuRecordsSessionClear, &QAction::triggered, this,
+            [this] { mnuRecordsSessionClear_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsProgress = mnuRecords->addAction(QStringLiteral("Hide Student Progress Codes"));
     connect(mnuRecordsProgress, &QAction::triggered, this, [this] { mnuRecordsProgress_Click(); });
@@ -294,6 +304,7 @@ void FrmMenu::buildControls()
     picLegend = MakePictureBox(client, 9570, 7800, 3090, 1380);
     picLegend->setBorderStyle(0);
     picLegend->setAutoSize(true);
+    picLegend->setPicture(ProgressLegendPicture());
 
     lblTestPassPercent = MakeLabel(client, QRect(), DesignFont(kArial, 9.75, true), QString());
     shell::SetBackColour(lblTestPassPercent, kLightYellow);
@@ -426,7 +437,7 @@ void FrmMenu::Form_KeyPress(int &keyAscii)
     keyAscii = 0;
 }
 
-void FrmMenu::mnuFileExit_Click()
+void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
     if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
@@ -437,10 +448,20 @@ void FrmMenu::mnuFileExit_Click()
     pf::EndProgram(0);
 }
 
+void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+
 void FrmMenu::mnuRecordsStudents_Click()
 {
     if (TeacherAccessGranted())
         ShowStudentNameManager();
+}
+
+void FrmMenu::mnuRecordsSessionClear_Click()
+{
+    // Only this run's list is cleared: the records file and the progress codes stay.
+    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear this session's records?"),
+                   pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes)
+        gSessionRecords.clear();
 }
 
 void FrmMenu::mnuRecordsProgress_Click()
@@ -482,9 +503,11 @@ bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
     if (widget->window() != this)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    // The default button: Enter starts the selected lesson unless another button has the focus.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        !(qobject_cast<QPushButton *>(widget) && widget != cmdStart)) {
+    // The default button: Enter starts the selected lesson unless another button or the menu
+    // bar has the focus.
+    const bool otherButton = qobject_cast<QPushButton *>(widget) && widget != cmdStart;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !otherButton &&
+        !qobject_cast<QMenuBar *>(widget)) {
         cmdStart->click();
         return true;
     }

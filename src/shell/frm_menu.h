@@ -39,6 +39,7 @@ class FrmMenu : public QMainWindow
     void cmdStart_Click();
     void mnuFileExit_Click();
     void mnuRecordsStudents_Click();
+    void mnuRecordsSessionClear_Click();
     void mnuRecordsProgress_Click();
     void mnuHelpProgramOverview_Click();
     void mnuHelpTechSupport_Click();
@@ -117,3 +118,5 @@ double TitleFontSize(const QString &title);
 // launcher setting may rename it but not move it elsewhere); empty when the setting names
 // another folder.
 QString SiblingLauncherPath();
+// Starts the sibling launcher when it is there, then ends the program.
+[[noreturn]] void ExitThroughSiblingLauncher();

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
+#include "records/records_state.h"
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
 #include "support/scripted_questions.h"
@@ -27,6 +28,8 @@ class ShellTest : public ::testing::Test
         pf::SetProgramFolderForTest(programFolder());
         pf::SetSettingsPath(root_.filePath(QStringLiteral("pemberic.ini")));
         FillTestCatalogue();
+        gLessonStatus.fill(QString());
+        gSessionRecords.clear();
     }
 
     void TearDown() override
