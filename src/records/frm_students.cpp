@@ -163,11 +163,11 @@ FrmStudents::FrmStudents(QWidget *parent)
 
     cmdStudent[1] =
         MakeButton(this, QStringLiteral("&Add a Student"), TwipsRect(4680, 540, 1575, 855));
-    cmdStudent[2] = MakeButton(this, QStringLiteral("&Edit Selected Student's Name"),
+    cmdStudent[2] = MakeButton(this, QStringLiteral("&Edit Selected\nStudent's Name"),
                                TwipsRect(4680, 1560, 1575, 855));
-    cmdStudent[3] = MakeButton(this, QStringLiteral("&Delete Selected Student"),
+    cmdStudent[3] = MakeButton(this, QStringLiteral("&Delete Selected\nStudent"),
                                TwipsRect(6360, 540, 1575, 855));
-    cmdStudent[4] = MakeButton(this, QStringLiteral("&Clear List of Student Names"),
+    cmdStudent[4] = MakeButton(this, QStringLiteral("&Clear List of\nStudent Names"),
                                TwipsRect(6360, 1560, 1575, 855));
     for (int index = 1; index <= 4; ++index) {
         connect(cmdStudent[index], &QPushButton::clicked, this,
