@@ -13,7 +13,14 @@
 #include <QImage>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
+
+// Readable strings in the test messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // One piece as the renderer received it.
 struct DrawnPiece {
@@ -55,7 +62,8 @@ class WiperBoxTest : public ::testing::Test
     static int32_t pixel(int x, int y) { return pf::FromQRgb(image().pixel(x, y)); }
 
     // The pieces drawn so far as "row:column:text" on the box's grid (rows from 1), with a
-    // position off the grid given in pixels as "(x,y):text".
+    // position off the grid given in pixels as "(x,y):text" and a size other than 20 points
+    // added as "@size".
     QStringList transcript() const
     {
         QStringList lines;
@@ -67,6 +75,8 @@ class WiperBoxTest : public ::testing::Test
                              .arg(p.text);
             else
                 lines << QStringLiteral("(%1,%2):%3").arg(p.x).arg(p.y).arg(p.text);
+            if (p.size != 20)
+                lines.last() += QStringLiteral("@%1").arg(p.size);
         }
         return lines;
     }
