@@ -1,6 +1,7 @@
 #include "engine/boxes/box_text_engine.h"
 
 #include "engine/text/exponents.h"
+#include "engine/text/line_printer.h"
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
@@ -16,7 +17,6 @@ namespace
 
 constexpr int16_t kNormalFontSize = 20;
 constexpr int16_t kWrapExponentSize = 14;
-constexpr int kMaxLinesPerPrint = 10;
 
 // The word wrap's view of a box.
 class BoxWrapTarget final : public WrapTarget
@@ -45,15 +45,31 @@ class BoxWrapTarget final : public WrapTarget
     {
         engine_.PrintExponent1(piece, kWrapExponentSize);
     }
-    void advance(int cells) override
-    {
-        BoxTextState &s = engine_.state();
-        s.PrintX = static_cast<int16_t>(s.PrintX + gCellWidth * cells);
-    }
+    void advance(int cells) override { engine_.Advance(cells); }
 
   private:
     BoxTextEngine &engine_;
     WrapMacros macros_;
+};
+
+// A box as the line printer sees it.
+class BoxLines final : public LinePrinterTarget
+{
+  public:
+    explicit BoxLines(BoxTextEngine &engine) : engine_(engine) {}
+
+    int16_t columns() const override { return engine_.state().Cols; }
+    double column() override
+    {
+        engine_.GetCursorRowCol();
+        return engine_.state().CurCol;
+    }
+    void textOut(const QString &piece) override { engine_.TextOut(piece); }
+    void lineFeed() override { engine_.NewLine(); }
+    void advance(int cells) override { engine_.Advance(cells); }
+
+  private:
+    BoxTextEngine &engine_;
 };
 
 } // namespace
@@ -159,7 +175,12 @@ void BoxTextEngine::GetCursorRowCol()
 
 // ---- Printers ------------------------------------------------------------------------------
 
-void BoxTextEngine::lineFeed()
+void BoxTextEngine::Advance(int cells)
+{
+    state_.PrintX = static_cast<int16_t>(state_.PrintX + gCellWidth * cells);
+}
+
+void BoxTextEngine::NewLine()
 {
     state_.PrintX = state_.LeftMargin;
     state_.PrintY = static_cast<int16_t>(state_.PrintY + gCellHeight);
@@ -167,42 +188,12 @@ void BoxTextEngine::lineFeed()
 
 void BoxTextEngine::Print(std::optional<QString> text)
 {
-    const int16_t width = state_.Cols;
     if (!text) {
-        lineFeed();
+        NewLine();
         return;
     }
-    QString s = *text;
-
-    if (s.contains(QChar(13))) {
-        const QStringList lines = s.split(QChar(13));
-        // Ten lines per call is what the printer was made for; more is a programming error.
-        if (lines.size() > kMaxLinesPerPrint)
-            pf::EndWithMessage(QStringLiteral("Subscript out of range"));
-        for (const QString &line : lines)
-            Print(line);
-        return;
-    }
-
-    GetCursorRowCol();
-    double c = state_.CurCol;
-    if (c > width + 1) // beyond the first column past the last: no room at all on this row
-        c = width + 1;
-    while (s.size() > width - c + 1) {
-        // A line always takes at least one character, so that a box too narrow for any
-        // still ends.
-        const int k = c <= 1 ? std::max<int>(1, pf::CInt(width - c + 1)) : pf::CInt(width - c + 1);
-        TextOut(s.left(k));
-        s = s.mid(k);
-        lineFeed();
-        c = 1;
-    }
-    TextOut(s);
-
-    if (gStayOnLine != 0)
-        state_.PrintX = static_cast<int16_t>(state_.PrintX + s.size() * gCellWidth);
-    else
-        lineFeed();
+    BoxLines target(*this);
+    RunLinePrinter(target, *text);
 }
 
 void BoxTextEngine::Prints(const QString &s)

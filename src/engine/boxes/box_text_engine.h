@@ -112,9 +112,12 @@ class BoxTextEngine
     using TextOutObserver = std::function<void(const BoxTextEngine &, const QString &)>;
     void setTextOutObserver(TextOutObserver observer) { observer_ = std::move(observer); }
 
-  private:
-    void lineFeed();
+    // The steps the printers share: the print position n cells to the right, or to column 1
+    // of the next row (25 pixels down, no extra spacing).
+    void Advance(int cells);
+    void NewLine();
 
+  private:
     std::function<pf::PictureBox &()> surface_;
     BoxTextState state_;
     const BoxTextStyle &style_;

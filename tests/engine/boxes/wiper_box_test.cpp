@@ -29,7 +29,7 @@ TEST_F(WiperBoxTest, PrepareCentresTheBoxOnThePanelFromGridCells)
         // 4.5 rows: whole rows to the even neighbour, the height itself to the pixel.
         {19.5, 36, 4.5, 38, 4.5, 4, 1500 + (10080 - 38 * 16 * 15) / 2.0, 60 + 442.5 * 15, 608, 112},
         {19.5, 36, 5.5, 38, 5.5, 6, 1500 + (10080 - 38 * 16 * 15) / 2.0, 60 + 442.5 * 15, 608, 138},
-        {21.2, 37, 3.9, 39, 3.9, 4, 1500 + (10080 - 39 * 16 * 15) / 2.0, 0, 624, 98},
+        {21.2, 37, 3.9, 39, 3.9, 4, 1500 + (10080 - 39 * 16 * 15) / 2.0, 60 + 485 * 15, 624, 98},
     };
     for (const Placement &c : cases) {
         int16_t ncols = c.ncols;
@@ -40,8 +40,7 @@ TEST_F(WiperBoxTest, PrepareCentresTheBoxOnThePanelFromGridCells)
         EXPECT_EQ(gwbCols, c.ncols);
         EXPECT_EQ(gwbRows, c.rows) << c.ht;
         EXPECT_EQ(box().Left(), pf::kTwipsPerPixel * pf::TwipsToPixels(c.left));
-        if (c.top != 0)
-            EXPECT_EQ(box().pixelTop(), pf::TwipsToPixels(c.top));
+        EXPECT_EQ(box().pixelTop(), pf::TwipsToPixels(c.top));
         EXPECT_EQ(box().pixelWidth(), c.widthPixels);
         EXPECT_EQ(box().pixelHeight(), c.heightPixels) << c.ht;
     }
@@ -195,6 +194,14 @@ TEST_F(WiperBoxTest, TheLinePrinterCutsAtTheLastColumn)
     wbLocate(1, 39);
     wbkbPrint(QStringLiteral("xy"));
     EXPECT_EQ(transcript(), QStringList({"1:39:", "2:1:xy"}));
+
+    // A box too narrow for any character still ends: one character a line.
+    pieces.clear();
+    gwbCols = 0;
+    wbLocate(1, 1);
+    wbkbPrint(QStringLiteral("ab"));
+    EXPECT_EQ(transcript(), QStringList({"1:1:a", "2:1:b", "3:1:"}));
+    EXPECT_EQ(gwbPrintY, 5 + 75);
 }
 
 TEST_F(WiperBoxTest, LineBreaksMarkupAndLineFeedsOfTheLinePrinter)
