@@ -453,7 +453,10 @@ void ExitThroughSiblingLauncher()
     pf::EndProgram(0);
 }
 
-void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+void FrmMenu::mnuFileExit_Click()
+{
+    ExitThroughSiblingLauncher();
+}
 
 void FrmMenu::mnuRecordsStudents_Click()
 {

@@ -1,6 +1,7 @@
 #include "engine/boxes/wiper_box.h"
 
 #include "engine/boxes/box_text_engine.h"
+#include "engine/graphics/draw_target.h"
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
 #include "platform/surface.h"
@@ -25,7 +26,8 @@ const BoxTextStyle kWiperBoxStyle{WrapMacros::Full, kWiperBoxChars, true};
 
 BoxTextEngine &WiperBox()
 {
-    static BoxTextEngine engine([]() -> pf::PictureBox & { return *frmPR->picWiperBox; },
+    // The drawing-target registry is the one place that says which picture box is the wiper box.
+    static BoxTextEngine engine([]() -> pf::PictureBox & { return *DrawTargetSurface(-1).box; },
                                 BoxTextState{gwbPrintX, gwbPrintY, gwbCols, &gwbRows, gwbLeftMargin,
                                              gwbTopMargin, gwbCurCol, gwbCurRow, gwbForeColor,
                                              gwbBackColor, gwbDontEraseBackground,
