@@ -59,10 +59,12 @@ void Header(const QString &title)
     wbHide();
     // Still to come with the explanation boxes: wb2Hide.
 
-    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels); picCommentBoxHide(i),
-    // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes); picAnswerRestorePelkoFont(i)
-    // (answer boxes).
-    // Still to come, for i = 1 to 8: hide picTrigFunctions(i) (graph panels).
+    for (int i = 1; i <= 5; ++i)
+        w.picGraph2D(i)->hide();
+    // Still to come, for i = 1 to 5: picCommentBoxHide(i), lblNotesHide(i),
+    // picGalleryImageHide(i) (explanation boxes); picAnswerRestorePelkoFont(i) (answer boxes).
+    for (int i = 1; i <= 8; ++i)
+        w.picTrigFunctions(i)->hide();
 
     // Only "Return to Menu" of the navigation buttons; the screen shows the others it needs.
     for (int i = 0; i <= 10; ++i)
