@@ -1,24 +1,159 @@
 #include "records/record_writers.h"
 
 #include "lesson/lesson_state.h"
+#include "platform/clock.h"
+#include "platform/fatal.h"
+#include "platform/runtime.h"
+#include "records/lesson_status.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
 
-// Placeholder bodies: the counters are reset as the real writers do, so callers behave the same.
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr int kMaxCount = 999;
+
+QString zeroPadded(int value, int width)
+{
+    // As a "00" picture formats: at least `width` digits, a minus sign in front when negative.
+    const QString digits = QString::number(std::abs(value)).rightJustified(width, u'0');
+    return value < 0 ? u'-' + digits : digits;
+}
+
+QString dateField(const QDate &date)
+{
+    return zeroPadded(date.month(), 2) + zeroPadded(date.day(), 2) +
+           zeroPadded(date.year() % 100, 2);
+}
+
+// Seconds since midnight as the session list stamps its entries: five digits.
+QString timeStamp(double now)
+{
+    return QString::number(static_cast<int>(pf::Int(100000.0 + now))).right(5);
+}
+
+void checkLength(const QString &record, int length)
+{
+    if (record.size() != length)
+        pf::EndWithMessage(QStringLiteral("Incorrect Record Length."));
+}
+
+// Whether the login lets this run's records reach the files.
+bool studentLoggedIn()
+{
+    if (gRecordKeepingEnabled != 1)
+        return false;
+    switch (gversion) {
+    case 1: // the edition without record keeping writes nothing
+        return false;
+    case 2:
+        return !gStudentName.isEmpty();
+    case 3:
+        return !gClassName.isEmpty() && !gStudentName.isEmpty();
+    default:
+        pf::EndWithMessage(QStringLiteral("Incorrect version number detected!"));
+    }
+}
+
+void saveActivity(const QString &record, QChar kind, double now)
+{
+    gSessionRecords.add(record + kind + timeStamp(now));
+    if (studentLoggedIn())
+        AppendRecord(record);
+}
+
+bool testPassed(int attempted, int correct)
+{
+    return 100.0 * correct >= gTestPassingPercent * attempted;
+}
+
+} // namespace
+
+int16_t ActivityMinutes(double now, int32_t startSeconds)
+{
+    double elapsed = now - startSeconds;
+    // The start is rounded to whole seconds, so a visit left within the same second can come
+    // out up to a second early: that is no time at all, not a visit across midnight.
+    if (elapsed <= 0.0)
+        elapsed = elapsed > -1.0 ? 0.0 : elapsed + kSecondsPerDay;
+    const double minutes = pf::Int(pf::RoundHalfEven(elapsed) / 60.0) + 1.0;
+    if (minutes < 0.0 || minutes > kMaxCount)
+        return kMaxCount;
+    return static_cast<int16_t>(minutes);
+}
+
+QString BuildActivityRecord(int unitField, int lessonField, int attempted, int correct, int minutes)
+{
+    const QString record =
+        QString::fromUtf16(kProductCode) + zeroPadded(gClassNum, 2) + zeroPadded(gStudentNum, 2) +
+        dateField(pf::Today()) + zeroPadded(unitField, 2) + zeroPadded(lessonField, 2) +
+        zeroPadded(std::min(attempted, kMaxCount), 3) +
+        zeroPadded(std::min(correct, kMaxCount), 3) + zeroPadded(std::min(minutes, kMaxCount), 3);
+    checkLength(record, kActivityRecordLength);
+    return record;
+}
+
 void SavePracticeRecord()
 {
     if (gProbsAttempted <= 0)
         return;
+    const double now = pf::Timer();
+    const QString record = BuildActivityRecord(gChapter, gLesson, gProbsAttempted, gProbsCorrect,
+                                               ActivityMinutes(now, gActivityStartTime));
+    saveActivity(record, u'P', now);
+
+    QString &cell = gLessonStatus(gChapter, gLesson);
+    if (cell.isEmpty())
+        cell = QStringLiteral("W");
+    UpdateUnitStatus();
     gProbsAttempted = 0;
     gProbsCorrect = 0;
 }
 
 void SaveTestRecord()
 {
+    int unitField = gChapter;
+    int lessonField = gLesson;
+    if (gInChapterTest == 1 && gInLessonTest != 1)
+        unitField += 50;
+    else if (gInLessonTest == 1 && gInChapterTest != 1)
+        lessonField += 50;
+    else
+        pf::EndWithMessage(QStringLiteral("Not clear if you are doing a test or not"));
+
+    if (gProbsAttempted <= 0)
+        return;
+    const double now = pf::Timer();
+    const QString record =
+        BuildActivityRecord(unitField, lessonField, gProbsAttempted, gProbsCorrect,
+                            ActivityMinutes(now, gActivityStartTime));
+    saveActivity(record, u'T', now);
+
+    // The latest test decides, whatever the lesson showed before.
+    gLessonStatus(gChapter, gLesson) =
+        testPassed(gProbsAttempted, gProbsCorrect) ? QStringLiteral("C") : QStringLiteral("T");
+    UpdateUnitStatus();
     gProbsAttempted = 0;
     gProbsCorrect = 0;
 }
 
-void SaveDiagnosticRecord(int16_t &)
+void SaveDiagnosticRecord(int16_t &index)
 {
+    QString chosen;
+    QString correct;
+    for (int problem = 1; problem <= 30; ++problem) {
+        chosen += gDiagTestProbs(problem, 3);
+        correct += gDiagTestProbs(problem, 4);
+    }
+    const QString record = QString::fromUtf16(kProductCode) + zeroPadded(gClassNum, 2) +
+                           zeroPadded(gStudentNum, 2) + dateField(pf::Today()) + chosen + correct;
+    checkLength(record, kDiagnosticRecordLength);
+    if (studentLoggedIn())
+        WriteDiagnosticRecord(record, index);
     gProbsAttempted = 0;
     gProbsCorrect = 0;
 }

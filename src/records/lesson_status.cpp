@@ -1,0 +1,207 @@
+#include "records/lesson_status.h"
+
+#include "lesson/lesson_state.h"
+#include "platform/colors.h"
+#include "platform/fatal.h"
+#include "platform/surface.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
+#include "shell/frm_menu.h"
+
+#include <QListWidget>
+
+// The main menu defines the one menu of the run; until it is linked in there is none.
+[[gnu::weak]] FrmMenu *frmMenu = nullptr;
+
+namespace
+{
+
+constexpr int32_t kMarkBlue = pf::Rgb(0, 0, 255);
+constexpr int32_t kMarkRed = pf::Rgb(255, 0, 0);
+
+// One shared string per code, so that filling the grid allocates nothing.
+const QString &workInProgress()
+{
+    static const QString code = QString::fromUtf16(kWorkInProgress);
+    return code;
+}
+const QString &testNotPassed()
+{
+    static const QString code = QString::fromUtf16(kTestNotPassed);
+    return code;
+}
+const QString &testPassed()
+{
+    static const QString code = QString::fromUtf16(kTestPassed);
+    return code;
+}
+
+bool passed(int attempted, int correct)
+{
+    return 100.0 * correct >= gTestPassingPercent * attempted;
+}
+
+[[noreturn]] void impossibleCode()
+{
+    pf::EndWithMessage(QStringLiteral("Impossible progress code"));
+}
+
+void printRed(pf::PictureBox &box, double x, double y, const QString &text)
+{
+    box.setForeColor(kMarkRed);
+    box.setCurrentX(x);
+    box.setCurrentY(y);
+    box.Print(text);
+}
+
+} // namespace
+
+namespace
+{
+
+// The leading-number reading of a two-character field (FieldNumber), cheap enough to run on
+// every record of a large file.
+inline int twoCharNumber(const char *field)
+{
+    const unsigned first = static_cast<unsigned char>(field[0]) - unsigned('0');
+    const unsigned second = static_cast<unsigned char>(field[1]) - unsigned('0');
+    if (first < 10)
+        return static_cast<int>(second < 10 ? first * 10 + second : first);
+    return field[0] == ' ' && second < 10 ? static_cast<int>(second) : 0;
+}
+
+inline void applyRecord(const char *record, int16_t classNum, int16_t studentNum)
+{
+    if (twoCharNumber(record + 4) != studentNum)
+        return;
+    if (classNum != 99) {
+        const bool ours = record[0] == 'K' && record[1] == '6' && classNum < 99 &&
+                          twoCharNumber(record + 2) == classNum;
+        if (!ours)
+            return;
+    }
+    int unit = twoCharNumber(record + 12);
+    int lesson = twoCharNumber(record + 14);
+    bool test = false;
+    if (lesson > 50) {
+        lesson -= 50;
+        test = true;
+    }
+    if (unit > 50) {
+        unit -= 50;
+        test = true;
+    }
+    // A record that names no lesson of the grid is somebody else's mistake: skip it rather
+    // than refuse every later start.
+    if (unit < 1 || unit > 20 || lesson < 0 || lesson > 20)
+        return;
+    QString &cell = gLessonStatus(unit, lesson);
+    if (!test) {
+        if (cell.isEmpty())
+            cell = workInProgress();
+        return;
+    }
+    const int attempted = FieldNumber(record + 16, 3);
+    const int correct = FieldNumber(record + 19, 3);
+    if (attempted < 1)
+        return;
+    cell = passed(attempted, correct) ? testPassed() : testNotPassed();
+}
+
+} // namespace
+
+void LoadLessonStatus(int16_t classNum, int16_t studentNum)
+{
+    for (int unit = 1; unit <= 20; ++unit)
+        for (int lesson = 1; lesson <= 20; ++lesson)
+            gLessonStatus(unit, lesson).clear();
+
+    const bool read = ReadRecordBlocks(QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
+                                       [&](const char *records, qsizetype count) {
+                                           for (qsizetype i = 0; i < count; ++i)
+                                               applyRecord(records + i * kActivityRecordLength,
+                                                           classNum, studentNum);
+                                       });
+    if (!read)
+        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file RECORDS.DAT"));
+    UpdateUnitStatus();
+}
+
+void UpdateUnitStatus()
+{
+    for (int unit = 1; unit <= gNumChapters; ++unit) {
+        int entries = 0;
+        int recorded = 0;
+        int testsPassed = 0;
+        for (int lesson = 1; lesson <= gNumLessons(unit); ++lesson) {
+            // A lesson without problems never gets a code of its own: it does not hold the
+            // unit back.
+            if (gNotInChapterTest(unit, lesson) == 1)
+                continue;
+            const QString &cell = gLessonStatus(unit, lesson);
+            ++entries;
+            if (!cell.isEmpty())
+                ++recorded;
+            if (cell == testPassed())
+                ++testsPassed;
+        }
+        QString &rollUp = gLessonStatus(unit, 0);
+        if (recorded == 0)
+            rollUp.clear();
+        else if (testsPassed == entries)
+            rollUp = testPassed();
+        else
+            rollUp = workInProgress();
+    }
+}
+
+void DrawProgressCodes(pf::PictureBox &unitBox, pf::PictureBox &lessonBox, int unit)
+{
+    unitBox.Cls();
+    lessonBox.Cls();
+
+    for (int l = 1; l <= gNumLessons(unit); ++l) {
+        const QString &cell = gLessonStatus(unit, l);
+        if (cell.isEmpty())
+            continue;
+        if (cell == testPassed()) {
+            lessonBox.Line(0.1, l - 0.5, 0.25, l - 0.1, kMarkBlue);
+            lessonBox.Line(0.25, l - 0.1, 0.55, l - 0.8, kMarkBlue);
+        } else if (cell == testNotPassed()) {
+            printRed(lessonBox, 0.15, l - 1, cell);
+        } else if (cell == workInProgress()) {
+            printRed(lessonBox, 0, l - 1, cell);
+        } else {
+            impossibleCode();
+        }
+    }
+
+    for (int u = 1; u <= gNumChapters; ++u) {
+        const QString &cell = gLessonStatus(u, 0);
+        if (cell.isEmpty())
+            continue;
+        if (cell == testPassed()) {
+            unitBox.Line(0.2, u - 0.5, 0.4, u - 0.1, kMarkBlue);
+            unitBox.Line(0.4, u - 0.1, 0.8, u - 0.9, kMarkBlue);
+        } else if (cell == workInProgress()) {
+            printRed(unitBox, 0, u - 1, cell);
+        } else {
+            impossibleCode();
+        }
+    }
+}
+
+void ShowProgressCodes(int unit)
+{
+    if (frmMenu && frmMenu->picProgress1 && frmMenu->picProgress2)
+        DrawProgressCodes(*frmMenu->picProgress1, *frmMenu->picProgress2, unit);
+}
+
+void ShowSelectedUnitProgressCodes()
+{
+    if (!frmMenu || !frmMenu->lstChapter)
+        return;
+    const int row = frmMenu->lstChapter->currentRow();
+    if (row >= 0)
+        ShowProgressCodes(row + 1);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The lesson-status grid behind the main menu's progress codes: loaded from the records file
+// at login, changed by the record writers, rolled up per unit and drawn beside the menu's
+// lesson and unit lists. The grid is gLessonStatus (records_state.h).
+
+#include <cstdint>
+
+namespace pf
+{
+class PictureBox;
+}
+
+// The progress codes a lesson or unit can show.
+inline constexpr char16_t kWorkInProgress[] = u"W"; // practised, no test recorded
+inline constexpr char16_t kTestNotPassed[] = u"T";  // the latest test was not passed
+inline constexpr char16_t kTestPassed[] = u"C";     // the latest test was passed
+
+// Rebuilds the lesson cells of the grid from the records file for that login (class 99 is the
+// single-computer login), then rolls the units up. Records that name no lesson of the grid are
+// skipped. A file that cannot be read ends the program.
+void LoadLessonStatus(int16_t classNum, int16_t studentNum);
+
+// Recomputes each unit's roll-up (column 0): empty when nothing is recorded, "C" when every
+// entry that has a test (the lessons and the unit test) is passed, "W" otherwise.
+void UpdateUnitStatus();
+
+// Clears both progress boxes and draws the marks of the unit's lessons into lessonBox and the
+// marks of all units into unitBox. The boxes carry the menu's scales: lessonBox (0,0)-(1,10),
+// unitBox (0,0)-(1,14), one unit of height per list row.
+void DrawProgressCodes(pf::PictureBox &unitBox, pf::PictureBox &lessonBox, int unit);
+
+// Draws the unit's progress codes on the main menu; does nothing while there is no menu.
+void ShowProgressCodes(int unit);
+
+// Redraws the progress codes of the unit selected on the main menu, if there is one.
+void ShowSelectedUnitProgressCodes();

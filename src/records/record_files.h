@@ -1,0 +1,106 @@
+#pragma once
+// The fixed-length record formats of the record files. A record is a run of single-byte
+// characters (Windows-1252 codes, one QChar per code) with no separator and no line end; the
+// numeric fields are decimal digits. These routines build and take apart records without
+// touching a file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <functional>
+
+// Record lengths in characters.
+inline constexpr int kStudentRecordLength = 25;        // STUDENTS.DAT
+inline constexpr int kNetworkStudentRecordLength = 31; // students.dat (network, read only)
+inline constexpr int kClassRecordLength = 32;          // classes.dat (network, read only)
+inline constexpr int kActivityRecordLength = 25;       // RECORDS.DAT
+inline constexpr int kDiagnosticRecordLength = 72;     // Diag.dat
+inline constexpr int kSessionEntryLength = 31;         // an activity record + kind + time stamp
+
+// This program's product code, the first two characters of its activity records.
+inline constexpr char16_t kProductCode[] = u"K6";
+
+// The text followed by blanks, cut to `width` characters ("abc", 2 -> "ab"; "", 3 -> "   ").
+QString PadField(const QString &text, int16_t width);
+
+// The 25-character roster record: the name in 21 characters, the number as plain decimal text
+// in 2, and the single-computer class "99".
+QString MakeStudentRecord(const QString &name, int16_t number);
+
+// The name of a roster record with its padding (its first 21 characters).
+QString NameFromRecord(const QString &record);
+
+// The leading-number reading of a numeric field: leading blanks are skipped and the digits up
+// to the first other character count; a field without digits reads as 0.
+int FieldNumber(QStringView field);
+int FieldNumber(const char *bytes, int length);
+
+// An activity record as the records windows read it.
+struct ActivityFields {
+    enum class Kind { Practice, LessonTest, UnitTest };
+
+    QString productCode; // "T1" (a legacy code) reads as "K7"
+    int classNum = 0;
+    int studentNum = 0;
+    QString date; // "mmddyy"
+    int unit = 0;
+    int lesson = 0;
+    int attempted = 0;
+    int correct = 0;
+    int minutes = 0;
+    Kind kind = Kind::Practice;
+};
+
+// Reads the fields of a 25-character activity record. For the codes of the "K" and "M" product
+// families a lesson field above 50 marks a lesson test, else a unit field above 50 marks a unit
+// test, and the mark is taken off; records of other codes are practice visits as stored.
+ActivityFields DecodeActivityRecord(const QString &record);
+
+// --- The record files -------------------------------------------------------------------------
+// Every name is relative to the data folder gDataPath and matched without regard to case.
+
+inline constexpr char16_t kStudentsFileName[] = u"STUDENTS.DAT";
+inline constexpr char16_t kStudentsScratchName[] = u"STUDENTS.TMP";
+inline constexpr char16_t kRecordsFileName[] = u"RECORDS.DAT";
+inline constexpr char16_t kRecordsScratchName[] = u"RECORDS.TMP";
+inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
+
+// How long a locked file is tried before the user is asked, in seconds.
+inline constexpr double kLockRetrySeconds = 45.0;
+
+// Tries `attempt` until it succeeds or 45 seconds have passed (measured across midnight),
+// waiting a short while between tries; the lesson window ignores input while it waits.
+// Returns whether an attempt succeeded.
+bool RetryForLockWindow(const std::function<bool()> &attempt);
+
+// Appends one activity record to the records file under an exclusive lock. When the file stays
+// locked for 45 seconds the user may try again; declining ends the program.
+void AppendRecord(const QString &record);
+
+// Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record
+// when the number is -1; locked and retried as AppendRecord.
+void WriteDiagnosticRecord(const QString &record, int16_t recordNumber);
+
+// Erase case 1 removes every record of that student number (whatever its product code and
+// class) from the records file; case 2 empties it; any other case touches no file. Then the
+// logged-in student's progress codes are reloaded and redrawn. The file is replaced whole or
+// not at all: on a failure it is left as it was, the user is told, and the result is false.
+bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase);
+
+// Replaces a record file in the data folder with the records `rewrite` makes of its whole
+// records, under an exclusive lock: the new records go to the scratch file in the same folder,
+// which is flushed to disk and renamed over the file. A missing file counts as empty. On any
+// failure the file is left as it was and the result is false.
+bool RewriteRecordFile(const QString &fileName, const QString &scratchName, int recordLength,
+                       const std::function<QByteArray(const QByteArray &)> &rewrite);
+
+// Whether some record of STUDENTS.DAT carries that student number.
+bool StudentNumberExists(int16_t number);
+
+// Reads the whole records of a file in the data folder under a shared lock, in large blocks,
+// handing each block (a whole number of records) to `consume`. A file another copy holds
+// locked is retried for 45 seconds; a missing file has no records. Returns false when the file
+// could not be read.
+bool ReadRecordBlocks(const QString &fileName, int recordLength,
+                      const std::function<void(const char *records, qsizetype count)> &consume);

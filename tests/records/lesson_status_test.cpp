@@ -1,0 +1,296 @@
+#include "records/lesson_status.h"
+
+#include "platform/colors.h"
+#include "platform/recordfile.h"
+#include "platform/surface.h"
+#include "records/progress_legend.h"
+#include "records/record_files.h"
+#include "records_fixture.h"
+#include "support/scripted_questions.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace records_test
+{
+namespace
+{
+
+// An activity record: unit and lesson fields as stored (test marks included).
+QByteArray Record(int classNum, int student, int unitField, int lessonField, int attempted = 5,
+                  int correct = 3, const char *code = "K6")
+{
+    const auto two = [](int v) { return QByteArray::number(v).rightJustified(2, '0'); };
+    const auto three = [](int v) { return QByteArray::number(v).rightJustified(3, '0'); };
+    return QByteArray(code) + two(classNum) + two(student) + "121425" + two(unitField) +
+           two(lessonField) + three(attempted) + three(correct) + "001";
+}
+
+class LessonStatusTest : public RecordsTest
+{
+  protected:
+    void Load(const QByteArray &records, int16_t classNum = 99, int16_t student = 4)
+    {
+        WriteData("RECORDS.DAT", records);
+        LoadLessonStatus(classNum, student);
+    }
+    QString Cell(int unit, int lesson) const { return gLessonStatus(unit, lesson); }
+};
+
+TEST_F(LessonStatusTest, PracticeThenTestsOfOneLesson)
+{
+    const QByteArray practice = Record(99, 4, 3, 2, 2, 1);
+    struct Case {
+        QByteArray records;
+        const char *lesson;
+    } cases[] = {
+        {practice, "W"},
+        {practice + Record(99, 4, 3, 52, 5, 4) + practice, "C"},
+        {practice + Record(99, 4, 3, 52, 5, 2) + practice, "T"},
+        {practice + Record(99, 4, 3, 52, 5, 2) + Record(99, 4, 3, 52, 5, 3), "C"},
+        {practice + Record(99, 4, 3, 52, 5, 2) + Record(99, 4, 3, 52, 5, 3) +
+             Record(99, 4, 3, 52, 5, 1),
+         "T"},
+    };
+    for (const Case &c : cases) {
+        Load(c.records);
+        EXPECT_EQ(Cell(3, 2), QString::fromLatin1(c.lesson));
+        EXPECT_EQ(Cell(3, 0), QStringLiteral("W")); // the rest of unit 3 is not passed
+    }
+}
+
+TEST_F(LessonStatusTest, UnitTestMarksItsUnitTestEntry)
+{
+    gTestPassingPercent = 70;
+    Load(Record(99, 4, 51, 5, 10, 7));
+    EXPECT_EQ(Cell(1, 5), QStringLiteral("C"));
+}
+
+TEST_F(LessonStatusTest, ANetworkLoginTakesOnlyThisProgramsRecordsOfItsClass)
+{
+    Load(Record(13, 4, 1, 1) + Record(12, 4, 1, 2, 5, 3, "M1") + Record(12, 5, 1, 3) +
+             Record(12, 4, 1, 4),
+         12, 4);
+    EXPECT_TRUE(Cell(1, 1).isEmpty());
+    EXPECT_TRUE(Cell(1, 2).isEmpty());
+    EXPECT_TRUE(Cell(1, 3).isEmpty());
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("W"));
+
+    // A single-computer login compares neither code nor class.
+    Load(Record(13, 4, 1, 1) + Record(12, 4, 1, 2, 5, 3, "M1"), 99, 4);
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("W"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("W"));
+}
+
+TEST_F(LessonStatusTest, RecordsThatNameNoLessonAreSkipped)
+{
+    Load(Record(99, 4, 25, 1) +       // no such unit
+         Record(99, 4, 1, 30) +       // no such lesson
+         Record(99, 4, 1, 52, 0, 0) + // a test of nothing
+         Record(99, 4, 2, 3));
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("W"));
+    EXPECT_TRUE(Cell(1, 2).isEmpty());
+}
+
+TEST_F(LessonStatusTest, AMissingRecordsFileIsAnEmptyOne)
+{
+    gLessonStatus(1, 1) = QStringLiteral("W");
+    LoadLessonStatus(12, 4);
+    LoadLessonStatus(99, 4);
+    EXPECT_TRUE(Cell(1, 1).isEmpty());
+    EXPECT_TRUE(Cell(1, 0).isEmpty());
+}
+
+TEST_F(LessonStatusTest, LoadWaitsForAnotherCopysAppend)
+{
+    WriteData("RECORDS.DAT", Record(99, 4, 3, 1));
+    pf::RecordFile appender;
+    ASSERT_EQ(appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
+                            pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
+              pf::FileError::None);
+    QTimer release;
+    release.setInterval(0);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (pf::VirtualClock::Elapsed() >= 3)
+            appender.close();
+    });
+    release.start();
+    LoadLessonStatus(12, 4);
+    LoadLessonStatus(99, 4);
+    EXPECT_EQ(Cell(3, 1), QStringLiteral("W"));
+}
+
+using LessonStatusDeathTest = LessonStatusTest;
+
+TEST_F(LessonStatusDeathTest, AFileThatStaysLockedEndsTheProgram)
+{
+    WriteData("RECORDS.DAT", Record(99, 4, 3, 1));
+    EXPECT_EXIT(
+        {
+            pf::test::ScriptedQuestions questions;
+            questions.expectMessage("Failed in attempt to read file RECORDS.DAT");
+            pf::RecordFile appender;
+            appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength, pf::OpenMode::ForWriting,
+                          pf::Sharing::LockReadWrite);
+            LoadLessonStatus(12, 4);
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode),
+        "Failed in attempt to read file RECORDS.DAT");
+}
+
+TEST_F(LessonStatusTest, UnitsRollUpOverTheEntriesThatHaveTests)
+{
+    const auto set = [](int unit, std::initializer_list<const char *> codes) {
+        int lesson = 1;
+        for (const char *code : codes)
+            gLessonStatus(unit, lesson++) = QString::fromLatin1(code);
+    };
+    set(1, {"C", "C", "C", "C", "C"});
+    set(2, {"", "C", "C", "C", "C", "C"}); // lesson 1 has no problems
+    set(3, {"C", "C", "C", "C", "C", ""}); // the unit test not taken
+    set(4, {"", "", "T", "", "", ""});
+    set(5, {"", "", ""});
+    set(6, {"W", "C", "C", "C", "C", "C"}); // a stray mark on the concept lesson
+    UpdateUnitStatus();
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("C"));
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("C"));
+    EXPECT_EQ(Cell(3, 0), QStringLiteral("W"));
+    EXPECT_EQ(Cell(4, 0), QStringLiteral("W"));
+    EXPECT_TRUE(Cell(5, 0).isEmpty());
+    EXPECT_EQ(Cell(6, 0), QStringLiteral("C"));
+}
+
+// Progress boxes as the main menu sets them up.
+struct ProgressBoxes {
+    ProgressBoxes()
+    {
+        unitBox.Move(0, 0, 285, 4260);
+        unitBox.setBorderStyle(0);
+        unitBox.setBackColor(pf::Rgb(192, 192, 192));
+        unitBox.setDrawWidth(2);
+        unitBox.setFontName("MS Sans Serif");
+        unitBox.setFontSize(9.75);
+        unitBox.setFontBold(true);
+        unitBox.Scale(0, 0, 1, 14);
+
+        lessonBox.Move(0, 0, 405, 3000);
+        lessonBox.setBorderStyle(0);
+        lessonBox.setBackColor(pf::vbWhite);
+        lessonBox.setDrawWidth(3);
+        lessonBox.setFontName("MS Sans Serif");
+        lessonBox.setFontSize(12);
+        lessonBox.setFontBold(true);
+        lessonBox.Scale(0, 0, 1, 10);
+    }
+
+    pf::PictureBox unitBox;
+    pf::PictureBox lessonBox;
+};
+
+// Pixels of a colour inside rows [row - 1, row) of a box.
+int CountInRow(const pf::PictureBox &box, double row, int32_t colour)
+{
+    const QImage &image = box.image();
+    int count = 0;
+    for (int y = box.PixelY(row - 1); y < box.PixelY(row) && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += pf::FromQRgb(image.pixel(x, y)) == colour;
+    return count;
+}
+
+TEST_F(LessonStatusTest, MarksAreDrawnBesideTheirRows)
+{
+    constexpr int32_t blue = pf::Rgb(0, 0, 255);
+    constexpr int32_t red = pf::Rgb(255, 0, 0);
+    gLessonStatus(3, 1) = QStringLiteral("C");
+    gLessonStatus(3, 2) = QStringLiteral("W");
+    gLessonStatus(3, 3) = QStringLiteral("T");
+    for (int lesson = 1; lesson <= 5; ++lesson)
+        gLessonStatus(1, lesson) = QStringLiteral("C");
+    UpdateUnitStatus();
+
+    ProgressBoxes boxes;
+    boxes.lessonBox.PSet(0.5, 8.5, red); // cleared before drawing
+    DrawProgressCodes(boxes.unitBox, boxes.lessonBox, 3);
+
+    EXPECT_GT(CountInRow(boxes.lessonBox, 1, blue), 10);
+    EXPECT_EQ(CountInRow(boxes.lessonBox, 1, red), 0);
+    EXPECT_GT(CountInRow(boxes.lessonBox, 2, red), 10);
+    EXPECT_GT(CountInRow(boxes.lessonBox, 3, red), 5);
+    for (int row = 4; row <= 10; ++row)
+        EXPECT_EQ(CountInRow(boxes.lessonBox, row, red) + CountInRow(boxes.lessonBox, row, blue), 0)
+            << "row " << row;
+    // The check mark's strokes: from (0.1, 0.5) down to (0.25, 0.9), then up to (0.55, 0.2).
+    EXPECT_EQ(pf::FromQRgb(boxes.lessonBox.image().pixel(boxes.lessonBox.PixelX(0.25),
+                                                         boxes.lessonBox.PixelY(0.85))),
+              blue);
+    // "T" starts further right than "W".
+    const auto firstRedColumn = [&](int row) {
+        const QImage &image = boxes.lessonBox.image();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = boxes.lessonBox.PixelY(row - 1); y < boxes.lessonBox.PixelY(row); ++y)
+                if (pf::FromQRgb(image.pixel(x, y)) == red)
+                    return x;
+        return -1;
+    };
+    EXPECT_LT(firstRedColumn(2), firstRedColumn(3));
+
+    EXPECT_GT(CountInRow(boxes.unitBox, 1, blue), 5);
+    EXPECT_GT(CountInRow(boxes.unitBox, 3, red), 5);
+    for (int row : {2, 4, 5, 6, 7})
+        EXPECT_EQ(CountInRow(boxes.unitBox, row, red) + CountInRow(boxes.unitBox, row, blue), 0)
+            << "unit row " << row;
+
+    // The picture for a person to look at: the two columns and the legend.
+    const QImage legend = ProgressLegendPicture();
+    QImage sheet(
+        boxes.unitBox.image().width() + boxes.lessonBox.image().width() + legend.width() + 40,
+        std::max(boxes.unitBox.image().height(), legend.height()) + 20, QImage::Format_RGB32);
+    sheet.fill(QColor(49, 173, 206));
+    QPainter p(&sheet);
+    p.drawImage(10, 10, boxes.unitBox.image());
+    p.drawImage(20 + boxes.unitBox.image().width(), 10, boxes.lessonBox.image());
+    p.drawImage(30 + boxes.unitBox.image().width() + boxes.lessonBox.image().width(), 10, legend);
+    p.end();
+    EXPECT_TRUE(sheet.save(PEMBERIC_TEST_OUTPUT_DIR "/records_progress_codes.png"));
+}
+
+TEST_F(LessonStatusTest, LegendShowsTheThreeMarks)
+{
+    const QImage legend = ProgressLegendPicture();
+    ASSERT_EQ(legend.size(), QSize(206, 92));
+    int blue = 0;
+    int red = 0;
+    for (int y = 0; y < legend.height(); ++y)
+        for (int x = 0; x < legend.width(); ++x) {
+            blue += legend.pixel(x, y) == qRgb(0, 0, 255);
+            red += legend.pixel(x, y) == qRgb(255, 0, 0);
+        }
+    EXPECT_GT(blue, 20);
+    EXPECT_GT(red, 40);
+    EXPECT_TRUE(legend.save(PEMBERIC_TEST_OUTPUT_DIR "/records_progress_legend.png"));
+}
+
+TEST_F(LessonStatusTest, WithoutAMenuNothingIsDrawn)
+{
+    gLessonStatus(1, 1) = QStringLiteral("W");
+    ShowProgressCodes(1); // no main menu in this test program
+    ShowSelectedUnitProgressCodes();
+    SUCCEED();
+}
+
+TEST_F(LessonStatusDeathTest, AnUnknownCodeIsAnImpossibleState)
+{
+    gLessonStatus(2, 2) = QStringLiteral("X");
+    ProgressBoxes boxes;
+    EXPECT_EXIT(
+        {
+            pf::test::ScriptedQuestions questions;
+            questions.expectMessage("Impossible progress code");
+            DrawProgressCodes(boxes.unitBox, boxes.lessonBox, 2);
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "Impossible progress code");
+}
+
+} // namespace
+} // namespace records_test

@@ -1,0 +1,265 @@
+#include "records/record_files.h"
+
+#include "platform/recordfile.h"
+#include "records_fixture.h"
+#include "support/scripted_questions.h"
+
+#include <QTimer>
+#include <functional>
+
+namespace records_test
+{
+namespace
+{
+
+TEST(RecordFormatTest, PadFieldCutsOrFillsWithBlanks)
+{
+    EXPECT_EQ(PadField("abc", 2), QStringLiteral("ab"));
+    EXPECT_EQ(PadField("", 3), QStringLiteral("   "));
+    EXPECT_EQ(PadField("ab", 4), QStringLiteral("ab  "));
+}
+
+TEST(RecordFormatTest, StudentRecordHoldsNameNumberAndTheSingleComputerClass)
+{
+    EXPECT_EQ(MakeStudentRecord("Ann", 7), QStringLiteral("Ann") + QString(18, u' ') + "7 99");
+    EXPECT_EQ(MakeStudentRecord("Bartholomew Zimmermann", 12),
+              QStringLiteral("Bartholomew Zimmerman1299"));
+    EXPECT_EQ(NameFromRecord(MakeStudentRecord("Ann", 7)),
+              QStringLiteral("Ann") + QString(18, u' '));
+}
+
+TEST(RecordFormatTest, FieldNumberReadsTheLeadingDigits)
+{
+    struct Case {
+        const char *field;
+        int value;
+    } cases[] = {{"07", 7}, {" 5", 5}, {"5 ", 5},  {"12", 12},
+                 {"  ", 0}, {"x1", 0}, {"3a4", 3}, {"", 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(FieldNumber(QString::fromLatin1(c.field)), c.value) << c.field;
+        EXPECT_EQ(FieldNumber(c.field, int(qstrlen(c.field))), c.value) << c.field;
+    }
+}
+
+TEST(RecordFormatTest, ActivityRecordsReadTheirTestMarksByProductFamily)
+{
+    using Kind = ActivityFields::Kind;
+    struct Case {
+        const char *record;
+        const char *code;
+        int unit;
+        int lesson;
+        Kind kind;
+    } cases[] = {
+        {"K699071214250302003002001", "K6", 3, 2, Kind::Practice},
+        {"K699071214250254005003001", "K6", 2, 4, Kind::LessonTest},
+        {"K699071214255503010007001", "K6", 5, 3, Kind::UnitTest},
+        {"M112041214255557005003001", "M1", 55, 7, Kind::LessonTest},
+        {"T112041214250357005003001", "K7", 3, 7, Kind::LessonTest}, // legacy code
+        {"X112041214250357005003001", "X1", 3, 57, Kind::Practice},
+    };
+    for (const Case &c : cases) {
+        const ActivityFields f = DecodeActivityRecord(QString::fromLatin1(c.record));
+        EXPECT_EQ(f.productCode, QString::fromLatin1(c.code)) << c.record;
+        EXPECT_EQ(f.unit, c.unit) << c.record;
+        EXPECT_EQ(f.lesson, c.lesson) << c.record;
+        EXPECT_EQ(f.kind, c.kind) << c.record;
+    }
+    const ActivityFields f = DecodeActivityRecord("K699071214250302003002001");
+    EXPECT_EQ(f.classNum, 99);
+    EXPECT_EQ(f.studentNum, 7);
+    EXPECT_EQ(f.date, QStringLiteral("121425"));
+    EXPECT_EQ(f.attempted, 3);
+    EXPECT_EQ(f.correct, 2);
+    EXPECT_EQ(f.minutes, 1);
+}
+
+// A record of student `student` with a distinguishing lesson field.
+QByteArray Record(int classNum, int student, int lesson, const char *code = "K6")
+{
+    return QByteArray(code) + QByteArray::number(classNum).rightJustified(2, '0') +
+           QByteArray::number(student).rightJustified(2, '0') + "121425" + "01" +
+           QByteArray::number(lesson).rightJustified(2, '0') + "003002001";
+}
+
+class RecordFilesTest : public RecordsTest
+{
+  protected:
+    // Holds the records file locked the way another copy's append does, until released.
+    void LockRecordsFile()
+    {
+        ASSERT_EQ(foreignLock_.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
+                                    pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
+                  pf::FileError::None);
+    }
+
+    // Releases the foreign lock once `seconds` of virtual time have passed in the program's
+    // waits (checked each time the waits let events run).
+    void ReleaseLockAfter(double seconds)
+    {
+        releaseAt_ = seconds;
+        watcher_.setInterval(0);
+        QObject::connect(&watcher_, &QTimer::timeout, [this] {
+            if (foreignLock_.isOpen() && pf::VirtualClock::Elapsed() >= releaseAt_) {
+                releasedAt_ = pf::VirtualClock::Elapsed();
+                foreignLock_.close();
+            }
+        });
+        watcher_.start();
+    }
+
+    pf::RecordFile foreignLock_;
+    QTimer watcher_;
+    double releaseAt_ = 0;
+    double releasedAt_ = -1;
+};
+
+TEST_F(RecordFilesTest, AppendGoesAfterTheLastWholeRecord)
+{
+    AppendRecord("K699071214250302003002001");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray("K699071214250302003002001"));
+
+    // Two records and a 10-byte fragment: the next append overwrites the fragment.
+    const QByteArray two = Record(99, 1, 1) + Record(99, 2, 2);
+    WriteData("RECORDS.DAT", two + "FRAGMENT!!");
+    AppendRecord(Record(99, 3, 3));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), two + Record(99, 3, 3));
+}
+
+TEST_F(RecordFilesTest, AppendFindsTheFileWhateverItsCase)
+{
+    WriteData("records.dat", Record(99, 1, 1));
+    AppendRecord(Record(99, 2, 2));
+    EXPECT_EQ(ReadData("records.dat"), Record(99, 1, 1) + Record(99, 2, 2));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"records.dat"});
+}
+
+TEST_F(RecordFilesTest, TenSecondForeignLockEndsInSilentSuccess)
+{
+    pf::test::ScriptedQuestions questions; // no question may be asked
+    LockRecordsFile();
+    ReleaseLockAfter(10);
+    AppendRecord(Record(99, 7, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 7, 1));
+    EXPECT_GE(releasedAt_, 10.0);
+    EXPECT_LT(pf::VirtualClock::Elapsed(), 10.1);
+    EXPECT_EQ(gDelayActive, 0);
+}
+
+TEST_F(RecordFilesTest, AfterFortyFiveSecondsAcrossMidnightTheUserMayTryAgain)
+{
+    StartClock(QDateTime(QDate(2025, 12, 14), QTime(23, 59, 50)));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("We have tried to save your data, \r\n"
+                            "but after 45 seconds it is still not possible.",
+                            pf::vbYes);
+    LockRecordsFile();
+    ReleaseLockAfter(50); // gone during the second window
+    AppendRecord(Record(99, 7, 1));
+
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo);
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 7, 1));
+    EXPECT_GE(releasedAt_, 50.0);
+}
+
+TEST_F(RecordFilesTest, TheFirstWindowEndsAtFortyFiveSeconds)
+{
+    StartClock(QDateTime(QDate(2025, 12, 14), QTime(23, 59, 50)));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("still not possible", pf::vbYes);
+    LockRecordsFile();
+    double askedAt = -1;
+    QTime askedTime;
+    // Release the lock at the moment the question comes.
+    watcher_.setInterval(0);
+    QObject::connect(&watcher_, &QTimer::timeout, [&] {
+        if (!questions.asked().empty() && foreignLock_.isOpen()) {
+            askedAt = pf::VirtualClock::Elapsed();
+            askedTime = pf::Now();
+            foreignLock_.close();
+        }
+    });
+    watcher_.start();
+    AppendRecord(Record(99, 7, 1));
+    EXPECT_NEAR(askedAt, 45.0, 0.02);
+    EXPECT_EQ(askedTime.toString("hh:mm:ss"), QStringLiteral("00:00:35"));
+}
+
+using RecordFilesDeathTest = RecordFilesTest;
+
+TEST_F(RecordFilesDeathTest, DecliningToTryAgainEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            pf::test::ScriptedQuestions questions;
+            questions.expectMessage("still not possible", pf::vbNo);
+            LockRecordsFile();
+            AppendRecord(Record(99, 7, 1));
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+}
+
+TEST_F(RecordFilesTest, EraseKeepsExactlyTheOtherStudentsRecordsInOrder)
+{
+    const QByteArray all = Record(99, 12, 1) + Record(99, 3, 2) + Record(14, 12, 3, "M1") +
+                           Record(99, 4, 4) + Record(12, 12, 5, "T1") + Record(99, 3, 6);
+    WriteData("RECORDS.DAT", all + "tail");
+    EXPECT_TRUE(EraseStudentRecords(12, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 3, 2) + Record(99, 4, 4) + Record(99, 3, 6));
+
+    // A number without records leaves the file as it is.
+    const QByteArray before = ReadData("RECORDS.DAT");
+    EXPECT_TRUE(EraseStudentRecords(50, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), before);
+    // Other erase cases touch nothing; case 2 empties the file.
+    EXPECT_TRUE(EraseStudentRecords(3, 7));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), before);
+    EXPECT_TRUE(EraseStudentRecords(0, 2));
+    EXPECT_TRUE(DataExists("RECORDS.DAT"));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
+}
+
+TEST_F(RecordFilesTest, FailedEraseLeavesTheFileIntactAndSaysSo)
+{
+    const QByteArray all = Record(99, 12, 1) + Record(99, 3, 2);
+    WriteData("RECORDS.DAT", all);
+    // The scratch file cannot be written: a folder holds its name.
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("RECORDS.TMP"));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("Failed in attempt to erase records");
+    EXPECT_FALSE(EraseStudentRecords(12, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), all);
+}
+
+TEST_F(RecordFilesTest, EraseRefreshesTheLoggedInStudentsStatus)
+{
+    gStudentNum = 3;
+    WriteData("RECORDS.DAT", Record(99, 3, 2) + Record(99, 4, 3));
+    gLessonStatus(1, 2) = QStringLiteral("W");
+    EXPECT_TRUE(EraseStudentRecords(3, 1));
+    EXPECT_TRUE(gLessonStatus(1, 2).isEmpty());
+    EXPECT_TRUE(gLessonStatus(1, 0).isEmpty());
+}
+
+TEST_F(RecordFilesTest, StudentNumberExistsReadsTheRoster)
+{
+    EXPECT_FALSE(StudentNumberExists(5));
+    WriteData("STUDENTS.DAT",
+              (MakeStudentRecord("Ann", 5) + MakeStudentRecord("Bob", 12)).toLatin1());
+    EXPECT_TRUE(StudentNumberExists(5));
+    EXPECT_TRUE(StudentNumberExists(12));
+    EXPECT_FALSE(StudentNumberExists(1));
+}
+
+TEST_F(RecordFilesTest, RecordsAreWrittenInTheWindowsCodePage)
+{
+    // Code 233 is e acute in Windows-1252: one byte.
+    AppendRecord(QStringLiteral("K6") + QChar(233) + QStringLiteral("9071214250302003002001"));
+    const QByteArray bytes = ReadData("RECORDS.DAT");
+    ASSERT_EQ(bytes.size(), kActivityRecordLength);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 233);
+}
+
+} // namespace
+} // namespace records_test
