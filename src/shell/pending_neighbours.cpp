@@ -1,0 +1,16 @@
+#include "shell/pending_neighbours.h"
+
+int16_t gAnimSpeedOption = 0;
+double gAnimDelay = 0;
+int16_t gNumCols = 0;
+int16_t gOurDocumentation = 0;
+
+void SetPackageData() {}
+void DispatchLesson() {}
+void LoadLessonStatus(int16_t, int16_t) {}
+void UpdateUnitStatus() {}
+void ShowProgressCodes(int) {}
+QImage ProgressLegendPicture()
+{
+    return QImage();
+}
