@@ -7,10 +7,3 @@ int16_t gOurDocumentation = 0;
 
 void SetPackageData() {}
 void DispatchLesson() {}
-void LoadLessonStatus(int16_t, int16_t) {}
-void UpdateUnitStatus() {}
-void ShowProgressCodes(int) {}
-QImage ProgressLegendPicture()
-{
-    return QImage();
-}
