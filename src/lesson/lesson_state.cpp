@@ -49,5 +49,7 @@ int16_t gChapterTestType = 0;
 pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 int16_t gInDiagTest = 0;
 int16_t gDiagTestProbNum = 0;
+int16_t gDiagTestStatus = 0;
+int16_t gDiagTestAborted = 0;
 pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
 int16_t gDiagRecordIndex = -1;

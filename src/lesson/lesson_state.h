@@ -63,5 +63,7 @@ extern int16_t gChapterTestType;
 extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 extern int16_t gInDiagTest;
 extern int16_t gDiagTestProbNum;
+extern int16_t gDiagTestStatus; // 0 list to load, 1 questions running, 2 finished
+extern int16_t gDiagTestAborted;
 extern pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
 extern int16_t gDiagRecordIndex;

@@ -4,6 +4,7 @@
 
 #include "lesson/lesson_state.h"
 #include "platform/process.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
@@ -21,6 +22,8 @@ class ShellTest : public ::testing::Test
         ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("app")));
         pf::SetProgramFolderForTest(programFolder());
         pf::SetSettingsPath(root_.filePath(QStringLiteral("pemberic.ini")));
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         FillTestCatalogue();
     }
 
@@ -31,6 +34,7 @@ class ShellTest : public ::testing::Test
         frmLogo = nullptr;
         pf::SetSettingsPath(QString());
         pf::SetProgramFolderForTest(QString());
+        pf::ClearScreenFactsForTest();
     }
 
     // Writes a setting before start-up reads it.
