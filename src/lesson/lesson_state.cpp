@@ -17,12 +17,19 @@ int16_t gScreenNum = 0;
 int16_t gScreenCount = 0;
 double gPi = 0;
 int32_t gActivityStartTime = 0;
+QString gPrevLessonPart;
+int16_t gOurDocumentation = 0;
+int16_t gRulesAvailable = 0;
+int16_t gShowRules = 0;
+int16_t gSmallArrowheads = 0;
 
 int16_t gProblemSeed = 0;
 pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
 
 int16_t gChoiceCount = 0;
 int16_t gAnswerChoice = 0;
+int16_t gOptionChoice = 0;
+int16_t gRetriedProblem = 0;
 int16_t gProbsAttempted = 0;
 int16_t gProbsCorrect = 0;
 
@@ -34,6 +41,16 @@ int16_t gDelayActive = 0;
 int16_t gAnimActive = 0;
 double gWaitStartTime = 0;
 int16_t gHideNav = 0;
+int16_t gEndExample = 0;
+int16_t gEndExplanation = 0;
+int16_t gEndTestExplanation = 0;
+int16_t gBeginExample = 0;
+int16_t gBeginExplanation = 0;
+int16_t gBeginTestExplanation = 0;
+int16_t gDrawingSubIndex = 0;
+
+int16_t gAnimSpeedOption = 1;
+double gAnimDelay = 0.005;
 
 int16_t gInLessonTest = 0;
 int16_t gLessonTestProbNum = 0;
@@ -46,6 +63,8 @@ int16_t gChapterTestStatus = 0;
 int16_t gChapterTestReviewNum = 0;
 int16_t gChapterTestReviewExplain = 0;
 int16_t gChapterTestType = 0;
+int16_t gChapterTestNumLessons = 0;
+int16_t gChapterTestProbsPerLesson = 0;
 pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 int16_t gInDiagTest = 0;
 int16_t gDiagTestProbNum = 0;

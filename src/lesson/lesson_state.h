@@ -27,6 +27,11 @@ extern int16_t gScreenNum;
 extern int16_t gScreenCount;
 extern double gPi;
 extern int32_t gActivityStartTime; // seconds since midnight when the visit began
+extern QString gPrevLessonPart;    // section of the previous SetupSection, as digits
+extern int16_t gOurDocumentation;  // -1 while the documentation browser is being run
+extern int16_t gRulesAvailable;
+extern int16_t gShowRules;
+extern int16_t gSmallArrowheads;
 
 // Seeds.
 extern int16_t gProblemSeed;
@@ -35,6 +40,8 @@ extern pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
 // Multiple choice and the counters of the current activity.
 extern int16_t gChoiceCount;
 extern int16_t gAnswerChoice;
+extern int16_t gOptionChoice; // choice box picked (trig-proofs lesson)
+extern int16_t gRetriedProblem;
 extern int16_t gProbsAttempted;
 extern int16_t gProbsCorrect;
 
@@ -45,8 +52,23 @@ extern int16_t gReturnToMenu;
 extern int16_t gRunLessonAgain;
 extern int16_t gDelayActive;
 extern int16_t gAnimActive;
+// The moment the lesson's current wait began, on the monotonic clock
+// (pf::HighResCounterSeconds): CONTINUE and the screen boxes ignore clicks within 0.1 s of it.
 extern double gWaitStartTime;
-extern int16_t gHideNav;
+extern int16_t gHideNav; // -1 hides the section bar
+// One-shot skip and replay requests (-1 = requested); the lesson clears them before each wait.
+extern int16_t gEndExample;
+extern int16_t gEndExplanation;
+extern int16_t gEndTestExplanation;
+extern int16_t gBeginExample;
+extern int16_t gBeginExplanation;
+extern int16_t gBeginTestExplanation;
+extern int16_t gDrawingSubIndex; // page of the documentation browser's drawing list
+
+// Animation speed chosen with the lesson window's options: 1 "Slower" (0.005 s per pixel),
+// 2 "Faster" (0.002), 3 "Turbo" (0).
+extern int16_t gAnimSpeedOption;
+extern double gAnimDelay;
 
 // Test state.
 extern int16_t gInLessonTest;
@@ -60,6 +82,8 @@ extern int16_t gChapterTestStatus;
 extern int16_t gChapterTestReviewNum;
 extern int16_t gChapterTestReviewExplain;
 extern int16_t gChapterTestType;
+extern int16_t gChapterTestNumLessons;     // lessons of the unit under test
+extern int16_t gChapterTestProbsPerLesson; // 2, 3 or 4
 extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 extern int16_t gInDiagTest;
 extern int16_t gDiagTestProbNum;

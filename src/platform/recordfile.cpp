@@ -116,6 +116,15 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
         const int error = errno;
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io);
     }
+    // A file that another copy replaced by a rename between this open and its lock is no
+    // longer the file of that name; writing to it would be lost. Report a conflict, so that the
+    // caller's retry opens the file that now bears the name.
+    struct stat opened;
+    struct stat named;
+    if (fstat(fd_, &opened) == 0 &&
+        (stat(native.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+         opened.st_dev != named.st_dev))
+        return fail(FileError::LockConflict);
     exitHook_ = AddExitHook([this] { close(); });
     return setError(FileError::None);
 }

@@ -8,6 +8,7 @@
 // Positions and sizes of the widget itself are in twips, 15 to a pixel, as the forms use them.
 
 #include "platform/colors.h"
+#include "platform/forms.h"
 
 #include <QFont>
 #include <QImage>
@@ -19,7 +20,6 @@
 namespace pf
 {
 
-inline constexpr int kTwipsPerPixel = 15;
 
 // Mouse buttons as the mouse signals report them.
 inline constexpr int vbLeftButton = 1;

@@ -10,9 +10,6 @@
 
 #include <QListWidget>
 
-// The main menu defines the one menu of the run; until it is linked in there is none.
-[[gnu::weak]] FrmMenu *frmMenu = nullptr;
-
 namespace
 {
 

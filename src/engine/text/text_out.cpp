@@ -1,0 +1,341 @@
+#include "engine/text/text_out.h"
+
+#include "engine/text/grid.h"
+#include "engine/text/text_state.h"
+#include "lesson/frm_pr.h"
+#include "platform/colors.h"
+#include "platform/fatal.h"
+#include "platform/gdi.h"
+#include "platform/runtime.h"
+#include "platform/surface.h"
+#include "resources/glyph_sheet.h"
+
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+
+constexpr int kMaxRuns = 30;
+
+constexpr std::array<int, 39> kSpecialCodes = {
+    127, 129, 130, 131, 132, 133, 134, 135, 136, 141, 157, 161, 162,
+    163, 164, 165, 166, 167, 168, 169, 170, 171, 173, 174, 176, 177,
+    191, 216, 217, 218, 219, 221, 226, 230, 231, 248, 249, 253, 255,
+};
+
+// Drawing within one cell whose print position is (x, y): every coordinate is relative to it.
+class CellPen
+{
+  public:
+    CellPen(pf::PictureBox &box, int x, int y) : box_(box), x_(x), y_(y) {}
+
+    void width(int pixels) { box_.setDrawWidth(pixels); }
+    void line(int a, int b, int c, int d) { box_.Line(x_ + a, y_ + b, x_ + c, y_ + d); }
+    // A chain of lines, each starting where the last ended.
+    void path(std::initializer_list<QPoint> points)
+    {
+        const QPoint *previous = nullptr;
+        for (const QPoint &p : points) {
+            if (previous)
+                line(previous->x(), previous->y(), p.x(), p.y());
+            previous = &p;
+        }
+    }
+    void text(const QString &t, int a, int b) { pf::TextOut(box_, x_ + a, y_ + b, t); }
+    // A character of the Symbol font, bold; the lesson font (in white) comes back after it.
+    void symbol(int code, int size, int a, int b)
+    {
+        box_.setFontName(QStringLiteral("Symbol"));
+        box_.setFontSize(size);
+        box_.setFontBold(true);
+        text(pf::Chr(code), a, b);
+        RestorePelkoFont();
+    }
+    void overbarred(const char *letter)
+    {
+        text(QString::fromLatin1(letter), 0, 0);
+        width(3);
+        line(0, 3, 15, 3);
+        width(1);
+    }
+
+    pf::PictureBox &box() { return box_; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+
+  private:
+    pf::PictureBox &box_;
+    int x_;
+    int y_;
+};
+
+void drawSpecial(CellPen &pen, int code)
+{
+    switch (code) {
+    case 127: // capital delta
+        pen.width(2);
+        pen.path({{2, 22}, {8, 7}, {14, 22}, {2, 22}});
+        pen.width(1);
+        break;
+    case 129: // theta
+        pen.text(QStringLiteral("0"), 0, 0);
+        pen.width(3);
+        pen.line(4, 14, 12, 14);
+        pen.width(1);
+        break;
+    case 130: // raised minus
+        pen.line(5, 10, 13, 10);
+        pen.line(5, 11, 13, 11);
+        break;
+    case 131: // greater than or equal
+        pen.width(3);
+        pen.line(1, 5, 13, 11);
+        pen.line(1, 17, 13, 11);
+        pen.line(1, 21, 13, 21);
+        pen.width(1);
+        break;
+    case 132: // less than or equal
+        pen.width(3);
+        pen.line(1, 11, 13, 5);
+        pen.line(1, 11, 13, 17);
+        pen.line(1, 21, 13, 21);
+        pen.width(1);
+        break;
+    case 133: // radical sign
+        pen.width(3);
+        pen.path({{1, 10}, {4, 8}, {9, 22}, {15, 0}});
+        pen.width(1);
+        break;
+    case 134: // division sign: a bar and two dots, each three lines thick
+        for (int row = 14; row <= 16; ++row)
+            pen.line(2, row, 14, row);
+        for (int row : {8, 9, 10, 21, 22, 23})
+            pen.line(7, row, 10, row);
+        break;
+    case 136: // right arrow
+        pen.symbol(174, 16, 0, 0);
+        break;
+    case 141: // multiplication cross
+        pen.width(3);
+        pen.line(3, 11, 12, 19);
+        pen.line(3, 19, 12, 11);
+        pen.width(1);
+        break;
+    case 157: // raised plus
+        pen.line(5, 10, 13, 10);
+        pen.line(5, 11, 13, 11);
+        pen.line(8, 6, 8, 15);
+        pen.line(9, 6, 9, 15);
+        break;
+    case 161: // circled dot
+        pen.width(2);
+        pen.box().PSet(pen.x() + 8, pen.y() + 15);
+        pen.box().Circle(pen.x() + 8, pen.y() + 15, 6);
+        pen.width(1);
+        break;
+    case 162:
+        pen.overbarred("a");
+        break;
+    case 163:
+        pen.overbarred("b");
+        break;
+    case 164:
+        pen.overbarred("c");
+        break;
+    case 165:
+        pen.overbarred("d");
+        break;
+    case 166:
+        pen.overbarred("e");
+        break;
+    case 167:
+        pen.overbarred("o");
+        break;
+    case 168: // congruent
+        pen.text(QStringLiteral("~"), 0, -6);
+        pen.width(2);
+        pen.line(1, 16, 13, 16);
+        pen.line(1, 20, 13, 20);
+        pen.width(1);
+        break;
+    case 169: // parallel
+        pen.width(3);
+        pen.line(5, 4, 5, 24);
+        pen.line(10, 4, 10, 24);
+        pen.width(1);
+        break;
+    case 170: // perpendicular
+        pen.width(3);
+        pen.line(7, 7, 7, 21);
+        pen.line(1, 21, 13, 21);
+        pen.width(1);
+        break;
+    case 171: // parallelogram
+        pen.width(2);
+        pen.path({{7, 8}, {14, 8}, {9, 22}, {2, 22}, {7, 8}});
+        pen.width(1);
+        pen.line(6, 7, 14, 7);
+        pen.line(2, 22, 11, 22);
+        break;
+    case 173: // square outline
+        pen.width(2);
+        pen.box().LineBox(pen.x() + 4, pen.y() + 8, pen.x() + 12, pen.y() + 22);
+        pen.width(1);
+        break;
+    case 174: // trapezoid
+        pen.width(2);
+        pen.path({{5, 11}, {11, 11}, {14, 22}, {2, 22}, {5, 11}});
+        pen.width(1);
+        pen.line(5, 10, 11, 10);
+        break;
+    case 176:
+        pen.overbarred("p");
+        break;
+    case 177: // similar
+        pen.text(QStringLiteral("~"), 0, 0);
+        break;
+    case 191: // plus or minus
+        pen.width(3);
+        pen.line(1, 12, 13, 12);
+        pen.line(7, 5, 7, 21);
+        pen.line(1, 21, 13, 21);
+        pen.width(1);
+        break;
+    case 216: // degree
+        pen.box().setFontSize(14);
+        pen.text(QStringLiteral("o"), 2, -3);
+        pen.box().setFontSize(20);
+        break;
+    case 217: // angle
+        pen.width(3);
+        pen.line(1, 21, 12, 5);
+        pen.line(1, 21, 12, 21);
+        pen.width(1);
+        break;
+    case 218: // infinity
+        pen.symbol(165, 18, 0, -2);
+        break;
+    case 219: // a vertical bar three pixels thick
+        pen.line(7, 5, 7, 26);
+        pen.line(8, 5, 8, 26);
+        pen.line(9, 5, 9, 26);
+        break;
+    case 221: // not equal
+        pen.width(3);
+        pen.line(11, 5, 3, 22);
+        pen.line(1, 11, 13, 11);
+        pen.line(1, 16, 13, 16);
+        pen.width(1);
+        break;
+    case 135: // left arrow
+    case 226: // approximately equal
+    case 230: // alpha
+    case 231: // beta
+        DrawSpecialCharGlyph(code, pen.x(), pen.y(), kGlyphTargetLesson, 0);
+        break;
+    case 248: // multiplication dot: the font's middle dot
+        pen.text(pf::Chr(183), 0, 2);
+        break;
+    case 249: // pi
+        pen.symbol(112, 18, 0, -1);
+        break;
+    case 253: { // filled square in the text colour
+        pf::PictureBox &box = pen.box();
+        box.LineBox(pen.x() + 4, pen.y() + 12, pen.x() + 11, pen.y() + 19, box.ForeColor(), true);
+        break;
+    }
+    case 255: // hard space: only the cleared cell shows
+        pen.text(QStringLiteral(" "), 0, 0);
+        break;
+    default:
+        pf::EndProgram();
+    }
+}
+
+struct Run {
+    int first; // 0-based position of the first character
+    int last;  // 0-based position of the last character
+    int code;  // 0 for plain characters, else the special code of a one-character run
+};
+
+std::vector<Run> splitRuns(const QString &s)
+{
+    std::vector<Run> runs;
+    bool previousSpecial = true;
+    for (int i = 0; i < s.size(); ++i) {
+        const int code = s.at(i).unicode();
+        if (IsSpecialCharCode(code)) {
+            runs.push_back({i, i, code});
+            previousSpecial = true;
+        } else if (previousSpecial) {
+            runs.push_back({i, i, 0});
+            previousSpecial = false;
+        } else {
+            runs.back().last = i;
+        }
+    }
+    if (static_cast<int>(runs.size()) > kMaxRuns)
+        pf::EndWithMessage(QStringLiteral("Subscript out of range"));
+    return runs;
+}
+
+} // namespace
+
+bool IsSpecialCharCode(int code)
+{
+    for (int special : kSpecialCodes)
+        if (special == code)
+            return true;
+    return false;
+}
+
+void kbTextOut(const QString &s)
+{
+    pf::PictureBox &box = *frmPR->pnlLesson;
+    if (gDontEraseBackground != 1 && !s.isEmpty()) {
+        const int left = gPrintX;
+        const int top = gPrintY + 4;
+        pf::FillRect(
+            box,
+            pf::Rect{left, top, pf::CInt(left + double(s.size()) * gCellWidth), top + gCellHeight},
+            pf::vbBlue);
+    }
+
+    int x = gPrintX;
+    const int y = gPrintY;
+    for (const Run &run : splitRuns(s)) {
+        if (run.code == 0) {
+            const int length = run.last - run.first + 1;
+            pf::TextOut(box, x, y, s.mid(run.first, length));
+            x += length * gCellWidth;
+        } else {
+            CellPen pen(box, x, y);
+            drawSpecial(pen, run.code);
+            x += gCellWidth;
+        }
+        box.Refresh();
+    }
+}
+
+void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex)
+{
+    if (target < 1 || target > 3 || code < 127 || code > 255)
+        pf::EndProgram();
+    const QPoint cell = GlyphSheetCell(target, code);
+    const int sourceY = cell.y() + (code == 249 ? 1 : 0);
+    const QImage &sheet = SpecialCharGlyphSheet();
+    switch (target) {
+    case kGlyphTargetLesson:
+        pf::BitBlt(*frmPR->pnlLesson, x, y + 4, 16, 25, sheet, cell.x(), sourceY, pf::SRCCOPY);
+        break;
+    case kGlyphTargetWiper:
+        pf::BitBlt(*frmPR->picWiperBox, x, y + 4, 16, 25, sheet, cell.x(), sourceY, pf::SRCCOPY);
+        break;
+    default:
+        pf::BitBlt(*frmPR->picAnswer(boxIndex), x, y + 1, 16, 25, sheet, cell.x(), sourceY,
+                   pf::SRCCOPY);
+        break;
+    }
+}

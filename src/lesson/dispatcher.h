@@ -1,0 +1,15 @@
+#pragma once
+// The single entry through which the main menu starts anything in the lesson window: a lesson,
+// the unit test of a unit, the diagnostic test or the documentation browser. A running
+// procedure never moves to another section by itself: it sets flags and returns, and the
+// dispatcher calls it again from the top while gRunLessonAgain is 1.
+
+#include <QString>
+#include <functional>
+
+// Runs the visit the main menu chose, from showing the lesson window to showing the menu again.
+void DispatchLesson();
+
+// For the tests: runs procedure for the title (compared upper-cased, like the dispatch table)
+// where the program has no procedure of its own. A null procedure removes the registration.
+void RegisterLessonProcedure(const QString &title, std::function<void()> procedure);

@@ -1,0 +1,624 @@
+#include "lesson/frm_pr.h"
+
+#include "engine/text/grid.h"
+#include "engine/text/utilities.h"
+#include "lesson/lesson_state.h"
+#include "lesson/random_seeds.h"
+#include "platform/clock.h"
+#include "platform/colors.h"
+#include "platform/dialogs.h"
+#include "platform/fatal.h"
+#include "platform/fonts.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "platform/surface.h"
+#include "records/record_writers.h"
+#include "resources/lesson_window_pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+FrmPR *frmPR = nullptr;
+
+namespace
+{
+
+// The window's client area: the size of its background picture.
+constexpr int kClientWidth = 892;
+constexpr int kClientHeight = 663;
+
+// A click on a navigation button or screen box within this long after the lesson's wait began
+// is taken for a click meant for the screen before, and ignored.
+constexpr double kSettleSeconds = 0.1;
+
+// Twips to whole pixels, a half to the even one.
+int px(double twips)
+{
+    return pf::CInt(twips / 15.0);
+}
+
+void placeTwips(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QColor qcolour(int32_t colour)
+{
+    return QColor(pf::ToQRgb(colour));
+}
+
+void paintBackground(QWidget *w, int32_t back, int32_t fore)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, qcolour(back));
+    palette.setColor(QPalette::WindowText, qcolour(fore));
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+
+QLabel *makeLabel(QWidget *parent, int32_t back, int32_t fore, const QFont &font, bool border)
+{
+    auto *label = new QLabel(parent);
+    paintBackground(label, back, fore);
+    label->setFont(font);
+    if (border)
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return label;
+}
+
+// The navigation buttons' places (twips).
+constexpr int kNavigationLeft[11] = {3715, 7895, 5805, 11690, 1625, 7895,
+                                     7895, 7895, 3715, 3715,  3715};
+constexpr int kSectionBarTop[5] = {0, 285, 1890, 3495, 5100};
+
+// Busy: a delay or an animation is running, and input is dropped.
+bool busy()
+{
+    return gDelayActive == 1 || gAnimActive == 1;
+}
+
+// Settle: the lesson's wait began less than 0.1 s ago. Measured on the monotonic clock, so the
+// guard keeps working across midnight.
+bool settling()
+{
+    return pf::HighResCounterSeconds() - gWaitStartTime < kSettleSeconds;
+}
+
+bool askToEnd(const char *what)
+{
+    const QString prompt = QStringLiteral("You are doing a ") + QLatin1String(what) +
+                           QStringLiteral(".\r\n\r\nDo you want to end the test?");
+    return pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes;
+}
+
+// Asks before each running test is left; false when the student answered No.
+bool confirmLeavingTests(bool askForDiagnostic)
+{
+    if (gInChapterTest == 1 && !askToEnd("Unit Test"))
+        return false;
+    if (gInLessonTest == 1 && !askToEnd("Lesson Test"))
+        return false;
+    if (askForDiagnostic && gInDiagTest == 1) {
+        if (!askToEnd("Diagnostic Test"))
+            return false;
+        gDiagTestAborted = 1;
+    }
+    return true;
+}
+
+void returnToMenu()
+{
+    gContinue = 1;
+    gReturnToMenu = 1;
+    ClearTestState();
+    gHideNav = 0;
+}
+
+} // namespace
+
+void ClearTestState()
+{
+    gInLessonTest = 0;
+    gLessonTestProbNum = 0;
+    gLessonTestReviewNum = 0;
+    gLessonTestReviewExplain = 0;
+    gInChapterTest = 0;
+    gChapterTestProbNum = 0;
+    gChapterTestStatus = 0;
+    gChapterTestReviewNum = 0;
+    gChapterTestReviewExplain = 0;
+}
+
+FrmPR *LoadFrmPR()
+{
+    if (!frmPR)
+        new FrmPR(); // becomes frmPR
+    return frmPR;
+}
+
+void UnloadFrmPR()
+{
+    FrmPR *window = frmPR;
+    if (!window)
+        return;
+    window->hide();
+    delete window; // no longer frmPR
+}
+
+FrmPR::FrmPR(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmPR"));
+    setWindowTitle(QStringLiteral("Animation Test"));
+    // A fixed single border without minimise, maximise or close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildControls();
+    buildMenus();
+    // The form sees key presses before its controls do.
+    qApp->installEventFilter(this);
+    // The window is the lesson window from here on: its load already prints and measures.
+    frmPR = this;
+    Form_Load();
+}
+
+FrmPR::~FrmPR()
+{
+    qApp->removeEventFilter(this);
+    Form_Unload();
+    if (frmPR == this)
+        frmPR = nullptr;
+}
+
+void FrmPR::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, qcolour(0xC0C0C0));
+    palette.setBrush(QPalette::Window, QBrush(LessonWindowBackground()));
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    pnlLesson = new pf::PictureBox(client);
+    pnlLesson->setObjectName(QStringLiteral("pnlLesson"));
+    pnlLesson->setBorderStyle(0);
+    connect(pnlLesson, &pf::PictureBox::clicked, this, [this] { pnlLesson_Click(); });
+
+    // The section bar and its picture store.
+    fraNav = new QFrame(client);
+    fraNav->setObjectName(QStringLiteral("fraNav"));
+    paintBackground(fraNav, 0xEBD6D1, pf::vbBlack);
+    placeTwips(fraNav, 11635, 1620, 1700, 6650);
+    for (int i = 1; i <= 12; ++i) {
+        picHoldImage(i) = new pf::PictureBox(client);
+        picHoldImage(i)->setAutoSize(true);
+        if (i <= 8)
+            picHoldImage(i)->setPicture(SectionBarPicture(i));
+        picHoldImage(i)->hide();
+    }
+    for (int i = 1; i <= 4; ++i) {
+        pf::PictureBox *nav = new pf::PictureBox(fraNav);
+        picNav(i) = nav;
+        nav->setObjectName(QStringLiteral("picNav%1").arg(i));
+        nav->setBorderStyle(0);
+        nav->setAutoSize(true);
+        nav->move(px(45), px(kSectionBarTop[i]));
+        nav->setPicture(picHoldImage(i + 4)->picture());
+        connect(nav, &pf::PictureBox::clicked, this, [this, i] { picNav_Click(i); });
+    }
+
+    // The navigation buttons: picture captions, except Return to Menu's text.
+    for (int i = 0; i <= 10; ++i) {
+        auto *button = new QPushButton(client);
+        cmdNavigate(i) = button;
+        button->setObjectName(QStringLiteral("cmdNavigate%1").arg(i));
+        button->setFocusPolicy(Qt::TabFocus);
+        if (i == 3) {
+            button->setText(QStringLiteral("Return to Menu"));
+            button->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+            QPalette buttonPalette = button->palette();
+            buttonPalette.setColor(QPalette::Button, qcolour(0xC0C0FF));
+            button->setPalette(buttonPalette);
+        } else {
+            const QImage caption = NavigationCaptionPicture(i);
+            button->setIcon(QIcon(QPixmap::fromImage(caption)));
+            button->setIconSize(caption.size());
+            button->setStyleSheet(QStringLiteral("QPushButton { border: 0px; padding: 0px; }"));
+        }
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdNavigate_Click(i); });
+    }
+
+    // The concept-screen boxes.
+    picScreenBox = new pf::PictureBox(client);
+    picScreenBox->setObjectName(QStringLiteral("picScreenBox"));
+    picScreenBox->setBorderStyle(0);
+    picScreenBox->setAutoSize(true);
+    picScreenBox->setPicture(ScreenBoxFrame());
+    for (int i = 1; i <= 9; ++i) {
+        pf::PictureBox *box = new pf::PictureBox(picScreenBox);
+        picScreenNum(i) = box;
+        box->setObjectName(QStringLiteral("picScreenNum%1").arg(i));
+        box->setBorderStyle(0);
+        box->setBackColor(pf::vbRed);
+        box->setDrawWidth(2);
+        box->setFontName(QStringLiteral("Arial"));
+        box->setFontSize(15.75);
+        box->setFontBold(true);
+        connect(box, &pf::PictureBox::clicked, this, [this, i] { picScreenNum_Click(i); });
+    }
+
+    lblScreenNumber = makeLabel(client, pf::vbRed, pf::vbWhite,
+                                pf::MakeFont(QStringLiteral("Arial"), 12, true), true);
+    lblScreenNumber->setAlignment(Qt::AlignCenter);
+    lblPracticeResults = makeLabel(client, pf::vbWhite, pf::vbRed,
+                                   pf::MakeFont(QStringLiteral("MS Sans Serif"), 12, true), true);
+    lblSelect = makeLabel(client, 0xC0FFFF, pf::vbBlue,
+                          pf::MakeFont(QStringLiteral("Arial"), 12, true), true);
+    lblSelect->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblSelect->setWordWrap(true);
+    placeTwips(lblSelect, 65, 3500, 1300, 2000);
+    lblSelect->hide();
+    lblStudent = new QLabel(client);
+    lblTestProbNo1 = new QLabel(QStringLiteral("   Test    Problem #"), client);
+    lblTestProbNo2 = new QLabel(client);
+    lblTestProbNo1->hide();
+    lblTestProbNo2->hide();
+
+    // The animation speed options.
+    fraAnimSpeed = new QGroupBox(QStringLiteral("Animation"), client);
+    fraAnimSpeed->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    // A small indicator, so that the captions fit the options' width as on the original screen.
+    fraAnimSpeed->setStyleSheet(QStringLiteral(
+        "QRadioButton { spacing: 3px; } QRadioButton::indicator { width: 11px; height: 11px; }"));
+    placeTwips(fraAnimSpeed, 100, 7000, 1200, 1500);
+    const char *const speedCaptions[] = {"Slower", "Faster", "Turbo"};
+    for (int i = 1; i <= 3; ++i) {
+        auto *option = new QRadioButton(QString::fromLatin1(speedCaptions[i - 1]), fraAnimSpeed);
+        optAnimSpeed(i) = option;
+        option->setObjectName(QStringLiteral("optAnimSpeed%1").arg(i));
+        placeTwips(option, 200, 300 + 400 * (i - 1), 800, 250);
+        connect(option, &QRadioButton::clicked, this, [this, i] { optAnimSpeed_Click(i); });
+    }
+
+    // The answer boxes (placed by the answer-box layout) and the hidden answer buttons.
+    for (int i = 1; i <= 5; ++i) {
+        pf::PictureBox *box = new pf::PictureBox(client);
+        picAnswer(i) = box;
+        box->setObjectName(QStringLiteral("picAnswer%1").arg(i));
+        box->hide();
+        connect(box, &pf::PictureBox::clicked, this, [this, i] { picAnswer_Click(i); });
+    }
+    for (int i = 0; i <= 4; ++i) {
+        auto *button = new QPushButton(QString(QChar('A' + i)), client);
+        cmdAnswer(i) = button;
+        placeTwips(button, 480, 2600 + 700 * i, 500, 400);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdAnswer_Click(i); });
+    }
+
+    picWiperBox = new pf::PictureBox(client);
+    picWiperBox->setObjectName(QStringLiteral("picWiperBox"));
+    picWiperBox->setBackColor(pf::vbWhite);
+    picWiperBox->hide();
+
+    picTextWidth = new pf::PictureBox(client);
+    picTextWidth->setFontName(QStringLiteral("Times New Roman"));
+    picTextWidth->setFontSize(18);
+    picTextWidth->setFontBold(true);
+    picTextWidth->hide();
+
+    cmdHidden = new QPushButton(client);
+    cmdHidden->move(px(15000), 0);
+}
+
+void FrmPR::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileRestart = file->addAction(QStringLiteral("&Restart Lesson"));
+    mnuFileReturn = file->addAction(QStringLiteral("Return to &Menu"));
+    file->addSeparator();
+    mnuFileExit = file->addAction(QStringLiteral("E&xit"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelpProgramOverview = help->addAction(QStringLiteral("&Program Overview"));
+    help->addSeparator();
+    mnuHelpTechSupport = help->addAction(QStringLiteral("&Technical Support"));
+    help->addSeparator();
+    mnuHelpAbout = help->addAction(QStringLiteral("&About Orvanta Pemberic"));
+
+    connect(mnuFileRestart, &QAction::triggered, this, [this] { mnuFileRestart_Click(); });
+    connect(mnuFileReturn, &QAction::triggered, this, [this] { mnuFileReturn_Click(); });
+    connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+    connect(mnuHelpProgramOverview, &QAction::triggered, this,
+            [this] { mnuHelpProgramOverview_Click(); });
+    connect(mnuHelpTechSupport, &QAction::triggered, this, [this] { mnuHelpTechSupport_Click(); });
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAbout_Click(); });
+}
+
+void FrmPR::Form_Load()
+{
+    InitLessonGrid();
+    lblStudent->hide();
+
+    // The window's size is its client area here; the frame belongs to the window system.
+    adjustSize();
+    CenterForm(this);
+
+    pnlLesson->setBackColor(pf::vbBlue);
+    placeTwips(pnlLesson, 1500, 60, 10080, 8835);
+    pnlLesson->setForeColor(pf::vbWhite);
+
+    for (int i = 0; i <= 10; ++i) {
+        if (i == 3)
+            placeTwips(cmdNavigate(i), kNavigationLeft[i], 8920, 1465, 860);
+        else
+            placeTwips(cmdNavigate(i), kNavigationLeft[i], 9120, 1425, 600);
+        cmdNavigate(i)->setVisible(i == 3);
+    }
+
+    placeTwips(lblScreenNumber, 11760, 100, 1335, 1240);
+    placeTwips(lblPracticeResults, 3990, 9175, 4000, 650);
+    lblScreenNumber->hide();
+    lblPracticeResults->hide();
+
+    pnlLesson->setScaleMode(pf::vbPixels);
+
+    // The speed chosen earlier in the run is selected again; the speed itself stays.
+    optAnimSpeed(gAnimSpeedOption)->setChecked(true);
+
+    picScreenBox->Move(1650, 9000);
+    picScreenBox->hide();
+    for (int i = 1; i <= 9; ++i) {
+        picScreenNum(i)->setGeometry(13 + 30 * (i - 1), 18, 26, 26);
+        picScreenNum(i)->hide();
+    }
+}
+
+void FrmPR::Form_Activate()
+{
+    gLessonWindowReady = 1;
+    lblSelect->setText(QStringLiteral("\r\nClick\r\nthe box\r\ncontaining\r\nthe best\r\nanswer"));
+}
+
+void FrmPR::Form_Unload()
+{
+    gLessonWindowReady = 0;
+}
+
+bool FrmPR::event(QEvent *e)
+{
+    const bool handled = QMainWindow::event(e);
+    // Activation comes when the window is shown and whenever it gets the focus back, for
+    // example when a modal dialog over it closes.
+    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return handled;
+}
+
+bool FrmPR::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        const QString text = static_cast<QKeyEvent *>(e)->text();
+        if (!text.isEmpty()) {
+            int16_t keyAscii = static_cast<int16_t>(text.front().unicode());
+            Form_KeyPress(keyAscii);
+            if (keyAscii == 0)
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void FrmPR::Form_KeyPress(int16_t &keyAscii)
+{
+    if (keyAscii != 27)
+        return;
+    if (!confirmLeavingTests(true))
+        return;
+    returnToMenu();
+    keyAscii = 0;
+}
+
+void FrmPR::pnlLesson_Click()
+{
+    if (busy())
+        return;
+    gContinue = 1;
+}
+
+void FrmPR::cmdNavigate_Click(int index)
+{
+    if (busy() || settling())
+        return;
+    switch (index) {
+    case 0: { // PREVIOUS SCREEN: back to the start of the current screen
+        const int16_t target = gScreenNum;
+        picNav_Click(1);
+        gScreenNum = target;
+        break;
+    }
+    case 1:
+    case 4: {
+        const int16_t target = index == 1 ? pf::CInt(gScreenNum + 1.0) : int16_t(1);
+        picNav_Click(1);
+        gScreenNum = target;
+        break;
+    }
+    case 2:
+        gContinue = 1;
+        break;
+    case 3:
+        if (!confirmLeavingTests(true))
+            return;
+        returnToMenu();
+        break;
+    case 5:
+        gContinue = 1;
+        gEndExample = -1;
+        break;
+    case 6:
+        gContinue = 1;
+        gEndExplanation = -1;
+        break;
+    case 7:
+        gContinue = 1;
+        gEndTestExplanation = -1;
+        break;
+    case 8:
+        gContinue = 1;
+        gBeginExample = -1;
+        break;
+    case 9:
+        gContinue = 1;
+        gBeginExplanation = -1;
+        break;
+    case 10:
+        gContinue = 1;
+        gBeginTestExplanation = -1;
+        break;
+    default:
+        pf::EndWithMessage(QStringLiteral("Subscript out of range"));
+    }
+}
+
+void FrmPR::picNav_Click(int index)
+{
+    if (busy())
+        return;
+    if (index != 1)
+        picScreenBox->hide();
+    if (!confirmLeavingTests(false))
+        return;
+    ClearTestState();
+    gContinue = 1;
+    gRunLessonAgain = 1;
+    gScreenNum = 1;
+    gLessonPart = static_cast<int16_t>(index);
+    if (index == 4) {
+        gInLessonTest = 1;
+        gLessonTestProbNum = 1;
+        MakeRandomSeeds();
+    }
+    gHideNav = 0;
+}
+
+void FrmPR::picScreenNum_Click(int index)
+{
+    if (busy() || settling())
+        return;
+    picNav_Click(1);
+    gScreenNum = static_cast<int16_t>(index);
+}
+
+void FrmPR::picAnswer_Click(int index)
+{
+    if (busy())
+        return;
+    gAnswerChoice = static_cast<int16_t>(index);
+}
+
+void FrmPR::picTrigFunctions_Click(int index)
+{
+    if (busy())
+        return;
+    gOptionChoice = static_cast<int16_t>(index);
+}
+
+void FrmPR::optAnimSpeed_Click(int index)
+{
+    if (busy())
+        return;
+    gAnimSpeedOption = static_cast<int16_t>(index);
+    switch (index) {
+    case 1:
+        gAnimDelay = 0.005;
+        break;
+    case 2:
+        gAnimDelay = 0.002;
+        break;
+    default:
+        gAnimDelay = 0;
+        break;
+    }
+}
+
+void FrmPR::lstDrawingSubs_Click(int listIndex)
+{
+    gContinue = 1;
+    gDrawingSubIndex = static_cast<int16_t>(listIndex);
+}
+
+void FrmPR::cmdAnswer_Click(int index)
+{
+    if (busy())
+        return;
+    gAnswerChoice = static_cast<int16_t>(index + 1);
+}
+
+void FrmPR::mnuFileRestart_Click()
+{
+    if (busy())
+        return;
+    gContinue = 1;
+    ClearTestState();
+    gRunLessonAgain = 1;
+    gLessonPart = 1;
+}
+
+void FrmPR::mnuFileReturn_Click()
+{
+    if (busy())
+        return;
+    returnToMenu();
+}
+
+void FrmPR::mnuFileExit_Click()
+{
+    if (busy())
+        return;
+    // The practice visit in progress is recorded before the program ends.
+    SavePracticeRecord();
+    // The sibling launcher lives in the parent of the folder the program really is in, unless
+    // the settings name another place.
+    QString launcher = pf::LauncherPath();
+    if (launcher.isEmpty()) {
+        QDir folder(QFileInfo(pf::ProgramFolder()).canonicalFilePath());
+        if (folder.cdUp())
+            launcher = folder.filePath(QStringLiteral("OrvantaMenu.exe"));
+    }
+    if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
+        qint64 pid = 0;
+        if (pf::StartProgram(launcher, {}, &pid))
+            pf::ActivateProgramWindow(pid);
+    }
+    pf::EndProgram(0);
+}
+
+void FrmPR::mnuHelpProgramOverview_Click()
+{
+    if (busy())
+        return;
+}
+
+void FrmPR::mnuHelpTechSupport_Click()
+{
+    if (busy())
+        return;
+}
+
+void FrmPR::mnuHelpAbout_Click()
+{
+    if (busy())
+        return;
+}

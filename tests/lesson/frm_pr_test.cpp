@@ -1,0 +1,326 @@
+#include "lesson/frm_pr.h"
+
+#include "engine/text/utilities.h"
+#include "lesson/lesson_state.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+#include "platform/surface.h"
+#include "support/scripted_questions.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The real lesson window, shown offscreen, with a lesson that has just begun to wait.
+class LessonWindowProtocol : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        LoadFrmPR()->show();
+        ClearTestState();
+        gInDiagTest = 0;
+        gDelayActive = 0;
+        gAnimActive = 0;
+        gHideNav = 0;
+        gScreenNum = 3;
+        gLessonPart = 1;
+        beginWait();
+    }
+    void TearDown() override { UnloadFrmPR(); }
+
+    // What the lesson does when it begins a wait.
+    void beginWait()
+    {
+        gContinue = 0;
+        gReturnToMenu = 0;
+        gRunLessonAgain = 0;
+        gWaitStartTime = pf::HighResCounterSeconds();
+    }
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
+    static void clickButton(int index)
+    {
+        frmPR->cmdNavigate(index)->show();
+        click(frmPR->cmdNavigate(index));
+    }
+    static void pressEscape() { QTest::keyClick(frmPR->pnlLesson, Qt::Key_Escape); }
+
+    pf::VirtualClock clock_;
+};
+
+TEST_F(LessonWindowProtocol, ContinueRightAfterTheWaitBeganIsIgnoredButThePanelIsNot)
+{
+    clickButton(2);
+    EXPECT_EQ(gContinue, 0);
+    click(frmPR->pnlLesson);
+    EXPECT_EQ(gContinue, 1);
+
+    beginWait();
+    pf::VirtualClock::Advance(0.09);
+    clickButton(2);
+    EXPECT_EQ(gContinue, 0);
+    pf::VirtualClock::Advance(0.02);
+    clickButton(2);
+    EXPECT_EQ(gContinue, 1);
+}
+
+TEST_F(LessonWindowProtocol, ScreenBoxesSettleLikeTheButtons)
+{
+    frmPR->picScreenBox->show();
+    frmPR->picScreenNum(5)->show();
+    click(frmPR->picScreenNum(5));
+    EXPECT_EQ(gContinue, 0);
+    EXPECT_EQ(gScreenNum, 3);
+    pf::VirtualClock::Advance(0.2);
+    click(frmPR->picScreenNum(5));
+    EXPECT_EQ(gContinue, 1);
+    EXPECT_EQ(gRunLessonAgain, 1);
+    EXPECT_EQ(gLessonPart, 1);
+    EXPECT_EQ(gScreenNum, 5);
+}
+
+TEST(LessonWindowSettle, ContinueStillWorksAcrossMidnight)
+{
+    // A wait that begins just before midnight: seconds since midnight would run backwards.
+    pf::VirtualClock clock(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 950)));
+    LoadFrmPR()->show();
+    gDelayActive = 0;
+    gAnimActive = 0;
+    gContinue = 0;
+    gWaitStartTime = pf::HighResCounterSeconds();
+    pf::VirtualClock::Advance(0.2);
+    frmPR->cmdNavigate(2)->show();
+    QTest::mouseClick(frmPR->cmdNavigate(2), Qt::LeftButton);
+    EXPECT_EQ(gContinue, 1);
+    UnloadFrmPR();
+}
+
+TEST_F(LessonWindowProtocol, ClicksDuringADelayAreDropped)
+{
+    pf::VirtualClock::Advance(1);
+    frmPR->picAnswer(2)->show();
+    frmPR->cmdNavigate(2)->show();
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            QTest::mouseClick(frmPR->pnlLesson, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(frmPR->cmdNavigate(2), Qt::LeftButton);
+            QTest::mouseClick(frmPR->picAnswer(2), Qt::LeftButton, {}, QPoint(2, 2));
+            frmPR->picNav_Click(4);
+            frmPR->mnuFileReturn->trigger();
+        },
+        Qt::QueuedConnection);
+    Delay(0.05);
+    EXPECT_EQ(gContinue, 0);
+    EXPECT_EQ(gAnswerChoice, 0);
+    EXPECT_EQ(gInLessonTest, 0);
+    EXPECT_EQ(gReturnToMenu, 0);
+    // Once the delay is over the same clicks count.
+    click(frmPR->pnlLesson);
+    EXPECT_EQ(gContinue, 1);
+}
+
+TEST_F(LessonWindowProtocol, EscapeDuringAnAnimationLeavesTheLesson)
+{
+    gAnimActive = 1;
+    click(frmPR->pnlLesson);
+    EXPECT_EQ(gContinue, 0);
+    pressEscape();
+    EXPECT_EQ(gContinue, 1);
+    EXPECT_EQ(gReturnToMenu, 1);
+}
+
+TEST_F(LessonWindowProtocol, EscapeAnsweredNoChangesNothing)
+{
+    gInLessonTest = 1;
+    gLessonTestProbNum = 3;
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("You are doing a Lesson Test."), pf::vbNo);
+    pressEscape();
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].prompt,
+              QStringLiteral("You are doing a Lesson Test.\r\n\r\nDo you want to end the test?"));
+    EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbExclamation);
+    EXPECT_EQ(gContinue, 0);
+    EXPECT_EQ(gReturnToMenu, 0);
+    EXPECT_EQ(gInLessonTest, 1);
+    EXPECT_EQ(gLessonTestProbNum, 3);
+}
+
+TEST_F(LessonWindowProtocol, ReturnToMenuAsksForEachRunningTest)
+{
+    pf::VirtualClock::Advance(0.5);
+    gInChapterTest = 1;
+    gChapterTestStatus = 2;
+    gInDiagTest = 1;
+    gHideNav = -1;
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("You are doing a Unit Test."), pf::vbYes)
+        .expectMessage(QStringLiteral("You are doing a Diagnostic Test."), pf::vbYes);
+    clickButton(3);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gDiagTestAborted, 1);
+    EXPECT_EQ(gContinue, 1);
+    EXPECT_EQ(gReturnToMenu, 1);
+    EXPECT_EQ(gInChapterTest, 0);
+    EXPECT_EQ(gChapterTestStatus, 0);
+    EXPECT_EQ(gInDiagTest, 1); // the main menu ends the diagnostic visit
+    EXPECT_EQ(gHideNav, 0);
+    gInDiagTest = 0;
+    gDiagTestAborted = 0;
+}
+
+TEST_F(LessonWindowProtocol, FileReturnToMenuNeverAsks)
+{
+    gInLessonTest = 1;
+    pf::test::ScriptedQuestions questions;
+    frmPR->mnuFileReturn->trigger();
+    EXPECT_TRUE(questions.asked().empty());
+    EXPECT_EQ(gReturnToMenu, 1);
+    EXPECT_EQ(gInLessonTest, 0);
+}
+
+TEST_F(LessonWindowProtocol, LessonTestStartsWithFiveDifferentSeeds)
+{
+    click(frmPR->picNav(4));
+    EXPECT_EQ(gInLessonTest, 1);
+    EXPECT_EQ(gLessonTestProbNum, 1);
+    EXPECT_EQ(gLessonPart, 4);
+    EXPECT_EQ(gScreenNum, 1);
+    EXPECT_EQ(gContinue, 1);
+    EXPECT_EQ(gRunLessonAgain, 1);
+    auto expectAllDifferent = [] {
+        for (int i = 1; i <= 5; ++i) {
+            EXPECT_GE(gLessonTestSeeds(i), 0);
+            EXPECT_LT(gLessonTestSeeds(i), 32767);
+        }
+        EXPECT_TRUE(AllDifferent(5, gLessonTestSeeds));
+    };
+    expectAllDifferent();
+
+    // LESSON TEST again during the test asks, and with Yes starts a new test.
+    beginWait();
+    gLessonTestProbNum = 4;
+    pf::VirtualClock::Advance(3);
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("You are doing a Lesson Test."), pf::vbYes);
+    click(frmPR->picNav(4));
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gInLessonTest, 1);
+    EXPECT_EQ(gLessonTestProbNum, 1);
+    expectAllDifferent();
+}
+
+TEST_F(LessonWindowProtocol, SectionBarHidesTheScreenBoxesOutsideTheConcept)
+{
+    frmPR->picScreenBox->show();
+    click(frmPR->picNav(1));
+    EXPECT_TRUE(frmPR->picScreenBox->isVisible());
+    EXPECT_EQ(gLessonPart, 1);
+    click(frmPR->picNav(2));
+    EXPECT_FALSE(frmPR->picScreenBox->isVisible());
+    EXPECT_EQ(gLessonPart, 2);
+    EXPECT_EQ(gHideNav, 0);
+}
+
+TEST_F(LessonWindowProtocol, SkipAndReplayButtonsSetTheirRequests)
+{
+    pf::VirtualClock::Advance(0.5);
+    const struct {
+        int index;
+        int16_t *flag;
+    } cases[] = {{5, &gEndExample},   {6, &gEndExplanation},   {7, &gEndTestExplanation},
+                 {8, &gBeginExample}, {9, &gBeginExplanation}, {10, &gBeginTestExplanation}};
+    for (const auto &c : cases) {
+        *c.flag = 0;
+        gContinue = 0;
+        clickButton(c.index);
+        EXPECT_EQ(gContinue, 1) << c.index;
+        EXPECT_EQ(*c.flag, -1) << c.index;
+        *c.flag = 0;
+    }
+}
+
+TEST_F(LessonWindowProtocol, SpeedOptionsSetTheAnimationDelay)
+{
+    click(frmPR->optAnimSpeed(3));
+    EXPECT_EQ(gAnimSpeedOption, 3);
+    EXPECT_EQ(gAnimDelay, 0);
+    click(frmPR->optAnimSpeed(2));
+    EXPECT_EQ(gAnimDelay, 0.002);
+    // The choice is selected again when the window is loaded next.
+    UnloadFrmPR();
+    LoadFrmPR()->show();
+    EXPECT_TRUE(frmPR->optAnimSpeed(2)->isChecked());
+    click(frmPR->optAnimSpeed(1));
+    EXPECT_EQ(gAnimDelay, 0.005);
+}
+
+TEST_F(LessonWindowProtocol, RestartGoesBackToTheConcept)
+{
+    gInLessonTest = 1;
+    gLessonPart = 4;
+    frmPR->mnuFileRestart->trigger();
+    EXPECT_EQ(gContinue, 1);
+    EXPECT_EQ(gRunLessonAgain, 1);
+    EXPECT_EQ(gLessonPart, 1);
+    EXPECT_EQ(gInLessonTest, 0);
+}
+
+TEST_F(LessonWindowProtocol, WindowIsLaidOutInPixels)
+{
+    EXPECT_EQ(frmPR->pnlLesson->geometry(), QRect(100, 4, 672, 589));
+    EXPECT_EQ(frmPR->pnlLesson->BackColor(), pf::vbBlue);
+    EXPECT_EQ(frmPR->cmdNavigate(2)->size(), QSize(95, 40));
+    EXPECT_EQ(frmPR->cmdNavigate(3)->geometry(), QRect(779, 595, 98, 57));
+    EXPECT_EQ(frmPR->picScreenNum(9)->geometry(), QRect(253, 18, 26, 26));
+    EXPECT_EQ(frmPR->picScreenBox->size(), QSize(296, 58));
+    EXPECT_EQ(frmPR->picNav(4)->size(), QSize(100, 100));
+    EXPECT_EQ(gLessonWindowReady, 1);
+    EXPECT_EQ(frmPR->lblSelect->text(),
+              QStringLiteral("\r\nClick\r\nthe box\r\ncontaining\r\nthe best\r\nanswer"));
+}
+
+TEST(LessonWindowExit, RecordsTheVisitAndStartsTheLauncherFromTheParentFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir(root.path()).mkpath(QStringLiteral("program/inner"));
+    const QString marker = root.filePath(QStringLiteral("launched"));
+    QFile launcher(root.filePath(QStringLiteral("OrvantaMenu.exe")));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    launcher.close();
+    launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
+    pf::SetSettingsPath(root.filePath(QStringLiteral("settings.ini")));
+
+    LoadFrmPR();
+    gDelayActive = 0;
+    gAnimActive = 0;
+    // Without a launcher next to it the program simply ends.
+    pf::SetProgramFolderForTest(root.filePath(QStringLiteral("program/inner")));
+    EXPECT_EXIT(frmPR->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
+    pf::SetProgramFolderForTest(root.filePath(QStringLiteral("program")));
+    EXPECT_EXIT(frmPR->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
+    for (int i = 0; i < 200 && !QFile::exists(marker); ++i)
+        QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(marker));
+    UnloadFrmPR();
+    pf::SetProgramFolderForTest(QString());
+    pf::SetSettingsPath(QString());
+}
+
+} // namespace
