@@ -1,21 +1,16 @@
 #include "lesson/diagnostic_test.h"
 
+#include "lesson/dispatcher.h"
+#include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
-#include "shell/pending_neighbours.h"
 #include "shell/shell_state.h"
 
 #include <QPushButton>
 #include <algorithm>
-
-// The lesson window's Return to Menu button names the test while it runs.
-#if __has_include("lesson/frm_pr.h")
-#include "lesson/frm_pr.h"
-#define PEMBERIC_HAS_LESSON_WINDOW 1
-#endif
 
 int16_t gDiagTestNumProbs = 30;
 
@@ -67,19 +62,15 @@ const DiagnosticQuestion kQuestions[30] = {
 // Names the lesson window's Return to Menu button; loading the window when `load` is set.
 void SetReturnButtonCaption(const QString &caption, bool load)
 {
-#ifdef PEMBERIC_HAS_LESSON_WINDOW
     FrmPR *window = load ? LoadFrmPR() : frmPR;
     if (window)
         window->cmdNavigate(3)->setText(caption);
-#else
-    Q_UNUSED(caption);
-    Q_UNUSED(load);
-#endif
 }
 
+// The results are kept only for a student whose records this run writes.
 bool StudentLoggedIn()
 {
-    return gClassNum > 0 && gStudentNum > 0;
+    return gRecordKeepingEnabled == 1 && gClassNum > 0 && gStudentNum > 0;
 }
 
 } // namespace
