@@ -24,12 +24,18 @@ const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QColor kBlue(0, 0, 255);
 const QColor kLightRed(255, 192, 192);
 
+// A button whose caption wraps onto a second line when it is wider than the button, as the
+// toolkit's command buttons do; the wrapped caption is a label that lets clicks through.
 QPushButton *MakeButton(QWidget *parent, const QRect &place, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(parent);
     button->setGeometry(place);
     button->setFont(DesignFont(kSansSerif, 12, true));
+    button->setAccessibleName(caption);
     shell::SetBackColour(button, kLightRed);
+    auto *label = MakeLabel(button, QRect(QPoint(4, 4), place.size() - QSize(8, 8)), button->font(),
+                            caption, Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return button;
 }
 
