@@ -1,5 +1,6 @@
 #include "shell/form_look.h"
 
+#include "engine/text/utilities.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
 
@@ -79,7 +80,7 @@ void SizeAndCenterForm(QWidget *form, int width, int height)
 
 void CenterForm(QWidget *form, int extraTopTwips)
 {
-    pf::CenterForm(form);
+    ::CenterForm(form);
     form->move(form->x(), form->y() + TwipsToPixels(extraTopTwips));
 }
 

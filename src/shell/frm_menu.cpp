@@ -1,16 +1,20 @@
 #include "shell/frm_menu.h"
 
+#include "engine/text/text_state.h"
+#include "lesson/catalogue.h"
+#include "lesson/diagnostic_test.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/lesson_status.h"
+#include "records/progress_legend.h"
 #include "records/records_state.h"
 #include "shell/form_look.h"
-#include "lesson/diagnostic_test.h"
 #include "shell/frm_tour.h"
-#include "shell/pending_neighbours.h"
 #include "shell/screen_checks.h"
 #include "shell/shell_state.h"
 #include "shell/small_forms.h"
@@ -126,12 +130,17 @@ double TitleFontSize(const QString &title)
 
 QString SiblingLauncherPath()
 {
-    const QString parent = QDir::cleanPath(pf::ProgramFolder() + QStringLiteral("/.."));
+    // The parent of the folder the program really is in.
+    QString folder = QFileInfo(pf::ProgramFolder()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = pf::ProgramFolder();
+    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
     QString setting = pf::LauncherPath();
     if (setting.isEmpty())
         setting = QStringLiteral("OrvantaMenu.exe");
     const QFileInfo named(setting);
-    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent)
+    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent &&
+        QFileInfo(named.absolutePath()).canonicalFilePath() != parent)
         return QString();
     const QString name = named.fileName();
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
@@ -189,6 +198,8 @@ void FrmMenu::buildMenus()
     mnuRecords->addSeparator();
     mnuRecordsSessionSee = mnuRecords->addAction(QStringLiteral("&See Session Records"));
     mnuRecordsSessionClear = mnuRecords->addAction(QStringLiteral("&Clear Session Records"));
+    connect(mnuRecordsSessionClear, &QAction::triggered, this,
+            [this] { mnuRecordsSessionClear_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsProgress = mnuRecords->addAction(QStringLiteral("Hide Student Progress Codes"));
     connect(mnuRecordsProgress, &QAction::triggered, this, [this] { mnuRecordsProgress_Click(); });
@@ -439,7 +450,7 @@ void FrmMenu::Form_KeyPress(int &keyAscii)
     keyAscii = 0;
 }
 
-void FrmMenu::mnuFileExit_Click()
+void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
     if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
@@ -448,6 +459,16 @@ void FrmMenu::mnuFileExit_Click()
             pf::ActivateProgramWindow(pid);
     }
     pf::EndProgram(0);
+}
+
+void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+
+void FrmMenu::mnuRecordsSessionClear_Click()
+{
+    // Only this run's list is cleared: the records file and the progress codes stay.
+    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear this session's records?"),
+                   pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes)
+        gSessionRecords.clear();
 }
 
 void FrmMenu::mnuRecordsProgress_Click()
@@ -489,9 +510,11 @@ bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
     if (widget->window() != this)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    // The default button: Enter starts the selected lesson unless another button has the focus.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        !(qobject_cast<QPushButton *>(widget) && widget != cmdStart)) {
+    // The default button: Enter starts the selected lesson unless another button or the menu
+    // bar has the focus.
+    const bool otherButton = qobject_cast<QPushButton *>(widget) && widget != cmdStart;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !otherButton &&
+        !qobject_cast<QMenuBar *>(widget)) {
         cmdStart->click();
         return true;
     }

@@ -38,6 +38,7 @@ class FrmMenu : public QMainWindow
     void lstLesson_DblClick();
     void cmdStart_Click();
     void mnuFileExit_Click();
+    void mnuRecordsSessionClear_Click();
     void mnuRecordsProgress_Click();
     void mnuHelpProgramOverview_Click();
     void mnuHelpTechSupport_Click();
@@ -122,3 +123,5 @@ double TitleFontSize(const QString &title);
 // launcher setting may rename it but not move it elsewhere); empty when the setting names
 // another folder.
 QString SiblingLauncherPath();
+// Starts the sibling launcher when it is there, then ends the program.
+[[noreturn]] void ExitThroughSiblingLauncher();

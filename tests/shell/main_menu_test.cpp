@@ -1,12 +1,15 @@
 #include "shell_fixture.h"
 
+#include "lesson/dispatcher.h"
 #include "platform/clock.h"
-#include "shell/pending_neighbours.h"
+#include "platform/surface.h"
+#include "records/progress_legend.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -82,15 +85,61 @@ void PressKey(QWidget *target, int code)
     QApplication::sendEvent(target, &press);
 }
 
+// Registers a stand-in lesson procedure for a title for the life of the object.
+class StandInLesson
+{
+  public:
+    StandInLesson(const QString &title, std::function<void()> procedure) : title_(title)
+    {
+        RegisterLessonProcedure(title_, std::move(procedure));
+    }
+    ~StandInLesson() { RegisterLessonProcedure(title_, nullptr); }
+
+  private:
+    QString title_;
+};
+
+TEST_F(ShellTest, StartLessonRunsTheSelectedLessonOverTheHiddenMenuAndComesBack)
+{
+    startUp();
+    frmMenu->lstChapter->setCurrentRow(1);
+    frmMenu->lstLesson->setCurrentRow(2);
+    int passes = 0;
+    bool menuHidden = false;
+    StandInLesson lesson(frmMenu->lstLesson->currentItem()->text(), [&] {
+        ++passes;
+        menuHidden = frmMenu->isHidden();
+        EXPECT_EQ(gChapterTestType, 1);
+        EXPECT_EQ(gChapter, 2);
+        EXPECT_EQ(gLesson, 3);
+    });
+    gChapterTestType = 0;
+    frmMenu->cmdStart->click();
+
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(menuHidden);
+    EXPECT_TRUE(frmMenu->isVisible());
+    // The lists keep their selections across the lesson.
+    EXPECT_EQ(frmMenu->lstChapter->currentRow(), 1);
+    EXPECT_EQ(frmMenu->lstLesson->currentRow(), 2);
+}
+
 TEST_F(ShellTest, DocumentationKeyIsSwallowedAndOtherKeysPassOn)
 {
     startUp();
     KeyWitness witness;
     frmMenu->lstChapter->installEventFilter(&witness);
+    int browserRuns = 0;
+    StandInLesson browser(QStringLiteral("OurDocumentation"), [&] {
+        ++browserRuns;
+        EXPECT_EQ(gOurDocumentation, -1);
+    });
 
     PressKey(frmMenu->lstChapter, pf::kDefaultDocumentationKeyCode);
+    EXPECT_EQ(browserRuns, 1);
     EXPECT_EQ(witness.seen, "");
     EXPECT_EQ(gOurDocumentation, 0);
+    EXPECT_TRUE(frmMenu->isVisible());
 
     PressKey(frmMenu->lstChapter, 'a');
     PressKey(frmMenu->lstChapter, 30);
@@ -123,7 +172,7 @@ TEST_F(ShellTest, EnterAndDoubleClickStartTheSelectedLesson)
 
 TEST_F(ShellTest, LauncherIsLookedUpOnlyInTheParentOfTheProgramFolder)
 {
-    const QString parent = parentFolder();
+    const QString parent = QFileInfo(parentFolder()).canonicalFilePath();
     const struct {
         QString setting;
         QString expected;
@@ -210,6 +259,57 @@ TEST_F(ShellTest, HelpMenuOpensOverviewTechnicalSupportAndAbout)
     frmMenu->mnuHelpTechSupport->trigger();
     frmMenu->mnuHelpAbout->trigger();
     EXPECT_EQ(questions.unanswered(), 0);
+}
+
+TEST_F(ShellTest, ClearingTheSessionRecordsAsksFirst)
+{
+    startUp();
+    gSessionRecords.add(QStringLiteral("first entry"));
+    gSessionRecords.add(QStringLiteral("second entry"));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("Are you sure you want to clear this session's records?", pf::vbNo)
+        .expectMessage("Are you sure you want to clear this session's records?", pf::vbYes)
+        .expectMessage("Are you sure you want to clear this session's records?", pf::vbYes);
+
+    frmMenu->mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(gSessionRecords.count(), 2);
+    EXPECT_EQ(questions.asked().back().buttons, pf::vbYesNo + pf::vbExclamation);
+    frmMenu->mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(gSessionRecords.count(), 0);
+    frmMenu->mnuRecordsSessionClear->trigger(); // an empty list stays empty
+    EXPECT_EQ(gSessionRecords.count(), 0);
+}
+
+bool HasColour(const QImage &image, QRect area, QRgb colour)
+{
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+TEST_F(ShellTest, SelectingAUnitDrawsThatUnitsProgressMarks)
+{
+    gLessonStatus(2, 1) = QStringLiteral("C");
+    startUp();
+    gRecordKeepingEnabled = 1; // as after a login that kept the records
+    ShowMenuProgress();
+    const QRect firstRow(0, 0, frmMenu->picProgress2->clientWidth(), 20);
+
+    EXPECT_FALSE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+    frmMenu->lstChapter->setCurrentRow(1);
+    EXPECT_TRUE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+    frmMenu->lstChapter->setCurrentRow(2);
+    EXPECT_FALSE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+}
+
+TEST_F(ShellTest, LegendPictureSizesItsBox)
+{
+    startUp();
+    EXPECT_EQ(frmMenu->picLegend->size(), QSize(kProgressLegendWidth, kProgressLegendHeight));
+    EXPECT_EQ(frmMenu->picLegend->pos(), QPoint(638, 520)); // 9570, 7800 twips
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 
 #include "platform/clock.h"
+#include "platform/surface.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
@@ -49,6 +50,22 @@ TEST_F(ShellTest, MainMenuPicture)
     EXPECT_LE(std::abs(row.red() - selected.red()) + std::abs(row.green() - selected.green()) +
                   std::abs(row.blue() - selected.blue()),
               6);
+}
+
+TEST_F(ShellTest, MainMenuPictureWithProgressCodes)
+{
+    gLessonStatus(1, 1) = QStringLiteral("C");
+    gLessonStatus(1, 2) = QStringLiteral("T");
+    gLessonStatus(1, 3) = QStringLiteral("W");
+    startUp();
+    // As after a login that kept the records.
+    gRecordKeepingEnabled = 1;
+    ShowMenuProgress();
+    frmMenu->DisplayLessonData();
+    pf::DoEvents();
+    const QImage menu = Grab(frmMenu, QStringLiteral("shell_main_menu_progress.png"));
+    const QPoint legend = frmMenu->picLegend->mapTo(frmMenu, QPoint(0, 0));
+    EXPECT_NE(QColor(menu.pixel(legend + QPoint(100, 45))), QColor(255, 255, 192));
 }
 
 TEST_F(ShellTest, HelpFormPictures)

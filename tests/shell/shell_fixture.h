@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "records/records_state.h"
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
 
@@ -25,6 +26,8 @@ class ShellTest : public ::testing::Test
         // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
         pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         FillTestCatalogue();
+        gLessonStatus.fill(QString());
+        gSessionRecords.clear();
     }
 
     void TearDown() override

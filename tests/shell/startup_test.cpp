@@ -1,8 +1,8 @@
 #include "shell_fixture.h"
 
+#include "engine/text/text_state.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
-#include "shell/pending_neighbours.h"
 #include "shell/shell_state.h"
 
 #include <QAction>
