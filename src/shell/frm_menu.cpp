@@ -10,6 +10,8 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/frm_display_session.h"
+#include "records/frm_records.h"
 #include "records/lesson_status.h"
 #include "records/progress_legend.h"
 #include "records/records_state.h"
@@ -195,8 +197,11 @@ void FrmMenu::buildMenus()
     mnuRecordsStudents = mnuRecords->addAction(QStringLiteral("Manage Student &Names"));
     mnuRecords->addSeparator();
     mnuRecordsRecords = mnuRecords->addAction(QStringLiteral("Manage Student &Records"));
+    connect(mnuRecordsRecords, &QAction::triggered, this, [this] { mnuRecordsRecords_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsSessionSee = mnuRecords->addAction(QStringLiteral("&See Session Records"));
+    connect(mnuRecordsSessionSee, &QAction::triggered, this,
+            [this] { mnuRecordsSessionSee_Click(); });
     mnuRecordsSessionClear = mnuRecords->addAction(QStringLiteral("&Clear Session Records"));
     connect(mnuRecordsSessionClear, &QAction::triggered, this,
             [this] { mnuRecordsSessionClear_Click(); });
@@ -462,6 +467,16 @@ void ExitThroughSiblingLauncher()
 }
 
 void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+
+void FrmMenu::mnuRecordsRecords_Click()
+{
+    ShowRecordsWindow();
+}
+
+void FrmMenu::mnuRecordsSessionSee_Click()
+{
+    ShowSessionRecords();
+}
 
 void FrmMenu::mnuRecordsSessionClear_Click()
 {

@@ -1,5 +1,6 @@
 #include "engine/text/header.h"
 
+#include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
@@ -45,7 +46,7 @@ void Header(const QString &title)
     RestoreEraseColor();
 
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
-    // Still to come with the drawing routines: gDrawTarget = 0.
+    gDrawTarget = 0;
     // Still to come with the answer boxes: gpicAnswerParamsSet = 0, gpicAnswer5FontSize = 0.
     gExtraLineSpacing = 0;
     // Still to come with the explanation boxes: gwbExtraLineSpacing = 0,
