@@ -1,3 +1,5 @@
+#include "engine/text/header.h"
+#include "lesson/frm_pr.h"
 #include "lesson/frm_rules_and_hints.h"
 #include "lesson/frm_session_results.h"
 #include "lesson/lesson_state.h"
@@ -26,10 +28,13 @@ TEST(PrintUsingFieldTest, FitsTheTextIntoTheMarkedField)
         const char *expected;
     };
     const Case cases[] = {
-        {"\\ \\", "5", "  5"},    {"\\ \\", "71", " 71"},          {"\\ \\", "100", "100"},
-        {"\\ \\", "1000", "100"},                                  // cut, not widened
-        {"\\ \\", "", "   "},     {"ab\\  \\cd", "x", "     x  "}, // characters outside the field
-                                                                   // become blanks
+        {"\\ \\", "5", "  5"},
+        {"\\ \\", "71", " 71"},
+        {"\\ \\", "100", "100"},
+        {"\\ \\", "1000", "100"}, // cut, not widened
+        {"\\ \\", "", "   "},
+        {"ab\\  \\cd", "x", "     x  "}, // characters outside the field
+                                         // become blanks
         {"\\\\", "abc", "ab"},
     };
     for (const Case &c : cases) {
@@ -159,6 +164,19 @@ TEST(RulesAndHintsTest, ShowHintsSizesTheWindowToThePictureAndCloseEnablesTheBut
     frmRulesAndHints->cmdClose->click();
     EXPECT_EQ(frmRulesAndHints, nullptr);
     EXPECT_TRUE(button.isEnabled());
+    pf::DoEvents();
+}
+
+TEST(RulesAndHintsTest, EveryNewLessonScreenUnloadsTheHintsWindow)
+{
+    FrmPR *window = LoadFrmPR();
+    auto *button = new QPushButton(QStringLiteral("Show Hints"), window);
+    ShowRulesAndHints(window, button);
+    ASSERT_NE(frmRulesAndHints, nullptr);
+    gProblemMode = 9;
+    Header(QStringLiteral("Next screen"));
+    EXPECT_EQ(frmRulesAndHints, nullptr);
+    UnloadFrmPR();
     pf::DoEvents();
 }
 

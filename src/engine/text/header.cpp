@@ -5,6 +5,7 @@
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/frm_pr.h"
+#include "lesson/frm_rules_and_hints.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -65,8 +66,9 @@ void Header(const QString &title)
     w.cmdNavigate(3)->show();
 
     // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
-    // Still to come with the hints window: hide cmdShowRulesAndHints, unload frmRulesAndHints,
-    // hide picRules1.
+    UnloadFrmRulesAndHints();
+    // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
+    // picRules1.
 
     w.fraNav->setVisible(gHideNav != -1);
 
