@@ -176,7 +176,12 @@ TEST(RulesAndHintsTest, EveryNewLessonScreenUnloadsTheHintsWindow)
     gProblemMode = 9;
     Header(QStringLiteral("Next screen"));
     EXPECT_EQ(frmRulesAndHints, nullptr);
+
+    // Unloading the lesson window with the hints window open leaves no hints window behind.
+    ShowRulesAndHints(window, button);
+    ASSERT_NE(frmRulesAndHints, nullptr);
     UnloadFrmPR();
+    EXPECT_EQ(frmRulesAndHints, nullptr);
     pf::DoEvents();
 }
 
