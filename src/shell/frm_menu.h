@@ -38,6 +38,7 @@ class FrmMenu : public QMainWindow
     void lstLesson_DblClick();
     void cmdStart_Click();
     void mnuFileExit_Click();
+    void mnuRecordsStudents_Click();
     void mnuRecordsRecords_Click();
     void mnuRecordsSessionSee_Click();
     void mnuRecordsSessionClear_Click();

@@ -29,7 +29,10 @@ constexpr std::array<int, 39> kSpecialCodes = {
 class CellPen
 {
   public:
-    CellPen(pf::PictureBox &box, int x, int y) : box_(box), x_(x), y_(y) {}
+    CellPen(const CellTextTarget &target, int x)
+        : box_(target.box), x_(x), y_(target.y), target_(target)
+    {
+    }
 
     void width(int pixels) { box_.setDrawWidth(pixels); }
     void line(int a, int b, int c, int d) { box_.Line(x_ + a, y_ + b, x_ + c, y_ + d); }
@@ -44,15 +47,17 @@ class CellPen
         }
     }
     void text(const QString &t, int a, int b) { pf::TextOut(box_, x_ + a, y_ + b, t); }
-    // A character of the Symbol font, bold; the lesson font (in white) comes back after it.
+    // A character of the Symbol font, bold; the surface's own font and colour come back after
+    // it.
     void symbol(int code, int size, int a, int b)
     {
         box_.setFontName(QStringLiteral("Symbol"));
         box_.setFontSize(size);
         box_.setFontBold(true);
         text(pf::Chr(code), a, b);
-        RestorePelkoFont();
+        target_.restoreFont();
     }
+    void glyph(int code) { CopySpecialCharGlyph(code, target_.chars.glyphBlock, box_, x_, y_); }
     void overbarred(const char *letter)
     {
         text(QString::fromLatin1(letter), 0, 0);
@@ -65,10 +70,13 @@ class CellPen
     int x() const { return x_; }
     int y() const { return y_; }
 
+    const SpecialCharStyle &chars() const { return target_.chars; }
+
   private:
     pf::PictureBox &box_;
     int x_;
     int y_;
+    const CellTextTarget &target_;
 };
 
 void drawSpecial(CellPen &pen, int code)
@@ -215,7 +223,10 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         break;
     case 218: // infinity
-        pen.symbol(165, 18, 0, -2);
+        if (pen.chars().symbolFont)
+            pen.symbol(165, pen.chars().infinitySize, 0, pen.chars().infinityDy);
+        else
+            pen.glyph(code);
         break;
     case 219: // a vertical bar three pixels thick
         pen.line(7, 5, 7, 26);
@@ -233,13 +244,21 @@ void drawSpecial(CellPen &pen, int code)
     case 226: // approximately equal
     case 230: // alpha
     case 231: // beta
-        DrawSpecialCharGlyph(code, pen.x(), pen.y(), kGlyphTargetLesson, 0);
+        pen.glyph(code);
         break;
-    case 248: // multiplication dot: the font's middle dot
-        pen.text(pf::Chr(183), 0, 2);
+    case 248: // multiplication dot: the font's middle dot, or a small square
+        if (pen.chars().symbolFont) {
+            pen.text(pf::Chr(183), 0, 2);
+        } else {
+            for (int row = 14; row <= 17; ++row)
+                pen.line(5, row, 9, row);
+        }
         break;
     case 249: // pi
-        pen.symbol(112, 18, 0, -1);
+        if (pen.chars().symbolFont)
+            pen.symbol(112, 18, 0, -1);
+        else
+            pen.glyph(code);
         break;
     case 253: { // filled square in the text colour
         pf::PictureBox &box = pen.box();
@@ -254,19 +273,28 @@ void drawSpecial(CellPen &pen, int code)
     }
 }
 
+// Copies the 16 x 25 glyph of code from a block of the sheet to (x, top) of dest.
+void copyGlyph(int code, int block, pf::PictureBox &dest, int x, int top)
+{
+    const QPoint cell = GlyphSheetCell(block, code);
+    // The pi glyph is taken one pixel lower.
+    const int sourceY = cell.y() + (code == 249 ? 1 : 0);
+    pf::BitBlt(dest, x, top, 16, 25, SpecialCharGlyphSheet(), cell.x(), sourceY, pf::SRCCOPY);
+}
+
 struct Run {
     int first; // 0-based position of the first character
     int last;  // 0-based position of the last character
     int code;  // 0 for plain characters, else the special code of a one-character run
 };
 
-std::vector<Run> splitRuns(const QString &s)
+std::vector<Run> splitRuns(const QString &s, const SpecialCharStyle &chars)
 {
     std::vector<Run> runs;
     bool previousSpecial = true;
     for (int i = 0; i < s.size(); ++i) {
         const int code = s.at(i).unicode();
-        if (IsSpecialCharCode(code)) {
+        if (IsSpecialCharCode(code, chars)) {
             runs.push_back({i, i, code});
             previousSpecial = true;
         } else if (previousSpecial) {
@@ -283,35 +311,41 @@ std::vector<Run> splitRuns(const QString &s)
 
 } // namespace
 
-bool IsSpecialCharCode(int code)
+bool IsSpecialCharCode(int code, const SpecialCharStyle &chars)
 {
+    if ((code == 135 || code == 136) && !chars.arrows)
+        return false;
     for (int special : kSpecialCodes)
         if (special == code)
             return true;
     return false;
 }
 
-void kbTextOut(const QString &s)
+bool IsSpecialCharCode(int code)
 {
-    pf::PictureBox &box = *frmPR->pnlLesson;
-    if (gDontEraseBackground != 1 && !s.isEmpty()) {
-        const int left = gPrintX;
-        const int top = gPrintY + 4;
+    return IsSpecialCharCode(code, kLessonWindowChars);
+}
+
+void DrawCellText(const CellTextTarget &target, const QString &s)
+{
+    pf::PictureBox &box = target.box;
+    if (target.eraseBackground && !s.isEmpty()) {
+        const int left = target.x;
+        const int top = target.y + 4;
         pf::FillRect(
             box,
             pf::Rect{left, top, pf::CInt(left + double(s.size()) * gCellWidth), top + gCellHeight},
-            pf::vbBlue);
+            target.backColour);
     }
 
-    int x = gPrintX;
-    const int y = gPrintY;
-    for (const Run &run : splitRuns(s)) {
+    int x = target.x;
+    for (const Run &run : splitRuns(s, target.chars)) {
         if (run.code == 0) {
             const int length = run.last - run.first + 1;
-            pf::TextOut(box, x, y, s.mid(run.first, length));
+            pf::TextOut(box, x, target.y, s.mid(run.first, length));
             x += length * gCellWidth;
         } else {
-            CellPen pen(box, x, y);
+            CellPen pen(target, x);
             drawSpecial(pen, run.code);
             x += gCellWidth;
         }
@@ -319,23 +353,31 @@ void kbTextOut(const QString &s)
     }
 }
 
+void kbTextOut(const QString &s)
+{
+    DrawCellText({*frmPR->pnlLesson, gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
+                  kLessonWindowChars, &RestorePelkoFont},
+                 s);
+}
+
 void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex)
 {
     if (target < 1 || target > 3 || code < 127 || code > 255)
         pf::EndProgram();
-    const QPoint cell = GlyphSheetCell(target, code);
-    const int sourceY = cell.y() + (code == 249 ? 1 : 0);
-    const QImage &sheet = SpecialCharGlyphSheet();
     switch (target) {
     case kGlyphTargetLesson:
-        pf::BitBlt(*frmPR->pnlLesson, x, y + 4, 16, 25, sheet, cell.x(), sourceY, pf::SRCCOPY);
+        CopySpecialCharGlyph(code, target, *frmPR->pnlLesson, x, y);
         break;
     case kGlyphTargetWiper:
-        pf::BitBlt(*frmPR->picWiperBox, x, y + 4, 16, 25, sheet, cell.x(), sourceY, pf::SRCCOPY);
+        CopySpecialCharGlyph(code, target, *frmPR->picWiperBox, x, y);
         break;
-    default:
-        pf::BitBlt(*frmPR->picAnswer(boxIndex), x, y + 1, 16, 25, sheet, cell.x(), sourceY,
-                   pf::SRCCOPY);
+    default: // the answer boxes take the glyph three pixels higher than the others
+        copyGlyph(code, target, *frmPR->picAnswer(boxIndex), x, y + 1);
         break;
     }
+}
+
+void CopySpecialCharGlyph(int code, int block, pf::PictureBox &dest, int x, int y)
+{
+    copyGlyph(code, block, dest, x, y + 4);
 }
