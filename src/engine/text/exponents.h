@@ -1,0 +1,32 @@
+#pragma once
+// Exponents and subscripts on the lesson window's fixed grid: each raised or lowered character
+// is printed in a smaller font, one full cell per character, nudged from its cell by a fraction
+// of a row and a column that depends on the size. The placement tables are shared with the
+// boxes' own exponent printers.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Where one character of an exponent or subscript is drawn, in rows and columns from its own
+// cell (positive rows move down, positive columns right).
+struct RaisedPlacement {
+    double rowOffset;
+    double colOffset;
+};
+
+// The placement of ch at a size of 10, 12, 14 or 15; nothing at 11 and 13, which print the
+// character in place without changing the font.
+std::optional<RaisedPlacement> ExponentPlacement(int16_t size, QChar ch);
+std::optional<RaisedPlacement> SubscriptPlacement(int16_t size, QChar ch);
+
+// Print s raised (or lowered) at the print position; afterwards the print position is on the
+// starting row, one column further per character, and the font size is 20. A size outside 10
+// to 15 ends the program. raise (rows, positive down) is added to every character's row.
+void kbPrintExponent1(const QString &s, int16_t size, double raise = 0);
+void kbPrintSubscript1(const QString &s, int16_t size, double raise = 0);
+
+// Prints s with its plain, exponent ("^") and subscript (Chr(250)) runs; the print position
+// ends right after the text. Unbalanced or nested markers show a message and end the program;
+// an empty run ends it without a word.
+void kbPrintExponentExpression(const QString &s, int16_t size, double raise = 0);
