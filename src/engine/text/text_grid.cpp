@@ -4,6 +4,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
+#include "engine/text/word_wrap.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/gdi.h"
@@ -72,6 +73,14 @@ class LessonWindowGrid final : public TextGrid
         SetFontSize(size);
         Locate(gCurRow + place->rowOffset + raise, gCurCol + place->colOffset);
     }
+
+    // Blanks fill the cells with the window's blue (unless the background is kept).
+    void clearFractionCells(double row, double col, int cells) override
+    {
+        locate(row, col);
+        kbPrints(QString(cells, QChar(' ')));
+    }
+    void printFractionPart(const QString &s) override { WordWraps(s); }
 };
 
 } // namespace

@@ -69,6 +69,12 @@ class TextGrid
     // the size, by the grid's own table; sizes without a placement leave both alone.
     virtual void placeRaised(int16_t size, QChar ch, bool subscript, double raise) = 0;
 
+    // ---- Fractions --------------------------------------------------------------------------
+    // Clears the cells a fraction is about to take, where the grid does.
+    virtual void clearFractionCells(double row, double col, int cells) = 0;
+    // Prints a numerator or a denominator, on the line, in the markup the grid reads there.
+    virtual void printFractionPart(const QString &s) = 0;
+
     // ---- Cell geometry ----------------------------------------------------------------------
     // The pixel of a fractional row's top and a fractional column's left edge, unrounded.
     double rowTop(double row) const;
