@@ -2,6 +2,8 @@
 // five choices in layout 2, a fraction, a mixed number, an exponent, a radical and "None of the
 // above". The screenshot goes to the test output folder.
 
+#include "answer_box_fixture.h"
+
 #include "lesson/answer_boxes.h"
 
 #include "engine/text/grid.h"
@@ -25,19 +27,13 @@ namespace
 
 using pf::Chr;
 
-class AnswerScreenTest : public ::testing::Test
+class AnswerScreenTest : public AnswerBoxTest
 {
   protected:
-    void SetUp() override { LoadFrmPR()->show(); }
-    void TearDown() override
+    void SetUp() override
     {
-        gChoiceCount = 0;
-        UnloadFrmPR();
-    }
-    static pf::PictureBox &box(int16_t i) { return *frmPR->picAnswer(i); }
-    static int32_t pixel(int16_t i, int x, int y)
-    {
-        return pf::FromQRgb(box(i).image().pixel(x, y));
+        AnswerBoxTest::SetUp();
+        frmPR->show();
     }
     static bool blackRun(int16_t i, int x1, int x2, int y)
     {
@@ -45,14 +41,6 @@ class AnswerScreenTest : public ::testing::Test
             if (pixel(i, x, y) != pf::vbBlack)
                 return false;
         return true;
-    }
-    static int inkIn(int16_t i, QRect r)
-    {
-        int ink = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                ink += pixel(i, x, y) == pf::vbBlack;
-        return ink;
     }
 };
 
