@@ -1,12 +1,15 @@
+// The program has no command line: it starts with its main menu, whose start-up prepares the
+// run, and ends when the menu's File > Exit or its close box ends it.
+
+#include "shell/frm_menu.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Pemberic"));
-    window.resize(867, 693);
-    window.show();
+    // Names the settings folder (~/.config/Pemberic).
+    QApplication::setApplicationName(QStringLiteral("Pemberic"));
+    LoadMainMenu();
     return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "lesson/frm_pr.h"
 
+#include "shell/frm_menu.h"
+#include "shell/small_forms.h"
+
 #include "engine/text/grid.h"
 #include "engine/text/utilities.h"
 #include "lesson/lesson_state.h"
@@ -596,36 +599,29 @@ void FrmPR::mnuFileExit_Click()
         return;
     // The practice visit in progress is recorded before the program ends.
     SavePracticeRecord();
-    // The sibling launcher lives in the parent of the folder the program really is in, unless
-    // the settings name another place.
-    QString launcher = pf::LauncherPath();
-    if (launcher.isEmpty()) {
-        QDir folder(QFileInfo(pf::ProgramFolder()).canonicalFilePath());
-        if (folder.cdUp())
-            launcher = folder.filePath(QStringLiteral("OrvantaMenu.exe"));
-    }
-    if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
-        qint64 pid = 0;
-        if (pf::StartProgram(launcher, {}, &pid))
-            pf::ActivateProgramWindow(pid);
-    }
-    pf::EndProgram(0);
+    ExitThroughSiblingLauncher();
 }
 
 void FrmPR::mnuHelpProgramOverview_Click()
 {
     if (busy())
         return;
+    FrmHelp form(this);
+    pf::ShowModal(&form);
 }
 
 void FrmPR::mnuHelpTechSupport_Click()
 {
     if (busy())
         return;
+    FrmTechSupport form(this);
+    pf::ShowModal(&form);
 }
 
 void FrmPR::mnuHelpAbout_Click()
 {
     if (busy())
         return;
+    FrmAbout form(this);
+    pf::ShowModal(&form);
 }

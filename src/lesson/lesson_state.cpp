@@ -25,6 +25,9 @@ int16_t gSmallArrowheads = 0;
 
 int16_t gProblemSeed = 0;
 pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
+int16_t gRetryProblem = 0;
+int16_t gExplainProblem = 0;
+int16_t gReplayExample = 0;
 
 int16_t gChoiceCount = 0;
 int16_t gChoiceLayout = 0;

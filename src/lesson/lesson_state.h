@@ -36,6 +36,11 @@ extern int16_t gSmallArrowheads;
 // Seeds.
 extern int16_t gProblemSeed;
 extern pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
+// One-shot requests (1 = requested) that SetupSection uses and clears: the same practice problem
+// again, its worked explanation, the same example again.
+extern int16_t gRetryProblem;
+extern int16_t gExplainProblem;
+extern int16_t gReplayExample;
 
 // Multiple choice and the counters of the current activity.
 extern int16_t gChoiceCount;

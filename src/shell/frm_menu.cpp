@@ -1,18 +1,525 @@
 #include "shell/frm_menu.h"
 
+#include "engine/text/text_state.h"
+#include "lesson/catalogue.h"
+#include "lesson/dispatcher.h"
+#include "lesson/lesson_state.h"
+#include "platform/dialogs.h"
+#include "platform/fatal.h"
+#include "platform/process.h"
+#include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/lesson_status.h"
+#include "records/progress_legend.h"
+#include "records/records_state.h"
+#include "shell/form_look.h"
+#include "shell/shell_state.h"
+#include "shell/small_forms.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 
-// Minimal main menu: the lists and progress boxes the lesson runner reads.
+using shell::DesignFont;
+using shell::MakeLabel;
+using shell::TwipsRect;
+
 FrmMenu *frmMenu = nullptr;
+
+namespace
+{
+
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+const QString kArial = QStringLiteral("Arial");
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kLightYellow(255, 255, 192);
+
+// The character code of the key that opens the developer documentation; read at start-up and
+// fixed for the run.
+int documentationKeyCode = pf::kDefaultDocumentationKeyCode;
+
+// The list rows line up with the progress marks, which are drawn one row per 20 pixels.
+constexpr int kListRowPixels = 20;
+
+QWidget *MakeBox(QWidget *parent, const QRect &place, const QColor &colour)
+{
+    auto *box = new QWidget(parent);
+    box->setGeometry(place);
+    shell::SetBackColour(box, colour);
+    return box;
+}
+
+// A line control drawn `width` pixels thick, centred on the line from (x1, y) to (x2, y) given
+// in twips.
+QWidget *MakeHorizontalLine(QWidget *parent, int x1, int x2, int y, int width)
+{
+    const int left = shell::TwipsToPixels(x1);
+    const int right = shell::TwipsToPixels(x2);
+    const int half = width / 2;
+    return MakeBox(parent,
+                   QRect(left - half, shell::TwipsToPixels(y) - half, right - left + width, width),
+                   Qt::black);
+}
+
+QListWidget *MakeList(QWidget *parent, const QRect &place)
+{
+    auto *list = new QListWidget(parent);
+    list->setGeometry(place);
+    list->setFont(DesignFont(kSansSerif, 12, true));
+    // A one-pixel border, which the list's place at (-1, -1) in its holder hides.
+    list->setFrameStyle(QFrame::Box | QFrame::Plain);
+    list->setLineWidth(1);
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+void AddListEntry(QListWidget *list, const QString &text)
+{
+    auto *item = new QListWidgetItem(text, list);
+    item->setSizeHint(QSize(0, kListRowPixels));
+}
+
+pf::PictureBox *MakePictureBox(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *box = new pf::PictureBox(parent);
+    box->Move(left, top, width, height);
+    return box;
+}
+
+// Writes the moment of the menu's first paint to the file the benchmark setting names; nothing
+// when the setting is absent.
+void WriteFirstPaintMarker()
+{
+    const QString path =
+        pf::Settings().value(QStringLiteral("benchmark/firstPaintMarker")).toString();
+    if (path.isEmpty())
+        return;
+    QFile marker(path);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+}
+
+// The login of the record-keeping mode. The login forms are not yet part of the program, so
+// the run goes on as after "&Skip Login": without record keeping.
+void RunLogin(int mode)
+{
+    Q_UNUSED(mode);
+    gRecordKeepingEnabled = 0;
+}
+
+} // namespace
+
+double TitleFontSize(const QString &title)
+{
+    return title.size() > 27 ? 22 : 24;
+}
+
+QString SiblingLauncherPath()
+{
+    // The parent of the folder the program really is in.
+    QString folder = QFileInfo(pf::ProgramFolder()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = pf::ProgramFolder();
+    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
+    QString setting = pf::LauncherPath();
+    if (setting.isEmpty())
+        setting = QStringLiteral("OrvantaMenu.exe");
+    const QFileInfo named(setting);
+    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent &&
+        QFileInfo(named.absolutePath()).canonicalFilePath() != parent)
+        return QString();
+    const QString name = named.fileName();
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QString();
+    return parent + QLatin1Char('/') + name;
+}
+
+void ShowMenuProgress()
+{
+    const bool visible = gRecordKeepingEnabled != 0 && gShowProgressCodes != 0;
+    frmMenu->picProgress1->setVisible(false);
+    frmMenu->picProgress2->setVisible(visible);
+    frmMenu->picLegend->setVisible(visible);
+    frmMenu->lblLessons4->setVisible(visible);
+    frmMenu->linLessons1->setVisible(visible);
+    frmMenu->lblTestPassPercent->setVisible(visible);
+}
+
+void LoadMainMenu()
+{
+    frmMenu = new FrmMenu;
+    frmMenu->Form_Load();
+    frmMenu->show();
+}
 
 FrmMenu::FrmMenu(QWidget *parent) : QMainWindow(parent)
 {
-    lstChapter = new QListWidget(this);
-    lstLesson = new QListWidget(this);
-    picProgress1 = new pf::PictureBox(this);
-    picProgress2 = new pf::PictureBox(this);
+    setObjectName(QStringLiteral("frmMenu"));
+    setWindowTitle(QStringLiteral("Orvanta Software Series"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    buildMenus();
+    buildControls();
+    // Key preview: the form sees every key before the control that has the focus.
+    qApp->installEventFilter(this);
 }
 
-FrmMenu::~FrmMenu() = default;
+FrmMenu::~FrmMenu()
+{
+    if (frmMenu == this)
+        frmMenu = nullptr;
+}
+
+void FrmMenu::buildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
+    connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+
+    mnuRecords = menuBar()->addMenu(QStringLiteral("&Records"));
+    mnuRecordsStudents = mnuRecords->addAction(QStringLiteral("Manage Student &Names"));
+    mnuRecords->addSeparator();
+    mnuRecordsRecords = mnuRecords->addAction(QStringLiteral("Manage Student &Records"));
+    mnuRecords->addSeparator();
+    mnuRecordsSessionSee = mnuRecords->addAction(QStringLiteral("&See Session Records"));
+    mnuRecordsSessionClear = mnuRecords->addAction(QStringLiteral("&Clear Session Records"));
+    connect(mnuRecordsSessionClear, &QAction::triggered, this,
+            [this] { mnuRecordsSessionClear_Click(); });
+    mnuRecords->addSeparator();
+    mnuRecordsProgress = mnuRecords->addAction(QStringLiteral("Hide Student Progress Codes"));
+    connect(mnuRecordsProgress, &QAction::triggered, this, [this] { mnuRecordsProgress_Click(); });
+
+    mnuDiagnostics = menuBar()->addMenu(QStringLiteral("Diagnostics"));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelpProgramOverview = mnuHelp->addAction(QStringLiteral("Program Overview"));
+    connect(mnuHelpProgramOverview, &QAction::triggered, this,
+            [this] { mnuHelpProgramOverview_Click(); });
+    mnuHelp->addSeparator();
+    mnuHelpProgramTour = mnuHelp->addAction(QStringLiteral("Program Tour"));
+    mnuHelpSeparator2 = mnuHelp->addSeparator();
+    mnuHelpTechSupport = mnuHelp->addAction(QStringLiteral("Technical Support"));
+    connect(mnuHelpTechSupport, &QAction::triggered, this, [this] { mnuHelpTechSupport_Click(); });
+    mnuHelp->addSeparator();
+    mnuHelpAbout = mnuHelp->addAction(QStringLiteral("&About Orvanta "));
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAbout_Click(); });
+}
+
+void FrmMenu::buildControls()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    shell::SetBackColour(client, kLightYellow);
+    client->setFont(DesignFont(kSansSerif, 8.25, true));
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+
+    Label1[1] = MakeLabel(client, TwipsRect(2880, 300, 6465, 540),
+                          DesignFont(kArial, 24, true, true), QString(), centred);
+    shell::SetForeColour(Label1[1], kRed);
+    Label1[2] = MakeLabel(client, TwipsRect(4515, 900, 3000, 255),
+                          DesignFont(kSansSerif, 9.75, true), QString(), centred);
+    shell::SetForeColour(Label1[2], kBlue);
+    lblProgramMenu = MakeLabel(client, TwipsRect(4320, 1350, 3615, 615),
+                               DesignFont(kArial, 24, true, true), QStringLiteral("Program Menu"));
+    shell::SetForeColour(lblProgramMenu, kRed);
+    lblStudent = MakeLabel(client, TwipsRect(150, 240, 1890, 780), DesignFont(kSansSerif, 12, true),
+                           QString());
+    shell::SetForeColour(lblStudent, kBlue);
+    lblStudent->setVisible(false);
+    Label1[3] = MakeLabel(client, TwipsRect(240, 2040, 1455, 375),
+                          DesignFont(kArial, 18, true, true), QStringLiteral("Units"), centred);
+
+    // Each list sits at (-15, -15) twips in a smaller holder, so that its border and scroll
+    // bar fall outside the visible area; a black box behind the holder frames it.
+    picBackingLeft = MakeBox(client, TwipsRect(255, 2475, 5625, 5085), Qt::black);
+    picUnits = MakeBox(client, TwipsRect(300, 2520, 5535, 4995), Qt::white);
+    lstChapter = MakeList(picUnits, TwipsRect(-15, -15, 7500, 5730));
+    connect(lstChapter, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            lstChapter_Click();
+    });
+
+    picBackingRight = MakeBox(client, TwipsRect(6225, 2475, 6610, 5085), Qt::black);
+    picLessons1 = MakeBox(client, TwipsRect(6270, 2520, 6525, 4995), Qt::white);
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    picLessons12 = MakeBox(picLessons1, TwipsRect(0, 0, 9000, 1335), buttonFace);
+    lblLessons1 = MakeLabel(picLessons12, TwipsRect(450, 255, 495, 195),
+                            DesignFont(kArial, 9.75, true, true), QStringLiteral("Unit"), centred);
+    lblLessons2 = MakeLabel(picLessons12, TwipsRect(210, 500, 840, 700),
+                            DesignFont(kArial, 36, true, true), QString(), centred);
+    lblLessons3 = MakeLabel(picLessons12, TwipsRect(1560, 480, 4215, 690),
+                            DesignFont(kArial, 14.25, true, true), QString(), centred);
+    lblLessons4 = MakeLabel(picLessons1, TwipsRect(30, 1440, 1095, 330),
+                            DesignFont(kSansSerif, 12, true), QStringLiteral("Progress"));
+    lblLessons5 = MakeLabel(picLessons1, TwipsRect(1320, 1440, 1575, 255),
+                            DesignFont(kSansSerif, 12, true), QStringLiteral("Lesson"));
+    for (QLabel *heading : {lblLessons4, lblLessons5}) {
+        shell::SetBackColour(heading, Qt::white);
+        shell::SetForeColour(heading, kRed);
+    }
+    linLessons1 = MakeHorizontalLine(picLessons1, 30, 1080, 1800, 3);
+    linLessons2 = MakeHorizontalLine(picLessons1, 1320, 7500, 1800, 3);
+    picProgress2 = MakePictureBox(picLessons1, 600, 1890, 405, 3000);
+    picProgress2->setBackColor(pf::vbWhite);
+    picProgress2->setDrawWidth(3);
+    picProgress2->setFontName(kSansSerif);
+    picProgress2->setFontSize(12);
+    picProgress2->setFontBold(true);
+    picLessons11 = MakeBox(picLessons1, TwipsRect(1275, 1900, 12000, 4000), Qt::white);
+    lstLesson = MakeList(picLessons11, TwipsRect(-15, -15, 12000, 3930));
+    connect(lstLesson, &QListWidget::itemDoubleClicked, this, [this] { lstLesson_DblClick(); });
+
+    picProgress1 = MakePictureBox(client, 120, 2640, 285, 4260);
+    picProgress1->setBackColor(pf::Rgb(192, 192, 192));
+    picProgress1->setDrawWidth(2);
+    picProgress1->setFontName(kSansSerif);
+    picProgress1->setFontSize(9.75);
+    picProgress1->setFontBold(true);
+
+    auto *instructions = new QFrame(client);
+    instructions->setGeometry(TwipsRect(300, 7920, 2175, 975));
+    instructions->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    instructions->setLineWidth(2);
+    shell::SetBackColour(instructions, QColor(192, 255, 192));
+    picInstructions = instructions;
+    lblInstructions = MakeLabel(
+        picInstructions, TwipsRect(45, 120, 2055, 735), DesignFont(kSansSerif, 9.75, true),
+        QStringLiteral("Select a unit and a lesson.  Then click Start Lesson."));
+
+    cmdStart = new QPushButton(QStringLiteral("Start Lesson"), client);
+    cmdStart->setGeometry(TwipsRect(5040, 8280, 1935, 615));
+    cmdStart->setFont(DesignFont(kSansSerif, 9.75, true));
+    shell::SetBackColour(cmdStart, QColor(192, 255, 255));
+    cmdStart->setDefault(true);
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+
+    picLegend = MakePictureBox(client, 9570, 7800, 3090, 1380);
+    picLegend->setBorderStyle(0);
+    picLegend->setAutoSize(true);
+    picLegend->setPicture(ProgressLegendPicture());
+
+    lblTestPassPercent = MakeLabel(client, QRect(), DesignFont(kArial, 9.75, true), QString());
+    shell::SetBackColour(lblTestPassPercent, kLightYellow);
+}
+
+void FrmMenu::Form_Load()
+{
+    // Defaults the lesson engine and the records read.
+    gAnimSpeedOption = 1;
+    gAnimDelay = 0.005;
+    gNumCols = 40;
+    gShowProgressCodes = -1;
+    gTestPassingPercent = 60;
+
+    shell::SizeAndCenterForm(this, 13005, 10395);
+
+    gversion = static_cast<int16_t>(pf::RecordKeepingMode());
+    documentationKeyCode = pf::DocumentationKeyCode();
+    gDataPath = pf::ProgramFolder() + QLatin1Char('/');
+    if (gversion == pf::kRecordModeNetwork)
+        gDataPath += QStringLiteral("../");
+
+    QFont titleFont = Label1[1]->font();
+    titleFont.setPointSizeF(TitleFontSize(kProductTitle));
+    Label1[1]->setFont(titleFont);
+    Label1[1]->setText(kProductTitle);
+    Label1[2]->setText(kSeriesLine);
+
+    gRecordKeepingEnabled = 1;
+
+    FrmLogo *splash = LoadFrmLogo();
+    splash->lblProgramName->setText(kProductTitle);
+    splash->Label2[0]->setText(kSeriesLine.toUpper());
+    splash->Label1->setText(kReleaseLine);
+
+    mnuHelpAbout->setText(QStringLiteral("&About Orvanta ") + kProductTitle);
+
+    if (gversion == pf::kRecordModeNetwork) {
+        mnuRecordsRecords->setEnabled(false);
+        mnuRecordsStudents->setEnabled(false);
+        splash->lblVersion->setText(QStringLiteral("Network Record Keeping"));
+    } else {
+        splash->lblVersion->setText(QStringLiteral("Single-Computer Record Keeping"));
+    }
+    RunLogin(gversion);
+
+    picProgress1->setBorderStyle(0);
+    picProgress2->setBorderStyle(0);
+    picProgress1->Scale(0, 0, 1, 14);
+    picProgress2->Scale(0, 0, 1, 10);
+
+    SetPackageData();
+
+    if (gRecordKeepingEnabled == 1) {
+        LoadLessonStatus(gClassNum, gStudentNum);
+        UpdateUnitStatus();
+        // The name comes from the student file: it is shown as plain text only.
+        lblStudent->setText(QStringLiteral("Student: \r\n") + gStudentName);
+        lblStudent->resize(lblStudent->width(), lblStudent->heightForWidth(lblStudent->width()));
+        lblStudent->setVisible(true);
+    } else {
+        mnuRecordsProgress->setEnabled(false);
+    }
+
+    mnuDiagnostics->menuAction()->setVisible(false);
+    mnuHelpProgramTour->setVisible(false);
+    mnuHelpSeparator2->setVisible(false);
+
+    lblTestPassPercent->setGeometry(TwipsRect(9570, 9250, 3000, 2000));
+    lblTestPassPercent->setText(QStringLiteral("Test Passing Percent: ") +
+                                QString::number(gTestPassingPercent) + QStringLiteral("%"));
+
+    ShowMenuProgress();
+    FillUnitList();
+}
+
+void FrmMenu::FillUnitList()
+{
+    lstChapter->clear();
+    for (int n = 1; n <= gNumChapters; ++n) {
+        const QString number = QString::number(n);
+        AddListEntry(lstChapter, (n < 10 ? QStringLiteral(" ") : QString()) + number +
+                                     QStringLiteral(" - ") + gChapterName(n));
+    }
+    if (lstChapter->count() > 0)
+        lstChapter->setCurrentRow(0);
+}
+
+void FrmMenu::DisplayLessonData()
+{
+    const int unit = lstChapter->currentRow() + 1;
+    lblLessons2->setText(QString::number(unit));
+    lblLessons3->setText(gChapterName(unit));
+    lstLesson->clear();
+    for (int i = 1; i <= gNumLessons(unit); ++i)
+        AddListEntry(lstLesson, gLessonFullTitle(unit, i));
+    ShowProgressCodes(unit);
+    if (lstLesson->count() > 0)
+        lstLesson->setCurrentRow(0);
+}
+
+void FrmMenu::lstChapter_Click()
+{
+    DisplayLessonData();
+}
+
+void FrmMenu::lstLesson_DblClick()
+{
+    startSelectedLesson();
+}
+
+void FrmMenu::cmdStart_Click()
+{
+    startSelectedLesson();
+}
+
+void FrmMenu::startSelectedLesson()
+{
+    gChapterTestType = 1;
+    DispatchLesson();
+}
+
+void FrmMenu::Form_KeyPress(int &keyAscii)
+{
+    if (keyAscii != documentationKeyCode)
+        return;
+    gOurDocumentation = -1;
+    DispatchLesson();
+    gOurDocumentation = 0;
+    keyAscii = 0;
+}
+
+void ExitThroughSiblingLauncher()
+{
+    const QString launcher = SiblingLauncherPath();
+    if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
+        qint64 pid = 0;
+        if (pf::StartProgram(launcher, {}, &pid))
+            pf::ActivateProgramWindow(pid);
+    }
+    pf::EndProgram(0);
+}
+
+void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+
+void FrmMenu::mnuRecordsSessionClear_Click()
+{
+    // Only this run's list is cleared: the records file and the progress codes stay.
+    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear this session's records?"),
+                   pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes)
+        gSessionRecords.clear();
+}
+
+void FrmMenu::mnuRecordsProgress_Click()
+{
+    gShowProgressCodes = static_cast<int16_t>(~gShowProgressCodes);
+    mnuRecordsProgress->setText(gShowProgressCodes == -1
+                                    ? QStringLiteral("Hide Student Progress Codes")
+                                    : QStringLiteral("Show Student Progress Codes"));
+    ShowMenuProgress();
+}
+
+void FrmMenu::mnuHelpProgramOverview_Click()
+{
+    FrmHelp form(this);
+    pf::ShowModal(&form);
+}
+
+void FrmMenu::mnuHelpTechSupport_Click()
+{
+    FrmTechSupport form(this);
+    pf::ShowModal(&form);
+}
+
+void FrmMenu::mnuHelpAbout_Click()
+{
+    FrmAbout form(this);
+    pf::ShowModal(&form);
+}
+
+bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == centralWidget() && !firstPaintSeen_) {
+        firstPaintSeen_ = true;
+        QTimer::singleShot(0, this, [] { WriteFirstPaintMarker(); });
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    // The default button: Enter starts the selected lesson unless another button or the menu
+    // bar has the focus.
+    const bool otherButton = qobject_cast<QPushButton *>(widget) && widget != cmdStart;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !otherButton &&
+        !qobject_cast<QMenuBar *>(widget)) {
+        cmdStart->click();
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() != 1 || text.at(0).unicode() > 255)
+        return false;
+    int keyAscii = text.at(0).unicode();
+    Form_KeyPress(keyAscii);
+    return keyAscii == 0;
+}
+
+void FrmMenu::closeEvent(QCloseEvent *event)
+{
+    // Closing the menu ends the program at once; it does not start the launcher.
+    event->accept();
+    pf::EndProgram(0);
+}

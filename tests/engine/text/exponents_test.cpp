@@ -49,18 +49,22 @@ using ExponentTest = LessonWindowTest;
 
 TEST_F(ExponentTest, EachSizeMovesTheCharacterByItsOffsets)
 {
+    // Pixels from the cell at row 4, column 5 (x 80, y 55), as Locate rounds the offsets.
     const Placement cases[] = {
         {"2", 10, false, 1, 1},  // +0.05 row, +0.05 column
-        {"2", 12, false, 0, -7}, // 0.3 row up: 47.5 rounds to 48
+        {"2", 12, false, 0, -7}, // 0.3 row up: y 47.5 rounds to 48
         {"2", 14, false, 0, 0},  // top-left corner on the cell's
-        {"2", 15, false, 0, -3}, // 0.1 row up: 52.5 rounds to 52
+        {"2", 15, false, 0, -3}, // 0.1 row up: y 52.5 rounds to 52
         {".", 14, false, 1, -3}, // a full stop sits higher and further right
-        {".", 10, false, 1, -3}, {"p", 14, false, 3, 0}, // 0.2 column right
-        {"p", 10, false, 4, 1},                          // 0.25 column right
-        {"p", 12, false, 3, -7}, {"2", 14, true, 2, 17}, // subscript: 0.7 row down, 0.1 column
-                                                         // right
-        {"2", 10, true, 1, 19},                          // 0.75 row down
-        {"2", 12, true, 0, 10},  {"2", 15, true, 0, 15}, {".", 14, true, 1, 15},
+        {".", 10, false, 1, -3}, // the same at size 10
+        {"p", 14, false, 3, 0},  // 0.2 column right
+        {"p", 10, false, 4, 1},  // 0.25 column right
+        {"p", 12, false, 3, -7}, // 0.3 row up, 0.2 column right
+        {"2", 14, true, 2, 17},  // subscript: 0.7 row down, 0.1 column right
+        {"2", 10, true, 1, 19},  // 0.75 row down
+        {"2", 12, true, 0, 10},  // 0.4 row down
+        {"2", 15, true, 0, 15},  // 0.6 row down
+        {".", 14, true, 1, 15},  // a full stop 0.6 row down
     };
     for (const Placement &c : cases) {
         SCOPED_TRACE(testing::Message() << c.ch << " at " << c.size << (c.subscript ? " sub" : ""));

@@ -160,6 +160,13 @@ TEST_F(WordWrapTest, LayoutsThroughPrintPositionAndPixels)
          {{3, {}}, {4, cols({{1, 40}})}, {5, cols({{1, 5}, {7, 9}})}},
          6,
          1},
+        {"an exponent run cut at the margin stays balanced",
+         3,
+         1,
+         [] { WordWrap(QString(38, QChar('a')) + QStringLiteral("^2345^ end")); },
+         {{3, cols({{1, 40}})}, {4, cols({{1, 2}, {4, 6}})}},
+         5,
+         1},
     };
     for (const LayoutCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +211,20 @@ TEST_F(WordWrapTest, ColoursOfTheSegments)
     EXPECT_TRUE(cellHas(3, 3, pf::vbYellow)); // z is the default colour of the call
     EXPECT_TRUE(cellHas(3, 5, pf::vbGreen));
     EXPECT_EQ(panel().ForeColor(), pf::vbYellow);
+}
+
+TEST_F(WordWrapTest, ASymbolFontCharacterTurnsTheRestOfItsSegmentWhite)
+{
+    SetColor(pf::vbGreen);
+    Locate(3, 1);
+    // Pi is drawn in the Symbol font, which brings back the lesson font in white.
+    WordWrap("\\ra" + Chr(249) + "b\\z c");
+    EXPECT_TRUE(cellHas(3, 1, pf::vbRed));
+    EXPECT_FALSE(cellHas(3, 1, pf::vbWhite));
+    EXPECT_TRUE(cellHas(3, 3, pf::vbWhite)); // (the pi reaches a little into this cell)
+    EXPECT_TRUE(cellHas(3, 5, pf::vbGreen)); // z is the colour read when the call started
+    EXPECT_EQ(panel().ForeColor(), pf::vbWhite);
+    EXPECT_EQ(gForeColor, pf::vbWhite);
 }
 
 TEST_F(WordWrapTest, WidthBelowTenEndsWithAMessage)

@@ -1,0 +1,113 @@
+#include "engine/text/header.h"
+
+#include "engine/text/grid.h"
+#include "engine/text/text_state.h"
+#include "engine/text/word_wrap.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_state.h"
+#include "platform/clock.h"
+#include "platform/surface.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+QWidget *gCtrl = nullptr;
+
+namespace
+{
+
+// The problem modes in which the student answers a problem: no animation to slow down there.
+bool isProblemToAnswer(double mode)
+{
+    for (int m : {1, 2, 6, 7, 10, 11, 13})
+        if (mode == m)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Header(const QString &title)
+{
+    FrmPR &w = *frmPR;
+
+    // Every surface fills its cells again when it prints.
+    RestoreEraseBackground();
+    // Still to come with the explanation boxes: wbRestoreEraseBackground,
+    // wb2RestoreEraseBackground, picUtilityRestoreEraseBackground.
+
+    // Standard font and text colour.
+    RestorePelkoFont();
+    // Still to come with the explanation boxes: wbRestorePelkoFont, wb2RestorePelkoFont,
+    // picUtilityRestorePelkoFont (which loads the geometry box, hidden, the first time).
+
+    RestoreEraseColor();
+
+    // Resets of the drawing target, the answer boxes and the wraps' line spacing.
+    // Still to come with the drawing routines: gDrawTarget = 0.
+    // Still to come with the answer boxes: gpicAnswerParamsSet = 0, gpicAnswer5FontSize = 0.
+    gExtraLineSpacing = 0;
+    // Still to come with the explanation boxes: gwbExtraLineSpacing = 0,
+    // gwb2ExtraLineSpacing = 0, gpicUtilityExtraLineSpacing = 0.
+
+    // Still to come with the explanation boxes: wbHide, wb2Hide.
+
+    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels); picCommentBoxHide(i),
+    // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes); picAnswerRestorePelkoFont(i)
+    // (answer boxes).
+    // Still to come, for i = 1 to 8: hide picTrigFunctions(i) (graph panels).
+
+    // Only "Return to Menu" of the navigation buttons; the screen shows the others it needs.
+    for (int i = 0; i <= 10; ++i)
+        w.cmdNavigate(i)->hide();
+    w.cmdNavigate(3)->show();
+
+    // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
+    // Still to come with the hints window: hide cmdShowRulesAndHints, unload frmRulesAndHints,
+    // hide picRules1.
+
+    w.fraNav->setVisible(gHideNav != -1);
+
+    // Still to come with the geometry pictures: hide picGeoProof1.
+
+    w.pnlLesson->Cls();
+    w.setWindowTitle(title);
+    Locate(2, 1);
+
+    // The cleared window is painted before the lesson draws on it.
+    w.pnlLesson->Refresh();
+    pf::DoEvents();
+
+    w.fraAnimSpeed->setVisible(!isProblemToAnswer(gProblemMode));
+
+    if (gProblemMode == 9) {
+        // Four lines; a label breaks its lines at "\n".
+        const QChar br('\n');
+        w.lblScreenNumber->setText(QStringLiteral("Lesson") + br + QStringLiteral("Concept") + br +
+                                   QStringLiteral("Screen") + br + QString::number(gScreenNum) +
+                                   QStringLiteral(" of ") + QString::number(gScreenCount));
+        w.lblScreenNumber->show();
+    } else {
+        w.lblScreenNumber->hide();
+    }
+
+    // Still to come with the hints window: hide cmdShowRulesandReminders.
+
+    gNPSetupDone = 0;
+}
+
+void ReleasegCtrl()
+{
+    gCtrl = nullptr;
+}
+
+void DisableAnimSpeed()
+{
+    frmPR->fraAnimSpeed->setEnabled(false);
+}
+
+void EnableAnimSpeed()
+{
+    frmPR->fraAnimSpeed->setEnabled(true);
+}

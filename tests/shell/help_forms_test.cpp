@@ -1,0 +1,131 @@
+#include "shell/small_forms.h"
+
+#include "platform/clock.h"
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Top-left corner of a centred form, computed as the forms do: halves of twips.
+QPoint CentredPlace(const QWidget &form)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int left = area.width() * 15 / 2 - form.frameGeometry().width() * 15 / 2;
+    const int top = area.height() * 15 / 2 - form.frameGeometry().height() * 15 / 2;
+    return area.topLeft() + QPoint(pf::TwipsToPixels(left), pf::TwipsToPixels(top));
+}
+
+TEST(RightsLine, EndsWithTheYearOfTheSystemDate)
+{
+    pf::VirtualClock clock(QDateTime(QDate(2031, 5, 17), QTime(9, 0)));
+    EXPECT_TRUE(RightsLine().endsWith(" 2031")) << RightsLine().toStdString();
+    FrmAbout about;
+    EXPECT_EQ(about.Label1[3]->text(), RightsLine());
+    FrmLogo splash;
+    EXPECT_EQ(splash.Label2[1]->text(), RightsLine());
+}
+
+TEST(HelpForms, AboutBoxShowsTheProductTexts)
+{
+    FrmAbout about;
+    EXPECT_EQ(about.windowTitle(), "About Orvanta Pemberic");
+    EXPECT_EQ(about.Label1[0]->text(), "Orvanta Software Series");
+    EXPECT_EQ(about.Label1[1]->text(), "Pemberic");
+    EXPECT_EQ(about.Label1[2]->text(), "Larkvine Series");
+    EXPECT_EQ(about.Label1[5]->text(), "Release 5.0");
+    EXPECT_FALSE(about.Label1[4]->text().isEmpty());
+    EXPECT_EQ(about.pos(), CentredPlace(about));
+}
+
+TEST(HelpForms, OverviewShowsTheTitleInThreeFormsAndOpensBelowTheCentre)
+{
+    FrmHelp help;
+    EXPECT_EQ(help.windowTitle(), "Program Overview");
+    EXPECT_EQ(help.lblOverview[0]->text(), "Welcome to Pemberic.");
+    EXPECT_TRUE(
+        help.lblOverview[1]->text().startsWith("PEMBERIC is a complete and self-contained "));
+    EXPECT_TRUE(help.lblOverview[1]->text().contains(
+        "The lessons in the course teach the fundamentals of pemberic"));
+    EXPECT_EQ(help.sstabHelp->count(), 4);
+    EXPECT_EQ(help.sstabHelp->tabText(3), " Student &Records");
+    EXPECT_EQ(help.sstabHelp->currentIndex(), 0);
+    // 275 twips below the centred place.
+    EXPECT_EQ(help.pos(), CentredPlace(help) + QPoint(0, 18));
+}
+
+TEST(HelpForms, OverviewShowsOnlyTheLabelsOfTheCurrentTab)
+{
+    FrmHelp help;
+    EXPECT_FALSE(help.lblOverview[1]->isHidden());
+    EXPECT_TRUE(help.lblMenu[0]->isHidden());
+    EXPECT_TRUE(help.Label1->isHidden());
+    help.sstabHelp->setCurrentIndex(2);
+    EXPECT_TRUE(help.lblOverview[1]->isHidden());
+    EXPECT_FALSE(help.lblLesson[0]->isHidden());
+    EXPECT_FALSE(help.Line1->isHidden());
+    EXPECT_FALSE(help.Label1->isHidden());
+    EXPECT_EQ(help.lblLesson[0]->text(), "Each lesson contains 4 sections:  CONCEPT, EXAMPLES, "
+                                         "PRACTICE PROBLEMS, and LESSON TEST.");
+    help.sstabHelp->setCurrentIndex(3);
+    EXPECT_TRUE(help.lblLesson[0]->isHidden());
+    EXPECT_FALSE(help.lblRecords[2]->isHidden());
+}
+
+TEST(HelpForms, WelcomeParagraphsAreSeparatedByEmptyLines)
+{
+    const QStringList paragraphs = WelcomeText().split(QStringLiteral("\r\r"));
+    ASSERT_EQ(paragraphs.size(), 5);
+    EXPECT_EQ(paragraphs[0], "Thank you for purchasing this program.  We sincerely hope you will "
+                             "enjoy using it.");
+    EXPECT_EQ(paragraphs[4], "Now, click OK below to proceed to the next screen.");
+    EXPECT_FALSE(WelcomeText().contains(QLatin1Char('\n')));
+
+    FrmWelcome welcome;
+    EXPECT_EQ(welcome.Label1->text(), "Welcome to PEMBERIC");
+    EXPECT_TRUE(welcome.cmdOK->isDefault());
+    // On screen each paragraph break is an empty line.
+    EXPECT_EQ(welcome.Label2->text().count(QStringLiteral("\n\n")), 4);
+}
+
+TEST(HelpForms, TechnicalSupportNamesOnlyPlaceholderContacts)
+{
+    FrmTechSupport support;
+    EXPECT_EQ(support.windowTitle(), "Technical Support");
+    EXPECT_TRUE(support.Label1[1]->text().endsWith(".example")); // a reserved domain
+    EXPECT_TRUE(support.Label1[3]->text().startsWith("555-01")); // the fictional range
+    EXPECT_EQ(support.pos(), CentredPlace(support));
+}
+
+TEST(HelpForms, FormsCloseOnlyThroughTheirButton)
+{
+    FrmAbout about;
+    about.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&about, &escape);
+    EXPECT_TRUE(about.isVisible());
+    about.cmdOK->click();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST(HelpForms, SplashContinueUnloadsIt)
+{
+    FrmLogo *splash = LoadFrmLogo();
+    EXPECT_EQ(LoadFrmLogo(), splash); // loaded once
+    splash->show();
+    splash->Command1->click();
+    EXPECT_EQ(frmLogo, nullptr);
+    pf::DoEvents();
+    pf::DoEvents();
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+#include "shell_fixture.h"
+
+#include "lesson/dispatcher.h"
+#include "platform/clock.h"
+#include "platform/surface.h"
+#include "records/progress_legend.h"
+#include "support/scripted_questions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+
+TEST_F(ShellTest, FirstUnitAndItsFirstLessonAreSelectedAtTheFirstShowing)
+{
+    startUp();
+    ASSERT_EQ(frmMenu->lstChapter->count(), gNumChapters);
+    EXPECT_EQ(frmMenu->lstChapter->item(0)->text(), " 1 - " + gChapterName(1));
+    EXPECT_EQ(frmMenu->lstChapter->item(6)->text(), " 7 - " + gChapterName(7));
+    EXPECT_EQ(frmMenu->lstChapter->currentRow(), 0);
+    EXPECT_EQ(frmMenu->lblLessons2->text(), "1");
+    EXPECT_EQ(frmMenu->lblLessons3->text(), gChapterName(1));
+    ASSERT_EQ(frmMenu->lstLesson->count(), gNumLessons(1));
+    EXPECT_EQ(frmMenu->lstLesson->item(0)->text(), gLessonFullTitle(1, 1));
+    EXPECT_EQ(frmMenu->lstLesson->currentRow(), 0);
+}
+
+TEST_F(ShellTest, SelectingAUnitListsItsLessonsEndingWithTheUnitTest)
+{
+    startUp();
+    for (int unit : {3, 5, 7, 1}) {
+        frmMenu->lstChapter->setCurrentRow(unit - 1);
+        EXPECT_EQ(frmMenu->lblLessons2->text(), QString::number(unit));
+        EXPECT_EQ(frmMenu->lblLessons3->text(), gChapterName(unit));
+        ASSERT_EQ(frmMenu->lstLesson->count(), gNumLessons(unit)) << unit;
+        for (int lesson = 1; lesson <= gNumLessons(unit); ++lesson)
+            EXPECT_EQ(frmMenu->lstLesson->item(lesson - 1)->text(), gLessonFullTitle(unit, lesson));
+        EXPECT_EQ(frmMenu->lstLesson->item(gNumLessons(unit) - 1)->text(), "Unit Test");
+        EXPECT_EQ(frmMenu->lstLesson->currentRow(), 0);
+    }
+}
+
+TEST_F(ShellTest, UnitNumbersOfTwoDigitsHaveNoLeadingBlank)
+{
+    startUp();
+    gNumChapters = 10;
+    for (int unit = 8; unit <= 10; ++unit) {
+        gChapterName(unit) = QStringLiteral("Extra %1").arg(unit);
+        gNumLessons(unit) = 1;
+        gLessonFullTitle(unit, 1) = QStringLiteral("Unit Test");
+    }
+    frmMenu->FillUnitList();
+    EXPECT_EQ(frmMenu->lstChapter->item(8)->text(), " 9 - Extra 9");
+    EXPECT_EQ(frmMenu->lstChapter->item(9)->text(), "10 - Extra 10");
+    EXPECT_EQ(frmMenu->lstChapter->currentRow(), 0);
+    gNumChapters = 7;
+}
+
+// Records the keys that reach a control past the form's key preview.
+class KeyWitness : public QObject
+{
+  public:
+    QString seen;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            seen += static_cast<QKeyEvent *>(event)->text();
+        return false;
+    }
+};
+
+void PressKey(QWidget *target, int code)
+{
+    const QString text(QChar(static_cast<char16_t>(code)));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+}
+
+// Registers a stand-in lesson procedure for a title for the life of the object.
+class StandInLesson
+{
+  public:
+    StandInLesson(const QString &title, std::function<void()> procedure) : title_(title)
+    {
+        RegisterLessonProcedure(title_, std::move(procedure));
+    }
+    ~StandInLesson() { RegisterLessonProcedure(title_, nullptr); }
+
+  private:
+    QString title_;
+};
+
+TEST_F(ShellTest, StartLessonRunsTheSelectedLessonOverTheHiddenMenuAndComesBack)
+{
+    startUp();
+    frmMenu->lstChapter->setCurrentRow(1);
+    frmMenu->lstLesson->setCurrentRow(2);
+    int passes = 0;
+    bool menuHidden = false;
+    StandInLesson lesson(frmMenu->lstLesson->currentItem()->text(), [&] {
+        ++passes;
+        menuHidden = frmMenu->isHidden();
+        EXPECT_EQ(gChapterTestType, 1);
+        EXPECT_EQ(gChapter, 2);
+        EXPECT_EQ(gLesson, 3);
+    });
+    gChapterTestType = 0;
+    frmMenu->cmdStart->click();
+
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(menuHidden);
+    EXPECT_TRUE(frmMenu->isVisible());
+    // The lists keep their selections across the lesson.
+    EXPECT_EQ(frmMenu->lstChapter->currentRow(), 1);
+    EXPECT_EQ(frmMenu->lstLesson->currentRow(), 2);
+}
+
+TEST_F(ShellTest, DocumentationKeyIsSwallowedAndOtherKeysPassOn)
+{
+    startUp();
+    KeyWitness witness;
+    frmMenu->lstChapter->installEventFilter(&witness);
+    int browserRuns = 0;
+    StandInLesson browser(QStringLiteral("OurDocumentation"), [&] {
+        ++browserRuns;
+        EXPECT_EQ(gOurDocumentation, -1);
+    });
+
+    PressKey(frmMenu->lstChapter, pf::kDefaultDocumentationKeyCode);
+    EXPECT_EQ(browserRuns, 1);
+    EXPECT_EQ(witness.seen, "");
+    EXPECT_EQ(gOurDocumentation, 0);
+    EXPECT_TRUE(frmMenu->isVisible());
+
+    PressKey(frmMenu->lstChapter, 'a');
+    PressKey(frmMenu->lstChapter, 30);
+    EXPECT_EQ(witness.seen, QStringLiteral("a") + QChar(30));
+}
+
+TEST_F(ShellTest, DocumentationKeyComesFromTheSettings)
+{
+    setSetting(QStringLiteral("shell/documentationKey"), 96); // the backquote
+    startUp();
+    KeyWitness witness;
+    frmMenu->lstLesson->installEventFilter(&witness);
+    PressKey(frmMenu->lstLesson, pf::kDefaultDocumentationKeyCode);
+    PressKey(frmMenu->lstLesson, 96);
+    EXPECT_EQ(witness.seen, QString(QChar(pf::kDefaultDocumentationKeyCode)));
+}
+
+TEST_F(ShellTest, EnterAndDoubleClickStartTheSelectedLesson)
+{
+    startUp();
+    gChapterTestType = 0;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(frmMenu->lstLesson, &enter);
+    EXPECT_EQ(gChapterTestType, 1);
+
+    gChapterTestType = 0;
+    Q_EMIT frmMenu->lstLesson->itemDoubleClicked(frmMenu->lstLesson->item(1));
+    EXPECT_EQ(gChapterTestType, 1);
+}
+
+TEST_F(ShellTest, LauncherIsLookedUpOnlyInTheParentOfTheProgramFolder)
+{
+    const QString parent = QFileInfo(parentFolder()).canonicalFilePath();
+    const struct {
+        QString setting;
+        QString expected;
+    } cases[] = {
+        {QString(), parent + "/OrvantaMenu.exe"},
+        {QStringLiteral("OtherMenu"), parent + "/OtherMenu"},
+        {parent + "/OtherMenu", parent + "/OtherMenu"},
+        {programFolder() + "/../OtherMenu", parent + "/OtherMenu"},
+        {QStringLiteral("/usr/bin/env"), QString()},
+        {QStringLiteral("sub/OtherMenu"), QString()},
+        {QStringLiteral(".."), QString()},
+    };
+    for (const auto &c : cases) {
+        setSetting(QStringLiteral("shell/launcher"), c.setting);
+        EXPECT_EQ(SiblingLauncherPath(), c.expected) << c.setting.toStdString();
+    }
+}
+
+// A stand-in for the sibling launcher: it notes how many arguments it got.
+QString WriteLauncherStandIn(const QString &path, const QString &markerPath)
+{
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$#\" > '" + markerPath.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return path;
+}
+
+bool WaitForFile(const QString &path, double seconds)
+{
+    const double end = pf::HighResCounterSeconds() + seconds;
+    while (!QFile::exists(path) && pf::HighResCounterSeconds() < end)
+        pf::Sleep(0.02);
+    return QFile::exists(path);
+}
+
+using ShellExitDeathTest = ShellTest;
+
+TEST_F(ShellExitDeathTest, ExitStartsTheSiblingLauncherAndEnds)
+{
+    const QString marker = root_.filePath(QStringLiteral("launched"));
+    WriteLauncherStandIn(root_.filePath(QStringLiteral("OrvantaMenu.exe")), marker);
+    startUp();
+    EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(WaitForFile(marker, 5));
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll().trimmed(), "0"); // started without arguments
+}
+
+TEST_F(ShellExitDeathTest, ExitWithoutALauncherJustEnds)
+{
+    const QString marker = root_.filePath(QStringLiteral("launched"));
+    // A launcher in the program's own folder is not the sibling one.
+    WriteLauncherStandIn(programFolder() + "/OrvantaMenu.exe", marker);
+    startUp();
+    EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
+    pf::Sleep(0.3);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(ShellExitDeathTest, ClosingTheMenuEndsWithoutTheLauncher)
+{
+    const QString marker = root_.filePath(QStringLiteral("launched"));
+    WriteLauncherStandIn(root_.filePath(QStringLiteral("OrvantaMenu.exe")), marker);
+    startUp();
+    EXPECT_EXIT(frmMenu->close(), ::testing::ExitedWithCode(0), "");
+    pf::Sleep(0.3);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(ShellTest, HelpMenuOpensOverviewTechnicalSupportAndAbout)
+{
+    startUp();
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm("frmHelp", [](QDialog &form) { static_cast<FrmHelp &>(form).cmdOK->click(); })
+        .expectForm("frmTechSupport",
+                    [](QDialog &form) { static_cast<FrmTechSupport &>(form).cmdOK->click(); })
+        .expectForm("frmAbout",
+                    [](QDialog &form) { static_cast<FrmAbout &>(form).cmdOK->click(); });
+    frmMenu->mnuHelpProgramOverview->trigger();
+    frmMenu->mnuHelpTechSupport->trigger();
+    frmMenu->mnuHelpAbout->trigger();
+    EXPECT_EQ(questions.unanswered(), 0);
+}
+
+TEST_F(ShellTest, ClearingTheSessionRecordsAsksFirst)
+{
+    startUp();
+    gSessionRecords.add(QStringLiteral("first entry"));
+    gSessionRecords.add(QStringLiteral("second entry"));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("Are you sure you want to clear this session's records?", pf::vbNo)
+        .expectMessage("Are you sure you want to clear this session's records?", pf::vbYes)
+        .expectMessage("Are you sure you want to clear this session's records?", pf::vbYes);
+
+    frmMenu->mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(gSessionRecords.count(), 2);
+    EXPECT_EQ(questions.asked().back().buttons, pf::vbYesNo + pf::vbExclamation);
+    frmMenu->mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(gSessionRecords.count(), 0);
+    frmMenu->mnuRecordsSessionClear->trigger(); // an empty list stays empty
+    EXPECT_EQ(gSessionRecords.count(), 0);
+}
+
+bool HasColour(const QImage &image, QRect area, QRgb colour)
+{
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+TEST_F(ShellTest, SelectingAUnitDrawsThatUnitsProgressMarks)
+{
+    gLessonStatus(2, 1) = QStringLiteral("C");
+    startUp();
+    gRecordKeepingEnabled = 1; // as after a login that kept the records
+    ShowMenuProgress();
+    const QRect firstRow(0, 0, frmMenu->picProgress2->clientWidth(), 20);
+
+    EXPECT_FALSE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+    frmMenu->lstChapter->setCurrentRow(1);
+    EXPECT_TRUE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+    frmMenu->lstChapter->setCurrentRow(2);
+    EXPECT_FALSE(HasColour(frmMenu->picProgress2->image(), firstRow, qRgb(0, 0, 255)));
+}
+
+TEST_F(ShellTest, LegendPictureSizesItsBox)
+{
+    startUp();
+    EXPECT_EQ(frmMenu->picLegend->size(), QSize(kProgressLegendWidth, kProgressLegendHeight));
+    EXPECT_EQ(frmMenu->picLegend->pos(), QPoint(638, 520)); // 9570, 7800 twips
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// A fresh run of the program's start-up for each test: a temporary settings file and program
+// folder, a catalogue to list, and the main menu loaded and shown offscreen.
+
+#include "lesson/lesson_state.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+#include "records/records_state.h"
+#include "shell/frm_menu.h"
+#include "shell/small_forms.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class ShellTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("app")));
+        pf::SetProgramFolderForTest(programFolder());
+        pf::SetSettingsPath(root_.filePath(QStringLiteral("pemberic.ini")));
+        FillTestCatalogue();
+        gLessonStatus.fill(QString());
+        gSessionRecords.clear();
+    }
+
+    void TearDown() override
+    {
+        delete frmMenu;
+        delete frmLogo;
+        frmLogo = nullptr;
+        pf::SetSettingsPath(QString());
+        pf::SetProgramFolderForTest(QString());
+    }
+
+    // Writes a setting before start-up reads it.
+    void setSetting(const QString &key, const QVariant &value)
+    {
+        pf::Settings().setValue(key, value);
+        pf::Settings().sync();
+    }
+
+    void startUp()
+    {
+        LoadMainMenu();
+        ASSERT_NE(frmMenu, nullptr);
+    }
+
+    QString programFolder() const { return root_.filePath(QStringLiteral("app")); }
+    QString parentFolder() const { return root_.path(); }
+
+    // Seven units with the lesson counts of the course, as the catalogue holds them. Start-up
+    // fills the real catalogue over it; the tests read what they expect from the catalogue.
+    static void FillTestCatalogue()
+    {
+        const int counts[] = {5, 6, 6, 6, 3, 6, 4};
+        gNumChapters = 7;
+        for (int unit = 1; unit <= 7; ++unit) {
+            gChapterName(unit) = QStringLiteral("Test unit %1").arg(unit);
+            gNumLessons(unit) = static_cast<int16_t>(counts[unit - 1]);
+            for (int lesson = 1; lesson < counts[unit - 1]; ++lesson)
+                gLessonFullTitle(unit, lesson) =
+                    QStringLiteral("Lesson %1.%2").arg(unit).arg(lesson);
+            gLessonFullTitle(unit, counts[unit - 1]) = QStringLiteral("Unit Test");
+        }
+    }
+
+    QTemporaryDir root_;
+};
