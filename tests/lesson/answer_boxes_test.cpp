@@ -1,5 +1,6 @@
 #include "answer_box_fixture.h"
 
+#include "engine/text/header.h"
 #include "lesson/answer_boxes.h"
 
 #include "engine/text/text_state.h"
@@ -145,6 +146,19 @@ TEST_F(AnswerBoxTest, ParametersKeepTheirDefaultsAndReadTnr)
     for (int16_t i = 1; i <= 5; ++i) {
         EXPECT_EQ(box(i).FontName(), QStringLiteral("Times New Roman"));
         EXPECT_EQ(box(i).FontSize(), 18);
+        EXPECT_TRUE(box(i).FontBold());
+    }
+}
+
+TEST_F(AnswerBoxTest, ANewScreenAsksForTheParametersAgainAndRestoresTheFonts)
+{
+    picAnswerSetParameters(2, 14, 1, 21, 0, 15, 50, 27, QStringLiteral("TNR"), 16);
+    picAnswerLayout();
+    Header(QStringLiteral("Next screen"));
+    EXPECT_EQ(gpicAnswerParamsSet, 0);
+    for (int16_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(box(i).FontName(), QStringLiteral("Courier New"));
+        EXPECT_EQ(box(i).FontSize(), 20);
         EXPECT_TRUE(box(i).FontBold());
     }
 }
