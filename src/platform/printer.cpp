@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -313,6 +314,22 @@ PrinterError Printer::endDoc()
     x_ = scaleLeft();
     y_ = scaleTop();
     return result(sent ? PrinterError::None : PrinterError::PrinterFault);
+}
+
+void Printer::killDoc()
+{
+    if (painter_ && painter_->isActive()) {
+        printer_->abort();
+        painter_->end();
+        // A file target cannot take its pages back: remove what it wrote.
+        if (printer_->outputFormat() == QPrinter::PdfFormat)
+            QFile::remove(printer_->outputFileName());
+    }
+    pageBreakPending_ = false;
+    page_ = 1;
+    x_ = scaleLeft();
+    y_ = scaleTop();
+    lastError_ = PrinterError::None;
 }
 
 } // namespace pf

@@ -84,6 +84,9 @@ class Printer
     PrinterError newPage();
     // Sends the document to the printer. Page counting starts again at 1.
     PrinterError endDoc();
+    // Abandons the document begun: none of it reaches the printer (a PDF target is left without
+    // a file), and the next text begins a new document. Never fails.
+    void killDoc();
     // The number of the current page of the document, from 1.
     int page() const { return page_; }
 

@@ -4,6 +4,7 @@
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/surface.h"
+#include "records/passing_percent.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
@@ -31,11 +32,6 @@ const QString &testPassed()
 {
     static const QString code = QString::fromUtf16(kTestPassed);
     return code;
-}
-
-bool passed(int attempted, int correct)
-{
-    return 100.0 * correct >= gTestPassingPercent * attempted;
 }
 
 [[noreturn]] void impossibleCode()
@@ -102,7 +98,7 @@ inline void applyRecord(const char *record, int16_t classNum, int16_t studentNum
     const int correct = FieldNumber(record + 19, 3);
     if (attempted < 1)
         return;
-    cell = passed(attempted, correct) ? testPassed() : testNotPassed();
+    cell = TestPassed(attempted, correct) ? testPassed() : testNotPassed();
 }
 
 } // namespace

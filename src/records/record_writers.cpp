@@ -5,6 +5,7 @@
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "records/lesson_status.h"
+#include "records/passing_percent.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
 
@@ -64,11 +65,6 @@ void saveActivity(const QString &record, QChar kind, double now)
     gSessionRecords.add(record + kind + timeStamp(now));
     if (studentLoggedIn())
         AppendRecord(record);
-}
-
-bool testPassed(int attempted, int correct)
-{
-    return 100.0 * correct >= gTestPassingPercent * attempted;
 }
 
 } // namespace
@@ -135,7 +131,7 @@ void SaveTestRecord()
 
     // The latest test decides, whatever the lesson showed before.
     gLessonStatus(gChapter, gLesson) =
-        testPassed(gProbsAttempted, gProbsCorrect) ? QStringLiteral("C") : QStringLiteral("T");
+        TestPassed(gProbsAttempted, gProbsCorrect) ? QStringLiteral("C") : QStringLiteral("T");
     UpdateUnitStatus();
     gProbsAttempted = 0;
     gProbsCorrect = 0;

@@ -9,9 +9,14 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/frm_display_session.h"
+#include "records/frm_records.h"
+#include "records/frm_students.h"
 #include "records/lesson_status.h"
+#include "records/login.h"
 #include "records/progress_legend.h"
 #include "records/records_state.h"
+#include "records/teacher_access.h"
 #include "shell/form_look.h"
 #include "shell/shell_state.h"
 #include "shell/small_forms.h"
@@ -110,14 +115,6 @@ void WriteFirstPaintMarker()
         marker.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
 }
 
-// The login of the record-keeping mode. The login forms are not yet part of the program, so
-// the run goes on as after "&Skip Login": without record keeping.
-void RunLogin(int mode)
-{
-    Q_UNUSED(mode);
-    gRecordKeepingEnabled = 0;
-}
-
 } // namespace
 
 double TitleFontSize(const QString &title)
@@ -190,10 +187,14 @@ void FrmMenu::buildMenus()
 
     mnuRecords = menuBar()->addMenu(QStringLiteral("&Records"));
     mnuRecordsStudents = mnuRecords->addAction(QStringLiteral("Manage Student &Names"));
+    connect(mnuRecordsStudents, &QAction::triggered, this, [this] { mnuRecordsStudents_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsRecords = mnuRecords->addAction(QStringLiteral("Manage Student &Records"));
+    connect(mnuRecordsRecords, &QAction::triggered, this, [this] { mnuRecordsRecords_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsSessionSee = mnuRecords->addAction(QStringLiteral("&See Session Records"));
+    connect(mnuRecordsSessionSee, &QAction::triggered, this,
+            [this] { mnuRecordsSessionSee_Click(); });
     mnuRecordsSessionClear = mnuRecords->addAction(QStringLiteral("&Clear Session Records"));
     connect(mnuRecordsSessionClear, &QAction::triggered, this,
             [this] { mnuRecordsSessionClear_Click(); });
@@ -452,7 +453,28 @@ void ExitThroughSiblingLauncher()
     pf::EndProgram(0);
 }
 
-void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+void FrmMenu::mnuFileExit_Click()
+{
+    ExitThroughSiblingLauncher();
+}
+
+void FrmMenu::mnuRecordsStudents_Click()
+{
+    if (TeacherAccessGranted())
+        ShowStudentNameManager();
+}
+
+// The records window can erase every record, so it is a teacher's tool like the name manager.
+void FrmMenu::mnuRecordsRecords_Click()
+{
+    if (TeacherAccessGranted())
+        ShowRecordsWindow();
+}
+
+void FrmMenu::mnuRecordsSessionSee_Click()
+{
+    ShowSessionRecords();
+}
 
 void FrmMenu::mnuRecordsSessionClear_Click()
 {

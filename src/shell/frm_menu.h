@@ -38,6 +38,9 @@ class FrmMenu : public QMainWindow
     void lstLesson_DblClick();
     void cmdStart_Click();
     void mnuFileExit_Click();
+    void mnuRecordsStudents_Click();
+    void mnuRecordsRecords_Click();
+    void mnuRecordsSessionSee_Click();
     void mnuRecordsSessionClear_Click();
     void mnuRecordsProgress_Click();
     void mnuHelpProgramOverview_Click();

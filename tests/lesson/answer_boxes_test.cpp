@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "resources/answer_box_pictures.h"
+#include "resources/glyph_sheet.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -372,6 +373,10 @@ TEST_F(AnswerBoxTest, SheetGlyphsAreCopiedOnePixelDown)
     picAnswerkbPrint(1, Chr(218)); // infinity: a glyph of the sheet in a box
     EXPECT_EQ(gpicAnswerX(1), 71);
     EXPECT_GT(inkIn(1, QRect(55, 13, 16, 25)), 5);
+    // The whole cell of the sheet's answer-box block, one pixel below the print position.
+    const QPoint cell = GlyphSheetCell(3, 218);
+    EXPECT_EQ(box(1).image().copy(55, 13, 16, 25),
+              SpecialCharGlyphSheet().copy(cell.x(), cell.y(), 16, 25));
 }
 
 TEST_F(AnswerBoxTest, FractionBarAndPartsInABox)

@@ -82,8 +82,10 @@ TEST(Clock, WaitForEventsIdlesWhenNothingHappens)
 
 TEST(Clock, WaitLoopReactsToTheEventThatSetsItsFlag)
 {
+    // Long enough that start-up costs and a loaded machine's scheduling noise do not decide the
+    // processor-time check; a spinning loop would use the whole wait.
     bool flag = false;
-    QTimer::singleShot(60, Qt::PreciseTimer, [&] { flag = true; });
+    QTimer::singleShot(200, Qt::PreciseTimer, [&] { flag = true; });
     QElapsedTimer wall;
     const double cpuBefore = cpuSeconds();
     wall.start();
@@ -93,9 +95,9 @@ TEST(Clock, WaitLoopReactsToTheEventThatSetsItsFlag)
         ++waits;
     }
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
-    EXPECT_GE(wallSeconds, 0.055);
-    EXPECT_LT(wallSeconds, 0.5);
-    EXPECT_LE(waits, 10); // about 60 / 15, not thousands of spins
+    EXPECT_GE(wallSeconds, 0.195);
+    EXPECT_LT(wallSeconds, 2.0);
+    EXPECT_LE(waits, 40); // about 200 / 15, not thousands of spins
     EXPECT_LT(cpuSeconds() - cpuBefore, wallSeconds * 0.3);
 
     // An event returns the wait early.

@@ -5,11 +5,16 @@
 #include "lesson/lesson_state.h"
 #include "platform/process.h"
 #include "platform/settings.h"
+#include "records/frm_login.h"
+#include "records/frm_network_login.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
+#include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,8 +48,26 @@ class ShellTest : public ::testing::Test
         pf::Settings().sync();
     }
 
+    // Runs start-up with a roster of one student, skipping the login. The splash is closed
+    // without being unloaded, so its labels can still be read.
     void startUp()
     {
+        const bool network = pf::RecordKeepingMode() == pf::kRecordModeNetwork;
+        if (!network) {
+            QFile roster(QDir(programFolder()).filePath(QStringLiteral("STUDENTS.DAT")));
+            ASSERT_TRUE(roster.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            roster.write("Ann                  1 99");
+        }
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); });
+        if (network)
+            questions.expectForm("frmNetworkLogin", [](QDialog &login) {
+                static_cast<FrmNetworkLogin &>(login).cmdSkip->click();
+            });
+        else
+            questions.expectForm("frmLogin", [](QDialog &login) {
+                static_cast<FrmLogin &>(login).cmdSkip->click();
+            });
         LoadMainMenu();
         ASSERT_NE(frmMenu, nullptr);
     }

@@ -1,5 +1,7 @@
 #include "engine/text/header.h"
 
+#include "engine/boxes/wiper_box.h"
+#include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
@@ -35,25 +37,29 @@ void Header(const QString &title)
 
     // Every surface fills its cells again when it prints.
     RestoreEraseBackground();
-    // Still to come with the explanation boxes: wbRestoreEraseBackground,
-    // wb2RestoreEraseBackground, picUtilityRestoreEraseBackground.
+    wbRestoreEraseBackground();
+    // Still to come with the explanation boxes: wb2RestoreEraseBackground,
+    // picUtilityRestoreEraseBackground.
 
     // Standard font and text colour.
     RestorePelkoFont();
-    // Still to come with the explanation boxes: wbRestorePelkoFont, wb2RestorePelkoFont,
+    wbRestorePelkoFont();
+    // Still to come with the explanation boxes: wb2RestorePelkoFont,
     // picUtilityRestorePelkoFont (which loads the geometry box, hidden, the first time).
 
     RestoreEraseColor();
 
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
-    // Still to come with the drawing routines: gDrawTarget = 0.
+    gDrawTarget = 0;
     gpicAnswerParamsSet = 0;
     // Still to come with the answer cycle: gpicAnswer5FontSize = 0.
     gExtraLineSpacing = 0;
-    // Still to come with the explanation boxes: gwbExtraLineSpacing = 0,
-    // gwb2ExtraLineSpacing = 0, gpicUtilityExtraLineSpacing = 0.
+    gwbExtraLineSpacing = 0;
+    // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,
+    // gpicUtilityExtraLineSpacing = 0.
 
-    // Still to come with the explanation boxes: wbHide, wb2Hide.
+    wbHide();
+    // Still to come with the explanation boxes: wb2Hide.
 
     // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels); picCommentBoxHide(i),
     // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes).

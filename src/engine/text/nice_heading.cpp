@@ -1,0 +1,122 @@
+#include "engine/text/nice_heading.h"
+
+#include "engine/boxes/box_print_info.h"
+#include "engine/graphics/draw_target.h"
+#include "engine/text/grid.h"
+#include "engine/text/text_state.h"
+#include "engine/text/utilities.h"
+#include "platform/fatal.h"
+#include "platform/runtime.h"
+#include "platform/surface.h"
+
+namespace
+{
+
+// The target as a comment box: Courier New bold in the size and colour of its table row.
+void RestoreAsCommentBox(pf::PictureBox &box, int16_t target)
+{
+    const int row = target < 0 ? -1 : target;
+    box.setFontName(QStringLiteral("Courier New"));
+    box.setForeColor(pf::CLng(gpicCommentBoxPrintInfo(row, 8)));
+    box.setFontSize(gpicCommentBoxPrintInfo(row, 1));
+    box.setFontBold(true);
+    box.setFontItalic(false);
+}
+
+} // namespace
+
+void PrintNiceHeading(int16_t target, QString &s, float row, float column, const QString &fontName,
+                      int16_t bold, int16_t italic, int16_t size, int32_t frontColour,
+                      int32_t shadowColour, int16_t thickness, int16_t boxStyle)
+{
+    s.replace(QLatin1Char('~'), QLatin1Char('"'));
+    const int16_t normalSize = size;
+    const int16_t exponentSize = pf::CInt(0.66 * size);
+    const int16_t dotSize = pf::CInt(0.8 * size);
+
+    const DrawSurface surface = DrawTargetSurface(target);
+    pf::PictureBox &box = *surface.box;
+
+    if ((column != -1 && (column < 1 || column > 40)) || thickness < 0 || thickness > 3)
+        pf::EndProgram();
+
+    box.setFontName(fontName.isEmpty() ? QStringLiteral("Times New Roman") : fontName);
+    box.setFontBold(bold != 0);
+    box.setFontItalic(italic != 0);
+    box.setFontSize(normalSize);
+
+    double x = 0;
+    double y = 0;
+    switch (surface.frame) {
+    case CellFrame::LessonWindow:
+        x = gLeftMargin + (double(column) - 1) * gCellWidth;
+        y = gTopMargin + (double(row) - 2) * gCellHeight;
+        break;
+    case CellFrame::WiperBox:
+        x = gwbLeftMargin + (double(column) - 1) * gCellWidth;
+        y = gwbTopMargin + (double(row) - 1) * gCellHeight;
+        break;
+    case CellFrame::CommentBox:
+        x = 4 + (double(column) - 1) * gCellWidth;
+        y = 2 + (double(row) - 1) * gCellHeight;
+        break;
+    }
+    int16_t left = pf::CInt(x);
+    const int16_t top = pf::CInt(y);
+    if (column == -1)
+        left = pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
+
+    auto copyColour = [&](int i) { return i < thickness ? shadowColour : frontColour; };
+    const QChar caret = QLatin1Char('^');
+    if (!s.contains(caret)) {
+        for (int i = 0; i <= thickness; ++i) {
+            box.setForeColor(copyColour(i));
+            box.setCurrentX(left - i);
+            box.setCurrentY(top + i);
+            box.Print(s, true);
+        }
+    } else {
+        // Measured without its carets, and one cell further right.
+        if (column == -1)
+            left =
+                pf::CInt((box.ScaleWidth() - box.TextWidth(RemoveChars(s, QStringLiteral("^")))) /
+                         2) +
+                gCellWidth;
+        for (int i = 0; i <= thickness; ++i) {
+            box.setForeColor(copyColour(i));
+            double penX = left - i;
+            bool inExponent = false;
+            for (const QChar ch : s) {
+                if (ch == caret) {
+                    inExponent = !inExponent;
+                    continue;
+                }
+                if (!inExponent)
+                    box.setFontSize(normalSize);
+                else
+                    box.setFontSize(ch == QLatin1Char('.') ? dotSize : exponentSize);
+                box.setCurrentX(penX);
+                box.setCurrentY(top + i);
+                box.Print(QString(ch), true);
+                penX += pf::CInt(box.TextWidth(QString(ch)));
+            }
+        }
+    }
+
+    if (boxStyle == 1 || surface.frame == CellFrame::CommentBox)
+        RestoreAsCommentBox(box, target);
+    else if (surface.frame == CellFrame::LessonWindow)
+        RestorePelkoFont();
+    else
+        wbRestorePelkoFont();
+}
+
+void PrintNiceHeading(int16_t target, const QString &s, float row, float column,
+                      const QString &fontName, int16_t bold, int16_t italic, int16_t size,
+                      int32_t frontColour, int32_t shadowColour, int16_t thickness,
+                      int16_t boxStyle)
+{
+    QString copy = s;
+    PrintNiceHeading(target, copy, row, column, fontName, bold, italic, size, frontColour,
+                     shadowColour, thickness, boxStyle);
+}

@@ -1,0 +1,285 @@
+#include "platform/printer.h"
+#include "platform/runtime.h"
+#include "record_lines_fixture.h"
+#include "records/print_records.h"
+#include "support/scripted_questions.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace records_test;
+
+namespace
+{
+
+// The printout's text page by page, one character of Courier New 10 (6 points) to a column.
+QStringList PdfPages(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
+                                                QStringLiteral("6"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast(); // pdftotext ends the last page with a form feed too
+    return pages;
+}
+
+// The lines of a page from the left margin (half an inch, 6 columns) on.
+QStringList Lines(const QString &page)
+{
+    QStringList lines = page.split(u'\n');
+    for (QString &line : lines)
+        line = line.mid(6);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Answers the printer prompts with OK after switching the simulated printer back on.
+class SwitchOnAndRetry final : public pf::QuestionHandler
+{
+  public:
+    int message(const QString &prompt, int buttons, const QString &) override
+    {
+        prompts.push_back(prompt);
+        if (prompt.startsWith(QStringLiteral("Turn printer on, then click OK to continue."))) {
+            EXPECT_EQ(buttons, pf::vbOKCancel);
+            pf::Printer::instance().simulateFaultForTest(pf::PrinterError::None);
+        }
+        return pf::vbOK;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    int modalForm(QDialog *) override { return 0; }
+    void beep() override { ++beeps; }
+
+    QStringList prompts;
+    int beeps = 0;
+};
+
+class PrintRecordsTest : public RecordLinesTest
+{
+  protected:
+    void SetUp() override
+    {
+        RecordLinesTest::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        pdf_ = folder_.filePath(QStringLiteral("records.pdf"));
+        pf::Printer::instance().setPdfOutputForTest(pdf_);
+    }
+
+    void TearDown() override
+    {
+        pf::Printer::instance().simulateFaultForTest(pf::PrinterError::None);
+        pf::Printer::instance().killDoc();
+        pf::Printer::instance().setPdfOutputForTest(QString());
+        RecordLinesTest::TearDown();
+    }
+
+    // Prints with the first prompt answered, and returns the pages.
+    QStringList Print(int16_t student)
+    {
+        {
+            pf::test::ScriptedQuestions questions;
+            questions.expectMessage(QStringLiteral("Turn printer on, then click OK"));
+            PrintStudentRecords(student);
+        }
+        return PdfPages(pdf_);
+    }
+
+    // n practice records of Bob, one a day.
+    void WriteManyRecords(int n)
+    {
+        QList<QByteArray> records;
+        for (int i = 0; i < n; ++i)
+            records.push_back(Activity("K6", 12, "030599", 1, 2, 12, 9, 1 + i));
+        WriteRecords(records);
+    }
+
+    QString pdf_;
+};
+
+} // namespace
+
+TEST_F(PrintRecordsTest, PrintedRowsHave113CharactersInTheirColumns)
+{
+    auto row = [](const QByteArray &record) {
+        return FormatPrintLine(MakeRecordLine(QString::fromLatin1(record), QStringLiteral("Ann")));
+    };
+    const QString practice = row(Activity("K6", 7, "121425", 1, 2, 12, 9, 5));
+    EXPECT_EQ(practice.toStdString(),
+              "Ann               121425  Evaluating Functions                  Practice     12     "
+              "9    75      C              5");
+    EXPECT_EQ(practice.size(), 113);
+    EXPECT_EQ(practice.mid(97, 1), "C"); // column 98
+
+    gTestPassingPercent = 70;
+    const QString test = row(Activity("K6", 7, "121425", 2, 54, 5, 4, 3));
+    EXPECT_EQ(test.size(), 113);
+    EXPECT_EQ(test.mid(104, 3), "Yes"); // columns 105-107
+    EXPECT_EQ(test.mid(64, 11), "Lesson Test");
+
+    for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(PrintColumnHead(line).size(), 114);
+    EXPECT_EQ(PrintColumnHead(2).indexOf(QStringLiteral("Name")), 7);
+    EXPECT_EQ(PrintColumnHead(2).indexOf(QStringLiteral("Mins")), 110);
+    EXPECT_EQ(PrintColumnHead(1).indexOf(QStringLiteral("Practice")), 93);
+    EXPECT_EQ(ProductTitle(QStringLiteral("k6")), "Pemberic - Larkvine Series");
+    EXPECT_EQ(ProductTitle(QStringLiteral("Z9")), "");
+}
+
+TEST_F(PrintRecordsTest, AllStudentsPrintInGroupsUnderTheHeads)
+{
+    const QStringList pages = Print(kAllStudents);
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList lines = Lines(pages[0]);
+    ASSERT_EQ(lines.size(), 14);
+    // The page text stands at 9 inches on the title's line.
+    EXPECT_EQ(lines[0], QStringLiteral("Pemberic - Larkvine Series").leftJustified(102) +
+                            QStringLiteral("          Page 1"));
+    EXPECT_EQ(lines[1], "STUDENT RECORDS: All Students          Test Passing Grade: 60%");
+    EXPECT_EQ(lines[2], "");
+    for (int head = 1; head <= 3; ++head)
+        EXPECT_EQ(lines[2 + head], pf::RTrim(PrintColumnHead(head)));
+
+    // The rows of each student together, a blank line between students and none before the
+    // first; Ann's rows by date across the century.
+    QStringList expected;
+    for (const QByteArray &record :
+         {Activity("K6", 33, "061524", 1, 1, 4, 4, 2), QByteArray(),
+          Activity("K6", 7, "010205", 2, 54, 5, 3, 4),
+          Activity("X1", 7, "111111", 99, 99, 10, 0, 3), Activity("K6", 7, "121425", 3, 2, 3, 2, 1),
+          Activity("K6", 7, "121425", 53, 6, 10, 7, 12), QByteArray(),
+          Activity("K6", 12, "030599", 1, 2, 12, 9, 5)}) {
+        if (record.isEmpty()) {
+            expected.push_back(QString());
+            continue;
+        }
+        const QString name = GetStudentName(FieldNumber(record.constData() + 4, 2));
+        expected.push_back(FormatPrintLine(MakeRecordLine(QString::fromLatin1(record), name)));
+    }
+    EXPECT_EQ(lines.mid(6).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    for (const QString &row : lines.mid(6))
+        EXPECT_TRUE(row.isEmpty() || row.size() == 113) << row.toStdString();
+    EXPECT_EQ(lines[13].left(24), "Bob               030599");
+    EXPECT_EQ(pf::Printer::instance().orientation(), pf::PrintOrientation::Portrait);
+}
+
+TEST_F(PrintRecordsTest, DecreasingPrintsStudentsInReverseAndTheLatestFirst)
+{
+    gSortDirection = kDecreasing;
+    QStringList rows;
+    for (const QString &line : Lines(Print(kAllStudents).value(0)).mid(6))
+        if (!line.isEmpty())
+            rows.push_back(line.left(24));
+    EXPECT_EQ(rows, (QStringList{"Bob               030599", "Ann               121425",
+                                 "Ann               121425", "Ann               111111",
+                                 "Ann               010205", "                  061524"}));
+}
+
+TEST_F(PrintRecordsTest, ALongListingGoesOnNumberedPagesWithoutAnEmptyLastPage)
+{
+    WriteManyRecords(100);
+    const QStringList pages = Print(12);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(Lines(pages[1])[0].mid(102), "          Page 2");
+    EXPECT_TRUE(Lines(pages[0])[0].contains(QStringLiteral("Pemberic - Larkvine Series")));
+    int rows = 0;
+    int rowsOnFirstPage = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = Lines(pages[p]);
+        EXPECT_TRUE(lines.join(u'\n').contains(
+            QStringLiteral("STUDENT RECORDS: Bob          Test Passing Grade: 60%")));
+        int onPage = 0;
+        for (const QString &line : lines)
+            if (line.contains(QStringLiteral("Evaluating Functions")))
+                ++onPage;
+        EXPECT_GT(onPage, 0) << "page " << p + 1 << " holds no row";
+        if (p == 0)
+            rowsOnFirstPage = onPage;
+        rows += onPage;
+    }
+    EXPECT_EQ(rows, 100);
+
+    // Rows that fill the first page exactly make one page, not a second one of heads only.
+    WriteManyRecords(rowsOnFirstPage);
+    EXPECT_EQ(Print(12).size(), 1);
+}
+
+TEST_F(PrintRecordsTest, APrinterSwitchedOffIsAskedForAndCancelAbandonsTheJob)
+{
+    pf::Printer::instance().simulateFaultForTest(pf::PrinterError::DeviceTimeout, 12);
+    {
+        pf::test::ScriptedQuestions questions;
+        questions.expectMessage(QStringLiteral("Turn printer on, then click OK"))
+            .expectMessage(QStringLiteral("Turn printer on, then click OK to continue."),
+                           pf::vbCancel);
+        PrintStudentRecords(kAllStudents);
+        EXPECT_EQ(questions.beeps(), 1);
+        EXPECT_EQ(questions.asked().back().buttons, pf::vbOKCancel);
+    }
+    EXPECT_FALSE(QFile::exists(pdf_)) << "the abandoned job reached the printer";
+
+    // The next job starts afresh, on page 1.
+    pf::Printer::instance().simulateFaultForTest(pf::PrinterError::None);
+    const QStringList pages = Print(kAllStudents);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(Lines(pages[0])[0].mid(102), "          Page 1");
+}
+
+TEST_F(PrintRecordsTest, SwitchingThePrinterOnAndAnsweringOkPrintsTheWholeDocument)
+{
+    SwitchOnAndRetry answers;
+    pf::SetQuestionHandler(&answers);
+    pf::Printer::instance().simulateFaultForTest(pf::PrinterError::DeviceTimeout, 20);
+    PrintStudentRecords(kAllStudents);
+    pf::SetQuestionHandler(nullptr);
+    pf::test::ScriptedQuestions restore; // back to the test's own handler
+    EXPECT_EQ(answers.prompts.size(), 2);
+    EXPECT_EQ(answers.beeps, 1);
+    const QStringList lines = Lines(PdfPages(pdf_).value(0));
+    int rows = 0;
+    for (const QString &line : lines)
+        rows += line.contains(QRegularExpression(QStringLiteral("\\d{6}  "))) ? 1 : 0;
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(lines.filter(QStringLiteral("Page")).size(), 1);
+}
+
+TEST_F(PrintRecordsTest, OtherPrinterErrorsAbandonTheJobAndTheProgramGoesOn)
+{
+    {
+        pf::test::ScriptedQuestions questions;
+        pf::Printer::instance().simulateFaultForTest(pf::PrinterError::OutOfPaper, 15);
+        questions.expectMessage(QStringLiteral("Turn printer on, then click OK"))
+            .expectMessage(QStringLiteral("Printer is out of paper.\rInsert paper, then click OK "
+                                          "to continue"),
+                           pf::vbCancel);
+        PrintStudentRecords(kAllStudents);
+    }
+    {
+        pf::test::ScriptedQuestions questions;
+        pf::Printer::instance().simulateFaultForTest(pf::PrinterError::PrinterFault, 15);
+        questions.expectMessage(QStringLiteral("Turn printer on, then click OK"))
+            .expectMessage(QStringLiteral("Error = 482"));
+        PrintStudentRecords(kAllStudents);
+    }
+    EXPECT_FALSE(QFile::exists(pdf_));
+}
+
+TEST_F(PrintRecordsTest, NoMatchingRecordPrintsNothing)
+{
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("No records found."));
+    PrintStudentRecords(3);
+    EXPECT_FALSE(QFile::exists(pdf_));
+}
+
+TEST_F(PrintRecordsTest, AStudentNoLongerListedHasAnEmptyHeading)
+{
+    EXPECT_EQ(Lines(Print(33).value(0)).value(1),
+              "STUDENT RECORDS:           Test Passing Grade: 60%");
+}

@@ -1,0 +1,221 @@
+#include "record_lines_fixture.h"
+#include "records/frm_display.h"
+#include "records/passing_percent.h"
+#include "support/scripted_questions.h"
+
+#include <QHash>
+#include <QListWidget>
+#include <QRadioButton>
+#include <algorithm>
+
+using namespace records_test;
+
+namespace
+{
+
+QStringList ListRows(const QListWidget &list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.count(); ++i)
+        rows.push_back(list.item(i)->text());
+    return rows;
+}
+
+// The lines of one build, sorted by the key and direction given.
+QStringList SortedRows(int16_t student, int16_t key, int16_t direction)
+{
+    gRecordCount = BuildRecordLines(student, key);
+    SortRecordLines(gSortKeys, gRecordLines, direction, gRecordCount);
+    QStringList rows;
+    for (int32_t i = 0; i < gRecordCount; ++i)
+        rows.push_back(gRecordLines[static_cast<std::size_t>(i)]);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(RecordLinesTest, TheDisplayShowsEachRecordAsItsExactRow)
+{
+    DisplayStudentRecords(kAllStudents);
+    ASSERT_NE(frmDisplay, nullptr);
+    const QStringList rows = ListRows(*frmDisplay->lstRecords);
+    EXPECT_EQ(rows, FixtureRowsByName());
+    for (const QString &row : rows)
+        EXPECT_EQ(row.size(), 98);
+    UnloadDisplayForm();
+}
+
+TEST_F(RecordLinesTest, ARecordLineCarriesTheFieldsWithTheTestMarksTakenOff)
+{
+    const QString name = MakeStudentRecord(QStringLiteral("Ann"), 7).left(21);
+    struct Case {
+        QByteArray record;
+        const char *line;
+    } cases[] = {
+        {Activity("K6", 7, "121425", 53, 6, 10, 7, 12), "251214K60306010007012U"}, // unit test
+        {Activity("K6", 7, "010205", 2, 54, 5, 3, 4), "050102K60204005003004T"},   // lesson test
+        {Activity("K6", 7, "121425", 3, 2, 3, 2, 1), "251214K60302003002001 "},    // practice
+        {Activity("T1", 7, "121425", 1, 54, 5, 4, 2), "251214K70104005004002T"},   // legacy code
+        {Activity("X1", 7, "121425", 57, 57, 5, 4, 2), "251214X15757005004002 "},  // no marks
+    };
+    for (const Case &c : cases) {
+        const QString line = MakeRecordLine(QString::fromLatin1(c.record), name);
+        EXPECT_EQ(line.toStdString(), (name + QString::fromLatin1(c.line)).toStdString());
+        EXPECT_EQ(line.size(), kRecordLineLength);
+    }
+}
+
+TEST_F(RecordLinesTest, DecreasingIsTheExactReverseOfIncreasingForEveryKey)
+{
+    // Two identical records of one student and day keep file order, so the reverse is exact.
+    QList<QByteArray> records = FixtureRecords();
+    records.push_back(Activity("K6", 12, "030599", 1, 2, 12, 9, 5));
+    records.push_back(Activity("K6", 12, "030599", 1, 2, 6, 0, 5));
+    WriteRecords(records);
+    for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
+        const QStringList up = SortedRows(kAllStudents, key, kIncreasing);
+        QStringList down = SortedRows(kAllStudents, key, kDecreasing);
+        std::reverse(down.begin(), down.end());
+        EXPECT_EQ(up, down) << "key " << key;
+        EXPECT_EQ(up.size(), records.size());
+    }
+}
+
+TEST_F(RecordLinesTest, DatesSortAcrossTheCentury)
+{
+    const QStringList byDate = SortedRows(kAllStudents, kSortByDate, kIncreasing);
+    QStringList dates;
+    for (const QString &line : byDate)
+        dates.push_back(line.mid(21, 6)); // yymmdd
+    EXPECT_EQ(dates, (QStringList{"990305", "050102", "111111", "240615", "251214", "251214"}));
+    // The file keeps its two-digit years.
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")).mid(6, 6), "121425");
+    EXPECT_EQ(CenturyYear(80), 1980);
+    EXPECT_EQ(CenturyYear(79), 2079);
+}
+
+TEST_F(RecordLinesTest, SortKeysFollowTheirOrders)
+{
+    // Percent: nothing correct comes first (blanks), then by percent.
+    QStringList percents;
+    for (const QString &line : SortedRows(kAllStudents, kSortByPercent, kIncreasing))
+        percents.push_back(FormatRecordLine(line).mid(75, 4).trimmed());
+    EXPECT_EQ(percents, (QStringList{"0", "60", "67", "70", "75", "100"}));
+
+    // Lesson: by the sort title, a unit test under "Unit Test: " and the unit's name.
+    QStringList titles;
+    for (const QString &line : SortedRows(kAllStudents, kSortByLesson, kIncreasing))
+        titles.push_back(
+            ActivityTitle(line.mid(27, 2), line.mid(29, 2), line.mid(31, 2), line.mid(42, 1)));
+    EXPECT_EQ(titles,
+              (QStringList{"Evaluating Functions", "Higher Order Differentiation",
+                           "Powers and Exponents", "Product Rule", "Test...various prob types",
+                           "Unit Test: More Differential Calculus"}));
+}
+
+TEST_F(RecordLinesTest, RowsFollowTheRulesOfPercentGradeAndPassMark)
+{
+    struct Case {
+        int lesson, attempted, correct;
+        const char *percent, *mark;
+    } cases[] = {
+        {1, 4, 4, " 100", "              "}, // fewer than 5: no grade
+        {1, 5, 4, "  80", "   B          "},  {1, 5, 3, "  60", "   D          "},
+        {1, 3, 2, "  67", "              "}, // 66.67 rounds up
+        {1, 0, 0, " 100", "              "},  {1, 10, 9, "  90", "   A          "},
+        {51, 5, 3, "  60", "         Yes  "}, // a lesson test at 60 percent
+        {51, 3, 2, "  67", "         Yes  "},
+    };
+    for (const Case &c : cases) {
+        const QString record = QString::fromLatin1(
+            Activity("K6", 7, "121425", 1, c.lesson, c.attempted, c.correct, 1));
+        const QString row = FormatRecordLine(MakeRecordLine(record, QString()));
+        EXPECT_EQ(row.mid(75, 4), QLatin1String(c.percent)) << c.attempted << " " << c.correct;
+        EXPECT_EQ(row.mid(81, 14), QLatin1String(c.mark)) << c.attempted << " " << c.correct;
+    }
+    // A number wider than its column (a percent from another product's odd counts) pushes the
+    // rest of the row to the right.
+    const QString wide = FormatRecordLine(
+        MakeRecordLine(QString::fromLatin1(Activity("X1", 7, "121425", 1, 1, 1, 999, 3)), {}));
+    EXPECT_EQ(wide.mid(75, 5), "99900");
+    EXPECT_EQ(wide.size(), 99);
+}
+
+TEST_F(RecordLinesTest, ThePassMarkAndTheStatusGridJudgeByOneRule)
+{
+    // 2 of 3 is 67 percent on the row, but not enough at a passing percent of 67.
+    gTestPassingPercent = 67;
+    EXPECT_FALSE(TestPassed(3, 2));
+    const QString row = FormatRecordLine(
+        MakeRecordLine(QString::fromLatin1(Activity("K6", 7, "121425", 1, 51, 3, 2, 1)), {}));
+    EXPECT_EQ(row.mid(75, 4), "  67");
+    EXPECT_EQ(row.mid(81, 14), "         No   ");
+
+    struct Case {
+        int attempted, correct, percent;
+        bool passed;
+    } cases[] = {{5, 3, 60, true},  {5, 3, 70, false}, {10, 7, 70, true},
+                 {10, 9, 90, true}, {0, 0, 100, true}, {3, 2, 66, true}};
+    for (const Case &c : cases) {
+        gTestPassingPercent = c.percent;
+        EXPECT_EQ(TestPassed(c.attempted, c.correct), c.passed)
+            << c.correct << " of " << c.attempted << " at " << c.percent;
+    }
+}
+
+TEST_F(RecordLinesTest, AOneStudentDisplayGoesByDateWithNameDisabled)
+{
+    gSortKey = kSortByName;
+    DisplayStudentRecords(7);
+    ASSERT_NE(frmDisplay, nullptr);
+    EXPECT_EQ(gSortKey, kSortByDate);
+    EXPECT_TRUE(frmDisplay->optSort[kSortByDate]->isChecked());
+    EXPECT_FALSE(frmDisplay->optSort[kSortByName]->isEnabled());
+    QStringList dates;
+    for (const QString &row : ListRows(*frmDisplay->lstRecords))
+        dates.push_back(row.mid(18, 6));
+    EXPECT_EQ(dates, (QStringList{"010205", "111111", "121425", "121425"}));
+
+    // The other options sort the same student again; the one already chosen does nothing.
+    frmDisplay->optSortDir[kDecreasing]->click();
+    EXPECT_EQ(gSortDirection, kDecreasing);
+    EXPECT_EQ(ListRows(*frmDisplay->lstRecords).first().mid(18, 6), "121425");
+    frmDisplay->optSort[kSortByPercent]->click();
+    EXPECT_EQ(gSortKey, kSortByPercent);
+    EXPECT_EQ(ListRows(*frmDisplay->lstRecords).first().mid(75, 4), "  70");
+    EXPECT_EQ(frmDisplay->lstRecords->count(), 4);
+    UnloadDisplayForm();
+}
+
+TEST_F(RecordLinesTest, NoMatchingRecordSaysSoAndLeavesTheDisplayAlone)
+{
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("No records found."));
+    DisplayStudentRecords(3); // Cy has no records
+    EXPECT_EQ(gRecordCount, 0);
+    EXPECT_EQ(frmDisplay, nullptr);
+}
+
+TEST_F(RecordLinesTest, AClassWorthOfRecordsIsShownWholeInFileOrderWithinADay)
+{
+    // Each record carries its position in the file: attempted = i / 100, minutes = i % 100.
+    QList<QByteArray> records;
+    for (int i = 0; i < 12000; ++i)
+        records.push_back(Activity("K6", 1 + i % 40, "121425", 1, 1, i / 100, 0, i % 100));
+    WriteRecords(records);
+    const QStringList up = SortedRows(kAllStudents, kSortByName, kIncreasing);
+    ASSERT_EQ(up.size(), 12000);
+    QStringList down = SortedRows(kAllStudents, kSortByName, kDecreasing);
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(up, down);
+
+    // Equal names and dates keep file order, past the 9999th record too.
+    QHash<QString, int> lastPosition;
+    for (const QString &line : up) {
+        const int position = FieldNumber(QStringView(line).mid(33, 3)) * 100 +
+                             FieldNumber(QStringView(line).mid(39, 3));
+        const QString name = line.left(21);
+        EXPECT_GT(position, lastPosition.value(name, -1)) << name.toStdString();
+        lastPosition[name] = position;
+    }
+}
