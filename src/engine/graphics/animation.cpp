@@ -75,6 +75,8 @@ void RefreshArea(pf::PictureBox &box, const QRect &area)
 // The busy state of a whole move, from before the engine starts to after it ends.
 void BeginBusy()
 {
+    // Without a lesson window there is nothing to move: that ends the program with a message.
+    LessonSurface();
     gAnimActive = 1;
     DisableAnimSpeed();
 }
