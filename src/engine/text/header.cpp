@@ -5,7 +5,9 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/answer_boxes.h"
 #include "lesson/frm_pr.h"
+#include "lesson/frm_rules_and_hints.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -50,7 +52,8 @@ void Header(const QString &title)
 
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
     gDrawTarget = 0;
-    // Still to come with the answer boxes: gpicAnswerParamsSet = 0, gpicAnswer5FontSize = 0.
+    gpicAnswerParamsSet = 0;
+    // Still to come with the answer cycle: gpicAnswer5FontSize = 0.
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
     // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,
@@ -59,10 +62,12 @@ void Header(const QString &title)
     wbHide();
     // Still to come with the explanation boxes: wb2Hide.
 
-    for (int i = 1; i <= 5; ++i)
-        w.picGraph2D(i)->hide();
     // Still to come, for i = 1 to 5: picCommentBoxHide(i), lblNotesHide(i),
-    // picGalleryImageHide(i) (explanation boxes); picAnswerRestorePelkoFont(i) (answer boxes).
+    // picGalleryImageHide(i) (explanation boxes).
+    for (int16_t i = 1; i <= 5; ++i) {
+        w.picGraph2D(i)->hide();
+        picAnswerRestorePelkoFont(i);
+    }
     for (int i = 1; i <= 8; ++i)
         w.picTrigFunctions(i)->hide();
 
@@ -72,8 +77,9 @@ void Header(const QString &title)
     w.cmdNavigate(3)->show();
 
     // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
-    // Still to come with the hints window: hide cmdShowRulesAndHints, unload frmRulesAndHints,
-    // hide picRules1.
+    UnloadFrmRulesAndHints();
+    // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
+    // picRules1.
 
     w.fraNav->setVisible(gHideNav != -1);
 
