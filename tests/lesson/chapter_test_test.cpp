@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
+#include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/record_files.h"
 #include "records/record_writers.h"
@@ -156,6 +157,8 @@ class UnitTestRun : public ::testing::Test
     {
         ASSERT_TRUE(folder_.isValid());
         SetPackageData();
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         frmMenu = new FrmMenu();
         gOurDocumentation = 0;
         gInDiagTest = 0;
@@ -187,6 +190,7 @@ class UnitTestRun : public ::testing::Test
             RegisterLessonProcedure(title, nullptr);
         delete frmMenu;
         frmMenu = nullptr;
+        pf::ClearScreenFactsForTest();
         gRecordKeepingEnabled = 0;
         gStudentName.clear();
     }
