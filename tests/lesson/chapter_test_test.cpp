@@ -263,12 +263,17 @@ TEST_F(UnitTestRun, RunsFromTheSetUpFormThroughTheProblemsToTheResultsAndItsRevi
                         QTest::mouseClick(start.optNumProbs(1), Qt::LeftButton);
                         lessonsShown = start.lblNum1->text();
                         problemsShown = start.lblNum2->text();
+                        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+                        form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
+                                         QStringLiteral("/unit_test_start.png"));
                         QTest::mouseClick(start.cmdStart, Qt::LeftButton);
                     })
         .expectForm("frmChapterTestResults",
                     [&](QDialog &form) {
                         FrmChapterTestResults &r = results(form);
                         percentShown = r.lblPercent->text();
+                        // 1585 and 745 twips right of and below the lesson window's corner.
+                        EXPECT_EQ(form.pos(), frmPR->frameGeometry().topLeft() + QPoint(106, 50));
                         for (int i = 1; i <= 8; ++i) {
                             EXPECT_TRUE(r.cmdReview(i)->isVisible()) << i;
                             EXPECT_EQ(r.lblTestProbNo(i)->text(), QString::number(i));
