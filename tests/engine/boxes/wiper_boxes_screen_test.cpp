@@ -20,21 +20,19 @@ using pf::Chr;
 
 const int32_t kLightCyan = pf::Rgb(192, 255, 255);
 
-class WiperBoxesScreenTest : public ::testing::Test
+class WiperBoxesScreenTest : public WiperBoxTest
 {
   protected:
     void SetUp() override
     {
-        LoadFrmPR();
+        WiperBoxTest::SetUp();
         gHideNav = 0;
         gProblemMode = 9;
         gScreenNum = 1;
         gScreenCount = 1;
-        gStayOnLine = 0;
         gAnimDelay = 0.005;
         frmPR->show();
     }
-    void TearDown() override { UnloadFrmPR(); }
 
     static QImage grab() { return frmPR->grab().toImage(); }
     static void save(const QImage &screen, const char *name)
