@@ -3,7 +3,7 @@
 
 #include "engine/boxes/box_text_engine.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/slide_step.h"
+#include "engine/graphics/animation.h"
 #include "engine/text/header.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
@@ -93,14 +93,14 @@ void wbAnim(float &rp, float &cp, float &wd, float &ht, int16_t &dr, float &ds, 
     int x = pf::CInt((cp - 1) * gCellWidth + s.LeftMargin);
     const int m = pf::CInt(gCellWidth * wd);
     const int t = pf::CInt(gCellHeight * ht);
-    double d = gAnimDelay + gAnimDelay * std::floor(sp / 50.0);
+    double d = AnimStepWait(sp);
     const bool vertical = dr == 1 || dr == 2;
     const double steps = std::floor((vertical ? gCellHeight : gCellWidth) * double(ds));
 
-    SlideKind kind;
-    if (SlideKindFor(er, dr, kind)) {
+    const MoveKind kind = MoveKindOf(dr, er);
+    if (kind != MoveKind::None) {
         for (int i = 1; i <= steps; ++i) {
-            SlideStep(engine.box(), i, x, y, m, t, dr, kind, s.BackColor);
+            PixelStepOn(engine.box(), s.BackColor, i, x, y, m, t, dr, kind == MoveKind::Copying);
             // Delay raises d to its least wait once, and it stays so for the other steps.
             Delay(d);
         }
