@@ -61,6 +61,7 @@ class FrmPR : public QMainWindow
     pf::FixedArray<pf::PictureBox *, 1, 5> picAnswer; // the answer boxes A to E
     pf::FixedArray<QPushButton *, 0, 4> cmdAnswer;    // hidden answer buttons "A" to "E"
     pf::PictureBox *picWiperBox = nullptr;            // the explanation box, hidden
+    pf::PictureBox *picWiperBox2 = nullptr;           // the second explanation box, hidden
     pf::PictureBox *picTextWidth = nullptr;           // hidden: measures heading widths
     QPushButton *cmdHidden = nullptr;                 // outside the window: takes the focus
 
