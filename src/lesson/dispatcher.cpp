@@ -1,6 +1,7 @@
 #include "lesson/dispatcher.h"
 
 #include "engine/text/text_state.h"
+#include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
@@ -38,7 +39,7 @@ struct DispatchEntry {
 // Titles and their procedures, compared in this order. A procedure that is not part of the
 // program yet is null: its title calls nothing.
 const DispatchEntry kDispatchTable[] = {
-    {"UNIT TEST", nullptr, SectionBar::UnitTest},
+    {"UNIT TEST", Chapter_Test::RunUnitTest, SectionBar::UnitTest},
     {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},

@@ -22,6 +22,7 @@ int16_t gOurDocumentation = 0;
 int16_t gRulesAvailable = 0;
 int16_t gShowRules = 0;
 int16_t gSmallArrowheads = 0;
+int16_t gAutoExampleCount = 0;
 
 int16_t gProblemSeed = 0;
 pf::FixedArray<int16_t, 1, 5> gLessonTestSeeds;
@@ -84,6 +85,7 @@ int16_t gChapterTestReviewExplain = 0;
 int16_t gChapterTestType = 0;
 int16_t gChapterTestNumLessons = 0;
 int16_t gChapterTestProbsPerLesson = 0;
+int16_t gChapterTestNumProbs = 0;
 pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 int16_t gInDiagTest = 0;
 int16_t gDiagTestProbNum = 0;

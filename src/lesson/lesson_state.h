@@ -32,6 +32,7 @@ extern int16_t gOurDocumentation;  // -1 while the documentation browser is bein
 extern int16_t gRulesAvailable;
 extern int16_t gShowRules;
 extern int16_t gSmallArrowheads;
+extern int16_t gAutoExampleCount; // examples to show in a row before asking for another
 
 // Seeds.
 extern int16_t gProblemSeed;
@@ -110,6 +111,7 @@ extern int16_t gChapterTestReviewExplain;
 extern int16_t gChapterTestType;
 extern int16_t gChapterTestNumLessons;     // lessons of the unit under test
 extern int16_t gChapterTestProbsPerLesson; // 2, 3 or 4
+extern int16_t gChapterTestNumProbs;       // problems in the unit test
 extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 extern int16_t gInDiagTest;
 extern int16_t gDiagTestProbNum;

@@ -3,7 +3,7 @@
 
 #include "engine/boxes/box_text_engine.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/slide_step.h"
+#include "engine/graphics/animation.h"
 #include "engine/text/header.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
@@ -30,10 +30,16 @@ int16_t wipeSpeed(std::optional<double> speed)
     return speed ? pf::CInt(*speed) : kDefaultWipeSpeed;
 }
 
-// The rest of the box runs below its bottom edge: the band travels half a row further.
-float wipeDistance()
+// Slides the band of the bar, wd columns wide from column cp and 0.2 row high from row rp,
+// down past the box's rows by half a row more, so that the bar ends below the bottom edge,
+// leaving the back colour behind.
+void slideBandDown(float rp, float cp, float wd, int16_t speed)
 {
-    return static_cast<float>(gwbRows + 0.5);
+    float ht = kBarBandRows;
+    int16_t dr = 2;
+    float ds = static_cast<float>(gwbRows + 0.5);
+    int16_t er = 1;
+    wbAnim(rp, cp, wd, ht, dr, ds, er, speed);
 }
 
 class BusyWhileWiping
@@ -59,15 +65,7 @@ void wbWipe(std::optional<double> speed)
     BusyWhileWiping busy;
     pf::PictureBox &box = WiperBox().box();
     box.LineBox(6, 3, box.clientWidth() - 5, 5, pf::vbBlack, true);
-    float rp = kBarTopRow;
-    float cp = 0;
-    float wd = static_cast<float>(gwbCols + 2);
-    float ht = kBarBandRows;
-    int16_t dr = 2;
-    float ds = wipeDistance();
-    int16_t er = 1;
-    int16_t spd = sp;
-    wbAnim(rp, cp, wd, ht, dr, ds, er, spd);
+    slideBandDown(kBarTopRow, 0, static_cast<float>(gwbCols + 2), sp);
     box.Cls();
     wbLocate(1, 1);
 }
@@ -80,15 +78,8 @@ void wbWipeFrom(float rp, float cp, float wd, std::optional<double> speed)
     BusyWhileWiping busy;
     pf::PictureBox &box = WiperBox().box();
     box.LineBox(x1, y1, x1 + 16 * wd, y1 + 2, pf::vbBlack, true);
-    float bandRow = rp - 0.3f;
-    float bandCol = cp - 1;
-    float bandWidth = wd + 2;
-    float ht = kBarBandRows;
-    int16_t dr = 2;
-    float ds = wipeDistance();
-    int16_t er = 1;
-    int16_t spd = sp;
-    wbAnim(bandRow, bandCol, bandWidth, ht, dr, ds, er, spd);
+    // One column more on each side than the bar.
+    slideBandDown(rp - 0.3f, cp - 1, wd + 2, sp);
     wbLocate(1, 1);
 }
 
@@ -102,14 +93,14 @@ void wbAnim(float &rp, float &cp, float &wd, float &ht, int16_t &dr, float &ds, 
     int x = pf::CInt((cp - 1) * gCellWidth + s.LeftMargin);
     const int m = pf::CInt(gCellWidth * wd);
     const int t = pf::CInt(gCellHeight * ht);
-    double d = gAnimDelay + gAnimDelay * std::floor(sp / 50.0);
+    double d = AnimStepWait(sp);
     const bool vertical = dr == 1 || dr == 2;
     const double steps = std::floor((vertical ? gCellHeight : gCellWidth) * double(ds));
 
-    SlideKind kind;
-    if (SlideKindFor(er, dr, kind)) {
+    const MoveKind kind = MoveKindOf(dr, er);
+    if (kind != MoveKind::None) {
         for (int i = 1; i <= steps; ++i) {
-            SlideStep(engine.box(), i, x, y, m, t, dr, kind, s.BackColor);
+            PixelStepOn(engine.box(), s.BackColor, i, x, y, m, t, dr, kind == MoveKind::Copying);
             // Delay raises d to its least wait once, and it stays so for the other steps.
             Delay(d);
         }
