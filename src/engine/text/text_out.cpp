@@ -1,6 +1,7 @@
 #include "engine/text/text_out.h"
 
 #include "engine/text/grid.h"
+#include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
@@ -29,7 +30,7 @@ constexpr std::array<int, 39> kSpecialCodes = {
 class CellPen
 {
   public:
-    CellPen(pf::PictureBox &box, int x, int y) : box_(box), x_(x), y_(y) {}
+    CellPen(TextGrid &grid, int x, int y) : grid_(grid), box_(grid.surface()), x_(x), y_(y) {}
 
     void width(int pixels) { box_.setDrawWidth(pixels); }
     void line(int a, int b, int c, int d) { box_.Line(x_ + a, y_ + b, x_ + c, y_ + d); }
@@ -44,14 +45,22 @@ class CellPen
         }
     }
     void text(const QString &t, int a, int b) { pf::TextOut(box_, x_ + a, y_ + b, t); }
-    // A character of the Symbol font, bold; the lesson font (in white) comes back after it.
+    // A character of the Symbol font, bold; the grid's standard font comes back after it.
     void symbol(int code, int size, int a, int b)
     {
         box_.setFontName(QStringLiteral("Symbol"));
         box_.setFontSize(size);
         box_.setFontBold(true);
         text(pf::Chr(code), a, b);
-        RestorePelkoFont();
+        grid_.restoreStandardFont();
+    }
+    // A character of the Symbol font, or its glyph from the sheet where the grid has one.
+    void symbolOrGlyph(int code, int symbolCode, int size, int a, int b)
+    {
+        if (grid_.glyphFromSheet(code))
+            grid_.drawSheetGlyph(code, x_, y_);
+        else
+            symbol(symbolCode, size, a, b);
     }
     void overbarred(const char *letter)
     {
@@ -61,11 +70,13 @@ class CellPen
         width(1);
     }
 
+    TextGrid &grid() { return grid_; }
     pf::PictureBox &box() { return box_; }
     int x() const { return x_; }
     int y() const { return y_; }
 
   private:
+    TextGrid &grid_;
     pf::PictureBox &box_;
     int x_;
     int y_;
@@ -115,7 +126,7 @@ void drawSpecial(CellPen &pen, int code)
             pen.line(7, row, 10, row);
         break;
     case 136: // right arrow
-        pen.symbol(174, 16, 0, 0);
+        pen.symbolOrGlyph(code, 174, 16, 0, 0);
         break;
     case 141: // multiplication cross
         pen.width(3);
@@ -204,9 +215,9 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         break;
     case 216: // degree
-        pen.box().setFontSize(14);
+        pen.grid().setFontSize(14);
         pen.text(QStringLiteral("o"), 2, -3);
-        pen.box().setFontSize(20);
+        pen.grid().restoreFontSize();
         break;
     case 217: // angle
         pen.width(3);
@@ -215,7 +226,7 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         break;
     case 218: // infinity
-        pen.symbol(165, 18, 0, -2);
+        pen.symbolOrGlyph(code, 165, 18, 0, -2);
         break;
     case 219: // a vertical bar three pixels thick
         pen.line(7, 5, 7, 26);
@@ -233,13 +244,13 @@ void drawSpecial(CellPen &pen, int code)
     case 226: // approximately equal
     case 230: // alpha
     case 231: // beta
-        DrawSpecialCharGlyph(code, pen.x(), pen.y(), kGlyphTargetLesson, 0);
+        pen.grid().drawSheetGlyph(code, pen.x(), pen.y());
         break;
     case 248: // multiplication dot: the font's middle dot
         pen.text(pf::Chr(183), 0, 2);
         break;
     case 249: // pi
-        pen.symbol(112, 18, 0, -1);
+        pen.symbol(112, pen.grid().piFontSize(), 0, pen.grid().piOffsetY());
         break;
     case 253: { // filled square in the text colour
         pf::PictureBox &box = pen.box();
@@ -291,32 +302,32 @@ bool IsSpecialCharCode(int code)
     return false;
 }
 
-void kbTextOut(const QString &s)
+void GridTextOut(TextGrid &grid, const QString &s)
 {
-    pf::PictureBox &box = *frmPR->pnlLesson;
-    if (gDontEraseBackground != 1 && !s.isEmpty()) {
-        const int left = gPrintX;
-        const int top = gPrintY + 4;
-        pf::FillRect(
-            box,
-            pf::Rect{left, top, pf::CInt(left + double(s.size()) * gCellWidth), top + gCellHeight},
-            pf::vbBlue);
-    }
-
-    int x = gPrintX;
-    const int y = gPrintY;
+    pf::PictureBox &box = grid.surface();
+    int x = grid.position().x();
+    const int y = grid.position().y();
+    grid.eraseUnder(x, y, static_cast<int>(s.size()));
     for (const Run &run : splitRuns(s)) {
         if (run.code == 0) {
+            // Every character takes one cell, whatever its width in the font.
             const int length = run.last - run.first + 1;
             pf::TextOut(box, x, y, s.mid(run.first, length));
             x += length * gCellWidth;
         } else {
-            CellPen pen(box, x, y);
+            CellPen pen(grid, x, y);
             drawSpecial(pen, run.code);
             x += gCellWidth;
         }
         box.Refresh();
+        if (grid.rendererAdvances())
+            grid.setPosition(x, y);
     }
+}
+
+void kbTextOut(const QString &s)
+{
+    GridTextOut(LessonGrid(), s);
 }
 
 void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex)

@@ -5,8 +5,15 @@
 
 #include <QString>
 
+class TextGrid;
+
 // Whether kbTextOut draws the code itself rather than as the font's own character.
 bool IsSpecialCharCode(int code);
+
+// Draws s at the print position of a grid, one cell per character: runs of plain characters in
+// the grid's font, each special code drawn in its own cell. Grids that advance (the answer
+// boxes) are left with the print position after the text.
+void GridTextOut(TextGrid &grid, const QString &s);
 
 // Draws s at the print position of the lesson window, filling its cells with blue first unless
 // gDontEraseBackground is 1. The print position does not move.
