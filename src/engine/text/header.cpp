@@ -4,6 +4,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/answer_boxes.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
@@ -47,7 +48,9 @@ void Header(const QString &title)
 
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
     gDrawTarget = 0;
-    // Still to come with the answer boxes: gpicAnswerParamsSet = 0, gpicAnswer5FontSize = 0.
+    gpicAnswerParamsSet = 0;
+    gpicAnswer5FontSize = 0;
+    gChoice5Text = QString();
     gExtraLineSpacing = 0;
     // Still to come with the explanation boxes: gwbExtraLineSpacing = 0,
     // gwb2ExtraLineSpacing = 0, gpicUtilityExtraLineSpacing = 0.
@@ -55,8 +58,9 @@ void Header(const QString &title)
     // Still to come with the explanation boxes: wbHide, wb2Hide.
 
     // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels); picCommentBoxHide(i),
-    // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes); picAnswerRestorePelkoFont(i)
-    // (answer boxes).
+    // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes).
+    for (int16_t i = 1; i <= 5; ++i)
+        picAnswerRestorePelkoFont(i);
     // Still to come, for i = 1 to 8: hide picTrigFunctions(i) (graph panels).
 
     // Only "Return to Menu" of the navigation buttons; the screen shows the others it needs.

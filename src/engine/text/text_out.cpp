@@ -3,6 +3,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -307,6 +308,7 @@ void GridTextOut(TextGrid &grid, const QString &s)
     pf::PictureBox &box = grid.surface();
     int x = grid.position().x();
     const int y = grid.position().y();
+    NotePrinted(grid, s);
     grid.eraseUnder(x, y, static_cast<int>(s.size()));
     for (const Run &run : splitRuns(s)) {
         if (run.code == 0) {
