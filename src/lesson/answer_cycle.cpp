@@ -21,6 +21,7 @@ namespace
 {
 
 const QString kLetters = QStringLiteral("ABCDE");
+AnswerCycleRecord gLastCycle;
 constexpr int kPoolSize = 41;
 
 int16_t boxesFor(double mode)
@@ -45,8 +46,13 @@ void finishAnswer()
     frmPR->lblSelect->hide();
 }
 
+QString correctLetter(double correct, const ChoiceOrder &order);
+QString chosenLetter(double chosen);
+
 void scorePractice(double chosen, double correct, const ChoiceOrder &order)
 {
+    gLastCycle.correctLetter = correctLetter(correct, order);
+    gLastCycle.chosenLetter = chosenLetter(chosen);
     const bool right = order(pf::CInt(chosen)) == correct;
     gRetriedProblem = gProblemMode == 1 ? 1 : 0;
     if (gRetriedProblem == 0) {
@@ -96,6 +102,7 @@ QString chosenLetter(double chosen)
 void picAnswerShowChoices(double mode, const ChoiceTexts &choices, ChoiceOrder &order)
 {
     gChoiceCount = boxesFor(mode);
+    gLastCycle.choiceMode = mode;
     if (gpicAnswerParamsSet != 1)
         pf::EndWithMessage(QStringLiteral("SUB picAnswerSetParameters was not called"));
     picAnswerLayout();
@@ -156,6 +163,8 @@ void ScoreAnswer(double chosen, double correct, const ChoiceOrder &order)
 
     const QString right = correctLetter(correct, order);
     const QString picked = chosenLetter(chosen);
+    gLastCycle.correctLetter = right;
+    gLastCycle.chosenLetter = picked;
     if (gInLessonTest == 1) {
         gLessonTestAnswers(gLessonTestProbNum, 1) = right;
         gLessonTestAnswers(gLessonTestProbNum, 2) = picked;
@@ -210,6 +219,16 @@ void RandomOrder(double count, double n, ChoiceOrder &arr)
         for (int j = r; j < remaining; ++j)
             pool(j) = pool(j + 1);
     }
+}
+
+const AnswerCycleRecord &LastAnswerCycle()
+{
+    return gLastCycle;
+}
+
+void ClearLastAnswerCycle()
+{
+    gLastCycle = AnswerCycleRecord{};
 }
 
 void ShowProblemOptions()

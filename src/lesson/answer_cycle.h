@@ -37,5 +37,16 @@ void ScoreAnswer(double chosen, double correct, const ChoiceOrder &order);
 // arr(1) to arr(n): n different whole numbers from 1 to count, one random draw each.
 void RandomOrder(double count, double n, ChoiceOrder &arr);
 
+// What the last answer cycle showed and scored: the choice mode of the boxes, the letters of the
+// box that held the right choice and of the box picked (empty until an answer is scored). The
+// tests and the lesson probe read it; the program does not.
+struct AnswerCycleRecord {
+    double choiceMode = 0;
+    QString correctLetter;
+    QString chosenLetter;
+};
+const AnswerCycleRecord &LastAnswerCycle();
+void ClearLastAnswerCycle();
+
 // The feedback dialog with its options only (after a worked explanation of a practice problem).
 void ShowProblemOptions();

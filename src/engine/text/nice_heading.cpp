@@ -4,6 +4,7 @@
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -36,6 +37,7 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
 
     const DrawSurface surface = DrawTargetSurface(target);
     pf::PictureBox &box = *surface.box;
+    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
 
     if ((column != -1 && (column < 1 || column > 40)) || thickness < 0 || thickness > 3)
         pf::EndProgram();

@@ -40,9 +40,8 @@ int rowKey(double row)
     return pf::CInt(row);
 }
 
-void record(TextGrid &grid, const QString &text, int cells)
+void record(pf::PictureBox *box, double row, double col, const QString &text, int cells)
 {
-    pf::PictureBox *box = &grid.surface();
     const auto [it, inserted] = gState->surfaces.try_emplace(box);
     if (inserted) {
         QObject::connect(box, &pf::PictureBox::cleared, &gState->context,
@@ -50,7 +49,7 @@ void record(TextGrid &grid, const QString &text, int cells)
         QObject::connect(box, &QObject::destroyed, &gState->context,
                          [box] { gState->surfaces.erase(box); });
     }
-    Entry entry{grid.row(), grid.column(), cells, text};
+    Entry entry{row, col, cells, text};
     // What is printed over earlier text on the same row takes its cells.
     auto &entries = it->second.entries;
     const int key = rowKey(entry.row);
@@ -147,7 +146,21 @@ QString meaning(int code)
     }
 }
 
+void record(TextGrid &grid, const QString &text, int cells)
+{
+    record(&grid.surface(), grid.row(), grid.column(), text, cells);
+}
+
 } // namespace
+
+void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)
+{
+    if (!gState || gMuted > 0)
+        return;
+    const QString converted = TranscriptFromMarkup(text);
+    if (!converted.trimmed().isEmpty())
+        record(&surface, row, col, converted, static_cast<int>(converted.size()));
+}
 
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind)
 {

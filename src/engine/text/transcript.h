@@ -28,6 +28,10 @@ enum class PrintedAs { Text, Exponent, Subscript };
 // Reports s (characters as printed, special codes included), drawn from the grid's print position.
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::Text);
 
+// Reports lesson text (with its markup) printed by a printer that works outside the grids'
+// cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
+void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
+
 // A printer that builds one thing out of several prints (a fraction, a radical) reports it
 // whole, already in the transcript's convention and taking `cells` cells from the grid's print
 // position; the prints it makes while the object lives are not reported separately. An empty
