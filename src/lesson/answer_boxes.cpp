@@ -61,11 +61,19 @@ class AnswerBoxTextGrid final : public TextGrid
   public:
     void setIndex(int16_t i) { i_ = i; }
 
-    pf::PictureBox &surface() override { return box(i_); }
-
-    int leftMargin() const override { return 0; }
-    int topMargin() const override { return 0; }
-    int firstRow() const override { return 1; }
+    // Cells from the box's corner, rows counted from 1.
+    DrawSurface frame() const override
+    {
+        DrawSurface f;
+        f.box = &box(i_);
+        f.frame = CellFrame::CommentBox; // the same corner frame as the comment boxes
+        f.originX = 0;
+        f.originY = 0;
+        f.firstRow = 1;
+        f.cellWidth = gCellWidth;
+        f.cellHeight = gCellHeight;
+        return f;
+    }
 
     QPoint position() const override { return QPoint(gpicAnswerX(i_), gpicAnswerY(i_)); }
     void setPosition(int x, int y) override
@@ -82,21 +90,6 @@ class AnswerBoxTextGrid final : public TextGrid
 
     void setFontSize(int16_t size) override { picAnswerSetFontSize(i_, size); }
     void restoreFontSize() override { picAnswerRestoreFontSize(i_); }
-    void restoreStandardFont() override { picAnswerRestorePelkoFont(i_); }
-
-    void eraseUnder(int, int, int) override {}
-    bool glyphFromSheet(int code) const override
-    {
-        return code == 135 || code == 136 || code == 218 || code == 226 || code == 230 ||
-               code == 231;
-    }
-    void drawSheetGlyph(int code, int x, int y) override
-    {
-        DrawSpecialCharGlyph(code, x, y, kGlyphTargetAnswer, i_);
-    }
-    int piFontSize() const override { return 16; }
-    int piOffsetY() const override { return 0; }
-    bool rendererAdvances() const override { return true; }
 
     bool readsSubscripts() const override { return false; }
     bool emptyRunIsError() const override { return false; }
@@ -330,7 +323,12 @@ void picAnswerkbPrints(int16_t i, const QString &s)
 
 void picAnswerkbTextOut(int16_t i, const QString &s)
 {
-    GridTextOut(AnswerBoxGrid(i), s);
+    // Nothing is erased under the text; every character takes one cell.
+    const QPoint at = AnswerBoxGrid(i).position();
+    DrawCellText({box(i), at.x(), at.y(), false, kAnswerBoxColour, kAnswerBoxChars,
+                  [i] { picAnswerRestorePelkoFont(i); }},
+                 s);
+    AnswerBoxGrid(i).setPosition(pf::CInt(at.x() + double(s.size()) * gCellWidth), at.y());
 }
 
 void picAnswerkbPrintExponentExpression(int16_t i, const QString &s, int16_t size)
@@ -345,8 +343,7 @@ void picAnswerkbPrintExponent1(int16_t i, const QString &s, int16_t size)
 
 void picAnswerkbDrawHorizLine(int16_t i, float row, float col1, float col2, int16_t thickness)
 {
-    TextGrid &grid = AnswerBoxGrid(i);
-    DrawGridBar(grid, row, col1, col2, thickness, grid.surface().ForeColor());
+    AnswerBoxGrid(i).drawBar(row, col1, col2, thickness);
 }
 
 void picAnswerPrintFraction(int16_t i, const QString &num, const QString &den,

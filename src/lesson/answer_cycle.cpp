@@ -3,6 +3,7 @@
 #include "engine/text/text_macros.h"
 #include "engine/text/utilities.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/diagnostic_test.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"

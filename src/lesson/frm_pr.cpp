@@ -320,6 +320,10 @@ void FrmPR::buildControls()
     picWiperBox = new pf::PictureBox(client);
     picWiperBox->setObjectName(QStringLiteral("picWiperBox"));
     picWiperBox->setBackColor(pf::vbWhite);
+    picWiperBox->setForeColor(pf::vbBlack);
+    picWiperBox->setFontName(QStringLiteral("Arial")); // every screen sets Courier New bold 20
+    picWiperBox->setFontSize(15);
+    picWiperBox->setFontBold(true);
     picWiperBox->hide();
 
     picTextWidth = new pf::PictureBox(client);

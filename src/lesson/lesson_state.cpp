@@ -92,7 +92,6 @@ int16_t gTestingCounter = 0;
 int16_t gAutoExampleCount = 0;
 int16_t gAutoExampleNum = 0;
 int16_t gChapterTestNumProbs = 0;
-int16_t gDiagTestNumProbs = 30;
 int16_t gDiagTestProbNum = 0;
 int16_t gDiagTestStatus = 0;
 int16_t gDiagTestAborted = 0;

@@ -128,5 +128,4 @@ extern int16_t gDiagTestProbNum;
 extern int16_t gDiagTestStatus; // 0 list to load, 1 questions running, 2 finished
 extern int16_t gDiagTestAborted;
 extern pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
-extern int16_t gDiagTestNumProbs; // 30
 extern int16_t gDiagRecordIndex;

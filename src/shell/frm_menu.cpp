@@ -2,6 +2,7 @@
 
 #include "engine/text/text_state.h"
 #include "lesson/catalogue.h"
+#include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
@@ -11,10 +12,15 @@
 #include "platform/surface.h"
 #include "records/frm_display_session.h"
 #include "records/frm_records.h"
+#include "records/frm_students.h"
 #include "records/lesson_status.h"
+#include "records/login.h"
 #include "records/progress_legend.h"
 #include "records/records_state.h"
+#include "records/teacher_access.h"
 #include "shell/form_look.h"
+#include "shell/frm_tour.h"
+#include "shell/screen_checks.h"
 #include "shell/shell_state.h"
 #include "shell/small_forms.h"
 
@@ -112,14 +118,6 @@ void WriteFirstPaintMarker()
         marker.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
 }
 
-// The login of the record-keeping mode. The login forms are not yet part of the program, so
-// the run goes on as after "&Skip Login": without record keeping.
-void RunLogin(int mode)
-{
-    Q_UNUSED(mode);
-    gRecordKeepingEnabled = 0;
-}
-
 } // namespace
 
 double TitleFontSize(const QString &title)
@@ -192,6 +190,7 @@ void FrmMenu::buildMenus()
 
     mnuRecords = menuBar()->addMenu(QStringLiteral("&Records"));
     mnuRecordsStudents = mnuRecords->addAction(QStringLiteral("Manage Student &Names"));
+    connect(mnuRecordsStudents, &QAction::triggered, this, [this] { mnuRecordsStudents_Click(); });
     mnuRecords->addSeparator();
     mnuRecordsRecords = mnuRecords->addAction(QStringLiteral("Manage Student &Records"));
     connect(mnuRecordsRecords, &QAction::triggered, this, [this] { mnuRecordsRecords_Click(); });
@@ -207,6 +206,10 @@ void FrmMenu::buildMenus()
     connect(mnuRecordsProgress, &QAction::triggered, this, [this] { mnuRecordsProgress_Click(); });
 
     mnuDiagnostics = menuBar()->addMenu(QStringLiteral("Diagnostics"));
+    mnuDiagnosticsTest = mnuDiagnostics->addAction(QStringLiteral("Diagnostic Test"));
+    connect(mnuDiagnosticsTest, &QAction::triggered, this, [this] { mnuDiagnosticsTest_Click(); });
+    mnuDiagnosticsResults =
+        mnuDiagnostics->addAction(QStringLiteral("Manage Diagnostic Test Results"));
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpProgramOverview = mnuHelp->addAction(QStringLiteral("Program Overview"));
@@ -214,6 +217,7 @@ void FrmMenu::buildMenus()
             [this] { mnuHelpProgramOverview_Click(); });
     mnuHelp->addSeparator();
     mnuHelpProgramTour = mnuHelp->addAction(QStringLiteral("Program Tour"));
+    connect(mnuHelpProgramTour, &QAction::triggered, this, [this] { mnuHelpProgramTour_Click(); });
     mnuHelpSeparator2 = mnuHelp->addSeparator();
     mnuHelpTechSupport = mnuHelp->addAction(QStringLiteral("Technical Support"));
     connect(mnuHelpTechSupport, &QAction::triggered, this, [this] { mnuHelpTechSupport_Click(); });
@@ -327,6 +331,7 @@ void FrmMenu::Form_Load()
     gNumCols = 40;
     gShowProgressCodes = -1;
     gTestPassingPercent = 60;
+    gMenuActivated = 0;
 
     shell::SizeAndCenterForm(this, 13005, 10395);
 
@@ -457,11 +462,22 @@ void ExitThroughSiblingLauncher()
     pf::EndProgram(0);
 }
 
-void FrmMenu::mnuFileExit_Click() { ExitThroughSiblingLauncher(); }
+void FrmMenu::mnuFileExit_Click()
+{
+    ExitThroughSiblingLauncher();
+}
 
+void FrmMenu::mnuRecordsStudents_Click()
+{
+    if (TeacherAccessGranted())
+        ShowStudentNameManager();
+}
+
+// The records window can erase every record, so it is a teacher's tool like the name manager.
 void FrmMenu::mnuRecordsRecords_Click()
 {
-    ShowRecordsWindow();
+    if (TeacherAccessGranted())
+        ShowRecordsWindow();
 }
 
 void FrmMenu::mnuRecordsSessionSee_Click()
@@ -530,6 +546,28 @@ bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
     int keyAscii = text.at(0).unicode();
     Form_KeyPress(keyAscii);
     return keyAscii == 0;
+}
+
+bool FrmMenu::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QMainWindow::event(event);
+}
+
+void FrmMenu::Form_Activate()
+{
+    MenuActivated();
+}
+
+void FrmMenu::mnuDiagnosticsTest_Click()
+{
+    RunDiagnosticTest();
+}
+
+void FrmMenu::mnuHelpProgramTour_Click()
+{
+    ShowProgramTour();
 }
 
 void FrmMenu::closeEvent(QCloseEvent *event)

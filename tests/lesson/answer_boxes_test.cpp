@@ -1,3 +1,6 @@
+#include "answer_box_fixture.h"
+
+#include "engine/text/header.h"
 #include "lesson/answer_boxes.h"
 
 #include "engine/text/text_state.h"
@@ -9,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "resources/answer_box_pictures.h"
+#include "resources/glyph_sheet.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -19,47 +23,6 @@ namespace
 {
 
 using pf::Chr;
-
-class AnswerBoxTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        LoadFrmPR();
-        gCellWidth = 16;
-        gCellHeight = 25;
-        gStayOnLine = 0;
-        gChoiceCount = 5;
-        for (int16_t i = 1; i <= 5; ++i) {
-            picAnswerRestorePelkoFont(i);
-            frmPR->picAnswer(i)->hide();
-        }
-    }
-    void TearDown() override
-    {
-        gChoiceCount = 0;
-        UnloadFrmPR();
-    }
-
-    static pf::PictureBox &box(int16_t i) { return *frmPR->picAnswer(i); }
-    static int32_t pixel(int16_t i, int x, int y)
-    {
-        return pf::FromQRgb(box(i).image().pixel(x, y));
-    }
-    // Layout 2 with boxes 15 columns wide and 50 pixels high, as most practice problems have.
-    static void layoutTwo()
-    {
-        picAnswerSetParameters(2, 14, 1, 21, 0, 15, 50, 27);
-        picAnswerLayout();
-    }
-    // The box's image after drawing with the given steps on a freshly laid-out box 1.
-    template <typename Draw> static QImage drawn(Draw draw)
-    {
-        layoutTwo();
-        draw();
-        return box(1).image().copy();
-    }
-};
 
 // ---- Layout ---------------------------------------------------------------------------------
 
@@ -184,6 +147,19 @@ TEST_F(AnswerBoxTest, ParametersKeepTheirDefaultsAndReadTnr)
     for (int16_t i = 1; i <= 5; ++i) {
         EXPECT_EQ(box(i).FontName(), QStringLiteral("Times New Roman"));
         EXPECT_EQ(box(i).FontSize(), 18);
+        EXPECT_TRUE(box(i).FontBold());
+    }
+}
+
+TEST_F(AnswerBoxTest, ANewScreenAsksForTheParametersAgainAndRestoresTheFonts)
+{
+    picAnswerSetParameters(2, 14, 1, 21, 0, 15, 50, 27, QStringLiteral("TNR"), 16);
+    picAnswerLayout();
+    Header(QStringLiteral("Next screen"));
+    EXPECT_EQ(gpicAnswerParamsSet, 0);
+    for (int16_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(box(i).FontName(), QStringLiteral("Courier New"));
+        EXPECT_EQ(box(i).FontSize(), 20);
         EXPECT_TRUE(box(i).FontBold());
     }
 }
@@ -396,11 +372,11 @@ TEST_F(AnswerBoxTest, SheetGlyphsAreCopiedOnePixelDown)
     picAnswerLocatePixel(1, 12, 55);
     picAnswerkbPrint(1, Chr(218)); // infinity: a glyph of the sheet in a box
     EXPECT_EQ(gpicAnswerX(1), 71);
-    int ink = 0;
-    for (int y = 13; y < 38; ++y)
-        for (int x = 55; x < 71; ++x)
-            ink += pixel(1, x, y) == pf::vbBlack;
-    EXPECT_GT(ink, 5);
+    EXPECT_GT(inkIn(1, QRect(55, 13, 16, 25)), 5);
+    // The whole cell of the sheet's answer-box block, one pixel below the print position.
+    const QPoint cell = GlyphSheetCell(3, 218);
+    EXPECT_EQ(box(1).image().copy(55, 13, 16, 25),
+              SpecialCharGlyphSheet().copy(cell.x(), cell.y(), 16, 25));
 }
 
 TEST_F(AnswerBoxTest, FractionBarAndPartsInABox)

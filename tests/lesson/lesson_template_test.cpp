@@ -13,6 +13,7 @@
 #include "lesson/test_forms.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
@@ -34,6 +35,8 @@ class LessonTemplateTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         SetPackageData();
         frmMenu = new FrmMenu();
         gOurDocumentation = 0;
@@ -59,6 +62,7 @@ class LessonTemplateTest : public ::testing::Test
         RegisterLessonProcedure(kTitle, nullptr);
         delete frmMenu;
         frmMenu = nullptr;
+        pf::ClearScreenFactsForTest();
     }
 
     QString window() const { return transcript.text(*frmPR->pnlLesson); }

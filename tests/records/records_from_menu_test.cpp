@@ -6,12 +6,14 @@
 #include "records/frm_display.h"
 #include "records/frm_display_session.h"
 #include "records/frm_records.h"
+#include "records/teacher_access.h"
 #include "shell/shell_fixture.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,8 +50,16 @@ TEST_F(RecordsFromMenuTest, ATeacherDisplaysSortsPrintsAndErasesThroughTheRealFo
     const QString pdf = root_.filePath(QStringLiteral("records.pdf"));
     pf::Printer::instance().setPdfOutputForTest(pdf);
 
+    SetTeacherPassword(QStringLiteral("Owl-17"));
+
     pf::test::ScriptedQuestions questions;
     questions
+        .expectForm(QStringLiteral("frmTeacherPassword"),
+                    [](QDialog &dialog) {
+                        auto &guard = static_cast<FrmTeacherPassword &>(dialog);
+                        guard.txtPassword->setText(QStringLiteral("Owl-17"));
+                        guard.cmdOK->click();
+                    })
         .expectForm(QStringLiteral("frmRecords"),
                     [](QDialog &dialog) {
                         auto &form = static_cast<FrmRecords &>(dialog);

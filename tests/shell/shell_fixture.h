@@ -4,12 +4,18 @@
 
 #include "lesson/lesson_state.h"
 #include "platform/process.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
+#include "records/frm_login.h"
+#include "records/frm_network_login.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
+#include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +28,8 @@ class ShellTest : public ::testing::Test
         ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("app")));
         pf::SetProgramFolderForTest(programFolder());
         pf::SetSettingsPath(root_.filePath(QStringLiteral("pemberic.ini")));
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         FillTestCatalogue();
         gLessonStatus.fill(QString());
         gSessionRecords.clear();
@@ -34,6 +42,7 @@ class ShellTest : public ::testing::Test
         frmLogo = nullptr;
         pf::SetSettingsPath(QString());
         pf::SetProgramFolderForTest(QString());
+        pf::ClearScreenFactsForTest();
     }
 
     // Writes a setting before start-up reads it.
@@ -43,8 +52,26 @@ class ShellTest : public ::testing::Test
         pf::Settings().sync();
     }
 
+    // Runs start-up with a roster of one student, skipping the login. The splash is closed
+    // without being unloaded, so its labels can still be read.
     void startUp()
     {
+        const bool network = pf::RecordKeepingMode() == pf::kRecordModeNetwork;
+        if (!network) {
+            QFile roster(QDir(programFolder()).filePath(QStringLiteral("STUDENTS.DAT")));
+            ASSERT_TRUE(roster.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            roster.write("Ann                  1 99");
+        }
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); });
+        if (network)
+            questions.expectForm("frmNetworkLogin", [](QDialog &login) {
+                static_cast<FrmNetworkLogin &>(login).cmdSkip->click();
+            });
+        else
+            questions.expectForm("frmLogin", [](QDialog &login) {
+                static_cast<FrmLogin &>(login).cmdSkip->click();
+            });
         LoadMainMenu();
         ASSERT_NE(frmMenu, nullptr);
     }

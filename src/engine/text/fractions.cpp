@@ -72,8 +72,7 @@ void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, dou
     grid.clearFractionCells(r, c, cells);
     grid.clearFractionCells(r + 1, c, cells);
 
-    DrawGridBar(grid, static_cast<float>(r + 0.05 + barShift), c, static_cast<float>(c + w - 1), 3,
-                grid.surface().ForeColor());
+    grid.drawBar(static_cast<float>(r + 0.05 + barShift), c, static_cast<float>(c + w - 1), 3);
 
     grid.locate(r - 1 + squeeze, c + (w - ln) / 2);
     grid.printFractionPart(num);

@@ -1,5 +1,6 @@
 #include "engine/text/grid.h"
 
+#include "engine/text/line_printer.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
@@ -12,8 +13,6 @@
 namespace
 {
 
-constexpr int kMaxPiecesPerPrint = 10;
-
 pf::PictureBox &panel()
 {
     return *frmPR->pnlLesson;
@@ -24,6 +23,24 @@ void newLine()
     gPrintX = gLeftMargin;
     gPrintY = pf::CInt(static_cast<double>(gPrintY) + gCellHeight);
 }
+
+// The lesson window as the line printer sees it.
+class LessonWindowLines final : public LinePrinterTarget
+{
+  public:
+    int16_t columns() const override { return gNumCols; }
+    double column() override
+    {
+        GetCursorRowCol();
+        return gCurCol;
+    }
+    void textOut(const QString &piece) override { kbTextOut(piece); }
+    void lineFeed() override { newLine(); }
+    void advance(int cells) override
+    {
+        gPrintX = pf::CInt(static_cast<double>(gPrintX) + cells * gCellWidth);
+    }
+};
 
 } // namespace
 
@@ -56,36 +73,8 @@ void kbPrint()
 
 void kbPrint(const QString &text)
 {
-    const int16_t wrapWidth = gNumCols;
-    QString s = text;
-
-    if (s.contains(QChar(13))) {
-        const QStringList pieces = s.split(QChar(13));
-        // Ten lines per call is what the printer was made for; more is a programming error.
-        if (pieces.size() > kMaxPiecesPerPrint)
-            pf::EndWithMessage(QStringLiteral("Subscript out of range"));
-        for (const QString &piece : pieces)
-            kbPrint(piece);
-        return;
-    }
-
-    GetCursorRowCol();
-    double c = gCurCol;
-    if (c > wrapWidth + 1) // beyond the first column past the wrap width: no room at all
-        c = wrapWidth + 1;
-    while (s.size() > wrapWidth - c + 1) {
-        const int k = pf::CInt(wrapWidth - c + 1);
-        kbTextOut(s.left(k));
-        s = s.mid(k);
-        newLine();
-        c = 1;
-    }
-    kbTextOut(s);
-
-    if (gStayOnLine != 0)
-        gPrintX = pf::CInt(static_cast<double>(gPrintX) + s.size() * gCellWidth);
-    else
-        newLine();
+    LessonWindowLines target;
+    RunLinePrinter(target, text);
 }
 
 void kbPrints(const QString &s)

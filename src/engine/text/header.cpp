@@ -1,11 +1,13 @@
 #include "engine/text/header.h"
 
+#include "engine/boxes/wiper_box.h"
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
 #include "lesson/frm_pr.h"
+#include "lesson/frm_rules_and_hints.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -36,12 +38,14 @@ void Header(const QString &title)
 
     // Every surface fills its cells again when it prints.
     RestoreEraseBackground();
-    // Still to come with the explanation boxes: wbRestoreEraseBackground,
-    // wb2RestoreEraseBackground, picUtilityRestoreEraseBackground.
+    wbRestoreEraseBackground();
+    // Still to come with the explanation boxes: wb2RestoreEraseBackground,
+    // picUtilityRestoreEraseBackground.
 
     // Standard font and text colour.
     RestorePelkoFont();
-    // Still to come with the explanation boxes: wbRestorePelkoFont, wb2RestorePelkoFont,
+    wbRestorePelkoFont();
+    // Still to come with the explanation boxes: wb2RestorePelkoFont,
     // picUtilityRestorePelkoFont (which loads the geometry box, hidden, the first time).
 
     RestoreEraseColor();
@@ -52,10 +56,12 @@ void Header(const QString &title)
     gpicAnswer5FontSize = 0;
     gChoice5Text = QString();
     gExtraLineSpacing = 0;
-    // Still to come with the explanation boxes: gwbExtraLineSpacing = 0,
-    // gwb2ExtraLineSpacing = 0, gpicUtilityExtraLineSpacing = 0.
+    gwbExtraLineSpacing = 0;
+    // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,
+    // gpicUtilityExtraLineSpacing = 0.
 
-    // Still to come with the explanation boxes: wbHide, wb2Hide.
+    wbHide();
+    // Still to come with the explanation boxes: wb2Hide.
 
     // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels); picCommentBoxHide(i),
     // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes).
@@ -69,8 +75,9 @@ void Header(const QString &title)
     w.cmdNavigate(3)->show();
 
     // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
-    // Still to come with the hints window: hide cmdShowRulesAndHints, unload frmRulesAndHints,
-    // hide picRules1.
+    UnloadFrmRulesAndHints();
+    // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
+    // picRules1.
 
     w.fraNav->setVisible(gHideNav != -1);
 

@@ -1,5 +1,6 @@
 #include "engine/text/radicals.h"
 
+#include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_grid.h"
@@ -25,9 +26,10 @@ void kbSquareRootSign(float row, float col, float width)
 {
     Locate(row, col);
     kbPrint(pf::Chr(kRadicalSign));
-    // The bar goes in the window's default colour, whatever colour the text around it is in.
-    DrawGridBar(LessonGrid(), static_cast<float>(row - 0.6), static_cast<float>(col + 0.9),
-                col + width, 3, gForeColor);
+    // The bar goes in the window's default colour, whatever colour the text around it is in, on
+    // the surface the drawing target names (the lesson window unless a lesson chose another).
+    kbDrawHorizLineWithColor(static_cast<float>(row - 0.6), static_cast<float>(col + 0.9),
+                             col + width, 3, gForeColor);
 }
 
 void kbPrintWithRadicals(const QString &s, std::optional<double> shift)

@@ -1,13 +1,10 @@
 #include "engine/text/text_grid.h"
 
+#include "engine/graphics/cell_drawing.h"
 #include "engine/text/exponents.h"
 #include "engine/text/grid.h"
-#include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
-#include "lesson/frm_pr.h"
-#include "platform/colors.h"
-#include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -19,11 +16,7 @@ namespace
 class LessonWindowGrid final : public TextGrid
 {
   public:
-    pf::PictureBox &surface() override { return *frmPR->pnlLesson; }
-
-    int leftMargin() const override { return gLeftMargin; }
-    int topMargin() const override { return gTopMargin; }
-    int firstRow() const override { return 2; }
+    DrawSurface frame() const override { return LessonSurface(); }
 
     QPoint position() const override { return QPoint(gPrintX, gPrintY); }
     void setPosition(int x, int y) override
@@ -36,29 +29,6 @@ class LessonWindowGrid final : public TextGrid
 
     void setFontSize(int16_t size) override { SetFontSize(size); }
     void restoreFontSize() override { RestoreFontSize(); }
-    void restoreStandardFont() override { RestorePelkoFont(); }
-
-    // The lesson window fills the cells of a text with its blue before drawing it.
-    void eraseUnder(int x, int y, int cells) override
-    {
-        if (gDontEraseBackground == 1 || cells == 0)
-            return;
-        const int top = y + 4;
-        pf::FillRect(surface(),
-                     pf::Rect{x, top, pf::CInt(x + double(cells) * gCellWidth), top + gCellHeight},
-                     pf::vbBlue);
-    }
-    bool glyphFromSheet(int code) const override
-    {
-        return code == 135 || code == 226 || code == 230 || code == 231;
-    }
-    void drawSheetGlyph(int code, int x, int y) override
-    {
-        DrawSpecialCharGlyph(code, x, y, kGlyphTargetLesson, 0);
-    }
-    int piFontSize() const override { return 18; }
-    int piOffsetY() const override { return -1; }
-    bool rendererAdvances() const override { return false; }
 
     bool readsSubscripts() const override { return true; }
     bool emptyRunIsError() const override { return true; }
@@ -85,42 +55,32 @@ class LessonWindowGrid final : public TextGrid
 
 } // namespace
 
-double TextGrid::rowTop(double row) const
+void TextGrid::drawBar(double rp, double col1, double col2, int16_t thickness)
 {
-    return topMargin() + gCellHeight * (row - firstRow());
-}
-
-double TextGrid::columnLeft(double col) const
-{
-    return leftMargin() + gCellWidth * (col - 1);
+    const DrawSurface f = frame();
+    DrawHorizBar(f, rp, col1, col2, thickness, f.box->ForeColor());
 }
 
 void TextGrid::locate(double row, double col)
 {
-    setPosition(pf::CInt(columnLeft(col)), pf::CInt(rowTop(row)));
+    const DrawSurface f = frame();
+    setPosition(pf::CInt(f.L(col)), pf::CInt(f.T(row)));
 }
 
 double TextGrid::row() const
 {
-    return static_cast<double>(position().y() - topMargin()) / gCellHeight + firstRow();
+    const DrawSurface f = frame();
+    return (position().y() - f.originY) / f.cellHeight + f.firstRow;
 }
 
 double TextGrid::column() const
 {
-    return static_cast<double>(position().x() - leftMargin()) / gCellWidth + 1;
+    const DrawSurface f = frame();
+    return (position().x() - f.originX) / f.cellWidth + 1;
 }
 
 TextGrid &LessonGrid()
 {
     static LessonWindowGrid grid;
     return grid;
-}
-
-void DrawGridBar(TextGrid &grid, double rp, double col1, double col2, int16_t thickness,
-                 int32_t colour)
-{
-    const int y = pf::CInt(grid.rowTop(rp) + gCellHeight / 2.0);
-    const int x1 = pf::CInt(grid.columnLeft(col1));
-    const int x2 = pf::CInt(grid.columnLeft(col2) + gCellWidth - 1);
-    grid.surface().LineBox(x1, y, x2, y + thickness - 1, colour, true);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A text grid: a picture box that text is printed on cell by cell, in cells of gCellWidth x
 // gCellHeight pixels, from a stored print position. The lesson window and the answer boxes are
-// text grids; they differ in where their first cell lies, in their fonts and in a few details of
-// drawing, and nothing else. The character renderer (text_out.h), the exponent printers
-// (exponents.h) and the bars of fractions and radicals work on any grid through this interface,
-// so each surface keeps only what is its own.
+// text grids; they differ in the frame of their cells (draw_target.h), in their fonts and in a
+// few details of printing, and nothing else. The exponent printers (exponents.h) and the
+// fraction printers (fractions.h) work on any grid through this interface, so each surface keeps
+// only what is its own.
+
+#include "engine/graphics/draw_target.h"
 
 #include <QPoint>
 #include <QString>
@@ -20,13 +22,9 @@ class TextGrid
   public:
     virtual ~TextGrid() = default;
 
-    virtual pf::PictureBox &surface() = 0;
-
-    // ---- Geometry ---------------------------------------------------------------------------
-    // The pixel of column 1 on the first text row, and that row's number.
-    virtual int leftMargin() const = 0;
-    virtual int topMargin() const = 0;
-    virtual int firstRow() const = 0;
+    // The surface and the frame of its cells: where column 1 and the first row lie.
+    virtual DrawSurface frame() const = 0;
+    pf::PictureBox &surface() const { return *frame().box; }
 
     // ---- Print position ---------------------------------------------------------------------
     virtual QPoint position() const = 0;
@@ -40,21 +38,6 @@ class TextGrid
     virtual void setFontSize(int16_t size) = 0;
     // Back to 20 points.
     virtual void restoreFontSize() = 0;
-    // The grid's standard font, "Courier New" bold 20 (the lesson window also turns white).
-    virtual void restoreStandardFont() = 0;
-
-    // ---- The renderer -----------------------------------------------------------------------
-    // Called once before a text of `cells` characters is drawn at (x, y).
-    virtual void eraseUnder(int x, int y, int cells) = 0;
-    // Whether the code's glyph is copied from the glyph sheet (otherwise it is drawn).
-    virtual bool glyphFromSheet(int code) const = 0;
-    // Copies the code's glyph from the grid's block of the sheet to the cell at (x, y).
-    virtual void drawSheetGlyph(int code, int x, int y) = 0;
-    // Pi is the Symbol font's character 112 at this size, this many pixels below the position.
-    virtual int piFontSize() const = 0;
-    virtual int piOffsetY() const = 0;
-    // Whether the renderer leaves the print position after what it drew.
-    virtual bool rendererAdvances() const = 0;
 
     // ---- The exponent printers --------------------------------------------------------------
     // Whether Chr(250) marks subscripts here (otherwise it is a plain character).
@@ -74,11 +57,11 @@ class TextGrid
     virtual void clearFractionCells(double row, double col, int cells) = 0;
     // Prints a numerator or a denominator, on the line, in the markup the grid reads there.
     virtual void printFractionPart(const QString &s) = 0;
+    // A bar hanging from the middle of row rp from the left edge of col1 to the right edge of
+    // col2, in the grid's text colour.
+    void drawBar(double rp, double col1, double col2, int16_t thickness);
 
     // ---- Cell geometry ----------------------------------------------------------------------
-    // The pixel of a fractional row's top and a fractional column's left edge, unrounded.
-    double rowTop(double row) const;
-    double columnLeft(double col) const;
     // The print position at the top left of cell (row, col), rounded half to even.
     void locate(double row, double col);
     // The print position as a fractional row and column.
@@ -88,8 +71,3 @@ class TextGrid
 
 // The lesson window's grid (frmPR.pnlLesson): column 1 at x 16, row 2 at y 5.
 TextGrid &LessonGrid();
-
-// A filled bar from the left edge of column col1 to the right edge of column col2, hanging
-// thickness pixels down from the middle of row rp: both corners included, in the colour.
-void DrawGridBar(TextGrid &grid, double rp, double col1, double col2, int16_t thickness,
-                 int32_t colour);

@@ -1,7 +1,6 @@
 #include "engine/text/text_out.h"
 
 #include "engine/text/grid.h"
-#include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
@@ -31,7 +30,10 @@ constexpr std::array<int, 39> kSpecialCodes = {
 class CellPen
 {
   public:
-    CellPen(TextGrid &grid, int x, int y) : grid_(grid), box_(grid.surface()), x_(x), y_(y) {}
+    CellPen(const CellTextTarget &target, int x)
+        : box_(target.box), x_(x), y_(target.y), target_(target)
+    {
+    }
 
     void width(int pixels) { box_.setDrawWidth(pixels); }
     void line(int a, int b, int c, int d) { box_.Line(x_ + a, y_ + b, x_ + c, y_ + d); }
@@ -46,22 +48,20 @@ class CellPen
         }
     }
     void text(const QString &t, int a, int b) { pf::TextOut(box_, x_ + a, y_ + b, t); }
-    // A character of the Symbol font, bold; the grid's standard font comes back after it.
+    // A character of the Symbol font, bold; the surface's own font and colour come back after
+    // it.
     void symbol(int code, int size, int a, int b)
     {
         box_.setFontName(QStringLiteral("Symbol"));
         box_.setFontSize(size);
         box_.setFontBold(true);
         text(pf::Chr(code), a, b);
-        grid_.restoreStandardFont();
+        target_.restoreFont();
     }
-    // A character of the Symbol font, or its glyph from the sheet where the grid has one.
-    void symbolOrGlyph(int code, int symbolCode, int size, int a, int b)
+    void glyph(int code)
     {
-        if (grid_.glyphFromSheet(code))
-            grid_.drawSheetGlyph(code, x_, y_);
-        else
-            symbol(symbolCode, size, a, b);
+        CopySpecialCharGlyph(code, target_.chars.glyphBlock, box_, x_,
+                             y_ + target_.chars.glyphDy - 4);
     }
     void overbarred(const char *letter)
     {
@@ -71,16 +71,17 @@ class CellPen
         width(1);
     }
 
-    TextGrid &grid() { return grid_; }
     pf::PictureBox &box() { return box_; }
     int x() const { return x_; }
     int y() const { return y_; }
 
+    const SpecialCharStyle &chars() const { return target_.chars; }
+
   private:
-    TextGrid &grid_;
     pf::PictureBox &box_;
     int x_;
     int y_;
+    const CellTextTarget &target_;
 };
 
 void drawSpecial(CellPen &pen, int code)
@@ -127,7 +128,10 @@ void drawSpecial(CellPen &pen, int code)
             pen.line(7, row, 10, row);
         break;
     case 136: // right arrow
-        pen.symbolOrGlyph(code, 174, 16, 0, 0);
+        if (pen.chars().sheetArrowAndInfinity)
+            pen.glyph(code);
+        else
+            pen.symbol(174, 16, 0, 0);
         break;
     case 141: // multiplication cross
         pen.width(3);
@@ -216,9 +220,9 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         break;
     case 216: // degree
-        pen.grid().setFontSize(14);
+        pen.box().setFontSize(14);
         pen.text(QStringLiteral("o"), 2, -3);
-        pen.grid().restoreFontSize();
+        pen.box().setFontSize(20);
         break;
     case 217: // angle
         pen.width(3);
@@ -227,7 +231,10 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         break;
     case 218: // infinity
-        pen.symbolOrGlyph(code, 165, 18, 0, -2);
+        if (pen.chars().symbolFont && !pen.chars().sheetArrowAndInfinity)
+            pen.symbol(165, pen.chars().infinitySize, 0, pen.chars().infinityDy);
+        else
+            pen.glyph(code);
         break;
     case 219: // a vertical bar three pixels thick
         pen.line(7, 5, 7, 26);
@@ -245,13 +252,21 @@ void drawSpecial(CellPen &pen, int code)
     case 226: // approximately equal
     case 230: // alpha
     case 231: // beta
-        pen.grid().drawSheetGlyph(code, pen.x(), pen.y());
+        pen.glyph(code);
         break;
-    case 248: // multiplication dot: the font's middle dot
-        pen.text(pf::Chr(183), 0, 2);
+    case 248: // multiplication dot: the font's middle dot, or a small square
+        if (pen.chars().symbolFont) {
+            pen.text(pf::Chr(183), 0, 2);
+        } else {
+            for (int row = 14; row <= 17; ++row)
+                pen.line(5, row, 9, row);
+        }
         break;
     case 249: // pi
-        pen.symbol(112, pen.grid().piFontSize(), 0, pen.grid().piOffsetY());
+        if (pen.chars().symbolFont)
+            pen.symbol(112, pen.chars().piSize, 0, pen.chars().piDy);
+        else
+            pen.glyph(code);
         break;
     case 253: { // filled square in the text colour
         pf::PictureBox &box = pen.box();
@@ -266,19 +281,28 @@ void drawSpecial(CellPen &pen, int code)
     }
 }
 
+// Copies the 16 x 25 glyph of code from a block of the sheet to (x, top) of dest.
+void copyGlyph(int code, int block, pf::PictureBox &dest, int x, int top)
+{
+    const QPoint cell = GlyphSheetCell(block, code);
+    // The pi glyph is taken one pixel lower.
+    const int sourceY = cell.y() + (code == 249 ? 1 : 0);
+    pf::BitBlt(dest, x, top, 16, 25, SpecialCharGlyphSheet(), cell.x(), sourceY, pf::SRCCOPY);
+}
+
 struct Run {
     int first; // 0-based position of the first character
     int last;  // 0-based position of the last character
     int code;  // 0 for plain characters, else the special code of a one-character run
 };
 
-std::vector<Run> splitRuns(const QString &s)
+std::vector<Run> splitRuns(const QString &s, const SpecialCharStyle &chars)
 {
     std::vector<Run> runs;
     bool previousSpecial = true;
     for (int i = 0; i < s.size(); ++i) {
         const int code = s.at(i).unicode();
-        if (IsSpecialCharCode(code)) {
+        if (IsSpecialCharCode(code, chars)) {
             runs.push_back({i, i, code});
             previousSpecial = true;
         } else if (previousSpecial) {
@@ -295,60 +319,74 @@ std::vector<Run> splitRuns(const QString &s)
 
 } // namespace
 
-bool IsSpecialCharCode(int code)
+bool IsSpecialCharCode(int code, const SpecialCharStyle &chars)
 {
+    if ((code == 135 || code == 136) && !chars.arrows)
+        return false;
     for (int special : kSpecialCodes)
         if (special == code)
             return true;
     return false;
 }
 
-void GridTextOut(TextGrid &grid, const QString &s)
+bool IsSpecialCharCode(int code)
 {
-    pf::PictureBox &box = grid.surface();
-    int x = grid.position().x();
-    const int y = grid.position().y();
-    NotePrinted(grid, s);
-    grid.eraseUnder(x, y, static_cast<int>(s.size()));
-    for (const Run &run : splitRuns(s)) {
+    return IsSpecialCharCode(code, kLessonWindowChars);
+}
+
+void DrawCellText(const CellTextTarget &target, const QString &s)
+{
+    pf::PictureBox &box = target.box;
+    NotePrintedAtPixel(box, target.x, target.y, s);
+    if (target.eraseBackground && !s.isEmpty()) {
+        const int left = target.x;
+        const int top = target.y + 4;
+        pf::FillRect(
+            box,
+            pf::Rect{left, top, pf::CInt(left + double(s.size()) * gCellWidth), top + gCellHeight},
+            target.backColour);
+    }
+
+    int x = target.x;
+    for (const Run &run : splitRuns(s, target.chars)) {
         if (run.code == 0) {
-            // Every character takes one cell, whatever its width in the font.
             const int length = run.last - run.first + 1;
-            pf::TextOut(box, x, y, s.mid(run.first, length));
+            pf::TextOut(box, x, target.y, s.mid(run.first, length));
             x += length * gCellWidth;
         } else {
-            CellPen pen(grid, x, y);
+            CellPen pen(target, x);
             drawSpecial(pen, run.code);
             x += gCellWidth;
         }
         box.Refresh();
-        if (grid.rendererAdvances())
-            grid.setPosition(x, y);
     }
 }
 
 void kbTextOut(const QString &s)
 {
-    GridTextOut(LessonGrid(), s);
+    DrawCellText({*frmPR->pnlLesson, gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
+                  kLessonWindowChars, &RestorePelkoFont},
+                 s);
 }
 
 void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex)
 {
     if (target < 1 || target > 3 || code < 127 || code > 255)
         pf::EndProgram();
-    const QPoint cell = GlyphSheetCell(target, code);
-    const int sourceY = cell.y() + (code == 249 ? 1 : 0);
-    const QImage &sheet = SpecialCharGlyphSheet();
     switch (target) {
     case kGlyphTargetLesson:
-        pf::BitBlt(*frmPR->pnlLesson, x, y + 4, 16, 25, sheet, cell.x(), sourceY, pf::SRCCOPY);
+        CopySpecialCharGlyph(code, target, *frmPR->pnlLesson, x, y);
         break;
     case kGlyphTargetWiper:
-        pf::BitBlt(*frmPR->picWiperBox, x, y + 4, 16, 25, sheet, cell.x(), sourceY, pf::SRCCOPY);
+        CopySpecialCharGlyph(code, target, *frmPR->picWiperBox, x, y);
         break;
-    default:
-        pf::BitBlt(*frmPR->picAnswer(boxIndex), x, y + 1, 16, 25, sheet, cell.x(), sourceY,
-                   pf::SRCCOPY);
+    default: // the answer boxes take the glyph three pixels higher than the others
+        copyGlyph(code, target, *frmPR->picAnswer(boxIndex), x, y + 1);
         break;
     }
+}
+
+void CopySpecialCharGlyph(int code, int block, pf::PictureBox &dest, int x, int y)
+{
+    copyGlyph(code, block, dest, x, y + 4);
 }

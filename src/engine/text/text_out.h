@@ -4,16 +4,69 @@
 // cell each, with lines, the Symbol font or a bitmap from the glyph sheet.
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 
-class TextGrid;
+namespace pf
+{
+class PictureBox;
+}
 
-// Whether kbTextOut draws the code itself rather than as the font's own character.
+// What the surfaces that draw special characters differ in. The lesson window and the wiper box
+// draw all 39 codes, the right arrow, infinity and pi in the Symbol font; the second wiper box
+// and the geometry box leave the two arrows to the font and take infinity and pi from the sheet.
+struct SpecialCharStyle {
+    // 135 and 136 are drawn (the left arrow from the sheet, the right arrow in the Symbol font);
+    // otherwise they are plain characters.
+    bool arrows;
+    // 218 and 249 in the Symbol font and 248 as the font's middle dot; otherwise 218 and 249 are
+    // copied from the sheet and 248 is a small square of four short lines.
+    bool symbolFont;
+    // The Symbol-font infinity: its point size and how far it is moved down from the print y.
+    int infinitySize;
+    int infinityDy;
+    // The block of the glyph sheet the surface copies from: 1 white on blue, 2 black on white,
+    // 3 black on the answer boxes' light blue.
+    int glyphBlock;
+    // Pi in the Symbol font: its point size and how far it is moved down from the print y.
+    int piSize = 18;
+    int piDy = -1;
+    // The right arrow and infinity are copied from the sheet although the surface uses the
+    // Symbol font for pi (the answer boxes).
+    bool sheetArrowAndInfinity = false;
+    // How far below the print y a copied glyph's cell begins.
+    int glyphDy = 4;
+};
+
+inline constexpr SpecialCharStyle kLessonWindowChars{true, true, 18, -2, 1};
+inline constexpr SpecialCharStyle kWiperBoxChars{true, true, 16, 0, 2};
+inline constexpr SpecialCharStyle kPlainArrowBoxChars{false, false, 0, 0, 2};
+// The answer boxes: both arrows and infinity from the sheet, pi at 16 points on the print y,
+// glyphs one pixel below the print y.
+inline constexpr SpecialCharStyle kAnswerBoxChars{true, true, 0, 0, 3, 16, 0, true, 1};
+
+// Where and how one piece of text is drawn.
+struct CellTextTarget {
+    pf::PictureBox &box;
+    int x; // the print position: the first cell's left edge and its row's print y
+    int y;
+    bool eraseBackground; // fill the piece's cells with backColour first
+    int32_t backColour;
+    const SpecialCharStyle &chars;
+    // Puts the surface's own font and text colour back after a Symbol-font character.
+    std::function<void()> restoreFont;
+};
+
+// Draws s one 16 x 25 cell per character at the target's print position: the cells are filled
+// first (unless told not to), plain runs are printed in the box's font and fore colour, the
+// special codes are drawn. The box is refreshed after every run. More than 30 runs (a special
+// character is a run, as is a stretch of plain characters) is a programming error.
+void DrawCellText(const CellTextTarget &target, const QString &s);
+
+// Whether a surface of this style draws the code itself rather than as the font's character.
+bool IsSpecialCharCode(int code, const SpecialCharStyle &chars);
+// The same for the lesson window.
 bool IsSpecialCharCode(int code);
-
-// Draws s at the print position of a grid, one cell per character: runs of plain characters in
-// the grid's font, each special code drawn in its own cell. Grids that advance (the answer
-// boxes) are left with the print position after the text.
-void GridTextOut(TextGrid &grid, const QString &s);
 
 // Draws s at the print position of the lesson window, filling its cells with blue first unless
 // gDontEraseBackground is 1. The print position does not move.
@@ -27,3 +80,7 @@ inline constexpr int kGlyphTargetAnswer = 3; // frmPR.picAnswer(boxIndex)
 // Copies the 16 x 25 glyph of code from the glyph sheet block of the target, background
 // included, to the cell whose print position is (x, y).
 void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex);
+
+// Copies the glyph of code from a block (1 to 3) of the sheet, background included, to
+// (x, y + 4) of any box: the cell whose print position is (x, y).
+void CopySpecialCharGlyph(int code, int block, pf::PictureBox &dest, int x, int y);

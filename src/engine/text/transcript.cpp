@@ -1,7 +1,10 @@
 #include "engine/text/transcript.h"
 
+#include "engine/graphics/draw_target.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
+#include "engine/text/text_state.h"
+#include "lesson/frm_pr.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -146,12 +149,41 @@ QString meaning(int code)
     }
 }
 
+// The frame of a surface's cells: the lesson window and the wiper box as the drawing targets
+// know them, an answer box (and any other surface) with row 1 and column 1 at its corner.
+DrawSurface frameOf(pf::PictureBox *box)
+{
+    if (frmPR && box == frmPR->pnlLesson)
+        return LessonSurface();
+    if (frmPR) {
+        const DrawSurface wiper = DrawTargetSurface(-1);
+        if (wiper.box == box)
+            return wiper;
+    }
+    DrawSurface corner;
+    corner.box = box;
+    corner.firstRow = 1;
+    corner.cellWidth = gCellWidth;
+    corner.cellHeight = gCellHeight;
+    return corner;
+}
+
 void record(TextGrid &grid, const QString &text, int cells)
 {
     record(&grid.surface(), grid.row(), grid.column(), text, cells);
 }
 
 } // namespace
+
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s)
+{
+    if (!gState || gMuted > 0 || s.isEmpty())
+        return;
+    const DrawSurface frame = frameOf(&surface);
+    const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
+    const double col = (x - frame.originX) / frame.cellWidth + 1;
+    record(&surface, row, col, TranscriptFromCodes(s), static_cast<int>(s.size()));
+}
 
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)
 {

@@ -28,6 +28,10 @@ enum class PrintedAs { Text, Exponent, Subscript };
 // Reports s (characters as printed, special codes included), drawn from the grid's print position.
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::Text);
 
+// Reports s (characters as printed) drawn by the cell renderer with its first cell's print
+// position at pixel (x, y) of the surface.
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s);
+
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);

@@ -1,0 +1,149 @@
+#include "engine/boxes/wiper_box.h"
+
+#include "engine/boxes/box_text_engine.h"
+#include "engine/graphics/draw_target.h"
+#include "engine/text/text_state.h"
+#include "lesson/frm_pr.h"
+#include "platform/surface.h"
+
+int16_t gwbPrintX = 0;
+int16_t gwbPrintY = 0;
+int16_t gwbCols = 0;
+int16_t gwbRows = 0;
+float gwbCurCol = 0;
+float gwbCurRow = 0;
+int32_t gwbForeColor = 0;
+int32_t gwbBackColor = 0;
+int16_t gwbDontEraseBackground = 0;
+int16_t gwbExtraLineSpacing = 0;
+
+namespace
+{
+
+const BoxTextStyle kWiperBoxStyle{WrapMacros::Full, kWiperBoxChars, true};
+
+} // namespace
+
+BoxTextEngine &WiperBox()
+{
+    // The drawing-target registry is the one place that says which picture box is the wiper box.
+    static BoxTextEngine engine([]() -> pf::PictureBox & { return *DrawTargetSurface(-1).box; },
+                                BoxTextState{gwbPrintX, gwbPrintY, gwbCols, &gwbRows, gwbLeftMargin,
+                                             gwbTopMargin, gwbCurCol, gwbCurRow, gwbForeColor,
+                                             gwbBackColor, gwbDontEraseBackground,
+                                             gwbExtraLineSpacing},
+                                kWiperBoxStyle);
+    return engine;
+}
+
+void wbPrepare(float rp, int16_t &ncols, float &ht, int32_t backColr, int32_t foreColr)
+{
+    if (ht == 0)
+        ht = 25 - rp;
+    WiperBox().Place(rp, ncols, ht, backColr, foreColr);
+}
+
+void wbShow()
+{
+    WiperBox().Show();
+}
+
+void wbHide()
+{
+    WiperBox().Hide();
+}
+
+void wbSetColor(int32_t colr)
+{
+    WiperBox().SetColor(colr);
+}
+
+void wbSetBackColor(int32_t colr)
+{
+    WiperBox().SetBackColor(colr);
+}
+
+void wbRestoreEraseBackground()
+{
+    WiperBox().RestoreEraseBackground();
+}
+
+void wbSetFontSize(int16_t size)
+{
+    WiperBox().SetFontSize(size);
+}
+
+void wbRestoreFontSize()
+{
+    WiperBox().RestoreFontSize();
+}
+
+void wbRestorePelkoFont()
+{
+    WiperBox().RestorePelkoFont();
+}
+
+void wbLocate(double rp, double cp)
+{
+    WiperBox().Locate(rp, cp);
+}
+
+void wbGetCursorRowCol()
+{
+    WiperBox().GetCursorRowCol();
+}
+
+void wbkbPrint()
+{
+    WiperBox().Print(std::nullopt);
+}
+
+void wbkbPrint(const QString &s)
+{
+    WiperBox().Print(s);
+}
+
+void wbkbPrints(const QString &s)
+{
+    WiperBox().Prints(s);
+}
+
+void wbkbLineFeed(std::optional<double> n)
+{
+    WiperBox().LineFeed(n);
+}
+
+void wbWordWrap(const QString &s)
+{
+    WiperBox().WordWrap(s);
+}
+
+void wbWordWraps(const QString &s)
+{
+    WiperBox().WordWraps(s);
+}
+
+void wbWordWrapIndent(const QString &s, float col)
+{
+    WiperBox().WordWrapIndent(s, col);
+}
+
+void wbWordWrapNarrow(const QString &s, int16_t wid)
+{
+    WiperBox().WordWrapNarrow(s, wid);
+}
+
+void wbkbTextOut(const QString &s)
+{
+    WiperBox().TextOut(s);
+}
+
+void wbkbPrintExponent1(const QString &s, int16_t size)
+{
+    WiperBox().PrintExponent1(s, size);
+}
+
+void wbkbPrintExponentExpression(const QString &s, int16_t size)
+{
+    WiperBox().PrintExponentExpression(s, size);
+}

@@ -1,0 +1,140 @@
+#include "records/frm_login.h"
+
+#include "platform/dialogs.h"
+#include "platform/fatal.h"
+#include "platform/runtime.h"
+#include "records/frm_students.h"
+#include "records/login.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
+#include "records/teacher_access.h"
+#include "shell/small_forms.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+
+using shell::DesignFont;
+using shell::TwipsRect;
+
+namespace
+{
+
+const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
+
+// The roster's records; a roster that cannot be read ends the program.
+QStringList ReadRoster()
+{
+    QStringList records;
+    if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records))
+        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file STUDENTS.DAT"));
+    return records;
+}
+
+} // namespace
+
+FrmLogin::FrmLogin(QWidget *parent)
+    : FixedForm(parent, QStringLiteral("Student Login"), TwipsRect(0, 0, 5700, 5010).size())
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    const QFont buttonFont = DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+
+    picInstructions = new QWidget(this);
+    picInstructions->setGeometry(TwipsRect(240, 120, 5115, 735));
+    shell::SetBackColour(picInstructions, QColor(192, 255, 255));
+    lblInstructions = shell::MakeLabel(
+        picInstructions, TwipsRect(120, 90, 4875, 555),
+        DesignFont(QStringLiteral("Arial"), 8.25, true),
+        QStringLiteral("In order to keep records for a student, select the student's name and "
+                       "click \"Login\"."),
+        Qt::AlignHCenter | Qt::AlignVCenter);
+    shell::SetForeColour(lblInstructions, QColor(0, 0, 255));
+
+    lstStudents = new QListWidget(this);
+    lstStudents->setGeometry(TwipsRect(240, 960, 5115, 3015));
+    lstStudents->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] { lstStudents_Click(); });
+
+    cmdLogin = new QPushButton(QStringLiteral("&Login"), this);
+    cmdLogin->setGeometry(TwipsRect(600, 4080, 1935, 495));
+    cmdLogin->setFont(buttonFont);
+    cmdLogin->setEnabled(false);
+    cmdLogin->setDefault(true);
+    connect(cmdLogin, &QPushButton::clicked, this, [this] { cmdLogin_Click(); });
+
+    cmdSkip = new QPushButton(QStringLiteral("&Skip Login"), this);
+    cmdSkip->setGeometry(TwipsRect(3060, 4080, 1935, 495));
+    cmdSkip->setFont(buttonFont);
+    connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
+    SetCancelButton(this, cmdSkip);
+
+    Form_Load();
+}
+
+void FrmLogin::Form_Load()
+{
+    shell::CenterForm(this);
+    pf::ShowModal(LoadFrmLogo());
+
+    if (ReadRoster().isEmpty()) {
+        std::unique_ptr<FrmWelcome> welcome(new FrmWelcome);
+        pf::ShowModal(welcome.get());
+        // The name manager can erase every record: only the teacher opens it.
+        if (TeacherAccessGranted())
+            ShowStudentNameManager();
+    }
+    ReadStudents();
+    FillStudentList();
+}
+
+void FrmLogin::ReadStudents()
+{
+    gStudentList.fill(LoginListEntry{});
+    const QStringList records = ReadRoster();
+    studentCount_ = 0;
+    for (const QString &record : records) {
+        if (studentCount_ == kMaxLoginEntries)
+            break;
+        LoginListEntry &entry = gStudentList(++studentCount_);
+        entry.name = record.left(21);
+        entry.number = static_cast<int16_t>(FieldNumber(QStringView(record).mid(21, 2)));
+    }
+}
+
+void FrmLogin::FillStudentList()
+{
+    lstStudents->clear();
+    for (int i = 1; i <= studentCount_; ++i)
+        AddSortedItem(lstStudents, MakeLoginItem(gStudentList(i)));
+    lstStudents->setCurrentRow(-1);
+    lstStudents->clearSelection();
+}
+
+void FrmLogin::lstStudents_Click()
+{
+    const QListWidgetItem *item = lstStudents->currentItem();
+    if (item && item->isSelected() && !pf::Trim(item->data(kNameFieldRole).toString()).isEmpty())
+        cmdLogin->setEnabled(true);
+}
+
+void FrmLogin::cmdLogin_Click()
+{
+    const QListWidgetItem *item = lstStudents->currentItem();
+    if (!item || !item->isSelected()) {
+        pf::MsgBox(QStringLiteral("Be sure to select a student before clicking the LOGIN button"),
+                   pf::vbExclamation, QStringLiteral("Login Warning"));
+        return;
+    }
+    gClassName = QStringLiteral("Non-Network");
+    gClassNum = 99;
+    gStudentName = item->data(kNameFieldRole).toString();
+    gStudentNum = static_cast<int16_t>(item->data(kNumberRole).toInt());
+    unload();
+}
+
+void FrmLogin::cmdSkip_Click()
+{
+    gRecordKeepingEnabled = 0;
+    unload();
+}

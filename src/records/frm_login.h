@@ -1,0 +1,38 @@
+#pragma once
+// The single-computer login: the student picks a name from the roster, or skips the login and
+// works without records. On a new installation (an empty roster) the welcome box and the
+// student-name manager come first, so that the teacher can enter the class.
+
+#include "shell/form_look.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class FrmLogin : public shell::FixedForm
+{
+  public:
+    // Loading the form shows the splash and, with an empty roster, the welcome box and the
+    // name manager, then lists the roster.
+    explicit FrmLogin(QWidget *parent = nullptr);
+
+    QWidget *picInstructions = nullptr;
+    QLabel *lblInstructions = nullptr;
+    QListWidget *lstStudents = nullptr;
+    QPushButton *cmdLogin = nullptr;
+    QPushButton *cmdSkip = nullptr;
+
+    void lstStudents_Click();
+    void cmdLogin_Click();
+    void cmdSkip_Click();
+
+    // Fills gStudentList from the roster; ends the program when the roster cannot be read.
+    void ReadStudents();
+    // Lists the entries read, in name order, with nothing selected.
+    void FillStudentList();
+
+  private:
+    void Form_Load();
+
+    int studentCount_ = 0;
+};

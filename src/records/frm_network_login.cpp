@@ -1,0 +1,336 @@
+#include "records/frm_network_login.h"
+
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "platform/fatal.h"
+#include "platform/runtime.h"
+#include "records/login.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
+#include "shell/small_forms.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <memory>
+
+using shell::DesignFont;
+using shell::TwipsRect;
+
+namespace
+{
+
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+
+QLabel *MakeBorderedLabel(QWidget *parent, const QRect &place, const QFont &font,
+                          const QString &text, const QColor &back)
+{
+    QLabel *label =
+        shell::MakeLabel(parent, place, font, text, Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shell::SetBackColour(label, back);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    button->setFont(DesignFont(kSansSerif, 8.25, true));
+    return button;
+}
+
+QListWidget *MakeList(QWidget *parent, const QRect &place)
+{
+    auto *list = new QListWidget(parent);
+    list->setGeometry(place);
+    list->setFont(DesignFont(kSansSerif, 9.75));
+    shell::SetBackColour(list, Qt::white);
+    return list;
+}
+
+// The password box shows a "*" for each character typed.
+class StarPasswordStyle final : public QProxyStyle
+{
+  public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The whole records of a network file; a file that cannot be read ends the program.
+QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName)
+{
+    QStringList records;
+    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records))
+        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file ") + shownName);
+    return records;
+}
+
+const QListWidgetItem *SelectedItem(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+} // namespace
+
+// ---- Network login ---------------------------------------------------------------------------
+
+FrmNetworkLogin::FrmNetworkLogin(QWidget *parent)
+    : FixedForm(parent, QStringLiteral("Student Login"), TwipsRect(0, 0, 8325, 5655).size())
+{
+    setObjectName(QStringLiteral("frmNetworkLogin"));
+    const QFont headingFont = DesignFont(kSansSerif, 9.75, true);
+    const QFont noteFont = DesignFont(kSansSerif, 8.25, true);
+
+    Label3 = shell::MakeLabel(this, TwipsRect(240, 120, 3735, 255), headingFont,
+                              QStringLiteral("CLASSES"), Qt::AlignHCenter | Qt::AlignTop);
+    lstClasses = MakeList(this, TwipsRect(240, 420, 3735, 3495));
+    Label1 = MakeBorderedLabel(this, TwipsRect(240, 3990, 3735, 495), noteFont,
+                               QStringLiteral("First Select Your Class From The List Above"),
+                               QColor(128, 255, 255));
+    Label4 = shell::MakeLabel(this, TwipsRect(4320, 120, 3735, 255), headingFont,
+                              QStringLiteral("STUDENTS"), Qt::AlignHCenter | Qt::AlignTop);
+    lstStudents = MakeList(this, TwipsRect(4320, 420, 3735, 3495));
+    Label2 = MakeBorderedLabel(this, TwipsRect(4320, 3990, 3735, 495), noteFont,
+                               QStringLiteral("Then Select Your Name in the Student List Above"),
+                               QColor(255, 255, 128));
+    cmdLogin = MakeButton(this, QStringLiteral("&Login"), TwipsRect(4320, 4740, 1755, 495));
+    cmdLogin->setEnabled(false);
+    cmdLogin->setDefault(true);
+    cmdSkip = MakeButton(this, QStringLiteral("&Skip Login"), TwipsRect(6300, 4740, 1755, 495));
+
+    connect(lstClasses, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedItem(lstClasses))
+            lstClasses_Click();
+    });
+    connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] { lstStudents_Click(); });
+    connect(cmdLogin, &QPushButton::clicked, this, [this] { cmdLogin_Click(); });
+    connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
+    SetCancelButton(this, cmdSkip);
+
+    Form_Load();
+}
+
+void FrmNetworkLogin::Form_Load()
+{
+    shell::CenterForm(this);
+    pf::ShowModal(LoadFrmLogo());
+    ReadClasses();
+    FillClassList();
+}
+
+void FrmNetworkLogin::ReadClasses()
+{
+    gClassName.clear();
+    gClassNum = 0;
+    gClassList.fill(LoginListEntry{});
+    classCount_ = 0;
+    for (const QString &record :
+         ReadNetworkFile(u"classes.dat", kClassRecordLength, QStringLiteral("CLASSES.DAT"))) {
+        if (classCount_ == kMaxLoginEntries)
+            break;
+        LoginListEntry &entry = gClassList(++classCount_);
+        entry.name = record.left(25);
+        entry.passingPercent = record.mid(27, 3);
+        entry.number = static_cast<int16_t>(FieldNumber(QStringView(record).mid(30, 2)));
+    }
+}
+
+void FrmNetworkLogin::FillClassList()
+{
+    lstClasses->clear();
+    for (int i = 1; i <= classCount_; ++i)
+        AddSortedItem(lstClasses, MakeLoginItem(gClassList(i)));
+}
+
+void FrmNetworkLogin::lstClasses_Click()
+{
+    const QListWidgetItem *item = SelectedItem(lstClasses);
+    gClassNum = static_cast<int16_t>(item->data(kNumberRole).toInt());
+    gTestPassingPercent = ClassPassingPercent(item->data(kPassingPercentRole).toString());
+    ReadStudents(gClassNum);
+    FillStudentList();
+}
+
+void FrmNetworkLogin::ReadStudents(int16_t classNum)
+{
+    gStudentName.clear();
+    gStudentNum = 0;
+    gStudentList.fill(LoginListEntry{});
+    studentCount_ = 0;
+    for (const QString &record : ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength,
+                                                 QStringLiteral("STUDENTS.DAT"))) {
+        if (FieldNumber(QStringView(record).mid(23, 2)) != classNum)
+            continue;
+        if (studentCount_ == kMaxLoginEntries)
+            break;
+        LoginListEntry &entry = gStudentList(++studentCount_);
+        entry.name = record.left(21);
+        entry.number = static_cast<int16_t>(FieldNumber(QStringView(record).mid(21, 2)));
+        entry.scrambledPassword = record.mid(25, 6);
+    }
+}
+
+void FrmNetworkLogin::FillStudentList()
+{
+    lstStudents->clear();
+    for (int i = 1; i <= studentCount_; ++i)
+        AddSortedItem(lstStudents, MakeLoginItem(gStudentList(i)));
+}
+
+void FrmNetworkLogin::lstStudents_Click()
+{
+    const QListWidgetItem *item = SelectedItem(lstStudents);
+    if (item && !pf::Trim(item->data(kNameFieldRole).toString()).isEmpty())
+        cmdLogin->setEnabled(true);
+}
+
+void FrmNetworkLogin::cmdLogin_Click()
+{
+    const QListWidgetItem *student = SelectedItem(lstStudents);
+    const QListWidgetItem *classItem = SelectedItem(lstClasses);
+    if (!student || !classItem || pf::Trim(student->data(kNameFieldRole).toString()).isEmpty()) {
+        pf::MsgBox(QStringLiteral("You must first select a class and then\rselect your name"));
+        return;
+    }
+    gClassName = classItem->data(kNameFieldRole).toString();
+    gClassNum = static_cast<int16_t>(classItem->data(kNumberRole).toInt());
+    gStudentName = student->data(kNameFieldRole).toString();
+    gStudentNum = static_cast<int16_t>(student->data(kNumberRole).toInt());
+
+    const QString scrambled = student->data(kScrambledPasswordRole).toString();
+    if (!pf::Trim(scrambled).isEmpty()) {
+        gDialogResult = 0;
+        std::unique_ptr<FrmPassword> password(new FrmPassword(scrambled, NetworkPasswordOffset()));
+        pf::ShowModal(password.get());
+        if (gDialogResult == 0)
+            return;
+    }
+    unload();
+}
+
+void FrmNetworkLogin::cmdSkip_Click()
+{
+    gClassName.clear();
+    gStudentName.clear();
+    gClassNum = 0;
+    gStudentNum = 0;
+    gRecordKeepingEnabled = 0;
+    unload();
+}
+
+// ---- Password dialog -------------------------------------------------------------------------
+
+FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *parent)
+    : FixedForm(parent, QStringLiteral("Password"), TwipsRect(0, 0, 5175, 2205).size()),
+      scrambledPassword_(scrambledPassword), offset_(offset)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+
+    Label1 = shell::MakeLabel(this, TwipsRect(120, 120, 2535, 600),
+                              DesignFont(kSansSerif, 9.75, true), QString());
+    Label1->setWordWrap(false);
+    Label2 = MakeBorderedLabel(
+        this, TwipsRect(2880, 120, 2115, 615), DesignFont(kSansSerif, 8.25, true),
+        QStringLiteral(" Allowable    password    characters:   A - Z and    0 - 9"),
+        QColor(255, 255, 192));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setGeometry(TwipsRect(1560, 900, 2055, 405));
+    txtPassword->setFont(DesignFont(kSansSerif, 12, true));
+    txtPassword->setMaxLength(6);
+    auto *style = new StarPasswordStyle;
+    style->setParent(txtPassword);
+    txtPassword->setStyle(style);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setContextMenuPolicy(Qt::NoContextMenu);
+    txtPassword->installEventFilter(this);
+
+    // Neither button answers Enter or Esc.
+    cmdOK = MakeButton(this, QStringLiteral("OK"), TwipsRect(1080, 1560, 1335, 375));
+    cmdCancel = MakeButton(this, QStringLiteral("Cancel"), TwipsRect(2760, 1560, 1335, 375));
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    // Load.
+    shell::CenterForm(this);
+    Label1->setText(QStringLiteral("Enter Password For:\n") +
+                    pf::CodesToUnicode(pf::RTrim(gStudentName)));
+    Label1->adjustSize();
+    txtPassword->setFocus();
+}
+
+bool FrmPassword::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtPassword && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.size() == 1 && text.at(0).unicode() < 256) {
+            txtPassword_KeyPress(text.at(0).unicode());
+            return true;
+        }
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            txtPassword_KeyPress(key == Qt::Key_Backspace ? 8 : 13);
+            return true;
+        }
+        if (!text.isEmpty())
+            return true; // a character outside the allowed set
+    }
+    return FixedForm::eventFilter(watched, event);
+}
+
+void FrmPassword::txtPassword_KeyPress(int keyAscii)
+{
+    if (keyAscii == 8 && !txtPassword->text().isEmpty()) {
+        txtPassword->setText(txtPassword->text().chopped(1));
+        txtPassword->setCursorPosition(txtPassword->text().size());
+    }
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    const bool capital = keyAscii >= 'A' && keyAscii <= 'Z';
+    const bool small = keyAscii >= 'a' && keyAscii <= 'z';
+    if (!digit && !capital && !small)
+        return;
+    txtPassword->insert(QString(QChar(small ? keyAscii - 32 : keyAscii)));
+}
+
+void FrmPassword::cmdOK_Click()
+{
+    ++tries_;
+    QString plain = DecodePassword(scrambledPassword_, offset_);
+    const bool right = pf::Trim(txtPassword->text()) == plain;
+    plain.fill(u' ');
+    plain.clear();
+    if (right) {
+        gDialogResult = -1;
+        txtPassword->clear();
+        unload();
+        return;
+    }
+    if (tries_ < 3) {
+        pf::MsgBox(QStringLiteral("Password is incorrect."), pf::vbOKOnly,
+                   QStringLiteral("Password"));
+        txtPassword->clear();
+        txtPassword->setFocus();
+        return;
+    }
+    pf::MsgBox(QStringLiteral("3 Password attempts have failed."), pf::vbOKOnly,
+               QStringLiteral("Password"));
+    txtPassword->clear();
+    unload();
+}
+
+void FrmPassword::cmdCancel_Click()
+{
+    txtPassword->clear();
+    unload();
+}

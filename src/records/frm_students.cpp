@@ -1,0 +1,382 @@
+#include "records/frm_students.h"
+
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "platform/recordfile.h"
+#include "platform/runtime.h"
+#include "records/login.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+
+using shell::DesignFont;
+using shell::TwipsRect;
+
+namespace
+{
+
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
+
+// Opens the roster alone for a change. A roster that cannot be opened is reported.
+bool OpenRosterForChange(pf::RecordFile &file)
+{
+    const QString path = pf::ResolveFileCaseInsensitive(gDataPath, kStudentsFile);
+    if (file.open(path, kStudentRecordLength, pf::OpenMode::ForReadWrite,
+                  pf::Sharing::LockReadWrite) == pf::FileError::None)
+        return true;
+    pf::MsgBox(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"), pf::vbExclamation);
+    return false;
+}
+
+bool CloseRoster(pf::RecordFile &file, bool written)
+{
+    if (file.close() != pf::FileError::None || !written) {
+        pf::MsgBox(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"),
+                   pf::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    button->setFont(DesignFont(kSansSerif, 9.75, true));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The selected entry of a list, or null.
+const QListWidgetItem *SelectedItem(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+} // namespace
+
+// ---- Roster changes --------------------------------------------------------------------------
+
+int16_t LowestFreeStudentNumber()
+{
+    for (int16_t number = 1; number <= kMaxStudents; ++number)
+        if (!StudentNumberExists(number))
+            return number;
+    return 0;
+}
+
+bool FileAddStudent(const QString &studentName)
+{
+    const int16_t number = LowestFreeStudentNumber();
+    if (number == 0)
+        return false;
+    pf::RecordFile file;
+    if (!OpenRosterForChange(file))
+        return false;
+    const bool written = file.append(pf::EncodeCp1252(MakeStudentRecord(studentName, number))) ==
+                         pf::FileError::None;
+    return CloseRoster(file, written);
+}
+
+bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
+{
+    if (deleteCase == 1) {
+        const bool written = RewriteRecordFile(
+            kStudentsFile, QString::fromUtf16(kStudentsScratchName), kStudentRecordLength,
+            [&](const QByteArray &records) {
+                QByteArray kept;
+                for (qsizetype at = 0; at < records.size(); at += kStudentRecordLength) {
+                    const char *record = records.constData() + at;
+                    if (FieldNumber(record + 21, 2) != studentNum)
+                        kept.append(record, kStudentRecordLength);
+                }
+                return kept;
+            });
+        if (!written)
+            pf::MsgBox(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"),
+                       pf::vbExclamation);
+        return written;
+    }
+    if (deleteCase == 2) {
+        pf::RecordFile file;
+        if (!OpenRosterForChange(file))
+            return false;
+        const bool written = file.truncate(0) == pf::FileError::None;
+        return CloseRoster(file, written);
+    }
+    return true;
+}
+
+bool FileEditStudent(int16_t studentNum, const QString &newStudentName)
+{
+    pf::RecordFile file;
+    if (!OpenRosterForChange(file))
+        return false;
+    const QByteArray name = pf::EncodeCp1252(PadField(newStudentName, 21));
+    bool written = true;
+    const qint64 count = file.count();
+    for (qint64 n = 1; n <= count && written; ++n) {
+        QByteArray record = file.readRecord(n);
+        if (FieldNumber(record.constData() + 21, 2) != studentNum)
+            continue;
+        record.replace(0, 21, name);
+        written = file.writeRecord(n, record) == pf::FileError::None;
+    }
+    return CloseRoster(file, written && count >= 0);
+}
+
+void ShowStudentNameManager()
+{
+    std::unique_ptr<FrmStudents> manager(new FrmStudents);
+    pf::ShowModal(manager.get());
+}
+
+// ---- Name manager ----------------------------------------------------------------------------
+
+FrmStudents::FrmStudents(QWidget *parent)
+    : FixedForm(parent, QStringLiteral("Managing Student Names"),
+                TwipsRect(0, 0, 8175, 6390).size())
+{
+    setObjectName(QStringLiteral("frmStudents"));
+    shell::SetBackColour(this, QColor(49, 173, 206));
+
+    Label1[1] =
+        shell::MakeLabel(this, TwipsRect(360, 240, 3975, 255), DesignFont(kSansSerif, 9.75, true),
+                         QStringLiteral("Student List"));
+    shell::SetForeColour(Label1[1], Qt::white);
+
+    lstStudents = new QListWidget(this);
+    lstStudents->setGeometry(TwipsRect(360, 540, 3975, 5295));
+    lstStudents->setFont(DesignFont(QStringLiteral("Courier New"), 12, true));
+    shell::SetBackColour(lstStudents, Qt::white);
+    connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedItem(lstStudents))
+            lstStudents_Click();
+    });
+
+    cmdStudent[1] =
+        MakeButton(this, QStringLiteral("&Add a Student"), TwipsRect(4680, 540, 1575, 855));
+    cmdStudent[2] = MakeButton(this, QStringLiteral("&Edit Selected\nStudent's Name"),
+                               TwipsRect(4680, 1560, 1575, 855));
+    cmdStudent[3] = MakeButton(this, QStringLiteral("&Delete Selected\nStudent"),
+                               TwipsRect(6360, 540, 1575, 855));
+    cmdStudent[4] = MakeButton(this, QStringLiteral("&Clear List of\nStudent Names"),
+                               TwipsRect(6360, 1560, 1575, 855));
+    for (int index = 1; index <= 4; ++index) {
+        connect(cmdStudent[index], &QPushButton::clicked, this,
+                [this, index] { cmdStudent_Click(index); });
+    }
+    cmdMenu = MakeButton(this, QStringLiteral("&Return to Menu"), TwipsRect(5280, 2760, 1815, 495));
+    connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
+    SetCancelButton(this, cmdMenu);
+
+    // Load.
+    shell::CenterForm(this);
+    UpdateStudentList();
+}
+
+void FrmStudents::SetButtons(int add, int edit, int remove, int clear)
+{
+    const int states[] = {add, edit, remove, clear};
+    for (int index = 1; index <= 4; ++index) {
+        if (states[index - 1] == 0)
+            cmdStudent[index]->setEnabled(false);
+        else if (states[index - 1] == 1)
+            cmdStudent[index]->setEnabled(true);
+    }
+}
+
+void FrmStudents::UpdateStudentList()
+{
+    lstStudents->clear();
+    QStringList records;
+    ReadDataRecords(kStudentsFile, kStudentRecordLength, &records);
+    for (const QString &record : records) {
+        LoginListEntry entry;
+        entry.name = NameFromRecord(record);
+        entry.number = static_cast<int16_t>(FieldNumber(QStringView(record).mid(21, 2)));
+        AddSortedItem(lstStudents, MakeLoginItem(entry));
+    }
+    lstStudents->setCurrentRow(-1);
+    lstStudents->clearSelection();
+    SetButtons(1, 0, 0, lstStudents->count() > 0 ? 1 : 0);
+}
+
+void FrmStudents::lstStudents_Click()
+{
+    SetButtons(1, 1, 1, 1);
+}
+
+void FrmStudents::cmdStudent_Click(int index)
+{
+    switch (index) {
+    case 1:
+        AddStudent();
+        break;
+    case 2:
+        EditStudent();
+        break;
+    case 3:
+        DeleteStudent();
+        break;
+    case 4:
+        EraseAllStudents();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmStudents::cmdMenu_Click()
+{
+    unload();
+}
+
+void FrmStudents::AddStudent()
+{
+    // Numbers have two characters: a 100th student would have to share one.
+    if (LowestFreeStudentNumber() == 0) {
+        pf::MsgBox(QStringLiteral("The student list is full: it holds at most 99 students.") +
+                       QStringLiteral("\r\n\r\nPlease delete a student before adding another."),
+                   pf::vbExclamation);
+        return;
+    }
+    std::unique_ptr<FrmAddStudent> dialog(new FrmAddStudent(lstStudents));
+    dialog->setWindowTitle(QStringLiteral("Add Student"));
+    dialog->Label2->setText(QStringLiteral("In the box below, enter name of student to add"));
+    gDialogResult = 0;
+    pf::ShowModal(dialog.get());
+    if (gDialogResult == -1 && !pf::Trim(gNewStudentName).isEmpty()) {
+        FileAddStudent(gNewStudentName);
+        UpdateStudentList();
+        SetButtons(1, 0, 0, 1);
+    }
+}
+
+void FrmStudents::EditStudent()
+{
+    const QListWidgetItem *item = SelectedItem(lstStudents);
+    if (!item) {
+        pf::MsgBox(QStringLiteral("You must select a student from the class roster."));
+        return;
+    }
+    const QString name = pf::Trim(item->data(kNameFieldRole).toString());
+    const auto number = static_cast<int16_t>(item->data(kNumberRole).toInt());
+    std::unique_ptr<FrmAddStudent> dialog(new FrmAddStudent(lstStudents));
+    dialog->setWindowTitle(QStringLiteral("Edit Student Name"));
+    dialog->Label2->setText(QStringLiteral("In the box below, enter new name of student: ") +
+                            pf::CodesToUnicode(name));
+    gDialogResult = 0;
+    pf::ShowModal(dialog.get());
+    if (gDialogResult == -1 && !pf::Trim(gNewStudentName).isEmpty()) {
+        FileEditStudent(number, gNewStudentName);
+        UpdateStudentList();
+    }
+}
+
+void FrmStudents::DeleteStudent()
+{
+    const QListWidgetItem *item = SelectedItem(lstStudents);
+    if (!item) {
+        pf::MsgBox(QStringLiteral("You must select a student to delete from the class roster."));
+        return;
+    }
+    const auto number = static_cast<int16_t>(item->data(kNumberRole).toInt());
+    const QString question =
+        QStringLiteral("Are you sure you want to delete this student?\r\n\r\n") +
+        pf::CodesToUnicode(item->data(kNameFieldRole).toString());
+    if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation) == pf::vbYes) {
+        // The student stays on the roster when the records could not be erased, so that no
+        // records are left behind for a number the next new student would get.
+        if (EraseStudentRecords(number, 1))
+            FileDeleteStudent(number, 1);
+        UpdateStudentList();
+    } else {
+        lstStudents->setCurrentRow(-1);
+        lstStudents->clearSelection();
+        SetButtons(1, 0, 0, 1);
+    }
+}
+
+void FrmStudents::EraseAllStudents()
+{
+    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?"),
+                   pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
+        return;
+    if (EraseStudentRecords(0, 2))
+        FileDeleteStudent(0, 2);
+    UpdateStudentList();
+}
+
+// ---- Name dialog -----------------------------------------------------------------------------
+
+FrmAddStudent::FrmAddStudent(const QListWidget *names, QWidget *parent)
+    : FixedForm(parent, QStringLiteral("Add Student"), TwipsRect(0, 0, 6360, 2250).size()),
+      names_(names)
+{
+    setObjectName(QStringLiteral("frmAddStudent"));
+    Label2 =
+        shell::MakeLabel(this, TwipsRect(240, 120, 5895, 615), DesignFont(kSansSerif, 9.75, true),
+                         QStringLiteral("In the box below, enter name of student to add"));
+    txtName = new QLineEdit(this);
+    txtName->setGeometry(TwipsRect(240, 840, 3855, 435));
+    txtName->setFont(DesignFont(QStringLiteral("Arial"), 12, true));
+    txtName->setMaxLength(21);
+    Label1 =
+        shell::MakeLabel(this, TwipsRect(4200, 900, 1935, 255), DesignFont(kSansSerif, 8.25, true),
+                         QStringLiteral("(Max 21 characters)"));
+    cmdOK = MakeButton(this, QStringLiteral("OK"), TwipsRect(1560, 1560, 1335, 375));
+    cmdOK->setDefault(true);
+    cmdCancel = MakeButton(this, QStringLiteral("Cancel"), TwipsRect(3240, 1560, 1335, 375));
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    shell::CenterForm(this);
+    txtName->setFocus();
+}
+
+void FrmAddStudent::cmdOK_Click()
+{
+    QString codes;
+    if (!pf::ToCp1252(txtName->text(), &codes)) {
+        pf::MsgBox(QStringLiteral("The name has a character that cannot be stored in the student "
+                                  "list.\r\n\r\nPlease use only the letters, digits and signs of "
+                                  "Western European languages."),
+                   pf::vbExclamation);
+        txtName->setFocus();
+        return;
+    }
+    const QString name = pf::Trim(codes);
+    if (name.isEmpty()) {
+        pf::MsgBox(QStringLiteral("Please enter the name of the student."), pf::vbExclamation);
+        txtName->setFocus();
+        return;
+    }
+    const QString wanted = pf::UCase(name);
+    for (int row = 0; row < names_->count(); ++row) {
+        const QString other = names_->item(row)->data(kNameFieldRole).toString();
+        if (pf::UCase(pf::Trim(other.left(21))) == wanted) {
+            pf::MsgBox(QStringLiteral("Another student already has the name \"") +
+                           pf::CodesToUnicode(name) +
+                           QStringLiteral("\".\r\n\r\nPlease try another name."),
+                       pf::vbExclamation);
+            return;
+        }
+    }
+    gNewStudentName = name;
+    gDialogResult = -1;
+    unload();
+}
+
+void FrmAddStudent::cmdCancel_Click()
+{
+    gDialogResult = 0;
+    unload();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The student-name manager: the teacher adds, renames and deletes the students of the
+// single-computer roster, or clears it. New students get the lowest free number; deleting a
+// student or clearing the list erases the matching activity records too.
+
+#include "shell/form_look.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The roster holds students 1 to 99 (two-character numbers).
+inline constexpr int kMaxStudents = 99;
+
+class FrmStudents : public shell::FixedForm
+{
+  public:
+    explicit FrmStudents(QWidget *parent = nullptr);
+
+    std::array<QLabel *, 2> Label1{}; // (1) "Student List"
+    QListWidget *lstStudents = nullptr;
+    std::array<QPushButton *, 5> cmdStudent{}; // (1) add, (2) edit, (3) delete, (4) clear
+    QPushButton *cmdMenu = nullptr;
+
+    void lstStudents_Click();
+    void cmdStudent_Click(int index);
+    void cmdMenu_Click();
+
+    // 0 disables, 1 enables the add, edit, delete and clear buttons; other values leave them.
+    void SetButtons(int add, int edit, int remove, int clear);
+    // Lists the roster again, with nothing selected.
+    void UpdateStudentList();
+
+    void AddStudent();
+    void EditStudent();
+    void DeleteStudent();
+    void EraseAllStudents();
+};
+
+// The roster changes. Each reports whether the roster was written.
+// Adds a student (a name of code-page codes) with the lowest free number; false, without a
+// change, when all 99 numbers are in use.
+bool FileAddStudent(const QString &studentName);
+// Delete case 1 removes that number's students, case 2 empties the roster.
+bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase);
+// Renames every student of that number.
+bool FileEditStudent(int16_t studentNum, const QString &newStudentName);
+// The lowest number from 1 to 99 that no student has, or 0 when all are in use.
+int16_t LowestFreeStudentNumber();
+
+// Shows the name manager modally. The caller has checked the teacher password.
+void ShowStudentNameManager();
+
+// The dialog that asks for a student's name when adding or renaming.
+class FrmAddStudent : public shell::FixedForm
+{
+  public:
+    // `names` is the list whose names a new name must differ from.
+    FrmAddStudent(const QListWidget *names, QWidget *parent = nullptr);
+
+    QLabel *Label2 = nullptr; // the prompt
+    QLineEdit *txtName = nullptr;
+    QLabel *Label1 = nullptr; // "(Max 21 characters)"
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+  private:
+    const QListWidget *names_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The teacher's tools (the student-name manager and the records window) can erase every record,
+// so they open only with the teacher password. It is kept in the settings as a salted, iterated
+// hash, never as the password itself. There is no built-in password: the first time a tool is
+// opened the teacher chooses one. Skipping the login does not open the tools.
+
+#include "shell/form_look.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Asks for the teacher password (or, before one is set, asks the teacher to choose one) and
+// returns whether the tool may open. Called by each menu item of the teacher's tools.
+bool TeacherAccessGranted();
+
+// The settings key of the stored hash.
+inline constexpr char kTeacherPasswordKey[] = "records/teacherPassword";
+
+// Whether a teacher password has been chosen.
+bool TeacherPasswordIsSet();
+// Stores the hash of a new password with a new random salt.
+void SetTeacherPassword(const QString &password);
+// Whether the text is the teacher password.
+bool CheckTeacherPassword(const QString &password);
+
+// The dialog that asks for the teacher password, or, when choosing one, for the new password
+// twice.
+class FrmTeacherPassword : public shell::FixedForm
+{
+  public:
+    enum class Purpose { Choose, Enter };
+    explicit FrmTeacherPassword(Purpose purpose, QWidget *parent = nullptr);
+
+    QLabel *lblPrompt = nullptr;
+    QLineEdit *txtPassword = nullptr;
+    QLabel *lblConfirm = nullptr;
+    QLineEdit *txtConfirm = nullptr; // only when choosing
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // Whether the dialog ended with a right (or newly chosen) password.
+    bool granted() const { return granted_; }
+
+  private:
+    Purpose purpose_;
+    bool granted_ = false;
+};

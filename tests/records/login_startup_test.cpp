@@ -1,0 +1,179 @@
+// Both logins run from the program's start-up through the real forms, with the record files
+// the other programs leave, and the main menu shows who logged in. The teacher's tools open
+// only with the teacher password, whatever the login did.
+
+#include "shell/shell_fixture.h"
+
+#include "login_fixture.h"
+#include "platform/surface.h"
+#include "records/frm_network_login.h"
+#include "records/frm_students.h"
+#include "records/lesson_status.h"
+#include "records/records_state.h"
+#include "records/teacher_access.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+using pf::test::ScriptedQuestions;
+
+void CloseSplash(QDialog &splash)
+{
+    static_cast<FrmLogo &>(splash).Command1->click();
+}
+
+void Pick(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->setCurrentItem(found.front());
+}
+
+class LoginStartUpTest : public ShellTest
+{
+  protected:
+    void write(const QString &folder, const QString &name, const QByteArray &bytes)
+    {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QString settingsText() const
+    {
+        pf::Settings().sync();
+        QFile file(pf::SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_F(LoginStartUpTest, SingleComputerLoginShowsTheStudentOnTheMenu)
+{
+    write(programFolder(), "STUDENTS.DAT",
+          records_test::RosterRecord("Ann", 5) + records_test::RosterRecord("Bob", 12));
+    // Bob practised lesson 2 of unit 1.
+    write(programFolder(), "RECORDS.DAT", records_test::Activity("K6", 99, 12));
+
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmLogin", [](QDialog &form) {
+        auto &login = static_cast<FrmLogin &>(form);
+        EXPECT_FALSE(frmMenu->isVisible()); // the menu waits for the login
+        Pick(login.lstStudents, "Bob");
+        login.cmdLogin->click();
+    });
+    LoadMainMenu();
+    EXPECT_EQ(questions.unanswered(), 0);
+
+    EXPECT_EQ(gRecordKeepingEnabled, 1);
+    EXPECT_EQ(gStudentNum, 12);
+    EXPECT_FALSE(frmMenu->lblStudent->isHidden());
+    EXPECT_EQ(frmMenu->lblStudent->text(), "Student: \r\nBob" + QString(18, u' '));
+    EXPECT_EQ(frmMenu->lblTestPassPercent->text(), "Test Passing Percent: 60%");
+    EXPECT_FALSE(frmMenu->picProgress2->isHidden());
+    EXPECT_TRUE(frmMenu->mnuRecordsProgress->isEnabled());
+    EXPECT_EQ(gLessonStatus(1, 2), "W");
+}
+
+TEST_F(LoginStartUpTest, NetworkLoginShowsTheStudentAndTheClassPercent)
+{
+    setSetting(QStringLiteral("records/mode"), 3);
+    // The class administration program's files lie in the parent of the program's folder.
+    write(parentFolder(), "classes.dat", records_test::ClassRecord("Period 3 Calculus", "80 ", 12));
+    write(parentFolder(), "students.dat", records_test::NetworkStudent("Max", 9, 12, "X7Q"));
+
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmNetworkLogin",
+                    [](QDialog &form) {
+                        auto &login = static_cast<FrmNetworkLogin &>(form);
+                        Pick(login.lstClasses, "Period 3 Calculus");
+                        Pick(login.lstStudents, "Max");
+                        login.cmdLogin->click();
+                    })
+        .expectForm("frmPassword", [](QDialog &form) {
+            auto &password = static_cast<FrmPassword &>(form);
+            password.txtPassword->setText("X7Q");
+            password.cmdOK->click();
+        });
+    LoadMainMenu();
+    EXPECT_EQ(questions.unanswered(), 0);
+
+    EXPECT_EQ(gRecordKeepingEnabled, 1);
+    EXPECT_EQ(gClassNum, 12);
+    EXPECT_EQ(gStudentNum, 9);
+    EXPECT_EQ(frmMenu->lblStudent->text(), "Student: \r\nMax" + QString(18, u' '));
+    EXPECT_EQ(frmMenu->lblTestPassPercent->text(), "Test Passing Percent: 80%");
+    EXPECT_FALSE(frmMenu->lblTestPassPercent->isHidden());
+    EXPECT_FALSE(frmMenu->mnuRecordsStudents->isEnabled());
+}
+
+// The name manager opens only with the teacher password: it is chosen the first time, checked
+// every time after, never stored in the clear, and a skipped login does not get around it.
+TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
+{
+    startUp(); // the student skips the login
+    ASSERT_EQ(gRecordKeepingEnabled, 0);
+    ASSERT_TRUE(frmMenu->mnuRecordsStudents->isEnabled());
+    EXPECT_FALSE(TeacherPasswordIsSet());
+
+    auto enter = [](const QString &typed) {
+        return [typed](QDialog &form) {
+            auto &dialog = static_cast<FrmTeacherPassword &>(form);
+            EXPECT_EQ(dialog.txtConfirm, nullptr);
+            dialog.txtPassword->setText(typed);
+            dialog.cmdOK->click();
+        };
+    };
+    auto closeManager = [](QDialog &form) { static_cast<FrmStudents &>(form).cmdMenu->click(); };
+
+    ScriptedQuestions questions;
+    // The first time: the two entries must agree and may not be blank.
+    questions
+        .expectForm("frmTeacherPassword",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
+                        ASSERT_NE(dialog.txtConfirm, nullptr);
+                        EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
+                        dialog.cmdOK->click();
+                        dialog.txtPassword->setText("Owl-17");
+                        dialog.txtConfirm->setText("Owl-71");
+                        dialog.cmdOK->click();
+                        dialog.txtPassword->setText("Owl-17");
+                        dialog.txtConfirm->setText("Owl-17");
+                        dialog.cmdOK->click();
+                    })
+        .expectMessage("Please type a password.")
+        .expectMessage("The two passwords are not the same.")
+        .expectForm("frmStudents", closeManager);
+    frmMenu->mnuRecordsStudents->trigger();
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_TRUE(TeacherPasswordIsSet());
+
+    // After that it is asked for; a wrong one keeps the manager shut.
+    questions.expectForm("frmTeacherPassword", enter("owl-17"))
+        .expectMessage("The teacher password is not correct.")
+        .expectForm("frmTeacherPassword", enter("Owl-17"))
+        .expectForm("frmStudents", closeManager);
+    frmMenu->mnuRecordsStudents->trigger();
+    frmMenu->mnuRecordsStudents->trigger();
+    EXPECT_EQ(questions.unanswered(), 0);
+
+    // Only a salted hash is kept, and a new choice of the same password hashes differently.
+    const QString stored = pf::Settings().value(kTeacherPasswordKey).toString();
+    EXPECT_TRUE(stored.startsWith("sha256:"));
+    EXPECT_FALSE(settingsText().contains("Owl-17"));
+    EXPECT_FALSE(settingsText().contains(QString::fromLatin1(QByteArray("Owl-17").toHex())));
+    SetTeacherPassword("Owl-17");
+    EXPECT_NE(pf::Settings().value(kTeacherPasswordKey).toString(), stored);
+    EXPECT_TRUE(CheckTeacherPassword("Owl-17"));
+    EXPECT_FALSE(CheckTeacherPassword("Owl-1"));
+    EXPECT_FALSE(CheckTeacherPassword(""));
+}
+
+} // namespace

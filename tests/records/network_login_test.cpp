@@ -1,0 +1,312 @@
+#include "login_fixture.h"
+
+#include "platform/fatal.h"
+#include "records/frm_network_login.h"
+#include "shell/small_forms.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+using pf::test::ScriptedQuestions;
+using records_test::ClassRecord;
+using records_test::LoginTest;
+using records_test::NetworkStudent;
+
+void CloseSplash(QDialog &splash)
+{
+    static_cast<FrmLogo &>(splash).Command1->click();
+}
+
+FrmNetworkLogin &AsLogin(QDialog &form)
+{
+    return static_cast<FrmNetworkLogin &>(form);
+}
+
+FrmPassword &AsPassword(QDialog &form)
+{
+    return static_cast<FrmPassword &>(form);
+}
+
+class NetworkLoginTest : public LoginTest
+{
+  protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        gversion = 3;
+        WriteData("classes.dat",
+                  ClassRecord("Period 3 Calculus", "80 ", 12) + ClassRecord("Algebra", "abc", 7));
+        WriteData("students.dat",
+                  NetworkStudent("Zoe", 4, 12, "") + NetworkStudent("Max", 9, 12, "X7Q") +
+                      NetworkStudent("Ida", 2, 7, "") + NetworkStudent("amy", 15, 12, "AB12CD"));
+    }
+
+    // Answers the password dialog: types the text and clicks OK.
+    static std::function<void(QDialog &)> Typing(const QString &password)
+    {
+        return [password](QDialog &form) {
+            AsPassword(form).txtPassword->setText(password);
+            AsPassword(form).cmdOK->click();
+        };
+    }
+};
+
+TEST_F(NetworkLoginTest, ClassSetsThePassingPercentAndListsItsStudents)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmNetworkLogin", [](QDialog &form) {
+        FrmNetworkLogin &login = AsLogin(form);
+        EXPECT_EQ(Texts(login.lstClasses), QStringList({"Algebra", "Period 3 Calculus"}));
+        EXPECT_EQ(login.lstStudents->count(), 0);
+
+        Pick(login.lstClasses, "Period 3 Calculus");
+        EXPECT_EQ(gClassNum, 12);
+        EXPECT_EQ(gTestPassingPercent, 80);
+        EXPECT_EQ(Texts(login.lstStudents), QStringList({"amy", "Max", "Zoe"}));
+        // Nothing of the stored password is in the list's text.
+        for (int row = 0; row < login.lstStudents->count(); ++row)
+            EXPECT_EQ(login.lstStudents->item(row)->text().size(), 3);
+
+        Pick(login.lstClasses, "Algebra");
+        EXPECT_EQ(gTestPassingPercent, 60); // not a number
+        EXPECT_EQ(Texts(login.lstStudents), QStringList({"Ida"}));
+        Pick(login.lstStudents, "Ida");
+        login.cmdLogin->click();
+    });
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gRecordKeepingEnabled, 1);
+    EXPECT_EQ(gClassName, "Algebra" + QString(18, u' '));
+    EXPECT_EQ(gClassNum, 7);
+    EXPECT_EQ(gStudentName, "Ida" + QString(18, u' '));
+    EXPECT_EQ(gStudentNum, 2);
+}
+
+TEST_F(NetworkLoginTest, PassingPercentOutsideOneToHundredCountsAsSixty)
+{
+    const struct {
+        const char *field;
+        int percent;
+    } cases[] = {{"80 ", 80}, {" 75", 75}, {"100", 100}, {"1  ", 1},  {"   ", 60},
+                 {"abc", 60}, {"000", 60}, {"101", 60},  {"-5 ", 60}, {"8 0", 60}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ClassPassingPercent(QString::fromLatin1(c.field)), c.percent) << c.field;
+}
+
+TEST_F(NetworkLoginTest, StudentWithoutPasswordNeedsNoPasswordDialog)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmNetworkLogin", [](QDialog &form) {
+        Pick(AsLogin(form).lstClasses, "Period 3 Calculus");
+        Pick(AsLogin(form).lstStudents, "Zoe");
+        AsLogin(form).cmdLogin->click();
+    });
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gStudentNum, 4);
+}
+
+TEST_F(NetworkLoginTest, LoginWithoutAStudentAsksForClassAndName)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmNetworkLogin",
+                    [](QDialog &form) {
+                        FrmNetworkLogin &login = AsLogin(form);
+                        Pick(login.lstClasses, "Period 3 Calculus");
+                        Pick(login.lstStudents, "Zoe");
+                        // Another class clears the choice; Login stays enabled and warns.
+                        Pick(login.lstClasses, "Algebra");
+                        login.cmdLogin->click();
+                        EXPECT_TRUE(login.isVisible());
+                        login.cmdSkip->click();
+                    })
+        .expectMessage("You must first select a class and then\rselect your name");
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gRecordKeepingEnabled, 0);
+    EXPECT_EQ(gClassNum, 0);
+    EXPECT_EQ(gStudentNum, 0);
+    EXPECT_TRUE(gClassName.isEmpty());
+    // The percent of the last class clicked stays.
+    EXPECT_EQ(gTestPassingPercent, 60);
+}
+
+TEST_F(NetworkLoginTest, ThreeWrongPasswordsCloseTheDialogAndTheNextOpeningCountsAfresh)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmNetworkLogin",
+                    [](QDialog &form) {
+                        FrmNetworkLogin &login = AsLogin(form);
+                        Pick(login.lstClasses, "Period 3 Calculus");
+                        Pick(login.lstStudents, "Max");
+                        login.cmdLogin->click(); // three wrong tries
+                        EXPECT_TRUE(login.isVisible());
+                        login.cmdLogin->click(); // one wrong, then the right one
+                    })
+        .expectForm("frmPassword",
+                    [](QDialog &form) {
+                        FrmPassword &password = AsPassword(form);
+                        EXPECT_EQ(password.Label1->text(), "Enter Password For:\nMax");
+                        for (const char *wrong : {"X7", "ABC", "X7QQ"}) {
+                            password.txtPassword->setText(wrong);
+                            password.cmdOK->click();
+                        }
+                    })
+        .expectMessage("Password is incorrect.")
+        .expectMessage("Password is incorrect.")
+        .expectMessage("3 Password attempts have failed.")
+        .expectForm("frmPassword",
+                    [](QDialog &form) {
+                        FrmPassword &password = AsPassword(form);
+                        password.txtPassword->setText("Q");
+                        password.cmdOK->click();
+                        EXPECT_TRUE(password.txtPassword->text().isEmpty());
+                        password.txtPassword->setText("X7Q");
+                        password.cmdOK->click();
+                    })
+        .expectMessage("Password is incorrect.");
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    for (const auto &asked : questions.asked()) {
+        if (asked.kind == ScriptedQuestions::Kind::Message) {
+            EXPECT_EQ(asked.title, "Password");
+        }
+    }
+    EXPECT_EQ(gRecordKeepingEnabled, 1);
+    EXPECT_EQ(gStudentNum, 9);
+    EXPECT_EQ(gDialogResult, -1);
+}
+
+TEST_F(NetworkLoginTest, CancelledPasswordLeavesTheLoginOpenWithTheSameChoices)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmNetworkLogin",
+                    [](QDialog &form) {
+                        FrmNetworkLogin &login = AsLogin(form);
+                        Pick(login.lstClasses, "Period 3 Calculus");
+                        Pick(login.lstStudents, "amy");
+                        login.cmdLogin->click();
+                        EXPECT_TRUE(login.isVisible());
+                        EXPECT_EQ(login.lstStudents->currentItem()->text(), "amy");
+                        login.cmdLogin->click();
+                    })
+        .expectForm("frmPassword", [](QDialog &form) { AsPassword(form).cmdCancel->click(); })
+        .expectForm("frmPassword", Typing("AB12CD"));
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gStudentNum, 15);
+}
+
+TEST_F(NetworkLoginTest, PasswordBoxTakesCapitalsAndDigitsOnly)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmNetworkLogin",
+                    [](QDialog &form) {
+                        Pick(AsLogin(form).lstClasses, "Period 3 Calculus");
+                        Pick(AsLogin(form).lstStudents, "Max");
+                        AsLogin(form).cmdLogin->click();
+                    })
+        .expectForm("frmPassword", [](QDialog &form) {
+            FrmPassword &password = AsPassword(form);
+            QLineEdit *box = password.txtPassword;
+            EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(box->maxLength(), 6);
+            for (const char *typed : {"x", "#", "7", "a"})
+                Type(box, 0, QString::fromLatin1(typed));
+            EXPECT_EQ(box->text(), "X7A");
+            // Backspace takes off the last character wherever the caret is.
+            box->setCursorPosition(0);
+            Type(box, Qt::Key_Backspace, "\b");
+            EXPECT_EQ(box->text(), "X7");
+            EXPECT_EQ(box->cursorPosition(), 2);
+            Type(box, Qt::Key_Q, "q");
+            // Enter neither closes the dialog nor reaches the box.
+            Type(box, Qt::Key_Return, "\r");
+            EXPECT_TRUE(password.isVisible());
+            password.cmdOK->click();
+        });
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gStudentNum, 9);
+}
+
+TEST_F(NetworkLoginTest, PasswordOffsetIsASetting)
+{
+    EXPECT_EQ(NetworkPasswordOffset(), kStandardPasswordOffset);
+    EXPECT_EQ(DecodePassword(QStringLiteral(" HIJ   "), 7), "ABC");
+    EXPECT_EQ(DecodePassword(QStringLiteral("      "), 7), "");
+
+    pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 3);
+    EXPECT_EQ(NetworkPasswordOffset(), 3);
+    WriteData("students.dat", NetworkStudent("Max", 9, 12, "K2", 3));
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmNetworkLogin",
+                    [](QDialog &form) {
+                        Pick(AsLogin(form).lstClasses, "Period 3 Calculus");
+                        Pick(AsLogin(form).lstStudents, "Max");
+                        AsLogin(form).cmdLogin->click();
+                    })
+        .expectForm("frmPassword", Typing("K2"));
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gStudentNum, 9);
+
+    pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 0);
+    EXPECT_EQ(NetworkPasswordOffset(), kStandardPasswordOffset);
+}
+
+TEST_F(NetworkLoginTest, MissingNetworkFilesGiveEmptyListsAndAreNotCreated)
+{
+    QFile::remove(DataFile("classes.dat"));
+    QFile::remove(DataFile("students.dat"));
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmNetworkLogin", [](QDialog &form) {
+        EXPECT_EQ(AsLogin(form).lstClasses->count(), 0);
+        AsLogin(form).cmdSkip->click();
+    });
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_FALSE(DataExists("classes.dat"));
+    EXPECT_FALSE(DataExists("students.dat"));
+}
+
+} // namespace
+
+namespace
+{
+
+using LoginDeathTest = records_test::LoginTest;
+
+// A file that cannot be read ends the program with its name in capitals.
+TEST_F(LoginDeathTest, UnreadableListsEndTheProgram)
+{
+    const struct {
+        const char *file;
+        int mode;
+        const char *message;
+    } cases[] = {
+        {"STUDENTS.DAT", pf::kRecordModeSingleComputer,
+         "Failed in attempt to read file STUDENTS.DAT"},
+        {"classes.dat", pf::kRecordModeNetwork, "Failed in attempt to read file CLASSES.DAT"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QDir(folder_.path()).mkdir(QString::fromLatin1(c.file)));
+        EXPECT_EXIT(
+            {
+                pf::test::ScriptedQuestions questions;
+                questions.expectForm("frmLogo", CloseSplash).expectMessage(c.message);
+                RunLogin(c.mode);
+            },
+            ::testing::ExitedWithCode(pf::kFatalExitCode), c.message);
+    }
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "login_fixture.h"
+
+#include "records/frm_login.h"
+#include "records/frm_students.h"
+#include "records/teacher_access.h"
+#include "shell/small_forms.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+using pf::test::ScriptedQuestions;
+using records_test::LoginTest;
+using records_test::RosterRecord;
+
+void CloseSplash(QDialog &splash)
+{
+    static_cast<FrmLogo &>(splash).Command1->click();
+}
+
+FrmLogin &AsLogin(QDialog &form)
+{
+    return static_cast<FrmLogin &>(form);
+}
+
+TEST_F(LoginTest, StudentChosenFromTheSortedRosterIsLoggedIn)
+{
+    WriteData("STUDENTS.DAT", RosterRecord("carl", 3) + RosterRecord("Bob", 12) +
+                                  RosterRecord("Ann", 5) + RosterRecord("ann", 9));
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmLogin", [](QDialog &form) {
+        FrmLogin &login = AsLogin(form);
+        // Sorted by name without regard to case; the numbers are not part of the text.
+        EXPECT_EQ(Texts(login.lstStudents), QStringList({"Ann", "ann", "Bob", "carl"}));
+        EXPECT_EQ(login.lstStudents->selectedItems().size(), 0);
+        EXPECT_FALSE(login.cmdLogin->isEnabled());
+        Pick(login.lstStudents, "Bob");
+        EXPECT_TRUE(login.cmdLogin->isEnabled());
+        login.cmdLogin->click();
+    });
+    RunLogin(pf::kRecordModeSingleComputer);
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gRecordKeepingEnabled, 1);
+    EXPECT_EQ(gStudentNum, 12);
+    EXPECT_EQ(gClassNum, 99);
+    EXPECT_EQ(gClassName, "Non-Network");
+    EXPECT_EQ(gStudentName, "Bob" + QString(18, u' '));
+}
+
+TEST_F(LoginTest, NumberFieldWithATrailingBlankGivesTheNumber)
+{
+    WriteData("STUDENTS.DAT", RosterRecord("Eve", 5));
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmLogin", [](QDialog &form) {
+        Pick(AsLogin(form).lstStudents, "Eve");
+        // Enter is Login once a name is chosen.
+        Type(AsLogin(form).lstStudents, Qt::Key_Return);
+    });
+    RunLogin(pf::kRecordModeSingleComputer);
+    EXPECT_EQ(gStudentNum, 5);
+}
+
+TEST_F(LoginTest, SkipLoginAndEscTurnRecordKeepingOff)
+{
+    WriteData("STUDENTS.DAT", RosterRecord("Eve", 5));
+    for (const bool useEscape : {false, true}) {
+        gRecordKeepingEnabled = 1;
+        ScriptedQuestions questions;
+        questions.expectForm("frmLogo", CloseSplash)
+            .expectForm("frmLogin", [useEscape](QDialog &form) {
+                if (useEscape)
+                    Type(AsLogin(form).lstStudents, Qt::Key_Escape);
+                else
+                    AsLogin(form).cmdSkip->click();
+            });
+        RunLogin(pf::kRecordModeSingleComputer);
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(gRecordKeepingEnabled, 0) << useEscape;
+        EXPECT_EQ(gStudentNum, 0);
+    }
+}
+
+TEST_F(LoginTest, LoginWithoutAChoiceWarnsAndStays)
+{
+    WriteData("STUDENTS.DAT", RosterRecord("Eve", 5));
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmLogin",
+                    [](QDialog &form) {
+                        FrmLogin &login = AsLogin(form);
+                        // Enter does nothing while Login is disabled.
+                        Type(login.lstStudents, Qt::Key_Return);
+                        EXPECT_TRUE(login.isVisible());
+                        login.cmdLogin_Click();
+                        EXPECT_TRUE(login.isVisible());
+                        login.cmdSkip->click();
+                    })
+        .expectMessage("Be sure to select a student before clicking the LOGIN button");
+    RunLogin(pf::kRecordModeSingleComputer);
+    ASSERT_EQ(questions.asked().size(), 3u);
+    EXPECT_EQ(questions.asked()[2].title, "Login Warning");
+    EXPECT_EQ(questions.asked()[2].buttons, pf::vbExclamation);
+}
+
+// A new installation: the splash, the welcome box, the teacher chooses the teacher password and
+// enters the class in the name manager; the login then lists it.
+TEST_F(LoginTest, EmptyRosterLeadsThroughWelcomeTeacherPasswordAndNameManager)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmWelcome",
+                    [](QDialog &form) { static_cast<FrmWelcome &>(form).cmdOK->click(); })
+        .expectForm("frmTeacherPassword",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
+                        dialog.txtPassword->setText("Chalk 42");
+                        dialog.txtConfirm->setText("Chalk 42");
+                        dialog.cmdOK->click();
+                    })
+        .expectForm("frmStudents",
+                    [](QDialog &form) {
+                        auto &manager = static_cast<FrmStudents &>(form);
+                        EXPECT_TRUE(manager.cmdStudent[1]->isEnabled());
+                        EXPECT_FALSE(manager.cmdStudent[4]->isEnabled());
+                        manager.cmdStudent[1]->click();
+                        manager.cmdMenu->click();
+                    })
+        .expectForm("frmAddStudent",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmAddStudent &>(form);
+                        dialog.txtName->setText("Dora");
+                        dialog.cmdOK->click();
+                    })
+        .expectForm("frmLogin", [](QDialog &form) {
+            EXPECT_EQ(Texts(AsLogin(form).lstStudents), QStringList({"Dora"}));
+            AsLogin(form).cmdSkip->click();
+        });
+    RunLogin(pf::kRecordModeSingleComputer);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Dora", 1));
+    EXPECT_TRUE(TeacherPasswordIsSet());
+}
+
+TEST_F(LoginTest, EmptyRosterWithoutTheTeacherLeavesOnlySkipLogin)
+{
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmWelcome",
+                    [](QDialog &form) { static_cast<FrmWelcome &>(form).cmdOK->click(); })
+        .expectForm(
+            "frmTeacherPassword",
+            [](QDialog &form) { static_cast<FrmTeacherPassword &>(form).cmdCancel->click(); })
+        .expectForm("frmLogin", [](QDialog &form) {
+            EXPECT_EQ(AsLogin(form).lstStudents->count(), 0);
+            EXPECT_FALSE(AsLogin(form).cmdLogin->isEnabled());
+            AsLogin(form).cmdSkip->click();
+        });
+    RunLogin(pf::kRecordModeSingleComputer);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_FALSE(TeacherPasswordIsSet());
+    EXPECT_EQ(gRecordKeepingEnabled, 0);
+}
+
+} // namespace
