@@ -4,6 +4,7 @@
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -90,6 +91,7 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
     s.replace(QLatin1Char('~'), QLatin1Char('"'));
     const DrawSurface surface = DrawTargetSurface(target);
     pf::PictureBox &box = *surface.box;
+    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
 
     double x = 0;
     double y = 0;
