@@ -224,6 +224,16 @@ void callProcedure(const QString &title)
 
 } // namespace
 
+std::function<void()> FindLessonProcedure(const QString &title)
+{
+    const QString key = pf::UCase(title);
+    for (const DispatchEntry &entry : kDispatchTable)
+        if (key == QLatin1String(entry.key) && entry.procedure)
+            return entry.procedure;
+    const auto registered = registeredProcedures().find(key);
+    return registered != registeredProcedures().end() ? registered->second : nullptr;
+}
+
 void RegisterLessonProcedure(const QString &title, std::function<void()> procedure)
 {
     if (procedure)

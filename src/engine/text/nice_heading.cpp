@@ -4,6 +4,7 @@
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -107,6 +108,7 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
         y = 2 + (double(row) - 1) * gCellHeight;
         break;
     }
+    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
     DrawNiceHeading(box, x, y, column, s, fontName, bold, italic, size, frontColour, shadowColour,
                     thickness);
 

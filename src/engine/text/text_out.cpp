@@ -2,6 +2,7 @@
 
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -336,6 +337,7 @@ bool IsSpecialCharCode(int code)
 void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
+    NotePrintedAtPixel(box, target.x, target.y, s);
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;
         const int top = target.y + 4;
