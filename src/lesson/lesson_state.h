@@ -69,8 +69,7 @@ extern QString gChoice5Text;
 // While above 0, each wait for a practice answer gives up by itself after 0.5 s and moves on to
 // a new problem (the developer's unattended run).
 extern int16_t gTestingCounter;
-// Examples to show in a row before asking for another one, and how many have been shown.
-extern int16_t gAutoExampleCount;
+// How many of the examples shown in a row (gAutoExampleCount) have been shown.
 extern int16_t gAutoExampleNum;
 // The print position of each answer box in pixels, and as a row and column of its grid.
 extern pf::FixedArray<int16_t, 1, 5> gpicAnswerX;
@@ -124,7 +123,6 @@ extern int16_t gChapterTestNumLessons;     // lessons of the unit under test
 extern int16_t gChapterTestProbsPerLesson; // 2, 3 or 4
 extern int16_t gChapterTestNumProbs;       // problems in the unit test
 extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
-extern int16_t gChapterTestNumProbs; // problems in the unit test's list
 extern int16_t gInDiagTest;
 extern int16_t gDiagTestProbNum;
 extern int16_t gDiagTestStatus; // 0 list to load, 1 questions running, 2 finished

@@ -1,5 +1,7 @@
 #include "lesson/lesson_template.h"
 
+#include "engine/graphics/animation.h"
+#include "engine/graphics/fine_grid.h"
 #include "engine/text/grid.h"
 #include "engine/text/header.h"
 #include "engine/text/utilities.h"
@@ -12,6 +14,8 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
+
+#include <cmath>
 
 namespace
 {
@@ -122,6 +126,69 @@ void LessonTemplate::LessonLocate()
 void LessonTemplate::LessonNewScreen()
 {
     Header(gLessonTitle);
+}
+
+void LessonTemplate::LessonMove()
+{
+    double direction = moveDirection;
+    double distance = moveDistance;
+    if (distance < 0) {
+        if (direction != std::floor(direction))
+            pf::EndProgram();
+        switch (static_cast<int>(direction)) {
+        case 1:
+            direction = 2;
+            break;
+        case 2:
+            direction = 1;
+            break;
+        case 3:
+            direction = 4;
+            break;
+        case 4:
+            direction = 3;
+            break;
+        default:
+            pf::EndProgram();
+        }
+        distance = -distance;
+    }
+    Anim(moveRow, moveCol, moveWidth, moveHeight, direction, distance, moveSpeed, moveErase);
+}
+
+void LessonTemplate::LessonPoint()
+{
+    FineGridPSet(fineX1, fineY1);
+}
+
+void LessonTemplate::LessonLine()
+{
+    FineGridLine(fineX1, fineY1, fineX2, fineY2);
+}
+
+void LessonTemplate::LessonBox()
+{
+    FineGridBoxOutline(fineX1, fineY1, fineX2, fineY2);
+}
+
+void LessonTemplate::LessonHighlight()
+{
+    FineGridBoxFilled(fineX1, fineY1, fineX2, fineY2, fineMode);
+}
+
+void LessonTemplate::LessonArc()
+{
+    FineGridArc(fineX1, fineY1, fineRadius, 0, 0, fineStartDeg, fineEndDeg);
+}
+
+void LessonTemplate::LessonPolyline()
+{
+    FineGridCurve(fineCount, fineXs, fineYs, fineKeep, fineMode);
+}
+
+void LessonTemplate::LessonRescale()
+{
+    FineGridRescale(fineCount, fineXs, fineYs, fineA, fineB, fineValue);
 }
 
 void LessonTemplate::LessonShowChoices()

@@ -70,6 +70,16 @@ class LessonTemplate
     int16_t anotherExample = 0;
     // LessonAskLetter's result.
     int16_t letter = 0;
+    // The fine grid (280 x 192 units): the point or first corner, the second corner, the arc's
+    // radius and angles, the highlight's mode, the polyline's points with its keep and mode, and
+    // the rescale's two factors and value.
+    double fineX1 = 0, fineY1 = 0, fineX2 = 0, fineY2 = 0;
+    double fineRadius = 0, fineStartDeg = 0, fineEndDeg = 0;
+    double fineMode = 0;
+    double fineCount = 0, fineKeep = 0;
+    pf::FixedArray<double, 1, 41> fineXs;
+    pf::FixedArray<double, 1, 41> fineYs;
+    double fineA = 0, fineB = 0, fineValue = 0;
 
     // ---- The shared subroutines -------------------------------------------------------------
     // ReleasegCtrl, then leaves the procedure.
@@ -78,6 +88,15 @@ class LessonTemplate
     void LessonWaitContinue();
     void LessonLocate();
     void LessonNewScreen();
+    // Anim with the eight move values; a negative distance moves the other way.
+    void LessonMove();
+    void LessonPoint();
+    void LessonLine();
+    void LessonBox();
+    void LessonHighlight();
+    void LessonArc();
+    void LessonPolyline();
+    void LessonRescale();
     void LessonShowChoices();
     // Where a lesson that filled its own boxes enters LessonShowChoices: the review dialog in a
     // test review, otherwise LessonAskAnswer.

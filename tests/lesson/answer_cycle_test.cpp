@@ -7,7 +7,10 @@
 #include "lesson/answer_cycle.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lesson/lesson_template.h"
 #include "lesson/sections.h"
+#include "platform/clock.h"
+#include "platform/colors.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -156,6 +159,49 @@ TEST_F(AnswerCycleDeathTest, ChoicesWithoutParametersAndScoresInTwoTestsEndThePr
     EXPECT_DEATH(ScoreAnswer(1, 1, order), "Not clear if you are doing a test or not");
     gInLessonTest = 0;
     gInChapterTest = 0;
+}
+
+} // namespace
+
+namespace
+{
+
+// A lesson that only moves, to reach the template's LessonMove.
+class MovingLesson final : public LessonTemplate
+{
+  public:
+    void move(double direction, double distance)
+    {
+        moveRow = 5;
+        moveCol = 5;
+        moveWidth = 2;
+        moveHeight = 1;
+        moveDirection = direction;
+        moveDistance = distance;
+        LessonMove();
+    }
+
+  protected:
+    QString title() const override { return QStringLiteral("Moving"); }
+    int16_t screenCount() const override { return 1; }
+    void conceptScreen(int16_t) override {}
+};
+
+TEST_F(AnswerCycleTest, ANegativeDistanceMovesTheOtherWay)
+{
+    pf::VirtualClock clock;
+    gAnimDelay = 0;
+    pf::PictureBox &w = *frmPR->pnlLesson;
+    // A white block in columns 5 and 6 of row 5 (from y = 84).
+    w.LineBox(80, 84, 111, 103, pf::vbWhite, true);
+    MovingLesson().move(4, -1); // "right" by -1 column: one column to the left
+    EXPECT_EQ(w.Point(70, 90), pf::vbWhite);
+    EXPECT_EQ(w.Point(100, 90), pf::vbBlue);
+}
+
+TEST_F(AnswerCycleDeathTest, ANegativeDistanceWithoutADirectionEndsTheProgram)
+{
+    EXPECT_DEATH(MovingLesson().move(5, -3), "");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/text/nice_heading.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/surface.h"
 
 namespace
@@ -116,6 +117,7 @@ void BoxTextEngine::PrintNiceHeading(const QString &s, float rp, float cp, const
                                      int32_t shadowColr, int16_t thick)
 {
     const DrawSurface f = surface();
+    NotePrintedAt(box(), rp, cp, s);
     DrawNiceHeading(box(), f.L(cp), f.T(rp), cp, s, font, bold, italic, size, frontColr, shadowColr,
                     thick);
     RestorePelkoFont();

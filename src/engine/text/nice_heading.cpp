@@ -109,6 +109,7 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
         y = 2 + (double(row) - 1) * gCellHeight;
         break;
     }
+    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
     DrawNiceHeading(box, x, y, column, s, fontName, bold, italic, size, frontColour, shadowColour,
                     thickness);
 
