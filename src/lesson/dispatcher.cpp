@@ -5,6 +5,7 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lessons/unit1/Evaluating_Functions.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -41,7 +42,7 @@ struct DispatchEntry {
 const DispatchEntry kDispatchTable[] = {
     {"UNIT TEST", Chapter_Test::RunUnitTest, SectionBar::UnitTest},
     {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
-    {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
+    {"EVALUATING FUNCTIONS", &Evaluating_Functions::RunLesson, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
     {"THE SLOPE OF A LINE", nullptr, SectionBar::Unchanged},
     {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
@@ -205,11 +206,10 @@ void callProcedure(const QString &title)
             break;
         }
     }
-    if (!procedure) {
-        const auto registered = registeredProcedures().find(title);
-        if (registered != registeredProcedures().end())
-            procedure = registered->second;
-    }
+    // A procedure a test registered stands in for the program's own.
+    const auto registered = registeredProcedures().find(title);
+    if (registered != registeredProcedures().end())
+        procedure = registered->second;
     if (!found && !procedure)
         return; // a title that matches nothing calls nothing
 
@@ -227,11 +227,13 @@ void callProcedure(const QString &title)
 std::function<void()> FindLessonProcedure(const QString &title)
 {
     const QString key = pf::UCase(title);
+    const auto registered = registeredProcedures().find(key);
+    if (registered != registeredProcedures().end())
+        return registered->second;
     for (const DispatchEntry &entry : kDispatchTable)
         if (key == QLatin1String(entry.key) && entry.procedure)
             return entry.procedure;
-    const auto registered = registeredProcedures().find(key);
-    return registered != registeredProcedures().end() ? registered->second : nullptr;
+    return nullptr;
 }
 
 void RegisterLessonProcedure(const QString &title, std::function<void()> procedure)

@@ -91,7 +91,6 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
     s.replace(QLatin1Char('~'), QLatin1Char('"'));
     const DrawSurface surface = DrawTargetSurface(target);
     pf::PictureBox &box = *surface.box;
-    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
 
     double x = 0;
     double y = 0;

@@ -1,0 +1,342 @@
+#include "lessons/unit1/Evaluating_Functions.h"
+
+#include "engine/boxes/wiper_box.h"
+#include "engine/graphics/animation.h"
+#include "engine/graphics/arrows.h"
+#include "engine/text/grid.h"
+#include "engine/text/text_macros.h"
+#include "engine/text/utilities.h"
+#include "engine/text/word_wrap.h"
+#include "lesson/answer_boxes.h"
+#include "lesson/lesson_template.h"
+#include "platform/colors.h"
+#include "platform/fixed_array.h"
+#include "platform/random.h"
+#include "platform/runtime.h"
+
+#include <cmath>
+
+namespace Evaluating_Functions
+{
+
+namespace
+{
+
+const QChar kRaisedMinus = QChar(130);
+const QChar kTimesDot = QChar(248);
+
+// A whole number from lo to lo + count - 1: Int(Rnd x count) + lo, one draw.
+double Draw(int count, int lo)
+{
+    return pf::Int(double(pf::Rnd()) * count) + lo;
+}
+
+// The number as text, with the raised minus in front when it is negative.
+QString SignedValueText(double t)
+{
+    const QString digits = NumStr(std::abs(t));
+    return t < 0 ? kRaisedMinus + digits : digits;
+}
+
+class Lesson final : public LessonTemplate
+{
+  protected:
+    QString title() const override { return kTitle; }
+    int16_t screenCount() const override { return 2; }
+
+    void conceptScreen(int16_t k) override
+    {
+        if (k == 1) {
+            row = 3;
+            col = 1;
+            LessonLocate();
+            WordWrap38(
+                QStringLiteral("The concept of \\cFUNCTION\\z is often used in mathematics."));
+            LessonContinue();
+            kbLineFeed();
+            WordWrap38(QStringLiteral("In the equation y = x^2^, the value of y is determined by "
+                                      "the value of x, so we say that y is a function of x."));
+            LessonContinue();
+            kbLineFeed();
+            WordWrap38(QStringLiteral("For any given value of x, we can find y by simply plugging "
+                                      "x's value into the right hand side of the equation "
+                                      "wherever x appears."));
+            LessonContinue();
+            kbLineFeed();
+            WordWrap38(QStringLiteral("When y is a function of x, we often show 'f(x)' on the "
+                                      "left side of the equation in place of y."));
+            LessonContinue();
+        } else {
+            Locate(3, 1);
+            WordWrap38(QStringLiteral("Now let's get some practice evaluating functions."));
+            LessonContinue();
+        }
+    }
+
+    void problem() override
+    {
+        DrawFunctionProblem();
+        MakeFunctionChoices();
+        choiceMode = 2;
+        picAnswerSetParameters(2, 14, 1, 21, 0, 16, 50, 27);
+        answerRow = row;
+        LessonShowChoices();
+    }
+
+    void workedSolution() override
+    {
+        // The problem again, from the same draws.
+        DrawFunctionProblem();
+        LessonContinue();
+
+        int16_t boxColumns = 39;
+        float boxHeight = 5;
+        wbPrepare(20, boxColumns, boxHeight, pf::vbWhite, pf::vbBlack);
+        wbShow();
+        wbLocate(1, 1);
+        wbWordWrap(QStringLiteral("Let's make a copy of the function that we can work with."));
+        LessonContinue();
+
+        // The function line copied two rows down, to the working row 9.
+        Anim(7, 1, statementText_.size(), 1, 2, 2, 150, 0);
+        LessonContinue();
+
+        wbWipe();
+        wbWordWrap(QStringLiteral("In order to evaluate this function at x=") + NumStr(n_) +
+                   QStringLiteral(", replace every x with ") + NumStr(n_) + QStringLiteral("."));
+        LessonContinue();
+
+        const double la = NumStr(a_).size();
+        const double lb = NumStr(b_).size();
+        const double ln = NumStr(n_).size();
+
+        // The value into f(x): a copy of the value in the question slides into the x of f(x).
+        Copy(5, 21, ln, 2, 6);
+        Move(11, 21, ln, 3, 18);
+        if (n_ < 0)
+            Move(9, 4, 1, 4, 1); // the ")" makes room for the minus sign
+        Move(11, 3, ln, 1, 2);
+        LessonContinue();
+
+        // Each x of the polynomial becomes a multiplication dot and the value in parentheses.
+        const double x1 = 7 + (a_ != 0 ? termXPos_(2) : termXPos_(1));
+        ReplaceX(x1, 10, ln);
+        if (a_ != 0 && b_ != 0) {
+            const double x2 = 12 + la + lb + ln + (b_ > 0 ? 1 : 0);
+            ReplaceX(x2, 6, ln);
+        }
+
+        wbWipe();
+        wbWordWrap(QStringLiteral("Now that the substitution is complete, let's evaluate the "
+                                  "expression."));
+        LessonContinue();
+
+        // The first term, worked out under its brace and moved into the line.
+        const double w1 = a_ != 0 ? la + ln + 4 : lb + ln + 3;
+        DrawTermBrace(10, 8, w1);
+        const double t1 = a_ != 0 ? a_ * n_ * n_ : b_ * n_;
+        const QString s1 = SignedValueText(t1);
+        const double e = 8 + (w1 - s1.size()) / 2;
+        Locate(11, e);
+        kbPrint(s1);
+        double last = 7 + w1;
+        LessonContinue();
+        Move(11, 8, w1, 1, 2);
+        LessonContinue();
+
+        // The second term, after its sign, which stays in the line.
+        if (a_ != 0 && b_ != 0) {
+            const double g = la + ln + 13;
+            const double w2 = lb + ln + 3 - (b_ < 0 ? 1 : 0);
+            DrawTermBrace(10, g, w2);
+            const QString s2 = SignedValueText(std::abs(b_) * n_);
+            Locate(11, g + (w2 - s2.size()) / 2);
+            kbPrint(s2);
+            last = g + w2 - 1;
+            LessonContinue();
+            Move(11, g, w2, 1, 2);
+            LessonContinue();
+        }
+
+        // The total over everything from the first value to the constant.
+        if (c_ != 0)
+            last += 2;
+        DrawTermBrace(10, e, last - e + 1);
+        const QString total = SignedValueText(a_ * n_ * n_ + b_ * n_ + c_);
+        const double f = e + (last - e + 1 - total.size()) / 2;
+        Locate(11, f);
+        kbPrint(total);
+        LessonContinue();
+
+        Move(11, 9, 30, 1, 2);
+        Anim2(9, f, 5, 1, 3, f - 8, 100, 1);
+        LessonContinue();
+
+        wbWipe();
+        wbWordWrap(QStringLiteral("We have found the value") + QChar(13) +
+                   QStringLiteral("of f(x) at x = ") + NumStr(n_) + QStringLiteral("."));
+        LessonContinue();
+    }
+
+  private:
+    // ---- The problem -----------------------------------------------------------------------
+    // a, b, c and n, drawn again until the function has two or three terms, no coefficient 1 or
+    // -1 on x^2 or x, and n is not 0; then the statement.
+    void DrawFunctionProblem()
+    {
+        for (;;) {
+            a_ = Draw(19, -9);
+            b_ = Draw(19, -9);
+            c_ = Draw(19, -9);
+            n_ = Draw(19, -9);
+            const int zeros = (a_ == 0) + (b_ == 0) + (c_ == 0);
+            if (zeros >= 2 || n_ == 0)
+                continue;
+            if (std::abs(a_) == 1 || std::abs(b_) == 1)
+                continue;
+            break;
+        }
+        PrintFunctionStatement();
+    }
+
+    // The function on row 7 and the question on rows 4 and 5, the value n starting in column 21
+    // of row 5: the worked solution copies both from there.
+    void PrintFunctionStatement()
+    {
+        coefCode_ = QString(QChar(int(c_) + 128)) + QChar(int(b_) + 128) + QChar(int(a_) + 128);
+        FormatPolynomial();
+        statementText_ = ExponentCharsToCarets(QStringLiteral("f(x) = ") + funcText_);
+        row = 7;
+        col = 1;
+        LessonLocate();
+        WordWrap(statementText_);
+        row = 4;
+        col = 1;
+        LessonLocate();
+        WordWrap38(QStringLiteral("The function f(x) is shown below."));
+        WordWrap38(QStringLiteral("What is f(x) at x = ") + NumStr(n_) + QStringLiteral(" ?"));
+    }
+
+    // funcText from coefCode, highest power first; termXPos(k) is the place of the x of the
+    // power k in it (for the constant, the place just after it), 0 when the term is absent.
+    // Every character, the raised minus and the raised 2 included, takes one column.
+    void FormatPolynomial()
+    {
+        funcText_.clear();
+        for (int k = 2; k >= 0; --k) {
+            const int coef = coefCode_.at(k).unicode() - 128;
+            if (coef == 0) {
+                termXPos_(k) = 0;
+                continue;
+            }
+            if (!funcText_.isEmpty())
+                funcText_ += QChar(coef > 0 ? '+' : '-');
+            else if (coef < 0)
+                funcText_ += kRaisedMinus;
+            if (std::abs(coef) != 1)
+                funcText_ += NumStr(std::abs(coef));
+            else if (k == 0)
+                funcText_ += QLatin1Char('1');
+            if (k != 0)
+                funcText_ += QLatin1Char('x');
+            if (k >= 2)
+                funcText_ += QChar(143 + k);
+            termXPos_(k) = funcText_.size() - k + 1;
+        }
+    }
+
+    // The right value and four slips of sign; equal texts are made different by raising the
+    // later one, and about one problem in five hides the right value behind "None of the
+    // above".
+    void MakeFunctionChoices()
+    {
+        pf::FixedArray<double, 1, 5> value;
+        value(1) = a_ * n_ * n_ + b_ * n_ + c_;
+        value(2) = -a_ * n_ * n_ + b_ * n_ + c_;
+        value(3) = a_ * n_ * n_ - b_ * n_ + c_;
+        value(4) = a_ * n_ * n_ + b_ * n_ - c_;
+        value(5) = -a_ * n_ * n_ - b_ * n_ + c_;
+        for (int i = 1; i <= 5; ++i)
+            choices(i) = NumStr(value(i));
+        for (int i = 1; i <= 5; ++i) {
+            for (int j = i + 1; j <= 5; ++j) {
+                if (choices(j) == choices(i)) {
+                    value(j) += 1;
+                    choices(j) = NumStr(value(j));
+                    i = 0; // compare everything again
+                    break;
+                }
+            }
+        }
+        correct = 1;
+        if (pf::Rnd() < 0.2f) {
+            correct = 5;
+            SwapStrings(choices(1), choices(5));
+        }
+    }
+
+    // ---- The worked solution's moves ---------------------------------------------------------
+    // A one-row block, wd columns from (rp, cp), moved ds in direction dr at speed 100; a copy
+    // leaves the original where it was, a move clears its trail.
+    void MoveBlock(double rp, double cp, double wd, double dr, double ds, double erase)
+    {
+        moveRow = rp;
+        moveCol = cp;
+        moveWidth = wd;
+        moveHeight = 1;
+        moveDirection = dr;
+        moveDistance = ds;
+        moveSpeed = 100;
+        moveErase = erase;
+        LessonMove();
+    }
+    void Copy(double rp, double cp, double wd, double dr, double ds)
+    {
+        MoveBlock(rp, cp, wd, dr, ds, 0);
+    }
+    void Move(double rp, double cp, double wd, double dr, double ds)
+    {
+        MoveBlock(rp, cp, wd, dr, ds, 1);
+    }
+
+    // Replaces the x in column xc of the working row by a dot and the value in parentheses,
+    // pushing the shift columns after it to the right.
+    void ReplaceX(double xc, double shift, double ln)
+    {
+        Copy(5, 21, 2, 2, 6);
+        Move(11, 21, 2, 3, 19 - xc);
+        Move(9, xc + 1, shift, 4, ln + 2);
+        Locate(9, xc);
+        kbPrint(QString(kTimesDot));
+        Move(11, xc + 2, ln, 1, 2);
+        Locate(9, xc + 1);
+        kbPrint(QStringLiteral("("));
+        Locate(9, xc + ln + 2);
+        kbPrint(QStringLiteral(")"));
+        LessonContinue();
+    }
+
+    // A brace pointing down over wd columns from (rp, cp).
+    void DrawTermBrace(double rp, double cp, double wd)
+    {
+        row = rp;
+        col = cp;
+        moveWidth = wd;
+        Bracket(row, col, moveWidth + 1, 2);
+    }
+
+    double a_ = 0, b_ = 0, c_ = 0, n_ = 0;
+    QString coefCode_;
+    QString funcText_;
+    QString statementText_;
+    pf::FixedArray<double, 0, 30> termXPos_;
+};
+
+} // namespace
+
+void RunLesson()
+{
+    Lesson().RunLesson();
+}
+
+} // namespace Evaluating_Functions

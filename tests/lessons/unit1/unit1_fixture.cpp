@@ -1,0 +1,131 @@
+#include "unit1_fixture.h"
+
+#include "lesson/catalogue.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_state.h"
+#include "platform/screen.h"
+#include "platform/surface.h"
+#include "records/records_state.h"
+#include "shell/frm_menu.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+
+void Unit1LessonTest::SetUp()
+{
+    // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+    pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
+    SetPackageData();
+    frmMenu = new FrmMenu();
+    gOurDocumentation = 0;
+    gInDiagTest = 0;
+    gHideNav = 0;
+    gTestingCounter = 0;
+    ClearTestState();
+    gSessionRecords = SessionList();
+}
+
+void Unit1LessonTest::TearDown()
+{
+    if (frmPR)
+        UnloadFrmPR();
+    ClearTestState();
+    delete frmMenu;
+    frmMenu = nullptr;
+    pf::ClearScreenFactsForTest();
+}
+
+void Unit1LessonTest::SelectInMenu(const QString &title)
+{
+    frmMenu->lstChapter->clear();
+    for (int u = 1; u <= gNumChapters; ++u)
+        frmMenu->lstChapter->addItem(gChapterName(u));
+    frmMenu->lstChapter->setCurrentRow(0);
+    frmMenu->lstLesson->clear();
+    frmMenu->lstLesson->addItem(title);
+    frmMenu->lstLesson->setCurrentRow(0);
+    frmMenu->show();
+}
+
+Unit1LessonTest::Pass Unit1LessonTest::RunUnitTestPass(const std::function<void()> &runLesson,
+                                                       const QString &title, int seed,
+                                                       UnitTestMode mode)
+{
+    if (!frmPR)
+        LoadFrmPR()->show();
+    gLessonName = title;
+    gChapter = 1;
+    gChoiceCount = 0;
+    gRunLessonAgain = 0;
+    gReturnToMenu = 0;
+    gInChapterTest = 1;
+    gChapterTestStatus = 2;
+    gChapterTestNumProbs = 30;
+    gChapterTestProbNum = 1;
+    gChapterTestProbs(1, 1) = title;
+    gChapterTestProbs(1, 2) = QString::number(seed);
+    gChapterTestProbs(1, 3).clear();
+    gChapterTestProbs(1, 4).clear();
+    gChapterTestReviewNum = mode == UnitTestMode::Problem ? 0 : 1;
+    gChapterTestReviewExplain = mode == UnitTestMode::Explanation ? 1 : 0;
+    gLessonPart = 5;
+    frmPR->pnlLesson->Cls();
+    transcript.clear();
+
+    Pass pass;
+    const auto capture = [&] {
+        pass.window = WindowText();
+        pass.boxes = BoxTexts();
+        pass.wiper = transcript.text(*frmPR->picWiperBox);
+        pass.panel = frmPR->picGraph2D(1)->image();
+    };
+    driver.onContinue = [&](int) {
+        capture();
+        pass.waits << pass.window;
+        LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) {
+        capture();
+        LessonDriver::clickAnswerBox(1);
+    };
+    runLesson();
+    pass.correct = gChapterTestProbs(1, 3);
+    gInChapterTest = 0;
+    gChapterTestReviewNum = 0;
+    gChapterTestReviewExplain = 0;
+    return pass;
+}
+
+QString Unit1LessonTest::WindowText() const
+{
+    return transcript.text(*frmPR->pnlLesson);
+}
+
+QStringList Unit1LessonTest::BoxTexts() const
+{
+    QStringList texts;
+    for (int i = 1; i <= 5; ++i)
+        texts << (frmPR->picAnswer(i)->isVisible() ? transcript.text(*frmPR->picAnswer(i))
+                                                   : QStringLiteral("-"));
+    return texts;
+}
+
+void Unit1LessonTest::SaveScreenshot(const QString &name)
+{
+    const QString path = QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + ".png");
+    EXPECT_TRUE(frmPR->grab().save(path)) << path.toStdString();
+}
+
+QString PlainMinus(const QString &s)
+{
+    QString out = s;
+    return out.replace(QStringLiteral("⁻"), QStringLiteral("-"))
+        .replace(QStringLiteral("^(-)"), QStringLiteral("-"));
+}
+
+QString Flat(const QString &s)
+{
+    QString out = s;
+    return out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}

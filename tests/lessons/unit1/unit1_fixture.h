@@ -1,0 +1,61 @@
+#pragma once
+// Runs the unit 1 lessons in the real lesson window, offscreen on the virtual clock, and reads
+// back what they showed: the text transcript of the window, the wiper box and the answer boxes,
+// the right letter the answer cycle recorded, and pictures of the whole window.
+//
+// Two ways in: through the dispatcher from the main menu, as a student starts a lesson (the
+// driver answers the waits), or one pass as a unit-test problem (mode 10) or its explanation
+// (mode 12), which shows a problem from a given seed without any dialog, for checks over many
+// seeds.
+
+#include "engine/text/transcript.h"
+#include "lesson/lesson_driver.h"
+#include "platform/clock.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+
+class Unit1LessonTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Puts the lesson in the menu's lesson list, selected, so DispatchLesson runs it.
+    void SelectInMenu(const QString &title);
+
+    // What one pass showed.
+    struct Pass {
+        QString window;    // the lesson window's transcript at the answer wait (or the last wait)
+        QStringList boxes; // the texts of boxes A to E ("-" for a box not shown)
+        QString correct;   // the letter of the box with the right answer
+        QStringList waits; // the window's transcript at each wait for CONTINUE
+        QString wiper;     // the wiper box's transcript at the last wait
+        QImage panel;      // the graph panel 1 at the answer wait (or the last wait)
+    };
+    // One pass of the lesson as unit-test problem 1 with the seed: the problem (answered with
+    // box A), its review (which shows the review form: the caller scripts it) or its
+    // explanation.
+    enum class UnitTestMode { Problem, Review, Explanation };
+    Pass RunUnitTestPass(const std::function<void()> &runLesson, const QString &title, int seed,
+                         UnitTestMode mode = UnitTestMode::Problem);
+
+    QString WindowText() const;
+    QStringList BoxTexts() const;
+    // A picture of the whole lesson window, panels and boxes included, saved in the test output
+    // folder as name.png.
+    static void SaveScreenshot(const QString &name);
+
+    pf::VirtualClock clock;
+    Transcript transcript;
+    LessonDriver driver;
+};
+
+// The raised minus (a character of its own, or an exponent run in the answer boxes and the
+// statements with exponents) written as a plain minus.
+QString PlainMinus(const QString &s);
+// A transcript's rows joined into one line.
+QString Flat(const QString &s);
