@@ -1,5 +1,7 @@
 #include "lesson/lesson_template.h"
 
+#include "engine/graphics/animation.h"
+#include "engine/graphics/fine_grid.h"
 #include "engine/text/grid.h"
 #include "engine/text/header.h"
 #include "engine/text/utilities.h"
@@ -122,6 +124,27 @@ void LessonTemplate::LessonLocate()
 void LessonTemplate::LessonNewScreen()
 {
     Header(gLessonTitle);
+}
+
+void LessonTemplate::LessonMove()
+{
+    double direction = moveDirection;
+    double distance = moveDistance;
+    if (distance < 0) {
+        if (direction == 1 || direction == 2)
+            direction = 3 - direction;
+        else if (direction == 3 || direction == 4)
+            direction = 7 - direction;
+        else
+            pf::EndProgram();
+        distance = -distance;
+    }
+    Anim(moveRow, moveCol, moveWidth, moveHeight, direction, distance, moveSpeed, moveErase);
+}
+
+void LessonTemplate::LessonLine()
+{
+    FineGridLine(lineX1, lineY1, lineX2, lineY2);
 }
 
 void LessonTemplate::LessonShowChoices()

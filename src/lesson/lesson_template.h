@@ -63,6 +63,8 @@ class LessonTemplate
     ChoiceOrder order;
     double correct = 0;
     double chosen = 0;
+    // LessonLine: the two fine-grid points of the line.
+    double lineX1 = 0, lineY1 = 0, lineX2 = 0, lineY2 = 0;
     // LessonPickRandom: how many numbers to pick and from how many.
     double pickCount = 0;
     double pickSize = 0;
@@ -78,6 +80,11 @@ class LessonTemplate
     void LessonWaitContinue();
     void LessonLocate();
     void LessonNewScreen();
+    // Anim of the move values; a negative distance moves the other way (1 and 2, 3 and 4 swap),
+    // and with any other direction it ends the program.
+    void LessonMove();
+    // FineGridLine between the two line points, in the lesson window's text colour.
+    void LessonLine();
     void LessonShowChoices();
     // Where a lesson that filled its own boxes enters LessonShowChoices: the review dialog in a
     // test review, otherwise LessonAskAnswer.
