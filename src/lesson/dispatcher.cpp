@@ -5,6 +5,7 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -43,7 +44,7 @@ const DispatchEntry kDispatchTable[] = {
     {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
-    {"THE SLOPE OF A LINE", nullptr, SectionBar::Unchanged},
+    {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
     {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
@@ -205,11 +206,10 @@ void callProcedure(const QString &title)
             break;
         }
     }
-    if (!procedure) {
-        const auto registered = registeredProcedures().find(title);
-        if (registered != registeredProcedures().end())
-            procedure = registered->second;
-    }
+    // A stand-in registered by a test runs in place of the program's own procedure.
+    const auto registered = registeredProcedures().find(title);
+    if (registered != registeredProcedures().end())
+        procedure = registered->second;
     if (!found && !procedure)
         return; // a title that matches nothing calls nothing
 
