@@ -204,6 +204,15 @@ class RowLines final : public LinePrinterTarget
     int16_t indx_;
 };
 
+// Runs a printer with gStayOnLine 1, then gives the caller's value back.
+template <typename Print> void stayingOnLine(Print print)
+{
+    const int16_t saved = gStayOnLine;
+    gStayOnLine = 1;
+    print();
+    gStayOnLine = saved;
+}
+
 } // namespace
 
 // ---- Printing ----------------------------------------------------------------------------------
@@ -216,10 +225,7 @@ void picCommentBoxWordWrap(int16_t indx, const QString &s)
 
 void picCommentBoxWordWraps(int16_t indx, const QString &s)
 {
-    const int16_t saved = gStayOnLine;
-    gStayOnLine = 1;
-    picCommentBoxWordWrap(indx, s);
-    gStayOnLine = saved;
+    stayingOnLine([&] { picCommentBoxWordWrap(indx, s); });
 }
 
 void picCommentBoxWordWrapIndent(int16_t indx, const QString &s, float ind)
@@ -255,10 +261,7 @@ void picCommentBoxkbPrint(int16_t indx, const QString &s)
 
 void picCommentBoxkbPrints(int16_t indx, const QString &s)
 {
-    const int16_t saved = gStayOnLine;
-    gStayOnLine = 1;
-    picCommentBoxkbPrint(indx, s);
-    gStayOnLine = saved;
+    stayingOnLine([&] { picCommentBoxkbPrint(indx, s); });
 }
 
 // ---- Characters and exponents ------------------------------------------------------------------
