@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "platform/surface.h"
 #include "records/record_writers.h"
+#include "resources/answer_box_pictures.h"
 #include "resources/lesson_window_pictures.h"
 
 #include <QApplication>
@@ -300,6 +301,12 @@ void FrmPR::buildControls()
         pf::PictureBox *box = new pf::PictureBox(client);
         picAnswer(i) = box;
         box->setObjectName(QStringLiteral("picAnswer%1").arg(i));
+        box->setBackColor(kAnswerBoxColour);
+        box->setForeColor(pf::vbBlack);
+        box->setPicture(AnswerBoxPicture(i));
+        box->setFontName(QStringLiteral("Courier New"));
+        box->setFontBold(true);
+        box->setFontSize(20);
         box->hide();
         connect(box, &pf::PictureBox::clicked, this, [this, i] { picAnswer_Click(i); });
     }

@@ -44,6 +44,27 @@ extern int16_t gReplayExample;
 
 // Multiple choice and the counters of the current activity.
 extern int16_t gChoiceCount;
+// The arrangement of the answer boxes, stored by picAnswerSetParameters: layout 1 to 4, the
+// lesson row of the first row of boxes, the lesson columns of the box columns, the width of a
+// box in columns, its height and the gap between rows in pixels, the font of the choices and the
+// y-offset of the first text in a box.
+extern int16_t gChoiceLayout;
+extern double gChoiceRow;
+extern double gChoiceCol1;
+extern double gChoiceCol2;
+extern double gChoiceCol3;
+extern double gChoiceWidth;
+extern double gChoiceHeight;
+extern double gChoiceGap;
+extern QString gChoiceFontName;
+extern double gChoiceFontSize;
+extern double gChoiceTextYOffset;
+extern int16_t gpicAnswerParamsSet; // 1 once the current screen has set the parameters
+// The print position of each answer box in pixels, and as a row and column of its grid.
+extern pf::FixedArray<int16_t, 1, 5> gpicAnswerX;
+extern pf::FixedArray<int16_t, 1, 5> gpicAnswerY;
+extern pf::FixedArray<float, 1, 5> gpicAnswerCol;
+extern pf::FixedArray<float, 1, 5> gpicAnswerRow;
 extern int16_t gAnswerChoice;
 extern int16_t gOptionChoice; // choice box picked (trig-proofs lesson)
 extern int16_t gRetriedProblem;

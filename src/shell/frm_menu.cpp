@@ -2,6 +2,7 @@
 
 #include "engine/text/text_state.h"
 #include "lesson/catalogue.h"
+#include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
@@ -18,6 +19,8 @@
 #include "records/records_state.h"
 #include "records/teacher_access.h"
 #include "shell/form_look.h"
+#include "shell/frm_tour.h"
+#include "shell/screen_checks.h"
 #include "shell/shell_state.h"
 #include "shell/small_forms.h"
 
@@ -203,6 +206,10 @@ void FrmMenu::buildMenus()
     connect(mnuRecordsProgress, &QAction::triggered, this, [this] { mnuRecordsProgress_Click(); });
 
     mnuDiagnostics = menuBar()->addMenu(QStringLiteral("Diagnostics"));
+    mnuDiagnosticsTest = mnuDiagnostics->addAction(QStringLiteral("Diagnostic Test"));
+    connect(mnuDiagnosticsTest, &QAction::triggered, this, [this] { mnuDiagnosticsTest_Click(); });
+    mnuDiagnosticsResults =
+        mnuDiagnostics->addAction(QStringLiteral("Manage Diagnostic Test Results"));
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpProgramOverview = mnuHelp->addAction(QStringLiteral("Program Overview"));
@@ -210,6 +217,7 @@ void FrmMenu::buildMenus()
             [this] { mnuHelpProgramOverview_Click(); });
     mnuHelp->addSeparator();
     mnuHelpProgramTour = mnuHelp->addAction(QStringLiteral("Program Tour"));
+    connect(mnuHelpProgramTour, &QAction::triggered, this, [this] { mnuHelpProgramTour_Click(); });
     mnuHelpSeparator2 = mnuHelp->addSeparator();
     mnuHelpTechSupport = mnuHelp->addAction(QStringLiteral("Technical Support"));
     connect(mnuHelpTechSupport, &QAction::triggered, this, [this] { mnuHelpTechSupport_Click(); });
@@ -323,6 +331,7 @@ void FrmMenu::Form_Load()
     gNumCols = 40;
     gShowProgressCodes = -1;
     gTestPassingPercent = 60;
+    gMenuActivated = 0;
 
     shell::SizeAndCenterForm(this, 13005, 10395);
 
@@ -537,6 +546,28 @@ bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
     int keyAscii = text.at(0).unicode();
     Form_KeyPress(keyAscii);
     return keyAscii == 0;
+}
+
+bool FrmMenu::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QMainWindow::event(event);
+}
+
+void FrmMenu::Form_Activate()
+{
+    MenuActivated();
+}
+
+void FrmMenu::mnuDiagnosticsTest_Click()
+{
+    RunDiagnosticTest();
+}
+
+void FrmMenu::mnuHelpProgramTour_Click()
+{
+    ShowProgramTour();
 }
 
 void FrmMenu::closeEvent(QCloseEvent *event)

@@ -46,6 +46,9 @@ class FrmMenu : public QMainWindow
     void mnuHelpProgramOverview_Click();
     void mnuHelpTechSupport_Click();
     void mnuHelpAbout_Click();
+    void Form_Activate();
+    void mnuDiagnosticsTest_Click();
+    void mnuHelpProgramTour_Click();
 
     // Controls the rest of the program reaches (names as the form calls them).
     QListWidget *lstChapter = nullptr;      // unit list; row + 1 is the unit number
@@ -84,6 +87,8 @@ class FrmMenu : public QMainWindow
     QAction *mnuRecordsSessionClear = nullptr;
     QAction *mnuRecordsProgress = nullptr;
     QMenu *mnuDiagnostics = nullptr;
+    QAction *mnuDiagnosticsTest = nullptr;
+    QAction *mnuDiagnosticsResults = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpProgramOverview = nullptr;
     QAction *mnuHelpProgramTour = nullptr;
@@ -94,6 +99,7 @@ class FrmMenu : public QMainWindow
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
   private:
     void buildControls();

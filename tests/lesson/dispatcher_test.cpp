@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/runtime.h"
+#include "platform/screen.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
 
@@ -28,6 +29,8 @@ class DispatcherTest : public ::testing::Test
     void SetUp() override
     {
         SetPackageData();
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         frmMenu = new FrmMenu();
         gOurDocumentation = 0;
         gInDiagTest = 0;
@@ -41,6 +44,7 @@ class DispatcherTest : public ::testing::Test
             RegisterLessonProcedure(title, nullptr);
         delete frmMenu;
         frmMenu = nullptr;
+        pf::ClearScreenFactsForTest();
     }
 
     // Selects entry `lesson` of unit `unit`, listing the unit's titles as the menu does.
@@ -181,9 +185,9 @@ TEST_F(DispatcherTest, DiagnosticTestEndsWithoutCallingAnythingOnceFinished)
     gInDiagTest = 1;
     gDiagTestProbNum = 1;
     gDiagTestStatus = 2; // left from an earlier diagnostic visit: the entry starts it afresh
-    gDiagTestProbs(1, 1) = QStringLiteral("Test Lesson");
     int passes = 0;
-    registerProcedure(QStringLiteral("Test Lesson"), [&] {
+    // The first question of the diagnostic list.
+    registerProcedure(QStringLiteral("REVIEW OF POWERS AND EXPONENTS"), [&] {
         ++passes;
         EXPECT_EQ(gLessonPart, 6);
         gDiagTestStatus = 2; // the last question was answered
@@ -191,7 +195,6 @@ TEST_F(DispatcherTest, DiagnosticTestEndsWithoutCallingAnythingOnceFinished)
     });
     DispatchLesson();
     gInDiagTest = 0;
-    gDiagTestProbs(1, 1).clear();
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(frmPR, nullptr);
     EXPECT_TRUE(frmMenu->isVisible());

@@ -4,6 +4,7 @@
 
 #include "lesson/lesson_state.h"
 #include "platform/process.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
@@ -27,6 +28,8 @@ class ShellTest : public ::testing::Test
         ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("app")));
         pf::SetProgramFolderForTest(programFolder());
         pf::SetSettingsPath(root_.filePath(QStringLiteral("pemberic.ini")));
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         FillTestCatalogue();
         gLessonStatus.fill(QString());
         gSessionRecords.clear();
@@ -39,6 +42,7 @@ class ShellTest : public ::testing::Test
         frmLogo = nullptr;
         pf::SetSettingsPath(QString());
         pf::SetProgramFolderForTest(QString());
+        pf::ClearScreenFactsForTest();
     }
 
     // Writes a setting before start-up reads it.

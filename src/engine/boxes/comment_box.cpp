@@ -1,10 +1,10 @@
 #include "engine/boxes/comment_box.h"
 
 #include "engine/boxes/comment_box_internal.h"
+#include "engine/graphics/animation.h"
 #include "engine/graphics/draw_target.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
-#include "lesson/lesson_state.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
@@ -264,8 +264,7 @@ void picCommentBoxMove(int16_t indx, float rows, float cols, const QString &firs
             pf::EndProgram();
     }
 
-    // The animation speed, once more for every whole 50 of the caller's slowing.
-    const double wait = gAnimDelay * (1 + pf::Int(speed / 50));
+    const double wait = StepWait(pf::CInt(speed));
     const int across = pf::CInt(std::abs(double(cols)) * gCellWidth);
     const int down = pf::CInt(std::abs(double(rows)) * gCellHeight);
     const int dx = cols < 0 ? -1 : 1;

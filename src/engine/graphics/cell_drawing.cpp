@@ -33,18 +33,6 @@ double CellPixel(int16_t mode, double edge, double size)
     }
 }
 
-// The bar of the horizontal line routines on a surface.
-void HorizontalBar(const DrawSurface &s, double rp, double col1, double col2, int thickness,
-                   int32_t colr)
-{
-    const double w = s.cellWidth;
-    const double h = s.cellHeight;
-    const int y = Nearest(s.T(rp) + h / 2);
-    const int x1 = Nearest(s.L(col1));
-    const int x2 = Nearest(s.L(col2) + w - 1);
-    s.box->LineBox(x1, y, x2, y + thickness - 1, colr, true);
-}
-
 void VerticalBar(double col, double rp1, double rp2, int thickness, int32_t colr)
 {
     const DrawSurface s = LessonSurface();
@@ -55,6 +43,17 @@ void VerticalBar(double col, double rp1, double rp2, int thickness, int32_t colr
 }
 
 } // namespace
+
+void DrawHorizBar(const DrawSurface &s, double rp, double col1, double col2, int thickness,
+                  int32_t colr)
+{
+    const double w = s.cellWidth;
+    const double h = s.cellHeight;
+    const int y = Nearest(s.T(rp) + h / 2);
+    const int x1 = Nearest(s.L(col1));
+    const int x2 = Nearest(s.L(col2) + w - 1);
+    s.box->LineBox(x1, y, x2, y + thickness - 1, colr, true);
+}
 
 int16_t RowToPixel(int16_t mode, int16_t row)
 {
@@ -83,7 +82,7 @@ int16_t CellCenterY(double row)
 void kbDrawHorizLine(float rp, float col1, float col2, int16_t thickness)
 {
     const DrawSurface s = LessonSurface();
-    HorizontalBar(s, rp, col1, col2, thickness, s.box->ForeColor());
+    DrawHorizBar(s, rp, col1, col2, thickness, s.box->ForeColor());
 }
 
 void kbDrawHorizLineWithColor(float rp, float col1, float col2, int16_t thickness, int32_t colr)
@@ -96,7 +95,7 @@ void kbDrawHorizLineWithColor(float rp, float col1, float col2, int16_t thicknes
         const int x2 = Nearest(s.cellWidth * (col2 - 1) + s.cellWidth - 1);
         s.box->LineBox(x1, y, x2, y + thickness - 1, colr, true);
     } else {
-        HorizontalBar(s, rp, col1, col2, thickness, colr);
+        DrawHorizBar(s, rp, col1, col2, thickness, colr);
     }
     gDrawTarget = 0;
 }

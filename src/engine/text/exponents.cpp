@@ -2,6 +2,7 @@
 
 #include "engine/text/grid.h"
 #include "engine/text/markup.h"
+#include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
 #include "platform/fatal.h"
 
@@ -18,27 +19,19 @@ void checkSize(int16_t size)
         pf::EndProgram();
 }
 
-using Placement = std::optional<RaisedPlacement> (*)(int16_t, QChar);
-
-void printRaised(const QString &s, int16_t size, double raise, Placement placement)
+// One character per cell from the starting cell, each placed by the grid's own table and drawn
+// at its size; the grid's normal size comes back after every character.
+void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, bool subscript)
 {
     checkSize(size);
     if (s.isEmpty())
         return;
-    GetCursorRowCol();
-    const double r0 = gCurRow;
-    const double c0 = gCurCol;
+    const QPoint start = grid.position();
     for (int i = 1; i <= s.size(); ++i) {
-        const QChar ch = s.at(i - 1);
-        GetCursorRowCol();
-        const std::optional<RaisedPlacement> place = placement(size, ch);
-        if (place) {
-            SetFontSize(size);
-            Locate(gCurRow + place->rowOffset + raise, gCurCol + place->colOffset);
-        }
-        kbPrints(QString(ch));
-        RestoreFontSize();
-        Locate(r0, c0 + i);
+        grid.placeRaised(size, s.at(i - 1), subscript, raise);
+        grid.printText(QString(s.at(i - 1)));
+        grid.restoreFontSize();
+        grid.moveTo(start.x() + gCellWidth * i, start.y());
     }
 }
 
@@ -93,20 +86,40 @@ std::optional<RaisedPlacement> SubscriptPlacement(int16_t size, QChar ch)
 
 void kbPrintExponent1(const QString &s, int16_t size, double raise)
 {
-    printRaised(s, size, raise, &ExponentPlacement);
+    PrintExponentOn(LessonGrid(), s, size, raise);
 }
 
 void kbPrintSubscript1(const QString &s, int16_t size, double raise)
 {
-    printRaised(s, size, raise, &SubscriptPlacement);
+    printRaised(LessonGrid(), s, size, raise, true);
 }
 
 void kbPrintExponentExpression(const QString &s, int16_t size, double raise)
 {
-    if (!ExponentMarkersBalanced(s)) {
-        pf::EndWithMessage(QStringLiteral("An incorrect number of ^ or Chr$(250) characters "
-                                          "appears in the string \r\n"
+    PrintExponentExpressionOn(LessonGrid(), s, size, raise);
+}
+
+void PrintExponentOn(TextGrid &grid, const QString &s, int16_t size, double raise)
+{
+    printRaised(grid, s, size, raise, false);
+}
+
+void PrintExponentExpressionOn(TextGrid &grid, const QString &s, int16_t size, double raise)
+{
+    const bool subscripts = grid.readsSubscripts();
+    const bool balanced =
+        subscripts ? ExponentMarkersBalanced(s) : s.count(kExponentMarker) % 2 == 0;
+    if (!balanced) {
+        const QString markers = subscripts ? QStringLiteral("^ or Chr$(250)") : QStringLiteral("^");
+        pf::EndWithMessage(QStringLiteral("An incorrect number of ") + markers +
+                           QStringLiteral(" characters appears in the string \r\n"
                                           "supplied to SUB kbPrintExponentExpression"));
+    }
+    if (s.isEmpty())
+        return;
+    if (!s.contains(kExponentMarker) && !(subscripts && s.contains(kSubscriptMarker))) {
+        grid.printText(s);
+        return;
     }
 
     // Every marker opens a new run; a run that never receives a character keeps no kind.
@@ -117,7 +130,7 @@ void kbPrintExponentExpression(const QString &s, int16_t size, double raise)
         if (c == kExponentMarker) {
             runs.emplace_back();
             inExponent = !inExponent;
-        } else if (c == kSubscriptMarker) {
+        } else if (subscripts && c == kSubscriptMarker) {
             runs.emplace_back();
             inSubscript = !inSubscript;
         } else {
@@ -129,24 +142,24 @@ void kbPrintExponentExpression(const QString &s, int16_t size, double raise)
                                              : RunKind::Plain;
         }
     }
-    if (runs.empty())
-        return;
     if (runs.size() > 1 && runs.back().text.isEmpty())
         runs.pop_back(); // the text ended with a closing marker
 
     for (const Run &run : runs) {
         switch (run.kind) {
         case RunKind::Plain:
-            kbPrints(run.text);
+            grid.printPlainRun(run.text);
             break;
         case RunKind::Exponent:
-            kbPrintExponent1(run.text, size, raise);
+            printRaised(grid, run.text, size, raise, false);
             break;
         case RunKind::Subscript:
-            kbPrintSubscript1(run.text, size, raise);
+            printRaised(grid, run.text, size, raise, true);
             break;
         case RunKind::None: // two markers in a row: an empty exponent or subscript
-            pf::EndProgram();
+            if (grid.emptyRunIsError())
+                pf::EndProgram();
+            break;
         }
     }
 }

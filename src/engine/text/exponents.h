@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+class TextGrid;
+
 // Where one character of an exponent or subscript is drawn, in rows and columns from its own
 // cell (positive rows move down, positive columns right).
 struct RaisedPlacement {
@@ -30,3 +32,9 @@ void kbPrintSubscript1(const QString &s, int16_t size, double raise = 0);
 // ends right after the text. Unbalanced or nested markers show a message and end the program;
 // an empty run ends it without a word.
 void kbPrintExponentExpression(const QString &s, int16_t size, double raise = 0);
+
+// The same printers on any text grid, with the grid's own placements, fonts and markers: an
+// answer box reads no subscripts, prints the plain characters between exponents one cell each
+// and lets an empty exponent pass.
+void PrintExponentOn(TextGrid &grid, const QString &s, int16_t size, double raise = 0);
+void PrintExponentExpressionOn(TextGrid &grid, const QString &s, int16_t size, double raise = 0);

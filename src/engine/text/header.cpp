@@ -7,7 +7,9 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/answer_boxes.h"
 #include "lesson/frm_pr.h"
+#include "lesson/frm_rules_and_hints.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -52,7 +54,8 @@ void Header(const QString &title)
 
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
     gDrawTarget = 0;
-    // Still to come with the answer boxes: gpicAnswerParamsSet = 0, gpicAnswer5FontSize = 0.
+    gpicAnswerParamsSet = 0;
+    // Still to come with the answer cycle: gpicAnswer5FontSize = 0.
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
     // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,
@@ -61,13 +64,13 @@ void Header(const QString &title)
     wbHide();
     // Still to come with the explanation boxes: wb2Hide.
 
+    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels).
     for (int16_t i = 1; i <= 5; ++i) {
         picCommentBoxHide(i);
         lblNotesHide(i);
         picGalleryImageHide(i);
+        picAnswerRestorePelkoFont(i);
     }
-    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels);
-    // picAnswerRestorePelkoFont(i) (answer boxes).
     // Still to come, for i = 1 to 8: hide picTrigFunctions(i) (graph panels).
 
     // Only "Return to Menu" of the navigation buttons; the screen shows the others it needs.
@@ -76,8 +79,9 @@ void Header(const QString &title)
     w.cmdNavigate(3)->show();
 
     // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
-    // Still to come with the hints window: hide cmdShowRulesAndHints, unload frmRulesAndHints,
-    // hide picRules1.
+    UnloadFrmRulesAndHints();
+    // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
+    // picRules1.
 
     w.fraNav->setVisible(gHideNav != -1);
 

@@ -58,7 +58,11 @@ class CellPen
         text(pf::Chr(code), a, b);
         target_.restoreFont();
     }
-    void glyph(int code) { CopySpecialCharGlyph(code, target_.chars.glyphBlock, box_, x_, y_); }
+    void glyph(int code)
+    {
+        CopySpecialCharGlyph(code, target_.chars.glyphBlock, box_, x_,
+                             y_ + target_.chars.glyphDy - 4);
+    }
     void overbarred(const char *letter)
     {
         text(QString::fromLatin1(letter), 0, 0);
@@ -124,7 +128,10 @@ void drawSpecial(CellPen &pen, int code)
             pen.line(7, row, 10, row);
         break;
     case 136: // right arrow
-        pen.symbol(174, 16, 0, 0);
+        if (pen.chars().sheetArrowAndInfinity)
+            pen.glyph(code);
+        else
+            pen.symbol(174, 16, 0, 0);
         break;
     case 141: // multiplication cross
         pen.width(3);
@@ -224,7 +231,7 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         break;
     case 218: // infinity
-        if (pen.chars().symbolFont)
+        if (pen.chars().symbolFont && !pen.chars().sheetArrowAndInfinity)
             pen.symbol(165, pen.chars().infinitySize, 0, pen.chars().infinityDy);
         else
             pen.glyph(code);
@@ -257,7 +264,7 @@ void drawSpecial(CellPen &pen, int code)
         break;
     case 249: // pi
         if (pen.chars().symbolFont)
-            pen.symbol(112, 18, 0, -1);
+            pen.symbol(112, pen.chars().piSize, 0, pen.chars().piDy);
         else
             pen.glyph(code);
         break;

@@ -25,13 +25,25 @@ struct SpecialCharStyle {
     // The Symbol-font infinity: its point size and how far it is moved down from the print y.
     int infinitySize;
     int infinityDy;
-    // The block of the glyph sheet the surface copies from: 1 white on blue, 2 black on white.
+    // The block of the glyph sheet the surface copies from: 1 white on blue, 2 black on white,
+    // 3 black on the answer boxes' light blue.
     int glyphBlock;
+    // Pi in the Symbol font: its point size and how far it is moved down from the print y.
+    int piSize = 18;
+    int piDy = -1;
+    // The right arrow and infinity are copied from the sheet although the surface uses the
+    // Symbol font for pi (the answer boxes).
+    bool sheetArrowAndInfinity = false;
+    // How far below the print y a copied glyph's cell begins.
+    int glyphDy = 4;
 };
 
 inline constexpr SpecialCharStyle kLessonWindowChars{true, true, 18, -2, 1};
 inline constexpr SpecialCharStyle kWiperBoxChars{true, true, 16, 0, 2};
 inline constexpr SpecialCharStyle kPlainArrowBoxChars{false, false, 0, 0, 2};
+// The answer boxes: both arrows and infinity from the sheet, pi at 16 points on the print y,
+// glyphs one pixel below the print y.
+inline constexpr SpecialCharStyle kAnswerBoxChars{true, true, 0, 0, 3, 16, 0, true, 1};
 
 // A surface with its own small set of drawn codes and its own cell width (the comment boxes):
 // which codes it draws, and how it draws one at the print position (x, y) of its cell.

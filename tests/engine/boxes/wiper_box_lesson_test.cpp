@@ -10,6 +10,7 @@
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
+#include "platform/screen.h"
 #include "shell/frm_menu.h"
 
 #include <QDir>
@@ -42,6 +43,8 @@ class WiperBoxLessonTest : public ::testing::Test
     void SetUp() override
     {
         SetPackageData();
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
         frmMenu = new FrmMenu();
         gOurDocumentation = 0;
         gInDiagTest = 0;
@@ -62,6 +65,7 @@ class WiperBoxLessonTest : public ::testing::Test
         WiperBox().setTextOutObserver(nullptr);
         delete frmMenu;
         frmMenu = nullptr;
+        pf::ClearScreenFactsForTest();
     }
 
     static inline const QString kTitle = QStringLiteral("Wiper Box Lesson");
