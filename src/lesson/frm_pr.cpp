@@ -337,6 +337,39 @@ void FrmPR::buildControls()
 
     cmdHidden = new QPushButton(client);
     cmdHidden->move(px(15000), 0);
+
+    for (int i = 1; i <= 5; ++i) {
+        pf::PictureBox *panel = new pf::PictureBox(client);
+        picGraph2D(i) = panel;
+        panel->setObjectName(QStringLiteral("picGraph2D%1").arg(i));
+        panel->setBackColor(pf::vbWhite);
+        panel->setFillStyle(pf::vbFSSolid);
+        panel->setFontName(QStringLiteral("MS Sans Serif"));
+        panel->setFontSize(8.25);
+        panel->setFontBold(true);
+        panel->hide();
+    }
+    for (int i = 1; i <= 8; ++i) {
+        pf::PictureBox *box = new pf::PictureBox(client);
+        picTrigFunctions(i) = box;
+        box->setObjectName(QStringLiteral("picTrigFunctions%1").arg(i));
+        box->setBackColor(pf::vbWhite);
+        box->setForeColor(pf::vbBlack);
+        box->setFontName(QStringLiteral("Tahoma"));
+        box->setFontSize(15);
+        box->setFontBold(true);
+        box->hide();
+        connect(box, &pf::PictureBox::clicked, this, [this, i] { picTrigFunctions_Click(i); });
+    }
+    for (int i = 0; i <= 5; ++i) {
+        pf::PictureBox *box = new pf::PictureBox(client);
+        picGalleryImage(i) = box;
+        box->setObjectName(QStringLiteral("picGalleryImage%1").arg(i));
+        box->setBorderStyle(0);
+        box->setBackColor(pf::vbBlue);
+        box->setAutoSize(true);
+        box->hide();
+    }
 }
 
 void FrmPR::buildMenus()

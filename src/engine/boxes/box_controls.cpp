@@ -49,13 +49,4 @@ void BuildExplanationBoxControls(FrmPR &w, QWidget *client)
         label->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
         label->move(0, 0);
     }
-
-    for (int i = 0; i <= 5; ++i) {
-        auto *picture = new pf::PictureBox(client);
-        w.picGalleryImage(i) = picture;
-        picture->setObjectName(QStringLiteral("picGalleryImage%1").arg(i));
-        picture->setBackColor(pf::vbBlue);
-        picture->setAutoSize(true);
-        picture->hide();
-    }
 }

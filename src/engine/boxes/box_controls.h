@@ -1,7 +1,7 @@
 #pragma once
-// The lesson window's explanation-box overlays, built with the window: the comment boxes, the
-// notes with their labels and the gallery pictures, all hidden, each registered where the
-// program looks it up.
+// The lesson window's explanation-box overlays, built with the window: the comment boxes and the
+// notes with their labels, all hidden, the comment boxes registered as drawing targets. (The
+// gallery pictures' display boxes are built with the window's picture overlays.)
 
 class FrmPR;
 class QWidget;

@@ -7,16 +7,13 @@
 #include "platform/fatal.h"
 #include "platform/fonts.h"
 #include "platform/surface.h"
-#include "resources/glyph_sheet.h"
+#include "resources/hold_pictures.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 
 namespace
 {
-
-constexpr int16_t kGlyphSheetIndex = 19;
 
 // The top-left corner of an overlay at lesson-grid row rp, column cp: one column further right
 // than the grid puts column cp.
@@ -32,19 +29,6 @@ QString labelText(const QString &codes)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     return text;
-}
-
-// A stand-in card for a stored picture: a framed white card with its index.
-QImage placeholderPicture(int16_t galleryIdx)
-{
-    QImage card(160, 100, QImage::Format_RGB32);
-    card.fill(Qt::white);
-    QPainter p(&card);
-    p.setPen(QPen(Qt::black, 2));
-    p.drawRect(1, 1, card.width() - 2, card.height() - 2);
-    p.setFont(pf::MakeFont(QStringLiteral("Arial"), 12, true));
-    p.drawText(card.rect(), Qt::AlignCenter, QStringLiteral("Picture %1").arg(galleryIdx));
-    return card;
 }
 
 } // namespace
@@ -103,13 +87,6 @@ void lblNotesHide(int16_t i)
 
 // ---- Gallery pictures --------------------------------------------------------------------------
 
-QImage StoredGalleryPicture(int16_t galleryIdx)
-{
-    if (galleryIdx == kGlyphSheetIndex)
-        return SpecialCharGlyphSheet();
-    return placeholderPicture(galleryIdx);
-}
-
 void picGalleryImagePrepare(int16_t i, int16_t galleryIdx, float rp, float cp, int16_t border,
                             std::optional<double> coverPct, std::optional<int32_t> coverColr)
 {
@@ -118,8 +95,10 @@ void picGalleryImagePrepare(int16_t i, int16_t galleryIdx, float rp, float cp, i
     if (coverPct && !coverColr) // a band needs its colour
         pf::EndProgram();
     pf::PictureBox &display = *frmPR->picGalleryImage(i);
+    pf::PictureBox &stored = *frmHoldPictures().picGallery(galleryIdx);
     display.setBorderStyle(border);
-    display.setPicture(StoredGalleryPicture(galleryIdx));
+    stored.setBorderStyle(border);
+    display.setPicture(stored.picture());
 
     if (coverPct) {
         const double w = display.ScaleWidth();

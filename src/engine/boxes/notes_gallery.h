@@ -6,7 +6,6 @@
 // screen. The top-left corner of an overlay at row rp, column cp lies on the top of lesson-grid
 // row rp and 16 x (cp + 1) pixels right of the panel's left edge.
 
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -25,14 +24,12 @@ void lblNotesPrepare(int16_t i, float rp, float cp, const QString &s, int32_t ba
 void lblNotesShow(int16_t i);
 void lblNotesHide(int16_t i);
 
-// Gallery picture i: the stored picture galleryIdx, with a single border when border is 1 and
-// none when it is 0 (anything else ends the program). With coverPct, the part of the picture
-// from coverPct percent of its height down is covered in coverColr.
+// Gallery picture i: the stored picture galleryIdx (frmHoldPictures.picGallery), with a single
+// border when border is 1 and none when it is 0, the stored picture's box taking the same border
+// (anything else ends the program). With coverPct, the part of the picture from coverPct percent
+// of its height down is covered in coverColr.
 void picGalleryImagePrepare(int16_t i, int16_t galleryIdx, float rp, float cp, int16_t border,
                             std::optional<double> coverPct = std::nullopt,
                             std::optional<int32_t> coverColr = std::nullopt);
 void picGalleryImageShow(int16_t i);
 void picGalleryImageHide(int16_t i);
-
-// The stored picture of a gallery index (0 to 35; 19 is the special-character glyph sheet).
-QImage StoredGalleryPicture(int16_t galleryIdx);

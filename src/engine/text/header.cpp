@@ -64,14 +64,15 @@ void Header(const QString &title)
     wbHide();
     // Still to come with the explanation boxes: wb2Hide.
 
-    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels).
     for (int16_t i = 1; i <= 5; ++i) {
+        w.picGraph2D(i)->hide();
         picCommentBoxHide(i);
         lblNotesHide(i);
         picGalleryImageHide(i);
         picAnswerRestorePelkoFont(i);
     }
-    // Still to come, for i = 1 to 8: hide picTrigFunctions(i) (graph panels).
+    for (int i = 1; i <= 8; ++i)
+        w.picTrigFunctions(i)->hide();
 
     // Only "Return to Menu" of the navigation buttons; the screen shows the others it needs.
     for (int i = 0; i <= 10; ++i)

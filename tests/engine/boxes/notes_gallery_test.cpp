@@ -6,6 +6,8 @@
 #include "engine/text/header.h"
 #include "platform/fonts.h"
 #include "platform/runtime.h"
+#include "resources/gallery_pictures.h"
+#include "resources/hold_pictures.h"
 
 #include <QLabel>
 
@@ -64,9 +66,12 @@ TEST_F(CommentBoxTest, NoteLiesOnItsCellAndItsContainerFitsTheLabel)
 
 TEST_F(CommentBoxTest, GalleryPictureTakesTheStoredPicturesSizeAndItsCover)
 {
-    const QImage stored = StoredGalleryPicture(4);
+    const QImage stored = GalleryPicture(4);
+    frmHoldPictures().picGallery(4)->setBorderStyle(1);
     picGalleryImagePrepare(3, 4, 10, 20, 0);
     EXPECT_EQ(gallery(3).BorderStyle(), 0);
+    EXPECT_EQ(frmHoldPictures().picGallery(4)->BorderStyle(), 0); // the stored box's too
+    EXPECT_EQ(gallery(3).image(), stored.convertToFormat(gallery(3).image().format()));
     EXPECT_EQ(gallery(3).size(), stored.size());
     EXPECT_EQ(offset(gallery(3)), QPoint(16 * 21, 205));
     EXPECT_FALSE(gallery(3).isVisible());
@@ -74,6 +79,7 @@ TEST_F(CommentBoxTest, GalleryPictureTakesTheStoredPicturesSizeAndItsCover)
     // With a border the box is larger by its border; a cover hides the lower 40 percent.
     picGalleryImagePrepare(3, 4, 10, 20, 1, 60, pf::vbMagenta);
     EXPECT_EQ(gallery(3).BorderStyle(), 1);
+    EXPECT_EQ(frmHoldPictures().picGallery(4)->BorderStyle(), 1);
     EXPECT_EQ(gallery(3).clientWidth(), stored.width());
     const QImage &img = gallery(3).image();
     const int h = stored.height();
@@ -83,7 +89,7 @@ TEST_F(CommentBoxTest, GalleryPictureTakesTheStoredPicturesSizeAndItsCover)
 
     // The glyph sheet is one of the stored pictures.
     picGalleryImagePrepare(1, 19, 3, 0, 0);
-    EXPECT_EQ(gallery(1).size(), StoredGalleryPicture(19).size());
+    EXPECT_EQ(gallery(1).size(), GalleryPicture(19).size());
 
     frmPR->show();
     picGalleryImageShow(3);
