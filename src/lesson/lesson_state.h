@@ -60,6 +60,17 @@ extern QString gChoiceFontName;
 extern double gChoiceFontSize;
 extern double gChoiceTextYOffset;
 extern int16_t gpicAnswerParamsSet; // 1 once the current screen has set the parameters
+// When not 0, the font size of answer box 5 alone; the start of every screen clears it.
+extern int16_t gpicAnswer5FontSize;
+// What box 5 shows in place of "None of the above" (choice mode 2) when it is not blank; the
+// start of every screen empties it.
+extern QString gChoice5Text;
+// While above 0, each wait for a practice answer gives up by itself after 0.5 s and moves on to
+// a new problem (the developer's unattended run).
+extern int16_t gTestingCounter;
+// Examples to show in a row before asking for another one, and how many have been shown.
+extern int16_t gAutoExampleCount;
+extern int16_t gAutoExampleNum;
 // The print position of each answer box in pixels, and as a row and column of its grid.
 extern pf::FixedArray<int16_t, 1, 5> gpicAnswerX;
 extern pf::FixedArray<int16_t, 1, 5> gpicAnswerY;
@@ -111,9 +122,11 @@ extern int16_t gChapterTestType;
 extern int16_t gChapterTestNumLessons;     // lessons of the unit under test
 extern int16_t gChapterTestProbsPerLesson; // 2, 3 or 4
 extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
+extern int16_t gChapterTestNumProbs; // problems in the unit test's list
 extern int16_t gInDiagTest;
 extern int16_t gDiagTestProbNum;
 extern int16_t gDiagTestStatus; // 0 list to load, 1 questions running, 2 finished
 extern int16_t gDiagTestAborted;
 extern pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
+extern int16_t gDiagTestNumProbs; // 30
 extern int16_t gDiagRecordIndex;

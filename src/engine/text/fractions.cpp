@@ -4,12 +4,15 @@
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 int32_t GCD(double a, double b)
 {
@@ -60,6 +63,11 @@ void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, dou
         w = minWidth;
 
     const int cells = pf::CInt(w);
+    const TranscriptComposite reported(grid,
+                                       QLatin1Char('(') + TranscriptFromMarkup(num) +
+                                           QStringLiteral(")/(") + TranscriptFromMarkup(den) +
+                                           QLatin1Char(')'),
+                                       cells);
     grid.clearFractionCells(r - 1, c, cells);
     grid.clearFractionCells(r, c, cells);
     grid.clearFractionCells(r + 1, c, cells);
@@ -110,9 +118,16 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
         return;
     }
 
+    std::optional<TranscriptComposite> reported;
     if (mixed && a > d) {
         const QString whole = NumStr(std::floor(a / d));
         grid.locate(r, c);
+        const double rest = std::fmod(a, d);
+        reported.emplace(
+            grid,
+            whole + QStringLiteral(" (") + NumStr(rest) + QStringLiteral(")/(") + NumStr(d) +
+                QLatin1Char(')'),
+            pf::CInt(whole.size() + wholeGap + std::max(NumStr(rest).size(), NumStr(d).size())));
         grid.printText(whole);
         c += whole.size() + wholeGap;
         a = std::fmod(a, d);

@@ -53,7 +53,8 @@ void Header(const QString &title)
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
     gDrawTarget = 0;
     gpicAnswerParamsSet = 0;
-    // Still to come with the answer cycle: gpicAnswer5FontSize = 0.
+    gpicAnswer5FontSize = 0;
+    gChoice5Text = QString();
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
     // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,

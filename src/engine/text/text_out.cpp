@@ -1,7 +1,9 @@
 #include "engine/text/text_out.h"
 
 #include "engine/text/grid.h"
+#include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -362,6 +364,7 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 
 void kbTextOut(const QString &s)
 {
+    NotePrinted(LessonGrid(), s);
     DrawCellText({*frmPR->pnlLesson, gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
                   kLessonWindowChars, &RestorePelkoFont},
                  s);
