@@ -61,8 +61,13 @@ class FrmPR : public QMainWindow
     pf::FixedArray<pf::PictureBox *, 1, 5> picAnswer; // the answer boxes A to E
     pf::FixedArray<QPushButton *, 0, 4> cmdAnswer;    // hidden answer buttons "A" to "E"
     pf::PictureBox *picWiperBox = nullptr;            // the explanation box, hidden
-    pf::PictureBox *picTextWidth = nullptr;           // hidden: measures heading widths
-    QPushButton *cmdHidden = nullptr;                 // outside the window: takes the focus
+    // Overlays of the explanation boxes (box_controls.h), hidden.
+    pf::FixedArray<pf::PictureBox *, 1, 5> picCommentBox;
+    pf::FixedArray<pf::PictureBox *, 1, 5> picNotes; // each holds lblNotes of its index
+    pf::FixedArray<QLabel *, 1, 5> lblNotes;
+    pf::FixedArray<pf::PictureBox *, 0, 5> picGalleryImage;
+    pf::PictureBox *picTextWidth = nullptr; // hidden: measures heading widths
+    QPushButton *cmdHidden = nullptr;       // outside the window: takes the focus
 
     QAction *mnuFileRestart = nullptr;
     QAction *mnuFileReturn = nullptr;

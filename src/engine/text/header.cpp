@@ -1,5 +1,7 @@
 #include "engine/text/header.h"
 
+#include "engine/boxes/comment_box.h"
+#include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
@@ -63,10 +65,13 @@ void Header(const QString &title)
     wbHide();
     // Still to come with the explanation boxes: wb2Hide.
 
-    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels); picCommentBoxHide(i),
-    // lblNotesHide(i), picGalleryImageHide(i) (explanation boxes).
-    for (int16_t i = 1; i <= 5; ++i)
+    for (int16_t i = 1; i <= 5; ++i) {
+        picCommentBoxHide(i);
+        lblNotesHide(i);
+        picGalleryImageHide(i);
         picAnswerRestorePelkoFont(i);
+    }
+    // Still to come, for i = 1 to 5: hide picGraph2D(i) (graph panels).
     // Still to come, for i = 1 to 8: hide picTrigFunctions(i) (graph panels).
 
     // Only "Return to Menu" of the navigation buttons; the screen shows the others it needs.
