@@ -327,6 +327,15 @@ void FrmPR::buildControls()
     picWiperBox->setFontBold(true);
     picWiperBox->hide();
 
+    picWiperBox2 = new pf::PictureBox(client);
+    picWiperBox2->setObjectName(QStringLiteral("picWiperBox2"));
+    picWiperBox2->setBackColor(pf::vbWhite);
+    picWiperBox2->setForeColor(pf::vbBlack);
+    picWiperBox2->setFontName(QStringLiteral("Arial")); // every screen sets Courier New bold 20
+    picWiperBox2->setFontSize(15);
+    picWiperBox2->setFontBold(true);
+    picWiperBox2->hide();
+
     BuildExplanationBoxControls(*this, client);
 
     picTextWidth = new pf::PictureBox(client);

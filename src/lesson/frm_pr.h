@@ -61,6 +61,7 @@ class FrmPR : public QMainWindow
     pf::FixedArray<pf::PictureBox *, 1, 5> picAnswer; // the answer boxes A to E
     pf::FixedArray<QPushButton *, 0, 4> cmdAnswer;    // hidden answer buttons "A" to "E"
     pf::PictureBox *picWiperBox = nullptr;            // the explanation box, hidden
+    pf::PictureBox *picWiperBox2 = nullptr;           // the second explanation box, hidden
     // Overlays of the explanation boxes (box_controls.h), hidden.
     pf::FixedArray<pf::PictureBox *, 1, 5> picCommentBox;
     pf::FixedArray<pf::PictureBox *, 1, 5> picNotes; // each holds lblNotes of its index

@@ -51,7 +51,7 @@ int TextCells(const QString &s)
 }
 
 void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, double minWidth,
-                     double barShift, double squeeze)
+                     double barShift, double squeeze, std::optional<double> partDistance)
 {
     const int ln = TextCells(num);
     const int ld = TextCells(den);
@@ -72,11 +72,12 @@ void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, dou
     grid.clearFractionCells(r, c, cells);
     grid.clearFractionCells(r + 1, c, cells);
 
-    grid.drawBar(static_cast<float>(r + 0.05 + barShift), c, static_cast<float>(c + w - 1), 3);
+    grid.drawBar(static_cast<float>(r + grid.fractionBarOffset() + barShift), c,
+                 static_cast<float>(c + w - 1), 3);
 
-    grid.locate(r - 1 + squeeze, c + (w - ln) / 2);
+    grid.locate(partDistance ? r - *partDistance : r - 1 + squeeze, c + (w - ln) / 2);
     grid.printFractionPart(num);
-    grid.locate(r + 1 - squeeze, c + (w - ld) / 2);
+    grid.locate(partDistance ? r + *partDistance : r + 1 - squeeze, c + (w - ld) / 2);
     grid.printFractionPart(den);
     grid.locate(r, c + w);
 }

@@ -3,6 +3,7 @@
 #include "engine/boxes/comment_box.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
+#include "engine/boxes/wiper_box2.h"
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
@@ -41,14 +42,15 @@ void Header(const QString &title)
     // Every surface fills its cells again when it prints.
     RestoreEraseBackground();
     wbRestoreEraseBackground();
-    // Still to come with the explanation boxes: wb2RestoreEraseBackground,
-    // picUtilityRestoreEraseBackground.
+    wb2RestoreEraseBackground();
+    // Still to come with the explanation boxes: picUtilityRestoreEraseBackground.
 
     // Standard font and text colour.
     RestorePelkoFont();
     wbRestorePelkoFont();
-    // Still to come with the explanation boxes: wb2RestorePelkoFont,
-    // picUtilityRestorePelkoFont (which loads the geometry box, hidden, the first time).
+    wb2RestorePelkoFont();
+    // Still to come with the explanation boxes: picUtilityRestorePelkoFont (which loads the
+    // geometry box, hidden, the first time).
 
     RestoreEraseColor();
 
@@ -59,11 +61,11 @@ void Header(const QString &title)
     gChoice5Text = QString();
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
-    // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,
-    // gpicUtilityExtraLineSpacing = 0.
+    gwb2ExtraLineSpacing = 0;
+    // Still to come with the explanation boxes: gpicUtilityExtraLineSpacing = 0.
 
     wbHide();
-    // Still to come with the explanation boxes: wb2Hide.
+    wb2Hide();
 
     for (int16_t i = 1; i <= 5; ++i) {
         picCommentBoxHide(i);
