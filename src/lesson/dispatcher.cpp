@@ -4,6 +4,7 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -39,7 +40,7 @@ struct DispatchEntry {
 // program yet is null: its title calls nothing.
 const DispatchEntry kDispatchTable[] = {
     {"UNIT TEST", nullptr, SectionBar::UnitTest},
-    {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
+    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson, SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
     {"THE SLOPE OF A LINE", nullptr, SectionBar::Unchanged},
@@ -204,11 +205,10 @@ void callProcedure(const QString &title)
             break;
         }
     }
-    if (!procedure) {
-        const auto registered = registeredProcedures().find(title);
-        if (registered != registeredProcedures().end())
-            procedure = registered->second;
-    }
+    // A registered stand-in takes the place of the program's own procedure.
+    const auto registered = registeredProcedures().find(title);
+    if (registered != registeredProcedures().end())
+        procedure = registered->second;
     if (!found && !procedure)
         return; // a title that matches nothing calls nothing
 

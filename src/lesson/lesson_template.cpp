@@ -1,5 +1,6 @@
 #include "lesson/lesson_template.h"
 
+#include "engine/graphics/animation.h"
 #include "engine/text/grid.h"
 #include "engine/text/header.h"
 #include "engine/text/utilities.h"
@@ -122,6 +123,32 @@ void LessonTemplate::LessonLocate()
 void LessonTemplate::LessonNewScreen()
 {
     Header(gLessonTitle);
+}
+
+void LessonTemplate::LessonMove()
+{
+    double direction = moveDirection;
+    double distance = moveDistance;
+    if (distance < 0) {
+        switch (static_cast<int>(direction)) {
+        case 1:
+            direction = 2;
+            break;
+        case 2:
+            direction = 1;
+            break;
+        case 3:
+            direction = 4;
+            break;
+        case 4:
+            direction = 3;
+            break;
+        default:
+            pf::EndProgram();
+        }
+        distance = -distance;
+    }
+    Anim(moveRow, moveCol, moveWidth, moveHeight, direction, distance, moveSpeed, moveErase);
 }
 
 void LessonTemplate::LessonShowChoices()

@@ -78,6 +78,9 @@ class LessonTemplate
     void LessonWaitContinue();
     void LessonLocate();
     void LessonNewScreen();
+    // Anim of the move values; a negative distance moves the other way (up and down swap, left
+    // and right swap); a negative distance with any other direction ends the program.
+    void LessonMove();
     void LessonShowChoices();
     // Where a lesson that filled its own boxes enters LessonShowChoices: the review dialog in a
     // test review, otherwise LessonAskAnswer.
