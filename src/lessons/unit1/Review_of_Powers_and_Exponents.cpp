@@ -194,6 +194,8 @@ class Generator
         const QString &B = p.B;
         const auto powerText = [&](int e) { return B + "^" + num(e) + "^"; };
         const auto reciprocalText = [&](int e) { return "1/" + B + "^" + num(e) + "^"; };
+        p.correct = 1;
+        p.choiceMode = 2;
         for (;;) {
             for (int i = 1; i <= 5; ++i)
                 p.choices(i) = QString();
@@ -231,8 +233,6 @@ class Generator
         }
         for (int i = 1; i <= 4; ++i)
             p.choices(i).replace(QStringLiteral("^1^"), QString());
-        p.correct = 1;
-        p.choiceMode = 2;
     }
 
     // Kind 3: (B . X)^m with a number or a letter for B.
@@ -531,15 +531,16 @@ class Generator
             p.choices(5) = num(p.q * pw) + X + E1 + kDot + Y + E2;
         else
             anotherLetter();
-        finish([&](int i) {
-            if (i == 2 && p.q == 0)
-                randomExponents();
-            else if (i == 5)
-                anotherLetter(); // 2 x 2 = 2^2: the number times p is right, so change a letter
-            else
-                pf::EndWithMessage(QStringLiteral("Review of Powers and Exponents: choice ") +
-                                   num(i) + QStringLiteral(" cannot be drawn again"));
-        });
+        // Only the choices with draws of their own are drawn again; with a number in front,
+        // choice 5 is drawn with a replaced letter instead when q x p is q^p (2 x 2 = 2^2).
+        finish(
+            [&](int i) {
+                if (i == 2)
+                    randomExponents();
+                else
+                    anotherLetter();
+            },
+            [&](int i) { return i == 5 || (i == 2 && p.q == 0); });
     }
 
   private:
@@ -553,26 +554,35 @@ class Generator
         return false;
     }
 
-    // The last step of every kind: while a wrong choice repeats the text of a choice before it
-    // (or of the right one), or has the value of the right one, it is drawn again with its own
-    // draws, so that a seed still rebuilds the same problem.
-    void finish(const std::function<void(int)> &redraw)
+    // The last step of every kind: while a wrong choice repeats the text of another choice or
+    // has the value of the right one, it is drawn again with its own draws, so that a seed still
+    // rebuilds the same problem. Of two wrong choices with one text, the later one is drawn
+    // again, or the earlier one when the later one is fixed by the problem's numbers.
+    void finish(
+        const std::function<void(int)> &redraw,
+        const std::function<bool(int)> &drawn = [](int) { return true; })
     {
         for (;;) {
             int offending = 0;
-            const AnswerValue key = ValueOfAnswer(p.choiceText(p.correct));
+            const QString keyText = p.choiceText(p.correct);
+            const AnswerValue key = ValueOfAnswer(keyText);
             for (int i = 1; i <= 5 && offending == 0; ++i) {
                 if (i == p.correct)
                     continue;
                 const QString text = p.choiceText(i);
-                bool bad = text == p.choiceText(p.correct) || SameValue(ValueOfAnswer(text), key);
-                for (int j = 1; j < i && !bad; ++j)
-                    bad = text == p.choiceText(j);
-                if (bad)
+                if (text == keyText || SameValue(ValueOfAnswer(text), key)) {
                     offending = i;
+                    break;
+                }
+                for (int j = 1; j < i && offending == 0; ++j)
+                    if (j != p.correct && text == p.choiceText(j))
+                        offending = drawn(i) ? i : j;
             }
             if (offending == 0)
                 return;
+            if (!drawn(offending))
+                pf::EndWithMessage(QStringLiteral("Review of Powers and Exponents: choice ") +
+                                   num(offending) + QStringLiteral(" cannot be drawn again"));
             redraw(offending);
         }
     }
@@ -696,7 +706,7 @@ AnswerValue ValueOfAnswer(const QString &caretText)
     };
     while (i < s.size()) {
         const QChar c = s[i];
-        if (c == kDot[0] || c == QLatin1Char(' ')) {
+        if (c == kDot[0]) {
             ++i;
         } else if (c.isDigit()) {
             int start = i;
@@ -708,7 +718,7 @@ AnswerValue ValueOfAnswer(const QString &caretText)
                 return value;
             number *= std::pow(factor, e);
             any = true;
-        } else if (c.isLetter() && c.unicode() < 128) {
+        } else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
             ++i;
             int e = 1;
             if (!readExponent(e))
