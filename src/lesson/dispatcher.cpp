@@ -40,7 +40,8 @@ struct DispatchEntry {
 // program yet is null: its title calls nothing.
 const DispatchEntry kDispatchTable[] = {
     {"UNIT TEST", nullptr, SectionBar::UnitTest},
-    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson, SectionBar::Unchanged},
+    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson,
+     SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
     {"THE SLOPE OF A LINE", nullptr, SectionBar::Unchanged},
