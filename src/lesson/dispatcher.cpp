@@ -5,6 +5,7 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
@@ -41,7 +42,8 @@ struct DispatchEntry {
 // program yet is null: its title calls nothing.
 const DispatchEntry kDispatchTable[] = {
     {"UNIT TEST", Chapter_Test::RunUnitTest, SectionBar::UnitTest},
-    {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
+    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson,
+     SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
     {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
