@@ -6,6 +6,8 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit1/Evaluating_Functions.h"
+#include "lessons/unit1/Review_of_Powers_and_Exponents.h"
+#include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -41,10 +43,11 @@ struct DispatchEntry {
 // program yet is null: its title calls nothing.
 const DispatchEntry kDispatchTable[] = {
     {"UNIT TEST", Chapter_Test::RunUnitTest, SectionBar::UnitTest},
-    {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
+    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson,
+     SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", &Evaluating_Functions::RunLesson, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
-    {"THE SLOPE OF A LINE", nullptr, SectionBar::Unchanged},
+    {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
     {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
@@ -206,7 +209,7 @@ void callProcedure(const QString &title)
             break;
         }
     }
-    // A procedure a test registered stands in for the program's own.
+    // A stand-in registered by a test runs in place of the program's own procedure.
     const auto registered = registeredProcedures().find(title);
     if (registered != registeredProcedures().end())
         procedure = registered->second;
@@ -227,13 +230,11 @@ void callProcedure(const QString &title)
 std::function<void()> FindLessonProcedure(const QString &title)
 {
     const QString key = pf::UCase(title);
-    const auto registered = registeredProcedures().find(key);
-    if (registered != registeredProcedures().end())
-        return registered->second;
     for (const DispatchEntry &entry : kDispatchTable)
         if (key == QLatin1String(entry.key) && entry.procedure)
             return entry.procedure;
-    return nullptr;
+    const auto registered = registeredProcedures().find(key);
+    return registered != registeredProcedures().end() ? registered->second : nullptr;
 }
 
 void RegisterLessonProcedure(const QString &title, std::function<void()> procedure)

@@ -3,6 +3,7 @@
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
 
+#include "engine/boxes/box_controls.h"
 #include "engine/text/grid.h"
 #include "engine/text/utilities.h"
 #include "lesson/lesson_state.h"
@@ -332,6 +333,8 @@ void FrmPR::buildControls()
     };
     picWiperBox = explanationBox(QStringLiteral("picWiperBox"));
     picWiperBox2 = explanationBox(QStringLiteral("picWiperBox2"));
+
+    BuildExplanationBoxControls(*this, client);
 
     picTextWidth = new pf::PictureBox(client);
     picTextWidth->setFontName(QStringLiteral("Times New Roman"));

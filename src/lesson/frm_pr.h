@@ -69,6 +69,10 @@ class FrmPR : public QMainWindow
     // clickable trigonometric-function boxes; click = option choice.
     pf::FixedArray<pf::PictureBox *, 1, 5> picGraph2D;
     pf::FixedArray<pf::PictureBox *, 1, 8> picTrigFunctions;
+    // Overlays of the explanation boxes (box_controls.h), hidden.
+    pf::FixedArray<pf::PictureBox *, 1, 5> picCommentBox;
+    pf::FixedArray<pf::PictureBox *, 1, 5> picNotes; // each holds lblNotes of its index
+    pf::FixedArray<QLabel *, 1, 5> lblNotes;
     // Picture overlays: 0 stages a transparent image, 1 to 5 belong to the explanation boxes.
     pf::FixedArray<pf::PictureBox *, 0, 5> picGalleryImage;
 

@@ -1,5 +1,7 @@
 #include "engine/text/header.h"
 
+#include "engine/boxes/comment_box.h"
+#include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/boxes/wiper_box2.h"
 #include "engine/graphics/draw_target.h"
@@ -65,10 +67,11 @@ void Header(const QString &title)
     wbHide();
     wb2Hide();
 
-    // Still to come, for i = 1 to 5: picCommentBoxHide(i), lblNotesHide(i),
-    // picGalleryImageHide(i) (explanation boxes).
     for (int16_t i = 1; i <= 5; ++i) {
         w.picGraph2D(i)->hide();
+        picCommentBoxHide(i);
+        lblNotesHide(i);
+        picGalleryImageHide(i);
         picAnswerRestorePelkoFont(i);
     }
     for (int i = 1; i <= 8; ++i)
