@@ -7,6 +7,7 @@
 #include "lesson/lesson_state.h"
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
+#include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
@@ -46,7 +47,7 @@ const DispatchEntry kDispatchTable[] = {
     {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson,
      SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", &Evaluating_Functions::RunLesson, SectionBar::Unchanged},
-    {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
+    {"THE COORDINATE SYSTEM", &The_Coordinate_System::RunLesson, SectionBar::Unchanged},
     {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
     {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", nullptr, SectionBar::Unchanged},
