@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 void Unit1LessonTest::SetUp()
 {
@@ -70,7 +71,13 @@ Unit1LessonTest::Pass Unit1LessonTest::RunUnitTestPass(const std::function<void(
     gChapterTestReviewNum = mode == UnitTestMode::Problem ? 0 : 1;
     gChapterTestReviewExplain = mode == UnitTestMode::Explanation ? 1 : 0;
     gLessonPart = 5;
+    // What the dispatcher clears before every pass.
     frmPR->pnlLesson->Cls();
+    for (int i = 0; i <= 4; ++i)
+        frmPR->cmdAnswer(i)->hide();
+    for (int i = 1; i <= 5; ++i)
+        frmPR->picAnswer(i)->hide();
+    frmPR->lblSelect->hide();
     transcript.clear();
 
     Pass pass;
