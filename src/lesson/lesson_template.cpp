@@ -128,6 +128,20 @@ void LessonTemplate::LessonNewScreen()
     Header(gLessonTitle);
 }
 
+void LessonTemplate::LessonMove(double row, double col, double width, double height,
+                                double direction, double distance, double speed, double erase)
+{
+    moveRow = row;
+    moveCol = col;
+    moveWidth = width;
+    moveHeight = height;
+    moveDirection = direction;
+    moveDistance = distance;
+    moveSpeed = speed;
+    moveErase = erase;
+    LessonMove();
+}
+
 void LessonTemplate::LessonMove()
 {
     double direction = moveDirection;

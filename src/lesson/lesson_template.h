@@ -90,6 +90,9 @@ class LessonTemplate
     void LessonNewScreen();
     // Anim with the eight move values; a negative distance moves the other way.
     void LessonMove();
+    // The same move with its eight values given here (they stay in the move values).
+    void LessonMove(double row, double col, double width, double height, double direction,
+                    double distance, double speed, double erase);
     void LessonPoint();
     void LessonLine();
     void LessonBox();

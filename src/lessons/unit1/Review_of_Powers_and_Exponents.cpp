@@ -836,20 +836,6 @@ class Lesson final : public LessonTemplate
         LessonLocate();
     }
 
-    void move(double r, double c, double wd, double ht, double dir, double dist, double speed,
-              double erase)
-    {
-        moveRow = r;
-        moveCol = c;
-        moveWidth = wd;
-        moveHeight = ht;
-        moveDirection = dir;
-        moveDistance = dist;
-        moveSpeed = speed;
-        moveErase = erase;
-        LessonMove();
-    }
-
     static void heading(int16_t target, const QString &text, float r, float c, int16_t size,
                         int32_t colour, int32_t shadow, int16_t thickness, int16_t boxStyle)
     {
@@ -1261,8 +1247,8 @@ class Lesson final : public LessonTemplate
         const double offN = LM > LN ? 0.5 : 0;
         Anim2(5, 17 + LB + offM, LM, 1, 4, 8 - offM, 100, -1);
         Anim2(7, 17 + LB + offN, LN, 1, 4, LM + 9 - offN, 100, -1);
-        move(5, 25 + LB, LM, 1, 2, 1, 100, 1);
-        move(7, 26 + LB + LM, LN, 1, 1, 1, 100, 1);
+        LessonMove(5, 25 + LB, LM, 1, 2, 1, 100, 1);
+        LessonMove(7, 26 + LB + LM, LN, 1, 1, 1, 100, 1);
         at(6, 25 + LB + LM);
         kbPrintExponentExpression(QStringLiteral("^-^"), 14);
         LessonContinue();
@@ -1277,7 +1263,7 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         if (d <= 0) {
-            move(5, 17, 22, 3, 3, 10, 100, 1);
+            LessonMove(5, 17, 22, 3, 3, 10, 100, 1);
             at(6, 18 + 2 * LB + LM + LN + LD);
             if (d < 0) {
                 kbPrints(QStringLiteral("= "));
@@ -1329,27 +1315,27 @@ class Lesson final : public LessonTemplate
         Locate(14, 1);
         bulletNarrow(QStringLiteral(" First, identify the two factors inside the parentheses."));
         LessonContinue();
-        move(6, 17, 9, 1, 3, 4, 25, 0);
+        LessonMove(6, 17, 9, 1, 3, 4, 25, 0);
         at(6, 20);
         kbPrint(QStringLiteral("="));
-        move(6, 14, 1, 1, 2, 1, 25, 0);
-        move(7, 14, 1, 1, 4, 8, 25, 1);
-        move(7, 22, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 14, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 14, 1, 1, 4, 8, 25, 1);
+        LessonMove(7, 22, 1, 1, 1, 1, 25, 1);
         at(6, 24);
         kbPrint(kDot);
-        move(6, 16, 1, 1, 2, 1, 25, 0);
-        move(7, 16, 1, 1, 4, 9, 25, 1);
-        move(7, 25, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 16, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 16, 1, 1, 4, 9, 25, 1);
+        LessonMove(7, 25, 1, 1, 1, 1, 25, 1);
         LessonContinue();
         Locate(17, 1);
         bulletNarrow(QStringLiteral(" Next, identify the power."));
         LessonContinue();
-        move(6, 18, 1, 1, 2, 1, 25, 0);
-        move(7, 18, 1, 1, 4, 5, 25, 1);
-        move(7, 23, 1, 1, 1, 1, 25, 1);
-        move(6, 18, 1, 1, 2, 1, 25, 0);
-        move(7, 18, 1, 1, 4, 8, 25, 1);
-        move(7, 26, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 18, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 18, 1, 1, 4, 5, 25, 1);
+        LessonMove(7, 23, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 18, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 18, 1, 1, 4, 8, 25, 1);
+        LessonMove(7, 26, 1, 1, 1, 1, 25, 1);
         LessonContinue();
         if (pr.form == 1) {
             const QString T = num(power(pr.b, pr.m)) + X + "^" + M + "^";
@@ -1402,30 +1388,30 @@ class Lesson final : public LessonTemplate
         at(14, 1);
         bulletNarrow(QStringLiteral(" First, identify the base in the expression."));
         LessonContinue();
-        move(6, 16, 8, 1, 3, 4, 25, 0);
+        LessonMove(6, 16, 8, 1, 3, 4, 25, 0);
         at(6, 20);
         kbPrint(QStringLiteral("="));
-        move(6, 15, 1, 1, 2, 1, 25, 0);
-        move(7, 15, 1, 1, 4, 7, 25, 1);
-        move(7, 22, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 15, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 15, 1, 1, 4, 7, 25, 1);
+        LessonMove(7, 22, 1, 1, 1, 1, 25, 1);
         LessonContinue();
         at(17, 1);
         bulletNarrow(QStringLiteral(" Next, identify the exponent inside the parentheses."));
         LessonContinue();
-        move(6, 16, 1, 1, 2, 1, 25, 0);
-        move(7, 16, 1, 1, 4, 7, 25, 1);
-        move(7, 23, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 16, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 16, 1, 1, 4, 7, 25, 1);
+        LessonMove(7, 23, 1, 1, 1, 1, 25, 1);
         LessonContinue();
         at(20, 1);
         bulletNarrow(QStringLiteral(" Last, identify the exponent outside the parentheses."));
         LessonContinue();
-        move(6, 18, 1, 1, 2, 1, 25, 0);
-        move(7, 18, 1, 1, 4, 7, 25, 1);
-        move(7, 25, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 18, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 18, 1, 1, 4, 7, 25, 1);
+        LessonMove(7, 25, 1, 1, 1, 1, 25, 1);
         at(6, 24);
         WordWrap(ExponentCharsToCarets(pf::Chr(156)));
         LessonContinue();
-        move(14, 1, 40, 8, 1, 3, 50, 1);
+        LessonMove(14, 1, 40, 8, 1, 3, 50, 1);
         at(20, 1);
         bulletNarrow(" " + B + "^" + M + "." + N + "^" + QStringLiteral(" may be rewritten as ") +
                      B + "^" + MN + "^.");
@@ -1474,48 +1460,48 @@ class Lesson final : public LessonTemplate
         at(15, 1);
         bulletNarrow(QStringLiteral(" Each term should be raised to the power ") + "\"^p^\".");
         LessonContinue();
-        move(6, 15, 10, 1, 3, 11, 25, 1);
+        LessonMove(6, 15, 10, 1, 3, 11, 25, 1);
         at(6, 15);
         kbPrint(QStringLiteral("="));
         if (L == 1) {
-            move(6, 6, 1, 1, 2, 1, 25, 0);
-            move(7, 6, 1, 1, 4, 12, 25, 1);
-            move(7, 18, 1, 1, 1, 1, 25, 1);
+            LessonMove(6, 6, 1, 1, 2, 1, 25, 0);
+            LessonMove(7, 6, 1, 1, 4, 12, 25, 1);
+            LessonMove(7, 18, 1, 1, 1, 1, 25, 1);
             at(6, 17);
             kbPrint(QStringLiteral("("));
             at(6, 19);
             kbPrint(QStringLiteral(")"));
-            move(6, 13, 1, 1, 2, 1, 25, 0);
-            move(7, 13, 1, 1, 4, 7, 25, 1);
-            move(7, 20, 1, 1, 1, 1, 25, 1);
+            LessonMove(6, 13, 1, 1, 2, 1, 25, 0);
+            LessonMove(7, 13, 1, 1, 4, 7, 25, 1);
+            LessonMove(7, 20, 1, 1, 1, 1, 25, 1);
             LessonContinue();
             at(6, 21);
             kbPrint(kDot);
         }
         const int shift = 5 * L;
-        move(6, 7, 2, 1, 2, 1, 25, 0);
-        move(7, 7, 2, 1, 4, 11 + shift, 25, 1);
-        move(7, 18 + shift, 2, 1, 1, 1, 25, 1);
+        LessonMove(6, 7, 2, 1, 2, 1, 25, 0);
+        LessonMove(7, 7, 2, 1, 4, 11 + shift, 25, 1);
+        LessonMove(7, 18 + shift, 2, 1, 1, 1, 25, 1);
         at(6, 17 + shift);
         kbPrint(QStringLiteral("("));
         at(6, 20 + shift);
         kbPrint(QStringLiteral(")"));
-        move(6, 13, 1, 1, 2, 1, 25, 0);
-        move(7, 13, 1, 1, 4, 8 + shift, 25, 1);
-        move(7, 21 + shift, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 13, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 13, 1, 1, 4, 8 + shift, 25, 1);
+        LessonMove(7, 21 + shift, 1, 1, 1, 1, 25, 1);
         LessonContinue();
         at(6, 22 + shift);
         kbPrint(kDot);
-        move(6, 10, 2, 1, 2, 1, 25, 0);
-        move(7, 10, 2, 1, 4, 14 + shift, 25, 1);
-        move(7, 24 + shift, 2, 1, 1, 1, 25, 1);
+        LessonMove(6, 10, 2, 1, 2, 1, 25, 0);
+        LessonMove(7, 10, 2, 1, 4, 14 + shift, 25, 1);
+        LessonMove(7, 24 + shift, 2, 1, 1, 1, 25, 1);
         at(6, 23 + shift);
         kbPrint(QStringLiteral("("));
         at(6, 26 + shift);
         kbPrint(QStringLiteral(")"));
-        move(6, 13, 1, 1, 2, 1, 25, 0);
-        move(7, 13, 1, 1, 4, 14 + shift, 25, 1);
-        move(7, 27 + shift, 1, 1, 1, 1, 25, 1);
+        LessonMove(6, 13, 1, 1, 2, 1, 25, 0);
+        LessonMove(7, 13, 1, 1, 4, 14 + shift, 25, 1);
+        LessonMove(7, 27 + shift, 1, 1, 1, 1, 25, 1);
         LessonContinue();
         at(18, 1);
         kbPrint(kBullet + QStringLiteral(" The expression can be simplified"));

@@ -228,15 +228,7 @@ class Lesson : public LessonTemplate
 void Lesson::move(double r, double c, double width, double height, int direction, double distance,
                   double erase)
 {
-    moveRow = r;
-    moveCol = c;
-    moveWidth = width;
-    moveHeight = height;
-    moveDirection = direction;
-    moveDistance = distance;
-    moveSpeed = 100;
-    moveErase = erase;
-    LessonMove();
+    LessonMove(r, c, width, height, direction, distance, 100, erase);
 }
 
 void Lesson::printAt(double r, double c, const QString &s)
