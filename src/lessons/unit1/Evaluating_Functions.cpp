@@ -276,27 +276,15 @@ class Lesson final : public LessonTemplate
     }
 
     // ---- The worked solution's moves ---------------------------------------------------------
-    // A one-row block, wd columns from (rp, cp), moved ds in direction dr at speed 100; a copy
+    // A one-row block, wd columns from (rp, cp), moved ds in direction dr at speed 100: a copy
     // leaves the original where it was, a move clears its trail.
-    void MoveBlock(double rp, double cp, double wd, double dr, double ds, double erase)
-    {
-        moveRow = rp;
-        moveCol = cp;
-        moveWidth = wd;
-        moveHeight = 1;
-        moveDirection = dr;
-        moveDistance = ds;
-        moveSpeed = 100;
-        moveErase = erase;
-        LessonMove();
-    }
     void Copy(double rp, double cp, double wd, double dr, double ds)
     {
-        MoveBlock(rp, cp, wd, dr, ds, 0);
+        LessonMove(rp, cp, wd, 1, dr, ds, 100, 0);
     }
     void Move(double rp, double cp, double wd, double dr, double ds)
     {
-        MoveBlock(rp, cp, wd, dr, ds, 1);
+        LessonMove(rp, cp, wd, 1, dr, ds, 100, 1);
     }
 
     // Replaces the x in column xc of the working row by a dot and the value in parentheses,
