@@ -20,6 +20,7 @@
 #include "records/record_writers.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -156,14 +157,7 @@ class UnitTestRun : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        SetPackageData();
-        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
-        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
-        frmMenu = new FrmMenu();
-        gOurDocumentation = 0;
-        gInDiagTest = 0;
-        gHideNav = 0;
-        ClearTestState();
+        pf::test::OpenMenuForLessons();
         gChapterTestType = 1;
         gChapterTestProbs.fill(QString());
         gDataPath = folder_.path() + u'/';
@@ -176,7 +170,6 @@ class UnitTestRun : public ::testing::Test
         gTestPassingPercent = 60;
         gLessonStatus.fill(QString());
         gSessionRecords.clear();
-        frmMenu->show();
         for (int unit = 1; unit <= gNumChapters; ++unit) {
             for (int lesson = 1; lesson < gNumLessons(unit); ++lesson) {
                 RegisterLessonProcedure(gLessonFullTitle(unit, lesson), [this] { lesson_.run(); });
@@ -188,9 +181,7 @@ class UnitTestRun : public ::testing::Test
     {
         for (const QString &title : registered_)
             RegisterLessonProcedure(title, nullptr);
-        delete frmMenu;
-        frmMenu = nullptr;
-        pf::ClearScreenFactsForTest();
+        pf::test::CloseMenu();
         gRecordKeepingEnabled = 0;
         gStudentName.clear();
     }

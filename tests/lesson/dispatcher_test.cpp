@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -29,25 +30,12 @@ namespace
 class DispatcherTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        SetPackageData();
-        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
-        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
-        frmMenu = new FrmMenu();
-        gOurDocumentation = 0;
-        gInDiagTest = 0;
-        gHideNav = 0;
-        ClearTestState();
-        frmMenu->show();
-    }
+    void SetUp() override { pf::test::OpenMenuForLessons(); }
     void TearDown() override
     {
         for (const QString &title : registered_)
             RegisterLessonProcedure(title, nullptr);
-        delete frmMenu;
-        frmMenu = nullptr;
-        pf::ClearScreenFactsForTest();
+        pf::test::CloseMenu();
     }
 
     // Selects entry `lesson` of unit `unit`, listing the unit's titles as the menu does.

@@ -17,6 +17,7 @@
 #include "platform/surface.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
 #include <QLabel>
@@ -35,23 +36,9 @@ class LessonTemplateTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
-        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
-        SetPackageData();
-        frmMenu = new FrmMenu();
-        gOurDocumentation = 0;
-        gInDiagTest = 0;
-        gHideNav = 0;
+        pf::test::OpenMenuForLessons();
         gTestingCounter = 0;
-        ClearTestState();
-        frmMenu->lstChapter->clear();
-        for (int u = 1; u <= gNumChapters; ++u)
-            frmMenu->lstChapter->addItem(gChapterName(u));
-        frmMenu->lstChapter->setCurrentRow(0);
-        frmMenu->lstLesson->clear();
-        frmMenu->lstLesson->addItem(kTitle);
-        frmMenu->lstLesson->setCurrentRow(0);
-        frmMenu->show();
+        pf::test::SelectLesson(kTitle);
         Template_Test_Lesson::Register();
         Template_Test_Lesson::whileDrawingProblem = nullptr;
         gSessionRecords = SessionList();
@@ -60,9 +47,7 @@ class LessonTemplateTest : public ::testing::Test
     {
         Template_Test_Lesson::whileDrawingProblem = nullptr;
         RegisterLessonProcedure(kTitle, nullptr);
-        delete frmMenu;
-        frmMenu = nullptr;
-        pf::ClearScreenFactsForTest();
+        pf::test::CloseMenu();
     }
 
     QString window() const { return transcript.text(*frmPR->pnlLesson); }

@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -42,30 +43,14 @@ class WiperBoxLessonTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        SetPackageData();
-        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
-        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
-        frmMenu = new FrmMenu();
-        gOurDocumentation = 0;
-        gInDiagTest = 0;
-        gHideNav = 0;
-        ClearTestState();
-        frmMenu->lstChapter->clear();
-        for (int u = 1; u <= gNumChapters; ++u)
-            frmMenu->lstChapter->addItem(gChapterName(u));
-        frmMenu->lstChapter->setCurrentRow(0);
-        frmMenu->lstLesson->clear();
-        frmMenu->lstLesson->addItem(kTitle);
-        frmMenu->lstLesson->setCurrentRow(0);
-        frmMenu->show();
+        pf::test::OpenMenuForLessons();
+        pf::test::SelectLesson(kTitle);
     }
     void TearDown() override
     {
         RegisterLessonProcedure(kTitle, nullptr);
         WiperBox().setTextOutObserver(nullptr);
-        delete frmMenu;
-        frmMenu = nullptr;
-        pf::ClearScreenFactsForTest();
+        pf::test::CloseMenu();
     }
 
     static inline const QString kTitle = QStringLiteral("Wiper Box Lesson");

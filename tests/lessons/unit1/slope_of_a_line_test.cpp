@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -277,33 +278,11 @@ class SlopeLessonRun : public ::testing::Test
   protected:
     void SetUp() override
     {
-        SetPackageData();
-        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
-        frmMenu = new FrmMenu();
-        gOurDocumentation = 0;
-        gInDiagTest = 0;
-        gHideNav = 0;
+        pf::test::OpenMenuForLessons();
         gAnimDelay = 0;
-        ClearTestState();
-        frmMenu->show();
-        frmMenu->lstChapter->clear();
-        for (int u = 1; u <= gNumChapters; ++u)
-            frmMenu->lstChapter->addItem(gChapterName(u));
-        frmMenu->lstChapter->setCurrentRow(0);
-        frmMenu->lstLesson->clear();
-        for (int l = 1; l <= gNumLessons(1); ++l)
-            frmMenu->lstLesson->addItem(gLessonFullTitle(1, l));
-        const auto found =
-            frmMenu->lstLesson->findItems(QStringLiteral("The Slope of a Line"), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        frmMenu->lstLesson->setCurrentItem(found.front());
+        pf::test::SelectLesson(QStringLiteral("The Slope of a Line"));
     }
-    void TearDown() override
-    {
-        delete frmMenu;
-        frmMenu = nullptr;
-        pf::ClearScreenFactsForTest();
-    }
+    void TearDown() override { pf::test::CloseMenu(); }
 
     void run()
     {
