@@ -3,27 +3,18 @@
 #include "lesson/catalogue.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
-#include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
-#include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 void Unit1LessonTest::SetUp()
 {
-    // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
-    pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
-    SetPackageData();
-    frmMenu = new FrmMenu();
-    gOurDocumentation = 0;
-    gInDiagTest = 0;
-    gHideNav = 0;
+    pf::test::OpenMenuForLessons();
     gTestingCounter = 0;
-    ClearTestState();
     gSessionRecords = SessionList();
 }
 
@@ -32,21 +23,12 @@ void Unit1LessonTest::TearDown()
     if (frmPR)
         UnloadFrmPR();
     ClearTestState();
-    delete frmMenu;
-    frmMenu = nullptr;
-    pf::ClearScreenFactsForTest();
+    pf::test::CloseMenu();
 }
 
 void Unit1LessonTest::SelectInMenu(const QString &title)
 {
-    frmMenu->lstChapter->clear();
-    for (int u = 1; u <= gNumChapters; ++u)
-        frmMenu->lstChapter->addItem(gChapterName(u));
-    frmMenu->lstChapter->setCurrentRow(0);
-    frmMenu->lstLesson->clear();
-    frmMenu->lstLesson->addItem(title);
-    frmMenu->lstLesson->setCurrentRow(0);
-    frmMenu->show();
+    pf::test::SelectLesson(title);
 }
 
 Unit1LessonTest::Pass Unit1LessonTest::RunUnitTestPass(const std::function<void()> &runLesson,

@@ -11,6 +11,7 @@
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 #include "unit1_fixture.h"
 
@@ -29,15 +30,7 @@ class Unit1UnitTest : public Unit1LessonTest
   protected:
     void SelectUnitTest()
     {
-        frmMenu->lstChapter->clear();
-        for (int u = 1; u <= gNumChapters; ++u)
-            frmMenu->lstChapter->addItem(gChapterName(u));
-        frmMenu->lstChapter->setCurrentRow(0);
-        frmMenu->lstLesson->clear();
-        for (int l = 1; l <= gNumLessons(1); ++l)
-            frmMenu->lstLesson->addItem(gLessonFullTitle(1, l));
-        frmMenu->lstLesson->setCurrentRow(gNumLessons(1) - 1);
-        frmMenu->show();
+        pf::test::SelectLesson(QStringLiteral("Unit Test"));
         // What Start Lesson sets before it dispatches.
         gChapterTestType = 1;
         gChapterTestStatus = 0;
