@@ -3,8 +3,10 @@
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
 #include "engine/text/text_grid.h"
+#include "engine/text/transcript.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
@@ -325,6 +327,7 @@ void picAnswerkbTextOut(int16_t i, const QString &s)
 {
     // Nothing is erased under the text; every character takes one cell.
     const QPoint at = AnswerBoxGrid(i).position();
+    NotePrinted(AnswerBoxGrid(i), s);
     DrawCellText({box(i), at.x(), at.y(), false, kAnswerBoxColour, kAnswerBoxChars,
                   [i] { picAnswerRestorePelkoFont(i); }},
                  s);

@@ -1,9 +1,12 @@
 #include "lesson/dispatcher.h"
 
 #include "engine/text/text_state.h"
+#include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lessons/unit1/Review_of_Powers_and_Exponents.h"
+#include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -38,11 +41,12 @@ struct DispatchEntry {
 // Titles and their procedures, compared in this order. A procedure that is not part of the
 // program yet is null: its title calls nothing.
 const DispatchEntry kDispatchTable[] = {
-    {"UNIT TEST", nullptr, SectionBar::UnitTest},
-    {"REVIEW OF POWERS AND EXPONENTS", nullptr, SectionBar::Unchanged},
+    {"UNIT TEST", Chapter_Test::RunUnitTest, SectionBar::UnitTest},
+    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson,
+     SectionBar::Unchanged},
     {"EVALUATING FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", nullptr, SectionBar::Unchanged},
-    {"THE SLOPE OF A LINE", nullptr, SectionBar::Unchanged},
+    {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
     {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
@@ -204,11 +208,10 @@ void callProcedure(const QString &title)
             break;
         }
     }
-    if (!procedure) {
-        const auto registered = registeredProcedures().find(title);
-        if (registered != registeredProcedures().end())
-            procedure = registered->second;
-    }
+    // A stand-in registered by a test runs in place of the program's own procedure.
+    const auto registered = registeredProcedures().find(title);
+    if (registered != registeredProcedures().end())
+        procedure = registered->second;
     if (!found && !procedure)
         return; // a title that matches nothing calls nothing
 
@@ -222,6 +225,16 @@ void callProcedure(const QString &title)
 }
 
 } // namespace
+
+std::function<void()> FindLessonProcedure(const QString &title)
+{
+    const QString key = pf::UCase(title);
+    for (const DispatchEntry &entry : kDispatchTable)
+        if (key == QLatin1String(entry.key) && entry.procedure)
+            return entry.procedure;
+    const auto registered = registeredProcedures().find(key);
+    return registered != registeredProcedures().end() ? registered->second : nullptr;
+}
 
 void RegisterLessonProcedure(const QString &title, std::function<void()> procedure)
 {

@@ -11,5 +11,8 @@
 void DispatchLesson();
 
 // For the tests: runs procedure for the title (compared upper-cased, like the dispatch table)
-// where the program has no procedure of its own. A null procedure removes the registration.
+// in place of the program's own procedure, if it has one. A null procedure removes the
+// registration.
 void RegisterLessonProcedure(const QString &title, std::function<void()> procedure);
+// The procedure the dispatcher would call for the title; null when there is none.
+std::function<void()> FindLessonProcedure(const QString &title);

@@ -3,6 +3,7 @@
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
 
+#include "engine/boxes/box_controls.h"
 #include "engine/text/grid.h"
 #include "engine/text/utilities.h"
 #include "lesson/lesson_state.h"
@@ -317,14 +318,23 @@ void FrmPR::buildControls()
         connect(button, &QPushButton::clicked, this, [this, i] { cmdAnswer_Click(i); });
     }
 
-    picWiperBox = new pf::PictureBox(client);
-    picWiperBox->setObjectName(QStringLiteral("picWiperBox"));
-    picWiperBox->setBackColor(pf::vbWhite);
-    picWiperBox->setForeColor(pf::vbBlack);
-    picWiperBox->setFontName(QStringLiteral("Arial")); // every screen sets Courier New bold 20
-    picWiperBox->setFontSize(15);
-    picWiperBox->setFontBold(true);
-    picWiperBox->hide();
+    // The two explanation boxes: white with black text, hidden; every screen sets their font
+    // to Courier New bold 20.
+    auto explanationBox = [client](const QString &name) {
+        auto *box = new pf::PictureBox(client);
+        box->setObjectName(name);
+        box->setBackColor(pf::vbWhite);
+        box->setForeColor(pf::vbBlack);
+        box->setFontName(QStringLiteral("Arial"));
+        box->setFontSize(15);
+        box->setFontBold(true);
+        box->hide();
+        return box;
+    };
+    picWiperBox = explanationBox(QStringLiteral("picWiperBox"));
+    picWiperBox2 = explanationBox(QStringLiteral("picWiperBox2"));
+
+    BuildExplanationBoxControls(*this, client);
 
     picTextWidth = new pf::PictureBox(client);
     picTextWidth->setFontName(QStringLiteral("Times New Roman"));

@@ -61,6 +61,7 @@ class FrmPR : public QMainWindow
     pf::FixedArray<pf::PictureBox *, 1, 5> picAnswer; // the answer boxes A to E
     pf::FixedArray<QPushButton *, 0, 4> cmdAnswer;    // hidden answer buttons "A" to "E"
     pf::PictureBox *picWiperBox = nullptr;            // the explanation box, hidden
+    pf::PictureBox *picWiperBox2 = nullptr;           // the second explanation box, hidden
     pf::PictureBox *picTextWidth = nullptr;           // hidden: measures heading widths
     QPushButton *cmdHidden = nullptr;                 // outside the window: takes the focus
 
@@ -68,6 +69,10 @@ class FrmPR : public QMainWindow
     // clickable trigonometric-function boxes; click = option choice.
     pf::FixedArray<pf::PictureBox *, 1, 5> picGraph2D;
     pf::FixedArray<pf::PictureBox *, 1, 8> picTrigFunctions;
+    // Overlays of the explanation boxes (box_controls.h), hidden.
+    pf::FixedArray<pf::PictureBox *, 1, 5> picCommentBox;
+    pf::FixedArray<pf::PictureBox *, 1, 5> picNotes; // each holds lblNotes of its index
+    pf::FixedArray<QLabel *, 1, 5> lblNotes;
     // Picture overlays: 0 stages a transparent image, 1 to 5 belong to the explanation boxes.
     pf::FixedArray<pf::PictureBox *, 0, 5> picGalleryImage;
 

@@ -32,6 +32,7 @@ extern int16_t gOurDocumentation;  // -1 while the documentation browser is bein
 extern int16_t gRulesAvailable;
 extern int16_t gShowRules;
 extern int16_t gSmallArrowheads;
+extern int16_t gAutoExampleCount; // examples to show in a row before asking for another
 
 // Seeds.
 extern int16_t gProblemSeed;
@@ -60,6 +61,16 @@ extern QString gChoiceFontName;
 extern double gChoiceFontSize;
 extern double gChoiceTextYOffset;
 extern int16_t gpicAnswerParamsSet; // 1 once the current screen has set the parameters
+// When not 0, the font size of answer box 5 alone; the start of every screen clears it.
+extern int16_t gpicAnswer5FontSize;
+// What box 5 shows in place of "None of the above" (choice mode 2) when it is not blank; the
+// start of every screen empties it.
+extern QString gChoice5Text;
+// While above 0, each wait for a practice answer gives up by itself after 0.5 s and moves on to
+// a new problem (the developer's unattended run).
+extern int16_t gTestingCounter;
+// How many of the examples shown in a row (gAutoExampleCount) have been shown.
+extern int16_t gAutoExampleNum;
 // The print position of each answer box in pixels, and as a row and column of its grid.
 extern pf::FixedArray<int16_t, 1, 5> gpicAnswerX;
 extern pf::FixedArray<int16_t, 1, 5> gpicAnswerY;
@@ -110,6 +121,7 @@ extern int16_t gChapterTestReviewExplain;
 extern int16_t gChapterTestType;
 extern int16_t gChapterTestNumLessons;     // lessons of the unit under test
 extern int16_t gChapterTestProbsPerLesson; // 2, 3 or 4
+extern int16_t gChapterTestNumProbs;       // problems in the unit test
 extern pf::FixedArray2<QString, 1, 30, 1, 5> gChapterTestProbs;
 extern int16_t gInDiagTest;
 extern int16_t gDiagTestProbNum;

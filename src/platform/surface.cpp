@@ -217,6 +217,7 @@ void PictureBox::Cls()
     currentX_ = ScaleLeft();
     currentY_ = ScaleTop();
     update();
+    Q_EMIT cleared();
 }
 
 void PictureBox::PSet(double x, double y, std::optional<int32_t> colour)

@@ -184,6 +184,8 @@ class PictureBox : public QWidget
     const QImage &image() const;
 
   Q_SIGNALS:
+    // Cls has cleared the drawing.
+    void cleared();
     void clicked(double x, double y);
     void mouseDown(int button, double x, double y);
     void mouseUp(int button, double x, double y);

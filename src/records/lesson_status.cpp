@@ -73,8 +73,21 @@ inline void applyRecord(const char *record, int16_t classNum, int16_t studentNum
         if (!ours)
             return;
     }
-    int unit = twoCharNumber(record + 12);
-    int lesson = twoCharNumber(record + 14);
+    MarkLessonStatus(twoCharNumber(record + 12), twoCharNumber(record + 14),
+                     FieldNumber(record + 16, 3), FieldNumber(record + 19, 3));
+}
+
+} // namespace
+
+void ClearLessonStatusCells()
+{
+    for (int unit = 1; unit <= 20; ++unit)
+        for (int lesson = 1; lesson <= 20; ++lesson)
+            gLessonStatus(unit, lesson).clear();
+}
+
+void MarkLessonStatus(int unit, int lesson, int attempted, int correct)
+{
     bool test = false;
     if (lesson > 50) {
         lesson -= 50;
@@ -94,20 +107,14 @@ inline void applyRecord(const char *record, int16_t classNum, int16_t studentNum
             cell = workInProgress();
         return;
     }
-    const int attempted = FieldNumber(record + 16, 3);
-    const int correct = FieldNumber(record + 19, 3);
     if (attempted < 1)
         return;
     cell = TestPassed(attempted, correct) ? testPassed() : testNotPassed();
 }
 
-} // namespace
-
 void LoadLessonStatus(int16_t classNum, int16_t studentNum)
 {
-    for (int unit = 1; unit <= 20; ++unit)
-        for (int lesson = 1; lesson <= 20; ++lesson)
-            gLessonStatus(unit, lesson).clear();
+    ClearLessonStatusCells();
 
     const bool read = ReadRecordBlocks(QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
                                        [&](const char *records, qsizetype count) {

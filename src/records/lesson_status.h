@@ -24,6 +24,13 @@ void LoadLessonStatus(int16_t classNum, int16_t studentNum);
 // entry that has a test (the lessons and the unit test) is passed, "W" otherwise.
 void UpdateUnitStatus();
 
+// Empties the lesson cells of every unit (the roll-up column is left to UpdateUnitStatus).
+void ClearLessonStatusCells();
+// Marks the cell of one activity record: unit and lesson as the record holds them (50 added
+// for a test), the counts of a test. Records that name no cell, and tests with nothing
+// attempted, are skipped.
+void MarkLessonStatus(int unit, int lesson, int attempted, int correct);
+
 // Clears both progress boxes and draws the marks of the unit's lessons into lessonBox and the
 // marks of all units into unitBox. The boxes carry the menu's scales: lessonBox (0,0)-(1,10),
 // unitBox (0,0)-(1,14), one unit of height per list row.

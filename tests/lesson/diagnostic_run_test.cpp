@@ -309,6 +309,10 @@ TEST_F(DiagnosticRunTest, WithoutALoggedInStudentTheTestDoesNotStart)
 // student is told the test was not completed.
 TEST_F(DiagnosticRunTest, AQuestionNoLessonRunsIsReportedAsAnError)
 {
+    // The lesson of question 1 returns without showing its question.
+    const QString first = QString::fromLatin1(QByteArray(kTitles[0]));
+    registered_ << first;
+    RegisterLessonProcedure(first, [] {});
     {
         pf::test::ScriptedQuestions questions;
         questions.expectMessage(kIntro, pf::vbYes)

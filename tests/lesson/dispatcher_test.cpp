@@ -3,6 +3,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "lesson/catalogue.h"
+#include "lesson/chapter_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
@@ -11,10 +12,12 @@
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
+#include "support/scripted_questions.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -138,19 +141,23 @@ TEST_F(DispatcherTest, UnitTestBuildsItsListAndRunsEachProblemsLesson)
     for (int l = 1; l <= gNumLessons(2); ++l)
         titles << gLessonFullTitle(2, l);
     select(2, gNumLessons(2), titles);
+    gChapterTestType = 1; // as the main menu's Start Lesson sets it
     QStringList ran;
-    registerProcedure(QStringLiteral("Unit Test"), [&] {
-        ran << QStringLiteral("unit test %1 nav %2").arg(gChapterTestStatus).arg(gHideNav);
-        EXPECT_EQ(gInChapterTest, 1);
-        if (gChapterTestStatus == 0) { // the set-up form: 2 problems per lesson
-            gChapterTestNumLessons = gNumLessons(2) - 1;
-            gChapterTestProbsPerLesson = 2;
-            gChapterTestStatus = 1;
-            gRunLessonAgain = 1;
-        } else { // the results form's Continue
-            gInChapterTest = 0;
-        }
-    });
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm("frmChapterTestStart",
+                    [&](QDialog &form) {
+                        ran << QStringLiteral("set-up nav %1").arg(gHideNav);
+                        EXPECT_EQ(gInChapterTest, 1);
+                        auto &start = dynamic_cast<FrmChapterTestStart &>(form);
+                        start.optNumProbs(1)->click(); // 2 problems per lesson
+                        start.cmdStart->click();
+                    })
+        .expectForm("frmChapterTestResults", [&](QDialog &form) {
+            ran << QStringLiteral("results nav %1").arg(gHideNav);
+            EXPECT_EQ(gInChapterTest, 1);
+            dynamic_cast<FrmChapterTestResults &>(form).cmdContinue->click();
+        });
     for (int l = 1; l <= 5; ++l) {
         registerProcedure(gLessonFullTitle(2, l), [&, l] {
             ran << QStringLiteral("lesson %1 problem %2").arg(l).arg(gChapterTestProbNum);
@@ -163,11 +170,11 @@ TEST_F(DispatcherTest, UnitTestBuildsItsListAndRunsEachProblemsLesson)
     }
     DispatchLesson();
     const QStringList expected = {
-        QStringLiteral("unit test 0 nav -1"), QStringLiteral("lesson 2 problem 1"),
+        QStringLiteral("set-up nav -1"),      QStringLiteral("lesson 2 problem 1"),
         QStringLiteral("lesson 2 problem 2"), QStringLiteral("lesson 3 problem 3"),
         QStringLiteral("lesson 3 problem 4"), QStringLiteral("lesson 4 problem 5"),
         QStringLiteral("lesson 4 problem 6"), QStringLiteral("lesson 5 problem 7"),
-        QStringLiteral("lesson 5 problem 8"), QStringLiteral("unit test 3 nav -1"),
+        QStringLiteral("lesson 5 problem 8"), QStringLiteral("results nav -1"),
     };
     EXPECT_EQ(ran, expected);
     for (int row = 1; row <= 8; ++row) {

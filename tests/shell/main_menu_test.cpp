@@ -160,6 +160,9 @@ TEST_F(ShellTest, DocumentationKeyComesFromTheSettings)
 TEST_F(ShellTest, EnterAndDoubleClickStartTheSelectedLesson)
 {
     startUp();
+    // Lessons that return at once, so that only the start is seen.
+    StandInLesson selected(frmMenu->lstLesson->currentItem()->text(), [] {});
+    StandInLesson second(frmMenu->lstLesson->item(1)->text(), [] {});
     gChapterTestType = 0;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(frmMenu->lstLesson, &enter);

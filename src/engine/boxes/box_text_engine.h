@@ -10,6 +10,7 @@
 // of the lesson window, given the box's parameters; what a box does differently is held in its
 // BoxTextStyle.
 
+#include "engine/graphics/draw_target.h"
 #include "engine/text/text_out.h"
 #include "engine/text/word_wrap.h"
 
@@ -107,6 +108,39 @@ class BoxTextEngine
     void PrintExponent1(const QString &s, int16_t size);
     // s with its "^" runs raised at size points and the rest at the current size.
     void PrintExponentExpression(const QString &s, int16_t size);
+
+    // ---- Fractions, headings and signs ------------------------------------------------------
+    // These draw with the lesson window's routines, given the box's surface and cell frame.
+    DrawSurface surface();
+    // A bar thickness pixels high from the left edge of col1 to the right edge of col2, hanging
+    // from the middle of row rp, in the box's current fore colour.
+    void DrawHorizLine(float rp, float col1, float col2, int16_t thickness);
+    // The stacked fraction at the print position: its width the longer part without carets (at
+    // least minWid), the bar 3 pixels thick a tenth of a row below the middle of the print row
+    // (moved by barShift rows), the parts with their exponents at 14 points on the rows above
+    // and below (gap rows nearer the bar), centred. The print position ends on its row right
+    // of the fraction.
+    void PrintFraction(const QString &num, const QString &den, std::optional<double> minWid,
+                       std::optional<double> barShift, std::optional<double> gap);
+    // The same with the parts dist rows above and below the print row.
+    void PrintFraction2(const QString &num, const QString &den, double dist,
+                        std::optional<double> minWid);
+    // num over den reduced (num and den are left so): "0", a whole number, or a fraction, an
+    // improper one as a whole number, sep columns of room and a proper fraction; a minus sign
+    // in front of a negative one. routine names the caller when den is 0, which ends the
+    // program.
+    void PrintReducedFraction(double &num, double &den, double sep, std::optional<double> minWid,
+                              const char *routine);
+    // The shadowed heading with its top on row rp, from column cp (1 to 40, or -1 centred);
+    // afterwards the box is back to its own font and black text.
+    void PrintNiceHeading(const QString &s, float rp, float cp, const QString &font, int16_t bold,
+                          int16_t italic, int16_t size, int32_t frontColr, int32_t shadowColr,
+                          int16_t thick);
+    void Bracket2(float rp, float cp, float ht, float wd, const QString &direc,
+                  std::optional<int32_t> colr);
+    void IntegralSign(double rp, double cp, double ht);
+    // The print position n columns to the right on its row (left when negative).
+    void TabRight(double n);
 
     // Called with every piece the renderer draws, before it is drawn, for the tests' transcript.
     using TextOutObserver = std::function<void(const BoxTextEngine &, const QString &)>;

@@ -147,3 +147,48 @@ void wbkbPrintExponentExpression(const QString &s, int16_t size)
 {
     WiperBox().PrintExponentExpression(s, size);
 }
+
+void wbkbDrawHorizLine(float rp, float col1, float col2, int16_t thickness)
+{
+    WiperBox().DrawHorizLine(rp, col1, col2, thickness);
+}
+
+void wbPrintFraction(const QString &num, const QString &den, std::optional<double> minWid,
+                     std::optional<double> barShift, std::optional<double> gap)
+{
+    WiperBox().PrintFraction(num, den, minWid, barShift, gap);
+}
+
+void wbPrintFraction2(const QString &num, const QString &den, double dist,
+                      std::optional<double> minWid)
+{
+    WiperBox().PrintFraction2(num, den, dist, minWid);
+}
+
+void wbPrintReducedFraction(double &num, double &den, double sep, std::optional<double> minWid)
+{
+    WiperBox().PrintReducedFraction(num, den, sep, minWid, "wbPrintReducedFraction");
+}
+
+void wbPrintNiceHeading(const QString &s, float rp, float cp, const QString &font, int16_t bold,
+                        int16_t italic, int16_t size, int32_t frontColr, int32_t shadowColr,
+                        int16_t thick, int16_t)
+{
+    WiperBox().PrintNiceHeading(s, rp, cp, font, bold, italic, size, frontColr, shadowColr, thick);
+}
+
+void wbBracket2(float rp, float cp, float ht, float wd, const QString &direc,
+                std::optional<int32_t> colr)
+{
+    WiperBox().Bracket2(rp, cp, ht, wd, direc, colr);
+}
+
+void wbkbIntegralSign(double rp, double cp, double ht)
+{
+    WiperBox().IntegralSign(rp, cp, ht);
+}
+
+void wbTabRight(double n)
+{
+    WiperBox().TabRight(n);
+}

@@ -17,35 +17,9 @@
 namespace
 {
 
-enum class MoveKind { None, Erasing, Copying };
-
-MoveKind KindOf(int dr, int er)
-{
-    if (dr == 1 || dr == 2) {
-        if (er == 1)
-            return MoveKind::Erasing;
-        if (er == 0)
-            return MoveKind::Copying;
-        return MoveKind::None;
-    }
-    if (dr == 3 || dr == 4) {
-        if (er == 1 || er == 0)
-            return MoveKind::Erasing;
-        if (er == -1)
-            return MoveKind::Copying;
-    }
-    return MoveKind::None;
-}
-
 bool Vertical(int dr)
 {
     return dr == 1 || dr == 2;
-}
-
-// gAnimDelay once, plus once more for every whole 50 of the speed factor.
-double StepWait(int16_t sp)
-{
-    return gAnimDelay + gAnimDelay * pf::Int(sp / 50.0);
 }
 
 // The lesson window's plain line, which leaves out its end pixel, drawn straight into the
@@ -116,10 +90,10 @@ double StepExtent(int dr, double ds)
 
 void RunMove(PixelRect r, int dr, int er, int16_t sp, double lastStep)
 {
-    const MoveKind kind = KindOf(dr, er);
+    const MoveKind kind = MoveKindOf(dr, er);
     if (kind == MoveKind::None)
         return;
-    double wait = StepWait(sp);
+    double wait = AnimStepWait(sp);
     for (int k = 1; k <= lastStep; ++k) {
         AnimPixelStep(k, r.x, r.y, r.w, r.h, dr, kind == MoveKind::Copying);
         Delay(wait);
@@ -128,9 +102,37 @@ void RunMove(PixelRect r, int dr, int er, int16_t sp, double lastStep)
 
 } // namespace
 
+MoveKind MoveKindOf(int dr, int er)
+{
+    if (dr == 1 || dr == 2) {
+        if (er == 1)
+            return MoveKind::Erasing;
+        if (er == 0)
+            return MoveKind::Copying;
+        return MoveKind::None;
+    }
+    if (dr == 3 || dr == 4) {
+        if (er == 1 || er == 0)
+            return MoveKind::Erasing;
+        if (er == -1)
+            return MoveKind::Copying;
+    }
+    return MoveKind::None;
+}
+
+double AnimStepWait(int16_t sp)
+{
+    return gAnimDelay + gAnimDelay * pf::Int(sp / 50.0);
+}
+
 void AnimPixelStep(int k, int &x, int &y, int w, int h, int dr, bool copying)
 {
-    pf::PictureBox &box = LessonBox();
+    PixelStepOn(LessonBox(), gEraseColor, k, x, y, w, h, dr, copying);
+}
+
+void PixelStepOn(pf::PictureBox &box, int32_t eraseColour, int k, int &x, int &y, int w, int h,
+                 int dr, bool copying)
+{
     QImage &image = box.image();
     const int dx = dr == 3 ? -1 : dr == 4 ? 1 : 0;
     const int dy = dr == 1 ? -1 : dr == 2 ? 1 : 0;
@@ -166,9 +168,9 @@ void AnimPixelStep(int k, int &x, int &y, int w, int h, int dr, bool copying)
         else
             pf::BitBlt(image, strip, y, 1, h, image, source, y, pf::SRCCOPY);
     } else if (vertical) {
-        PlainLine(box, x, strip, x + w - 1, strip, gEraseColor);
+        PlainLine(box, x, strip, x + w - 1, strip, eraseColour);
     } else {
-        PlainLine(box, strip, y, strip, y + h - 1, gEraseColor);
+        PlainLine(box, strip, y, strip, y + h - 1, eraseColour);
     }
 
     RefreshArea(box, QRect(std::min(x, x + dx), std::min(y, y + dy), w + (dx != 0 ? 1 : 0),
@@ -295,10 +297,10 @@ void Anim3Engine(float rp1, float cp1, float wd1, float ht1, int16_t dr1, float 
 void Anim3Step(int16_t k, int16_t &y, int16_t &x, int16_t w, int16_t h, int16_t dr, int16_t er,
                int16_t sp)
 {
-    const MoveKind kind = KindOf(dr, er);
+    const MoveKind kind = MoveKindOf(dr, er);
     if (kind == MoveKind::None)
         return;
-    double wait = StepWait(sp);
+    double wait = AnimStepWait(sp);
     int px = x;
     int py = y;
     AnimPixelStep(k, px, py, w, h, dr, kind == MoveKind::Copying);

@@ -23,6 +23,11 @@
 #include <cstdint>
 #include <optional>
 
+namespace pf
+{
+class PictureBox;
+}
+
 // rp, cp, wd, ht and ds must be whole numbers: otherwise "A Call to SUB Anim used non-integer
 // values" and the program ends. The top edge lies 4 pixels below the row's print position.
 void Anim(double rp, double cp, double wd, double ht, double dr, double ds, double sp, double er);
@@ -56,3 +61,15 @@ void Anim3Step(int16_t k, int16_t &y, int16_t &x, int16_t w, int16_t h, int16_t 
 // while k is within the rectangle's extent), repaints the changed area and advances x or y.
 // dr must be 1 to 4; copying says which kind of move this is.
 void AnimPixelStep(int k, int &x, int &y, int w, int h, int dr, bool copying);
+
+// The same step on any picture box, painting uncovered strips in eraseColour: the wiper box's
+// own animation moves its pictures this way.
+void PixelStepOn(pf::PictureBox &box, int32_t eraseColour, int k, int &x, int &y, int w, int h,
+                 int dr, bool copying);
+
+// What the erase mode er makes of a move in direction dr (the table above).
+enum class MoveKind { None, Erasing, Copying };
+MoveKind MoveKindOf(int dr, int er);
+
+// The wait of one step: gAnimDelay once, plus once more for every whole 50 of the speed factor.
+double AnimStepWait(int16_t sp);

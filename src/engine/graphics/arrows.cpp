@@ -83,7 +83,12 @@ void Bracket(float rp, float cp, float wd, int16_t th, std::optional<double> dir
 void Bracket2(float rp, float cp, float ht, float wd, const QString &direc,
               std::optional<int32_t> colr)
 {
-    const DrawSurface s = LessonSurface();
+    Bracket2On(LessonSurface(), rp, cp, ht, wd, direc, colr);
+}
+
+void Bracket2On(const DrawSurface &s, float rp, float cp, float ht, float wd, const QString &direc,
+                std::optional<int32_t> colr)
+{
     pf::PictureBox &box = *s.box;
     const int h = pf::CInt(std::floor(double(wd) * s.cellWidth));
     const int32_t colour = colr.value_or(box.ForeColor());

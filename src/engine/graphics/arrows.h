@@ -13,6 +13,7 @@ namespace pf
 {
 class PictureBox;
 }
+struct DrawSurface;
 
 // Corners of the next filled triangle, in lesson-window pixels: the tip (1) and the two corners
 // of the base (2, 3). The segmented arrows write them; kbDrawFilledTriangle reads them.
@@ -28,6 +29,9 @@ void Bracket(float rp, float cp, float wd, int16_t th, std::optional<double> dir
 // opens (strokes to the right), anything else closes. colr defaults to the foreground colour.
 void Bracket2(float rp, float cp, float ht, float wd, const QString &direc,
               std::optional<int32_t> colr = std::nullopt);
+// The same bracket on any surface, in the cells of its frame.
+void Bracket2On(const DrawSurface &s, float rp, float cp, float ht, float wd, const QString &direc,
+                std::optional<int32_t> colr = std::nullopt);
 
 // An arrow whose head is a ">" printed in cell (rp, col) and whose shaft reaches length - 1
 // columns to the left. The lesson window's foreground colour is white afterwards.

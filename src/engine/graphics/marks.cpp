@@ -97,7 +97,11 @@ void FloodFromPixel(int x, int y, int32_t paintColor, int32_t boundaryColor)
 
 void kbIntegralSign(double rp, double col, double ht)
 {
-    const DrawSurface s = LessonSurface();
+    IntegralSignOn(LessonSurface(), rp, col, ht);
+}
+
+void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
+{
     pf::PictureBox &box = *s.box;
     const int keptWidth = box.DrawWidth();
     box.setDrawWidth(2);

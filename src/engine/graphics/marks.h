@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <optional>
 
+struct DrawSurface;
+
 // Polygon corners for kbDrawPoly: gPoly(i, 1) is the row and gPoly(i, 2) the column of corner i.
 extern pf::FixedArray2<double, 1, 10, 1, 2> gPoly;
 
 // An integral sign through the middle of column col of row rp, in the foreground colour; each
 // unit of ht above 1 makes it 12 pixels longer at each end.
 void kbIntegralSign(double rp, double col, double ht);
+// The same sign on any surface, in the cells of its frame.
+void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht);
 // The arc mark of geometry over the wd (2 or 3) letters starting in cell (rp, cp).
 void kbDrawArcLabel(double rp, double cp, double wd);
 // A ray from cell (rp1, cp1) to an arrowhead character at (rp2, cp2) whose direction rayDir

@@ -4,6 +4,7 @@
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/fatal.h"
 
 #include <vector>
@@ -27,6 +28,8 @@ void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, b
     if (s.isEmpty())
         return;
     const QPoint start = grid.position();
+    NotePrinted(grid, s, subscript ? PrintedAs::Subscript : PrintedAs::Exponent);
+    const TranscriptComposite muted(grid, QString(), 0); // the run is reported whole, above
     for (int i = 1; i <= s.size(); ++i) {
         grid.placeRaised(size, s.at(i - 1), subscript, raise);
         grid.printText(QString(s.at(i - 1)));

@@ -4,12 +4,15 @@
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 int32_t GCD(double a, double b)
 {
@@ -48,7 +51,7 @@ int TextCells(const QString &s)
 }
 
 void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, double minWidth,
-                     double barShift, double squeeze)
+                     double barShift, double squeeze, std::optional<double> partDistance)
 {
     const int ln = TextCells(num);
     const int ld = TextCells(den);
@@ -60,15 +63,21 @@ void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, dou
         w = minWidth;
 
     const int cells = pf::CInt(w);
+    const TranscriptComposite reported(grid,
+                                       QLatin1Char('(') + TranscriptFromMarkup(num) +
+                                           QStringLiteral(")/(") + TranscriptFromMarkup(den) +
+                                           QLatin1Char(')'),
+                                       cells);
     grid.clearFractionCells(r - 1, c, cells);
     grid.clearFractionCells(r, c, cells);
     grid.clearFractionCells(r + 1, c, cells);
 
-    grid.drawBar(static_cast<float>(r + 0.05 + barShift), c, static_cast<float>(c + w - 1), 3);
+    grid.drawBar(static_cast<float>(r + grid.fractionBarOffset() + barShift), c,
+                 static_cast<float>(c + w - 1), 3);
 
-    grid.locate(r - 1 + squeeze, c + (w - ln) / 2);
+    grid.locate(partDistance ? r - *partDistance : r - 1 + squeeze, c + (w - ln) / 2);
     grid.printFractionPart(num);
-    grid.locate(r + 1 - squeeze, c + (w - ld) / 2);
+    grid.locate(partDistance ? r + *partDistance : r + 1 - squeeze, c + (w - ld) / 2);
     grid.printFractionPart(den);
     grid.locate(r, c + w);
 }
@@ -110,9 +119,16 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
         return;
     }
 
+    std::optional<TranscriptComposite> reported;
     if (mixed && a > d) {
         const QString whole = NumStr(std::floor(a / d));
         grid.locate(r, c);
+        const double rest = std::fmod(a, d);
+        reported.emplace(
+            grid,
+            whole + QStringLiteral(" (") + NumStr(rest) + QStringLiteral(")/(") + NumStr(d) +
+                QLatin1Char(')'),
+            pf::CInt(whole.size() + wholeGap + std::max(NumStr(rest).size(), NumStr(d).size())));
         grid.printText(whole);
         c += whole.size() + wholeGap;
         a = std::fmod(a, d);

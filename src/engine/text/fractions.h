@@ -28,10 +28,12 @@ int TextCells(const QString &s);
 
 // ---- Any grid ---------------------------------------------------------------------------------
 // The stacked fraction at the grid's print position, at least minWidth columns wide; the bar
-// moved down by barShift rows, the parts squeezed towards it by squeeze rows. The print position
-// ends on the bar's row right of the fraction.
+// moved down by barShift rows, the parts squeezed towards it by squeeze rows, or, with
+// partDistance, printed that many rows above and below the print row. The print position ends
+// on the bar's row right of the fraction.
 void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, double minWidth = 0,
-                     double barShift = 0, double squeeze = 0);
+                     double barShift = 0, double squeeze = 0,
+                     std::optional<double> partDistance = std::nullopt);
 
 // Where a signed number's minus sign goes: in the lesson window at the print position with the
 // number one column right of it; in an answer box in the column before the print position.

@@ -1,6 +1,9 @@
 #include "engine/text/header.h"
 
+#include "engine/boxes/comment_box.h"
+#include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
+#include "engine/boxes/wiper_box2.h"
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
@@ -39,33 +42,36 @@ void Header(const QString &title)
     // Every surface fills its cells again when it prints.
     RestoreEraseBackground();
     wbRestoreEraseBackground();
-    // Still to come with the explanation boxes: wb2RestoreEraseBackground,
-    // picUtilityRestoreEraseBackground.
+    wb2RestoreEraseBackground();
+    // Still to come with the explanation boxes: picUtilityRestoreEraseBackground.
 
     // Standard font and text colour.
     RestorePelkoFont();
     wbRestorePelkoFont();
-    // Still to come with the explanation boxes: wb2RestorePelkoFont,
-    // picUtilityRestorePelkoFont (which loads the geometry box, hidden, the first time).
+    wb2RestorePelkoFont();
+    // Still to come with the explanation boxes: picUtilityRestorePelkoFont (which loads the
+    // geometry box, hidden, the first time).
 
     RestoreEraseColor();
 
     // Resets of the drawing target, the answer boxes and the wraps' line spacing.
     gDrawTarget = 0;
     gpicAnswerParamsSet = 0;
-    // Still to come with the answer cycle: gpicAnswer5FontSize = 0.
+    gpicAnswer5FontSize = 0;
+    gChoice5Text = QString();
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
-    // Still to come with the explanation boxes: gwb2ExtraLineSpacing = 0,
-    // gpicUtilityExtraLineSpacing = 0.
+    gwb2ExtraLineSpacing = 0;
+    // Still to come with the explanation boxes: gpicUtilityExtraLineSpacing = 0.
 
     wbHide();
-    // Still to come with the explanation boxes: wb2Hide.
+    wb2Hide();
 
-    // Still to come, for i = 1 to 5: picCommentBoxHide(i), lblNotesHide(i),
-    // picGalleryImageHide(i) (explanation boxes).
     for (int16_t i = 1; i <= 5; ++i) {
         w.picGraph2D(i)->hide();
+        picCommentBoxHide(i);
+        lblNotesHide(i);
+        picGalleryImageHide(i);
         picAnswerRestorePelkoFont(i);
     }
     for (int i = 1; i <= 8; ++i)

@@ -4,6 +4,7 @@
 #include "engine/graphics/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -25,17 +26,13 @@ void RestoreAsCommentBox(pf::PictureBox &box, int16_t target)
 
 } // namespace
 
-void PrintNiceHeading(int16_t target, QString &s, float row, float column, const QString &fontName,
-                      int16_t bold, int16_t italic, int16_t size, int32_t frontColour,
-                      int32_t shadowColour, int16_t thickness, int16_t boxStyle)
+void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
+                     const QString &fontName, int16_t bold, int16_t italic, int16_t size,
+                     int32_t frontColour, int32_t shadowColour, int16_t thickness)
 {
-    s.replace(QLatin1Char('~'), QLatin1Char('"'));
     const int16_t normalSize = size;
     const int16_t exponentSize = pf::CInt(0.66 * size);
     const int16_t dotSize = pf::CInt(0.8 * size);
-
-    const DrawSurface surface = DrawTargetSurface(target);
-    pf::PictureBox &box = *surface.box;
 
     if ((column != -1 && (column < 1 || column > 40)) || thickness < 0 || thickness > 3)
         pf::EndProgram();
@@ -44,6 +41,56 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
     box.setFontBold(bold != 0);
     box.setFontItalic(italic != 0);
     box.setFontSize(normalSize);
+
+    int16_t left = pf::CInt(x);
+    const int16_t top = pf::CInt(y);
+    if (column == -1)
+        left = pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
+
+    auto copyColour = [&](int i) { return i < thickness ? shadowColour : frontColour; };
+    const QChar caret = QLatin1Char('^');
+    if (!s.contains(caret)) {
+        for (int i = 0; i <= thickness; ++i) {
+            box.setForeColor(copyColour(i));
+            box.setCurrentX(left - i);
+            box.setCurrentY(top + i);
+            box.Print(s, true);
+        }
+        return;
+    }
+    // Measured without its carets, and one cell further right.
+    if (column == -1)
+        left =
+            pf::CInt((box.ScaleWidth() - box.TextWidth(RemoveChars(s, QStringLiteral("^")))) / 2) +
+            gCellWidth;
+    for (int i = 0; i <= thickness; ++i) {
+        box.setForeColor(copyColour(i));
+        double penX = left - i;
+        bool inExponent = false;
+        for (const QChar ch : s) {
+            if (ch == caret) {
+                inExponent = !inExponent;
+                continue;
+            }
+            if (!inExponent)
+                box.setFontSize(normalSize);
+            else
+                box.setFontSize(ch == QLatin1Char('.') ? dotSize : exponentSize);
+            box.setCurrentX(penX);
+            box.setCurrentY(top + i);
+            box.Print(QString(ch), true);
+            penX += pf::CInt(box.TextWidth(QString(ch)));
+        }
+    }
+}
+
+void PrintNiceHeading(int16_t target, QString &s, float row, float column, const QString &fontName,
+                      int16_t bold, int16_t italic, int16_t size, int32_t frontColour,
+                      int32_t shadowColour, int16_t thickness, int16_t boxStyle)
+{
+    s.replace(QLatin1Char('~'), QLatin1Char('"'));
+    const DrawSurface surface = DrawTargetSurface(target);
+    pf::PictureBox &box = *surface.box;
 
     double x = 0;
     double y = 0;
@@ -61,47 +108,9 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
         y = 2 + (double(row) - 1) * gCellHeight;
         break;
     }
-    int16_t left = pf::CInt(x);
-    const int16_t top = pf::CInt(y);
-    if (column == -1)
-        left = pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
-
-    auto copyColour = [&](int i) { return i < thickness ? shadowColour : frontColour; };
-    const QChar caret = QLatin1Char('^');
-    if (!s.contains(caret)) {
-        for (int i = 0; i <= thickness; ++i) {
-            box.setForeColor(copyColour(i));
-            box.setCurrentX(left - i);
-            box.setCurrentY(top + i);
-            box.Print(s, true);
-        }
-    } else {
-        // Measured without its carets, and one cell further right.
-        if (column == -1)
-            left =
-                pf::CInt((box.ScaleWidth() - box.TextWidth(RemoveChars(s, QStringLiteral("^")))) /
-                         2) +
-                gCellWidth;
-        for (int i = 0; i <= thickness; ++i) {
-            box.setForeColor(copyColour(i));
-            double penX = left - i;
-            bool inExponent = false;
-            for (const QChar ch : s) {
-                if (ch == caret) {
-                    inExponent = !inExponent;
-                    continue;
-                }
-                if (!inExponent)
-                    box.setFontSize(normalSize);
-                else
-                    box.setFontSize(ch == QLatin1Char('.') ? dotSize : exponentSize);
-                box.setCurrentX(penX);
-                box.setCurrentY(top + i);
-                box.Print(QString(ch), true);
-                penX += pf::CInt(box.TextWidth(QString(ch)));
-            }
-        }
-    }
+    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
+    DrawNiceHeading(box, x, y, column, s, fontName, bold, italic, size, frontColour, shadowColour,
+                    thickness);
 
     if (boxStyle == 1 || surface.frame == CellFrame::CommentBox)
         RestoreAsCommentBox(box, target);

@@ -8,6 +8,11 @@
 #include <QString>
 #include <cstdint>
 
+namespace pf
+{
+class PictureBox;
+}
+
 // target: 0 the lesson window, negative the wiper box, 1 to 5 comment box n.
 // s: the heading; every "~" becomes a double quote, in the caller's variable as well; text
 //    between two "^" is an exponent (0.66 of the size, a "." in it 0.8), top-aligned.
@@ -27,3 +32,11 @@ void PrintNiceHeading(int16_t target, const QString &s, float row, float column,
                       const QString &fontName, int16_t bold, int16_t italic, int16_t size,
                       int32_t frontColour, int32_t shadowColour, int16_t thickness,
                       int16_t boxStyle);
+
+// The heading itself, on any surface: its top-left corner at (x, y) pixels (rounded to the
+// nearest, a half to the even one), or centred across the surface when column is -1; the
+// column is only checked, as above. The heading's font stays set: the caller puts the surface's
+// own font back.
+void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
+                     const QString &fontName, int16_t bold, int16_t italic, int16_t size,
+                     int32_t frontColour, int32_t shadowColour, int16_t thickness);

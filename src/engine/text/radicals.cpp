@@ -3,7 +3,9 @@
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
+#include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "platform/fatal.h"
@@ -73,6 +75,11 @@ void kbPrintWithRadicals(const QString &s, std::optional<double> shift)
         const float r = gCurRow;
         const float c = gCurCol;
         const int cells = TextCells(piece.radicand);
+        Locate(r, c - sh);
+        const TranscriptComposite reported(
+            LessonGrid(),
+            QStringLiteral("sqrt(") + TranscriptFromMarkup(piece.radicand) + QLatin1Char(')'),
+            pf::CInt(cells + 1 + sh));
         kbSquareRootSign(r, static_cast<float>(c - sh), static_cast<float>(cells + sh));
         Locate(r, c + 1);
         WordWraps(piece.radicand);

@@ -57,6 +57,8 @@ class TextGrid
     virtual void clearFractionCells(double row, double col, int cells) = 0;
     // Prints a numerator or a denominator, on the line, in the markup the grid reads there.
     virtual void printFractionPart(const QString &s) = 0;
+    // How far below the print row's top the fraction bar's row begins, in rows.
+    virtual double fractionBarOffset() const { return 0.05; }
     // A bar hanging from the middle of row rp from the left edge of col1 to the right edge of
     // col2, in the grid's text colour.
     void drawBar(double rp, double col1, double col2, int16_t thickness);

@@ -1,7 +1,10 @@
 #include "engine/text/text_out.h"
 
 #include "engine/text/grid.h"
+#include "engine/text/markup.h"
+#include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -295,13 +298,15 @@ struct Run {
     int code;  // 0 for plain characters, else the special code of a one-character run
 };
 
-std::vector<Run> splitRuns(const QString &s, const SpecialCharStyle &chars)
+std::vector<Run> splitRuns(const QString &s, const CellTextTarget &target)
 {
     std::vector<Run> runs;
     bool previousSpecial = true;
     for (int i = 0; i < s.size(); ++i) {
         const int code = s.at(i).unicode();
-        if (IsSpecialCharCode(code, chars)) {
+        const bool drawn = target.drawnCodes ? target.drawnCodes->isDrawn(code)
+                                             : IsSpecialCharCode(code, target.chars);
+        if (drawn) {
             runs.push_back({i, i, code});
             previousSpecial = true;
         } else if (previousSpecial) {
@@ -336,25 +341,32 @@ bool IsSpecialCharCode(int code)
 void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
+    NotePrintedAtPixel(box, target.x, target.y, s);
+    const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;
         const int top = target.y + 4;
         pf::FillRect(
             box,
-            pf::Rect{left, top, pf::CInt(left + double(s.size()) * gCellWidth), top + gCellHeight},
+            pf::Rect{left, top, pf::CInt(left + double(s.size()) * cellWidth), top + gCellHeight},
             target.backColour);
     }
 
     int x = target.x;
-    for (const Run &run : splitRuns(s, target.chars)) {
+    for (const Run &run : splitRuns(s, target)) {
         if (run.code == 0) {
             const int length = run.last - run.first + 1;
-            pf::TextOut(box, x, target.y, s.mid(run.first, length));
-            x += length * gCellWidth;
+            QString text = s.mid(run.first, length);
+            text.replace(kHardSpace, QChar(' '));
+            pf::TextOut(box, x, target.y, text);
+            x += length * cellWidth;
+        } else if (target.drawnCodes) {
+            target.drawnCodes->draw(box, run.code, x, target.y);
+            x += cellWidth;
         } else {
             CellPen pen(target, x);
             drawSpecial(pen, run.code);
-            x += gCellWidth;
+            x += cellWidth;
         }
         box.Refresh();
     }
@@ -362,6 +374,7 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 
 void kbTextOut(const QString &s)
 {
+    NotePrinted(LessonGrid(), s);
     DrawCellText({*frmPR->pnlLesson, gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
                   kLessonWindowChars, &RestorePelkoFont},
                  s);

@@ -45,6 +45,13 @@ inline constexpr SpecialCharStyle kPlainArrowBoxChars{false, false, 0, 0, 2};
 // glyphs one pixel below the print y.
 inline constexpr SpecialCharStyle kAnswerBoxChars{true, true, 0, 0, 3, 16, 0, true, 1};
 
+// A surface with its own small set of drawn codes and its own cell width (the comment boxes):
+// which codes it draws, and how it draws one at the print position (x, y) of its cell.
+struct DrawnCodes {
+    std::function<bool(int code)> isDrawn;
+    std::function<void(pf::PictureBox &box, int code, int x, int y)> draw;
+};
+
 // Where and how one piece of text is drawn.
 struct CellTextTarget {
     pf::PictureBox &box;
@@ -55,12 +62,17 @@ struct CellTextTarget {
     const SpecialCharStyle &chars;
     // Puts the surface's own font and text colour back after a Symbol-font character.
     std::function<void()> restoreFont;
+    // The step of one character; 0 is the grid's cell width.
+    int cellWidth = 0;
+    // When given, these codes are drawn instead of the special characters of chars.
+    const DrawnCodes *drawnCodes = nullptr;
 };
 
-// Draws s one 16 x 25 cell per character at the target's print position: the cells are filled
-// first (unless told not to), plain runs are printed in the box's font and fore colour, the
-// special codes are drawn. The box is refreshed after every run. More than 30 runs (a special
-// character is a run, as is a stretch of plain characters) is a programming error.
+// Draws s one cell per character at the target's print position: the cells are filled first
+// (unless told not to), plain runs are printed in the box's font and fore colour (a hard space
+// Chr(255) as a blank), the special codes are drawn. The box is refreshed after every run. More
+// than 30 runs (a special character is a run, as is a stretch of plain characters) is a
+// programming error.
 void DrawCellText(const CellTextTarget &target, const QString &s);
 
 // Whether a surface of this style draws the code itself rather than as the font's character.

@@ -136,6 +136,7 @@ TEST_F(DrawingTest, TargetsWithoutABoxEndTheProgramWithAMessage)
         {
             pf::test::ScriptedQuestions questions;
             questions.expectMessage(QStringLiteral("comment box 4 is not built"));
+            RegisterDrawTargetBox(4, nullptr); // the lesson window builds all five
             gDrawTarget = 4;
             kbDrawBox(1, 1, 1, 1, pf::vbRed, 1);
         },

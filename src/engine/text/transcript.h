@@ -1,0 +1,77 @@
+#pragma once
+// A transcript of what the text printers have put on each surface, as plain text per row, so
+// that tests and the lesson probe can read a screen's content without looking at pixels. The
+// printers report what they draw; nothing is kept unless a Transcript is alive.
+//
+// The text follows one fixed convention:
+//   - an exponent run as ^(...), a subscript run as _(...);
+//   - a stacked fraction as (num)/(den), on the row of its bar; a mixed number as w (num)/(den);
+//   - a radical as sqrt(...);
+//   - the special characters as what they mean in Unicode (π, ∞, →, ·, ≤, √, ...).
+// Entries are placed by the cell they start in; what is printed over the cells of an earlier
+// entry on the same row replaces it, and clearing a surface (Cls) forgets everything on it.
+
+#include <QString>
+#include <QStringList>
+#include <map>
+
+class QObject;
+class TextGrid;
+namespace pf
+{
+class PictureBox;
+}
+
+enum class PrintedAs { Text, Exponent, Subscript };
+
+// ---- For the printers ---------------------------------------------------------------------------
+// Reports s (characters as printed, special codes included), drawn from the grid's print position.
+void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::Text);
+
+// Reports s (characters as printed) drawn by the cell renderer with its first cell's print
+// position at pixel (x, y) of the surface.
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s);
+
+// Reports lesson text (with its markup) printed by a printer that works outside the grids'
+// cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
+void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
+
+// A printer that builds one thing out of several prints (a fraction, a radical) reports it
+// whole, already in the transcript's convention and taking `cells` cells from the grid's print
+// position; the prints it makes while the object lives are not reported separately. An empty
+// text reports nothing and only keeps the inner prints quiet.
+class TranscriptComposite
+{
+  public:
+    TranscriptComposite(TextGrid &grid, const QString &text, int cells);
+    ~TranscriptComposite();
+    TranscriptComposite(const TranscriptComposite &) = delete;
+    TranscriptComposite &operator=(const TranscriptComposite &) = delete;
+};
+
+// Lesson text (with its markup: colour codes, "^" exponent runs, Chr(250) subscript runs, "~")
+// in the transcript's convention.
+QString TranscriptFromMarkup(const QString &s);
+// The characters of s as printed (special codes as their meaning), without markup.
+QString TranscriptFromCodes(const QString &s);
+
+// ---- For tests and the lesson probe -------------------------------------------------------------
+class Transcript
+{
+  public:
+    // Keeps the transcript of every surface from now on (one Transcript at a time).
+    Transcript();
+    ~Transcript();
+    Transcript(const Transcript &) = delete;
+    Transcript &operator=(const Transcript &) = delete;
+
+    // The surface's rows that hold text, by row number of its grid; each row's text from
+    // column 1, blanks where nothing is printed, without trailing blanks.
+    std::map<int, QString> rows(const pf::PictureBox &surface) const;
+    // One row ("" when nothing is on it).
+    QString row(const pf::PictureBox &surface, int row) const;
+    // All rows that hold text, top to bottom, each trimmed, joined with "\n".
+    QString text(const pf::PictureBox &surface) const;
+    // Forgets everything.
+    void clear();
+};

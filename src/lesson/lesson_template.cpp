@@ -1,0 +1,356 @@
+#include "lesson/lesson_template.h"
+
+#include "engine/graphics/animation.h"
+#include "engine/graphics/fine_grid.h"
+#include "engine/text/grid.h"
+#include "engine/text/header.h"
+#include "engine/text/utilities.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_state.h"
+#include "lesson/problem_heading.h"
+#include "lesson/sections.h"
+#include "lesson/test_forms.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/fatal.h"
+#include "platform/random.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Thrown to leave the lesson procedure; caught only by LessonTemplate::RunLesson.
+struct LeaveProcedure {
+};
+
+bool isOneOf(double mode, std::initializer_list<int> modes)
+{
+    for (int m : modes)
+        if (mode == m)
+            return true;
+    return false;
+}
+
+void showLessonTestResults()
+{
+    FrmLessonTestResults form(frmPR);
+    pf::ShowModal(&form);
+}
+
+} // namespace
+
+void LessonTemplate::RunLesson()
+{
+    try {
+        while (gLessonWindowReady == 0)
+            pf::WaitForEvents();
+        startingValues();
+        gPi = 3.14159265359;
+        gLessonTitle = title();
+        pf::RandomizeFromClock();
+        SetupSection();
+
+        if (isOneOf(gProblemMode, {1, 2, 6, 7, 10, 11, 13}))
+            lessonProblem();
+        if (isOneOf(gProblemMode, {3, 4, 8, 12}))
+            lessonWorkedSolution();
+        if (gProblemMode == 5)
+            pf::EndProgram();
+        lessonConcept();
+    } catch (const LeaveProcedure &) {
+    }
+}
+
+void LessonTemplate::lessonConcept()
+{
+    gScreenCount = screenCount();
+    if (gScreenNum < 1 || gScreenNum > gScreenCount)
+        pf::EndProgram();
+    for (int16_t k = gScreenNum; k <= gScreenCount; ++k) {
+        gScreenNum = k;
+        LessonNewScreen();
+        conceptScreen(k);
+    }
+    if (conceptOnly())
+        LessonExit();
+    LessonGoExamples();
+}
+
+void LessonTemplate::lessonWorkedSolution()
+{
+    LessonNewScreen();
+    PrintProblemHeading();
+    workedSolution();
+    LessonWorkedEnd();
+}
+
+void LessonTemplate::lessonProblem()
+{
+    LessonNewScreen();
+    PrintProblemHeading();
+    problem();
+    LessonProblemEnd();
+}
+
+// ---- The shared subroutines -----------------------------------------------------------------
+
+void LessonTemplate::LessonExit()
+{
+    gAutoExampleCount = 0;
+    ReleasegCtrl();
+    throw LeaveProcedure{};
+}
+
+void LessonTemplate::LessonEndProcedure()
+{
+    throw LeaveProcedure{};
+}
+
+void LessonTemplate::LessonWaitContinue()
+{
+    gContinue = 0;
+    // Measured on the clock the lesson window's settle guard reads.
+    gWaitStartTime = pf::HighResCounterSeconds();
+    while (gContinue == 0)
+        pf::WaitForEvents();
+    if (gReturnToMenu == 1 || gRunLessonAgain == 1)
+        LessonExit();
+}
+
+void LessonTemplate::LessonLocate()
+{
+    Locate(row, col);
+}
+
+void LessonTemplate::LessonNewScreen()
+{
+    Header(gLessonTitle);
+}
+
+void LessonTemplate::LessonMove()
+{
+    double direction = moveDirection;
+    double distance = moveDistance;
+    if (distance < 0) {
+        if (direction != std::floor(direction))
+            pf::EndProgram();
+        switch (static_cast<int>(direction)) {
+        case 1:
+            direction = 2;
+            break;
+        case 2:
+            direction = 1;
+            break;
+        case 3:
+            direction = 4;
+            break;
+        case 4:
+            direction = 3;
+            break;
+        default:
+            pf::EndProgram();
+        }
+        distance = -distance;
+    }
+    Anim(moveRow, moveCol, moveWidth, moveHeight, direction, distance, moveSpeed, moveErase);
+}
+
+void LessonTemplate::LessonPoint()
+{
+    FineGridPSet(fineX1, fineY1);
+}
+
+void LessonTemplate::LessonLine()
+{
+    FineGridLine(fineX1, fineY1, fineX2, fineY2);
+}
+
+void LessonTemplate::LessonBox()
+{
+    FineGridBoxOutline(fineX1, fineY1, fineX2, fineY2);
+}
+
+void LessonTemplate::LessonHighlight()
+{
+    FineGridBoxFilled(fineX1, fineY1, fineX2, fineY2, fineMode);
+}
+
+void LessonTemplate::LessonArc()
+{
+    FineGridArc(fineX1, fineY1, fineRadius, 0, 0, fineStartDeg, fineEndDeg);
+}
+
+void LessonTemplate::LessonPolyline()
+{
+    FineGridCurve(fineCount, fineXs, fineYs, fineKeep, fineMode);
+}
+
+void LessonTemplate::LessonRescale()
+{
+    FineGridRescale(fineCount, fineXs, fineYs, fineA, fineB, fineValue);
+}
+
+void LessonTemplate::LessonShowChoices()
+{
+    Locate(answerRow, 1);
+    picAnswerShowChoices(choiceMode, choices, order);
+    LessonReviewCheck();
+}
+
+void LessonTemplate::LessonReviewCheck()
+{
+    if (gLessonTestReviewNum > 0 || gChapterTestReviewNum > 0) {
+        FrmTestProbReview form(frmPR);
+        pf::ShowModal(&form);
+        return;
+    }
+    LessonAskAnswer();
+}
+
+void LessonTemplate::LessonAskAnswer()
+{
+    Locate(answerRow + 6, 1);
+    WaitForAnswer(choiceMode, chosen);
+    if (gReturnToMenu == 1 || gRunLessonAgain == 1)
+        LessonExit();
+    ScoreAnswer(chosen, correct, order);
+}
+
+void LessonTemplate::LessonShowOptions()
+{
+    ShowProblemOptions();
+}
+
+void LessonTemplate::LessonContinue()
+{
+    if (gProblemMode == 9) {
+        SetupScreenNavigation();
+        LessonWaitContinue();
+        return;
+    }
+    gEndExample = 0;
+    gEndExplanation = 0;
+    gEndTestExplanation = 0;
+    gBeginExample = 0;
+    gBeginExplanation = 0;
+    gBeginTestExplanation = 0;
+    SetupScreenNavigation();
+    LessonWaitContinue();
+    if (gBeginExample == -1) {
+        gReplayExample = 1;
+        LessonGoExamples();
+    }
+    if (gBeginExplanation == -1) {
+        gExplainProblem = 1;
+        LessonGoPractice();
+    }
+    if (gBeginTestExplanation == -1) {
+        gRunLessonAgain = 1;
+        LessonEndProcedure();
+    }
+    if (gEndExample == -1 || gEndExplanation == -1 || gEndTestExplanation == -1)
+        LessonWorkedEnd();
+}
+
+void LessonTemplate::LessonAskAnotherExample()
+{
+    const int reply = pf::MsgBox(QStringLiteral("Would you like to see another example?"),
+                                 pf::vbYesNo, QString());
+    anotherExample = reply == pf::vbYes ? 1 : 2;
+}
+
+void LessonTemplate::LessonPickRandom()
+{
+    RandomOrder(pickSize, pickCount, order);
+}
+
+void LessonTemplate::LessonAskLetter()
+{
+    letter = InputLetter(pickSize);
+}
+
+// ---- The end blocks -------------------------------------------------------------------------
+
+void LessonTemplate::LessonWorkedEnd()
+{
+    switch (static_cast<int>(gProblemMode)) {
+    case 3:
+        LessonShowOptions();
+        LessonPracticeEnd();
+    case 4:
+        if (gAutoExampleCount > 0) {
+            ++gAutoExampleNum;
+            if (gAutoExampleNum < gAutoExampleCount)
+                LessonGoExamples();
+            gAutoExampleCount = 0;
+        }
+        LessonAskAnotherExample();
+        if (anotherExample == 1)
+            LessonGoExamples();
+        LessonGoPractice();
+    case 8:
+        showLessonTestResults();
+        gRunLessonAgain = 1;
+        LessonEndProcedure();
+    case 12:
+        gChapterTestReviewNum = 0;
+        gChapterTestReviewExplain = 0;
+        gRunLessonAgain = 1;
+        LessonEndProcedure();
+    default:
+        pf::EndProgram();
+    }
+}
+
+void LessonTemplate::LessonProblemEnd()
+{
+    if (gInLessonTest != 1 && gInChapterTest != 1 && gInDiagTest != 1)
+        LessonPracticeEnd();
+    if (gInChapterTest == 1) {
+        if (gProblemMode == 12) {
+            gChapterTestReviewNum = 0;
+            gChapterTestReviewExplain = 0;
+        }
+        gRunLessonAgain = 1;
+        LessonEndProcedure();
+    }
+    if (gInDiagTest == 1) {
+        gRunLessonAgain = 1;
+        LessonEndProcedure();
+    }
+    // The lesson test: the next problem, the explanation asked for in a review, or the results.
+    if (gLessonTestProbNum >= 6 && gLessonTestReviewExplain != 1)
+        showLessonTestResults();
+    gRunLessonAgain = 1;
+    LessonEndProcedure();
+}
+
+void LessonTemplate::LessonPracticeEnd()
+{
+    switch (static_cast<int>(gProblemMode)) {
+    case 1:
+        gRetryProblem = 1;
+        LessonGoPractice();
+    case 3:
+        gExplainProblem = 1;
+        LessonGoPractice();
+    case 5:
+        frmPR->cmdNavigate_Click(3);
+        LessonExit();
+    default:
+        LessonGoPractice();
+    }
+}
+
+void LessonTemplate::LessonGoExamples()
+{
+    frmPR->picNav_Click(2);
+    LessonExit();
+}
+
+void LessonTemplate::LessonGoPractice()
+{
+    frmPR->picNav_Click(3);
+    LessonExit();
+}

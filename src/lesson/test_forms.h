@@ -1,0 +1,53 @@
+#pragma once
+// The lesson test's results form and the review dialog of a test problem (lesson test and unit
+// test). They steer the lesson through the test flags: the results form's Review Problem sets
+// gLessonTestReviewNum, its Continue ends the test; the review dialog's See Explanation sets the
+// explanation flag of the running test.
+
+#include "platform/fixed_array.h"
+#include "shell/form_look.h"
+
+class QLabel;
+class QPushButton;
+
+class FrmLessonTestResults : public shell::FixedForm
+{
+  public:
+    // Runs Form_Load: clears the review values and fills the rows and the percent line.
+    explicit FrmLessonTestResults(QWidget *parent = nullptr);
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblLessonName = nullptr;
+    pf::FixedArray<QLabel *, 1, 4> Label1;
+    QWidget *Picture1 = nullptr;
+    pf::FixedArray<QLabel *, 1, 5> lblTestProbNo;
+    pf::FixedArray<QLabel *, 1, 5> lblCorrectAns;
+    pf::FixedArray<QLabel *, 1, 5> lblYourAns;
+    pf::FixedArray<QLabel *, 1, 5> lblIsCorrect;
+    pf::FixedArray<QPushButton *, 1, 5> cmdReview;
+    QLabel *lblPercent = nullptr;
+    QPushButton *cmdContinue = nullptr; // Esc presses it
+
+    void cmdReview_Click(int index);
+    void cmdContinue_Click();
+};
+
+class FrmTestProbReview : public shell::FixedForm
+{
+  public:
+    // Runs Form_Load: outside a lesson or unit test the program stops.
+    explicit FrmTestProbReview(QWidget *parent = nullptr);
+
+    QLabel *lblHeading = nullptr;
+    QLabel *lblTestProbNo1 = nullptr;
+    QLabel *lblTestProbNo2 = nullptr;
+    QLabel *lblCorrectAns1 = nullptr;
+    QLabel *lblCorrectAns2 = nullptr;
+    QLabel *lblYourAns1 = nullptr;
+    QLabel *lblYourAns2 = nullptr;
+    QPushButton *cmdExplanation = nullptr;
+    QPushButton *cmdContinue = nullptr; // Esc presses it
+
+    void cmdExplanation_Click();
+    void cmdContinue_Click();
+};

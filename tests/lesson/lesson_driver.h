@@ -1,0 +1,50 @@
+#pragma once
+// Drives a running lesson as a student would: a timer in the event loop notices each wait of the
+// lesson (a wait for CONTINUE, a wait for an answer) and hands it to the test's handler, which
+// clicks what the student clicks.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QEvent;
+class QTimer;
+class Transcript;
+
+class LessonDriver : public QObject
+{
+  public:
+    LessonDriver();
+    ~LessonDriver() override;
+
+    // The n-th wait for CONTINUE (from 0); by default CONTINUE is clicked.
+    std::function<void(int n)> onContinue;
+    // The n-th wait for an answer (from 0); the handler must answer or leave.
+    std::function<void(int n)> onAnswer;
+
+    int continueWaits() const { return continueWaits_; }
+    int answerWaits() const { return answerWaits_; }
+
+    // What the student clicks. Buttons and screen boxes ignore clicks in the first 0.1 s of a
+    // wait: clickNavigate lets that much virtual time pass first.
+    static void clickContinue();
+    static void clickAnswerBox(int box);
+    static void clickNavigate(int index);
+    static void clickSection(int section);
+    // The answer box whose transcript reads text (0 when none).
+    static int boxShowing(const Transcript &transcript, const QString &text);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void poll();
+
+    QPointer<QObject> watchedPrompt_; // null once its window is gone
+    QTimer *timer_;
+    double lastWaitStart_ = -1;
+    bool answerPending_ = false;
+    bool inHandler_ = false;
+    int continueWaits_ = 0;
+    int answerWaits_ = 0;
+};

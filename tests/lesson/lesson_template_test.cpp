@@ -1,0 +1,319 @@
+// The lesson template end to end: a small test lesson run by the dispatcher in the real lesson
+// window, driven through its waits like a student.
+
+#include "engine/text/transcript.h"
+#include "lesson/answer_cycle.h"
+#include "lesson/catalogue.h"
+#include "lesson/dispatcher.h"
+#include "lesson/frm_correct.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_driver.h"
+#include "lesson/lesson_state.h"
+#include "lesson/template_test_lesson.h"
+#include "lesson/test_forms.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "platform/surface.h"
+#include "records/records_state.h"
+#include "shell/frm_menu.h"
+#include "support/scripted_questions.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Template_Test_Lesson::kTitle;
+
+class LessonTemplateTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        // A screen that passes the menu's screen checks (the offscreen screen is 800 wide).
+        pf::SetScreenFactsForTest(96, 1024, pf::OsVersion{6, 1, pf::kPlatformWindowsNt});
+        SetPackageData();
+        frmMenu = new FrmMenu();
+        gOurDocumentation = 0;
+        gInDiagTest = 0;
+        gHideNav = 0;
+        gTestingCounter = 0;
+        ClearTestState();
+        frmMenu->lstChapter->clear();
+        for (int u = 1; u <= gNumChapters; ++u)
+            frmMenu->lstChapter->addItem(gChapterName(u));
+        frmMenu->lstChapter->setCurrentRow(0);
+        frmMenu->lstLesson->clear();
+        frmMenu->lstLesson->addItem(kTitle);
+        frmMenu->lstLesson->setCurrentRow(0);
+        frmMenu->show();
+        Template_Test_Lesson::Register();
+        Template_Test_Lesson::whileDrawingProblem = nullptr;
+        gSessionRecords = SessionList();
+    }
+    void TearDown() override
+    {
+        Template_Test_Lesson::whileDrawingProblem = nullptr;
+        RegisterLessonProcedure(kTitle, nullptr);
+        delete frmMenu;
+        frmMenu = nullptr;
+        pf::ClearScreenFactsForTest();
+    }
+
+    QString window() const { return transcript.text(*frmPR->pnlLesson); }
+    QString boxes() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= 5; ++i)
+            texts << (frmPR->picAnswer(i)->isVisible() ? transcript.text(*frmPR->picAnswer(i))
+                                                       : QStringLiteral("-"));
+        return texts.join(QLatin1Char('|'));
+    }
+    // The sum a + b of the problem on screen.
+    QString sumOnScreen() const
+    {
+        const auto match = QRegularExpression(QStringLiteral("What is (\\d) \\+ (\\d)\\?"))
+                               .match(transcript.row(*frmPR->pnlLesson, 4));
+        EXPECT_TRUE(match.hasMatch()) << window().toStdString();
+        return QString::number(match.captured(1).toInt() + match.captured(2).toInt());
+    }
+    int testRecords() const
+    {
+        int n = 0;
+        for (int i = 1; i <= gSessionRecords.count(); ++i)
+            if (gSessionRecords(i).at(25) == QLatin1Char('T'))
+                ++n;
+        return n;
+    }
+
+    pf::VirtualClock clock;
+    Transcript transcript;
+    LessonDriver driver;
+};
+
+TEST_F(LessonTemplateTest, PracticeRetryRebuildsTheSameProblemAndTheExplanationExplainsIt)
+{
+    QString firstWindow, firstBoxes, sum;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9)
+            LessonDriver::clickSection(3);
+        else
+            LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int n) {
+        if (n == 0) {
+            firstWindow = window();
+            firstBoxes = boxes();
+            sum = sumOnScreen();
+            EXPECT_EQ(gProblemMode, 2);
+            LessonDriver::clickAnswerBox(LessonDriver::boxShowing(transcript, sum));
+        } else {
+            EXPECT_EQ(gProblemMode, 1);
+            EXPECT_EQ(window(), firstWindow);
+            EXPECT_EQ(boxes(), firstBoxes);
+            const int right = LessonDriver::boxShowing(transcript, sum);
+            LessonDriver::clickAnswerBox(right == 1 ? 2 : 1);
+        }
+    };
+    QString explanation;
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmCorrect"),
+                    [&](QDialog &dialog) {
+                        auto &form = static_cast<FrmCorrect &>(dialog);
+                        EXPECT_EQ(form.lblInfo2->text(), QStringLiteral("Correct"));
+                        EXPECT_TRUE(form.picResult->isVisible());
+                        EXPECT_EQ(frmPR->lblPracticeResults->text(),
+                                  QStringLiteral(" Practice Probs Attempted: 1  Correct: 1 "));
+                        form.cmdOption(0)->click(); // Try problem again
+                    })
+        .expectForm(QStringLiteral("frmCorrect"),
+                    [&](QDialog &dialog) {
+                        auto &form = static_cast<FrmCorrect &>(dialog);
+                        EXPECT_EQ(form.lblInfo2->text(), QStringLiteral("Incorrect"));
+                        // A retried problem is not counted.
+                        EXPECT_EQ(frmPR->lblPracticeResults->text(),
+                                  QStringLiteral(" Practice Probs Attempted: 1  Correct: 1 "));
+                        form.cmdOption(2)->click(); // See Explanation of Problem
+                    })
+        .expectForm(QStringLiteral("frmCorrect"), [&](QDialog &dialog) {
+            auto &form = static_cast<FrmCorrect &>(dialog);
+            explanation = window();
+            EXPECT_EQ(gProblemMode, 3);
+            EXPECT_FALSE(form.picResult->isVisible());
+            EXPECT_FALSE(form.lblInfo1->isVisible());
+            EXPECT_FALSE(form.lblInfo2->isVisible());
+            EXPECT_TRUE(form.lblInfo3->isVisible());
+            form.cmdOption(4)->click(); // Leave Lesson
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), 2);
+    EXPECT_TRUE(explanation.contains(QStringLiteral("Explanation of previous problem")));
+    const QString a = firstWindow.section(QStringLiteral("What is "), 1).left(1);
+    const QString b = firstWindow.section(QStringLiteral(" + "), 1).left(1);
+    EXPECT_TRUE(explanation.contains(a + QStringLiteral(" + ") + b + QStringLiteral(" = ") + sum))
+        << explanation.toStdString();
+    EXPECT_EQ(frmPR, nullptr);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+TEST_F(LessonTemplateTest, LessonTestSavesOnceShowsThePercentAndReviewsRebuildTheProblem)
+{
+    QStringList problemWindows, problemBoxes;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9 && gInLessonTest == 0 && problemWindows.isEmpty())
+            LessonDriver::clickSection(4);
+        else if (gProblemMode == 9)
+            LessonDriver::clickNavigate(3); // Return to Menu after the test
+        else
+            LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int n) {
+        EXPECT_EQ(gProblemMode, 6);
+        EXPECT_EQ(gLessonTestProbNum, n + 1);
+        problemWindows << window();
+        problemBoxes << boxes();
+        const int right = LessonDriver::boxShowing(transcript, sumOnScreen());
+        LessonDriver::clickAnswerBox(n < 3 ? right : (right == 1 ? 2 : 1));
+    };
+    QString reviewWindow, reviewBoxes, explanation;
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmLessonTestResults"),
+                    [&](QDialog &dialog) {
+                        auto &form = static_cast<FrmLessonTestResults &>(dialog);
+                        EXPECT_EQ(form.lblPercent->text(),
+                                  QStringLiteral("Percent Correct: 60% (3 out of 5)"));
+                        for (int i = 1; i <= 5; ++i)
+                            EXPECT_EQ(form.lblIsCorrect(i)->text(),
+                                      i <= 3 ? QStringLiteral("Yes") : QStringLiteral("No"));
+                        EXPECT_EQ(form.lblLessonName->text(), kTitle);
+                        EXPECT_EQ(testRecords(), 1);
+                        EXPECT_EQ(gLessonTestProbNum, 6);
+                        form.cmdReview(2)->click();
+                    })
+        .expectForm(QStringLiteral("frmTestProbReview"),
+                    [&](QDialog &dialog) {
+                        auto &form = static_cast<FrmTestProbReview &>(dialog);
+                        EXPECT_EQ(gProblemMode, 7);
+                        reviewWindow = window();
+                        reviewBoxes = boxes();
+                        EXPECT_EQ(form.lblHeading->text(),
+                                  QStringLiteral("Lesson Test Problem Review"));
+                        EXPECT_EQ(form.lblTestProbNo2->text(), QStringLiteral("2"));
+                        EXPECT_EQ(form.lblCorrectAns2->text(), gLessonTestAnswers(2, 1));
+                        EXPECT_EQ(form.lblYourAns2->text(), gLessonTestAnswers(2, 2));
+                        form.cmdExplanation->click();
+                    })
+        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
+            auto &form = static_cast<FrmLessonTestResults &>(dialog);
+            explanation = window();
+            EXPECT_EQ(testRecords(), 1); // reviews save nothing
+            EXPECT_EQ(gLessonTestReviewNum, 0);
+            form.cmdContinue->click();
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(problemWindows.size(), 5);
+    // The review shows problem 2 as it was asked, under its review heading.
+    QString asked = problemWindows[1];
+    EXPECT_EQ(reviewWindow, asked);
+    EXPECT_EQ(reviewBoxes, problemBoxes[1]);
+    EXPECT_TRUE(explanation.contains(QStringLiteral("Explanation: Lesson Test Problem 2")))
+        << explanation.toStdString();
+    const QString a = asked.section(QStringLiteral("What is "), 1).left(1);
+    const QString b = asked.section(QStringLiteral(" + "), 1).left(1);
+    EXPECT_TRUE(explanation.contains(a + QStringLiteral(" + ") + b + QStringLiteral(" = ")));
+    EXPECT_EQ(gInLessonTest, 0);
+    EXPECT_EQ(gLessonTestProbNum, 0);
+    EXPECT_EQ(testRecords(), 1);
+}
+
+TEST_F(LessonTemplateTest, BeginExampleReplaysTheExampleAndEndExampleSkipsToTheQuestion)
+{
+    QStringList firstWaits;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9) {
+            LessonDriver::clickSection(2);
+        } else if (firstWaits.size() == 0) {
+            firstWaits << window();
+            LessonDriver::clickNavigate(8); // BEGIN EXAMPLE
+        } else if (firstWaits.size() == 1) {
+            firstWaits << window();
+            EXPECT_TRUE(frmPR->cmdNavigate(5)->isVisible());
+            LessonDriver::clickNavigate(5); // END EXAMPLE
+        }
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 2); // No to another example leads to practice
+        LessonDriver::clickNavigate(3);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(firstWaits.size(), 2);
+    EXPECT_EQ(firstWaits[0], firstWaits[1]);
+    EXPECT_TRUE(firstWaits[0].contains(QStringLiteral("Here's an example")));
+    EXPECT_EQ(driver.answerWaits(), 1);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+TEST_F(LessonTemplateTest, ConceptScreensRunInOrderAndTheLastLeadsToExamples)
+{
+    QStringList screens;
+    driver.onContinue = [&](int n) {
+        if (gProblemMode == 9) {
+            screens << window();
+            LessonDriver::clickContinue();
+        } else {
+            EXPECT_EQ(gProblemMode, 4);
+            LessonDriver::clickNavigate(3);
+        }
+        (void)n;
+    };
+    DispatchLesson();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens[0], QStringLiteral("Concept one"));
+    EXPECT_EQ(screens[1], QStringLiteral("Concept two\nx^(2) grows"));
+}
+
+// A Yes to "Do you want to end the test?" given while a test problem is still being drawn is
+// carried out at the answer wait: the visit ends and nothing is scored.
+TEST_F(LessonTemplateTest, ALeaveConfirmedWhileAProblemIsDrawnIsCarriedOut)
+{
+    Template_Test_Lesson::whileDrawingProblem = [] {
+        if (gInLessonTest == 1) {
+            int16_t esc = 27;
+            frmPR->Form_KeyPress(esc);
+        }
+    };
+    driver.onContinue = [&](int) { LessonDriver::clickSection(4); };
+    driver.onAnswer = [&](int) { LessonDriver::clickAnswerBox(1); };
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("Do you want to end the test?"), pf::vbYes);
+    gLessonTestAnswers.fill(QString());
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), 0);
+    EXPECT_TRUE(gLessonTestAnswers(1, 1).isEmpty());
+    EXPECT_EQ(gSessionRecords.count(), 0);
+    EXPECT_EQ(gProbsAttempted, 0);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Review of Powers and Exponents run in the lesson window offscreen: the concept screens one
+// after the other, an example of every kind to its end, and a practice problem of every kind
+// with its five boxes. A picture of every concept screen, of every example and of every problem
+// goes to the test output folder.
+
+#include "engine/graphics/animation.h"
+#include "lesson/catalogue.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_state.h"
+#include "lesson/sections.h"
+#include "lessons/unit1/Review_of_Powers_and_Exponents.h"
+#include "platform/random.h"
+#include "platform/surface.h"
+#include "support/scripted_questions.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMap>
+#include <QTimer>
+#include <QWidget>
+
+namespace R = Review_of_Powers_and_Exponents;
+
+namespace
+{
+
+const QString kTitle = QStringLiteral("Review of Powers and Exponents");
+
+QString outputPath(const QString &name)
+{
+    return QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + u'/' + name;
+}
+
+// A seed whose problem is of the given kind (the kind is the first draw after the reseed).
+int16_t seedOfKind(int kind)
+{
+    for (int16_t seed = 1;; ++seed) {
+        int16_t s = seed;
+        SeedRandom(s);
+        if (R::DrawProblem().kind == kind)
+            return seed;
+    }
+}
+
+class ReviewOfPowersScreens : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        SetPackageData();
+        gLessonName = kTitle;
+        gChapter = 1;
+        gLesson = 1;
+        gAnimDelay = 0;
+        LoadFrmPR()->show();
+        gScreenNum = 0;
+        gProbsAttempted = 0;
+        gProbsCorrect = 0;
+        gChoiceCount = 0;
+        gRunLessonAgain = 0;
+        gReturnToMenu = 0;
+        ClearTestState();
+    }
+    void TearDown() override { UnloadFrmPR(); }
+
+    // Runs one pass: every wait for CONTINUE is answered at once, after the lesson window is
+    // kept as the picture of the screen shown; a wait for an answer is kept and then left.
+    void runPass()
+    {
+        QTimer timer;
+        double lastWait = -1;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!frmPR || gAnimActive == 1 || gDelayActive == 1)
+                return;
+            if (frmPR->lblSelect->isVisible() && gAnswerChoice == 0 && gReturnToMenu == 0) {
+                problemPicture = frmPR->centralWidget()->grab().toImage();
+                gReturnToMenu = 1;
+                gContinue = 1;
+                return;
+            }
+            if (gContinue == 0 && gWaitStartTime != lastWait) {
+                lastWait = gWaitStartTime;
+                ++waits;
+                ++waitsOnScreen[gScreenNum];
+                screens[gScreenNum] = frmPR->pnlLesson->image().copy();
+                lastPicture = frmPR->centralWidget()->grab().toImage();
+                gContinue = 1;
+            }
+        });
+        timer.start(2);
+        R::RunLesson();
+        timer.stop();
+    }
+
+    int waits = 0;
+    QMap<int, int> waitsOnScreen;
+    QMap<int, QImage> screens;
+    QImage lastPicture;
+    QImage problemPicture;
+};
+
+} // namespace
+
+TEST_F(ReviewOfPowersScreens, TheConceptScreensRunOneAfterTheOtherToTheExamples)
+{
+    gLessonPart = 1;
+    runPass();
+    EXPECT_EQ(gScreenCount, 6);
+    // The section bar was asked for the examples after the last screen.
+    EXPECT_EQ(gLessonPart, 2);
+    EXPECT_EQ(gRunLessonAgain, 1);
+    ASSERT_EQ(screens.size(), 6);
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_FALSE(screens[k].isNull());
+        EXPECT_TRUE(screens[k].save(outputPath(QStringLiteral("powers_concept_%1.png").arg(k))));
+    }
+    // Every wait for CONTINUE, screen by screen.
+    EXPECT_EQ(waitsOnScreen, (QMap<int, int>{{1, 2}, {2, 9}, {3, 4}, {4, 3}, {5, 4}, {6, 1}}));
+}
+
+TEST_F(ReviewOfPowersScreens, ConceptEnteredAtScreenFourShowsFourToSix)
+{
+    gLessonPart = 1;
+    gScreenNum = 4;
+    runPass();
+    EXPECT_EQ(screens.keys(), QList<int>({4, 5, 6}));
+    EXPECT_EQ(gLessonPart, 2);
+}
+
+TEST_F(ReviewOfPowersScreens, AnExampleOfEveryKindRunsToTheQuestionForAnother)
+{
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        gLessonPart = 2;
+        gProblemSeed = seedOfKind(kind);
+        gReplayExample = 1;
+        gRunLessonAgain = 0;
+        lastPicture = QImage();
+        {
+            pf::test::ScriptedQuestions questions;
+            questions.expectMessage(QStringLiteral("Would you like to see another example?"),
+                                    pf::vbNo);
+            runPass();
+        }
+        // No: on to the practice problems.
+        EXPECT_EQ(gLessonPart, 3);
+        ASSERT_FALSE(lastPicture.isNull());
+        EXPECT_TRUE(
+            lastPicture.save(outputPath(QStringLiteral("powers_example_kind%1.png").arg(kind))));
+    }
+}
+
+TEST_F(ReviewOfPowersScreens, APracticeProblemOfEveryKindShowsFiveBoxes)
+{
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        gLessonPart = 3;
+        gPrevLessonPart = QStringLiteral("3");
+        gProblemSeed = seedOfKind(kind);
+        gRetryProblem = 1;
+        gReturnToMenu = 0;
+        gRunLessonAgain = 0;
+        problemPicture = QImage();
+        runPass();
+        ASSERT_FALSE(problemPicture.isNull());
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_TRUE(frmPR->picAnswer(i)->isVisible()) << "box " << i;
+        EXPECT_EQ(gChoiceCount, 5);
+        EXPECT_TRUE(
+            problemPicture.save(outputPath(QStringLiteral("powers_problem_kind%1.png").arg(kind))));
+    }
+}
