@@ -5,10 +5,12 @@
 #include "engine/text/header.h"
 #include "engine/text/lesson_window_fixture.h"
 #include "engine/text/utilities.h"
+#include "lesson/lesson_state.h"
 #include "platform/fatal.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QTest>
 
 namespace
 {
@@ -171,6 +173,17 @@ TEST_F(GraphPanelTest, RotatedLabelKeepsThePanelsFontAndColour)
     EXPECT_GT(
         count(g, QRect(g.PixelX(1), g.PixelY(3.5), 40, g.PixelY(1) - g.PixelY(3.5)), pf::vbRed), 0);
     EXPECT_EQ(count(g, QRect(g.PixelX(1), g.PixelY(0.5), 60, 30), pf::vbRed), 0);
+}
+
+TEST_F(GraphPanelTest, ClickOnAFunctionBoxChoosesIt)
+{
+    frmPR->show();
+    picTrigFunctionsPrepare(6, 10, 3, 6, 2);
+    pf::PictureBox &box = *frmPR->picTrigFunctions(6);
+    box.show();
+    gOptionChoice = 0;
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(gOptionChoice, 6);
 }
 
 TEST_F(GraphPanelTest, NewScreenHidesEveryPanel)
