@@ -1,5 +1,7 @@
 #include "lesson/answer_cycle.h"
 
+#include "lesson/sections.h"
+
 #include "engine/text/text_macros.h"
 #include "engine/text/utilities.h"
 #include "lesson/answer_boxes.h"
@@ -60,10 +62,7 @@ void scorePractice(double chosen, double correct, const ChoiceOrder &order)
         if (right)
             ++gProbsCorrect;
         ++gProbsAttempted;
-        frmPR->lblPracticeResults->setText(
-            QStringLiteral(" Practice Probs Attempted: %1  Correct: %2 ")
-                .arg(gProbsAttempted)
-                .arg(gProbsCorrect));
+        SetPracticeLine(gProbsAttempted, gProbsCorrect);
     }
 
     FrmCorrect form(frmPR);

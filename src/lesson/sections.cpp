@@ -43,6 +43,19 @@ void showSectionBar(int16_t section)
     }
 }
 
+} // namespace
+
+void SetPracticeLine(int attempted, int correct)
+{
+    QLabel &line = *frmPR->lblPracticeResults;
+    line.setText(
+        QStringLiteral(" Practice Probs Attempted: %1  Correct: %2 ").arg(attempted).arg(correct));
+    line.adjustSize(); // the line is sized to its text
+}
+
+namespace
+{
+
 void showPracticeLine(int16_t section)
 {
     QLabel &line = *frmPR->lblPracticeResults;
@@ -51,10 +64,7 @@ void showPracticeLine(int16_t section)
         return;
     }
     const bool justEntered = gPrevLessonPart != QStringLiteral("3");
-    const int attempted = justEntered ? 0 : gProbsAttempted;
-    const int correct = justEntered ? 0 : gProbsCorrect;
-    line.setText(
-        QStringLiteral(" Practice Probs Attempted: %1  Correct: %2 ").arg(attempted).arg(correct));
+    SetPracticeLine(justEntered ? 0 : gProbsAttempted, justEntered ? 0 : gProbsCorrect);
     line.show();
 }
 

@@ -13,3 +13,6 @@ void SetupSection();
 void NewProblemSeed();
 // Restarts the generator so that the draws that follow depend on the seed alone.
 void SeedRandom(int16_t &seed);
+
+// The practice line under the lesson window, sized to its text: attempted and correct counts.
+void SetPracticeLine(int attempted, int correct);

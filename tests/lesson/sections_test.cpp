@@ -190,6 +190,9 @@ TEST_F(SectionTest, PracticeLineAndThePracticeRecordOnLeaving)
     gProbsCorrect = 7;
     SetupSection();
     EXPECT_EQ(practiceLine().text(), QStringLiteral(" Practice Probs Attempted: 12  Correct: 7 "));
+    // The line is sized to its text: none of it is cut off.
+    EXPECT_GE(practiceLine().width(),
+              practiceLine().fontMetrics().horizontalAdvance(practiceLine().text()));
     EXPECT_EQ(gSessionRecords.count(), 0);
 
     // Leaving for the examples records the visit once and starts the counters again.
