@@ -3,7 +3,6 @@
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
 #include "engine/text/text_grid.h"
-#include "engine/text/transcript.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"

@@ -20,7 +20,6 @@
 namespace pf
 {
 
-
 // Mouse buttons as the mouse signals report them.
 inline constexpr int vbLeftButton = 1;
 inline constexpr int vbRightButton = 2;
