@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/fonts.h"
+#include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
@@ -225,7 +226,7 @@ void FrmPR::buildControls()
 
     // The navigation buttons: picture captions, except Return to Menu's text.
     for (int i = 0; i <= 10; ++i) {
-        auto *button = new QPushButton(client);
+        QPushButton *button = i == 3 ? new pf::CommandButton(client) : new QPushButton(client);
         cmdNavigate(i) = button;
         button->setObjectName(QStringLiteral("cmdNavigate%1").arg(i));
         button->setFocusPolicy(Qt::TabFocus);

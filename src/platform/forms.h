@@ -4,6 +4,8 @@
 
 #include "platform/dialogs.h"
 
+#include <QPushButton>
+
 class QWidget;
 
 namespace pf
@@ -44,6 +46,17 @@ class WaitCursor
 
   private:
     bool wasHourglass_;
+};
+
+// A command button whose caption wraps onto further lines at word boundaries when it does not fit
+// on one, as the program's buttons are laid out (a plain QPushButton would cut the words off).
+class CommandButton : public QPushButton
+{
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace pf

@@ -1,5 +1,5 @@
+#include "platform/fonts.h"
 #include "platform/forms.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -117,3 +117,32 @@ TEST(FormsTest, HourglassIsOneSettingAndWaitCursorRestoresIt)
 }
 
 } // namespace
+
+// A caption too wide for one line goes onto two, with nothing cut off at the sides.
+TEST(CommandButtonTest, ALongCaptionWrapsInsteadOfBeingCut)
+{
+    pf::CommandButton button(QStringLiteral("Return to Menu"));
+    button.setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+    button.resize(98, 57);
+    ASSERT_GT(button.fontMetrics().horizontalAdvance(button.text()), 90);
+    const QImage image = button.grab().toImage();
+    const QColor text = button.palette().color(QPalette::ButtonText);
+    QList<int> inkRows;
+    bool inkAtTheSides = false;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 4; x < image.width() - 4; ++x) {
+            if (image.pixelColor(x, y) != text)
+                continue;
+            if (inkRows.isEmpty() || inkRows.last() != y)
+                inkRows << y;
+            inkAtTheSides = inkAtTheSides || x < 7 || x > image.width() - 8;
+        }
+    }
+    ASSERT_FALSE(inkRows.isEmpty());
+    EXPECT_FALSE(inkAtTheSides);
+    // Two lines of text: a gap of blank rows between the first and the last inked row.
+    bool gap = false;
+    for (int i = 1; i < inkRows.size(); ++i)
+        gap = gap || inkRows[i] - inkRows[i - 1] > 1;
+    EXPECT_TRUE(gap);
+}
