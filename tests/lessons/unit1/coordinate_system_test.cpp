@@ -296,30 +296,8 @@ TEST_F(CoordinateSystemTest, PracticeRetryShowsTheSameProblemAndTheExplanationEx
 TEST_F(CoordinateSystemTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)
 {
     SelectInMenu(kTitle);
-    QStringList screens;
-    int exampleWaits = 0;
-    driver.onContinue = [&](int n) {
-        if (gProblemMode == 9) {
-            screens << WindowText();
-            SaveScreenshot(
-                QStringLiteral("coordinate_system-concept-%1").arg(n, 2, 10, QChar('0')));
-        } else {
-            EXPECT_EQ(gProblemMode, 4);
-            SaveScreenshot(QStringLiteral("coordinate_system-example-%1")
-                               .arg(exampleWaits++, 2, 10, QChar('0')));
-        }
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 2);
-        LessonDriver::clickNavigate(3);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
+    const ConceptWalk walk = WalkConceptScreensAndOneExample(QStringLiteral("coordinate_system"));
+    const QStringList &screens = walk.screens;
     // Screen 1 has three waits, screen 2 twelve, screen 3 one.
     ASSERT_EQ(screens.size(), 16);
     EXPECT_TRUE(
@@ -327,7 +305,7 @@ TEST_F(CoordinateSystemTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOf
     EXPECT_TRUE(Flat(screens[9]).contains(QStringLiteral("called the X-AXIS.")));
     EXPECT_TRUE(Flat(screens[14]).contains(QStringLiteral("in this way: (3,1).")));
     EXPECT_TRUE(Flat(screens[15]).contains(QStringLiteral("Now let's look at some examples.")));
-    EXPECT_EQ(exampleWaits, 8);
+    EXPECT_EQ(walk.exampleWaits, 8);
     EXPECT_TRUE(frmMenu->isVisible());
 }
 

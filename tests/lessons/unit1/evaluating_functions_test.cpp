@@ -254,30 +254,9 @@ TEST_F(EvaluatingFunctionsTest, PracticeRetryShowsTheSameProblemAndTheExplanatio
 TEST_F(EvaluatingFunctionsTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)
 {
     SelectInMenu(kTitle);
-    QStringList screens;
-    int exampleWaits = 0;
-    driver.onContinue = [&](int n) {
-        if (gProblemMode == 9) {
-            screens << WindowText();
-            SaveScreenshot(
-                QStringLiteral("evaluating_functions-concept-%1").arg(n, 2, 10, QChar('0')));
-        } else {
-            EXPECT_EQ(gProblemMode, 4);
-            SaveScreenshot(QStringLiteral("evaluating_functions-example-%1")
-                               .arg(exampleWaits++, 2, 10, QChar('0')));
-        }
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 2); // No to another example leads to practice
-        LessonDriver::clickNavigate(3);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
+    const ConceptWalk walk =
+        WalkConceptScreensAndOneExample(QStringLiteral("evaluating_functions"));
+    const QStringList &screens = walk.screens;
     ASSERT_EQ(screens.size(), 5);
     EXPECT_TRUE(
         Flat(screens[0])
@@ -286,7 +265,7 @@ TEST_F(EvaluatingFunctionsTest, ConceptScreensAndAnExampleFromTheMenuWithAPictur
     EXPECT_TRUE(Flat(screens[3]).endsWith(QStringLiteral("in place of y.")));
     EXPECT_TRUE(Flat(screens[4])
                     .contains(QStringLiteral("Now let's get some practice evaluating functions.")));
-    EXPECT_GE(exampleWaits, 12);
+    EXPECT_GE(walk.exampleWaits, 12);
     EXPECT_TRUE(frmMenu->isVisible());
 }
 

@@ -1,11 +1,15 @@
 #include "unit1_fixture.h"
 
 #include "lesson/catalogue.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "platform/dialogs.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
+#include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
+#include "support/scripted_questions.h"
 
 #include <QDir>
 #include <QLabel>
@@ -84,6 +88,36 @@ Unit1LessonTest::Pass Unit1LessonTest::RunUnitTestPass(const std::function<void(
     gChapterTestReviewNum = 0;
     gChapterTestReviewExplain = 0;
     return pass;
+}
+
+Unit1LessonTest::ConceptWalk
+Unit1LessonTest::WalkConceptScreensAndOneExample(const QString &picturePrefix)
+{
+    ConceptWalk walk;
+    driver.onContinue = [&](int n) {
+        if (gProblemMode == 9) {
+            walk.screens << WindowText();
+            SaveScreenshot(picturePrefix + QStringLiteral("-concept-%1").arg(n, 2, 10, QChar('0')));
+        } else {
+            EXPECT_EQ(gProblemMode, 4);
+            SaveScreenshot(
+                picturePrefix +
+                QStringLiteral("-example-%1").arg(walk.exampleWaits++, 2, 10, QChar('0')));
+        }
+        LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 2); // No to another example leads to practice
+        LessonDriver::clickNavigate(3);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_TRUE(frmMenu->isVisible());
+    return walk;
 }
 
 QString Unit1LessonTest::WindowText() const

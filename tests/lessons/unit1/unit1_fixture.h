@@ -43,6 +43,16 @@ class Unit1LessonTest : public ::testing::Test
     Pass RunUnitTestPass(const std::function<void()> &runLesson, const QString &title, int seed,
                          UnitTestMode mode = UnitTestMode::Problem);
 
+    // Starts the selected lesson from the menu and walks its concept screens and one example,
+    // saving a picture at every wait (prefix-concept-NN, prefix-example-NN), declines another
+    // example and returns to the menu at the practice problem. The texts of the concept screens
+    // at their waits, and the number of the example's waits.
+    struct ConceptWalk {
+        QStringList screens;
+        int exampleWaits = 0;
+    };
+    ConceptWalk WalkConceptScreensAndOneExample(const QString &picturePrefix);
+
     QString WindowText() const;
     QStringList BoxTexts() const;
     // A picture of the whole lesson window, panels and boxes included, saved in the test output
