@@ -31,7 +31,7 @@ constexpr int kNumberRole = Qt::UserRole + 1;
 
 QPushButton *button(QWidget *parent, const QString &caption, int left, int top, int width)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new pf::CommandButton(caption, parent);
     SetFont(b, kMsSansSerif, 9.75, true);
     b->setAutoDefault(false);
     Place(b, left, top, width, 630);
