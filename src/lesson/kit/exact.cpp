@@ -113,8 +113,7 @@ BigInt operator*(const BigInt &a, const BigInt &b)
     for (size_t i = 0; i < a.mag_.size(); ++i) {
         uint64_t carry = 0;
         for (size_t j = 0; j < b.mag_.size(); ++j) {
-            const uint64_t t =
-                static_cast<uint64_t>(a.mag_[i]) * b.mag_[j] + r.mag_[i + j] + carry;
+            const uint64_t t = static_cast<uint64_t>(a.mag_[i]) * b.mag_[j] + r.mag_[i + j] + carry;
             r.mag_[i + j] = static_cast<uint32_t>(t);
             carry = t >> 32;
         }

@@ -42,8 +42,8 @@ class BigInt
     QString toString() const;
 
   private:
-    bool neg_ = false;           // never true for zero
-    std::vector<uint32_t> mag_;  // little-endian limbs, no leading zero limb
+    bool neg_ = false;          // never true for zero
+    std::vector<uint32_t> mag_; // little-endian limbs, no leading zero limb
 };
 
 // num / den with den > 0, reduced while both fit in 64 bits.

@@ -34,9 +34,8 @@ FiveChoices::FiveChoices(double choiceMode, int correct)
 void FiveChoices::set(int k, Choice choice, Redraw redraw)
 {
     if (k < 1 || k > count_)
-        pf::EndWithMessage(QStringLiteral("FiveChoices: there is no choice %1 in mode %2")
-                               .arg(k)
-                               .arg(mode_));
+        pf::EndWithMessage(
+            QStringLiteral("FiveChoices: there is no choice %1 in mode %2").arg(k).arg(mode_));
     entries_[k] = {std::move(choice), std::move(redraw), true};
 }
 

@@ -19,7 +19,8 @@
 //         c.set(1, {powerText(a, m), key});
 //         const auto slip = [&] {
 //             const int e = kit::DrawOtherThan(8, 2, m);
-//             return kit::Choice{powerText(a, e), kit::Exact::power(a, e) * kit::Exact::letter('x', m)};
+//             return kit::Choice{powerText(a, e), kit::Exact::power(a, e) * kit::Exact::letter('x',
+//             m)};
 //         };
 //         for (int k = 2; k <= 5; ++k)
 //             c.set(k, slip(), slip);

@@ -15,11 +15,11 @@ enum Direction { Up = 1, Down = 2, Left = 3, Right = 4 };
 struct Move {
     double row = 0; // the top-left cell
     double col = 0;
-    double width = 0; // in columns
-    double height = 0; // in rows
+    double width = 0;     // in columns
+    double height = 0;    // in rows
     double direction = 0; // kit::Up, Down, Left or Right
-    double distance = 0; // in rows (up, down) or columns (left, right)
-    double speed = 0; // the speed factor: 100 is the lessons' usual pace
+    double distance = 0;  // in rows (up, down) or columns (left, right)
+    double speed = 0;     // the speed factor: 100 is the lessons' usual pace
     // The erase mode: 1 clears the trail in every direction; 0 copies up or down (the original
     // stays) and clears the trail left or right; -1 copies left or right and does not move up or
     // down.

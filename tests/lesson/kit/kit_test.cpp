@@ -79,7 +79,8 @@ TEST(KitExact, EqualValuesWrittenDifferentlyCompareEqual)
         {"x^2 y^2 and (xy)^2", x.pow(2) * y.pow(2), (x * y).pow(2)},
         {"x^5 / x^5 and 1", x.pow(5) / x.pow(5), Exact(1)},
         {"(x + 1)^2 and x^2 + 2x + 1", (x + 1).pow(2), Exact::polynomial('x', {1, 2, 1})},
-        {"1/2 x - 3/4 built two ways", Exact::polynomial('x', {Exact::fraction(-3, 4), Exact::fraction(1, 2)}),
+        {"1/2 x - 3/4 built two ways",
+         Exact::polynomial('x', {Exact::fraction(-3, 4), Exact::fraction(1, 2)}),
          (Exact(2) * x - Exact(3)) / Exact(4)},
         {"15^210 and (15^105)^2", Exact::power(15, 210), Exact::power(15, 105).pow(2)},
         {"-(x - y) and y - x", -(x - y), y - x},
@@ -295,8 +296,14 @@ TEST(KitFiveChoicesDeathTest, AChoiceThatMustBeRedrawnButCannotEndsTheProgram)
 
 TEST(KitMove, NamesTheEightValues)
 {
-    const kit::Move m{.row = 9, .col = 21, .width = 2, .height = 1, .direction = kit::Left,
-                      .distance = 4, .speed = 100, .erase = 1};
+    const kit::Move m{.row = 9,
+                      .col = 21,
+                      .width = 2,
+                      .height = 1,
+                      .direction = kit::Left,
+                      .distance = 4,
+                      .speed = 100,
+                      .erase = 1};
     EXPECT_EQ(m.direction, 3);
     EXPECT_EQ(m.distance, 4);
     EXPECT_EQ(kit::Up, 1);
