@@ -13,6 +13,7 @@
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
 #include "lesson/frm_pr.h"
+#include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
 #include "platform/colors.h"
 #include "platform/fixed_array.h"
@@ -74,13 +75,13 @@ class ChainWork
 
         do {
             for (int i = 1; i <= 6; ++i)
-                coef(i) = pf::Int(double(pf::Rnd()) * 10) - 5;
+                coef(i) = kit::Draw(10, -5);
         } while (coef(1) == 0 || (coef(4) == 0 && std::abs(coef(5)) <= 1));
 
         // Two draws kept for the sequence of the generator; their values are not used.
         for (;;) {
-            double p = pf::Int(double(pf::Rnd()) * 9) + 1;
-            double q = pf::Int(double(pf::Rnd()) * 9) + 1;
+            double p = kit::Draw(9, 1);
+            double q = kit::Draw(9, 1);
             for (int k = 2; k <= p + q;) {
                 if (std::fmod(p, k) == 0 && std::fmod(q, k) == 0) {
                     p /= k;
@@ -116,49 +117,67 @@ class ChainWork
     }
 
     // The answer and four distractors, each grown out of the one before by changing one
-    // coefficient at a time, until it differs from the answer in two coefficients or more and
-    // its text is new. A distractor whose coefficients have all become 0 would be an empty box:
-    // it is drawn again like a repeated text. About one problem in five hides the answer behind
-    // "None of the above".
+    // coefficient at a time until it differs from the answer in two coefficients or more; the
+    // kit draws a distractor again while it repeats another box or has the answer's value. About
+    // one problem in five hides the answer behind "None of the above".
     void MakeChainChoices()
     {
-        choices(1) = CoefText(25, inner, 4);
-        pf::FixedArray<double, 0, 4> answer;
         for (int k = 0; k <= 4; ++k)
-            answer(k) = coef(25 + k);
-        for (int n = 2; n <= 5; ++n) {
-            for (;;) {
-                const int J = static_cast<int>(pf::Int(double(pf::Rnd()) * 5));
-                const int r = static_cast<int>(pf::Int(double(pf::Rnd()) * 9));
-                double &entry = coef(25 + J);
-                if (r == 0)
-                    entry += pf::Int(double(pf::Rnd()) * 10) - 5;
-                else if (r <= 3)
-                    entry = entry == 0 ? std::pow(4.0, 4 - J) : 0;
-                else
-                    entry *= -2;
-                int same = 0;
-                for (int k = 0; k <= 4; ++k)
-                    same += coef(25 + k) == answer(k);
-                if (same == 4)
-                    continue;
-                const QString candidate = CoefText(25, inner, 4);
-                if (candidate.isEmpty() || isTaken(candidate, n))
-                    continue;
-                choices(n) = candidate;
-                break;
-            }
-        }
+            answer_(k) = coef(25 + k);
+        kit::FiveChoices built(3, 1);
+        built.set(1, {CoefText(25, inner, 4), RunValue()});
+        const auto next = [this] { return NextDistractor(); };
+        for (int n = 2; n <= 5; ++n)
+            built.set(n, next(), next);
+        built.finish();
+        choices = built.texts();
         correct = 1;
-        if (pf::Rnd() < 0.2f) {
+        if (kit::Chance(0.2)) {
             correct = 5;
             choices(1) = choices(5);
         }
         for (int k = 0; k <= 4; ++k)
-            coef(25 + k) = answer(k);
+            coef(25 + k) = answer_(k);
     }
 
   private:
+    // The next change of the answer's run: a coefficient picked at random is moved by -5 to 4,
+    // swapped between 0 and a power of 4, or multiplied by -2, the changes adding up from one
+    // distractor to the next. A run that differs from the answer in one coefficient only, or
+    // whose coefficients are all 0 (an empty box), is changed again.
+    kit::Choice NextDistractor()
+    {
+        for (;;) {
+            const int J = kit::Draw(5);
+            const int r = kit::Draw(9);
+            double &entry = coef(25 + J);
+            if (r == 0)
+                entry += kit::Draw(10, -5);
+            else if (r <= 3)
+                entry = entry == 0 ? std::pow(4.0, 4 - J) : 0;
+            else
+                entry *= -2;
+            int same = 0;
+            for (int k = 0; k <= 4; ++k)
+                same += coef(25 + k) == answer_(k);
+            const QString text = CoefText(25, inner, 4);
+            if (same != 4 && !text.isEmpty())
+                return {text, RunValue()};
+        }
+    }
+
+    // The value of the run from 25 in the inner variable.
+    kit::Exact RunValue() const
+    {
+        kit::Exact value;
+        for (int k = 0; k <= 4; ++k)
+            value = value + kit::Exact(static_cast<long long>(coef(25 + k))) *
+                                kit::Exact::letter(inner[0], 4 - k);
+        return value;
+    }
+
+    pf::FixedArray<double, 0, 4> answer_;
+
     void QuadDerivative(int b)
     {
         coef(b + 11) = 2 * coef(b);
@@ -188,14 +207,6 @@ class ChainWork
             s.remove(0, 1);
         return s;
     }
-
-    bool isTaken(const QString &candidate, int n) const
-    {
-        for (int k = 1; k < n; ++k)
-            if (choices(k) == candidate)
-                return true;
-        return false;
-    }
 };
 
 QString Carets(const QString &s)
@@ -214,9 +225,7 @@ class Lesson final : public LessonTemplate
     void conceptScreen(int16_t k) override
     {
         if (k == 1) {
-            row = 3;
-            col = 1;
-            LessonLocate();
+            LessonLocate(3, 1);
             WordWrap38(QStringLiteral("Let's say we are given the following two functions:"));
             kbLineFeed();
             WordWrap(QStringLiteral("        \\cy = g(x)\\z  and  \\cx = f(t)\\z"));
@@ -338,12 +347,27 @@ class Lesson final : public LessonTemplate
         LessonFraction(w.innerDerivative);
         LessonContinue();
         SlideRight(12, lenT3 - 1);
-        LessonMove(12, 10, lenT3, 2, 2, 4, 100, 0);
+        Copy({.row = 12,
+              .col = 10,
+              .width = double(lenT3),
+              .height = 2,
+              .direction = kit::Down,
+              .distance = 4});
         Bracket2(16, 9, 2.7f, 0.4f, QStringLiteral("L"));
         Bracket2(16, lenT3 + 10, 2.7f, 0.4f, QStringLiteral("R"));
         LessonContinue();
-        LessonMove(11, lenT1 + 18, lenT4 + 1, 3, 2, 4, 100, 0);
-        LessonMove(15, lenT1 + 18, lenT4 + 1, 3, 3, (lenT1 + 18) - 12 - lenT3, 100, 0);
+        Copy({.row = 11,
+              .col = double(lenT1 + 18),
+              .width = double(lenT4 + 1),
+              .height = 3,
+              .direction = kit::Down,
+              .distance = 4});
+        Copy({.row = 15,
+              .col = double(lenT1 + 18),
+              .width = double(lenT4 + 1),
+              .height = 3,
+              .direction = kit::Left,
+              .distance = double((lenT1 + 18) - 12 - lenT3)});
         Bracket2(16, lenT3 + 12, 2.7f, 0.4f, QStringLiteral("L"));
         Bracket2(16, lenT3 + lenT4 + 13, 2.7f, 0.4f, QStringLiteral("R"));
         LessonContinue();
@@ -422,7 +446,24 @@ class Lesson final : public LessonTemplate
     }
 
     // Rows 15 to 17 from column c slide right by d, up to column 40.
-    void SlideRight(double c, double d) { LessonMove(15, c, 41 - c - d, 3, 4, d, 100, 0); }
+    void SlideRight(double c, double d)
+    {
+        Copy({.row = 15,
+              .col = c,
+              .width = 41 - c - d,
+              .height = 3,
+              .direction = kit::Right,
+              .distance = d});
+    }
+
+    // A move at the solution's pace with the erase mode 0: copied up or down (the original
+    // stays), slid left or right.
+    void Copy(kit::Move move)
+    {
+        move.speed = 100;
+        move.erase = 0;
+        LessonMove(move);
+    }
 
     // The room between the first pair of brackets (columns 10 on, lenT3 wide) made lenT5 wide:
     // the old term stays centred in it while everything right of it moves over. A simplified
@@ -432,7 +473,12 @@ class Lesson final : public LessonTemplate
         const int k = lenT5 - lenT3;
         if (k < 0) {
             kbDrawBoxFilled(15, 10, 17, 9 + lenT3, BackColour());
-            LessonMove(15, 10 + lenT3, 31 - lenT3, 3, 3, -k, 100, 0);
+            Copy({.row = 15,
+                  .col = double(10 + lenT3),
+                  .width = double(31 - lenT3),
+                  .height = 3,
+                  .direction = kit::Left,
+                  .distance = double(-k)});
             return;
         }
         const int half = k / 2;
