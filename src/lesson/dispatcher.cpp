@@ -4,6 +4,7 @@
 #include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
+#include "lesson/kit/random.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
@@ -143,9 +144,8 @@ void buildUnitTestList()
             continue;
         for (int k = 0; k < gChapterTestProbsPerLesson; ++k) {
             ++row;
-            const float seed = pf::Rnd() * 32767.0f;
             gChapterTestProbs(row, 1) = gLessonFullTitle(unit, lesson);
-            gChapterTestProbs(row, 2) = QString::number(static_cast<int>(std::floor(seed)));
+            gChapterTestProbs(row, 2) = QString::number(kit::DrawSeed());
             gChapterTestProbs(row, 5) = gLessonShortTitle(unit, lesson);
         }
     }
