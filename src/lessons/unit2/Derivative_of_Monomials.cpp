@@ -53,10 +53,10 @@ QString PowerText(int k)
     return QStringLiteral("x") + QChar(NumStr(k).at(0).unicode() + 95);
 }
 
-// The derivative-like term c x^k of an answer.
-QString TermText(int c, int k)
+// The answer c x^k: its text and its value.
+kit::Choice Term(int c, int k)
 {
-    return CoefficientText(c) + PowerText(k);
+    return {CoefficientText(c) + PowerText(k), kit::Exact(c) * kit::Exact::letter('x', k)};
 }
 
 // A paragraph of the graph screens, in white Arial: from the print position (start -1) or as a
@@ -131,15 +131,15 @@ void ShowMonomialRuleInWiperBox()
 
 // The derivative of p x^q for two different numbers from 1 to 9, drawn again while it is the
 // right answer.
-QString MakeRandomDistractor(const QString &key)
+kit::Choice MakeRandomDistractor(const kit::Choice &key)
 {
     for (;;) {
         ChoiceOrder picked;
         RandomOrder(9, 2, picked);
         const int p = int(picked(1));
         const int q = int(picked(2));
-        const QString candidate = TermText(p * q, q - 1);
-        if (candidate != key)
+        kit::Choice candidate = Term(p * q, q - 1);
+        if (candidate.text != key.text)
             return candidate;
     }
 }
@@ -211,9 +211,7 @@ class Lesson final : public LessonTemplate
         TakeProblem(drawn);
         PrintMonomialStatement();
         MakeMonomialChoices(drawn);
-        choices = drawn.choices;
-        correct = drawn.correct;
-        choiceMode = 2;
+        LessonUseChoices(CheckedChoices(drawn));
         picAnswerSetParameters(2, 15, 2, 22, 0, 17, 50, 27);
         LessonShowChoices();
     }
@@ -703,21 +701,40 @@ Problem DrawMonomialProblem()
 
 void MakeMonomialChoices(Problem &problem)
 {
-    ChoiceTexts &c = problem.choices;
+    std::array<kit::Choice, 6> &c = problem.choices;
     const int a = problem.coefA;
     const int n = problem.expN;
+    const auto anyTwoEqual = [&] {
+        for (int i = 2; i <= 5; ++i)
+            for (int j = 1; j < i; ++j)
+                if (c[i].text == c[j].text)
+                    return true;
+        return false;
+    };
     do {
         problem.correct = 1;
-        c(1) = TermText(n * a, n - 1);
-        c(2) = MakeRandomDistractor(c(1));
-        c(3) = MakeRandomDistractor(c(1));
-        c(4) = TermText(a + n, n - 1);
-        c(5) = MakeRandomDistractor(c(1));
-    } while (HasDuplicates(5, c));
-    if (pf::Rnd() < 0.1f) {
-        SwapStrings(c(1), c(5));
+        c[1] = Term(n * a, n - 1);
+        c[2] = MakeRandomDistractor(c[1]);
+        c[3] = MakeRandomDistractor(c[1]);
+        c[4] = Term(a + n, n - 1);
+        c[5] = MakeRandomDistractor(c[1]);
+    } while (anyTwoEqual());
+    if (kit::Chance(0.1)) {
+        std::swap(c[1], c[5]);
         problem.correct = 5;
     }
+}
+
+kit::FiveChoices CheckedChoices(const Problem &problem)
+{
+    kit::FiveChoices checked(2, problem.correct);
+    for (int k = 1; k <= 4; ++k)
+        checked.set(k, problem.choices[k]);
+    if (problem.correct == 5)
+        checked.setAnswerValue(*problem.choices[5].value);
+    // The choices are built so that nothing needs drawing again: a fault here ends the program.
+    checked.finish();
+    return checked;
 }
 
 } // namespace Derivative_of_Monomials

@@ -4,9 +4,10 @@
 // 6x^4, what the derivative means (the table of y = 3x^2 and its slopes), and problems that ask
 // for the derivative of a monomial with a drawn coefficient and exponent.
 
-#include "lesson/answer_cycle.h"
+#include "lesson/kit/kit.h"
 
 #include <QString>
+#include <array>
 
 namespace Derivative_of_Monomials
 {
@@ -17,12 +18,13 @@ inline const QString kTitle = QStringLiteral("Derivative of Monomials");
 void RunLesson();
 
 // The problem of a pass, drawn from the generator as SetupSection reseeded it: the monomial
-// a x^n, and for a problem (not a worked solution) the five answer texts, exponents as raised
-// digits, with the number of the right one before the boxes are shuffled.
+// a x^n, and for a problem (not a worked solution) five answers (1 to 5; their texts with
+// exponents as raised digits, their values) with the number of the right one before the boxes
+// are shuffled. Box 5 shows "None of the above", so the fifth answer is never shown.
 struct Problem {
     int coefA = 0;
     int expN = 0;
-    ChoiceTexts choices;
+    std::array<kit::Choice, 6> choices;
     int correct = 0;
 };
 // a and n: two different numbers from 2 to 9, drawn again until n is at least 3 and a x n at
@@ -33,5 +35,8 @@ Problem DrawMonomialProblem();
 // all five texts different; about one problem in ten swaps choices 1 and 5, so that "None of
 // the above" is the answer.
 void MakeMonomialChoices(Problem &problem);
+// The four shown choices checked by the kit: no text twice, no wrong box with the value of the
+// derivative (when "None of the above" is right, no box at all).
+kit::FiveChoices CheckedChoices(const Problem &problem);
 
 } // namespace Derivative_of_Monomials
