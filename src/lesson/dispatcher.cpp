@@ -12,6 +12,7 @@
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "lessons/unit2/Derivative_of_Monomials.h"
 #include "lessons/unit2/The_Derivative.h"
+#include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -57,7 +58,7 @@ const DispatchEntry kDispatchTable[] = {
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"PRODUCT RULE", nullptr, SectionBar::Unchanged},
     {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
-    {"THE CHAIN RULE", nullptr, SectionBar::Unchanged},
+    {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"MIN/MAX OF QUADRATIC FUNCTIONS", nullptr, SectionBar::Unchanged},

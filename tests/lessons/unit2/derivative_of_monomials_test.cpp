@@ -6,9 +6,10 @@
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
+#include "lesson/test_forms.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
-#include "lessons/unit1/unit1_fixture.h"
 #include "lessons/unit2/Derivative_of_Monomials.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
@@ -114,7 +115,7 @@ TEST(DerivativeOfMonomialsDraws, EverySeedGivesAValidMonomialItsDerivativeAndFou
     }
 }
 
-class DerivativeOfMonomialsTest : public Unit1LessonTest
+class DerivativeOfMonomialsTest : public LessonRunTest
 {
   protected:
     // a and n from the statement d(ax^n)/dx = ? on row 8.
@@ -243,6 +244,56 @@ TEST_F(DerivativeOfMonomialsTest, NineConceptScreensAndAnExampleFromTheMenu)
     // The waits of screens 1 to 9, then the example's.
     EXPECT_EQ(walk.screens.size(), 3 + 6 + 5 + 3 + 24 + 14 + 6 + 23 + 1);
     EXPECT_EQ(walk.exampleWaits, 12);
+}
+
+TEST_F(DerivativeOfMonomialsTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
+{
+    pf::test::SelectLesson(kTitle, 2);
+    QStringList problems;
+    QString reviewWindow, explanation;
+    bool testDone = false;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9 && !testDone)
+            LessonDriver::clickSection(4);
+        else if (gProblemMode == 9)
+            LessonDriver::clickNavigate(3);
+        else {
+            if (explanation.isEmpty())
+                explanation = WindowText(); // the first wait: the statement alone
+            LessonDriver::clickContinue();
+        }
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 6);
+        problems << WindowText() + '\n' + BoxTexts().join('|');
+        LessonDriver::clickAnswerBox(1);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmLessonTestResults"),
+                    [&](QDialog &dialog) {
+                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(2)->click();
+                    })
+        .expectForm(QStringLiteral("frmTestProbReview"),
+                    [&](QDialog &dialog) {
+                        EXPECT_EQ(gProblemMode, 7);
+                        reviewWindow = WindowText() + '\n' + BoxTexts().join('|');
+                        static_cast<FrmTestProbReview &>(dialog).cmdExplanation->click();
+                    })
+        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
+            testDone = true;
+            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(problems.size(), 5);
+    // The review shows problem 2 again, box for box, and the explanation works out its monomial.
+    EXPECT_EQ(reviewWindow.section('\n', 1), problems[1].section('\n', 1));
+    EXPECT_TRUE(explanation.startsWith(QStringLiteral("Explanation: Lesson Test Problem 2")));
+    EXPECT_EQ(explanation.section('\n', 1, 2), problems[1].section('\n', 1, 2));
+    EXPECT_TRUE(frmMenu->isVisible());
 }
 
 } // namespace

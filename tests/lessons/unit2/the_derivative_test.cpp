@@ -4,8 +4,8 @@
 
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
-#include "lessons/unit1/unit1_fixture.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "platform/colors.h"
 #include "platform/surface.h"
@@ -19,7 +19,7 @@ namespace
 
 using The_Derivative::kTitle;
 
-class TheDerivativeTest : public Unit1LessonTest
+class TheDerivativeTest : public LessonRunTest
 {
   protected:
     // The colour under the panel point (x, y) of the graph's own scale.
