@@ -147,6 +147,21 @@ bool FileEditStudent(int16_t studentNum, const QString &newStudentName)
     return CloseRoster(file, written && count >= 0);
 }
 
+bool DeleteStudentAndRecords(int16_t studentNum)
+{
+    // The student stays on the roster when the records could not be erased, so that no records
+    // are left behind for a number the next new student would get; neither file is touched
+    // unless both can be changed.
+    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
+           EraseStudentRecords(studentNum, 1) && FileDeleteStudent(studentNum, 1);
+}
+
+bool ClearStudentsAndRecords()
+{
+    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
+           EraseStudentRecords(0, 2) && FileDeleteStudent(0, 2);
+}
+
 void ShowStudentNameManager()
 {
     std::unique_ptr<FrmStudents> manager(new FrmStudents);
@@ -308,12 +323,7 @@ void FrmStudents::DeleteStudent()
         QStringLiteral("Are you sure you want to delete this student?\r\n\r\n") +
         pf::CodesToUnicode(item->data(kNameFieldRole).toString());
     if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation) == pf::vbYes) {
-        // The student stays on the roster when the records could not be erased, so that no
-        // records are left behind for a number the next new student would get; neither file
-        // is touched unless both can be changed.
-        if (ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
-            EraseStudentRecords(number, 1))
-            FileDeleteStudent(number, 1);
+        DeleteStudentAndRecords(number);
         UpdateStudentList();
     } else {
         lstStudents->setCurrentRow(-1);
@@ -327,10 +337,7 @@ void FrmStudents::EraseAllStudents()
     if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?"),
                    pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
         return;
-    // Neither list is emptied unless both can be.
-    if (ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
-        EraseStudentRecords(0, 2))
-        FileDeleteStudent(0, 2);
+    ClearStudentsAndRecords();
     UpdateStudentList();
 }
 

@@ -446,16 +446,19 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
             problem = file.reason();
         }
     }
-    if (!erased)
+    if (!erased) {
+        // Nothing changed, so the progress codes stand as they are.
         pf::MsgBox(QStringLiteral("Failed in attempt to erase records in file RECORDS.DAT: ") +
                        problem + QStringLiteral(".\r\nThe file has not been changed."),
                    pf::vbExclamation);
+        return false;
+    }
 
     if (gRecordKeepingEnabled == 1)
         LoadLessonStatus(gClassNum, gStudentNum);
     UpdateUnitStatus();
     ShowSelectedUnitProgressCodes();
-    return erased;
+    return true;
 }
 
 bool StudentNumberExists(int16_t number)
