@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "records/login.h"
@@ -52,7 +53,7 @@ bool CloseRoster(pf::RecordFile &file, bool written)
 
 QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &place)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setGeometry(place);
     button->setFont(DesignFont(kSansSerif, 9.75, true));
     button->setAutoDefault(false);

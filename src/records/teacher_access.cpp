@@ -1,6 +1,7 @@
 #include "records/teacher_access.h"
 
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/settings.h"
 #include "records/login.h"
 
@@ -184,10 +185,10 @@ FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
         txtConfirm = MakePasswordBox(this, TwipsRect(240, 1620, 4695, 375));
         buttonsTop = 2160;
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new pf::CommandButton(QStringLiteral("OK"), this);
     cmdOK->setGeometry(TwipsRect(1080, buttonsTop, 1335, 375));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new pf::CommandButton(QStringLiteral("Cancel"), this);
     cmdCancel->setGeometry(TwipsRect(2760, buttonsTop, 1335, 375));
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

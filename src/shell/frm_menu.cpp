@@ -8,6 +8,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
@@ -308,7 +309,7 @@ void FrmMenu::buildControls()
         picInstructions, TwipsRect(45, 120, 2055, 735), DesignFont(kSansSerif, 9.75, true),
         QStringLiteral("Select a unit and a lesson.  Then click Start Lesson."));
 
-    cmdStart = new QPushButton(QStringLiteral("Start Lesson"), client);
+    cmdStart = new pf::CommandButton(QStringLiteral("Start Lesson"), client);
     cmdStart->setGeometry(TwipsRect(5040, 8280, 1935, 615));
     cmdStart->setFont(DesignFont(kSansSerif, 9.75, true));
     shell::SetBackColour(cmdStart, QColor(192, 255, 255));
