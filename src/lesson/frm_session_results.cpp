@@ -2,6 +2,7 @@
 
 #include "lesson/lesson_state.h"
 #include "lesson/print_using_field.h"
+#include "platform/cp1252.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
@@ -100,7 +101,8 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
 
 void FrmSessionResults::Form_Activate()
 {
-    Label3->setText(gRecordKeepingEnabled != 0 ? QStringLiteral("Student: ") + gStudentName
+    Label3->setText(gRecordKeepingEnabled != 0 ? QStringLiteral("Student: ") +
+                                                     pf::CodesToUnicode(gStudentName)
                                                : QString());
     lstSessionResults->clear();
     if (gSessionRecords.count() <= 0) {

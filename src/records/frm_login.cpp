@@ -28,8 +28,9 @@ const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
 QStringList ReadRoster()
 {
     QStringList records;
-    if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records))
-        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file STUDENTS.DAT"));
+    QString problem;
+    if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records, &problem))
+        pf::EndWithMessage(ReadFailedMessage(QStringLiteral("STUDENTS.DAT"), problem));
     return records;
 }
 

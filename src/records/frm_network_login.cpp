@@ -70,8 +70,9 @@ class StarPasswordStyle final : public QProxyStyle
 QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName)
 {
     QStringList records;
-    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records))
-        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file ") + shownName);
+    QString problem;
+    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records, &problem))
+        pf::EndWithMessage(ReadFailedMessage(shownName, problem));
     return records;
 }
 

@@ -1,5 +1,6 @@
 #include "records/frm_records.h"
 
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
@@ -233,6 +234,11 @@ QString FrmRecords::SelectedStudentName() const
     return item->data(kNameRole).toString();
 }
 
+QString FrmRecords::SelectedStudentShownName() const
+{
+    return pf::CodesToUnicode(SelectedStudentName());
+}
+
 void FrmRecords::showDisplay(const QString &caption)
 {
     if (gRecordCount > 0 && frmDisplay) {
@@ -253,7 +259,7 @@ void FrmRecords::DisplayRecords()
     const int16_t number = SelectedStudentNumber();
     gSortKey = kSortByName;
     DisplayStudentRecords(number);
-    showDisplay(QStringLiteral("STUDENT RECORDS: ") + SelectedStudentName());
+    showDisplay(QStringLiteral("STUDENT RECORDS: ") + SelectedStudentShownName());
 }
 
 void FrmRecords::PrintAll()
@@ -276,7 +282,7 @@ void FrmRecords::EraseAll()
 void FrmRecords::EraseRecords()
 {
     if (pf::MsgBox(QStringLiteral("Are you sure you want to erase this student's records?") +
-                       QStringLiteral("\r\n\r\n") + SelectedStudentName(),
+                       QStringLiteral("\r\n\r\n") + SelectedStudentShownName(),
                    pf::vbYesNo + pf::vbExclamation) == pf::vbYes)
         EraseStudentRecords(SelectedStudentNumber(), 1);
 }

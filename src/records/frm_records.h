@@ -46,6 +46,8 @@ class FrmRecords : public QDialog
     // student is selected.
     int16_t SelectedStudentNumber() const;
     QString SelectedStudentName() const;
+    // The same name in the characters a window shows (Windows-1252 codes 128 to 159 mapped).
+    QString SelectedStudentShownName() const;
 
     QLabel *Label1 = nullptr; // "Student List"
     QListWidget *lstStudents = nullptr;

@@ -5,6 +5,7 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
@@ -377,7 +378,7 @@ void FrmMenu::Form_Load()
         LoadLessonStatus(gClassNum, gStudentNum);
         UpdateUnitStatus();
         // The name comes from the student file: it is shown as plain text only.
-        lblStudent->setText(QStringLiteral("Student: \r\n") + gStudentName);
+        lblStudent->setText(QStringLiteral("Student: \r\n") + pf::CodesToUnicode(gStudentName));
         lblStudent->resize(lblStudent->width(), lblStudent->heightForWidth(lblStudent->width()));
         lblStudent->setVisible(true);
     } else {
