@@ -9,6 +9,7 @@
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
+#include "lessons/unit2/Product_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -52,7 +53,7 @@ const DispatchEntry kDispatchTable[] = {
     {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
-    {"PRODUCT RULE", nullptr, SectionBar::Unchanged},
+    {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
     {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
     {"THE CHAIN RULE", nullptr, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", nullptr, SectionBar::Unchanged},
