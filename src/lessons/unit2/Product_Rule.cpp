@@ -74,12 +74,13 @@ class Lesson final : public LessonTemplate
 
     void problem() override
     {
-        MakeProductProblem();
+        MakeProductProblem(p_);
         statementRow_ = 7;
         ShowProductProblem();
-        MakeProductChoices();
+        MakeProductChoices(p_);
         for (int i = 1; i <= 4; ++i)
-            choices(i) = PolyToText(choices(i));
+            choices(i) = PolyToText(p_.choices(i));
+        correct = p_.correct;
         choiceMode = 2;
         picAnswerSetParameters(1, 12, 1, 22, 0, 25, 50, 16);
         answerRow = row;
@@ -89,71 +90,14 @@ class Lesson final : public LessonTemplate
     void workedSolution() override;
 
   private:
-    // ---- The problem -------------------------------------------------------------------------
-    // u and v: a + bx or a + cx^2 with every coefficient from -5 to 5 and not 0 (a quadratic
-    // spends a draw on its x term, which stays 0); their derivatives and the texts the worked
-    // solution prints.
-    void MakeProductProblem()
-    {
-        for (int i = 1; i <= 2; ++i) {
-            factor_(i).clear();
-            const int n = Draw(2, 1);
-            for (int j = 0; j <= n; ++j) {
-                int c = 0;
-                do {
-                    c = Draw(11, -5);
-                    if (n == 2 && j == 1) {
-                        c = 0;
-                        break;
-                    }
-                } while (c == 0);
-                factor_(i) += QChar(kZeroCode + c);
-            }
-        }
-        factor_(3) = PolyDerivative(factor_(1));
-        factor_(4) = PolyDerivative(factor_(2));
-        // A letter of "hkprstxz" is drawn, but the lesson always writes x.
-        Draw(8, 1);
-        uText_ = PolyMarkup(factor_(1));
-        vText_ = PolyMarkup(factor_(2));
-        duText_ = PolyMarkup(factor_(3));
-        dvText_ = PolyMarkup(factor_(4));
-        uDvText_ = PolyMarkup(PolyMultiply(factor_(1), factor_(4)));
-        vDuText_ = PolyMarkup(PolyMultiply(factor_(2), factor_(3)));
-    }
-
     void ShowProductProblem()
     {
         Locate(4.5, 1);
         kbPrint(QStringLiteral("Find dy/dx given the following:"));
         Locate(statementRow_, 4);
-        WordWrap(ExponentCharsToCarets(QStringLiteral("y = (") + PolyToText(factor_(1)) +
+        WordWrap(ExponentCharsToCarets(QStringLiteral("y = (") + PolyToText(p_.factor(1)) +
                                        QStringLiteral(")") + kDot + QStringLiteral("(") +
-                                       PolyToText(factor_(2)) + QStringLiteral(")")));
-    }
-
-    // The key d(uv)/dx and four slips: (u + v) dv/dx, (u + v) du/dx, du/dx dv/dx and
-    // du/dx + dv/dx, made different polynomials; about one problem in five hides the key behind
-    // "None of the above" and shows du/dx + dv/dx in its place.
-    void MakeProductChoices()
-    {
-        pickSize = 4;
-        pickCount = 4;
-        LessonPickRandom();
-        order(5) = 5;
-        const QString &u = factor_(1), &v = factor_(2), &du = factor_(3), &dv = factor_(4);
-        choices(1) = PolyDerivative(PolyMultiply(u, v));
-        finalAnswer_ = PolyMarkup(choices(1));
-        choices(2) = PolyAdd(PolyMultiply(v, dv), PolyMultiply(u, dv));
-        choices(3) = PolyAdd(PolyMultiply(v, du), PolyMultiply(u, du));
-        choices(4) = PolyMultiply(du, dv);
-        choices(5) = PolyAdd(du, dv);
-        MakeChoicesDistinct(choices);
-        correct = 1;
-        if (pf::Rnd() < 0.2f) {
-            SwapStrings(choices(1), choices(5));
-            correct = 5;
-        }
+                                       PolyToText(p_.factor(2)) + QStringLiteral(")")));
     }
 
     // ---- The concept screens ---------------------------------------------------------------
@@ -175,17 +119,16 @@ class Lesson final : public LessonTemplate
     void ConceptScreen2();
     void ConceptScreen3();
 
-    pf::FixedArray<QString, 0, 30> factor_; // 1 u, 2 v, 3 du/dx, 4 dv/dx
-    QString uText_, vText_, duText_, dvText_, uDvText_, vDuText_, finalAnswer_;
+    ProductProblem p_;
     double statementRow_ = 0;
 };
 
 void Lesson::workedSolution()
 {
-    MakeProductProblem();
+    MakeProductProblem(p_);
     statementRow_ = 6.5;
     ShowProductProblem();
-    MakeProductChoices();
+    MakeProductChoices(p_);
     kbDrawHorizLine(7.8f, 1, 40, 3);
     LessonContinue();
 
@@ -201,7 +144,7 @@ void Lesson::workedSolution()
     wbLocate(2.9, 13);
     wbWordWrap(QStringLiteral("\\ry = u(x)v(x)\\z"));
     wbLocate(4.7, 1);
-    wbWordWrap(QStringLiteral("where: u(x) = ") + uText_ + QStringLiteral(", v(x) = ") + vText_);
+    wbWordWrap(QStringLiteral("where: u(x) = ") + p_.uText + QStringLiteral(", v(x) = ") + p_.vText);
     LessonContinue();
 
     Wipe(QStringLiteral("Since y = u(x)v(x), we can use the general rule for the derivative of "
@@ -225,9 +168,9 @@ void Lesson::workedSolution()
     LessonContinue();
     SetColor(kCyan);
     Locate(16.25, 3);
-    WordWraps(QStringLiteral("u = ") + uText_);
+    WordWraps(QStringLiteral("u = ") + p_.uText);
     Locate(17.75, 3);
-    WordWraps(QStringLiteral("v = ") + vText_);
+    WordWraps(QStringLiteral("v = ") + p_.vText);
     SetColor(kWhite);
     LessonContinue();
 
@@ -245,39 +188,39 @@ void Lesson::workedSolution()
     wbSetColor(kRed);
     wbLocate(4, 10);
     wbPrintFraction2(QStringLiteral("du"), QStringLiteral("dx"), 0.8);
-    wbWordWraps(QStringLiteral(" = ") + duText_ + QStringLiteral("    "));
+    wbWordWraps(QStringLiteral(" = ") + p_.duText + QStringLiteral("    "));
     wbPrintFraction2(QStringLiteral("dv"), QStringLiteral("dx"), 0.8);
-    wbWordWraps(QStringLiteral(" = ") + dvText_);
+    wbWordWraps(QStringLiteral(" = ") + p_.dvText);
     wbSetColor(kBlack);
     LessonContinue();
 
     SetColor(kCyan);
     Locate(17.1, 17);
     PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
-    WordWraps(QStringLiteral(" = ") + duText_ + QStringLiteral("     "));
+    WordWraps(QStringLiteral(" = ") + p_.duText + QStringLiteral("     "));
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
-    WordWraps(QStringLiteral(" = ") + dvText_);
+    WordWraps(QStringLiteral(" = ") + p_.dvText);
     SetColor(kWhite);
     LessonContinue();
 
     Wipe(QStringLiteral("We can now calculate the value of dy/dx."));
     LessonContinue();
     Locate(12, 6);
-    WordWraps(QStringLiteral("= (") + uText_ + QStringLiteral(")(") + dvText_ +
-              QStringLiteral(") + (") + vText_ + QStringLiteral(")(") + duText_ +
+    WordWraps(QStringLiteral("= (") + p_.uText + QStringLiteral(")(") + p_.dvText +
+              QStringLiteral(") + (") + p_.vText + QStringLiteral(")(") + p_.duText +
               QStringLiteral(")"));
     LessonContinue();
 
     Wipe(QStringLiteral("Let's simplify the two products:"));
     wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("   (") + uText_ + QStringLiteral(")(") + dvText_ +
-               QStringLiteral(") = ") + uDvText_);
+    wbWordWrap(QStringLiteral("   (") + p_.uText + QStringLiteral(")(") + p_.dvText +
+               QStringLiteral(") = ") + p_.uDvText);
     wbLocate(4, 1);
-    wbWordWrap(QStringLiteral("   (") + vText_ + QStringLiteral(")(") + duText_ +
-               QStringLiteral(") = ") + vDuText_);
+    wbWordWrap(QStringLiteral("   (") + p_.vText + QStringLiteral(")(") + p_.duText +
+               QStringLiteral(") = ") + p_.vDuText);
     LessonContinue();
     Locate(13.25, 6);
-    WordWraps(QStringLiteral("= (") + uDvText_ + QStringLiteral(") + (") + vDuText_ +
+    WordWraps(QStringLiteral("= (") + p_.uDvText + QStringLiteral(") + (") + p_.vDuText +
               QStringLiteral(")"));
     LessonContinue();
 
@@ -288,9 +231,9 @@ void Lesson::workedSolution()
     Wipe(QStringLiteral("The final answer is:"));
     wbLocate(3.3, 3);
     wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
-    wbWordWrap(QStringLiteral(" = ") + finalAnswer_);
+    wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
     Locate(14.5, 6);
-    WordWraps(QStringLiteral("= ") + finalAnswer_);
+    WordWraps(QStringLiteral("= ") + p_.finalAnswer);
     GetCursorRowCol();
     kbDrawBoxInverse(14.5, 7.5, 14.5, gCurCol - 0.5);
     LessonContinue();
@@ -545,6 +488,55 @@ void Lesson::ConceptScreen3()
 }
 
 } // namespace
+
+void MakeProductProblem(ProductProblem &p)
+{
+    for (int i = 1; i <= 2; ++i) {
+        p.factor(i).clear();
+        const int n = Draw(2, 1);
+        for (int j = 0; j <= n; ++j) {
+            int c = 0;
+            do {
+                c = Draw(11, -5);
+                if (n == 2 && j == 1) {
+                    c = 0;
+                    break;
+                }
+            } while (c == 0);
+            p.factor(i) += QChar(kZeroCode + c);
+        }
+    }
+    p.factor(3) = PolyDerivative(p.factor(1));
+    p.factor(4) = PolyDerivative(p.factor(2));
+    // A letter of "hkprstxz" is drawn, but the lesson always writes x.
+    Draw(8, 1);
+    p.uText = PolyMarkup(p.factor(1));
+    p.vText = PolyMarkup(p.factor(2));
+    p.duText = PolyMarkup(p.factor(3));
+    p.dvText = PolyMarkup(p.factor(4));
+    p.uDvText = PolyMarkup(PolyMultiply(p.factor(1), p.factor(4)));
+    p.vDuText = PolyMarkup(PolyMultiply(p.factor(2), p.factor(3)));
+}
+
+void MakeProductChoices(ProductProblem &p)
+{
+    // An order of the first four boxes is drawn here; the answer boxes draw their own.
+    ChoiceOrder order;
+    RandomOrder(4, 4, order);
+    const QString &u = p.factor(1), &v = p.factor(2), &du = p.factor(3), &dv = p.factor(4);
+    p.choices(1) = PolyDerivative(PolyMultiply(u, v));
+    p.finalAnswer = PolyMarkup(p.choices(1));
+    p.choices(2) = PolyAdd(PolyMultiply(v, dv), PolyMultiply(u, dv));
+    p.choices(3) = PolyAdd(PolyMultiply(v, du), PolyMultiply(u, du));
+    p.choices(4) = PolyMultiply(du, dv);
+    p.choices(5) = PolyAdd(du, dv);
+    MakeChoicesDistinct(p.choices);
+    p.correct = 1;
+    if (pf::Rnd() < 0.2f) {
+        SwapStrings(p.choices(1), p.choices(5));
+        p.correct = 5;
+    }
+}
 
 void RunLesson()
 {
