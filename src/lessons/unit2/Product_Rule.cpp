@@ -17,12 +17,11 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "platform/colors.h"
 #include "platform/fixed_array.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
 
 namespace Product_Rule
 {
@@ -44,12 +43,6 @@ const QString kDot = QString(QChar(248));
 // Delta, and Delta x.
 const QString kDelta = QString(QChar(127));
 const QString kDeltaX = kDelta + QLatin1Char('x');
-
-// A whole number Int(Rnd x count) + lo: one draw.
-int Draw(int count, int lo)
-{
-    return int(pf::Int(double(pf::Rnd()) * count)) + lo;
-}
 
 class Lesson final : public LessonTemplate
 {
@@ -78,10 +71,14 @@ class Lesson final : public LessonTemplate
         statementRow_ = 7;
         ShowProductProblem();
         MakeProductChoices(p_);
+        // Boxes A to D and "None of the above", checked once more as they are shown.
+        kit::FiveChoices shown(2, int(p_.correct));
         for (int i = 1; i <= 4; ++i)
-            choices(i) = PolyToText(p_.choices(i));
-        correct = p_.correct;
-        choiceMode = 2;
+            shown.set(i, {PolyToText(p_.choices(i)), PolyValue(p_.choices(i))});
+        if (p_.correct == 5)
+            shown.setAnswerValue(PolyValue(p_.choices(5)));
+        shown.finish();
+        LessonUseChoices(shown);
         picAnswerSetParameters(1, 12, 1, 22, 0, 25, 50, 16);
         answerRow = row;
         LessonShowChoices();
@@ -92,9 +89,9 @@ class Lesson final : public LessonTemplate
   private:
     void ShowProductProblem()
     {
-        Locate(4.5, 1);
+        LessonLocate(4.5, 1);
         kbPrint(QStringLiteral("Find dy/dx given the following:"));
-        Locate(statementRow_, 4);
+        LessonLocate(statementRow_, 4);
         WordWrap(ExponentCharsToCarets(QStringLiteral("y = (") + PolyToText(p_.factor(1)) +
                                        QStringLiteral(")") + kDot + QStringLiteral("(") +
                                        PolyToText(p_.factor(2)) + QStringLiteral(")")));
@@ -144,7 +141,8 @@ void Lesson::workedSolution()
     wbLocate(2.9, 13);
     wbWordWrap(QStringLiteral("\\ry = u(x)v(x)\\z"));
     wbLocate(4.7, 1);
-    wbWordWrap(QStringLiteral("where: u(x) = ") + p_.uText + QStringLiteral(", v(x) = ") + p_.vText);
+    wbWordWrap(QStringLiteral("where: u(x) = ") + p_.uText + QStringLiteral(", v(x) = ") +
+               p_.vText);
     LessonContinue();
 
     Wipe(QStringLiteral("Since y = u(x)v(x), we can use the general rule for the derivative of "
@@ -167,15 +165,15 @@ void Lesson::workedSolution()
     Wipe(QStringLiteral("We already know the values of u and v."));
     LessonContinue();
     SetColor(kCyan);
-    Locate(16.25, 3);
+    LessonLocate(16.25, 3);
     WordWraps(QStringLiteral("u = ") + p_.uText);
-    Locate(17.75, 3);
+    LessonLocate(17.75, 3);
     WordWraps(QStringLiteral("v = ") + p_.vText);
     SetColor(kWhite);
     LessonContinue();
 
     Wipe(QStringLiteral("Now let's determine du/dx and dv/dx."));
-    Locate(9.6, 3);
+    LessonLocate(9.6, 3);
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
     WordWraps(QStringLiteral(" = u") + kDot);
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
@@ -195,7 +193,7 @@ void Lesson::workedSolution()
     LessonContinue();
 
     SetColor(kCyan);
-    Locate(17.1, 17);
+    LessonLocate(17.1, 17);
     PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
     WordWraps(QStringLiteral(" = ") + p_.duText + QStringLiteral("     "));
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
@@ -205,7 +203,7 @@ void Lesson::workedSolution()
 
     Wipe(QStringLiteral("We can now calculate the value of dy/dx."));
     LessonContinue();
-    Locate(12, 6);
+    LessonLocate(12, 6);
     WordWraps(QStringLiteral("= (") + p_.uText + QStringLiteral(")(") + p_.dvText +
               QStringLiteral(") + (") + p_.vText + QStringLiteral(")(") + p_.duText +
               QStringLiteral(")"));
@@ -219,7 +217,7 @@ void Lesson::workedSolution()
     wbWordWrap(QStringLiteral("   (") + p_.vText + QStringLiteral(")(") + p_.duText +
                QStringLiteral(") = ") + p_.vDuText);
     LessonContinue();
-    Locate(13.25, 6);
+    LessonLocate(13.25, 6);
     WordWraps(QStringLiteral("= (") + p_.uDvText + QStringLiteral(") + (") + p_.vDuText +
               QStringLiteral(")"));
     LessonContinue();
@@ -232,7 +230,7 @@ void Lesson::workedSolution()
     wbLocate(3.3, 3);
     wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
     wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
-    Locate(14.5, 6);
+    LessonLocate(14.5, 6);
     WordWraps(QStringLiteral("= ") + p_.finalAnswer);
     GetCursorRowCol();
     kbDrawBoxInverse(14.5, 7.5, 14.5, gCurCol - 0.5);
@@ -242,9 +240,7 @@ void Lesson::workedSolution()
 void Lesson::ConceptScreen1()
 {
     ScreenHeading();
-    row = 4.2;
-    col = 1;
-    LessonLocate();
+    LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("In this lesson we will learn how to find the derivative of the "
                               "\\cproduct\\z of two functions of x, which we will call u(x) and "
                               "v(x)."));
@@ -265,16 +261,15 @@ void Lesson::ConceptScreen2()
 {
     ScreenHeading();
     // 1: the definition of the derivative.
-    Locate(4.2, 1);
+    LessonLocate(4.2, 1);
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
     kbPrints(QStringLiteral(" ="));
-    Locate(4.2, 6);
+    LessonLocate(4.2, 6);
     kbPrints(QStringLiteral("lim "));
-    PrintFraction(QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")-f(x)"), kDeltaX, 0, 0,
-                  0.2);
-    Locate(5.2, 5.5);
+    PrintFraction(QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")-f(x)"), kDeltaX, 0, 0, 0.2);
+    LessonLocate(5.2, 5.5);
     kbPrints(kDeltaX);
-    Locate(5.2, 8.8);
+    LessonLocate(5.2, 8.8);
     kbPrints(QStringLiteral("0"));
     PrintSymbolFontArrow(0, 5.2, 7.5, kWhite);
     int16_t columns = 38;
@@ -295,20 +290,20 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     SetColor(kCyan);
-    Locate(6.2, 18);
+    LessonLocate(6.2, 18);
     WordWraps(QStringLiteral("f(x)=u(x)v(x)"));
     SetColor(kWhite);
     LessonContinue();
 
     Anim2(6.2, 23, 8, 1, 3, 5, 100, 1);
     Anim2(6.2, 18, 8, 1, 2, 1, 100, 1);
-    Locate(7.2, 18);
+    LessonLocate(7.2, 18);
     WordWraps(QStringLiteral("u(x)v(x)"));
     kbDrawHorizLine(8.05f, 10, 25, 3);
     LessonContinue();
 
     SetColor(kCyan);
-    Locate(6.2, 10);
+    LessonLocate(6.2, 10);
     WordWraps(QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")=u(x+") + kDeltaX +
               QStringLiteral(")v(x+") + kDeltaX + QStringLiteral(")"));
     SetColor(kWhite);
@@ -318,7 +313,7 @@ void Lesson::ConceptScreen2()
     kbDrawHorizLine(8.05f, 10, 32, 3);
     Anim2(7.2, 10, 16, 1, 4, 7, 100, 1);
     Anim2(6.2, 10, 14, 1, 2, 1, 100, 1);
-    Locate(7.2, 10);
+    LessonLocate(7.2, 10);
     WordWraps(QStringLiteral("u(x+") + kDeltaX + QStringLiteral(")v(x+") + kDeltaX +
               QStringLiteral(")"));
     LessonContinue();
@@ -334,7 +329,7 @@ void Lesson::ConceptScreen2()
     Anim2(7.2, 5.4, 4.5, 3, 3, 0.4, 100, 1);
     Bracket2(8, 9.35f, 3, 0.4f, QStringLiteral("L"));
     Bracket2(12, 32.6f, 3, 0.4f, QStringLiteral("R"));
-    Locate(8, 37);
+    LessonLocate(8, 37);
     kbPrint(QStringLiteral("+"));
     LessonContinue();
 
@@ -348,9 +343,9 @@ void Lesson::ConceptScreen2()
                         "changing its value."));
     LessonContinue();
 
-    Locate(7.2, 24);
+    LessonLocate(7.2, 24);
     WordWrap(QStringLiteral("-u(x+") + kDeltaX + QStringLiteral(")v(x)"));
-    Locate(11.2, 10);
+    LessonLocate(11.2, 10);
     WordWrap(QStringLiteral("v(x)u(x+") + kDeltaX + QStringLiteral(")"));
     LessonContinue();
 
@@ -364,19 +359,19 @@ void Lesson::ConceptScreen2()
 
     MultiAnim(7.2, 25, 7, 1, QStringLiteral("U01L15D01"), 100, 1, 0);
     Anim2(7.2, 17, 8, 1, 4, 1, 100, 1);
-    Locate(7.2, 17);
+    LessonLocate(7.2, 17);
     kbPrint(QStringLiteral("["));
     Anim2(7.2, 32, 4, 1, 3, 1, 100, 1);
-    Locate(7.2, 35);
+    LessonLocate(7.2, 35);
     kbPrint(QStringLiteral("]"));
     Anim2(6.5, 31, 7, 4, 3, 5, 100, 1);
     LessonContinue();
 
     MultiAnim(11.2, 26, 4, 1, QStringLiteral("U01L16D01"), 100, 1, 0);
     Anim2(11.2, 14, 12, 1, 4, 1, 100, 1);
-    Locate(11.2, 14);
+    LessonLocate(11.2, 14);
     kbPrint(QStringLiteral("["));
-    Locate(11.2, 27);
+    LessonLocate(11.2, 27);
     kbPrint(QStringLiteral("]"));
     LessonContinue();
 
@@ -391,11 +386,11 @@ void Lesson::ConceptScreen2()
                         "We can use this fact to re-write the expression above as two limits."));
     LessonContinue();
 
-    Locate(12, 5.5);
+    LessonLocate(12, 5.5);
     kbPrints(QStringLiteral("lim "));
-    Locate(13, 5);
+    LessonLocate(13, 5);
     kbPrints(kDeltaX);
-    Locate(13, 8.3);
+    LessonLocate(13, 8.3);
     kbPrints(QStringLiteral("0"));
     PrintSymbolFontArrow(0, 13, 7, kWhite);
     Bracket2(8, 31, 3, 0.4f, QStringLiteral("R"));
@@ -408,7 +403,7 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     Bracket(14, 14, 14, 3);
-    Locate(16, 20);
+    LessonLocate(16, 20);
     PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
     LessonContinue();
 
@@ -427,13 +422,13 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     SetColor(kCyan);
-    Locate(9, 11.5);
+    LessonLocate(9, 11.5);
     kbPrints(QStringLiteral("u(x)"));
     SetColor(kWhite);
     LessonContinue();
 
     Anim2(9, 10, 7, 0.9, 1, 1, 100, 1);
-    Locate(8, 11.5);
+    LessonLocate(8, 11.5);
     kbPrints(QStringLiteral("u(x)"));
     Anim2(8, 11.5, 4, 1, 3, 1.5, 100, 1);
     Anim2(6.5, 17, 25, 4, 3, 3, 100, 1);
@@ -445,7 +440,7 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     Bracket(10, 14, 14, 3);
-    Locate(12, 20);
+    LessonLocate(12, 20);
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
     LessonContinue();
 
@@ -480,9 +475,7 @@ void Lesson::ConceptScreen2()
 void Lesson::ConceptScreen3()
 {
     ScreenHeading();
-    row = 4.2;
-    col = 1;
-    LessonLocate();
+    LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("Now let's look at some examples."));
     LessonContinue();
 }
@@ -493,11 +486,11 @@ void MakeProductProblem(ProductProblem &p)
 {
     for (int i = 1; i <= 2; ++i) {
         p.factor(i).clear();
-        const int n = Draw(2, 1);
+        const int n = kit::Draw(2, 1);
         for (int j = 0; j <= n; ++j) {
             int c = 0;
             do {
-                c = Draw(11, -5);
+                c = kit::Draw(11, -5);
                 if (n == 2 && j == 1) {
                     c = 0;
                     break;
@@ -509,7 +502,7 @@ void MakeProductProblem(ProductProblem &p)
     p.factor(3) = PolyDerivative(p.factor(1));
     p.factor(4) = PolyDerivative(p.factor(2));
     // A letter of "hkprstxz" is drawn, but the lesson always writes x.
-    Draw(8, 1);
+    kit::Draw(8, 1);
     p.uText = PolyMarkup(p.factor(1));
     p.vText = PolyMarkup(p.factor(2));
     p.duText = PolyMarkup(p.factor(3));
@@ -532,7 +525,7 @@ void MakeProductChoices(ProductProblem &p)
     p.choices(5) = PolyAdd(du, dv);
     MakeChoicesDistinct(p.choices);
     p.correct = 1;
-    if (pf::Rnd() < 0.2f) {
+    if (kit::Chance(0.2)) {
         SwapStrings(p.choices(1), p.choices(5));
         p.correct = 5;
     }

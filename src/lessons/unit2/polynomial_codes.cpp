@@ -2,9 +2,9 @@
 
 #include "engine/text/text_macros.h"
 #include "engine/text/utilities.h"
+#include "lesson/kit/five_choices.h"
+#include "lesson/kit/random.h"
 #include "platform/fatal.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
 
 #include <array>
 #include <cstdlib>
@@ -124,6 +124,18 @@ QString PolyNormalize(const QString &code)
     return trimmed;
 }
 
+kit::Exact PolyValue(const QString &code, QChar letter)
+{
+    kit::Exact value;
+    for (int k = 0; k < code.size(); ++k) {
+        const int c = coefficientAt(code, k);
+        if (c != 0)
+            value =
+                value + (k == 0 ? kit::Exact(c) : kit::Exact(c) * kit::Exact::letter(letter, k));
+    }
+    return value;
+}
+
 QString StripAfterMarker(const QString &text)
 {
     const int marker = text.indexOf(QChar(kZeroCode));
@@ -140,21 +152,21 @@ void MakeChoicesDistinct(ChoiceTexts &choice)
     for (int i = 1; i <= 5; ++i)
         choice(i) = PolyNormalize(choice(i));
     const int length = choice(1).size();
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int i = 1; i <= 5 && !changed; ++i) {
-            for (int j = 2; j <= 5 && !changed; ++j) {
-                if (i == j || choice(i) != choice(j))
-                    continue;
-                QString replacement;
-                for (int k = 0; k < length; ++k)
-                    replacement += QChar(int(pf::Int(double(pf::Rnd()) * 40)) + 107);
-                choice(j) = PolyNormalize(replacement);
-                changed = true;
-            }
-        }
+    const auto asChoice = [](const QString &code) {
+        return kit::Choice{PolyToText(code), PolyValue(code)};
+    };
+    kit::FiveChoices check(3, 1);
+    check.set(1, asChoice(choice(1)));
+    for (int k = 2; k <= 5; ++k) {
+        check.set(k, asChoice(choice(k)), [&choice, &asChoice, k, length] {
+            QString replacement;
+            for (int n = 0; n < length; ++n)
+                replacement += QChar(kit::Draw(40, 107));
+            choice(k) = PolyNormalize(replacement);
+            return asChoice(choice(k));
+        });
     }
+    check.finish();
 }
 
 } // namespace PolynomialCodes

@@ -9,6 +9,7 @@
 // print the results through PolyToText.
 
 #include "lesson/answer_cycle.h"
+#include "lesson/kit/exact.h"
 
 #include <QString>
 
@@ -40,6 +41,9 @@ QString PolyDerivative(const QString &a);
 // the zero polynomial is the one character of code 128).
 QString PolyNormalize(const QString &code);
 
+// The value of a code, for comparing answers.
+kit::Exact PolyValue(const QString &code, QChar letter = QLatin1Char('x'));
+
 // The part of a text before its first character of code 128: the whole text when there is none.
 QString StripAfterMarker(const QString &text);
 
@@ -47,11 +51,12 @@ QString StripAfterMarker(const QString &text);
 // exponent markup, cut at a stray zero character.
 QString PolyMarkup(const QString &code);
 
-// Makes the five answer codes of a problem different polynomials: each is normalised, then a
-// code (2 to 5; code 1 is the key and stays) that equals another is replaced by a random code
-// as long as code 1, its coefficients drawn from -21 to 18 one draw each, constant first, and
-// the comparison starts again. A replacement is normalised before it is compared, so that two
-// codes that differ only by zeros at the high end (which print alike) never both stay.
+// Makes the five answer codes of a problem different polynomials: each is normalised, then the
+// lesson kit's choice check replaces a code (2 to 5; code 1 is the key and stays) equal in value
+// to the key or to an earlier code by a random code as long as code 1, its coefficients drawn
+// from -21 to 18 one draw each, constant first. A replacement is compared by its value, so one
+// whose high coefficients come out 0 (and which prints like a shorter polynomial) cannot stay
+// beside a box that prints the same; it is kept normalised.
 void MakeChoicesDistinct(ChoiceTexts &choice);
 
 } // namespace PolynomialCodes

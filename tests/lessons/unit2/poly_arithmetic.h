@@ -69,17 +69,15 @@ inline std::optional<Poly> ParsePoly(QString text)
     text.replace(QStringLiteral("^(-)"), QStringLiteral("-")).replace(QChar(0x207B), u'-');
     if (text == QLatin1String("0"))
         return Poly{};
-    static const QRegularExpression term(
-        QStringLiteral("([+-]?)(\\d*)(x(?:\\^\\((\\d)\\))?)?"));
+    static const QRegularExpression term(QStringLiteral("([+-]?)(\\d*)(x(?:\\^\\((\\d)\\))?)?"));
     Poly p;
     std::vector<bool> seen;
     int at = 0;
     while (at < text.size()) {
         const auto m = term.match(text, at, QRegularExpression::NormalMatch,
                                   QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch() || m.capturedLength() == 0 || m.capturedLength(1) + m.capturedLength(2) +
-                                                                m.capturedLength(3) ==
-                                                            0)
+        if (!m.hasMatch() || m.capturedLength() == 0 ||
+            m.capturedLength(1) + m.capturedLength(2) + m.capturedLength(3) == 0)
             return std::nullopt;
         if (at > 0 && m.captured(1).isEmpty())
             return std::nullopt;

@@ -86,7 +86,7 @@ TEST(PolynomialCodes, DistinctChoicesKeepTheKeyAndReplaceTheLaterOfTwoEqualCodes
     int16_t seed = 5;
     SeedRandom(seed);
     ChoiceTexts choice;
-    choice(1) = Code({6, 0});    // the key with a zero at the high end
+    choice(1) = Code({6, 0}); // the key with a zero at the high end
     choice(2) = Code({1, 2});
     choice(3) = Code({6});       // the key itself, once the zero is gone
     choice(4) = Code({1, 2, 0}); // choice 2 once normalised

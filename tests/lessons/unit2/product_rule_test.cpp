@@ -6,10 +6,10 @@
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lesson/test_forms.h"
-#include "lessons/unit1/unit1_fixture.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "poly_arithmetic.h"
@@ -120,7 +120,7 @@ TEST(ProductRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
     EXPECT_GT(replaced, 0);
 }
 
-class ProductRuleTest : public Unit1LessonTest
+class ProductRuleTest : public LessonRunTest
 {
   protected:
     // u and v of the statement on row 7 (row 6.5 prints on row 6 of the transcript... the
@@ -210,12 +210,12 @@ TEST_F(ProductRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
             << explanation.wiper.toStdString();
         // The wiper box's transcript writes exponents in line.
         QString inLine = answerLine.trimmed().mid(2);
-        inLine.replace(QRegularExpression(QStringLiteral("\\^\\(([^)]*)\\)")), QStringLiteral("\\1"));
+        inLine.replace(QRegularExpression(QStringLiteral("\\^\\(([^)]*)\\)")),
+                       QStringLiteral("\\1"));
         EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + inLine))
             << explanation.wiper.toStdString() << " / " << inLine.toStdString();
-        SaveScreenshot(QStringLiteral("product_rule-explanation-%1x%2")
-                           .arg(u.size() - 1)
-                           .arg(v.size() - 1));
+        SaveScreenshot(
+            QStringLiteral("product_rule-explanation-%1x%2").arg(u.size() - 1).arg(v.size() - 1));
     }
     EXPECT_EQ(kinds.size(), 4u);
 }
@@ -281,8 +281,9 @@ TEST_F(ProductRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEvery
     const QStringList &screens = walk.screens;
     // Three waits on screen 1, thirty on the derivation, one on screen 3.
     ASSERT_EQ(screens.size(), 34);
-    EXPECT_TRUE(Flat(screens[0]).contains(
-        QStringLiteral("derivative of the product of two functions of x, which we will call")));
+    EXPECT_TRUE(Flat(screens[0])
+                    .contains(QStringLiteral(
+                        "derivative of the product of two functions of x, which we will call")));
     EXPECT_TRUE(Flat(screens[1]).contains(QStringLiteral("y = u(x)v(x)")));
     EXPECT_TRUE(Flat(screens[2]).endsWith(QStringLiteral("Let's derive the rule now.")));
     EXPECT_TRUE(Flat(screens[3]).contains(QStringLiteral("lim")));
