@@ -10,6 +10,7 @@
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
+#include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
@@ -57,7 +58,8 @@ const DispatchEntry kDispatchTable[] = {
     {"PRODUCT RULE", nullptr, SectionBar::Unchanged},
     {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
     {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
-    {"HIGHER ORDER DIFFERENTIATION", nullptr, SectionBar::Unchanged},
+    {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
+     SectionBar::Unchanged},
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"MIN/MAX OF QUADRATIC FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},
