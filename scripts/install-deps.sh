@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need (only those missing).
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libgtest-dev fonts-liberation
-          libbenchmark-dev fonts-dejavu-core xvfb xauth poppler-utils)
+          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

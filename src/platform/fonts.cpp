@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 #include <array>
+#include <limits>
 
 namespace pf
 {
@@ -20,8 +22,12 @@ const QStringList kFontFiles = {
     QStringLiteral("LiberationMono-*.ttf"),       QStringLiteral("LiberationSans-*.ttf"),
     QStringLiteral("LiberationSerif-*.ttf"),      QStringLiteral("DejaVuSans.ttf"),
     QStringLiteral("DejaVuSans-Bold.ttf"),        QStringLiteral("DejaVuSans-Oblique.ttf"),
-    QStringLiteral("DejaVuSans-BoldOblique.ttf"),
+    QStringLiteral("DejaVuSans-BoldOblique.ttf"), QStringLiteral("NimbusMonoPS-*.otf"),
 };
+
+// Courier New: the face that draws it and the face that gives its cells.
+const QString kCourierDrawing = QStringLiteral("Nimbus Mono PS");
+const QString kCourierMetrics = QStringLiteral("Liberation Mono");
 
 struct FontAlias {
     const char *name;
@@ -29,8 +35,8 @@ struct FontAlias {
 };
 
 constexpr FontAlias kAliases[] = {
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
+    {"Courier New", "Nimbus Mono PS"},
+    {"Courier", "Nimbus Mono PS"},
     {"Times New Roman", "Liberation Serif"},
     {"Arial", "Liberation Sans"},
     {"MS Sans Serif", "Liberation Sans"},
@@ -328,6 +334,35 @@ QFont MakeFontPixels(const QString &name, int pixelSize, bool bold, bool italic)
 QFont MakeFont(const QString &name, double points, bool bold, bool italic)
 {
     return MakeFontPixels(name, FontPixelSize(points), bold, italic);
+}
+
+namespace
+{
+
+bool IsCourierDrawingFace(const QFont &font)
+{
+    return font.family().compare(kCourierDrawing, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QFont MetricsFont(const QFont &font)
+{
+    if (!IsCourierDrawingFace(font))
+        return font;
+    QFont metrics = font;
+    metrics.setFamily(kCourierMetrics);
+    return metrics;
+}
+
+InkRows InkBand(const QFont &font)
+{
+    if (!IsCourierDrawingFace(font))
+        return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : FontPixelSize(font.pointSizeF());
+    const int ascent = QFontMetrics(MetricsFont(font)).ascent();
+    return {static_cast<int>(RoundHalfEven(0.15 * em)),
+            ascent + static_cast<int>(RoundHalfEven(0.22 * em))};
 }
 
 QChar SymbolToUnicode(int code)

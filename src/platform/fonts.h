@@ -1,8 +1,14 @@
 #pragma once
 // Fonts of the drawing surfaces. The program asks for the fonts of a Windows machine by name
 // ("Courier New", "Times New Roman", "Arial", "MS Sans Serif", "Tahoma", "Symbol"); they are
-// served by metric-compatible free fonts loaded from the folders the build names, and sized in
-// pixels as on a 96 dpi screen, so that the lesson font keeps its 16-pixel cells.
+// served by free fonts loaded from the folders the build names, and sized in pixels as on a 96 dpi
+// screen, so that the lesson font keeps its 16-pixel cells.
+//
+// Courier New is drawn in a typewriter face, Nimbus Mono PS, whose glyphs are shaped and placed
+// as Courier New's are, but it is laid out with the cells of Liberation Mono, which has Courier
+// New's metrics: the same ascent, height and advances. Its ink is kept inside the band of the cell
+// that Courier New's ink fills (InkBand), so that repainting a cell's background from 4 pixels
+// below its top, as the lesson window does at 20 points, leaves nothing behind.
 
 #include <QChar>
 #include <QFont>
@@ -30,6 +36,19 @@ int FontPixelSize(double points);
 // no antialiasing. Courier New bold 20 advances exactly 16 pixels per character.
 QFont MakeFont(const QString &name, double points, bool bold, bool italic = false);
 QFont MakeFontPixels(const QString &name, int pixelSize, bool bold, bool italic = false);
+
+// The font whose metrics lay text out in `font`: the font itself, except for the drawing face of
+// Courier New, whose cells come from its metric-compatible face.
+QFont MetricsFont(const QFont &font);
+
+// The rows of a cell, counted from the top of the print position, that text in `font` may ink:
+// [first, last]. Unlimited ({INT_MIN, INT_MAX}) except for Courier New's drawing face, whose ink
+// stays from 0.15 em below the top to 0.22 em below the baseline (rows 4 to 28 at 20 points).
+struct InkRows {
+    int first;
+    int last;
+};
+InkRows InkBand(const QFont &font);
 
 // The Unicode character drawn for a code of the Symbol font (112 -> pi, 174 -> right arrow).
 // Codes the font leaves undefined map to themselves.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace pf
 {
@@ -259,9 +260,10 @@ void DrawText(QImage &image, int x, int y, const QString &text, const QFont &fon
 {
     if (text.isEmpty())
         return;
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(MetricsFont(font));
     const int advance = metrics.horizontalAdvance(text);
     const int height = metrics.height();
+    const InkRows band = InkBand(font);
     // Room for glyphs that reach beyond their advance (italics, bold overhang, accents).
     const int pad = height;
     const QRectF cell(-pad, -pad, advance + 2 * pad, height + 2 * pad);
@@ -282,7 +284,19 @@ void DrawText(QImage &image, int x, int y, const QString &text, const QFont &fon
         painter.setTransform(place * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(0, metrics.ascent()), text);
+        if (band.first == std::numeric_limits<int>::min()) {
+            painter.drawText(QPointF(0, metrics.ascent()), text);
+        } else {
+            // Each glyph inks only its own cell's band, so that repainting the cells it was
+            // printed in takes all of it away.
+            int left = 0;
+            for (const QChar ch : text) {
+                const int width = metrics.horizontalAdvance(ch);
+                painter.setClipRect(QRect(left, band.first, width, band.last - band.first + 1));
+                painter.drawText(QPointF(left, metrics.ascent()), QString(ch));
+                left += width;
+            }
+        }
     }
     const QRgb pen = ToQRgb(colour);
     for (int my = 0; my < mask.height(); ++my) {

@@ -240,13 +240,13 @@ PrinterError Printer::setFontBold(bool bold)
 
 double Printer::textWidth(const QString &text)
 {
-    return fromDeviceWidth(QFontMetricsF(font_, &device()).horizontalAdvance(text));
+    return fromDeviceWidth(QFontMetricsF(MetricsFont(font_), &device()).horizontalAdvance(text));
 }
 
 double Printer::textHeight(const QString &text)
 {
     Q_UNUSED(text);
-    return fromDeviceHeight(QFontMetricsF(font_, &device()).height());
+    return fromDeviceHeight(QFontMetricsF(MetricsFont(font_), &device()).height());
 }
 
 PrinterError Printer::print(const QString &text)
@@ -266,9 +266,12 @@ PrinterError Printer::printStay(const QString &text)
         error = startDrawing();
     if (error != PrinterError::None)
         return result(error);
-    painter_->setFont(font_);
+    // Paper gets the metric face itself: its ink needs no cell band, and the drawing face's
+    // ligatures would join letters that the columns of a printout keep apart.
+    const QFont paperFont = MetricsFont(font_);
+    painter_->setFont(paperFont);
     painter_->setPen(Qt::black);
-    const QFontMetricsF metrics(font_, &device());
+    const QFontMetricsF metrics(paperFont, &device());
     painter_->drawText(QPointF(toDeviceX(x_), toDeviceY(y_) + metrics.ascent()), text);
     x_ += textWidth(text);
     return result(PrinterError::None);

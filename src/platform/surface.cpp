@@ -166,7 +166,7 @@ void PictureBox::rebuildFont()
 
 double PictureBox::TextWidth(const QString &text) const
 {
-    const QFontMetrics metrics(textFont_);
+    const QFontMetrics metrics(MetricsFont(textFont_));
     int widest = 0;
     for (const QString &line : TextLines(text))
         widest = std::max(widest, metrics.horizontalAdvance(GlyphText(line, fontName_)));
@@ -175,7 +175,7 @@ double PictureBox::TextWidth(const QString &text) const
 
 double PictureBox::TextHeight(const QString &text) const
 {
-    const QFontMetrics metrics(textFont_);
+    const QFontMetrics metrics(MetricsFont(textFont_));
     return double(TextLines(text).size()) * metrics.height() * unitsPerPixelY();
 }
 

@@ -23,7 +23,9 @@ TEST(Fonts, LessonFontIsSixteenPixelsPerCharacter)
     box.setFontBold(true);
     box.setFontSize(20);
     EXPECT_EQ(box.TextWidth(QString(40, QLatin1Char('x'))), 640.0);
-    EXPECT_EQ(box.TextHeight(QStringLiteral("x")), double(metrics.height()));
+    // Laid out in Courier New's cells: the metric face's height, not the drawing face's.
+    EXPECT_EQ(box.TextHeight(QStringLiteral("x")),
+              double(QFontMetrics(pf::MetricsFont(font)).height()));
     EXPECT_EQ(box.TextHeight(QStringLiteral("x")), 30.0);
     EXPECT_EQ(box.TextHeight(QStringLiteral("x\r\ny")), 60.0);
 
@@ -47,16 +49,22 @@ TEST(Fonts, WindowsNamesAreServedByTheLoadedStandIns)
         const char *name;
         const char *family;
     } cases[] = {
-        {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
-        {"Arial", "Liberation Sans"},       {"MS Sans Serif", "Liberation Sans"},
-        {"tahoma", "Liberation Sans"},      {"Symbol", "DejaVu Sans"},
+        {"Courier New", "Nimbus Mono PS"}, {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},      {"MS Sans Serif", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},     {"Symbol", "DejaVu Sans"},
     };
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         EXPECT_EQ(pf::FontFamilyFor(name), QString::fromLatin1(c.family)) << c.name;
         const QFont font = pf::MakeFont(name, 12, false);
-        EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.family)) << c.name;
+        // (The system may list the same face too, under its foundry: "Nimbus Mono PS [UKWN]".)
+        EXPECT_TRUE(QFontInfo(font).family().startsWith(QString::fromLatin1(c.family))) << c.name;
     }
+    // Courier New's cells come from its metric-compatible face.
+    const QFont courier = pf::MakeFont(QStringLiteral("Courier New"), 20, true);
+    EXPECT_EQ(QFontInfo(pf::MetricsFont(courier)).family(), QStringLiteral("Liberation Mono"));
+    const QFont arial = pf::MakeFont(QStringLiteral("Arial"), 20, true);
+    EXPECT_EQ(pf::MetricsFont(arial), arial);
     EXPECT_EQ(pf::FontPixelSize(12), 16);
     EXPECT_EQ(pf::FontPixelSize(10.5), 14);
     EXPECT_EQ(pf::FontPixelSize(1.125), 2); // 1.5 pixels, a half to even

@@ -1,4 +1,5 @@
 #include "platform/colors.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
 
@@ -226,7 +227,7 @@ TEST(PictureBox, PrintPutsTheTextTopLeftAtThePrintPosition)
     box.setFontBold(true);
     box.setFontSize(20);
     box.setForeColor(pf::vbBlack);
-    const int cellHeight = QFontMetrics(box.textFont()).height();
+    const int cellHeight = QFontMetrics(pf::MetricsFont(box.textFont())).height();
 
     box.Print(QStringLiteral("H"));
     const QRect atOrigin = PaintedBounds(box.image(), pf::vbWhite);
