@@ -1,6 +1,5 @@
 #include "engine/text/box_word_wrap.h"
 
-#include "engine/boxes/wiper_box.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_state.h"
