@@ -93,6 +93,16 @@ void DoEvents()
         advanceVirtual(kVirtualDoEventsQuantum);
 }
 
+void WaitForEvents()
+{
+    // Only the events themselves wake the loop: input, painting, posted events and the timers
+    // that others set.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (virtualState().enabled)
+        advanceVirtual(kVirtualDoEventsQuantum);
+}
+
 void WaitForEvents(int maxMs)
 {
     if (maxMs <= 0) {
@@ -121,19 +131,20 @@ void Sleep(double seconds)
         processPendingEvents();
         return;
     }
-    if (!(seconds > 0.0)) {
-        processPendingEvents();
-        return;
-    }
-    const double end = realCounterSeconds() + seconds;
-    for (double left = seconds; left > 0.0; left = end - realCounterSeconds()) {
-        // Sleep in the event loop for whole milliseconds; yield without sleeping for the rest.
-        const int wholeMs = static_cast<int>(left * 1000.0);
-        if (wholeMs >= 1)
+    if (seconds > 0.0) {
+        const double end = realCounterSeconds() + seconds;
+        for (double left = seconds; left > 0.0; left = end - realCounterSeconds()) {
+            const int wholeMs = static_cast<int>(left * 1000.0);
+            if (wholeMs < 1) {
+                // The loop's timers resolve whole milliseconds: the fraction left is slept out
+                // without it (events wait that long at most) rather than spun away.
+                std::this_thread::sleep_for(std::chrono::duration<double>(left));
+                break;
+            }
             WaitForEvents(wholeMs);
-        else
-            processPendingEvents();
+        }
     }
+    processPendingEvents();
 }
 
 VirtualClock::VirtualClock(const QDateTime &start)

@@ -44,12 +44,7 @@ void Delay(double &seconds)
     if (!(seconds >= 0.002))
         seconds = 0.002;
     gDelayActive = 1;
-    const double start = pf::HighResCounterSeconds();
-    double now = pf::HighResCounterSeconds();
-    while (now - start < seconds) {
-        pf::DoEvents();
-        now = pf::HighResCounterSeconds();
-    }
+    pf::Sleep(seconds);
     gDelayActive = 0;
 }
 
