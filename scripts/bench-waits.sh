@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Measures, from outside the program, what it costs while it waits for the student: in the main
-# menu, on the first concept screen of a lesson waiting for CONTINUE, and on a practice problem
-# waiting for an answer. For each wait it reports the wake-ups per second (the voluntary context
+# menu, on the first concept screen of a lesson waiting for CONTINUE, on a practice problem
+# waiting for an answer, and on the first problem of a unit test waiting for an answer. For each wait it reports the wake-ups per second (the voluntary context
 # switches of all the program's threads: each is one sleep that ended) and the processor time
 # (user and system) used over the measured span.
 #
 # The program runs from a scratch copy of its folder that holds a one-student roster, with a
 # settings file of its own (through XDG_CONFIG_HOME). The script plays the student with
 # xdotool: it closes the splash, logs in as the one student, starts the first lesson of unit 1
-# (Review of Powers and Exponents) and, after the CONTINUE wait, clicks PRACTICE PROBLEMS.
+# (Review of Powers and Exponents), after the CONTINUE wait clicks PRACTICE PROBLEMS, then
+# leaves with Esc and starts unit 1's test with two problems from each lesson. The clicks are
+# placed by the windows' layout, on the 1280 x 1024 screen the script gives Xvfb.
 #
 # Usage: scripts/bench-waits.sh [seconds] [program]   (default: 10 s of build/pemberic)
 # Without a display it runs under Xvfb.
@@ -59,7 +61,7 @@ measure() {
   sleep "$seconds"
   w1=$(wakeups); c1=$(cpu_ticks)
   awk -v what="$1:" -v n=$((w1 - w0)) -v s="$seconds" -v ms=$(((c1 - c0) * 1000 / ticks)) \
-    'BEGIN {printf "%-24s %6.1f wake-ups/s, processor time %d ms in %s s\n", what, n / s, ms, s}'
+    'BEGIN {printf "%-34s %5.1f wake-ups/s, processor time %d ms in %s s\n", what, n / s, ms, s}'
 }
 
 XDG_CONFIG_HOME="$work/config" "$work/app/pemberic" >/dev/null 2>&1 &
@@ -89,3 +91,22 @@ measure "waiting for CONTINUE"
 xdotool mousemove --window "$lesson" 829 413 click 1
 sleep 3
 measure "waiting for an answer"
+
+# Esc leaves the lesson; then the unit's test, the last entry of the lesson list.
+xdotool key Escape
+for ((i = 0; i < 100; i++)); do
+  [ -z "$(xdotool search --onlyvisible --name '^Review of Powers and Exponents$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+menu=$(window --name '^Orvanta Software Series$')
+sleep 1
+xdotool mousemove --window "$menu" 563 407 click 1
+sleep 0.3
+xdotool key Return
+# Two problems from each lesson, then Begin Unit Test.
+start=$(window --name '^Unit Test$')
+xdotool mousemove --window "$start" 165 161 click 1
+sleep 0.3
+xdotool mousemove --window "$start" 332 304 click 1
+sleep 3
+measure "unit test, waiting for an answer"
