@@ -91,7 +91,7 @@ QLabel *autoSizeLabel(QWidget *parent, const QString &text, const QFont &font, i
 QPushButton *makeButton(QWidget *parent, const QString &caption, int left, int top, int width,
                         int height)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setFont(pf::MakeFont(kSansSerif, 8.25, true));
     button->setAutoDefault(false);
     placeTwips(button, left, top, width, height);

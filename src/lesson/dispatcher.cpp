@@ -4,11 +4,13 @@
 #include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
+#include "lesson/kit/random.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
+#include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -54,7 +56,7 @@ const DispatchEntry kDispatchTable[] = {
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"PRODUCT RULE", nullptr, SectionBar::Unchanged},
     {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
-    {"THE CHAIN RULE", nullptr, SectionBar::Unchanged},
+    {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"MIN/MAX OF QUADRATIC FUNCTIONS", nullptr, SectionBar::Unchanged},
@@ -141,9 +143,8 @@ void buildUnitTestList()
             continue;
         for (int k = 0; k < gChapterTestProbsPerLesson; ++k) {
             ++row;
-            const float seed = pf::Rnd() * 32767.0f;
             gChapterTestProbs(row, 1) = gLessonFullTitle(unit, lesson);
-            gChapterTestProbs(row, 2) = QString::number(static_cast<int>(std::floor(seed)));
+            gChapterTestProbs(row, 2) = QString::number(kit::DrawSeed());
             gChapterTestProbs(row, 5) = gLessonShortTitle(unit, lesson);
         }
     }

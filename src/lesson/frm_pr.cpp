@@ -471,7 +471,10 @@ bool FrmPR::eventFilter(QObject *watched, QEvent *e)
         if (!text.isEmpty()) {
             int16_t keyAscii = static_cast<int16_t>(text.front().unicode());
             Form_KeyPress(keyAscii);
-            if (keyAscii == 0)
+            // A key the controls do not take travels up through every parent, and this
+            // application-wide filter sees it again at each one: Esc would ask its question once
+            // per level. No control of the window uses Esc, so it stops here, answered or not.
+            if (keyAscii == 0 || keyAscii == 27)
                 return true;
         }
     }

@@ -123,6 +123,13 @@ void LessonTemplate::LessonLocate()
     Locate(row, col);
 }
 
+void LessonTemplate::LessonLocate(double r, double c)
+{
+    row = r;
+    col = c;
+    LessonLocate();
+}
+
 void LessonTemplate::LessonNewScreen()
 {
     Header(gLessonTitle);
@@ -140,6 +147,11 @@ void LessonTemplate::LessonMove(double row, double col, double width, double hei
     moveSpeed = speed;
     moveErase = erase;
     LessonMove();
+}
+
+void LessonTemplate::LessonMove(const kit::Move &m)
+{
+    LessonMove(m.row, m.col, m.width, m.height, m.direction, m.distance, m.speed, m.erase);
 }
 
 void LessonTemplate::LessonMove()
@@ -210,6 +222,13 @@ void LessonTemplate::LessonShowChoices()
     Locate(answerRow, 1);
     picAnswerShowChoices(choiceMode, choices, order);
     LessonReviewCheck();
+}
+
+void LessonTemplate::LessonUseChoices(const kit::FiveChoices &checked)
+{
+    choices = checked.texts();
+    correct = checked.correct();
+    choiceMode = checked.choiceMode();
 }
 
 void LessonTemplate::LessonReviewCheck()

@@ -13,6 +13,7 @@
 // thrown only from the lesson's own code between waits, never from inside an event handler.
 
 #include "lesson/answer_cycle.h"
+#include "lesson/kit/kit.h"
 #include "platform/fixed_array.h"
 
 #include <QString>
@@ -87,12 +88,16 @@ class LessonTemplate
     // Waits for CONTINUE; leaves when the lesson is to be left or run again.
     void LessonWaitContinue();
     void LessonLocate();
+    // The print position: the one way a lesson positions what it prints (row and col keep it).
+    void LessonLocate(double row, double col);
     void LessonNewScreen();
     // Anim with the eight move values; a negative distance moves the other way.
     void LessonMove();
     // The same move with its eight values given here (they stay in the move values).
     void LessonMove(double row, double col, double width, double height, double direction,
                     double distance, double speed, double erase);
+    // The same with the values by name: LessonMove({.row = 9, .col = 21, ...}).
+    void LessonMove(const kit::Move &move);
     void LessonPoint();
     void LessonLine();
     void LessonBox();
@@ -101,6 +106,8 @@ class LessonTemplate
     void LessonPolyline();
     void LessonRescale();
     void LessonShowChoices();
+    // Takes the texts, the right choice and the choice mode of checked choices.
+    void LessonUseChoices(const kit::FiveChoices &checked);
     // Where a lesson that filled its own boxes enters LessonShowChoices: the review dialog in a
     // test review, otherwise LessonAskAnswer.
     void LessonReviewCheck();

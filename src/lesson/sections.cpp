@@ -1,6 +1,7 @@
 #include "lesson/sections.h"
 
 #include "lesson/frm_pr.h"
+#include "lesson/kit/random.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -14,13 +15,6 @@
 
 namespace
 {
-
-// A seed from 0 to 32766: the whole part of the next random number times 32767, multiplied in
-// single precision as the runtime does.
-int16_t drawSeed()
-{
-    return static_cast<int16_t>(std::floor(pf::Rnd() * 32767.0f));
-}
 
 // A seed kept as text in a test's problem table.
 int16_t seedFromText(const QString &text)
@@ -159,7 +153,7 @@ void SetupSection()
 void NewProblemSeed()
 {
     pf::RandomizeFromClock();
-    gProblemSeed = drawSeed();
+    gProblemSeed = kit::DrawSeed();
 }
 
 void SeedRandom(int16_t &seed)

@@ -55,6 +55,11 @@ class CommandButton : public QPushButton
   public:
     using QPushButton::QPushButton;
 
+    // Where the caption is drawn: the button's contents area in its present style and state.
+    QRect captionArea() const;
+    // The flags the caption is drawn with.
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
   protected:
     void paintEvent(QPaintEvent *event) override;
 };

@@ -94,7 +94,7 @@ FrmDisplay::FrmDisplay(QWidget *parent) : QDialog(parent)
     lblPracticeGradeComment = footnote(this, 120, 7680, kLightCyan);
     lblTestPassingGradeComment = footnote(this, 6360, 7680, kLightRed);
 
-    cmdOK = new QPushButton(QStringLiteral("Close"), this);
+    cmdOK = new pf::CommandButton(QStringLiteral("Close"), this);
     SetFont(cmdOK, kMsSansSerif, 9.75, true);
     SetBackColour(cmdOK, kLightYellow);
     Place(cmdOK, 11160, 7440, 1215, 495);

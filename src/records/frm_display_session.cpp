@@ -65,7 +65,7 @@ FrmDisplaySession::FrmDisplaySession(QWidget *parent) : QDialog(parent)
     SetFont(lstRecords, QStringLiteral("Courier New"), 12, true);
     Place(lstRecords, 240, 1320, 10095, 4920);
 
-    cmdOK = new QPushButton(QStringLiteral("Close"), this);
+    cmdOK = new pf::CommandButton(QStringLiteral("Close"), this);
     SetFont(cmdOK, kMsSansSerif, 9.75, true);
     SetBackColour(cmdOK, kLightYellow);
     Place(cmdOK, 9000, 6600, 1215, 495);

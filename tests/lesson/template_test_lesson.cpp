@@ -50,15 +50,17 @@ class Lesson final : public LessonTemplate
     void problem() override
     {
         generate();
-        Locate(4, 1);
+        LessonLocate(4, 1);
         kbPrint(QStringLiteral("What is ") + NumStr(a_) + QStringLiteral(" + ") + NumStr(b_) +
                 QStringLiteral("?"));
-        choices(1) = NumStr(a_ + b_);
-        choices(2) = NumStr(a_ + b_ + 1);
-        choices(3) = NumStr(a_ + b_ + 2);
-        choices(4) = NumStr(a_ + b_ + 10);
-        choiceMode = 1;
-        correct = 1;
+        // Through the kit's checks (these four never break a rule).
+        kit::FiveChoices checked(1, 1);
+        const int sum = static_cast<int>(a_ + b_);
+        const int offsets[] = {0, 1, 2, 10};
+        for (int k = 1; k <= 4; ++k)
+            checked.set(k, {NumStr(sum + offsets[k - 1]), kit::Exact(sum + offsets[k - 1])});
+        checked.finish();
+        LessonUseChoices(checked);
         answerRow = 7;
         picAnswerSetParameters(1, answerRow, 10, 0, 0, 12, 40, 6);
         if (whileDrawingProblem)

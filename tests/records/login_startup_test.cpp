@@ -80,6 +80,25 @@ TEST_F(LoginStartUpTest, SingleComputerLoginShowsTheStudentOnTheMenu)
     EXPECT_EQ(gLessonStatus(1, 2), "W");
 }
 
+// A name with Windows-1252 codes 128 to 159 reads the same in the login list and on the menu.
+TEST_F(LoginStartUpTest, TheMenuShowsANameWithCodePageCharactersAsTheLoginDoes)
+{
+    const QByteArray name("Ren\x80" "e \x96 Zo\xeb");
+    const QString shown = QStringLiteral("Ren\u20ace \u2013 Zo\u00eb");
+    write(programFolder(), "STUDENTS.DAT", records_test::RosterRecord(name, 4));
+
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmLogin", [&](QDialog &form) {
+        auto &login = static_cast<FrmLogin &>(form);
+        Pick(login.lstStudents, shown);
+        login.cmdLogin->click();
+    });
+    LoadMainMenu();
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(frmMenu->lblStudent->text(),
+              "Student: \r\n" + shown + QString(21 - name.size(), u' '));
+}
+
 TEST_F(LoginStartUpTest, NetworkLoginShowsTheStudentAndTheClassPercent)
 {
     setSetting(QStringLiteral("records/mode"), 3);

@@ -1,0 +1,118 @@
+#include "lesson/kit/five_choices.h"
+
+#include "platform/fatal.h"
+
+namespace kit
+{
+
+namespace
+{
+
+int choiceCountOf(double mode)
+{
+    return (mode == 1 || mode == -1 || mode == 2 || mode == -2) ? 4 : 5;
+}
+
+bool isNoneOfTheAboveMode(double mode)
+{
+    return mode == 2 || mode == -2;
+}
+
+} // namespace
+
+FiveChoices::FiveChoices(double choiceMode, int correct)
+    : mode_(choiceMode), correct_(correct), count_(choiceCountOf(choiceMode))
+{
+    const int last = isNoneOfTheAboveMode(mode_) ? 5 : count_;
+    if (correct_ < 1 || correct_ > last)
+        pf::EndWithMessage(QStringLiteral("FiveChoices: the right choice %1 is not a choice of "
+                                          "mode %2")
+                               .arg(correct_)
+                               .arg(mode_));
+}
+
+void FiveChoices::set(int k, Choice choice, Redraw redraw)
+{
+    if (k < 1 || k > count_)
+        pf::EndWithMessage(
+            QStringLiteral("FiveChoices: there is no choice %1 in mode %2").arg(k).arg(mode_));
+    entries_[k] = {std::move(choice), std::move(redraw), true};
+}
+
+void FiveChoices::setAnswerValue(Exact value)
+{
+    answerValue_ = std::move(value);
+}
+
+const Choice &FiveChoices::choice(int k) const
+{
+    if (k < 1 || k > count_ || !entries_[k].set)
+        pf::EndWithMessage(QStringLiteral("FiveChoices: choice %1 was not set").arg(k));
+    return entries_[k].choice;
+}
+
+std::optional<QString> FiveChoices::keyText() const
+{
+    if (correct_ > count_)
+        return std::nullopt; // "None of the above"
+    return choice(correct_).text;
+}
+
+const std::optional<Exact> &FiveChoices::keyValue() const
+{
+    if (answerValue_ || correct_ > count_)
+        return answerValue_;
+    return choice(correct_).value;
+}
+
+// Whether wrong choice i breaks a rule; offender is the choice to draw again.
+bool FiveChoices::isFaulty(int i, int &offender) const
+{
+    const Choice &c = choice(i);
+    const std::optional<QString> key = keyText();
+    const std::optional<Exact> &value = keyValue();
+    if ((key && c.text == *key) || (value && c.value && *c.value == *value)) {
+        offender = i;
+        return true;
+    }
+    for (int j = 1; j < i; ++j) {
+        if (j != correct_ && c.text == choice(j).text) {
+            offender = entries_[i].redraw ? i : j;
+            return true;
+        }
+    }
+    return false;
+}
+
+int FiveChoices::offending() const
+{
+    for (int i = 1; i <= count_; ++i) {
+        int offender = 0;
+        if (i != correct_ && isFaulty(i, offender))
+            return offender;
+    }
+    return 0;
+}
+
+void FiveChoices::finish()
+{
+    for (int k = offending(); k != 0; k = offending()) {
+        if (!entries_[k].redraw)
+            pf::EndWithMessage(
+                QStringLiteral("FiveChoices: choice %1 (\"%2\") breaks a rule and cannot be "
+                               "drawn again")
+                    .arg(k)
+                    .arg(entries_[k].choice.text));
+        entries_[k].choice = entries_[k].redraw();
+    }
+}
+
+ChoiceTexts FiveChoices::texts() const
+{
+    ChoiceTexts t;
+    for (int k = 1; k <= count_; ++k)
+        t(k) = choice(k).text;
+    return t;
+}
+
+} // namespace kit
