@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -38,10 +39,12 @@ double realCounterSeconds()
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// A positive time moves the clock by at least a nanosecond, so that a wait that sleeps out what
+// is left of its time on the counter always gets there.
 void advanceVirtual(double seconds)
 {
     if (seconds > 0.0 && std::isfinite(seconds))
-        virtualState().elapsedNs += std::llround(seconds * 1e9);
+        virtualState().elapsedNs += std::max<int64_t>(1, std::llround(seconds * 1e9));
 }
 
 QDateTime virtualNow()
