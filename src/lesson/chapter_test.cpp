@@ -91,7 +91,7 @@ QLabel *autoSizeLabel(QWidget *parent, const QString &text, const QFont &font, i
 QPushButton *makeButton(QWidget *parent, const QString &caption, int left, int top, int width,
                         int height)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setFont(pf::MakeFont(kSansSerif, 8.25, true));
     button->setAutoDefault(false);
     placeTwips(button, left, top, width, height);
@@ -152,6 +152,9 @@ void RunUnitTest()
 
     frmPR->fraAnimSpeed->hide();
     frmPR->fraNav->hide();
+    // The problem mode may still be a concept screen's from the lesson that ran before, and the
+    // screen number it shows means nothing in a unit test.
+    frmPR->lblScreenNumber->hide();
     for (int i = 1; i <= 4; ++i)
         frmPR->picNav(i)->setPicture(frmPR->picHoldImage(i)->picture());
 

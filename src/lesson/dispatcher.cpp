@@ -10,6 +10,11 @@
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
+#include "lessons/unit2/Derivative_of_Monomials.h"
+#include "lessons/unit2/Product_Rule.h"
+#include "lessons/unit2/The_Derivative.h"
+#include "lessons/unit3/Higher_Order_Differentiation.h"
+#include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -50,13 +55,14 @@ const DispatchEntry kDispatchTable[] = {
     {"EVALUATING FUNCTIONS", &Evaluating_Functions::RunLesson, SectionBar::Unchanged},
     {"THE COORDINATE SYSTEM", &The_Coordinate_System::RunLesson, SectionBar::Unchanged},
     {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
-    {"THE DERIVATIVE", nullptr, SectionBar::HiddenDuring},
-    {"DERIVATIVE OF MONOMIALS", nullptr, SectionBar::Unchanged},
+    {"THE DERIVATIVE", &The_Derivative::RunLesson, SectionBar::HiddenDuring},
+    {"DERIVATIVE OF MONOMIALS", &Derivative_of_Monomials::RunLesson, SectionBar::Unchanged},
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
-    {"PRODUCT RULE", nullptr, SectionBar::Unchanged},
+    {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
     {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
-    {"THE CHAIN RULE", nullptr, SectionBar::Unchanged},
-    {"HIGHER ORDER DIFFERENTIATION", nullptr, SectionBar::Unchanged},
+    {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
+    {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
+     SectionBar::Unchanged},
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"MIN/MAX OF QUADRATIC FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},

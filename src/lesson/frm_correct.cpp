@@ -1,6 +1,7 @@
 #include "lesson/frm_correct.h"
 
 #include "lesson/lesson_state.h"
+#include "platform/forms.h"
 #include "platform/surface.h"
 
 #include <QFrame>
@@ -123,7 +124,7 @@ FrmCorrect::FrmCorrect(QWidget *parent)
         {"Leave Lesson", TwipsRect(3000, 3240, 2175, 615)},
     };
     for (int i = 0; i <= 4; ++i) {
-        auto *button = new QPushButton(QString::fromLatin1(options[i].caption), this);
+        auto *button = new pf::CommandButton(QString::fromLatin1(options[i].caption), this);
         cmdOption(i) = button;
         button->setObjectName(QStringLiteral("cmdOption%1").arg(i));
         button->setGeometry(options[i].place);

@@ -226,22 +226,22 @@ void FrmPR::buildControls()
 
     // The navigation buttons: picture captions, except Return to Menu's text.
     for (int i = 0; i <= 10; ++i) {
-        QPushButton *button = i == 3 ? new pf::CommandButton(client) : new QPushButton(client);
-        cmdNavigate(i) = button;
-        button->setObjectName(QStringLiteral("cmdNavigate%1").arg(i));
-        button->setFocusPolicy(Qt::TabFocus);
+        QPushButton *button = nullptr;
         if (i == 3) {
-            button->setText(QStringLiteral("Return to Menu"));
-            button->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
-            QPalette buttonPalette = button->palette();
-            buttonPalette.setColor(QPalette::Button, qcolour(0xC0C0FF));
-            button->setPalette(buttonPalette);
+            auto *menuButton = new pf::CommandButton(QStringLiteral("Return to Menu"), client);
+            menuButton->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+            menuButton->setFaceColour(qcolour(0xC0C0FF));
+            button = menuButton;
         } else {
+            button = new QPushButton(client);
             const QImage caption = NavigationCaptionPicture(i);
             button->setIcon(QIcon(QPixmap::fromImage(caption)));
             button->setIconSize(caption.size());
             button->setStyleSheet(QStringLiteral("QPushButton { border: 0px; padding: 0px; }"));
         }
+        cmdNavigate(i) = button;
+        button->setObjectName(QStringLiteral("cmdNavigate%1").arg(i));
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNavigate_Click(i); });
     }
 
@@ -471,7 +471,10 @@ bool FrmPR::eventFilter(QObject *watched, QEvent *e)
         if (!text.isEmpty()) {
             int16_t keyAscii = static_cast<int16_t>(text.front().unicode());
             Form_KeyPress(keyAscii);
-            if (keyAscii == 0)
+            // A key the controls do not take travels up through every parent, and this
+            // application-wide filter sees it again at each one: Esc would ask its question once
+            // per level. No control of the window uses Esc, so it stops here, answered or not.
+            if (keyAscii == 0 || keyAscii == 27)
                 return true;
         }
     }

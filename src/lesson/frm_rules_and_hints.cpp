@@ -1,6 +1,7 @@
 #include "lesson/frm_rules_and_hints.h"
 
 #include "platform/fatal.h"
+#include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "resources/rules_pictures.h"
@@ -23,7 +24,7 @@ FrmRulesAndHints::FrmRulesAndHints(QWidget *parent)
     picRulesAndHints->setBackColor(pf::vbWhite);
     picRulesAndHints->setAutoSize(true);
     picRulesAndHints->Move(240, 240);
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose = new pf::CommandButton(QStringLiteral("Close"), this);
     cmdClose->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     cmdClose->setGeometry(TwipsRect(0, 0, 1095, 300));
     QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });

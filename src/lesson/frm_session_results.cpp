@@ -2,7 +2,9 @@
 
 #include "lesson/lesson_state.h"
 #include "lesson/print_using_field.h"
+#include "platform/cp1252.h"
 #include "platform/clock.h"
+#include "platform/forms.h"
 #include "platform/runtime.h"
 #include "records/records_state.h"
 #include "shell/shell_state.h"
@@ -84,7 +86,7 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
     lstSessionResults->setGeometry(TwipsRect(360, 1200, 7815, 3180));
     lstSessionResults->setFont(DesignFont(QStringLiteral("Courier New"), 9.75, true));
 
-    cmdMainMenu = new QPushButton(QStringLiteral(" &Return to Main Menu"), this);
+    cmdMainMenu = new pf::CommandButton(QStringLiteral(" &Return to Main Menu"), this);
     cmdMainMenu->setGeometry(TwipsRect(3480, 4680, 1335, 495));
     cmdMainMenu->setFont(DesignFont(kSansSerif, 8.25, true));
     QObject::connect(cmdMainMenu, &QPushButton::clicked, this, [this] { cmdMainMenu_Click(); });
@@ -99,7 +101,8 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
 
 void FrmSessionResults::Form_Activate()
 {
-    Label3->setText(gRecordKeepingEnabled != 0 ? QStringLiteral("Student: ") + gStudentName
+    Label3->setText(gRecordKeepingEnabled != 0 ? QStringLiteral("Student: ") +
+                                                     pf::CodesToUnicode(gStudentName)
                                                : QString());
     lstSessionResults->clear();
     if (gSessionRecords.count() <= 0) {

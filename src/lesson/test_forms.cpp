@@ -3,6 +3,7 @@
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
+#include "platform/forms.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -21,7 +22,7 @@ const QColor kBlue(0, 0, 255);
 QPushButton *MakeButton(QWidget *parent, const QRect &place, const QString &caption, double points,
                         const QColor &back)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setGeometry(place);
     button->setFont(DesignFont(kSansSerif, points, true));
     QPalette palette = button->palette();

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 
+#include <QColor>
 #include <QPushButton>
 
 class QWidget;
@@ -55,8 +56,20 @@ class CommandButton : public QPushButton
   public:
     using QPushButton::QPushButton;
 
+    // Where the caption is drawn: the button's contents area in its present style and state.
+    QRect captionArea() const;
+    // The flags the caption is drawn with.
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    // A button given a back colour has a flat face of exactly that colour inside a raised edge
+    // (sunken while pressed), where the style would shade it.
+    void setFaceColour(const QColor &colour);
+
   protected:
     void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QColor face_; // invalid: the style's own face
 };
 
 } // namespace pf

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,17 @@ FileError ErrorFromErrno(int error)
     return error == ENOENT || error == ENOTDIR ? FileError::NotFound : FileError::Io;
 }
 
+// A write past the user's file-size limit would otherwise end the program by a signal, with no
+// word to the user: ignored, the write fails with EFBIG and is reported like any other failure.
+void IgnoreFileSizeSignal()
+{
+    static const bool ignored = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
 bool TakeLock(int fd, short type)
 {
     struct flock lock = {};
@@ -60,6 +73,74 @@ bool TakeLock(int fd, short type)
     return result == 0;
 }
 
+struct Opened {
+    int fd = -1;
+    FileError error = FileError::None;
+    int systemError = 0;
+    bool readOnly = false; // opened for reading only, the file being read-only to this user
+    struct stat info = {};
+};
+
+int OpenNonBlocking(const QByteArray &native, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens the regular file at a path (a link is followed to it). Never blocking: a pipe or a
+// device planted at the path must not hold the program in open(); whatever is not a regular
+// file is refused before anything is read or written. The descriptor is opened read-write
+// whenever it can be (a read lock needs read access and an exclusive lock write access); a
+// file this user may only read is opened for reading when `forWriting` is false and refused as
+// ReadOnly when it is true. A missing file is created when `create` is true: exclusively, so
+// that a link leading nowhere is refused rather than followed to make a file where it points.
+Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
+{
+    Opened result;
+    int fd = OpenNonBlocking(native, O_RDWR);
+    if (fd < 0 && errno == ENOENT && create) {
+        fd = OpenNonBlocking(native, O_RDWR | O_CREAT | O_EXCL);
+        if (fd < 0 && errno == EEXIST)
+            fd = OpenNonBlocking(native, O_RDWR); // another copy made it meanwhile, or a link
+    }
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        const int refused = errno;
+        if (forWriting) {
+            // "Read-only" only of a file that is there to be read.
+            result.error =
+                ::access(native.constData(), R_OK) == 0 ? FileError::ReadOnly : FileError::Io;
+            result.systemError = refused;
+            return result;
+        }
+        fd = OpenNonBlocking(native, O_RDONLY);
+        result.readOnly = true;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link;
+        result.systemError = error;
+        if (error == ENOENT && lstat(native.constData(), &link) == 0)
+            result.error = FileError::NotRegular; // a link that leads nowhere
+        else if (error == EISDIR || error == ENXIO)
+            result.error = FileError::NotRegular;
+        else
+            result.error = ErrorFromErrno(error);
+        return result;
+    }
+    if (fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode)) {
+        result.systemError = S_ISREG(result.info.st_mode) ? errno : 0;
+        result.error = result.systemError != 0 ? FileError::Io : FileError::NotRegular;
+        ::close(fd);
+        return result;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    result.fd = fd;
+    return result;
+}
+
 } // namespace
 
 RecordFile::~RecordFile()
@@ -67,13 +148,24 @@ RecordFile::~RecordFile()
     close();
 }
 
-FileError RecordFile::fail(FileError error)
+FileError RecordFile::setError(FileError error, int systemError)
+{
+    systemError_ = error == FileError::None ? 0 : systemError;
+    return error_ = error;
+}
+
+FileError RecordFile::fail(FileError error, int systemError)
 {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    return setError(error);
+    return setError(error, systemError);
+}
+
+QString RecordFile::reason() const
+{
+    return error_ == FileError::None ? QString() : DescribeFileError(error_, systemError_);
 }
 
 FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing)
@@ -82,6 +174,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
         EndWithMessage(QStringLiteral("Bad record length"));
     if (isOpen())
         EndWithMessage(QStringLiteral("File already open"));
+    IgnoreFileSizeSignal();
 
     path_ = ResolvePathCaseInsensitive(path);
     length_ = recordLength;
@@ -90,41 +183,26 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     const bool exclusive = sharing != Sharing::Shared;
     const QByteArray native = NativePath(path_);
 
-    // The descriptor is opened read-write whenever it can be: a read lock needs read access and
-    // an exclusive lock write access, whatever the program means to do with the file.
-    const int create = mode == OpenMode::ForReading ? 0 : O_CREAT;
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | create, 0666);
-    } while (fd < 0 && errno == EINTR);
-    bool readOnly = false;
-    if (fd < 0 && (errno == EACCES || errno == EROFS) && mode != OpenMode::ForWriting &&
-        mode != OpenMode::Append) {
-        // A file this user may only read can still be read, under a shared lock at most.
-        do {
-            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        readOnly = true;
-    }
-    if (fd < 0)
-        return setError(ErrorFromErrno(errno));
-    fd_ = fd;
+    const Opened opened = OpenRegular(native, canWrite_, canWrite_);
+    if (opened.fd < 0)
+        return setError(opened.error, opened.systemError);
+    fd_ = opened.fd;
+    const bool readOnly = opened.readOnly;
     if (readOnly)
         canWrite_ = false;
 
     if (!TakeLock(fd_, exclusive && !readOnly ? F_WRLCK : F_RDLCK)) {
         const int error = errno;
-        return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io);
+        return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
+                    error);
     }
     // A file that another copy replaced by a rename between this open and its lock is no
     // longer the file of that name; writing to it would be lost. Report a conflict, so that the
     // caller's retry opens the file that now bears the name.
-    struct stat opened;
     struct stat named;
-    if (fstat(fd_, &opened) == 0 &&
-        (stat(native.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
-         opened.st_dev != named.st_dev))
-        return fail(FileError::LockConflict);
+    if (stat(native.constData(), &named) != 0 || opened.info.st_ino != named.st_ino ||
+        opened.info.st_dev != named.st_dev)
+        return fail(FileError::LockConflict, 0);
     exitHook_ = AddExitHook([this] { close(); });
     return setError(FileError::None);
 }
@@ -143,7 +221,7 @@ qint64 RecordFile::count()
         EndWithMessage(QStringLiteral("Bad file name or number"));
     struct stat info;
     if (fstat(fd_, &info) != 0) {
-        setError(FileError::Io);
+        setError(FileError::Io, errno);
         return -1;
     }
     setError(FileError::None);
@@ -163,7 +241,7 @@ QByteArray RecordFile::readRecord(qint64 n)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            setError(FileError::Io);
+            setError(FileError::Io, errno);
             return QByteArray(length_, '\0');
         }
         if (got == 0)
@@ -189,7 +267,7 @@ FileError RecordFile::writeRecord(qint64 n, const QByteArray &bytes)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            return setError(FileError::Io);
+            return setError(FileError::Io, put < 0 ? errno : ENOSPC);
         done += put;
     }
     return setError(FileError::None);
@@ -213,7 +291,7 @@ FileError RecordFile::truncate(qint64 count)
     do {
         result = ftruncate(fd_, static_cast<off_t>(count) * length_);
     } while (result < 0 && errno == EINTR);
-    return setError(result == 0 ? FileError::None : FileError::Io);
+    return setError(result == 0 ? FileError::None : FileError::Io, errno);
 }
 
 FileError RecordFile::close()
@@ -225,7 +303,122 @@ FileError RecordFile::close()
     // A network file system may report a failed write only now.
     const int result = ::close(fd_);
     fd_ = -1;
-    return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io);
+    return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io, errno);
+}
+
+FileError Replacement::fail(int systemError)
+{
+    systemError_ = systemError;
+    error_ = systemError == ENOENT ? FileError::NotFound : FileError::Io;
+    abandon();
+    return error_;
+}
+
+FileError Replacement::begin(const QString &path, const QString &scratchName)
+{
+    abandon();
+    error_ = FileError::None;
+    systemError_ = 0;
+    const QString real = QFileInfo(ResolvePathCaseInsensitive(path)).canonicalFilePath();
+    if (real.isEmpty())
+        return fail(ENOENT);
+    target_ = NativePath(real);
+    QByteArray pattern =
+        NativePath(QFileInfo(real).absolutePath() + u'/' + scratchName + QStringLiteral(".XXXXXX"));
+    // mkstemp creates with O_EXCL: a name that exists already, a link included, is never used.
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    fd_ = fd;
+    scratch_ = pattern;
+    return error_;
+}
+
+FileError Replacement::write(const char *bytes, qsizetype size)
+{
+    if (fd_ < 0)
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, bytes, static_cast<size_t>(size));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return fail(put < 0 ? errno : ENOSPC);
+        bytes += put;
+        size -= put;
+    }
+    return error_;
+}
+
+FileError Replacement::commit()
+{
+    if (fd_ < 0)
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    struct stat old;
+    if (::stat(target_.constData(), &old) != 0)
+        return fail(errno);
+    if (::fchmod(fd_, old.st_mode & 07777) != 0)
+        return fail(errno);
+    // Another user's file keeps its owner when the system allows this user to give it; when it
+    // does not, the permissions above still let everyone who could write the file write it.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        (void)::fchown(fd_, old.st_uid, old.st_gid);
+    if (::fsync(fd_) != 0)
+        return fail(errno);
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        return fail(errno);
+    }
+    fd_ = -1;
+    if (::rename(scratch_.constData(), target_.constData()) != 0)
+        return fail(errno);
+    scratch_.clear();
+    // The rename lasts only once the folder's entry is on disk as well.
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return error_;
+}
+
+void Replacement::abandon()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!scratch_.isEmpty()) {
+        ::unlink(scratch_.constData());
+        scratch_.clear();
+    }
+}
+
+QString Replacement::reason() const
+{
+    return DescribeFileError(error_, systemError_);
+}
+
+QString DescribeFileError(FileError error, int systemError)
+{
+    switch (error) {
+    case FileError::None:
+        return QString();
+    case FileError::LockConflict:
+        return QStringLiteral("another copy of the program is using it");
+    case FileError::NotFound:
+        return QStringLiteral("it or its folder does not exist");
+    case FileError::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    case FileError::ReadOnly:
+        return QStringLiteral("it is read-only");
+    case FileError::Io:
+        break;
+    }
+    if (systemError == 0)
+        return QStringLiteral("the system refused it");
+    return QString::fromLocal8Bit(std::strerror(systemError));
 }
 
 QString ResolveFileCaseInsensitive(const QString &folder, const QString &name)
@@ -260,6 +453,30 @@ qint64 FileLen(const QString &path)
 {
     const QFileInfo info(ResolvePathCaseInsensitive(path));
     return info.isFile() ? info.size() : -1;
+}
+
+FileError CheckChangeable(const QString &path, int *systemError)
+{
+    const QByteArray native = NativePath(ResolvePathCaseInsensitive(path));
+    const Opened opened = OpenRegular(native, true, false);
+    int error = opened.systemError;
+    FileError result = opened.error;
+    if (opened.fd >= 0) {
+        ::close(opened.fd);
+    } else if (result == FileError::NotFound) {
+        // Nothing there yet: the file could be made when its folder may be written.
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+        if (::access(folder.constData(), W_OK | X_OK) == 0) {
+            result = FileError::None;
+            error = 0;
+        } else {
+            error = errno;
+            result = ErrorFromErrno(error);
+        }
+    }
+    if (systemError)
+        *systemError = error;
+    return result;
 }
 
 FileError Kill(const QString &path)

@@ -21,13 +21,15 @@ enum class FileError {
     None,
     LockConflict, // another open holds a lock that this one's sharing does not allow
     NotFound,     // the file (for reading) or its folder does not exist
+    NotRegular,   // a folder, a pipe, a device or a link that leads nowhere sits at the path
+    ReadOnly,     // the file may be read but not changed by this user
     Io,           // anything else the system refused
 };
 
 enum class OpenMode {
     ForReading,
     ForWriting,
-    ForReadWrite, // the default access; falls back to reading when the file cannot be written
+    ForReadWrite, // the default access; a file this user may only read is refused (ReadOnly)
     Append,       // as ForWriting; the caller adds records with append()
 };
 
@@ -47,7 +49,9 @@ class RecordFile
     RecordFile &operator=(const RecordFile &) = delete;
 
     // Opens the file for records of recordLength bytes. Every mode but ForReading creates a
-    // missing file. An open file is closed when the program ends through EndProgram.
+    // missing file. Only a regular file (or a link to one) is opened: whatever else sits at the
+    // path is refused at once, without waiting on it. An open file is closed when the program
+    // ends through EndProgram.
     FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
                    Sharing sharing = Sharing::Shared);
     bool isOpen() const { return fd_ >= 0; }
@@ -71,10 +75,13 @@ class RecordFile
 
     // The outcome of the last operation.
     FileError error() const { return error_; }
+    // The system's reason for the last failure, in words ("No space left on device"), or an
+    // empty text after a success.
+    QString reason() const;
 
   private:
-    FileError fail(FileError error);
-    FileError setError(FileError error) { return error_ = error; }
+    FileError fail(FileError error, int systemError);
+    FileError setError(FileError error, int systemError = 0);
     void requireOpen(bool forWriting) const;
 
     int fd_ = -1;
@@ -84,13 +91,60 @@ class RecordFile
     int exitHook_ = 0;
     QString path_;
     FileError error_ = FileError::None;
+    int systemError_ = 0;
 };
+
+// New content for an existing file, written beside it and put in its place in one step, so that
+// the file is at every moment either wholly old or wholly new. The new content goes into a
+// scratch file of a unique name in the real file's folder (a link at the path is followed to
+// the file it names, and the link stays), created exclusively so that a link planted under a
+// scratch name is never followed. Committing gives the scratch file the old file's permissions
+// (and owner, where the system allows), flushes it to disk and renames it over the real file; a
+// replacement that is not committed removes its scratch file.
+class Replacement
+{
+  public:
+    Replacement() = default;
+    ~Replacement() { abandon(); }
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+
+    // Starts the replacement of the file at path (which must exist); the scratch file's name
+    // begins with scratchName.
+    FileError begin(const QString &path, const QString &scratchName);
+    FileError write(const char *bytes, qsizetype size);
+    FileError commit();
+    // Removes the scratch file; nothing happens to the real file.
+    void abandon();
+
+    // The system's reason for the last failure, in words.
+    QString reason() const;
+
+  private:
+    FileError fail(int systemError);
+
+    int fd_ = -1;
+    QByteArray target_;
+    QByteArray scratch_;
+    FileError error_ = FileError::None;
+    int systemError_ = 0;
+};
+
+// A short plain description of a failure for the user: the system's reason when there is
+// one, else what the error means ("it is not a regular file").
+QString DescribeFileError(FileError error, int systemError = 0);
 
 // The existing file in folder whose name equals name ignoring ASCII case (the exact spelling
 // first), or folder/name when there is none.
 QString ResolveFileCaseInsensitive(const QString &folder, const QString &name);
 // The same for the last part of a path.
 QString ResolvePathCaseInsensitive(const QString &path);
+
+// Whether the file at path could be opened for change now: None for a regular file (or a link
+// to one) this user may write, or for no file at all in a folder this user may write;
+// NotRegular, ReadOnly, NotFound (no such folder) or Io otherwise, with the system's error
+// number in *systemError. Nothing is created or changed.
+FileError CheckChangeable(const QString &path, int *systemError = nullptr);
 
 bool FileExists(const QString &path);
 // The length in bytes, or -1 when the file does not exist.

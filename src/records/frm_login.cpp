@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/forms.h"
 #include "platform/runtime.h"
 #include "records/frm_students.h"
 #include "records/login.h"
@@ -27,8 +28,9 @@ const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
 QStringList ReadRoster()
 {
     QStringList records;
-    if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records))
-        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file STUDENTS.DAT"));
+    QString problem;
+    if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records, &problem))
+        pf::EndWithMessage(ReadFailedMessage(QStringLiteral("STUDENTS.DAT"), problem));
     return records;
 }
 
@@ -56,14 +58,14 @@ FrmLogin::FrmLogin(QWidget *parent)
     lstStudents->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] { lstStudents_Click(); });
 
-    cmdLogin = new QPushButton(QStringLiteral("&Login"), this);
+    cmdLogin = new pf::CommandButton(QStringLiteral("&Login"), this);
     cmdLogin->setGeometry(TwipsRect(600, 4080, 1935, 495));
     cmdLogin->setFont(buttonFont);
     cmdLogin->setEnabled(false);
     cmdLogin->setDefault(true);
     connect(cmdLogin, &QPushButton::clicked, this, [this] { cmdLogin_Click(); });
 
-    cmdSkip = new QPushButton(QStringLiteral("&Skip Login"), this);
+    cmdSkip = new pf::CommandButton(QStringLiteral("&Skip Login"), this);
     cmdSkip->setGeometry(TwipsRect(3060, 4080, 1935, 495));
     cmdSkip->setFont(buttonFont);
     connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });

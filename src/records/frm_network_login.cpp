@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/forms.h"
 #include "platform/runtime.h"
 #include "records/login.h"
 #include "records/record_files.h"
@@ -37,7 +38,7 @@ QLabel *MakeBorderedLabel(QWidget *parent, const QRect &place, const QFont &font
 
 QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &place)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setGeometry(place);
     button->setFont(DesignFont(kSansSerif, 8.25, true));
     return button;
@@ -69,8 +70,9 @@ class StarPasswordStyle final : public QProxyStyle
 QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName)
 {
     QStringList records;
-    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records))
-        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file ") + shownName);
+    QString problem;
+    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records, &problem))
+        pf::EndWithMessage(ReadFailedMessage(shownName, problem));
     return records;
 }
 

@@ -1,5 +1,6 @@
 #include "records/frm_records.h"
 
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <vector>
 
 using namespace records_look;
 
@@ -25,10 +27,12 @@ namespace
 {
 
 const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+constexpr int kNameRole = Qt::UserRole;
+constexpr int kNumberRole = Qt::UserRole + 1;
 
 QPushButton *button(QWidget *parent, const QString &caption, int left, int top, int width)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new pf::CommandButton(caption, parent);
     SetFont(b, kMsSansSerif, 9.75, true);
     b->setAutoDefault(false);
     Place(b, left, top, width, 630);
@@ -59,8 +63,9 @@ FrmRecords::FrmRecords(QWidget *parent) : QDialog(parent)
     lstStudents = new QListWidget(this);
     SetFont(lstStudents, QStringLiteral("Courier New"), 12, true);
     SetBackColour(lstStudents, kWhite);
-    // The number stands far to the right of each entry, out of sight.
+    // An entry shows the whole name; the student's number is the entry's data.
     lstStudents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstStudents->setTextElideMode(Qt::ElideNone);
     Place(lstStudents, 2640, 480, 3255, 2760);
 
     Frame1 = new QGroupBox(QStringLiteral("Test Passing Percent"), this);
@@ -96,8 +101,10 @@ FrmRecords::FrmRecords(QWidget *parent) : QDialog(parent)
         connect(cmdSelected[i], &QPushButton::clicked, this, [this, i] { cmdSelected_Click(i); });
     }
     connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
-    connect(lstStudents, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // A student is chosen by selecting an entry. The list's current row alone is no choice: the
+    // list makes its first entry current when it first gets the focus.
+    connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!lstStudents->selectedItems().isEmpty())
             lstStudents_Click();
     });
 
@@ -121,23 +128,29 @@ void FrmRecords::Form_Load()
 void FrmRecords::UpdateStudentList()
 {
     lstStudents->clear();
-    QStringList entries;
+    struct Entry {
+        QString name;   // the record's 21-character name field
+        QString number; // its two-character student number
+    };
+    std::vector<Entry> entries;
     ReadRecordBlocks(
         QString::fromUtf16(kStudentsFileName), kStudentRecordLength,
         [&](const char *records, qsizetype count) {
             for (qsizetype i = 0; i < count; ++i) {
                 const QString record =
                     QString::fromLatin1(records + i * kStudentRecordLength, kStudentRecordLength);
-                entries.push_back(record.left(21) + QString(100, u' ') + record.mid(21, 2));
+                entries.push_back({record.left(21), record.mid(21, 2)});
             }
         });
-    // Alphabetical order, as a sorted list box keeps it.
-    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // Alphabetical order, as a sorted list box keeps it; one name twice goes by number.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return QString::compare(a.name + a.number, b.name + b.number, Qt::CaseInsensitive) < 0;
     });
-    for (const QString &entry : entries) {
-        auto *item = new QListWidgetItem(pf::GlyphText(entry, QStringLiteral("Courier New")));
-        item->setData(Qt::UserRole, entry);
+    for (const Entry &entry : entries) {
+        auto *item = new QListWidgetItem(
+            pf::GlyphText(pf::RTrim(entry.name), QStringLiteral("Courier New")));
+        item->setData(kNameRole, pf::RTrim(entry.name));
+        item->setData(kNumberRole, entry.number);
         lstStudents->addItem(item);
     }
     lstStudents->setCurrentRow(-1);
@@ -199,20 +212,31 @@ void FrmRecords::cmdSelected_Click(int index)
     }
 }
 
+const QListWidgetItem *FrmRecords::selectedStudent() const
+{
+    const QList<QListWidgetItem *> selected = lstStudents->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
 int16_t FrmRecords::SelectedStudentNumber() const
 {
-    const QListWidgetItem *item = lstStudents->currentItem();
+    const QListWidgetItem *item = selectedStudent();
     if (!item)
         return 0;
-    return static_cast<int16_t>(pf::Val(item->data(Qt::UserRole).toString().right(2)));
+    return static_cast<int16_t>(pf::Val(item->data(kNumberRole).toString()));
 }
 
 QString FrmRecords::SelectedStudentName() const
 {
-    const QListWidgetItem *item = lstStudents->currentItem();
+    const QListWidgetItem *item = selectedStudent();
     if (!item)
         return QString();
-    return pf::RTrim(item->data(Qt::UserRole).toString().left(21));
+    return item->data(kNameRole).toString();
+}
+
+QString FrmRecords::SelectedStudentShownName() const
+{
+    return pf::CodesToUnicode(SelectedStudentName());
 }
 
 void FrmRecords::showDisplay(const QString &caption)
@@ -235,7 +259,7 @@ void FrmRecords::DisplayRecords()
     const int16_t number = SelectedStudentNumber();
     gSortKey = kSortByName;
     DisplayStudentRecords(number);
-    showDisplay(QStringLiteral("STUDENT RECORDS: ") + SelectedStudentName());
+    showDisplay(QStringLiteral("STUDENT RECORDS: ") + SelectedStudentShownName());
 }
 
 void FrmRecords::PrintAll()
@@ -258,7 +282,7 @@ void FrmRecords::EraseAll()
 void FrmRecords::EraseRecords()
 {
     if (pf::MsgBox(QStringLiteral("Are you sure you want to erase this student's records?") +
-                       QStringLiteral("\r\n\r\n") + SelectedStudentName(),
+                       QStringLiteral("\r\n\r\n") + SelectedStudentShownName(),
                    pf::vbYesNo + pf::vbExclamation) == pf::vbYes)
         EraseStudentRecords(SelectedStudentNumber(), 1);
 }

@@ -9,6 +9,7 @@
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 
@@ -41,10 +42,12 @@ class FrmRecords : public QDialog
     void EraseAll();
     void EraseRecords();
 
-    // The selected student's number (the entry's last two characters) and name (its first 21
-    // characters without trailing blanks).
+    // The selected student's number and name (without trailing blanks); 0 and empty while no
+    // student is selected.
     int16_t SelectedStudentNumber() const;
     QString SelectedStudentName() const;
+    // The same name in the characters a window shows (Windows-1252 codes 128 to 159 mapped).
+    QString SelectedStudentShownName() const;
 
     QLabel *Label1 = nullptr; // "Student List"
     QListWidget *lstStudents = nullptr;
@@ -59,6 +62,7 @@ class FrmRecords : public QDialog
 
   private:
     void showDisplay(const QString &caption);
+    const QListWidgetItem *selectedStudent() const;
 };
 
 // The passing percent of option 1 to 5.

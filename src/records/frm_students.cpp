@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "records/login.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <array>
 #include <memory>
 
 using shell::DesignFont;
@@ -23,22 +25,27 @@ namespace
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
 
-// Opens the roster alone for a change. A roster that cannot be opened is reported.
+QString WriteFailedMessage(const QString &problem)
+{
+    return QStringLiteral("Failed in attempt to write file STUDENTS.DAT: ") + problem +
+           QStringLiteral(".\r\nThe file has not been changed.");
+}
+
+// Opens the roster alone for a change, waiting out another copy's lock for a while. A roster
+// that cannot be opened is reported with the reason.
 bool OpenRosterForChange(pf::RecordFile &file)
 {
-    const QString path = pf::ResolveFileCaseInsensitive(gDataPath, kStudentsFile);
-    if (file.open(path, kStudentRecordLength, pf::OpenMode::ForReadWrite,
-                  pf::Sharing::LockReadWrite) == pf::FileError::None)
+    if (OpenDataFileExclusive(file, kStudentsFile, kStudentRecordLength) == pf::FileError::None)
         return true;
-    pf::MsgBox(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"), pf::vbExclamation);
+    pf::MsgBox(WriteFailedMessage(file.reason()), pf::vbExclamation);
     return false;
 }
 
 bool CloseRoster(pf::RecordFile &file, bool written)
 {
+    const QString problem = file.reason();
     if (file.close() != pf::FileError::None || !written) {
-        pf::MsgBox(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"),
-                   pf::vbExclamation);
+        pf::MsgBox(WriteFailedMessage(written ? file.reason() : problem), pf::vbExclamation);
         return false;
     }
     return true;
@@ -46,7 +53,7 @@ bool CloseRoster(pf::RecordFile &file, bool written)
 
 QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &place)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setGeometry(place);
     button->setFont(DesignFont(kSansSerif, 9.75, true));
     button->setAutoDefault(false);
@@ -74,34 +81,43 @@ int16_t LowestFreeStudentNumber()
 
 bool FileAddStudent(const QString &studentName)
 {
-    const int16_t number = LowestFreeStudentNumber();
-    if (number == 0)
-        return false;
     pf::RecordFile file;
     if (!OpenRosterForChange(file))
         return false;
-    const bool written = file.append(pf::EncodeCp1252(MakeStudentRecord(studentName, number))) ==
-                         pf::FileError::None;
+    // The free number is looked up under the lock, so that two copies adding at once never
+    // give out the same number.
+    std::array<bool, kMaxStudents + 1> taken{};
+    const qint64 count = file.count();
+    for (qint64 n = 1; n <= count; ++n) {
+        const int number = FieldNumber(file.readRecord(n).constData() + 21, 2);
+        if (file.error() != pf::FileError::None)
+            return CloseRoster(file, false);
+        if (number >= 1 && number <= kMaxStudents)
+            taken[static_cast<std::size_t>(number)] = true;
+    }
+    int16_t number = 1;
+    while (number <= kMaxStudents && taken[static_cast<std::size_t>(number)])
+        ++number;
+    if (number > kMaxStudents) {
+        file.close();
+        return false;
+    }
+    const bool written = count >= 0 &&
+                         file.append(pf::EncodeCp1252(MakeStudentRecord(studentName, number))) ==
+                             pf::FileError::None;
     return CloseRoster(file, written);
 }
 
 bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
 {
     if (deleteCase == 1) {
-        const bool written = RewriteRecordFile(
+        QString problem;
+        const bool written = DropRecords(
             kStudentsFile, QString::fromUtf16(kStudentsScratchName), kStudentRecordLength,
-            [&](const QByteArray &records) {
-                QByteArray kept;
-                for (qsizetype at = 0; at < records.size(); at += kStudentRecordLength) {
-                    const char *record = records.constData() + at;
-                    if (FieldNumber(record + 21, 2) != studentNum)
-                        kept.append(record, kStudentRecordLength);
-                }
-                return kept;
-            });
+            [&](const char *record) { return FieldNumber(record + 21, 2) == studentNum; },
+            &problem);
         if (!written)
-            pf::MsgBox(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"),
-                       pf::vbExclamation);
+            pf::MsgBox(WriteFailedMessage(problem), pf::vbExclamation);
         return written;
     }
     if (deleteCase == 2) {
@@ -130,6 +146,21 @@ bool FileEditStudent(int16_t studentNum, const QString &newStudentName)
         written = file.writeRecord(n, record) == pf::FileError::None;
     }
     return CloseRoster(file, written && count >= 0);
+}
+
+bool DeleteStudentAndRecords(int16_t studentNum)
+{
+    // The student stays on the roster when the records could not be erased, so that no records
+    // are left behind for a number the next new student would get; neither file is touched
+    // unless both can be changed.
+    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
+           EraseStudentRecords(studentNum, 1) && FileDeleteStudent(studentNum, 1);
+}
+
+bool ClearStudentsAndRecords()
+{
+    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
+           EraseStudentRecords(0, 2) && FileDeleteStudent(0, 2);
 }
 
 void ShowStudentNameManager()
@@ -293,10 +324,7 @@ void FrmStudents::DeleteStudent()
         QStringLiteral("Are you sure you want to delete this student?\r\n\r\n") +
         pf::CodesToUnicode(item->data(kNameFieldRole).toString());
     if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation) == pf::vbYes) {
-        // The student stays on the roster when the records could not be erased, so that no
-        // records are left behind for a number the next new student would get.
-        if (EraseStudentRecords(number, 1))
-            FileDeleteStudent(number, 1);
+        DeleteStudentAndRecords(number);
         UpdateStudentList();
     } else {
         lstStudents->setCurrentRow(-1);
@@ -310,8 +338,7 @@ void FrmStudents::EraseAllStudents()
     if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?"),
                    pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
         return;
-    if (EraseStudentRecords(0, 2))
-        FileDeleteStudent(0, 2);
+    ClearStudentsAndRecords();
     UpdateStudentList();
 }
 

@@ -52,6 +52,11 @@ bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase);
 bool FileEditStudent(int16_t studentNum, const QString &newStudentName);
 // The lowest number from 1 to 99 that no student has, or 0 when all are in use.
 int16_t LowestFreeStudentNumber();
+// Deleting a student erases the student's records, then takes the student off the roster;
+// clearing the list empties both files. Neither file is touched unless both can be changed
+// (the user is told which cannot, and why). True when both were changed.
+bool DeleteStudentAndRecords(int16_t studentNum);
+bool ClearStudentsAndRecords();
 
 // Shows the name manager modally. The caller has checked the teacher password.
 void ShowStudentNameManager();

@@ -116,14 +116,16 @@ void LoadLessonStatus(int16_t classNum, int16_t studentNum)
 {
     ClearLessonStatusCells();
 
-    const bool read = ReadRecordBlocks(QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
-                                       [&](const char *records, qsizetype count) {
-                                           for (qsizetype i = 0; i < count; ++i)
-                                               applyRecord(records + i * kActivityRecordLength,
-                                                           classNum, studentNum);
-                                       });
+    QString problem;
+    const bool read = ReadRecordBlocks(
+        QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
+        [&](const char *records, qsizetype count) {
+            for (qsizetype i = 0; i < count; ++i)
+                applyRecord(records + i * kActivityRecordLength, classNum, studentNum);
+        },
+        &problem);
     if (!read)
-        pf::EndWithMessage(QStringLiteral("Failed in attempt to read file RECORDS.DAT"));
+        pf::EndWithMessage(ReadFailedMessage(QStringLiteral("RECORDS.DAT"), problem));
     UpdateUnitStatus();
 }
 

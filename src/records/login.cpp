@@ -77,14 +77,18 @@ QListWidgetItem *MakeLoginItem(const LoginListEntry &entry)
     return item;
 }
 
-bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records)
+bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records,
+                     QString *problem)
 {
     records->clear();
-    return ReadRecordBlocks(fileName, recordLength, [&](const char *block, qsizetype count) {
-        for (qsizetype i = 0; i < count; ++i)
-            records->append(
-                pf::DecodeCp1252Bytes(QByteArray(block + i * recordLength, recordLength)));
-    });
+    return ReadRecordBlocks(
+        fileName, recordLength,
+        [&](const char *block, qsizetype count) {
+            for (qsizetype i = 0; i < count; ++i)
+                records->append(
+                    pf::DecodeCp1252Bytes(QByteArray(block + i * recordLength, recordLength)));
+        },
+        problem);
 }
 
 namespace

@@ -71,7 +71,8 @@ QListWidgetItem *MakeLoginItem(const LoginListEntry &entry);
 
 // The whole records of a file in the data folder, each as a string of code-page codes, read
 // shared; a missing file has none. False when the file could not be read.
-bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records);
+bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records,
+                     QString *problem = nullptr);
 
 // Makes Esc on the form click the button, as a form's cancel button answers it.
 void SetCancelButton(QWidget *form, QAbstractButton *button);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -130,6 +131,10 @@ QString errorText(pf::FileError error)
         return QStringLiteral("70 - Permission denied");
     case pf::FileError::NotFound:
         return QStringLiteral("76 - Path not found");
+    case pf::FileError::ReadOnly:
+        return QStringLiteral("75 - Path/File access error (read-only)");
+    case pf::FileError::NotRegular:
+        return QStringLiteral("75 - Path/File access error (not a regular file)");
     case pf::FileError::Io:
         break;
     }
@@ -142,35 +147,56 @@ QString saveFailedMessage()
                           "but after 45 seconds it is still not possible.");
 }
 
-// Opens the file exclusively and runs `write` on it, trying again on any failure for the lock
-// window. When the window has passed the user is told and may try again; declining ends the
-// program (the record is lost then, but not silently).
-void writeLocked(const QString &path, int recordLength,
+// The name of a data file as the messages write it.
+QString shownName(const QString &fileName)
+{
+    return fileName.toUpper();
+}
+
+// Opens the file exclusively and runs `write` on it. Only a lock held by another copy is
+// waited out, for the lock window; when it has passed the user is told and may try again, and
+// declining ends the program (the record is lost then, but not silently). Any other failure is
+// reported at once with its reason; the user may try again or go on without the record.
+void writeLocked(const QString &fileName, int recordLength,
                  const std::function<pf::FileError(pf::RecordFile &)> &write,
                  const std::function<QString(pf::FileError)> &failureMessage)
 {
     pf::FileError lastError = pf::FileError::None;
+    QString reason;
     const auto attempt = [&] {
         pf::RecordFile file;
-        lastError =
-            file.open(path, recordLength, pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite);
+        lastError = file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
+                              pf::Sharing::LockReadWrite);
         if (lastError == pf::FileError::None)
             lastError = write(file);
+        reason = file.reason();
         const pf::FileError closed = file.close();
-        if (lastError == pf::FileError::None)
+        if (lastError == pf::FileError::None) {
             lastError = closed;
-        return lastError == pf::FileError::None;
+            reason = file.reason();
+        }
+        return lastError != pf::FileError::LockConflict;
     };
     for (;;) {
         pf::SetHourglass(false);
-        const bool saved = RetryForLockWindow(attempt);
+        const bool unlocked = RetryForLockWindow(attempt);
         pf::SetHourglass(false);
-        if (saved)
+        if (unlocked && lastError == pf::FileError::None)
             return;
+        if (!unlocked) {
+            const QString prompt =
+                failureMessage(lastError) + QStringLiteral("\r\n\r\nDo you want to try again?");
+            if (pf::MsgBox(prompt, pf::vbYesNo) != pf::vbYes)
+                pf::EndProgram();
+            continue;
+        }
         const QString prompt =
-            failureMessage(lastError) + QStringLiteral("\r\n\r\nDo you want to try again?");
-        if (pf::MsgBox(prompt, pf::vbYesNo) != pf::vbYes)
-            pf::EndProgram();
+            QStringLiteral("We could not save your data in the file ") + shownName(fileName) +
+            QStringLiteral(": ") + reason +
+            QStringLiteral(".\r\n\r\nDo you want to try again? If not, the program goes on "
+                           "without saving this record.");
+        if (pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
+            return;
     }
 }
 
@@ -209,29 +235,6 @@ bool readBlocks(pf::RecordFile &file, int recordLength,
     return true;
 }
 
-// Makes a rename durable: the folder's entry is flushed as well as the file.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool writeScratchFile(const QString &scratchPath, const QByteArray &records)
-{
-    QFile scratch(scratchPath);
-    if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = scratch.write(records) == records.size() && scratch.flush() &&
-                         ::fsync(scratch.handle()) == 0;
-    scratch.close();
-    if (!written)
-        scratch.remove();
-    return written;
-}
-
 } // namespace
 
 bool RetryForLockWindow(const std::function<bool()> &attempt)
@@ -253,7 +256,7 @@ void AppendRecord(const QString &record)
 {
     const QByteArray bytes = pf::EncodeCp1252(PadField(record, kActivityRecordLength));
     writeLocked(
-        dataFile(QString::fromUtf16(kRecordsFileName)), kActivityRecordLength,
+        QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](pf::RecordFile &file) { return file.append(bytes); },
         [](pf::FileError) { return saveFailedMessage(); });
 }
@@ -262,7 +265,7 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
 {
     const QByteArray bytes = pf::EncodeCp1252(PadField(record, kDiagnosticRecordLength));
     writeLocked(
-        dataFile(QString::fromUtf16(kDiagnosticFileName)), kDiagnosticRecordLength,
+        QString::fromUtf16(kDiagnosticFileName), kDiagnosticRecordLength,
         [&](pf::RecordFile &file) {
             return recordNumber == -1 ? file.append(bytes) : file.writeRecord(recordNumber, bytes);
         },
@@ -273,7 +276,8 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
 }
 
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
-                      const std::function<void(const char *, qsizetype)> &consume)
+                      const std::function<void(const char *, qsizetype)> &consume,
+                      QString *problem)
 {
     const int perBlock = recordsPerBlock(recordLength);
     pf::RecordFile file;
@@ -284,90 +288,180 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
                           pf::Sharing::Shared);
         return error != pf::FileError::LockConflict;
     });
-    if (!unlocked)
-        return false;
     if (error == pf::FileError::NotFound)
         return true;
-    if (error != pf::FileError::None)
+    if (!unlocked || error != pf::FileError::None) {
+        if (problem)
+            *problem = file.reason();
         return false;
+    }
 
     // Nobody appends while the shared lock is held, so the length stays as measured.
     const bool read = readBlocks(file, recordLength, consume);
+    if (problem && !read)
+        *problem = file.reason();
     return file.close() == pf::FileError::None && read;
 }
 
-bool RewriteRecordFile(const QString &fileName, const QString &scratchName, int recordLength,
-                       const std::function<QByteArray(const QByteArray &)> &rewrite)
+pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName,
+                                    int recordLength)
+{
+    return openExclusive(file, dataFile(fileName), recordLength);
+}
+
+QString ReadFailedMessage(const QString &shownName, const QString &problem)
+{
+    QString message = QStringLiteral("Failed in attempt to read file ") + shownName;
+    if (!problem.isEmpty())
+        message += QStringLiteral(": ") + problem + u'.';
+    return message;
+}
+
+QString ChangeRefusedMessage(const QString &fileName, const QString &problem)
+{
+    return QStringLiteral("The file ") + shownName(fileName) +
+           QStringLiteral(" cannot be changed: ") + problem +
+           QStringLiteral(".\r\n\r\nNothing has been changed.");
+}
+
+bool DataFileChangeable(const QString &fileName, QString *problem)
+{
+    int systemError = 0;
+    const pf::FileError error = pf::CheckChangeable(dataFile(fileName), &systemError);
+    if (error == pf::FileError::None)
+        return true;
+    *problem = pf::DescribeFileError(error, systemError);
+    return false;
+}
+
+bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames)
+{
+    for (const char16_t *name : fileNames) {
+        const QString fileName = QString::fromUtf16(name);
+        QString problem;
+        if (!DataFileChangeable(fileName, &problem)) {
+            pf::MsgBox(ChangeRefusedMessage(fileName, problem), pf::vbExclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DropRecords(const QString &fileName, const QString &scratchName, int recordLength,
+                 const std::function<bool(const char *record)> &drop, QString *problem)
 {
     pf::RecordFile file;
-    const int blockLength = recordsPerBlock(recordLength) * recordLength;
-    if (openExclusive(file, dataFile(fileName), blockLength) != pf::FileError::None)
+    const int perBlock = recordsPerBlock(recordLength);
+    if (openExclusive(file, dataFile(fileName), perBlock * recordLength) != pf::FileError::None) {
+        *problem = file.reason();
         return false;
-    QByteArray records;
-    const bool read = readBlocks(file, recordLength, [&](const char *block, qsizetype count) {
-        records.append(block, count * recordLength);
-    });
-    if (!read) {
+    }
+    const qint64 length = pf::FileLen(file.path());
+    const qint64 records = std::max<qint64>(length, 0) / recordLength;
+    const qint64 blocks = (records + perBlock - 1) / perBlock;
+    const auto recordsIn = [&](qint64 block) {
+        return std::min<qint64>(perBlock, records - (block - 1) * perBlock);
+    };
+    const auto readFailed = [&] {
+        *problem = file.reason();
         file.close();
         return false;
-    }
-    const QByteArray kept = rewrite(records);
-    if (kept.size() % recordLength != 0)
-        pf::EndWithMessage(QStringLiteral("Incorrect Record Length."));
-    if (kept == records && pf::FileLen(file.path()) == records.size())
-        return file.close() == pf::FileError::None; // nothing to change
+    };
 
-    // The file is replaced in one step: until the rename it is untouched, after it complete.
-    const QString folder = QFileInfo(file.path()).absolutePath();
-    const QString scratchPath = pf::ResolveFileCaseInsensitive(folder, scratchName);
-    bool replaced = writeScratchFile(scratchPath, kept);
-    if (replaced) {
-        replaced = std::rename(QFile::encodeName(scratchPath).constData(),
-                               QFile::encodeName(file.path()).constData()) == 0;
-        if (replaced)
-            syncFolder(folder);
-        else
-            QFile::remove(scratchPath);
+    // The kept records go to the new file block by block, so memory does not grow with the
+    // file. The new file is begun only once there is something to leave out: a trailing
+    // fragment, or the first record to drop (the blocks before it are copied whole then).
+    pf::Replacement replacement;
+    bool started = false;
+    const auto start = [&](qint64 wholeBlocks) {
+        if (replacement.begin(file.path(), scratchName) != pf::FileError::None)
+            return false;
+        started = true;
+        for (qint64 block = 1; block <= wholeBlocks; ++block) {
+            const QByteArray bytes = file.readRecord(block);
+            if (file.error() != pf::FileError::None ||
+                replacement.write(bytes.constData(), recordsIn(block) * recordLength) !=
+                    pf::FileError::None)
+                return false;
+        }
+        return true;
+    };
+    const auto startFailed = [&] {
+        *problem = file.error() != pf::FileError::None ? file.reason() : replacement.reason();
+        replacement.abandon();
+        file.close();
+        return false;
+    };
+
+    if (length % recordLength != 0 && !start(0))
+        return startFailed();
+    QByteArray kept(qsizetype(perBlock) * recordLength, '\0');
+    for (qint64 block = 1; block <= blocks; ++block) {
+        const QByteArray bytes = file.readRecord(block);
+        if (file.error() != pf::FileError::None)
+            return readFailed();
+        char *next = kept.data();
+        const qint64 count = recordsIn(block);
+        for (qint64 i = 0; i < count; ++i) {
+            const char *record = bytes.constData() + i * recordLength;
+            if (!drop(record)) {
+                std::memcpy(next, record, static_cast<std::size_t>(recordLength));
+                next += recordLength;
+            } else if (!started && !start(block - 1)) {
+                return startFailed();
+            }
+        }
+        if (started && replacement.write(kept.constData(), next - kept.constData()) !=
+                           pf::FileError::None)
+            return startFailed();
     }
+    if (!started) { // nothing to change
+        if (file.close() == pf::FileError::None)
+            return true;
+        *problem = file.reason();
+        return false;
+    }
+    // The lock is held until the new file has taken the old one's place.
+    if (replacement.commit() != pf::FileError::None)
+        return startFailed();
     file.close();
-    return replaced;
+    return true;
 }
 
 bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
 {
     const QString recordsFile = QString::fromUtf16(kRecordsFileName);
+    QString problem;
     bool erased = true;
     if (eraseCase == 1) {
-        erased = RewriteRecordFile(recordsFile, QString::fromUtf16(kRecordsScratchName),
-                                   kActivityRecordLength, [&](const QByteArray &records) {
-                                       QByteArray kept;
-                                       kept.reserve(records.size());
-                                       for (qsizetype at = 0; at < records.size();
-                                            at += kActivityRecordLength) {
-                                           const char *record = records.constData() + at;
-                                           if (FieldNumber(record + 4, 2) != studentNumber)
-                                               kept.append(record, kActivityRecordLength);
-                                       }
-                                       return kept;
-                                   });
+        erased = DropRecords(
+            recordsFile, QString::fromUtf16(kRecordsScratchName), kActivityRecordLength,
+            [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; },
+            &problem);
     } else if (eraseCase == 2) {
         pf::RecordFile file;
         erased = openExclusive(file, dataFile(recordsFile), kActivityRecordLength) ==
                      pf::FileError::None &&
                  file.truncate(0) == pf::FileError::None;
-        if (file.close() != pf::FileError::None)
+        problem = file.reason();
+        if (file.close() != pf::FileError::None) {
             erased = false;
+            problem = file.reason();
+        }
     }
-    if (!erased)
-        pf::MsgBox(QStringLiteral("Failed in attempt to erase records in file RECORDS.DAT.\r\n"
-                                  "The file has not been changed."),
+    if (!erased) {
+        // Nothing changed, so the progress codes stand as they are.
+        pf::MsgBox(QStringLiteral("Failed in attempt to erase records in file RECORDS.DAT: ") +
+                       problem + QStringLiteral(".\r\nThe file has not been changed."),
                    pf::vbExclamation);
+        return false;
+    }
 
     if (gRecordKeepingEnabled == 1)
         LoadLessonStatus(gClassNum, gStudentNum);
     UpdateUnitStatus();
     ShowSelectedUnitProgressCodes();
-    return erased;
+    return true;
 }
 
 bool StudentNumberExists(int16_t number)

@@ -9,6 +9,13 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+
+namespace pf
+{
+class RecordFile;
+enum class FileError;
+} // namespace pf
 
 // Record lengths in characters.
 inline constexpr int kStudentRecordLength = 25;        // STUDENTS.DAT
@@ -74,26 +81,50 @@ inline constexpr double kLockRetrySeconds = 45.0;
 // Returns whether an attempt succeeded.
 bool RetryForLockWindow(const std::function<bool()> &attempt);
 
-// Appends one activity record to the records file under an exclusive lock. When the file stays
-// locked for 45 seconds the user may try again; declining ends the program.
+// Appends one activity record to the records file under an exclusive lock. A file that stays
+// locked for 45 seconds is reported and the user may try again; declining ends the program.
+// Any other failure (whatever sits at the path is no file, the file is read-only, the disk is
+// full) is reported at once with its reason; the user may try again or go on without the
+// record.
 void AppendRecord(const QString &record);
 
 // Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record
-// when the number is -1; locked and retried as AppendRecord.
+// when the number is -1; locked, retried and reported as AppendRecord.
 void WriteDiagnosticRecord(const QString &record, int16_t recordNumber);
 
 // Erase case 1 removes every record of that student number (whatever its product code and
 // class) from the records file; case 2 empties it; any other case touches no file. Then the
-// logged-in student's progress codes are reloaded and redrawn. The file is replaced whole or
-// not at all: on a failure it is left as it was, the user is told, and the result is false.
+// logged-in student's progress codes are reloaded and redrawn. The file is changed whole or
+// not at all: on a failure it is left as it was, the user is told why, and the result is false.
 bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase);
 
-// Replaces a record file in the data folder with the records `rewrite` makes of its whole
-// records, under an exclusive lock: the new records go to the scratch file in the same folder,
-// which is flushed to disk and renamed over the file. A missing file counts as empty. On any
-// failure the file is left as it was and the result is false.
-bool RewriteRecordFile(const QString &fileName, const QString &scratchName, int recordLength,
-                       const std::function<QByteArray(const QByteArray &)> &rewrite);
+// Removes from a record file of the data folder every record for which `drop` is true, under
+// an exclusive lock. The kept records are streamed, block by block, into a new file of a unique
+// name beside the real file (a link is followed to the file it names), which takes the old
+// file's permissions (and owner, where the system allows) and replaces it in one rename; its
+// name begins with scratchName. A
+// missing file counts as empty; a file without records to drop is left untouched. On a failure
+// the file is left as it was, no scratch file remains, *problem says why and the result is false.
+bool DropRecords(const QString &fileName, const QString &scratchName, int recordLength,
+                 const std::function<bool(const char *record)> &drop, QString *problem);
+
+// Opens a file of the data folder exclusively for reading and writing (creating it when it is
+// missing), waiting out other copies' locks for the lock window.
+pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName,
+                                    int recordLength);
+
+// Whether a file of the data folder could be changed now: a regular file (or a link to one)
+// that this user may write, or no file at all in a folder this user may write. Otherwise
+// *problem says why ("it is read-only", "it is not a regular file"). Nothing is created.
+bool DataFileChangeable(const QString &fileName, QString *problem);
+
+// Checks that every one of the files could be changed, before any of them is. When one cannot,
+// the user is told which and why, and the result is false.
+bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames);
+
+// The message of a change to a data file that was refused: the file's name in capitals and
+// the reason, and that nothing was changed.
+QString ChangeRefusedMessage(const QString &fileName, const QString &problem);
 
 // Whether some record of STUDENTS.DAT carries that student number.
 bool StudentNumberExists(int16_t number);
@@ -101,6 +132,11 @@ bool StudentNumberExists(int16_t number);
 // Reads the whole records of a file in the data folder under a shared lock, in large blocks,
 // handing each block (a whole number of records) to `consume`. A file another copy holds
 // locked is retried for 45 seconds; a missing file has no records. Returns false when the file
-// could not be read.
+// could not be read, with the reason in *problem when it is given.
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
-                      const std::function<void(const char *records, qsizetype count)> &consume);
+                      const std::function<void(const char *records, qsizetype count)> &consume,
+                      QString *problem = nullptr);
+
+// The message of a file that could not be read: "Failed in attempt to read file " and the name
+// in capitals, then the reason when there is one.
+QString ReadFailedMessage(const QString &shownName, const QString &problem);

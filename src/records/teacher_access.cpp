@@ -1,16 +1,20 @@
 #include "records/teacher_access.h"
 
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/settings.h"
 #include "records/login.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using shell::DesignFont;
 using shell::TwipsRect;
@@ -18,9 +22,13 @@ using shell::TwipsRect;
 namespace
 {
 
-// Stored as "sha256:<rounds>:<salt, hex>:<hash, hex>".
+// Stored as "sha256:<rounds>:<salt, hex>:<hash, hex>". Only the program's own number of
+// rounds is accepted: a value edited to another number would either freeze every check or
+// weaken it.
+constexpr char kHashScheme[] = "sha256";
 constexpr int kHashRounds = 20000;
 constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
 
 QByteArray HashPassword(const QString &password, const QByteArray &salt, int rounds)
 {
@@ -52,6 +60,32 @@ QString StoredHash()
     return pf::Settings().value(QLatin1String(kTeacherPasswordKey)).toString();
 }
 
+struct StoredHashParts {
+    QByteArray salt;
+    QByteArray hash;
+};
+
+bool IsHex(const QString &text, qsizetype bytes)
+{
+    if (text.size() != 2 * bytes)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}
+
+// The salt and hash of a stored value in the program's own form, or nothing.
+std::optional<StoredHashParts> ParseStoredHash(const QString &stored)
+{
+    const QStringList parts = stored.split(u':');
+    if (parts.size() != 4 || parts[0] != QLatin1String(kHashScheme) ||
+        parts[1] != QString::number(kHashRounds) || !IsHex(parts[2], kSaltBytes) ||
+        !IsHex(parts[3], kHashBytes))
+        return std::nullopt;
+    return StoredHashParts{QByteArray::fromHex(parts[2].toLatin1()),
+                           QByteArray::fromHex(parts[3].toLatin1())};
+}
+
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 QLineEdit *MakePasswordBox(QWidget *parent, const QRect &place)
@@ -66,43 +100,64 @@ QLineEdit *MakePasswordBox(QWidget *parent, const QRect &place)
 
 } // namespace
 
-bool TeacherPasswordIsSet()
+StoredTeacherPassword TeacherPasswordState()
 {
-    const QStringList parts = StoredHash().split(u':');
-    return parts.size() == 4 && parts[0] == QLatin1String("sha256");
+    const QString stored = StoredHash();
+    if (stored.isEmpty())
+        return StoredTeacherPassword::None;
+    return ParseStoredHash(stored) ? StoredTeacherPassword::Valid : StoredTeacherPassword::Damaged;
 }
 
-void SetTeacherPassword(const QString &password)
+bool TeacherPasswordIsSet()
+{
+    return TeacherPasswordState() != StoredTeacherPassword::None;
+}
+
+bool SetTeacherPassword(const QString &password)
 {
     QByteArray salt(kSaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray hash = HashPassword(password, salt, kHashRounds);
-    pf::Settings().setValue(
-        QLatin1String(kTeacherPasswordKey),
-        QStringLiteral("sha256:%1:%2:%3")
-            .arg(kHashRounds)
-            .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex())));
-    pf::Settings().sync();
+    const QString stored = QStringLiteral("%1:%2:%3:%4")
+                               .arg(QLatin1String(kHashScheme))
+                               .arg(kHashRounds)
+                               .arg(QString::fromLatin1(salt.toHex()),
+                                    QString::fromLatin1(hash.toHex()));
+    QSettings &settings = pf::Settings();
+    settings.setValue(QLatin1String(kTeacherPasswordKey), stored);
+    settings.sync();
+    // Only the file tells whether the value was kept: read it back from disk.
+    const QSettings written(pf::SettingsPath(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError ||
+        written.value(QLatin1String(kTeacherPasswordKey)).toString() != stored) {
+        settings.remove(QLatin1String(kTeacherPasswordKey));
+        return false;
+    }
+    return QFile::setPermissions(pf::SettingsPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool CheckTeacherPassword(const QString &password)
 {
-    const QStringList parts = StoredHash().split(u':');
-    if (parts.size() != 4 || parts[0] != QLatin1String("sha256"))
-        return false;
-    bool roundsOk = false;
-    const int rounds = parts[1].toInt(&roundsOk);
-    if (!roundsOk || rounds < 1 || rounds > 10'000'000)
-        return false;
-    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    return SameBytes(HashPassword(password, salt, rounds), expected);
+    const std::optional<StoredHashParts> parts = ParseStoredHash(StoredHash());
+    return parts && SameBytes(HashPassword(password, parts->salt, kHashRounds), parts->hash);
 }
 
 bool TeacherAccessGranted()
 {
-    const auto purpose = TeacherPasswordIsSet() ? FrmTeacherPassword::Purpose::Enter
-                                                : FrmTeacherPassword::Purpose::Choose;
+    const StoredTeacherPassword state = TeacherPasswordState();
+    if (state == StoredTeacherPassword::Damaged) {
+        pf::MsgBox(QStringLiteral("The stored teacher password is damaged, so the teacher's tools "
+                                  "stay closed.\r\n\r\nTo choose a new password, a teacher "
+                                  "deletes the line beginning \"teacherPassword=\" in the "
+                                  "[records] section of the settings file\r\n") +
+                       pf::SettingsPath() +
+                       QStringLiteral("\r\nand opens the tool again."),
+                   pf::vbExclamation);
+        return false;
+    }
+    const auto purpose = state == StoredTeacherPassword::Valid
+                             ? FrmTeacherPassword::Purpose::Enter
+                             : FrmTeacherPassword::Purpose::Choose;
     std::unique_ptr<FrmTeacherPassword> dialog(new FrmTeacherPassword(purpose));
     pf::ShowModal(dialog.get());
     return dialog->granted();
@@ -110,30 +165,33 @@ bool TeacherAccessGranted()
 
 FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     : FixedForm(parent, QStringLiteral("Teacher Password"),
-                TwipsRect(0, 0, 5175, purpose == Purpose::Choose ? 2805 : 2205).size()),
+                TwipsRect(0, 0, 5175, purpose == Purpose::Choose ? 3285 : 2205).size()),
       purpose_(purpose)
 {
     setObjectName(QStringLiteral("frmTeacherPassword"));
     const QFont font = DesignFont(kSansSerif, 9.75, true);
     const bool choosing = purpose == Purpose::Choose;
 
+    // The first time, this form comes before the screen the welcome box announced: it says why.
     lblPrompt = shell::MakeLabel(
-        this, TwipsRect(240, 120, 4695, 615), font,
-        choosing ? QStringLiteral("Only the teacher may manage student names and records. "
-                                  "Choose a teacher password:")
+        this, TwipsRect(240, 120, 4695, choosing ? 1095 : 615), font,
+        choosing ? QStringLiteral("Only the teacher may manage student names and records, so "
+                                  "before they can be managed a teacher password comes first. "
+                                  "Choose one now:")
                  : QStringLiteral("Enter the teacher password:"));
-    txtPassword = MakePasswordBox(this, TwipsRect(240, 840, 4695, 375));
+    const int shift = choosing ? 480 : 0;
+    txtPassword = MakePasswordBox(this, TwipsRect(240, 840 + shift, 4695, 375));
     int buttonsTop = 1440;
     if (choosing) {
-        lblConfirm = shell::MakeLabel(this, TwipsRect(240, 1320, 4695, 255), font,
+        lblConfirm = shell::MakeLabel(this, TwipsRect(240, 1320 + shift, 4695, 255), font,
                                       QStringLiteral("Type the same password again:"));
-        txtConfirm = MakePasswordBox(this, TwipsRect(240, 1620, 4695, 375));
-        buttonsTop = 2160;
+        txtConfirm = MakePasswordBox(this, TwipsRect(240, 1620 + shift, 4695, 375));
+        buttonsTop = 2160 + shift;
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new pf::CommandButton(QStringLiteral("OK"), this);
     cmdOK->setGeometry(TwipsRect(1080, buttonsTop, 1335, 375));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new pf::CommandButton(QStringLiteral("Cancel"), this);
     cmdCancel->setGeometry(TwipsRect(2760, buttonsTop, 1335, 375));
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -162,12 +220,24 @@ void FrmTeacherPassword::cmdOK_Click()
             txtPassword->setFocus();
             return;
         }
-        SetTeacherPassword(typed);
-        granted_ = true;
+        if (!SetTeacherPassword(typed)) {
+            pf::MsgBox(QStringLiteral("The teacher password could not be saved: the settings "
+                                      "file\r\n") +
+                           pf::SettingsPath() +
+                           QStringLiteral("\r\ncannot be written. The teacher's tools stay "
+                                          "closed."),
+                       pf::vbExclamation);
+        } else {
+            granted_ = true;
+        }
     } else if (CheckTeacherPassword(typed)) {
         granted_ = true;
     } else {
+        // The teacher may try again, or leave with Cancel.
         pf::MsgBox(QStringLiteral("The teacher password is not correct."), pf::vbExclamation);
+        txtPassword->clear();
+        txtPassword->setFocus();
+        return;
     }
     txtPassword->clear();
     if (txtConfirm)

@@ -1,8 +1,10 @@
 #pragma once
 // The teacher's tools (the student-name manager and the records window) can erase every record,
 // so they open only with the teacher password. It is kept in the settings as a salted, iterated
-// hash, never as the password itself. There is no built-in password: the first time a tool is
-// opened the teacher chooses one. Skipping the login does not open the tools.
+// hash, never as the password itself, in a settings file only its owner may read. There is no
+// built-in password: the first time a tool is opened the teacher chooses one. Skipping the
+// login does not open the tools. A stored value that is not in the program's own form is
+// damaged, not absent: the tools stay closed until a teacher removes it from the settings file.
 
 #include "shell/form_look.h"
 
@@ -19,10 +21,18 @@ bool TeacherAccessGranted();
 // The settings key of the stored hash.
 inline constexpr char kTeacherPasswordKey[] = "records/teacherPassword";
 
-// Whether a teacher password has been chosen.
+enum class StoredTeacherPassword {
+    None,    // nothing stored: the teacher chooses a password
+    Valid,   // a hash in the program's own form
+    Damaged, // something else: it keeps the tools closed
+};
+StoredTeacherPassword TeacherPasswordState();
+
+// Whether anything is stored as the teacher password (a damaged value counts).
 bool TeacherPasswordIsSet();
-// Stores the hash of a new password with a new random salt.
-void SetTeacherPassword(const QString &password);
+// Stores the hash of a new password with a new random salt, and makes the settings file
+// readable by its owner only. False when the settings file could not be written.
+bool SetTeacherPassword(const QString &password);
 // Whether the text is the teacher password.
 bool CheckTeacherPassword(const QString &password);
 

@@ -488,6 +488,61 @@ QImage derivativeCard(int width, int height, const QString &title, const std::ve
     });
 }
 
+// A rule card of the product and quotient lessons: a blue heading over the rule in black on
+// light cyan, and a line under it saying what u and v are.
+QImage ruleCard(int width, int height, const QString &title,
+                const std::function<void(QPainter &)> &drawRule)
+{
+    return sketch(width, height, kLightCyan, [=](QPainter &p) {
+        frame(p, kDarkBlue, 2);
+        drawTextBox(p, QRect(6, 5, width - 12, 24), title, arial(13), kBlue);
+        drawRule(p);
+        drawTextBox(p, QRect(6, height - 24, width - 12, 20),
+                    QStringLiteral("where u and v are functions of x"), arial(9), kBlack);
+    });
+}
+
+// d(uv)/dx = u dv/dx + v du/dx
+QImage productRuleCard()
+{
+    return ruleCard(264, 116, QStringLiteral("Derivative of a Product"), [](QPainter &p) {
+        drawPiecesCentred(p, 132, 58,
+                          {{QStringLiteral("d(uv)"), QStringLiteral("dx")},
+                           {QStringLiteral(" = u\u00B7"), {}},
+                           {QStringLiteral("dv"), QStringLiteral("dx")},
+                           {QStringLiteral(" + v\u00B7"), {}},
+                           {QStringLiteral("du"), QStringLiteral("dx")}},
+                          times(15), kBlack);
+    });
+}
+
+// d/dx (u/v) = (v du/dx - u dv/dx) / v^2: the numerator is a row of fractions of its own.
+QImage quotientRuleCard()
+{
+    return ruleCard(264, 164, QStringLiteral("Derivative of a Quotient"), [](QPainter &p) {
+        const QFont font = times(15);
+        const std::vector<Piece> left{{QStringLiteral("d"), QStringLiteral("dx")},
+                                      {QStringLiteral("("), {}},
+                                      {QStringLiteral("u"), QStringLiteral("v")},
+                                      {QStringLiteral(") = "), {}}};
+        const std::vector<Piece> numerator{{QStringLiteral("v"), {}},
+                                           {QStringLiteral("du"), QStringLiteral("dx")},
+                                           {QStringLiteral(" \u2212 u"), {}},
+                                           {QStringLiteral("dv"), QStringLiteral("dx")}};
+        const int leftWidth = piecesWidth(left, font);
+        const int numeratorWidth = piecesWidth(numerator, font) + 6;
+        const int x = 132 - (leftWidth + numeratorWidth) / 2;
+        const int barY = 84;
+        drawPiecesCentred(p, x + leftWidth / 2, barY, left, font, kBlack);
+        const int centre = x + leftWidth + numeratorWidth / 2;
+        drawPiecesCentred(p, centre, barY - 26, numerator, font, kBlack);
+        p.setPen(QPen(kBlack, 2));
+        p.drawLine(x + leftWidth, barY, x + leftWidth + numeratorWidth - 1, barY);
+        drawFormulaCentred(p, centre, barY + QFontMetrics(font).ascent() + 2,
+                           QStringLiteral("v^2^"), font, kBlack);
+    });
+}
+
 // An angle: its vertex, the initial side along the x axis and the terminal side, with the arc of
 // theta; labels as asked. Drawn for 240 x 180 and scaled.
 QImage angleDiagram(int size, const QColor &back, const QColor &initial, const QColor &terminal,
@@ -602,14 +657,9 @@ QImage drawGalleryPicture(int index)
             {{QStringLiteral("d"), QStringLiteral("dx")},
              {QStringLiteral("(ax^m^ + bx^n^) = max^m\u22121^ + nbx^n\u22121^"), {}}});
     case 29:
-        return derivativeCard(264, 116, QStringLiteral("Derivative of a Product"),
-                              {{QStringLiteral("(uv)' = uv' + vu'"), {}}});
+        return productRuleCard();
     case 30:
-        return derivativeCard(264, 164, QStringLiteral("Derivative of a Quotient"),
-                              {{QStringLiteral("("), {}},
-                               {QStringLiteral("u"), QStringLiteral("v")},
-                               {QStringLiteral(")' = "), {}},
-                               {QStringLiteral("vu' \u2212 uv'"), QStringLiteral("v^2^")}});
+        return quotientRuleCard();
     case 31:
         return angleDiagram(240, kWhite, kBlack, kBlack, true);
     case 32:

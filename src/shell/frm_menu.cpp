@@ -5,8 +5,10 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
@@ -307,7 +309,7 @@ void FrmMenu::buildControls()
         picInstructions, TwipsRect(45, 120, 2055, 735), DesignFont(kSansSerif, 9.75, true),
         QStringLiteral("Select a unit and a lesson.  Then click Start Lesson."));
 
-    cmdStart = new QPushButton(QStringLiteral("Start Lesson"), client);
+    cmdStart = new pf::CommandButton(QStringLiteral("Start Lesson"), client);
     cmdStart->setGeometry(TwipsRect(5040, 8280, 1935, 615));
     cmdStart->setFont(DesignFont(kSansSerif, 9.75, true));
     shell::SetBackColour(cmdStart, QColor(192, 255, 255));
@@ -376,7 +378,7 @@ void FrmMenu::Form_Load()
         LoadLessonStatus(gClassNum, gStudentNum);
         UpdateUnitStatus();
         // The name comes from the student file: it is shown as plain text only.
-        lblStudent->setText(QStringLiteral("Student: \r\n") + gStudentName);
+        lblStudent->setText(QStringLiteral("Student: \r\n") + pf::CodesToUnicode(gStudentName));
         lblStudent->resize(lblStudent->width(), lblStudent->heightForWidth(lblStudent->width()));
         lblStudent->setVisible(true);
     } else {

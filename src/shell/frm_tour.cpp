@@ -1,6 +1,7 @@
 #include "shell/frm_tour.h"
 
 #include "platform/colors.h"
+#include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "resources/tour_pictures.h"
@@ -62,7 +63,8 @@ FrmTour::FrmTour(QWidget *parent) : QWidget(parent, Qt::Window)
 
     const char *const captions[] = {"Restart Tour", "Next", "End Tour"};
     for (int i = 1; i <= 3; ++i) {
-        auto *button = new QPushButton(QString::fromLatin1(captions[i - 1]), picTourNavBoxInner);
+        auto *button =
+            new pf::CommandButton(QString::fromLatin1(captions[i - 1]), picTourNavBoxInner);
         button->setFont(shell::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
         button->resize(shell::TwipsToPixels(1250), shell::TwipsToPixels(495));
         shell::SetBackColour(button, QColor(224, 224, 224));

@@ -1,6 +1,7 @@
 #include "shell/small_forms.h"
 
 #include "platform/clock.h"
+#include "platform/forms.h"
 #include "shell/shell_state.h"
 
 #include <QFrame>
@@ -27,7 +28,7 @@ const QColor kRed(255, 0, 0);
 QPushButton *MakeButton(QWidget *parent, const QRect &place, const QString &caption,
                         const QFont &font)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new pf::CommandButton(caption, parent);
     button->setGeometry(place);
     button->setFont(font);
     return button;

@@ -10,6 +10,7 @@
 #include "support/scripted_questions.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMetaObject>
@@ -142,22 +143,43 @@ TEST_F(LessonWindowProtocol, EscapeDuringAnAnimationLeavesTheLesson)
     EXPECT_EQ(gReturnToMenu, 1);
 }
 
-TEST_F(LessonWindowProtocol, EscapeAnsweredNoChangesNothing)
+// Esc is pressed where a student presses it: on a button nested in the window, which does not
+// take the key, so it travels up through every parent. It must ask once, and No changes nothing.
+TEST_F(LessonWindowProtocol, EscapeAsksOnceAndNoChangesNothing)
 {
-    gInLessonTest = 1;
-    gLessonTestProbNum = 3;
-    pf::test::ScriptedQuestions questions;
-    questions.expectMessage(QStringLiteral("You are doing a Lesson Test."), pf::vbNo);
-    pressEscape();
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(questions.asked().size(), 1u);
-    EXPECT_EQ(questions.asked()[0].prompt,
-              QStringLiteral("You are doing a Lesson Test.\r\n\r\nDo you want to end the test?"));
-    EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbExclamation);
-    EXPECT_EQ(gContinue, 0);
-    EXPECT_EQ(gReturnToMenu, 0);
-    EXPECT_EQ(gInLessonTest, 1);
-    EXPECT_EQ(gLessonTestProbNum, 3);
+    struct Case {
+        const char *question;
+        int16_t *flag;
+    };
+    const Case cases[] = {{"You are doing a Lesson Test.", &gInLessonTest},
+                          {"You are doing a Unit Test.", &gInChapterTest},
+                          {"You are doing a Diagnostic Test.", &gInDiagTest}};
+    QPushButton *nested = frmPR->cmdNavigate(2);
+    nested->show();
+    nested->setFocus();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.question);
+        ClearTestState();
+        gInDiagTest = 0;
+        *c.flag = 1;
+        gLessonTestProbNum = 3;
+        beginWait();
+        pf::test::ScriptedQuestions questions;
+        questions.expectMessage(QString::fromLatin1(c.question), pf::vbNo);
+        QTest::keyClick(nested, Qt::Key_Escape);
+        EXPECT_EQ(questions.unanswered(), 0);
+        ASSERT_EQ(questions.asked().size(), 1u);
+        EXPECT_EQ(questions.asked()[0].prompt,
+                  QString::fromLatin1(c.question) +
+                      QStringLiteral("\r\n\r\nDo you want to end the test?"));
+        EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbExclamation);
+        EXPECT_EQ(gContinue, 0);
+        EXPECT_EQ(gReturnToMenu, 0);
+        EXPECT_EQ(*c.flag, 1);
+        EXPECT_EQ(gLessonTestProbNum, 3);
+        EXPECT_EQ(gDiagTestAborted, 0);
+    }
+    gInDiagTest = 0;
 }
 
 TEST_F(LessonWindowProtocol, ReturnToMenuAsksForEachRunningTest)
@@ -292,6 +314,25 @@ TEST_F(LessonWindowProtocol, WindowIsLaidOutInPixels)
     EXPECT_EQ(gLessonWindowReady, 1);
     EXPECT_EQ(frmPR->lblSelect->text(),
               QStringLiteral("\r\nClick\r\nthe box\r\ncontaining\r\nthe best\r\nanswer"));
+}
+
+// Return to Menu's face is flat pink, its back colour, from top to bottom: no shading.
+TEST_F(LessonWindowProtocol, ReturnToMenuHasAFlatPinkFace)
+{
+    QWidget *button = frmPR->cmdNavigate(3);
+    const QImage image = button->grab().toImage();
+    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    image.save(PEMBERIC_TEST_OUTPUT_DIR "/return_to_menu_button.png");
+    const QColor pink(255, 192, 192);
+    for (int y = 2; y < image.height() - 2; ++y) {
+        EXPECT_EQ(image.pixelColor(3, y), pink) << "left column, y " << y;
+        EXPECT_EQ(image.pixelColor(image.width() - 4, y), pink) << "right column, y " << y;
+    }
+    for (int x = 2; x < image.width() - 2; ++x)
+        EXPECT_EQ(image.pixelColor(x, 2), pink) << "top row, x " << x;
+    // The raised edge: white at the top left, black at the bottom right.
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 0, 0));
 }
 
 TEST(LessonWindowExit, RecordsTheVisitAndStartsTheLauncherFromTheParentFolder)

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <sys/resource.h>
 
 namespace records_test
 {
@@ -224,12 +225,20 @@ TEST_F(RecordFilesTest, FailedEraseLeavesTheFileIntactAndSaysSo)
 {
     const QByteArray all = Record(99, 12, 1) + Record(99, 3, 2);
     WriteData("RECORDS.DAT", all);
-    // The scratch file cannot be written: a folder holds its name.
-    ASSERT_TRUE(QDir(folder_.path()).mkdir("RECORDS.TMP"));
+    // The new file cannot be written: the file-size limit is below the one record kept (the
+    // signal a write past the limit raises is ignored, so the write fails and is reported).
+    struct rlimit wasLimit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wasLimit), 0);
+    struct rlimit limit = wasLimit;
+    limit.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     pf::test::ScriptedQuestions questions;
     questions.expectMessage("Failed in attempt to erase records");
-    EXPECT_FALSE(EraseStudentRecords(12, 1));
+    const bool erased = EraseStudentRecords(12, 1);
+    setrlimit(RLIMIT_FSIZE, &wasLimit);
+    EXPECT_FALSE(erased);
     EXPECT_EQ(ReadData("RECORDS.DAT"), all);
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
 }
 
 TEST_F(RecordFilesTest, EraseRefreshesTheLoggedInStudentsStatus)

@@ -5,10 +5,13 @@
 #include "records/lesson_status.h"
 #include "support/scripted_questions.h"
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace records_test;
 
@@ -21,6 +24,11 @@ QStringList ListRows(const QListWidget &list)
     for (int i = 0; i < list.count(); ++i)
         rows.push_back(list.item(i)->text());
     return rows;
+}
+
+QStringList ListRows(const QListView &view)
+{
+    return records_test::ViewRows(view);
 }
 
 int RowOf(const FrmRecords &form, const QString &name)
@@ -51,8 +59,9 @@ TEST_F(RecordsWindowTest, StudentsAreListedByNameAndAChoiceEnablesTheirButtons)
     for (int i = 0; i < form.lstStudents->count(); ++i)
         names.push_back(form.lstStudents->item(i)->text().left(21).trimmed());
     EXPECT_EQ(names, (QStringList{"Ann", "Bob", "Cy"}));
-    EXPECT_EQ(form.lstStudents->item(0)->text().size(), 123);
+    EXPECT_EQ(form.lstStudents->item(0)->text(), "Ann"); // the number is the entry's data
     EXPECT_EQ(form.lstStudents->currentRow(), -1);
+    EXPECT_EQ(form.SelectedStudentNumber(), 0);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_TRUE(form.cmdAll[i]->isEnabled());
         EXPECT_FALSE(form.cmdSelected[i]->isEnabled());
@@ -67,6 +76,43 @@ TEST_F(RecordsWindowTest, StudentsAreListedByNameAndAChoiceEnablesTheirButtons)
     EXPECT_FALSE(form.cmdAll[2]->isEnabled());
     EXPECT_FALSE(form.cmdSelected[1]->isEnabled());
     EXPECT_TRUE(form.cmdSelected[2]->isEnabled());
+}
+
+// Shown, the list gets the focus and makes its first entry current: that is no choice, and the
+// selected student's buttons stay disabled until the teacher picks one.
+TEST_F(RecordsWindowTest, ShownWindowWaitsForAStudentToBeChosen)
+{
+    WriteData(QStringLiteral("STUDENTS.DAT"),
+              (MakeStudentRecord(QStringLiteral("Bartholomew Q. Longna"), 21) +
+               MakeStudentRecord(QStringLiteral("Ann"), 7))
+                  .toLatin1());
+    FrmRecords form;
+    form.show();
+    form.activateWindow();
+    form.lstStudents->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(form.cmdAll[i]->isEnabled());
+        EXPECT_FALSE(form.cmdSelected[i]->isEnabled()) << i;
+    }
+    EXPECT_EQ(form.SelectedStudentNumber(), 0);
+
+    // The whole of a 21-character name shows, without an ellipsis.
+    const int row = RowOf(form, QStringLiteral("Bartholomew"));
+    QListWidgetItem *item = form.lstStudents->item(row);
+    EXPECT_EQ(item->text(), "Bartholomew Q. Longna");
+    const QRect rect = form.lstStudents->visualItemRect(item);
+    EXPECT_LE(QFontMetrics(form.lstStudents->font()).horizontalAdvance(item->text()),
+              rect.width());
+    EXPECT_LE(rect.right(), form.lstStudents->viewport()->width());
+    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(form.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_nothing_chosen.png"));
+
+    QTest::mouseClick(form.lstStudents->viewport(), Qt::LeftButton, {}, rect.center());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(form.cmdSelected[i]->isEnabled());
+    EXPECT_EQ(form.SelectedStudentNumber(), 21);
+    EXPECT_EQ(form.SelectedStudentName(), "Bartholomew Q. Longna");
 }
 
 TEST_F(RecordsWindowTest, ChoosingAPercentJudgesTheTestsBehindTheProgressCodesAgain)
@@ -145,7 +191,7 @@ TEST_F(RecordsWindowTest, OneStudentsDisplayOpensOnDateWithNameDisabled)
         EXPECT_EQ(display.windowTitle(), "STUDENT RECORDS: Ann");
         EXPECT_TRUE(display.optSort[kSortByDate]->isChecked());
         EXPECT_FALSE(display.optSort[kSortByName]->isEnabled());
-        EXPECT_EQ(display.lstRecords->count(), 4);
+        EXPECT_EQ(records_test::ViewRowCount(*display.lstRecords), 4);
         EXPECT_EQ(display.lblTestPassingGradeComment->text(),
                   " ** - The passing grade for a test is 60 percent ");
         display.cmdOK->click();

@@ -12,7 +12,7 @@
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
-#include "unit1_fixture.h"
+#include "lesson/lesson_fixture.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -76,7 +76,7 @@ bool NearColour(const QImage &image, int px, int py, int radius, QRgb colour)
     return false;
 }
 
-class CoordinateSystemTest : public Unit1LessonTest
+class CoordinateSystemTest : public LessonRunTest
 {
   protected:
     // The grid points covered by a filled black dot in the panel picture (a red path may end on

@@ -10,7 +10,7 @@
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
-#include "unit1_fixture.h"
+#include "lesson/lesson_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -81,7 +81,7 @@ std::array<int, 6> ExpectedChoices(const Shown &p)
     return v;
 }
 
-class EvaluatingFunctionsTest : public Unit1LessonTest
+class EvaluatingFunctionsTest : public LessonRunTest
 {
 };
 

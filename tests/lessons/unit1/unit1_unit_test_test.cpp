@@ -13,7 +13,7 @@
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
-#include "unit1_fixture.h"
+#include "lesson/lesson_fixture.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,7 +25,7 @@
 namespace
 {
 
-class Unit1UnitTest : public Unit1LessonTest
+class Unit1UnitTest : public LessonRunTest
 {
   protected:
     void SelectUnitTest()

@@ -7,7 +7,7 @@
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "support/scripted_questions.h"
-#include "unit1_fixture.h"
+#include "lesson/lesson_fixture.h"
 
 #include <QPushButton>
 
@@ -20,7 +20,7 @@ struct LessonCase {
     QString title;
 };
 
-class UnitTestModesTest : public Unit1LessonTest, public ::testing::WithParamInterface<LessonCase>
+class UnitTestModesTest : public LessonRunTest, public ::testing::WithParamInterface<LessonCase>
 {
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the unit 1 lessons in the real lesson window, offscreen on the virtual clock, and reads
+// Runs a unit's lessons in the real lesson window, offscreen on the virtual clock, and reads
 // back what they showed: the text transcript of the window, the wiper box and the answer boxes,
 // the right letter the answer cycle recorded, and pictures of the whole window.
 //
@@ -18,7 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-class Unit1LessonTest : public ::testing::Test
+class LessonRunTest : public ::testing::Test
 {
   protected:
     void SetUp() override;
@@ -58,6 +58,9 @@ class Unit1LessonTest : public ::testing::Test
     // A picture of the whole lesson window, panels and boxes included, saved in the test output
     // folder as name.png.
     static void SaveScreenshot(const QString &name);
+
+    // The unit whose lessons the fixture runs (gChapter of a unit-test pass).
+    int16_t unit = 1;
 
     pf::VirtualClock clock;
     Transcript transcript;

@@ -1,4 +1,4 @@
-#include "unit1_fixture.h"
+#include "lesson/lesson_fixture.h"
 
 #include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
@@ -15,14 +15,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-void Unit1LessonTest::SetUp()
+void LessonRunTest::SetUp()
 {
     pf::test::OpenMenuForLessons();
     gTestingCounter = 0;
     gSessionRecords = SessionList();
 }
 
-void Unit1LessonTest::TearDown()
+void LessonRunTest::TearDown()
 {
     if (frmPR)
         UnloadFrmPR();
@@ -30,19 +30,19 @@ void Unit1LessonTest::TearDown()
     pf::test::CloseMenu();
 }
 
-void Unit1LessonTest::SelectInMenu(const QString &title)
+void LessonRunTest::SelectInMenu(const QString &title)
 {
     pf::test::SelectLesson(title);
 }
 
-Unit1LessonTest::Pass Unit1LessonTest::RunUnitTestPass(const std::function<void()> &runLesson,
-                                                       const QString &title, int seed,
-                                                       UnitTestMode mode)
+LessonRunTest::Pass LessonRunTest::RunUnitTestPass(const std::function<void()> &runLesson,
+                                                   const QString &title, int seed,
+                                                   UnitTestMode mode)
 {
     if (!frmPR)
         LoadFrmPR()->show();
     gLessonName = title;
-    gChapter = 1;
+    gChapter = unit;
     gChoiceCount = 0;
     gRunLessonAgain = 0;
     gReturnToMenu = 0;
@@ -90,8 +90,8 @@ Unit1LessonTest::Pass Unit1LessonTest::RunUnitTestPass(const std::function<void(
     return pass;
 }
 
-Unit1LessonTest::ConceptWalk
-Unit1LessonTest::WalkConceptScreensAndOneExample(const QString &picturePrefix)
+LessonRunTest::ConceptWalk
+LessonRunTest::WalkConceptScreensAndOneExample(const QString &picturePrefix)
 {
     ConceptWalk walk;
     driver.onContinue = [&](int n) {
@@ -120,12 +120,12 @@ Unit1LessonTest::WalkConceptScreensAndOneExample(const QString &picturePrefix)
     return walk;
 }
 
-QString Unit1LessonTest::WindowText() const
+QString LessonRunTest::WindowText() const
 {
     return transcript.text(*frmPR->pnlLesson);
 }
 
-QStringList Unit1LessonTest::BoxTexts() const
+QStringList LessonRunTest::BoxTexts() const
 {
     QStringList texts;
     for (int i = 1; i <= 5; ++i)
@@ -134,7 +134,7 @@ QStringList Unit1LessonTest::BoxTexts() const
     return texts;
 }
 
-void Unit1LessonTest::SaveScreenshot(const QString &name)
+void LessonRunTest::SaveScreenshot(const QString &name)
 {
     const QString path = QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + ".png");
     EXPECT_TRUE(frmPR->grab().save(path)) << path.toStdString();

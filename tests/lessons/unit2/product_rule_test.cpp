@@ -1,0 +1,349 @@
+// Product Rule: every seed's problem, its key worked out here from u and v and its four other
+// boxes; problems as the unit test shows them, read back from the screen; the practice retry and
+// explanation, the lesson test and its review, and the concept screens and an example from the
+// menu, with a picture of every screen.
+
+#include "lesson/dispatcher.h"
+#include "lesson/frm_correct.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
+#include "lesson/lesson_state.h"
+#include "lesson/sections.h"
+#include "lesson/test_forms.h"
+#include "lessons/unit2/Product_Rule.h"
+#include "lessons/unit2/polynomial_codes.h"
+#include "poly_arithmetic.h"
+#include "shell/frm_menu.h"
+#include "support/scripted_questions.h"
+
+#include <QPushButton>
+#include <QSet>
+#include <set>
+
+namespace
+{
+
+using Product_Rule::kTitle;
+using Product_Rule::ProductProblem;
+
+// A factor as drawn: a + bx or a + cx^2, each coefficient from -5 to 5 and not 0.
+bool IsFactor(const Poly &f)
+{
+    const auto ok = [](int c) { return c != 0 && c >= -5 && c <= 5; };
+    if (f.size() == 2)
+        return ok(f[0]) && ok(f[1]);
+    return f.size() == 3 && ok(f[0]) && f[1] == 0 && ok(f[2]);
+}
+
+// Exponent markup as a transcript reads it: "^-^x^2^" is "^(-)x^(2)".
+QString CaretsAsTranscript(const QString &markup)
+{
+    QString out;
+    bool raised = false;
+    for (QChar c : markup) {
+        if (c == u'^') {
+            out += raised ? QStringLiteral(")") : QStringLiteral("^(");
+            raised = !raised;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+ProductProblem Draw(int seed)
+{
+    int16_t s = int16_t(seed);
+    SeedRandom(s);
+    ProductProblem p;
+    Product_Rule::MakeProductProblem(p);
+    Product_Rule::MakeProductChoices(p);
+    return p;
+}
+
+// Every seed the program can store: the factors, the key d(uv)/dx worked out here, four
+// different texts in boxes A to D, no wrong box equal to the key, and the same problem again
+// from the same seed.
+TEST(ProductRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
+{
+    int noneOfTheAbove = 0, replaced = 0;
+    std::set<std::pair<size_t, size_t>> shapes;
+    for (int seed = 0; seed <= 32767; ++seed) {
+        const ProductProblem p = Draw(seed);
+        const Poly u = FromCode(p.factor(1)), v = FromCode(p.factor(2));
+        ASSERT_TRUE(IsFactor(u)) << seed;
+        ASSERT_TRUE(IsFactor(v)) << seed;
+        shapes.insert({u.size(), v.size()});
+        const Poly du = Derivative(u), dv = Derivative(v);
+        // d(uv)/dx from the expanded product, not from the rule the lesson teaches.
+        const Poly key = Derivative(Times(u, v));
+        ASSERT_EQ(key, Plus(Times(u, dv), Times(v, du))) << seed;
+
+        QStringList texts;
+        std::vector<Poly> shown;
+        for (int i = 1; i <= 4; ++i) {
+            texts << PolynomialCodes::PolyToText(p.choices(i));
+            shown.push_back(FromCode(p.choices(i)));
+        }
+        ASSERT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), 4) << seed;
+        if (p.correct == 1) {
+            ASSERT_EQ(shown[0], key) << seed;
+        } else {
+            ASSERT_EQ(p.correct, 5) << seed;
+            ASSERT_EQ(FromCode(p.choices(5)), key) << seed;
+            ++noneOfTheAbove;
+        }
+        for (int i = p.correct == 1 ? 1 : 0; i < 4; ++i)
+            ASSERT_NE(shown[i], key) << seed << " box " << i + 1;
+        // The slips, unless one had to be replaced.
+        const std::set<Poly> slips{Times(Plus(u, v), dv), Times(Plus(u, v), du), Times(du, dv),
+                                   Plus(du, dv)};
+        for (int i = 0; i < 4; ++i)
+            if (shown[i] != key && !slips.count(shown[i]))
+                ++replaced;
+        // The worked solution's texts belong to the same problem.
+        ASSERT_EQ(ParsePoly(CaretsAsTranscript(p.finalAnswer)), key) << seed;
+        if (seed % 61 == 0) {
+            const ProductProblem again = Draw(seed);
+            for (int i = 1; i <= 5; ++i)
+                ASSERT_EQ(again.choices(i), p.choices(i)) << seed;
+            ASSERT_EQ(again.factor(1), p.factor(1));
+            ASSERT_EQ(again.factor(2), p.factor(2));
+            ASSERT_EQ(again.correct, p.correct);
+        }
+    }
+    // Every pair of shapes occurs, about one key in five hides behind "None of the above", and
+    // some slips had to be replaced.
+    EXPECT_EQ(shapes.size(), 4u);
+    EXPECT_GT(noneOfTheAbove, 32768 * 15 / 100);
+    EXPECT_LT(noneOfTheAbove, 32768 * 25 / 100);
+    EXPECT_GT(replaced, 0);
+}
+
+class ProductRuleTest : public LessonRunTest
+{
+  protected:
+    // u and v of the statement on row 7 (row 6.5 prints on row 6 of the transcript... the
+    // statement's row is found by its start).
+    static bool ReadFactors(const QString &window, Poly &u, Poly &v)
+    {
+        for (const QString &line : window.split('\n')) {
+            const QString t = line.trimmed();
+            if (!t.startsWith(QStringLiteral("y = (")) || !t.endsWith(u')'))
+                continue;
+            const QStringList parts = t.mid(5, t.size() - 6).split(QStringLiteral(")·("));
+            if (parts.size() != 2)
+                return false;
+            const auto pu = ParsePoly(parts[0]), pv = ParsePoly(parts[1]);
+            if (!pu || !pv)
+                return false;
+            u = *pu;
+            v = *pv;
+            return true;
+        }
+        return false;
+    }
+};
+
+// Problems as the unit test asks them, read from the screen: the statement, the key worked out
+// here from its u and v, and the boxes.
+TEST_F(ProductRuleTest, ProblemsOnTheScreenHaveTheKeyInTheRightBoxOrNoneOfTheAbove)
+{
+    int noneOfTheAbove = 0;
+    for (int seed = 0; seed < 400; seed += 1) {
+        SCOPED_TRACE(seed);
+        const Pass pass = RunUnitTestPass(Product_Rule::RunLesson, kTitle, seed);
+        EXPECT_TRUE(pass.window.startsWith(QStringLiteral("Unit Test Problem 1")));
+        EXPECT_TRUE(pass.window.contains(QStringLiteral("\nFind dy/dx given the following:\n")));
+        Poly u, v;
+        ASSERT_TRUE(ReadFactors(pass.window, u, v)) << pass.window.toStdString();
+        ASSERT_TRUE(IsFactor(u) && IsFactor(v));
+        const Poly key = Derivative(Times(u, v));
+
+        ASSERT_EQ(pass.boxes.size(), 5);
+        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
+        EXPECT_EQ(QSet<QString>(pass.boxes.begin(), pass.boxes.end()).size(), 5)
+            << pass.boxes.join('|').toStdString();
+        const int right = QStringLiteral("ABCDE").indexOf(pass.correct);
+        ASSERT_GE(right, 0) << pass.correct.toStdString();
+        noneOfTheAbove += right == 4;
+        for (int box = 0; box < 4; ++box) {
+            const auto value = ParsePoly(pass.boxes[box]);
+            ASSERT_TRUE(value) << pass.boxes[box].toStdString();
+            EXPECT_EQ(*value == key, box == right) << "box " << box;
+        }
+    }
+    EXPECT_GT(noneOfTheAbove, 40);
+    EXPECT_LT(noneOfTheAbove, 120);
+}
+
+// The explanation of a problem rebuilds it from its seed and ends with its key; one picture per
+// pair of factor shapes.
+TEST_F(ProductRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
+{
+    std::set<std::pair<size_t, size_t>> kinds;
+    for (int seed = 0; seed < 100 && kinds.size() < 4; ++seed) {
+        SCOPED_TRACE(seed);
+        const Pass problem = RunUnitTestPass(Product_Rule::RunLesson, kTitle, seed);
+        Poly u, v;
+        ASSERT_TRUE(ReadFactors(problem.window, u, v));
+        if (!kinds.insert({u.size(), v.size()}).second)
+            continue;
+        const Pass explanation =
+            RunUnitTestPass(Product_Rule::RunLesson, kTitle, seed, UnitTestMode::Explanation);
+        ASSERT_EQ(explanation.waits.size(), 16);
+        EXPECT_TRUE(
+            explanation.waits[0].startsWith(QStringLiteral("Explanation: Unit Test Problem 1")));
+        Poly eu, ev;
+        ASSERT_TRUE(ReadFactors(explanation.waits[0], eu, ev));
+        EXPECT_EQ(eu, u);
+        EXPECT_EQ(ev, v);
+        // The final answer, in the window and in the wiper box.
+        const Poly key = Derivative(Times(u, v));
+        const QString last = explanation.waits.last();
+        const QString answerLine =
+            last.split('\n').filter(QRegularExpression(QStringLiteral("^\\s*= [^(]"))).value(0);
+        const auto shownKey = ParsePoly(answerLine.trimmed().mid(2));
+        ASSERT_TRUE(shownKey) << last.toStdString();
+        EXPECT_EQ(*shownKey, key);
+        EXPECT_TRUE(explanation.wiper.startsWith(QStringLiteral("The final answer is:")))
+            << explanation.wiper.toStdString();
+        // The wiper box's transcript writes exponents in line.
+        QString inLine = answerLine.trimmed().mid(2);
+        inLine.replace(QRegularExpression(QStringLiteral("\\^\\(([^)]*)\\)")),
+                       QStringLiteral("\\1"));
+        EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + inLine))
+            << explanation.wiper.toStdString() << " / " << inLine.toStdString();
+        SaveScreenshot(
+            QStringLiteral("product_rule-explanation-%1x%2").arg(u.size() - 1).arg(v.size() - 1));
+    }
+    EXPECT_EQ(kinds.size(), 4u);
+}
+
+TEST_F(ProductRuleTest, PracticeRetryShowsTheSameProblemAndTheExplanationExplainsIt)
+{
+    SelectInMenu(kTitle);
+    QString firstWindow, firstBoxes, explanationStatement;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9) {
+            LessonDriver::clickSection(3);
+            return;
+        }
+        if (gProblemMode == 3 && explanationStatement.isEmpty())
+            explanationStatement = WindowText().section('\n', 1, 2);
+        LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int n) {
+        if (n == 0) {
+            EXPECT_EQ(gProblemMode, 2);
+            firstWindow = WindowText();
+            firstBoxes = BoxTexts().join('|');
+            SaveScreenshot(QStringLiteral("product_rule-practice"));
+        } else {
+            EXPECT_EQ(gProblemMode, 1);
+            EXPECT_EQ(WindowText(), firstWindow);
+            EXPECT_EQ(BoxTexts().join('|'), firstBoxes);
+        }
+        LessonDriver::clickAnswerBox(1);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmCorrect"),
+                    [](QDialog &dialog) {
+                        static_cast<FrmCorrect &>(dialog).cmdOption(0)->click(); // try again
+                    })
+        .expectForm(QStringLiteral("frmCorrect"),
+                    [](QDialog &dialog) {
+                        static_cast<FrmCorrect &>(dialog).cmdOption(2)->click(); // explanation
+                    })
+        .expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
+            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // leave the lesson
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), 2);
+    EXPECT_FALSE(explanationStatement.isEmpty());
+    EXPECT_EQ(explanationStatement, firstWindow.section('\n', 1, 2));
+    Poly u, v, eu, ev;
+    ASSERT_TRUE(ReadFactors(firstWindow, u, v));
+    ASSERT_TRUE(ReadFactors(explanationStatement, eu, ev));
+    EXPECT_EQ(eu, u);
+    EXPECT_EQ(ev, v);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+TEST_F(ProductRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)
+{
+    SelectInMenu(kTitle);
+    const ConceptWalk walk = WalkConceptScreensAndOneExample(QStringLiteral("product_rule"));
+    const QStringList &screens = walk.screens;
+    // Three waits on screen 1, thirty on the derivation, one on screen 3.
+    ASSERT_EQ(screens.size(), 34);
+    EXPECT_TRUE(Flat(screens[0])
+                    .contains(QStringLiteral(
+                        "derivative of the product of two functions of x, which we will call")));
+    EXPECT_TRUE(Flat(screens[1]).contains(QStringLiteral("y = u(x)v(x)")));
+    EXPECT_TRUE(Flat(screens[2]).endsWith(QStringLiteral("Let's derive the rule now.")));
+    EXPECT_TRUE(Flat(screens[3]).contains(QStringLiteral("lim")));
+    EXPECT_TRUE(Flat(screens[33]).contains(QStringLiteral("Now let's look at some examples.")));
+    EXPECT_EQ(walk.exampleWaits, 16);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+TEST_F(ProductRuleTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
+{
+    SelectInMenu(kTitle);
+    QStringList problems;
+    QString reviewWindow, explanationWindow;
+    bool testDone = false;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9 && !testDone)
+            LessonDriver::clickSection(4);
+        else if (gProblemMode == 9)
+            LessonDriver::clickNavigate(3);
+        else {
+            if (gProblemMode == 8 && explanationWindow.isEmpty())
+                explanationWindow = WindowText();
+            LessonDriver::clickContinue();
+        }
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 6);
+        problems << WindowText();
+        LessonDriver::clickAnswerBox(1);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmLessonTestResults"),
+                    [&](QDialog &dialog) {
+                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(3)->click();
+                    })
+        .expectForm(QStringLiteral("frmTestProbReview"),
+                    [&](QDialog &dialog) {
+                        EXPECT_EQ(gProblemMode, 7);
+                        reviewWindow = WindowText();
+                        static_cast<FrmTestProbReview &>(dialog).cmdExplanation->click();
+                    })
+        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
+            EXPECT_TRUE(
+                WindowText().startsWith(QStringLiteral("Explanation: Lesson Test Problem 3")));
+            testDone = true;
+            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(problems.size(), 5);
+    EXPECT_EQ(reviewWindow.section('\n', 1), problems[2].section('\n', 1));
+    Poly u, v, eu, ev;
+    ASSERT_TRUE(ReadFactors(problems[2], u, v));
+    ASSERT_TRUE(ReadFactors(explanationWindow, eu, ev));
+    EXPECT_EQ(eu, u);
+    EXPECT_EQ(ev, v);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The Chain Rule: over every seed the problem's answer is the derivative of the composed
+// functions (found here by putting the inner function into the outer one and differentiating),
+// the four boxes show four different non-empty texts, no wrong box has the answer's value and
+// none differs from it in one coefficient only; the problem screen shows what the generator drew;
+// the worked solution ends on the answer.
+
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
+#include "lesson/lesson_state.h"
+#include "lessons/unit3/The_Chain_Rule.h"
+#include "platform/random.h"
+#include "polynomial_text.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace
+{
+
+namespace C = The_Chain_Rule;
+
+C::Problem ProblemOfSeed(int seed)
+{
+    pf::Rnd(-2.0f);
+    pf::Randomize(seed);
+    return C::DrawProblem();
+}
+
+Polynomial Quadratic(int a, int b, int c)
+{
+    return Trimmed({{2, a}, {1, b}, {0, c}});
+}
+
+// d/dv of outer(inner(v)), without the chain rule.
+Polynomial Key(const C::Problem &p)
+{
+    return Derivative(
+        Compose(Quadratic(p.c[1], p.c[2], p.c[3]), Quadratic(p.c[4], p.c[5], p.c[6])));
+}
+
+int DifferentCoefficients(const Polynomial &a, const Polynomial &b)
+{
+    int n = 0;
+    for (int power = 0; power <= 4; ++power)
+        n += (a.count(power) ? a.at(power) : 0) != (b.count(power) ? b.at(power) : 0);
+    return n;
+}
+
+TEST(ChainRuleProblems, EverySeedPosesTheDerivativeOfTheComposedFunctions)
+{
+    int form2 = 0, noneOfTheAbove = 0, line = 0, fourthPower = 0, longest = 0;
+    const int seeds = 32767;
+    for (int seed = 0; seed < seeds; ++seed) {
+        SCOPED_TRACE(seed);
+        const C::Problem p = ProblemOfSeed(seed);
+        ASSERT_TRUE(p.form == 1 || p.form == 2);
+        EXPECT_EQ(p.inner, p.form == 1 ? QStringLiteral("t") : QStringLiteral("x"));
+        for (int i = 1; i <= 6; ++i)
+            ASSERT_TRUE(p.c[i] >= -5 && p.c[i] <= 4);
+        ASSERT_NE(p.c[1], 0);
+        ASSERT_FALSE(p.c[4] == 0 && std::abs(p.c[5]) <= 1);
+
+        const Polynomial key = Key(p);
+        const QChar v = p.inner[0];
+        // The boxes A to D show choices 1 to 4 (in some order); E is "None of the above".
+        QSet<QString> texts;
+        for (int k = 1; k <= 4; ++k) {
+            const auto value = ParsePolynomial(p.choices(k), v);
+            ASSERT_TRUE(value.has_value()) << p.choices(k).toStdString();
+            texts.insert(p.choices(k));
+            longest = std::max<int>(longest, p.choices(k).size());
+            const bool isKey = *value == key;
+            EXPECT_EQ(isKey, k == 1 && p.correct == 1) << k;
+            if (!isKey) {
+                EXPECT_GE(DifferentCoefficients(*value, key), 2) << k;
+                fourthPower += value->count(4) > 0;
+            }
+        }
+        EXPECT_EQ(texts.size(), 4);
+        if (p.correct == 5) {
+            ++noneOfTheAbove;
+            EXPECT_EQ(p.choices(1), p.choices(5));
+        } else {
+            EXPECT_EQ(p.correct, 1);
+        }
+        form2 += p.form == 2;
+        line += p.c[4] == 0;
+
+        if (seed % 1000 == 0) { // a seed rebuilds the same problem
+            const C::Problem again = ProblemOfSeed(seed);
+            EXPECT_EQ(again.c, p.c);
+            for (int k = 1; k <= 5; ++k)
+                EXPECT_EQ(again.choices(k), p.choices(k));
+            EXPECT_EQ(again.correct, p.correct);
+        }
+    }
+    EXPECT_NEAR(form2, seeds / 2, seeds / 20);
+    EXPECT_NEAR(noneOfTheAbove, seeds / 5, seeds / 20);
+    EXPECT_GT(line, 0);
+    EXPECT_GT(fourthPower, 0);
+    // Every text fits its box: 35 columns, the text starting after the letter badge.
+    EXPECT_LE(longest, 31);
+}
+
+class ChainRuleTest : public LessonRunTest
+{
+  protected:
+    void SetUp() override
+    {
+        LessonRunTest::SetUp();
+        unit = 3;
+    }
+};
+
+// What the window shows is what the generator drew: the two functions in the statement, the
+// four choices in the boxes and the right letter.
+TEST_F(ChainRuleTest, TheProblemScreenShowsTheDrawnFunctionsAndChoices)
+{
+    const QRegularExpression functions(QStringLiteral("^([yg]) = (\\S+)     ([xy]) = (\\S+)$"));
+    for (int seed = 0; seed < 150; ++seed) {
+        SCOPED_TRACE(seed);
+        const Pass pass = RunUnitTestPass(C::RunLesson, C::kTitle, seed);
+        const C::Problem p = ProblemOfSeed(seed);
+        const QStringList lines = pass.window.split('\n');
+        ASSERT_GE(lines.size(), 5) << pass.window.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Unit Test Problem 1"));
+        EXPECT_EQ(lines[1] + ' ' + lines[2],
+                  QStringLiteral("%1 is a function of %2, and %2 is a function of %3, as "
+                                 "follows:")
+                      .arg(p.outer, p.middle, p.inner));
+        const auto m = functions.match(lines[3]);
+        ASSERT_TRUE(m.hasMatch()) << lines[3].toStdString();
+        EXPECT_EQ(ParsePolynomial(m.captured(2), p.middle[0]), Quadratic(p.c[1], p.c[2], p.c[3]));
+        EXPECT_EQ(ParsePolynomial(m.captured(4), p.inner[0]), Quadratic(p.c[4], p.c[5], p.c[6]));
+        EXPECT_EQ(lines[4], QStringLiteral("Find d%1/d%2.").arg(p.outer, p.inner));
+
+        ASSERT_EQ(pass.boxes.size(), 5);
+        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
+        const Polynomial key = Key(p);
+        int keyBoxes = 0;
+        for (int box = 0; box < 4; ++box) {
+            const auto value = ParsePolynomial(pass.boxes[box], p.inner[0]);
+            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
+            if (*value == key) {
+                ++keyBoxes;
+                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
+            }
+        }
+        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
+        if (p.correct == 5)
+            EXPECT_EQ(pass.correct, QStringLiteral("E"));
+    }
+}
+
+// The worked solution of a form-1 and a form-2 problem, and of one with a line as the inner
+// function: the same statement, the derivatives, and the answer framed on the last line.
+TEST_F(ChainRuleTest, TheWorkedSolutionEndsOnTheAnswer)
+{
+    std::map<QString, int> kinds;
+    for (int seed = 0; seed < 100 && kinds.size() < 3; ++seed) {
+        const C::Problem p = ProblemOfSeed(seed);
+        const QString kind =
+            p.c[4] == 0 ? QStringLiteral("line") : QStringLiteral("form%1").arg(p.form);
+        if (!kinds.emplace(kind, seed).second)
+            continue;
+        SCOPED_TRACE(seed);
+        const Pass explanation =
+            RunUnitTestPass(C::RunLesson, C::kTitle, seed, UnitTestMode::Explanation);
+        ASSERT_EQ(explanation.waits.size(), 18);
+        EXPECT_TRUE(
+            explanation.waits[0].startsWith(QStringLiteral("Explanation: Unit Test Problem 1")));
+        EXPECT_EQ(explanation.wiper, QStringLiteral("This is our final answer."));
+        const QString last = explanation.waits.last().split('\n').last();
+        ASSERT_TRUE(last.startsWith(QStringLiteral("= "))) << last.toStdString();
+        EXPECT_EQ(ParsePolynomial(last.mid(2), p.inner[0]), Key(p));
+        SaveScreenshot(QStringLiteral("chain_rule-explanation-") + kind);
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+}
+
+} // namespace

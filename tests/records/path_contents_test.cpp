@@ -1,0 +1,421 @@
+// What may sit at a record file's path on a shared folder (a pipe, a folder, a link to a device,
+// a link that leads nowhere, a file the user may only read) against every operation that opens
+// it. Each operation runs in a child process, so that a hang shows as a timeout rather than a
+// stuck test and so that the child can give up root to meet files it may not write. Every case
+// ends with the files' bytes unchanged or changed exactly as asked, and a refusal names the
+// file and says why.
+
+#include "login_fixture.h"
+
+#include "lesson/lesson_state.h"
+#include "platform/dialogs.h"
+#include "records/frm_students.h"
+#include "records/lesson_status.h"
+#include "records/record_files.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr uid_t kNobody = 65534;
+
+enum class Planted {
+    Regular,
+    LinkToRegular, // a link to a regular file in another folder: used like the file itself
+    Fifo,
+    Folder,
+    DeviceLink, // a link to /dev/zero, which would swallow every record
+    DanglingLink,
+    ReadOnly,   // the user's own file without write permission
+    OtherOwner, // another user's file the user may only read
+};
+
+enum class Operation { StartUp, Append, EraseOne, EraseAll, Add, Delete, Clear };
+
+const char *NameOf(Planted planted)
+{
+    static const char *names[] = {"regular file",  "link to a file", "pipe",      "folder",
+                                  "link to device", "dangling link", "read-only", "other owner"};
+    return names[static_cast<int>(planted)];
+}
+
+const char *NameOf(Operation operation)
+{
+    static const char *names[] = {"start-up", "append", "erase one", "erase all",
+                                  "add",      "delete", "clear list"};
+    return names[static_cast<int>(operation)];
+}
+
+bool RefusedAsNotRegular(Planted planted)
+{
+    return planted == Planted::Fifo || planted == Planted::Folder ||
+           planted == Planted::DeviceLink || planted == Planted::DanglingLink;
+}
+
+bool RefusedAsReadOnly(Planted planted)
+{
+    return planted == Planted::ReadOnly || planted == Planted::OtherOwner;
+}
+
+// Writes every message the program shows into a pipe (the child's only way to report) and
+// answers No to a yes-or-no question, OK to anything else.
+class MessageRecorder final : public pf::QuestionHandler
+{
+  public:
+    explicit MessageRecorder(int fd) : fd_(fd) { pf::SetQuestionHandler(this); }
+    ~MessageRecorder() override { pf::SetQuestionHandler(nullptr); }
+
+    int message(const QString &prompt, int buttons, const QString &) override
+    {
+        send(QStringLiteral("message:") + QString(prompt).replace(u'\n', u' ') + u'\n');
+        return (buttons & 7) == pf::vbYesNo ? pf::vbNo : pf::vbOK;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    int modalForm(QDialog *) override { return 0; }
+    void beep() override {}
+
+    void send(const QString &line)
+    {
+        const QByteArray bytes = line.toUtf8();
+        (void)!::write(fd_, bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+
+  private:
+    int fd_;
+};
+
+struct ChildReport {
+    bool finished = false; // the child ended by itself within the time allowed
+    QString output;
+};
+
+class PathContentsTest : public LoginTest
+{
+  protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        // A child that gives up root must still reach the folder and write in it.
+        ::chmod(QFile::encodeName(folder_.path()).constData(), 0777);
+        WriteData("RECORDS.DAT", kRecords);
+        WriteData("STUDENTS.DAT", kRoster);
+    }
+
+    static inline const QByteArray kRecords =
+        Activity("K6", 99, 3) + Activity("K6", 99, 12) + Activity("M1", 99, 3);
+    static inline const QByteArray kRoster = RosterRecord("Ann", 3) + RosterRecord("Bob", 12);
+
+    QString path(const char *name) const { return folder_.filePath(QString::fromLatin1(name)); }
+
+    void plant(const char *name, Planted planted)
+    {
+        const QByteArray native = QFile::encodeName(path(name));
+        const QByteArray elsewhere = QFile::encodeName(other_.filePath(QStringLiteral("real")));
+        switch (planted) {
+        case Planted::Regular:
+            return;
+        case Planted::LinkToRegular:
+            ASSERT_EQ(::rename(native.constData(), elsewhere.constData()), 0);
+            ::chmod(QFile::encodeName(other_.path()).constData(), 0777);
+            ::chmod(elsewhere.constData(), 0666);
+            ASSERT_EQ(::symlink(elsewhere.constData(), native.constData()), 0);
+            return;
+        case Planted::Fifo:
+            ASSERT_EQ(::unlink(native.constData()), 0);
+            ASSERT_EQ(::mkfifo(native.constData(), 0666), 0);
+            return;
+        case Planted::Folder:
+            ASSERT_EQ(::unlink(native.constData()), 0);
+            ASSERT_EQ(::mkdir(native.constData(), 0777), 0);
+            return;
+        case Planted::DeviceLink:
+            ASSERT_EQ(::unlink(native.constData()), 0);
+            ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0);
+            return;
+        case Planted::DanglingLink:
+            ASSERT_EQ(::unlink(native.constData()), 0);
+            ASSERT_EQ(::symlink(elsewhere.constData(), native.constData()), 0);
+            return;
+        case Planted::ReadOnly:
+            ASSERT_EQ(::chown(native.constData(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+            return;
+        case Planted::OtherOwner:
+            ASSERT_EQ(::chmod(native.constData(), 0644), 0); // root's
+            return;
+        }
+    }
+
+    // What sits at the path, for comparing before and after.
+    QString describe(const char *name) const
+    {
+        const QFileInfo info(path(name));
+        if (info.isSymLink())
+            return QStringLiteral("link to ") + info.symLinkTarget() +
+                   (info.isFile() ? QStringLiteral(" holding ") +
+                                        QString::fromLatin1(ReadData(QString::fromLatin1(name)))
+                                  : QString());
+        struct stat st;
+        if (::lstat(QFile::encodeName(path(name)).constData(), &st) != 0)
+            return QStringLiteral("nothing");
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("pipe");
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("folder");
+        return QStringLiteral("file %1 %2 holding ").arg(st.st_mode & 07777, 0, 8).arg(st.st_uid) +
+               QString::fromLatin1(ReadData(QString::fromLatin1(name)));
+    }
+
+    // Runs `action` in a child process, as `nobody` when asked, and returns what it reported.
+    ChildReport runInChild(bool dropPrivileges, const std::function<bool()> &action)
+    {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            if (dropPrivileges &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+                ::_exit(3);
+            MessageRecorder recorder(fds[1]);
+            recorder.send(action() ? QStringLiteral("result:done\n")
+                                   : QStringLiteral("result:refused\n"));
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        ChildReport report;
+        QByteArray output;
+        // A child that hangs is killed after a few seconds; every case takes milliseconds.
+        for (int waited = 0; waited < 5000;) {
+            pollfd poll = {fds[0], POLLIN, 0};
+            const int ready = ::poll(&poll, 1, 100);
+            if (ready > 0) {
+                char buffer[4096];
+                const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                output.append(buffer, got);
+            } else {
+                waited += 100;
+            }
+        }
+        ::close(fds[0]);
+        // The pipe closes as the child ends; give it a moment to be gone.
+        int status = 0;
+        for (int tries = 0; tries < 200 && !report.finished; ++tries) {
+            report.finished = ::waitpid(child, &status, WNOHANG) == child;
+            if (!report.finished)
+                ::usleep(10000);
+        }
+        if (!report.finished) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        report.output = QString::fromUtf8(output);
+        return report;
+    }
+
+    bool run(Operation operation)
+    {
+        switch (operation) {
+        case Operation::StartUp:
+            LoadLessonStatus(99, 3);
+            return true;
+        case Operation::Append:
+            AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));
+            return true;
+        case Operation::EraseOne:
+            return EraseStudentRecords(12, 1);
+        case Operation::EraseAll:
+            return EraseStudentRecords(0, 2);
+        case Operation::Add:
+            return FileAddStudent(QStringLiteral("Cy"));
+        case Operation::Delete:
+            return DeleteStudentAndRecords(12);
+        case Operation::Clear:
+            return ClearStudentsAndRecords();
+        }
+        return false;
+    }
+
+    QTemporaryDir other_;
+};
+
+TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
+{
+    struct Case {
+        Operation operation;
+        const char *planted; // the file at whose path something is planted
+        QByteArray records;  // RECORDS.DAT afterwards when it is a regular file
+        QByteArray roster;   // STUDENTS.DAT afterwards
+    };
+    const QByteArray kept = Activity("K6", 99, 3) + Activity("M1", 99, 3);
+    const Case cases[] = {
+        {Operation::StartUp, "RECORDS.DAT", kRecords, kRoster},
+        {Operation::Append, "RECORDS.DAT", kRecords + Activity("K6", 99, 7), kRoster},
+        {Operation::EraseOne, "RECORDS.DAT", kept, kRoster},
+        {Operation::EraseAll, "RECORDS.DAT", QByteArray(), kRoster},
+        {Operation::Add, "STUDENTS.DAT", kRecords, kRoster + RosterRecord("Cy", 1)},
+        {Operation::Delete, "STUDENTS.DAT", kept, RosterRecord("Ann", 3)},
+        {Operation::Delete, "RECORDS.DAT", kept, RosterRecord("Ann", 3)},
+        {Operation::Clear, "STUDENTS.DAT", QByteArray(), QByteArray()},
+        {Operation::Clear, "RECORDS.DAT", QByteArray(), QByteArray()},
+    };
+    const Planted kinds[] = {Planted::Regular,  Planted::LinkToRegular, Planted::Fifo,
+                             Planted::Folder,   Planted::DeviceLink,    Planted::DanglingLink,
+                             Planted::ReadOnly, Planted::OtherOwner};
+    for (const Case &c : cases) {
+        for (const Planted planted : kinds) {
+            SCOPED_TRACE(QStringLiteral("%1 with a %2 at %3")
+                             .arg(QLatin1String(NameOf(c.operation)),
+                                  QLatin1String(NameOf(planted)), QLatin1String(c.planted))
+                             .toStdString());
+            WriteData("RECORDS.DAT", kRecords);
+            WriteData("STUDENTS.DAT", kRoster);
+            for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"})
+                ::chmod(QFile::encodeName(path(name)).constData(), 0666);
+            ASSERT_TRUE(other_.isValid());
+            plant(c.planted, planted);
+            const bool recordsPlanted = qstrcmp(c.planted, "RECORDS.DAT") == 0;
+            const char *untouchedName = recordsPlanted ? "STUDENTS.DAT" : "RECORDS.DAT";
+            const QString plantedBefore = describe(c.planted);
+            const QString otherBefore = describe(untouchedName);
+
+            const ChildReport report =
+                runInChild(RefusedAsReadOnly(planted), [&] { return run(c.operation); });
+            ASSERT_TRUE(report.finished) << report.output.toStdString();
+
+            const bool reads = c.operation == Operation::StartUp;
+            const bool refused =
+                RefusedAsNotRegular(planted) || (RefusedAsReadOnly(planted) && !reads);
+            if (!refused) {
+                EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
+                    << report.output.toStdString();
+                EXPECT_FALSE(report.output.contains(QStringLiteral("message:")))
+                    << report.output.toStdString();
+                EXPECT_EQ(ReadData("RECORDS.DAT"), c.records);
+                EXPECT_EQ(ReadData("STUDENTS.DAT"), c.roster);
+                if (planted == Planted::LinkToRegular)
+                    EXPECT_TRUE(QFileInfo(path(c.planted)).isSymLink());
+            } else {
+                const QString reason = RefusedAsReadOnly(planted)
+                                           ? QStringLiteral("it is read-only")
+                                           : QStringLiteral("it is not a regular file");
+                EXPECT_TRUE(report.output.contains(QLatin1String(c.planted)))
+                    << report.output.toStdString();
+                EXPECT_TRUE(report.output.contains(reason)) << report.output.toStdString();
+                EXPECT_EQ(describe(c.planted), plantedBefore);
+                EXPECT_EQ(describe(untouchedName), otherBefore);
+            }
+            // Nothing is left behind beside the files.
+            QStringList left = QDir(folder_.path()).entryList(QDir::AllEntries | QDir::System |
+                                                              QDir::NoDotAndDotDot);
+            left.removeAll(QStringLiteral("pemberic.ini"));
+            EXPECT_EQ(left, QStringList({"RECORDS.DAT", "STUDENTS.DAT"}));
+
+            // Back to two plain files for the next case.
+            for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"}) {
+                const QByteArray native = QFile::encodeName(path(name));
+                if (!::rmdir(native.constData()))
+                    continue;
+                ::unlink(native.constData());
+            }
+            ::unlink(QFile::encodeName(other_.filePath(QStringLiteral("real"))).constData());
+        }
+    }
+}
+
+// Start-up reads what it may read; what is no file at all ends it with a message naming the
+// file, at once rather than never.
+TEST_F(PathContentsTest, StartUpNamesAFileThatIsNoFile)
+{
+    plant("RECORDS.DAT", Planted::Fifo);
+    const ChildReport report = runInChild(false, [] {
+        LoadLessonStatus(99, 3);
+        return true;
+    });
+    ASSERT_TRUE(report.finished);
+    EXPECT_TRUE(report.output.contains(
+        QStringLiteral("Failed in attempt to read file RECORDS.DAT: it is not a regular file.")))
+        << report.output.toStdString();
+}
+
+// A link planted under the scratch file's name is never followed: the file it points to keeps
+// its bytes while the erase goes through.
+TEST_F(PathContentsTest, APlantedScratchLinkLeavesItsTargetUntouched)
+{
+    ASSERT_TRUE(other_.isValid());
+    const QString victim = other_.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    ASSERT_TRUE(QFile::link(victim, path("RECORDS.TMP")));
+    EXPECT_TRUE(EraseStudentRecords(12, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Activity("K6", 99, 3) + Activity("M1", 99, 3));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(path("RECORDS.TMP")).isSymLink());
+}
+
+// The erased file keeps its permissions and, where the system allows, its owner; a file
+// shared with everyone stays writable by everyone after another user erased in it.
+TEST_F(PathContentsTest, EraseKeepsTheFilesPermissionsAndOwner)
+{
+    const QByteArray native = QFile::encodeName(path("RECORDS.DAT"));
+    ASSERT_EQ(::chown(native.constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    EXPECT_TRUE(EraseStudentRecords(12, 1));
+    struct stat st;
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+
+    WriteData("RECORDS.DAT", kRecords);
+    ASSERT_EQ(::chown(native.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0666), 0);
+    const ChildReport report = runInChild(true, [] { return EraseStudentRecords(3, 1); });
+    ASSERT_TRUE(report.finished);
+    EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
+        << report.output.toStdString();
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Activity("K6", 99, 12));
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+// A write past the file-size limit is reported with its reason instead of ending the program
+// by a signal; declining to try again goes on without the record.
+TEST_F(PathContentsTest, AFileSizeLimitFailsTheAppendWithAMessage)
+{
+    const ChildReport report = runInChild(false, [] {
+        struct rlimit limit = {static_cast<rlim_t>(kRecords.size()),
+                               static_cast<rlim_t>(kRecords.size())};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));
+        return true;
+    });
+    ASSERT_TRUE(report.finished);
+    EXPECT_TRUE(report.output.contains(QStringLiteral("RECORDS.DAT: File too large")))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), kRecords);
+}
+
+} // namespace
+} // namespace records_test
