@@ -37,6 +37,9 @@ TEST_F(RecordLinesTest, TheDisplayShowsEachRecordAsItsExactRow)
     ASSERT_NE(frmDisplay, nullptr);
     const QStringList rows = ListRows(*frmDisplay->lstRecords);
     EXPECT_EQ(rows, FixtureRowsByName());
+    frmDisplay->show();
+    EXPECT_TRUE(frmDisplay->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_display.png"));
+    frmDisplay->hide();
     for (const QString &row : rows)
         EXPECT_EQ(row.size(), 98);
     UnloadDisplayForm();
