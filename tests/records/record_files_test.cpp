@@ -92,8 +92,8 @@ class RecordFilesTest : public RecordsTest
     // Holds a data file locked the way another copy's append does, until released.
     void LockRecordsFile(const char *name = "RECORDS.DAT")
     {
-        ASSERT_EQ(foreignLock_.open(DataFile(name), kActivityRecordLength,
-                                    pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
+        ASSERT_EQ(foreignLock_.open(DataFile(name), kActivityRecordLength, pf::OpenMode::ForWriting,
+                                    pf::Sharing::LockReadWrite),
                   pf::FileError::None);
     }
 
@@ -156,9 +156,10 @@ TEST_F(RecordFilesTest, AFailureOtherThanALockIsReportedAtOnceWithItsReason)
 {
     ASSERT_TRUE(QDir(folder_.path()).mkdir("RECORDS.DAT"));
     pf::test::ScriptedQuestions questions;
-    questions.expectMessage("We could not save your data in the file RECORDS.DAT: it is not a "
-                            "regular file.",
-                            pf::vbYes)
+    questions
+        .expectMessage("We could not save your data in the file RECORDS.DAT: it is not a "
+                       "regular file.",
+                       pf::vbYes)
         .expectMessage("RECORDS.DAT: it is not a regular file.", pf::vbNo);
     AppendRecord(Record(99, 7, 1));
     EXPECT_EQ(questions.unanswered(), 0);
