@@ -12,6 +12,7 @@
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "lessons/unit2/Derivative_of_Monomials.h"
 #include "lessons/unit2/Product_Rule.h"
+#include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
@@ -58,7 +59,7 @@ const DispatchEntry kDispatchTable[] = {
     {"DERIVATIVE OF MONOMIALS", &Derivative_of_Monomials::RunLesson, SectionBar::Unchanged},
     {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
-    {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
+    {"QUOTIENT RULE", &Quotient_Rule::RunLesson, SectionBar::Unchanged},
     {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
