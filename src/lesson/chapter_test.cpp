@@ -152,6 +152,9 @@ void RunUnitTest()
 
     frmPR->fraAnimSpeed->hide();
     frmPR->fraNav->hide();
+    // The problem mode may still be a concept screen's from the lesson that ran before, and the
+    // screen number it shows means nothing in a unit test.
+    frmPR->lblScreenNumber->hide();
     for (int i = 1; i <= 4; ++i)
         frmPR->picNav(i)->setPicture(frmPR->picHoldImage(i)->picture());
 

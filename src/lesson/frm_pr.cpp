@@ -226,22 +226,22 @@ void FrmPR::buildControls()
 
     // The navigation buttons: picture captions, except Return to Menu's text.
     for (int i = 0; i <= 10; ++i) {
-        QPushButton *button = i == 3 ? new pf::CommandButton(client) : new QPushButton(client);
-        cmdNavigate(i) = button;
-        button->setObjectName(QStringLiteral("cmdNavigate%1").arg(i));
-        button->setFocusPolicy(Qt::TabFocus);
+        QPushButton *button = nullptr;
         if (i == 3) {
-            button->setText(QStringLiteral("Return to Menu"));
-            button->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
-            QPalette buttonPalette = button->palette();
-            buttonPalette.setColor(QPalette::Button, qcolour(0xC0C0FF));
-            button->setPalette(buttonPalette);
+            auto *menuButton = new pf::CommandButton(QStringLiteral("Return to Menu"), client);
+            menuButton->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+            menuButton->setFaceColour(qcolour(0xC0C0FF));
+            button = menuButton;
         } else {
+            button = new QPushButton(client);
             const QImage caption = NavigationCaptionPicture(i);
             button->setIcon(QIcon(QPixmap::fromImage(caption)));
             button->setIconSize(caption.size());
             button->setStyleSheet(QStringLiteral("QPushButton { border: 0px; padding: 0px; }"));
         }
+        cmdNavigate(i) = button;
+        button->setObjectName(QStringLiteral("cmdNavigate%1").arg(i));
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNavigate_Click(i); });
     }
 

@@ -124,6 +124,12 @@ QRect CommandButton::captionArea() const
     return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
+void CommandButton::setFaceColour(const QColor &colour)
+{
+    face_ = colour;
+    update();
+}
+
 void CommandButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -131,10 +137,45 @@ void CommandButton::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     const QString caption = option.text;
     option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
+    QRect area = captionArea();
+    if (face_.isValid()) {
+        const QRect r = rect();
+        painter.fillRect(r, face_);
+        const bool down = isDown() || isChecked();
+        const QColor light(255, 255, 255);
+        const QColor shadow(128, 128, 128);
+        const QColor dark(0, 0, 0);
+        const QRect inner = r.adjusted(1, 1, -1, -1);
+        if (down) {
+            painter.setPen(dark);
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+            painter.setPen(shadow);
+            painter.drawRect(inner.adjusted(0, 0, -1, -1));
+            area.translate(1, 1);
+        } else {
+            painter.setPen(light);
+            painter.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+            painter.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+            painter.setPen(dark);
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomRight());
+            painter.setPen(shadow);
+            painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+            painter.drawLine(inner.topRight(), inner.bottomRight());
+        }
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = r.adjusted(4, 4, -4, -4);
+            focus.backgroundColor = face_;
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    } else {
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(captionArea(), kCaptionFlags, caption);
+    painter.drawText(area, kCaptionFlags, caption);
 }
 
 } // namespace pf

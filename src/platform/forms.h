@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 
+#include <QColor>
 #include <QPushButton>
 
 class QWidget;
@@ -60,8 +61,15 @@ class CommandButton : public QPushButton
     // The flags the caption is drawn with.
     static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
+    // A button given a back colour has a flat face of exactly that colour inside a raised edge
+    // (sunken while pressed), where the style would shade it.
+    void setFaceColour(const QColor &colour);
+
   protected:
     void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QColor face_; // invalid: the style's own face
 };
 
 } // namespace pf

@@ -165,25 +165,28 @@ bool TeacherAccessGranted()
 
 FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     : FixedForm(parent, QStringLiteral("Teacher Password"),
-                TwipsRect(0, 0, 5175, purpose == Purpose::Choose ? 2805 : 2205).size()),
+                TwipsRect(0, 0, 5175, purpose == Purpose::Choose ? 3285 : 2205).size()),
       purpose_(purpose)
 {
     setObjectName(QStringLiteral("frmTeacherPassword"));
     const QFont font = DesignFont(kSansSerif, 9.75, true);
     const bool choosing = purpose == Purpose::Choose;
 
+    // The first time, this form comes before the screen the welcome box announced: it says why.
     lblPrompt = shell::MakeLabel(
-        this, TwipsRect(240, 120, 4695, 615), font,
-        choosing ? QStringLiteral("Only the teacher may manage student names and records. "
-                                  "Choose a teacher password:")
+        this, TwipsRect(240, 120, 4695, choosing ? 1095 : 615), font,
+        choosing ? QStringLiteral("Only the teacher may manage student names and records, so "
+                                  "before they can be managed a teacher password comes first. "
+                                  "Choose one now:")
                  : QStringLiteral("Enter the teacher password:"));
-    txtPassword = MakePasswordBox(this, TwipsRect(240, 840, 4695, 375));
+    const int shift = choosing ? 480 : 0;
+    txtPassword = MakePasswordBox(this, TwipsRect(240, 840 + shift, 4695, 375));
     int buttonsTop = 1440;
     if (choosing) {
-        lblConfirm = shell::MakeLabel(this, TwipsRect(240, 1320, 4695, 255), font,
+        lblConfirm = shell::MakeLabel(this, TwipsRect(240, 1320 + shift, 4695, 255), font,
                                       QStringLiteral("Type the same password again:"));
-        txtConfirm = MakePasswordBox(this, TwipsRect(240, 1620, 4695, 375));
-        buttonsTop = 2160;
+        txtConfirm = MakePasswordBox(this, TwipsRect(240, 1620 + shift, 4695, 375));
+        buttonsTop = 2160 + shift;
     }
     cmdOK = new pf::CommandButton(QStringLiteral("OK"), this);
     cmdOK->setGeometry(TwipsRect(1080, buttonsTop, 1335, 375));
@@ -230,7 +233,11 @@ void FrmTeacherPassword::cmdOK_Click()
     } else if (CheckTeacherPassword(typed)) {
         granted_ = true;
     } else {
+        // The teacher may try again, or leave with Cancel.
         pf::MsgBox(QStringLiteral("The teacher password is not correct."), pf::vbExclamation);
+        txtPassword->clear();
+        txtPassword->setFocus();
+        return;
     }
     txtPassword->clear();
     if (txtConfirm)

@@ -407,6 +407,30 @@ TEST_F(UnitTestRun, CancelReturnsToTheMenuWithoutARecord)
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
+// A lesson's concept screen left the screen-number label up; the unit test's set-up screen does
+// not show it.
+TEST_F(UnitTestRun, SetUpScreenShowsNoConceptScreenNumber)
+{
+    gProblemMode = 9;
+    gScreenNum = 0;
+    gScreenCount = 2;
+    LoadFrmPR()->show();
+    Header(QStringLiteral("A concept screen"));
+    ASSERT_TRUE(frmPR->lblScreenNumber->isVisible());
+    selectUnitTest(1);
+    bool labelShown = true;
+    ScriptedQuestions questions;
+    questions.expectForm("frmChapterTestStart", [&](QDialog &form) {
+        labelShown = frmPR->lblScreenNumber->isVisible();
+        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+        frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
+                           QStringLiteral("/unit_test_start_lesson_window.png"));
+        QTest::mouseClick(dynamic_cast<FrmChapterTestStart &>(form).cmdCancel, Qt::LeftButton);
+    });
+    DispatchLesson();
+    EXPECT_FALSE(labelShown);
+}
+
 // Begin Unit Test (or Esc) before a number is chosen warns and keeps the form open.
 TEST_F(UnitTestRun, BeginningWithoutANumberWarnsAndKeepsTheForm)
 {

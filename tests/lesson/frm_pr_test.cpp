@@ -10,6 +10,7 @@
 #include "support/scripted_questions.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMetaObject>
@@ -313,6 +314,25 @@ TEST_F(LessonWindowProtocol, WindowIsLaidOutInPixels)
     EXPECT_EQ(gLessonWindowReady, 1);
     EXPECT_EQ(frmPR->lblSelect->text(),
               QStringLiteral("\r\nClick\r\nthe box\r\ncontaining\r\nthe best\r\nanswer"));
+}
+
+// Return to Menu's face is flat pink, its back colour, from top to bottom: no shading.
+TEST_F(LessonWindowProtocol, ReturnToMenuHasAFlatPinkFace)
+{
+    QWidget *button = frmPR->cmdNavigate(3);
+    const QImage image = button->grab().toImage();
+    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    image.save(PEMBERIC_TEST_OUTPUT_DIR "/return_to_menu_button.png");
+    const QColor pink(255, 192, 192);
+    for (int y = 2; y < image.height() - 2; ++y) {
+        EXPECT_EQ(image.pixelColor(3, y), pink) << "left column, y " << y;
+        EXPECT_EQ(image.pixelColor(image.width() - 4, y), pink) << "right column, y " << y;
+    }
+    for (int x = 2; x < image.width() - 2; ++x)
+        EXPECT_EQ(image.pixelColor(x, 2), pink) << "top row, x " << x;
+    // The raised edge: white at the top left, black at the bottom right.
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 0, 0));
 }
 
 TEST(LessonWindowExit, RecordsTheVisitAndStartsTheLauncherFromTheParentFolder)

@@ -13,6 +13,7 @@
 #include "records/teacher_access.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,12 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
                         auto &dialog = static_cast<FrmTeacherPassword &>(form);
                         ASSERT_NE(dialog.txtConfirm, nullptr);
                         EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
+                        // It says why it comes before the names, and all of it shows.
+                        const QLabel &prompt = *dialog.lblPrompt;
+                        EXPECT_TRUE(prompt.text().contains("teacher password comes first"));
+                        EXPECT_LE(prompt.heightForWidth(prompt.width()), prompt.height());
+                        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+                        dialog.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/teacher_password_choose.png");
                         dialog.cmdOK->click();
                         dialog.txtPassword->setText("Owl-17");
                         dialog.txtConfirm->setText("Owl-71");
@@ -174,11 +181,30 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_TRUE(TeacherPasswordIsSet());
 
-    // After that it is asked for; a wrong one keeps the manager shut.
-    questions.expectForm("frmTeacherPassword", enter("owl-17"))
+    // After that it is asked for. A wrong one is said to be wrong and the teacher tries again in
+    // the same dialog; Cancel after a wrong one keeps the manager shut.
+    questions
+        .expectForm("frmTeacherPassword",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
+                        EXPECT_EQ(dialog.txtConfirm, nullptr);
+                        dialog.txtPassword->setText("owl-17");
+                        dialog.cmdOK->click();
+                        EXPECT_TRUE(dialog.isVisible());
+                        EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+                        dialog.txtPassword->setText("Owl-17");
+                        dialog.cmdOK->click();
+                    })
         .expectMessage("The teacher password is not correct.")
-        .expectForm("frmTeacherPassword", enter("Owl-17"))
-        .expectForm("frmStudents", closeManager);
+        .expectForm("frmStudents", closeManager)
+        .expectForm("frmTeacherPassword",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
+                        dialog.txtPassword->setText("owl");
+                        dialog.cmdOK->click();
+                        dialog.cmdCancel->click();
+                    })
+        .expectMessage("The teacher password is not correct.");
     frmMenu->mnuRecordsStudents->trigger();
     frmMenu->mnuRecordsStudents->trigger();
     EXPECT_EQ(questions.unanswered(), 0);

@@ -9,6 +9,7 @@
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_macros.h"
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
@@ -19,7 +20,6 @@
 #include "platform/fixed_array.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
-#include "platform/surface.h"
 
 #include <cmath>
 
@@ -472,7 +472,7 @@ class Lesson final : public LessonTemplate
     {
         const int k = lenT5 - lenT3;
         if (k < 0) {
-            kbDrawBoxFilled(15, 10, 17, 9 + lenT3, BackColour());
+            kbDrawBoxFilled(15, 10, 17, 9 + lenT3, gEraseColor);
             Copy({.row = 15,
                   .col = double(10 + lenT3),
                   .width = double(31 - lenT3),
@@ -485,8 +485,6 @@ class Lesson final : public LessonTemplate
         SlideRight(10, half);
         SlideRight(10 + half + lenT3, k - half);
     }
-
-    static int32_t BackColour() { return frmPR->pnlLesson->BackColor(); }
 
     ChainWork work_;
     double statementRow_ = 0;

@@ -9,6 +9,7 @@
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
+#include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
@@ -24,6 +25,11 @@ struct LessonCase {
     QString title;
     int conceptWaits; // the waits of the concept screens
 };
+
+void PrintTo(const LessonCase &lesson, std::ostream *os)
+{
+    *os << lesson.name;
+}
 
 class Unit3FlowsTest : public LessonRunTest, public ::testing::WithParamInterface<LessonCase>
 {
@@ -174,7 +180,10 @@ TEST_P(Unit3FlowsTest, UnitTestProblemReviewAndExplanationRebuildTheProblemOfThe
 
 INSTANTIATE_TEST_SUITE_P(Unit3, Unit3FlowsTest,
                          ::testing::Values(LessonCase{"chain_rule", &The_Chain_Rule::RunLesson,
-                                                      The_Chain_Rule::kTitle, 5}),
+                                                      The_Chain_Rule::kTitle, 5},
+                                           LessonCase{"higher_order",
+                                                      &Higher_Order_Differentiation::RunLesson,
+                                                      Higher_Order_Differentiation::kTitle, 11}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
