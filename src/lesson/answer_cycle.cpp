@@ -135,6 +135,8 @@ void WaitForAnswer(double mode, double &answer)
 {
     if (gChoiceCount == 0)
         gChoiceCount = boxesFor(mode);
+    // Lessons that fill their own boxes never call picAnswerShowChoices: the wait names the mode.
+    gLastCycle.choiceMode = mode;
     frmPR->lblSelect->show();
     // A leave or restart the student has already confirmed while the problem was being drawn
     // stays set: the wait then ends at once and the lesson carries it out.

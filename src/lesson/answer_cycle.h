@@ -37,7 +37,8 @@ void ScoreAnswer(double chosen, double correct, const ChoiceOrder &order);
 // arr(1) to arr(n): n different whole numbers from 1 to count, one random draw each.
 void RandomOrder(double count, double n, ChoiceOrder &arr);
 
-// What the last answer cycle showed and scored: the choice mode of the boxes, the letters of the
+// What the last answer cycle showed and scored: the choice mode of the boxes (as the answer wait
+// used it), the letters of the
 // box that held the right choice and of the box picked (empty until an answer is scored). The
 // tests and the lesson probe read it; the program does not.
 struct AnswerCycleRecord {

@@ -9,7 +9,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -17,6 +18,36 @@
 using namespace records_look;
 
 FrmDisplay *frmDisplay = nullptr;
+
+class RecordRowsModel final : public QAbstractListModel
+{
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Takes the lines built last.
+    void reset()
+    {
+        beginResetModel();
+        count_ = std::clamp<int>(gRecordCount, 0, static_cast<int>(gRecordLines.size()));
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : count_;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_)
+            return {};
+        return pf::GlyphText(FormatRecordLine(gRecordLines[static_cast<std::size_t>(index.row())]),
+                             QStringLiteral("Courier New"));
+    }
+
+  private:
+    int count_ = 0;
+};
 
 namespace
 {
@@ -61,7 +92,11 @@ FrmDisplay::FrmDisplay(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Place(this, 0, 0, 12615, 8160);
 
-    lstRecords = new QListWidget(this);
+    lstRecords = new QListView(this);
+    lstRecords->setModel(new RecordRowsModel(lstRecords));
+    // Every row has the same height: the list never measures the rows it does not show.
+    lstRecords->setUniformItemSizes(true);
+    lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetFont(lstRecords, QStringLiteral("Courier New"), 9.75, true);
     Place(lstRecords, 120, 600, 12375, 5820);
 
@@ -153,6 +188,12 @@ void FrmDisplay::optSortDir_Click(int index)
     DisplayStudentRecords(kRepeatLastSelection);
 }
 
+void FrmDisplay::ShowRecordLines()
+{
+    static_cast<RecordRowsModel *>(lstRecords->model())->reset();
+    lstRecords->scrollToTop();
+}
+
 void FrmDisplay::cmdOK_Click()
 {
     accept();
@@ -178,15 +219,8 @@ void DisplayStudentRecords(int16_t student)
         student = lastSelection;
     lastSelection = student;
 
-    const int32_t built = BuildRecordLines(student, gSortKey);
-    gRecordCount = std::max(built, 0);
-    if (built < 0)
+    if (SelectRecordLines(student, gSortKey) == 0)
         return;
-    if (gRecordCount == 0) {
-        pf::MsgBox(QStringLiteral("No records found."));
-        return;
-    }
-    SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);
 
     FrmDisplay &form = LoadDisplayForm();
     if (student != kAllStudents) {
@@ -203,11 +237,5 @@ void DisplayStudentRecords(int16_t student)
         form.optSort[kSortByName]->setEnabled(false);
     }
 
-    form.lstRecords->clear();
-    QStringList rows;
-    rows.reserve(gRecordCount);
-    for (int32_t i = 0; i < gRecordCount; ++i)
-        rows.push_back(pf::GlyphText(FormatRecordLine(gRecordLines[static_cast<std::size_t>(i)]),
-                                     QStringLiteral("Courier New")));
-    form.lstRecords->addItems(rows);
+    form.ShowRecordLines();
 }

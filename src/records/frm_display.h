@@ -8,7 +8,7 @@
 
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 
@@ -26,7 +26,11 @@ class FrmDisplay : public QDialog
     void optSortDir_Click(int index);
     void cmdOK_Click();
 
-    QListWidget *lstRecords = nullptr;
+    // The rows of the lines built last: each is formatted only when it comes into view, so a
+    // display of a million records costs no more to show than one of ten.
+    QListView *lstRecords = nullptr;
+    // Shows the lines built last (gRecordLines, gRecordCount of them) from the top.
+    void ShowRecordLines();
     QLabel *lblName = nullptr, *lblDate = nullptr, *lblTopic = nullptr, *lblActivity = nullptr;
     QLabel *lblAttempted = nullptr, *lblCorrect = nullptr, *lblPercent = nullptr,
            *lblGrade = nullptr, *lblPassTest = nullptr, *lblMinutes = nullptr;
@@ -41,6 +45,9 @@ class FrmDisplay : public QDialog
     // Esc presses "Close".
     void reject() override { cmdOK_Click(); }
 };
+
+// The rows of the records display as the list asks for them.
+class RecordRowsModel;
 
 // The display form of the moment; null while it is not loaded.
 extern FrmDisplay *frmDisplay;

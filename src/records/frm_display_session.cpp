@@ -108,12 +108,11 @@ void DisplaySessionRecords()
 {
     gRecordLines.clear();
     gSortKeys.clear();
-    for (int i = 1; i <= gSessionRecords.count(); ++i)
-        gRecordLines.push_back(
-            MakeRecordLine(gSessionRecords(i).left(kActivityRecordLength), QString()));
-    // Sessions have no names or dates to show.
-    for (QString &line : gRecordLines)
-        line.replace(0, 27, QString(27, u' '));
+    for (int i = 1; i <= gSessionRecords.count(); ++i) {
+        // Sessions have no names or dates to show.
+        QString line = MakeRecordLine(gSessionRecords(i).left(kActivityRecordLength), QString());
+        gRecordLines.push_back(line.replace(0, 27, QString(27, u' ')));
+    }
     gRecordCount = static_cast<int32_t>(gRecordLines.size());
 
     if (!frmDisplaySession)
@@ -124,8 +123,9 @@ void DisplaySessionRecords()
         list->addItem(QStringLiteral("No records found"));
         return;
     }
-    for (const QString &line : gRecordLines)
-        list->addItem(pf::GlyphText(FormatSessionLine(line), QStringLiteral("Courier New")));
+    for (std::size_t i = 0; i < gRecordLines.size(); ++i)
+        list->addItem(
+            pf::GlyphText(FormatSessionLine(gRecordLines[i]), QStringLiteral("Courier New")));
 }
 
 QString FormatSessionLine(const QString &line)

@@ -172,14 +172,7 @@ QString ProductTitle(const QString &code)
 
 QString FormatPrintLine(const QString &line)
 {
-    const RecordLineView v = ViewOfRecordLine(line);
-    const QString mark = !v.test    ? QString(4, u' ') + v.grade + QString(11, u' ')
-                         : v.passed ? QString(11, u' ') + QStringLiteral("Yes  ")
-                                    : QString(11, u' ') + QStringLiteral("No   ");
-    return v.name + QStringLiteral("  ") + v.date + QStringLiteral("  ") + PadField(v.title, 36) +
-           QStringLiteral("  ") + PadField(v.activity, 11) + u' ' + RightAligned(v.attempted, 3) +
-           QStringLiteral("  ") + RightAligned(v.correct, 4) + QStringLiteral("  ") +
-           RightAligned(v.percent, 4) + QStringLiteral("  ") + mark + RightAligned(v.minutes, 4);
+    return FormatRecordRow(line, kPrintRowLayout);
 }
 
 void PrintStudentRecords(int16_t student)
@@ -187,15 +180,8 @@ void PrintStudentRecords(int16_t student)
     const QString selection =
         student == kAllStudents ? QStringLiteral("All Students") : GetStudentName(student);
     // Each line is its own key: the rows go by name, then date, whatever the display showed.
-    const int32_t built = BuildRecordLines(student, 0);
-    gRecordCount = std::max(built, 0);
-    if (built < 0)
+    if (SelectRecordLines(student, 0) == 0)
         return;
-    if (gRecordCount == 0) {
-        pf::MsgBox(QStringLiteral("No records found."));
-        return;
-    }
-    SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);
 
     pf::MsgBox(QStringLiteral("Turn printer on, then click OK"), pf::vbOKOnly, kPrintingTitle);
     if (!printDocument(selection)) {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -394,22 +395,24 @@ bool DropRecords(const QString &fileName, const QString &scratchName, int record
 
     if (length % recordLength != 0 && !start(0))
         return startFailed();
-    QByteArray kept;
+    QByteArray kept(qsizetype(perBlock) * recordLength, '\0');
     for (qint64 block = 1; block <= blocks; ++block) {
         const QByteArray bytes = file.readRecord(block);
         if (file.error() != pf::FileError::None)
             return readFailed();
-        kept.clear();
+        char *next = kept.data();
         const qint64 count = recordsIn(block);
         for (qint64 i = 0; i < count; ++i) {
             const char *record = bytes.constData() + i * recordLength;
             if (!drop(record)) {
-                kept.append(record, recordLength);
+                std::memcpy(next, record, static_cast<std::size_t>(recordLength));
+                next += recordLength;
             } else if (!started && !start(block - 1)) {
                 return startFailed();
             }
         }
-        if (started && replacement.write(kept.constData(), kept.size()) != pf::FileError::None)
+        if (started && replacement.write(kept.constData(), next - kept.constData()) !=
+                           pf::FileError::None)
             return startFailed();
     }
     if (!started) { // nothing to change

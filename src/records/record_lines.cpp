@@ -2,15 +2,19 @@
 
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
+#include "platform/recordfile.h"
 #include "records/passing_percent.h"
 #include "records/record_files.h"
+#include "records/records_state.h"
 
 #include <QHash>
+#include <array>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
-std::vector<QString> gRecordLines;
-std::vector<QString> gSortKeys;
+CodeTextList gRecordLines;
+CodeTextList gSortKeys;
 int32_t gRecordCount = 0;
 int16_t gSortKey = kSortByName;
 int16_t gSortDirection = kIncreasing;
@@ -23,11 +27,6 @@ const QString kOtherProductTestTitle = QStringLiteral("Test...various prob types
 bool isFamilyCode(const QString &code)
 {
     return code.startsWith(u'K') || code.startsWith(u'M');
-}
-
-QString twoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, u'0');
 }
 
 // Catalogue look-ups that give an empty title for numbers outside the catalogue (records of
@@ -55,13 +54,6 @@ int percentCorrect(int attempted, int correct)
     return (200 * correct + attempted) / (2 * attempted);
 }
 
-// The year and date of a line as they sort: four-digit year, month, day.
-QString sortDate(const QString &line)
-{
-    return QString::number(CenturyYear(FieldNumber(QStringView(line).mid(21, 2)))) +
-           line.mid(23, 4);
-}
-
 // Every roster name by number, read once per display: the first record of a number counts.
 QHash<int, QString> readRoster()
 {
@@ -78,7 +70,162 @@ QHash<int, QString> readRoster()
     return names;
 }
 
+// Two digits of a number below 100, with a leading zero.
+void writeTwoDigits(char *out, int value)
+{
+    out[0] = static_cast<char>('0' + value / 10 % 10);
+    out[1] = static_cast<char>('0' + value % 10);
+}
+
+// The 43-byte record line of a 25-byte activity record and a 21-byte name field.
+void writeRecordLine(const char *record, const char *name, char *line)
+{
+    char code[2] = {record[0], record[1]};
+    if (code[0] == 'T' && code[1] == '1') {
+        code[0] = 'K';
+        code[1] = '7';
+    }
+    char unit[2] = {record[12], record[13]};
+    char lesson[2] = {record[14], record[15]};
+    char flag = ' ';
+    if (code[0] == 'K' || code[0] == 'M') {
+        const int lessonValue = FieldNumber(lesson, 2);
+        const int unitValue = FieldNumber(unit, 2);
+        if (lessonValue > 50) {
+            flag = 'T';
+            writeTwoDigits(lesson, lessonValue - 50);
+        } else if (unitValue > 50) {
+            flag = 'U';
+            writeTwoDigits(unit, unitValue - 50);
+        }
+    }
+    std::memcpy(line, name, 21);
+    std::memcpy(line + 21, record + 10, 2); // year
+    std::memcpy(line + 23, record + 6, 4);  // month and day
+    std::memcpy(line + 27, code, 2);
+    std::memcpy(line + 29, unit, 2);
+    std::memcpy(line + 31, lesson, 2);
+    std::memcpy(line + 33, record + 16, 9); // attempted, correct, minutes
+    line[42] = flag;
+}
+
+// The date of a 43-byte line as it sorts: four-digit year, month, day.
+void appendSortDate(QByteArray &key, const char *line)
+{
+    key += QByteArray::number(CenturyYear(FieldNumber(line + 21, 2)));
+    key.append(line + 23, 4);
+}
+
+// Appends the sort key of a 43-byte line (see SortKeyOf); sortKey 0 gives the line itself with
+// its year widened to the century.
+void appendSortKey(QByteArray &key, const char *line, int16_t sortKey, int32_t seq, int seqWidth)
+{
+    const auto position = [&] {
+        key += QByteArray::number(seq).rightJustified(seqWidth, '0');
+    };
+    switch (sortKey) {
+    case 0:
+        key.append(line, 21);
+        appendSortDate(key, line);
+        key.append(line + 27, kRecordLineLength - 27);
+        return;
+    case kSortByName:
+        key.append(line, 21);
+        appendSortDate(key, line);
+        return position();
+    case kSortByPercent: {
+        const int attempted = FieldNumber(line + 33, 3);
+        const int correct = FieldNumber(line + 36, 3);
+        key += correct == 0 ? QByteArray("   ")
+                            : QByteArray::number(percentCorrect(attempted, correct))
+                                  .rightJustified(3, '0');
+        key.append(line, 21);
+        appendSortDate(key, line);
+        return position();
+    }
+    case kSortByDate:
+        appendSortDate(key, line);
+        key.append(line, 21);
+        return position();
+    case kSortByLesson: {
+        const auto field = [&](int at, int length) {
+            return QString::fromLatin1(line + at, length);
+        };
+        key += ActivityTitle(field(27, 2), field(29, 2), field(31, 2), field(42, 1)).toLatin1();
+        key.append(line, 21);
+        appendSortDate(key, line);
+        return position();
+    }
+    default:
+        return position();
+    }
+}
+
 } // namespace
+
+void CodeTextList::clear()
+{
+    bytes_ = QByteArray();
+    entries_ = std::vector<quint64>();
+}
+
+void CodeTextList::reserve(std::size_t count, qsizetype bytesEach)
+{
+    entries_.reserve(count);
+    bytes_.reserve(static_cast<qsizetype>(count) * bytesEach);
+}
+
+qsizetype CodeTextList::offsetOf(std::size_t i) const
+{
+    return static_cast<qsizetype>(entries_[i] & ((quint64{1} << kOffsetBits) - 1));
+}
+
+qsizetype CodeTextList::lengthOf(std::size_t i) const
+{
+    return static_cast<qsizetype>(entries_[i] >> kOffsetBits);
+}
+
+void CodeTextList::push_back(const QString &codes)
+{
+    // Codes above 255 never occur in these texts; Latin-1 keeps every code 0 to 255 as it is.
+    const QByteArray bytes = codes.toLatin1();
+    append(bytes.constData(), bytes.size());
+}
+
+void CodeTextList::append(const char *bytes, qsizetype length)
+{
+    const auto offset = static_cast<quint64>(bytes_.size());
+    bytes_.append(bytes, length);
+    entries_.push_back(offset | (static_cast<quint64>(length) << kOffsetBits));
+}
+
+const char *CodeTextList::data(std::size_t i) const
+{
+    return bytes_.constData() + offsetOf(i);
+}
+
+QString CodeTextList::operator[](std::size_t i) const
+{
+    return QString::fromLatin1(bytes_.constData() + offsetOf(i), lengthOf(i));
+}
+
+int CodeTextList::compare(std::size_t i, std::size_t j) const
+{
+    const qsizetype a = lengthOf(i);
+    const qsizetype b = lengthOf(j);
+    const int c = std::memcmp(bytes_.constData() + offsetOf(i), bytes_.constData() + offsetOf(j),
+                              static_cast<std::size_t>(std::min(a, b)));
+    if (c != 0)
+        return c;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+void CodeTextList::reorder(const std::vector<uint32_t> &order)
+{
+    std::vector<quint64> moved(entries_);
+    for (std::size_t k = 0; k < order.size() && k < entries_.size(); ++k)
+        entries_[k] = moved[order[k]];
+}
 
 QString GetStudentName(int16_t number)
 {
@@ -92,26 +239,10 @@ int CenturyYear(int twoDigitYear)
 
 QString MakeRecordLine(const QString &record, const QString &name)
 {
-    const QString r = PadField(record, 25);
-    QString code = r.left(2);
-    if (code == u"T1")
-        code = QStringLiteral("K7");
-    QString unit = r.mid(12, 2);
-    QString lesson = r.mid(14, 2);
-    QChar flag = u' ';
-    if (isFamilyCode(code)) {
-        const int lessonValue = FieldNumber(QStringView(lesson));
-        const int unitValue = FieldNumber(QStringView(unit));
-        if (lessonValue > 50) {
-            flag = u'T';
-            lesson = twoDigits(lessonValue - 50);
-        } else if (unitValue > 50) {
-            flag = u'U';
-            unit = twoDigits(unitValue - 50);
-        }
-    }
-    return PadField(name, 21) + r.mid(10, 2) + r.mid(6, 4) + code + unit + lesson + r.mid(16, 9) +
-           flag;
+    char line[kRecordLineLength];
+    writeRecordLine(PadField(record, kActivityRecordLength).toLatin1().constData(),
+                    PadField(name, 21).toLatin1().constData(), line);
+    return QString::fromLatin1(line, kRecordLineLength);
 }
 
 QString ActivityTitle(const QString &code, const QString &unit, const QString &lesson,
@@ -128,46 +259,41 @@ QString ActivityTitle(const QString &code, const QString &unit, const QString &l
 
 QString SortKeyOf(const QString &line, int16_t sortKey, int32_t seq, int seqWidth)
 {
-    const QString name = line.left(21);
-    const QString date = sortDate(line);
-    const QString position = QString::number(seq).rightJustified(seqWidth, u'0');
-    switch (sortKey) {
-    case kSortByName:
-        return name + date + position;
-    case kSortByPercent: {
-        const int attempted = FieldNumber(QStringView(line).mid(33, 3));
-        const int correct = FieldNumber(QStringView(line).mid(36, 3));
-        const QString percent =
-            correct == 0
-                ? QStringLiteral("   ")
-                : QString::number(percentCorrect(attempted, correct)).rightJustified(3, u'0');
-        return percent + name + date + position;
-    }
-    case kSortByDate:
-        return date + name + position;
-    case kSortByLesson:
-        return ActivityTitle(line.mid(27, 2), line.mid(29, 2), line.mid(31, 2), line.mid(42, 1)) +
-               name + date + position;
-    default:
-        return position;
-    }
+    QByteArray key;
+    appendSortKey(key, PadField(line, kRecordLineLength).toLatin1().constData(), sortKey, seq,
+                  seqWidth);
+    return QString::fromLatin1(key);
 }
 
 int32_t BuildRecordLines(int16_t student, int16_t sortKey)
 {
     gRecordLines.clear();
     gSortKeys.clear();
+    // The 21-byte name field of every number a record can carry (00 to 99); blanks for a
+    // number not on the roster.
+    std::array<QByteArray, 100> names;
+    names.fill(QByteArray(21, ' '));
     const QHash<int, QString> roster = readRoster();
+    for (auto it = roster.cbegin(); it != roster.cend(); ++it)
+        if (it.key() >= 0 && it.key() < 100)
+            names[static_cast<std::size_t>(it.key())] = PadField(it.value(), 21).toLatin1();
+    if (student == kAllStudents)
+        gRecordLines.reserve(static_cast<std::size_t>(std::max<qint64>(
+                                 pf::FileLen(gDataPath + QString::fromUtf16(kRecordsFileName)) /
+                                     kActivityRecordLength,
+                                 0)),
+                             kRecordLineLength);
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
+            char line[kRecordLineLength];
             for (qsizetype i = 0; i < count; ++i) {
                 const char *record = records + i * kActivityRecordLength;
                 const int number = FieldNumber(record + 4, 2);
                 if (student != kAllStudents && number != student)
                     continue;
-                gRecordLines.push_back(MakeRecordLine(
-                    QString::fromLatin1(record, kActivityRecordLength), roster.value(number)));
+                writeRecordLine(record, names[static_cast<std::size_t>(number)].constData(), line);
+                gRecordLines.append(line, kRecordLineLength);
             }
         });
     if (!read) {
@@ -180,38 +306,49 @@ int32_t BuildRecordLines(int16_t student, int16_t sortKey)
     // Every position has the same number of digits, so the keys of a large file still sort by
     // position where all else is equal.
     const int seqWidth = std::max(4, static_cast<int>(QString::number(count).size()));
-    gSortKeys.reserve(gRecordLines.size());
+    gSortKeys.reserve(gRecordLines.size(), 21 + 8 + seqWidth);
+    QByteArray key;
     for (int32_t n = 1; n <= count; ++n) {
-        const QString &line = gRecordLines[static_cast<std::size_t>(n - 1)];
-        gSortKeys.push_back(sortKey == 0 ? line.left(21) + sortDate(line) + line.mid(27)
-                                         : SortKeyOf(line, sortKey, n, seqWidth));
+        key.resize(0);
+        appendSortKey(key, gRecordLines.data(static_cast<std::size_t>(n - 1)), sortKey, n,
+                      seqWidth);
+        gSortKeys.append(key.constData(), key.size());
     }
     return count;
 }
 
-void SortRecordLines(std::vector<QString> &keys, std::vector<QString> &lines, int16_t direction,
-                     int32_t count)
+void SortRecordLines(CodeTextList &keys, CodeTextList &lines, int16_t direction, int32_t count)
 {
     if (direction != kIncreasing && direction != kDecreasing)
         return;
     const auto n = static_cast<std::size_t>(std::clamp<int32_t>(count, 0, int32_t(keys.size())));
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), uint32_t{0});
     // Keys compare by character codes; equal keys (only ever whole equal lines) keep file order.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = QString::compare(keys[a], keys[b], Qt::CaseSensitive);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = keys.compare(a, b);
+        if (c == 0)
+            return a < b;
         return direction == kIncreasing ? c < 0 : c > 0;
     });
-    std::vector<QString> sortedKeys(n);
-    std::vector<QString> sortedLines(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        sortedKeys[i] = keys[order[i]];
-        if (order[i] < lines.size())
-            sortedLines[i] = lines[order[i]];
+    keys.reorder(order);
+    if (lines.size() < n)
+        order.resize(lines.size());
+    lines.reorder(order);
+}
+
+int32_t SelectRecordLines(int16_t student, int16_t sortKey)
+{
+    const int32_t built = BuildRecordLines(student, sortKey);
+    gRecordCount = std::max(built, 0);
+    if (built < 0)
+        return 0;
+    if (gRecordCount == 0) {
+        pf::MsgBox(QStringLiteral("No records found."));
+        return 0;
     }
-    std::move(sortedKeys.begin(), sortedKeys.end(), keys.begin());
-    for (std::size_t i = 0; i < n && i < lines.size(); ++i)
-        lines[i] = std::move(sortedLines[i]);
+    SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);
+    return gRecordCount;
 }
 
 RecordLineView ViewOfRecordLine(const QString &line)
@@ -258,14 +395,21 @@ QString RightAligned(int value, int width)
     return QString::number(value).rightJustified(width, u' ');
 }
 
-QString FormatRecordLine(const QString &line)
+QString FormatRecordRow(const QString &line, const RecordRowLayout &layout)
 {
     const RecordLineView v = ViewOfRecordLine(line);
-    const QString mark = !v.test    ? QStringLiteral("   ") + v.grade + QString(10, u' ')
-                         : v.passed ? QStringLiteral("         Yes  ")
-                                    : QStringLiteral("         No   ");
-    return v.name + QStringLiteral("  ") + v.date + QStringLiteral("  ") + PadField(v.title, 24) +
-           QStringLiteral("  ") + PadField(v.activity, 11) + u' ' + RightAligned(v.attempted, 3) +
-           QStringLiteral("  ") + RightAligned(v.correct, 4) + QStringLiteral("  ") +
-           RightAligned(v.percent, 4) + QStringLiteral("  ") + mark + RightAligned(v.minutes, 3);
+    const QString mark = !v.test    ? QString(layout.gradeIndent, u' ') + v.grade
+                         : v.passed ? QString(layout.passIndent, u' ') + QStringLiteral("Yes")
+                                    : QString(layout.passIndent, u' ') + QStringLiteral("No");
+    return v.name + QStringLiteral("  ") + v.date + QStringLiteral("  ") +
+           PadField(v.title, int16_t(layout.titleWidth)) + QStringLiteral("  ") +
+           PadField(v.activity, 11) + u' ' + RightAligned(v.attempted, 3) + QStringLiteral("  ") +
+           RightAligned(v.correct, 4) + QStringLiteral("  ") + RightAligned(v.percent, 4) +
+           QStringLiteral("  ") + PadField(mark, int16_t(layout.markWidth)) +
+           RightAligned(v.minutes, layout.minutesWidth);
+}
+
+QString FormatRecordLine(const QString &line)
+{
+    return FormatRecordRow(line, kDisplayRowLayout);
 }

@@ -8,6 +8,7 @@
 //   34-36 attempted   37-39 correct   40-42 minutes
 //   43 activity flag: "T" lesson test, "U" unit test, a blank for practice
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -19,10 +20,42 @@ enum SortKey : int16_t { kSortByName = 1, kSortByPercent = 2, kSortByDate = 3, k
 // Sort directions; any other direction leaves the order as it is.
 enum SortDirection : int16_t { kIncreasing = 1, kDecreasing = 2 };
 
+// A list of texts of character codes 0 to 255, kept as one byte per code in one block of
+// memory: a million record lines take some 50 MB rather than the 150 MB of as many QStrings.
+// Sorting moves only the entries' places, never their characters.
+class CodeTextList
+{
+  public:
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear();
+    void reserve(std::size_t count, qsizetype bytesEach);
+    void push_back(const QString &codes);
+    void append(const char *bytes, qsizetype length);
+    // The bytes of entry i (one per code).
+    const char *data(std::size_t i) const;
+    // Entry i (from 0) as a text of codes.
+    QString operator[](std::size_t i) const;
+    // Compares entries i and j by their codes, as QString::compare does.
+    int compare(std::size_t i, std::size_t j) const;
+    // Puts the entries in the order given: entry k becomes the old entry order[k]; entries past
+    // the order's end stay where they are.
+    void reorder(const std::vector<uint32_t> &order);
+
+  private:
+    // Where an entry's bytes start in bytes_ (the low 40 bits) and how many there are.
+    static constexpr int kOffsetBits = 40;
+    qsizetype offsetOf(std::size_t i) const;
+    qsizetype lengthOf(std::size_t i) const;
+
+    QByteArray bytes_;
+    std::vector<quint64> entries_;
+};
+
 // The lines of the last display, printout or session view and the key of each line, in the
 // same order. Both grow with the records file; gRecordCount is their number.
-extern std::vector<QString> gRecordLines;
-extern std::vector<QString> gSortKeys;
+extern CodeTextList gRecordLines;
+extern CodeTextList gSortKeys;
 extern int32_t gRecordCount;
 extern int16_t gSortKey;       // SortKey
 extern int16_t gSortDirection; // SortDirection
@@ -48,8 +81,13 @@ int32_t BuildRecordLines(int16_t student, int16_t sortKey);
 // Sorts the first `count` keys, moving the lines with them: increasing for direction 1,
 // decreasing for 2, unchanged otherwise. Keys compare character by character by their codes;
 // since a key ends with the line's position, Decreasing is the exact reverse of Increasing.
-void SortRecordLines(std::vector<QString> &keys, std::vector<QString> &lines, int16_t direction,
-                     int32_t count);
+void SortRecordLines(CodeTextList &keys, CodeTextList &lines, int16_t direction, int32_t count);
+
+// The lines the records display and the printout show: builds the lines of one student or of
+// every student with the keys of `sortKey`, and sorts them in gSortDirection. Says "No records
+// found." when there are none (and that the file could not be read when it could not); returns
+// the number of lines, which is also gRecordCount.
+int32_t SelectRecordLines(int16_t student, int16_t sortKey);
 
 // The four-digit year of a two-digit year of the records file: 80 to 99 are 1980 to 1999, 00 to
 // 79 are 2000 to 2079, so that dates sort across the century.
@@ -80,6 +118,20 @@ struct RecordLineView {
     int minutes = 0;
 };
 RecordLineView ViewOfRecordLine(const QString &line);
+
+// The columns of a row of the records display and of the printout, which differ only in width.
+struct RecordRowLayout {
+    int titleWidth;   // the lesson's title
+    int gradeIndent;  // blanks before a practice grade
+    int passIndent;   // blanks before a test's "Yes" or "No"
+    int markWidth;    // the grade-or-pass column with its indent
+    int minutesWidth; // minutes, right-aligned
+};
+inline constexpr RecordRowLayout kDisplayRowLayout{24, 3, 9, 14, 3};
+inline constexpr RecordRowLayout kPrintRowLayout{36, 4, 11, 16, 4};
+
+// A row of the records display or the printout.
+QString FormatRecordRow(const QString &line, const RecordRowLayout &layout);
 
 // The 98-character row of the records display.
 QString FormatRecordLine(const QString &line);

@@ -13,12 +13,9 @@ using namespace records_test;
 namespace
 {
 
-QStringList ListRows(const QListWidget &list)
+QStringList ListRows(const QListView &view)
 {
-    QStringList rows;
-    for (int i = 0; i < list.count(); ++i)
-        rows.push_back(list.item(i)->text());
-    return rows;
+    return records_test::ViewRows(view);
 }
 
 // The lines of one build, sorted by the key and direction given.
@@ -183,7 +180,7 @@ TEST_F(RecordLinesTest, AOneStudentDisplayGoesByDateWithNameDisabled)
     frmDisplay->optSort[kSortByPercent]->click();
     EXPECT_EQ(gSortKey, kSortByPercent);
     EXPECT_EQ(ListRows(*frmDisplay->lstRecords).first().mid(75, 4), "  70");
-    EXPECT_EQ(frmDisplay->lstRecords->count(), 4);
+    EXPECT_EQ(records_test::ViewRowCount(*frmDisplay->lstRecords), 4);
     UnloadDisplayForm();
 }
 

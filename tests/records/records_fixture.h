@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -20,6 +21,25 @@
 
 namespace records_test
 {
+
+// The rows a list view shows, as its model gives them.
+inline int ViewRowCount(const QListView &view)
+{
+    return view.model()->rowCount();
+}
+
+inline QString ViewRow(const QListView &view, int row)
+{
+    return view.model()->index(row, 0).data().toString();
+}
+
+inline QStringList ViewRows(const QListView &view)
+{
+    QStringList rows;
+    for (int i = 0; i < ViewRowCount(view); ++i)
+        rows.push_back(ViewRow(view, i));
+    return rows;
+}
 
 // The catalogue's units: entries per unit (the last is "Unit Test") and the lessons without
 // problems.

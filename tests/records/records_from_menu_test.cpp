@@ -75,14 +75,14 @@ TEST_F(RecordsFromMenuTest, ATeacherDisplaysSortsPrintsAndErasesThroughTheRealFo
         .expectForm(QStringLiteral("frmDisplay"),
                     [](QDialog &dialog) {
                         auto &display = static_cast<FrmDisplay &>(dialog);
-                        ASSERT_EQ(display.lstRecords->count(), 3);
-                        EXPECT_TRUE(display.lstRecords->item(0)->text().startsWith(
+                        ASSERT_EQ(records_test::ViewRowCount(*display.lstRecords), 3);
+                        EXPECT_TRUE(records_test::ViewRow(*display.lstRecords, 0).startsWith(
                             QStringLiteral("Ann               010205")));
                         EXPECT_TRUE(
-                            display.lstRecords->item(0)->text().contains(QStringLiteral("No ")));
+                            records_test::ViewRow(*display.lstRecords, 0).contains(QStringLiteral("No ")));
                         display.optSort[kSortByPercent]->click();
                         display.optSortDir[kDecreasing]->click();
-                        EXPECT_TRUE(display.lstRecords->item(0)->text().startsWith(
+                        EXPECT_TRUE(records_test::ViewRow(*display.lstRecords, 0).startsWith(
                             QStringLiteral("Bob               030599")));
                         display.cmdOK->click();
                     })

@@ -26,6 +26,11 @@ QStringList ListRows(const QListWidget &list)
     return rows;
 }
 
+QStringList ListRows(const QListView &view)
+{
+    return records_test::ViewRows(view);
+}
+
 int RowOf(const FrmRecords &form, const QString &name)
 {
     for (int i = 0; i < form.lstStudents->count(); ++i)
@@ -186,7 +191,7 @@ TEST_F(RecordsWindowTest, OneStudentsDisplayOpensOnDateWithNameDisabled)
         EXPECT_EQ(display.windowTitle(), "STUDENT RECORDS: Ann");
         EXPECT_TRUE(display.optSort[kSortByDate]->isChecked());
         EXPECT_FALSE(display.optSort[kSortByName]->isEnabled());
-        EXPECT_EQ(display.lstRecords->count(), 4);
+        EXPECT_EQ(records_test::ViewRowCount(*display.lstRecords), 4);
         EXPECT_EQ(display.lblTestPassingGradeComment->text(),
                   " ** - The passing grade for a test is 60 percent ");
         display.cmdOK->click();

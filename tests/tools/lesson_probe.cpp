@@ -187,8 +187,10 @@ int main(int argc, char **argv)
     const auto snapshot = [&] {
         problemMode = gProblemMode;
         window = rowsOf(transcript, *frmPR->pnlLesson);
+        // The window as the student sees it: the panel with the graph panels, answer boxes,
+        // comment boxes and notes over it, and the buttons around it.
         if (!pngDir.isEmpty())
-            frmPR->pnlLesson->image().save(
+            frmPR->grab().save(
                 QDir(pngDir).filePath(QStringLiteral("wait-%1.png").arg(waits, 3, 10, QChar('0'))));
         ++waits;
     };
