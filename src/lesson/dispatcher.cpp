@@ -11,6 +11,7 @@
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "lessons/unit2/Derivative_of_Monomials.h"
+#include "lessons/unit2/Derivative_of_Sum_of_Monomials.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
@@ -58,7 +59,8 @@ const DispatchEntry kDispatchTable[] = {
     {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
     {"THE DERIVATIVE", &The_Derivative::RunLesson, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", &Derivative_of_Monomials::RunLesson, SectionBar::Unchanged},
-    {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
+    {"DERIVATIVE OF SUM OF MONOMIALS", &Derivative_of_Sum_of_Monomials::RunLesson,
+     SectionBar::Unchanged},
     {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
     {"QUOTIENT RULE", &Quotient_Rule::RunLesson, SectionBar::Unchanged},
     {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},

@@ -44,12 +44,10 @@ void Delay(double &seconds)
     if (!(seconds >= 0.002))
         seconds = 0.002;
     gDelayActive = 1;
+    // Slept out on the counter itself, so that its reading afterwards is never short of the time.
     const double start = pf::HighResCounterSeconds();
-    double now = pf::HighResCounterSeconds();
-    while (now - start < seconds) {
-        pf::DoEvents();
-        now = pf::HighResCounterSeconds();
-    }
+    for (double passed = 0.0; passed < seconds; passed = pf::HighResCounterSeconds() - start)
+        pf::Sleep(seconds - passed);
     gDelayActive = 0;
 }
 

@@ -21,6 +21,7 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
+#include "lessons/unit2/derivative_rules.h"
 #include "platform/colors.h"
 #include "platform/random.h"
 
@@ -110,23 +111,6 @@ void MonomialHeading(float rp, float cp, float height, float headingRow)
     picCommentBoxShow(1);
     PrintNiceHeading(1, QStringLiteral("The Derivative of y = ax^n^"), headingRow, 1.4f, QString(),
                      -1, 0, 18, pf::vbBlack, pf::vbWhite, 0, 0);
-}
-
-// The general rule d(ax^n)/dx = anx^(n-1) in red in a red frame, beside its black caption.
-void ShowMonomialRuleInWiperBox()
-{
-    wbLocate(1.5, 1);
-    wbWordWrap(QStringLiteral("General rule for"));
-    wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("the derivative of"));
-    wbLocate(3.5, 1);
-    wbWordWrap(QStringLiteral("a monomial"));
-    wbSetColor(pf::vbRed);
-    wbLocate(2.5, 22);
-    wbPrintFraction2(QStringLiteral("d(ax^n^)"), QStringLiteral("dx"), 0.75);
-    wbWordWrap(QStringLiteral(" = anx^n-1^"));
-    gDrawTarget = -1;
-    kbDrawBox(1.1f, 21, 4, 36.3f, pf::vbRed, 3);
 }
 
 // The derivative of p x^q for two different numbers from 1 to 9, drawn again while it is the
@@ -341,24 +325,8 @@ class Lesson final : public LessonTemplate
     void RuleFromTheDefinition()
     {
         MonomialHeading(2, 1, 1.3f, 0.95f);
-        Locate(4.2, 1);
-        PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
-        kbPrints(QStringLiteral(" ="));
-        Locate(4.2, 6);
-        kbPrints(QStringLiteral("lim "));
-        PrintFraction(QStringLiteral("f(x+") + kDelta + QStringLiteral("x)-f(x)"), kDeltaX, 0, 0,
-                      0.2);
-        Locate(5.2, 5.5);
-        kbPrints(kDeltaX);
-        Locate(5.2, 8.8);
-        kbPrints(QStringLiteral("0"));
-        PrintSymbolFontArrow(0, 5.2, 7.5, pf::vbWhite);
-        int16_t columns = 38;
-        float height = 5;
-        wbPrepare(20, columns, height, pf::vbWhite, pf::vbBlack);
-        wbShow();
-        Explain(QStringLiteral("Let's begin with the definition of the \\rderivative\\z of the "
-                               "function y = f(x), which is shown above."));
+        ShowDerivativeDefinition();
+        LessonContinue();
         Explain(QStringLiteral("Next, we will let f(x)=ax^n^. Then f(x+") + kDeltaX +
                 QStringLiteral(")=a(x+") + kDeltaX + QStringLiteral(")^n^."));
 
