@@ -343,3 +343,28 @@ TEST(KitMove, NamesTheEightValues)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(KitText, RaisedDigitsWriteEveryDigitRaised)
+{
+    EXPECT_EQ(kit::RaisedDigits(0), QString(QChar(143)));
+    EXPECT_EQ(kit::RaisedDigits(7), QString(QChar(150)));
+    EXPECT_EQ(kit::RaisedDigits(210), QString(QChar(145)) + QChar(144) + QChar(143));
+}
+
+TEST(KitExact, ReadsTheValueOfAProductInCaretMarkup)
+{
+    const QString dot = kit::kTimesDot;
+    const auto value = [](const QString &s) { return kit::ValueOfCaretProduct(s); };
+    const Exact x = Exact::letter('x'), y = Exact::letter('y');
+    EXPECT_EQ(value("-2^3^x^6^"), Exact(-8) * x.pow(6));
+    EXPECT_EQ(value("1/x^" + kit::kRaisedMinus + "3^"), x.pow(3));
+    EXPECT_EQ(value("81" + dot + "y^4^"), Exact(81) * y.pow(4));
+    EXPECT_EQ(value("-1/2^10^"), Exact::fraction(-1, 1024));
+    for (const char *text : {"", "x + 1", "None of the above", "1/0", "0^-2^", "x^", "x^a^"})
+        EXPECT_FALSE(value(QString::fromLatin1(text)).has_value()) << text;
+}
+
+} // namespace
