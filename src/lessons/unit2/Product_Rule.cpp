@@ -2,7 +2,6 @@
 
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/graphics/draw_target.h"
@@ -36,8 +35,6 @@ constexpr int32_t kRed = pf::vbRed;
 constexpr int32_t kCyan = pf::vbCyan;
 constexpr int32_t kBlue = pf::vbBlue;
 
-// The centred multiplication dot.
-const QString kDot = QString(QChar(248));
 // Delta, and Delta x.
 const QString kDelta = QString(QChar(127));
 const QString kDeltaX = kDelta + QLatin1Char('x');
@@ -91,7 +88,7 @@ class Lesson final : public LessonTemplate
         kbPrint(QStringLiteral("Find dy/dx given the following:"));
         LessonLocate(statementRow_, 4);
         WordWrap(ExponentCharsToCarets(QStringLiteral("y = (") + PolyToText(p_.factor(1)) +
-                                       QStringLiteral(")") + kDot + QStringLiteral("(") +
+                                       QStringLiteral(")") + kit::kTimesDot + QStringLiteral("(") +
                                        PolyToText(p_.factor(2)) + QStringLiteral(")")));
     }
 
@@ -166,9 +163,9 @@ void Lesson::workedSolution()
     RuleLessons::WipeThenWrite(QStringLiteral("Now let's determine du/dx and dv/dx."));
     LessonLocate(9.6, 3);
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
-    WordWraps(QStringLiteral(" = u") + kDot);
+    WordWraps(QStringLiteral(" = u") + kit::kTimesDot);
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
-    WordWraps(QStringLiteral(" + v") + kDot);
+    WordWraps(QStringLiteral(" + v") + kit::kTimesDot);
     PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
     picGalleryImageHide(1);
     LessonContinue();
@@ -280,7 +277,13 @@ void Lesson::ConceptScreen2()
                QStringLiteral(")v(x+") + kDeltaX + QStringLiteral(")."));
     LessonContinue();
 
-    Anim2(3.2, 4, 36, 3, 2, 3.8, 75, 0);
+    LessonMoveFine({.row = 3.2,
+                    .col = 4,
+                    .width = 36,
+                    .height = 3,
+                    .direction = kit::Down,
+                    .distance = 3.8,
+                    .speed = 75});
     LessonContinue();
 
     SetColor(kCyan);
@@ -289,8 +292,10 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    Anim2(6.2, 23, 8, 1, 3, 5, 100, 1);
-    Anim2(6.2, 18, 8, 1, 2, 1, 100, 1);
+    LessonMoveFine(
+        {.row = 6.2, .col = 23, .width = 8, .direction = kit::Left, .distance = 5, .erase = 1});
+    LessonMoveFine(
+        {.row = 6.2, .col = 18, .width = 8, .direction = kit::Down, .distance = 1, .erase = 1});
     LessonLocate(7.2, 18);
     WordWraps(QStringLiteral("u(x)v(x)"));
     kbDrawHorizLine(8.05f, 10, 25, 3);
@@ -303,10 +308,13 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    Anim2(6.2, 18, 14, 1, 3, 8, 100, 1);
+    LessonMoveFine(
+        {.row = 6.2, .col = 18, .width = 14, .direction = kit::Left, .distance = 8, .erase = 1});
     kbDrawHorizLine(8.05f, 10, 32, 3);
-    Anim2(7.2, 10, 16, 1, 4, 7, 100, 1);
-    Anim2(6.2, 10, 14, 1, 2, 1, 100, 1);
+    LessonMoveFine(
+        {.row = 7.2, .col = 10, .width = 16, .direction = kit::Right, .distance = 7, .erase = 1});
+    LessonMoveFine(
+        {.row = 6.2, .col = 10, .width = 14, .direction = kit::Down, .distance = 1, .erase = 1});
     LessonLocate(7.2, 10);
     WordWraps(QStringLiteral("u(x+") + kDeltaX + QStringLiteral(")v(x+") + kDeltaX +
               QStringLiteral(")"));
@@ -318,10 +326,22 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     MultiAnim(8.8, 15, 2, 1, QStringLiteral("D01R12U01"), 100, 0, 0);
-    Anim2(7.2, 24, 9, 3, 2, 4, 100, 1);
+    LessonMoveFine({.row = 7.2,
+                    .col = 24,
+                    .width = 9,
+                    .height = 3,
+                    .direction = kit::Down,
+                    .distance = 4,
+                    .erase = 1});
     kbDrawHorizLine(8.05f, 10, 35, 3);
     kbDrawHorizLine(12.05f, 10, 32, 3);
-    Anim2(7.2, 5.4, 4.5, 3, 3, 0.4, 100, 1);
+    LessonMoveFine({.row = 7.2,
+                    .col = 5.4,
+                    .width = 4.5,
+                    .height = 3,
+                    .direction = kit::Left,
+                    .distance = 0.4,
+                    .erase = 1});
     Bracket2(8, 9.35f, 3, 0.4f, QStringLiteral("L"));
     Bracket2(12, 32.6f, 3, 0.4f, QStringLiteral("R"));
     LessonLocate(8, 37);
@@ -346,8 +366,15 @@ void Lesson::ConceptScreen2()
     WordWrap(QStringLiteral("v(x)u(x+") + kDeltaX + QStringLiteral(")"));
     LessonContinue();
 
-    Anim2(10.5, 24, 10, 4, 3, 3, 100, 1);
-    Anim2(12.8, 24, 2, 1, 3, 5, 100, 1);
+    LessonMoveFine({.row = 10.5,
+                    .col = 24,
+                    .width = 10,
+                    .height = 4,
+                    .direction = kit::Left,
+                    .distance = 3,
+                    .erase = 1});
+    LessonMoveFine(
+        {.row = 12.8, .col = 24, .width = 2, .direction = kit::Left, .distance = 5, .erase = 1});
     LessonContinue();
 
     // 14 to 17: the common factors taken out.
@@ -356,27 +383,45 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     MultiAnim(7.2, 25, 7, 1, QStringLiteral("U01L15D01"), 100, 1, 0);
-    Anim2(7.2, 17, 8, 1, 4, 1, 100, 1);
+    LessonMoveFine(
+        {.row = 7.2, .col = 17, .width = 8, .direction = kit::Right, .distance = 1, .erase = 1});
     LessonLocate(7.2, 17);
     kbPrint(QStringLiteral("["));
-    Anim2(7.2, 32, 4, 1, 3, 1, 100, 1);
+    LessonMoveFine(
+        {.row = 7.2, .col = 32, .width = 4, .direction = kit::Left, .distance = 1, .erase = 1});
     LessonLocate(7.2, 35);
     kbPrint(QStringLiteral("]"));
-    Anim2(6.5, 31, 7, 4, 3, 5, 100, 1);
+    LessonMoveFine({.row = 6.5,
+                    .col = 31,
+                    .width = 7,
+                    .height = 4,
+                    .direction = kit::Left,
+                    .distance = 5,
+                    .erase = 1});
     LessonContinue();
 
     MultiAnim(11.2, 26, 4, 1, QStringLiteral("U01L16D01"), 100, 1, 0);
-    Anim2(11.2, 14, 12, 1, 4, 1, 100, 1);
+    LessonMoveFine(
+        {.row = 11.2, .col = 14, .width = 12, .direction = kit::Right, .distance = 1, .erase = 1});
     LessonLocate(11.2, 14);
     kbPrint(QStringLiteral("["));
     LessonLocate(11.2, 27);
     kbPrint(QStringLiteral("]"));
     LessonContinue();
 
-    Anim2(8.8, 15, 2, 1, 4, 8, 100, 1);
-    Anim2(10.5, 30, 1, 4, 3, 2, 100, 1);
-    Anim2(7.2, 10, 7, 1, 2, 0.8, 100, 1);
-    Anim2(11.2, 10, 4, 1, 2, 0.8, 100, 1);
+    LessonMoveFine(
+        {.row = 8.8, .col = 15, .width = 2, .direction = kit::Right, .distance = 8, .erase = 1});
+    LessonMoveFine({.row = 10.5,
+                    .col = 30,
+                    .width = 1,
+                    .height = 4,
+                    .direction = kit::Left,
+                    .distance = 2,
+                    .erase = 1});
+    LessonMoveFine(
+        {.row = 7.2, .col = 10, .width = 7, .direction = kit::Down, .distance = 0.8, .erase = 1});
+    LessonMoveFine(
+        {.row = 11.2, .col = 10, .width = 4, .direction = kit::Down, .distance = 0.8, .erase = 1});
     LessonContinue();
 
     // 18 and 19: the limit of a sum as the sum of two limits.
@@ -407,14 +452,44 @@ void Lesson::ConceptScreen2()
     PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
     LessonContinue();
 
-    Anim2(15.2, 14, 14, 3, 1, 4, 100, 1);
+    LessonMoveFine({.row = 15.2,
+                    .col = 14,
+                    .width = 14,
+                    .height = 3,
+                    .direction = kit::Up,
+                    .distance = 4,
+                    .erase = 1});
     kbDrawBoxFilled(12, 5, 14, 8.5f, kBlue);
     LessonContinue();
 
-    Anim2(10.5, 9, 5, 4, 4, 6, 100, 1);
-    Anim2(10.5, 15, 7, 4, 4, 5.5, 100, 1);
-    Anim2(10.5, 20.5, 8, 4, 4, 12.4, 100, 1);
-    Anim2(10.5, 33.1, 8, 4, 1, 4, 100, 1);
+    LessonMoveFine({.row = 10.5,
+                    .col = 9,
+                    .width = 5,
+                    .height = 4,
+                    .direction = kit::Right,
+                    .distance = 6,
+                    .erase = 1});
+    LessonMoveFine({.row = 10.5,
+                    .col = 15,
+                    .width = 7,
+                    .height = 4,
+                    .direction = kit::Right,
+                    .distance = 5.5,
+                    .erase = 1});
+    LessonMoveFine({.row = 10.5,
+                    .col = 20.5,
+                    .width = 8,
+                    .height = 4,
+                    .direction = kit::Right,
+                    .distance = 12.4,
+                    .erase = 1});
+    LessonMoveFine({.row = 10.5,
+                    .col = 33.1,
+                    .width = 8,
+                    .height = 4,
+                    .direction = kit::Up,
+                    .distance = 4,
+                    .erase = 1});
     LessonContinue();
 
     RuleLessons::WipeThenWrite(QStringLiteral("When ") + kDeltaX +
@@ -428,11 +503,24 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    Anim2(9, 10, 7, 0.9, 1, 1, 100, 1);
+    LessonMoveFine({.row = 9,
+                    .col = 10,
+                    .width = 7,
+                    .height = 0.9,
+                    .direction = kit::Up,
+                    .distance = 1,
+                    .erase = 1});
     LessonLocate(8, 11.5);
     kbPrints(QStringLiteral("u(x)"));
-    Anim2(8, 11.5, 4, 1, 3, 1.5, 100, 1);
-    Anim2(6.5, 17, 25, 4, 3, 3, 100, 1);
+    LessonMoveFine(
+        {.row = 8, .col = 11.5, .width = 4, .direction = kit::Left, .distance = 1.5, .erase = 1});
+    LessonMoveFine({.row = 6.5,
+                    .col = 17,
+                    .width = 25,
+                    .height = 4,
+                    .direction = kit::Left,
+                    .distance = 3,
+                    .erase = 1});
     LessonContinue();
 
     // 27 to 29: the first fraction becomes dv/dx.
@@ -446,10 +534,28 @@ void Lesson::ConceptScreen2()
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
     LessonContinue();
 
-    Anim2(11.2, 14, 14, 3, 1, 4, 100, 1);
+    LessonMoveFine({.row = 11.2,
+                    .col = 14,
+                    .width = 14,
+                    .height = 3,
+                    .direction = kit::Up,
+                    .distance = 4,
+                    .erase = 1});
     kbDrawBoxFilled(7, 5, 9, 8.35f, kBlue);
-    Anim2(6.5, 20, 20, 4, 3, 6, 100, 1);
-    Anim2(6.5, 22, 15, 4, 3, 6, 100, 1);
+    LessonMoveFine({.row = 6.5,
+                    .col = 20,
+                    .width = 20,
+                    .height = 4,
+                    .direction = kit::Left,
+                    .distance = 6,
+                    .erase = 1});
+    LessonMoveFine({.row = 6.5,
+                    .col = 22,
+                    .width = 15,
+                    .height = 4,
+                    .direction = kit::Left,
+                    .distance = 6,
+                    .erase = 1});
     LessonContinue();
 
     // 30: the rule, framed in the wiper box.

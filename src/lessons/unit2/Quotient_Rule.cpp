@@ -2,7 +2,6 @@
 
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
@@ -319,7 +318,14 @@ void Lesson::ConceptScreen2()
     RestoreEraseBackground();
     LessonContinue();
 
-    Anim2(15, 1, 40, 9, 1, 11, 75, 1);
+    LessonMoveFine({.row = 15,
+                    .col = 1,
+                    .width = 40,
+                    .height = 9,
+                    .direction = kit::Up,
+                    .distance = 11,
+                    .speed = 75,
+                    .erase = 1});
     LessonLocate(14, 1);
     WordWrap(QStringLiteral("We can also write the rule using"));
     WordWrap(QStringLiteral("\\cprime notation\\z as follows:"));

@@ -13,6 +13,7 @@
 #include "lesson/test_forms.h"
 #include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
+#include "platform/surface.h"
 #include "poly_arithmetic.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
@@ -291,6 +292,45 @@ TEST_F(QuotientRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEver
             .contains(QStringLiteral("find the derivative of the quotient of two functions.")));
     EXPECT_EQ(walk.exampleWaits, 18);
     EXPECT_TRUE(frmMenu->isVisible());
+}
+
+// Screen 2 entered from its box: the quotient, the card, the slide that takes the card up to
+// row 4 and leaves nothing of it below, and the prime form; then screen 3 and the examples.
+TEST_F(QuotientRuleTest, ScreenTwoEnteredDirectlySlidesTheCardUpAndLeavesNothingOfItBelow)
+{
+    if (!frmPR)
+        LoadFrmPR()->show();
+    gLessonName = kTitle;
+    gLessonPart = 1;
+    gScreenNum = 2;
+    QStringList waits;
+    QImage afterSlide;
+    driver.onContinue = [&](int n) {
+        waits << WindowText();
+        if (n == 3)
+            afterSlide = frmPR->pnlLesson->image();
+        LessonDriver::clickContinue();
+    };
+    Quotient_Rule::RunLesson();
+
+    ASSERT_EQ(waits.size(), 5); // four on screen 2, one on screen 3
+    EXPECT_TRUE(Flat(waits[0]).contains(QStringLiteral("we can write their quotient")));
+    EXPECT_FALSE(Flat(waits[0]).contains(QStringLiteral("In the previous lesson")));
+    EXPECT_EQ(gLessonPart, 2); // on to the examples
+    // The card's light cyan: rows 4 to 11.8 after the slide, none from row 13 down.
+    ASSERT_FALSE(afterSlide.isNull());
+    const QRgb card = qRgb(192, 255, 255);
+    const auto countCard = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < afterSlide.width(); ++x)
+                n += (afterSlide.pixel(x, y) & 0xFFFFFF) == (card & 0xFFFFFF);
+        return n;
+    };
+    const auto rowTop = [](double row) { return int(5 + 25 * (row - 2)); };
+    EXPECT_GT(countCard(rowTop(4), rowTop(11.8)), 10000);
+    EXPECT_EQ(countCard(rowTop(13), afterSlide.height()), 0);
+    SaveScreenshot(QStringLiteral("quotient_rule-screen2-entered"));
 }
 
 TEST_F(QuotientRuleTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
