@@ -39,25 +39,13 @@ constexpr int32_t kBlue = pf::vbBlue;
 const QString kDelta = QString(QChar(127));
 const QString kDeltaX = kDelta + QLatin1Char('x');
 
-class Lesson final : public LessonTemplate
+class Lesson final : public RuleLessons::RuleLesson
 {
   protected:
     QString title() const override { return kTitle; }
-    int16_t screenCount() const override { return 3; }
-
-    void conceptScreen(int16_t k) override
+    QString screenTitle() const override
     {
-        switch (k) {
-        case 1:
-            ConceptScreen1();
-            break;
-        case 2:
-            ConceptScreen2();
-            break;
-        default:
-            ConceptScreen3();
-            break;
-        }
+        return QStringLiteral("The Derivative of y = u(x)v(x)");
     }
 
     void problem() override
@@ -66,17 +54,10 @@ class Lesson final : public LessonTemplate
         statementRow_ = 7;
         ShowProductProblem();
         MakeProductChoices(p_);
-        // Boxes A to D and "None of the above", checked once more as they are shown.
-        kit::FiveChoices shown(2, int(p_.correct));
+        ChoiceTexts texts;
         for (int i = 1; i <= 4; ++i)
-            shown.set(i, {PolyToText(p_.choices(i)), PolyValue(p_.choices(i))});
-        if (p_.correct == 5)
-            shown.setAnswerValue(PolyValue(p_.choices(5)));
-        shown.finish();
-        LessonUseChoices(shown);
-        picAnswerSetParameters(1, 12, 1, 22, 0, 25, 50, 16);
-        answerRow = row;
-        LessonShowChoices();
+            texts(i) = PolyToText(p_.choices(i));
+        ShowRuleChoices(texts, p_.choices, p_.correct, 25);
     }
 
     void workedSolution() override;
@@ -92,14 +73,40 @@ class Lesson final : public LessonTemplate
                                        PolyToText(p_.factor(2)) + QStringLiteral(")")));
     }
 
-    void ScreenHeading()
+    // A block of the derivation slides at speed 100, its trail erased.
+    void Slide(double row, double col, double width, double height, kit::Direction direction,
+               double distance)
     {
-        RuleLessons::ScreenHeading(QStringLiteral("The Derivative of y = u(x)v(x)"));
+        LessonMoveFine({.row = row,
+                        .col = col,
+                        .width = width,
+                        .height = height,
+                        .direction = direction,
+                        .distance = distance,
+                        .erase = 1});
     }
 
-    void ConceptScreen1();
-    void ConceptScreen2();
-    void ConceptScreen3();
+    // One of the two fractions of the derivation read as the derivative of f(x): the brace under
+    // the fraction at braceRow with df/dx under it, then df/dx rises into the fraction's place
+    // and the lim in front of it (rows limTop to limTop + 2, columns 5 to limRight) is erased.
+    void FractionBecomesDerivative(QChar f, const QString &which, double braceRow, double limTop,
+                                   float limRight)
+    {
+        RuleLessons::WipeThenWrite(QStringLiteral("From the definition of the derivative of ") + f +
+                                   QStringLiteral("(x), we can re-write the ") + which +
+                                   QStringLiteral(" fraction."));
+        LessonContinue();
+        Bracket(braceRow, 14, 14, 3);
+        LessonLocate(braceRow + 2, 20);
+        PrintFraction(QStringLiteral("d") + f, QStringLiteral("dx"), 0, 0, 0.2);
+        LessonContinue();
+        Slide(braceRow + 1.2, 14, 14, 3, kit::Up, 4);
+        kbDrawBoxFilled(limTop, 5, limTop + 2, limRight, kBlue);
+    }
+
+    void ConceptScreen1() override;
+    void ConceptScreen2() override;
+    void ConceptScreen3() override;
 
     ProductProblem p_;
     double statementRow_ = 0;
@@ -229,7 +236,6 @@ void Lesson::workedSolution()
 
 void Lesson::ConceptScreen1()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("In this lesson we will learn how to find the derivative of the "
                               "\\cproduct\\z of two functions of x, which we will call u(x) and "
@@ -249,7 +255,6 @@ void Lesson::ConceptScreen1()
 // one move at a time.
 void Lesson::ConceptScreen2()
 {
-    ScreenHeading();
     // 1: the definition of the derivative.
     LessonLocate(4.2, 1);
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
@@ -292,10 +297,8 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    LessonMoveFine(
-        {.row = 6.2, .col = 23, .width = 8, .direction = kit::Left, .distance = 5, .erase = 1});
-    LessonMoveFine(
-        {.row = 6.2, .col = 18, .width = 8, .direction = kit::Down, .distance = 1, .erase = 1});
+    Slide(6.2, 23, 8, 1, kit::Left, 5);
+    Slide(6.2, 18, 8, 1, kit::Down, 1);
     LessonLocate(7.2, 18);
     WordWraps(QStringLiteral("u(x)v(x)"));
     kbDrawHorizLine(8.05f, 10, 25, 3);
@@ -308,13 +311,10 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    LessonMoveFine(
-        {.row = 6.2, .col = 18, .width = 14, .direction = kit::Left, .distance = 8, .erase = 1});
+    Slide(6.2, 18, 14, 1, kit::Left, 8);
     kbDrawHorizLine(8.05f, 10, 32, 3);
-    LessonMoveFine(
-        {.row = 7.2, .col = 10, .width = 16, .direction = kit::Right, .distance = 7, .erase = 1});
-    LessonMoveFine(
-        {.row = 6.2, .col = 10, .width = 14, .direction = kit::Down, .distance = 1, .erase = 1});
+    Slide(7.2, 10, 16, 1, kit::Right, 7);
+    Slide(6.2, 10, 14, 1, kit::Down, 1);
     LessonLocate(7.2, 10);
     WordWraps(QStringLiteral("u(x+") + kDeltaX + QStringLiteral(")v(x+") + kDeltaX +
               QStringLiteral(")"));
@@ -326,22 +326,10 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     MultiAnim(8.8, 15, 2, 1, QStringLiteral("D01R12U01"), 100, 0, 0);
-    LessonMoveFine({.row = 7.2,
-                    .col = 24,
-                    .width = 9,
-                    .height = 3,
-                    .direction = kit::Down,
-                    .distance = 4,
-                    .erase = 1});
+    Slide(7.2, 24, 9, 3, kit::Down, 4);
     kbDrawHorizLine(8.05f, 10, 35, 3);
     kbDrawHorizLine(12.05f, 10, 32, 3);
-    LessonMoveFine({.row = 7.2,
-                    .col = 5.4,
-                    .width = 4.5,
-                    .height = 3,
-                    .direction = kit::Left,
-                    .distance = 0.4,
-                    .erase = 1});
+    Slide(7.2, 5.4, 4.5, 3, kit::Left, 0.4);
     Bracket2(8, 9.35f, 3, 0.4f, QStringLiteral("L"));
     Bracket2(12, 32.6f, 3, 0.4f, QStringLiteral("R"));
     LessonLocate(8, 37);
@@ -366,15 +354,8 @@ void Lesson::ConceptScreen2()
     WordWrap(QStringLiteral("v(x)u(x+") + kDeltaX + QStringLiteral(")"));
     LessonContinue();
 
-    LessonMoveFine({.row = 10.5,
-                    .col = 24,
-                    .width = 10,
-                    .height = 4,
-                    .direction = kit::Left,
-                    .distance = 3,
-                    .erase = 1});
-    LessonMoveFine(
-        {.row = 12.8, .col = 24, .width = 2, .direction = kit::Left, .distance = 5, .erase = 1});
+    Slide(10.5, 24, 10, 4, kit::Left, 3);
+    Slide(12.8, 24, 2, 1, kit::Left, 5);
     LessonContinue();
 
     // 14 to 17: the common factors taken out.
@@ -383,45 +364,27 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     MultiAnim(7.2, 25, 7, 1, QStringLiteral("U01L15D01"), 100, 1, 0);
-    LessonMoveFine(
-        {.row = 7.2, .col = 17, .width = 8, .direction = kit::Right, .distance = 1, .erase = 1});
+    Slide(7.2, 17, 8, 1, kit::Right, 1);
     LessonLocate(7.2, 17);
     kbPrint(QStringLiteral("["));
-    LessonMoveFine(
-        {.row = 7.2, .col = 32, .width = 4, .direction = kit::Left, .distance = 1, .erase = 1});
+    Slide(7.2, 32, 4, 1, kit::Left, 1);
     LessonLocate(7.2, 35);
     kbPrint(QStringLiteral("]"));
-    LessonMoveFine({.row = 6.5,
-                    .col = 31,
-                    .width = 7,
-                    .height = 4,
-                    .direction = kit::Left,
-                    .distance = 5,
-                    .erase = 1});
+    Slide(6.5, 31, 7, 4, kit::Left, 5);
     LessonContinue();
 
     MultiAnim(11.2, 26, 4, 1, QStringLiteral("U01L16D01"), 100, 1, 0);
-    LessonMoveFine(
-        {.row = 11.2, .col = 14, .width = 12, .direction = kit::Right, .distance = 1, .erase = 1});
+    Slide(11.2, 14, 12, 1, kit::Right, 1);
     LessonLocate(11.2, 14);
     kbPrint(QStringLiteral("["));
     LessonLocate(11.2, 27);
     kbPrint(QStringLiteral("]"));
     LessonContinue();
 
-    LessonMoveFine(
-        {.row = 8.8, .col = 15, .width = 2, .direction = kit::Right, .distance = 8, .erase = 1});
-    LessonMoveFine({.row = 10.5,
-                    .col = 30,
-                    .width = 1,
-                    .height = 4,
-                    .direction = kit::Left,
-                    .distance = 2,
-                    .erase = 1});
-    LessonMoveFine(
-        {.row = 7.2, .col = 10, .width = 7, .direction = kit::Down, .distance = 0.8, .erase = 1});
-    LessonMoveFine(
-        {.row = 11.2, .col = 10, .width = 4, .direction = kit::Down, .distance = 0.8, .erase = 1});
+    Slide(8.8, 15, 2, 1, kit::Right, 8);
+    Slide(10.5, 30, 1, 4, kit::Left, 2);
+    Slide(7.2, 10, 7, 1, kit::Down, 0.8);
+    Slide(11.2, 10, 4, 1, kit::Down, 0.8);
     LessonContinue();
 
     // 18 and 19: the limit of a sum as the sum of two limits.
@@ -442,54 +405,13 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 20 to 26: the second fraction becomes du/dx, and u(x + Delta x) becomes u(x).
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("From the definition of the derivative of u(x), we can re-write the "
-                       "second fraction."));
+    FractionBecomesDerivative(u'u', QStringLiteral("second"), 14, 12, 8.5f);
     LessonContinue();
 
-    Bracket(14, 14, 14, 3);
-    LessonLocate(16, 20);
-    PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
-    LessonContinue();
-
-    LessonMoveFine({.row = 15.2,
-                    .col = 14,
-                    .width = 14,
-                    .height = 3,
-                    .direction = kit::Up,
-                    .distance = 4,
-                    .erase = 1});
-    kbDrawBoxFilled(12, 5, 14, 8.5f, kBlue);
-    LessonContinue();
-
-    LessonMoveFine({.row = 10.5,
-                    .col = 9,
-                    .width = 5,
-                    .height = 4,
-                    .direction = kit::Right,
-                    .distance = 6,
-                    .erase = 1});
-    LessonMoveFine({.row = 10.5,
-                    .col = 15,
-                    .width = 7,
-                    .height = 4,
-                    .direction = kit::Right,
-                    .distance = 5.5,
-                    .erase = 1});
-    LessonMoveFine({.row = 10.5,
-                    .col = 20.5,
-                    .width = 8,
-                    .height = 4,
-                    .direction = kit::Right,
-                    .distance = 12.4,
-                    .erase = 1});
-    LessonMoveFine({.row = 10.5,
-                    .col = 33.1,
-                    .width = 8,
-                    .height = 4,
-                    .direction = kit::Up,
-                    .distance = 4,
-                    .erase = 1});
+    Slide(10.5, 9, 5, 4, kit::Right, 6);
+    Slide(10.5, 15, 7, 4, kit::Right, 5.5);
+    Slide(10.5, 20.5, 8, 4, kit::Right, 12.4);
+    Slide(10.5, 33.1, 8, 4, kit::Up, 4);
     LessonContinue();
 
     RuleLessons::WipeThenWrite(QStringLiteral("When ") + kDeltaX +
@@ -503,59 +425,17 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    LessonMoveFine({.row = 9,
-                    .col = 10,
-                    .width = 7,
-                    .height = 0.9,
-                    .direction = kit::Up,
-                    .distance = 1,
-                    .erase = 1});
+    Slide(9, 10, 7, 0.9, kit::Up, 1);
     LessonLocate(8, 11.5);
     kbPrints(QStringLiteral("u(x)"));
-    LessonMoveFine(
-        {.row = 8, .col = 11.5, .width = 4, .direction = kit::Left, .distance = 1.5, .erase = 1});
-    LessonMoveFine({.row = 6.5,
-                    .col = 17,
-                    .width = 25,
-                    .height = 4,
-                    .direction = kit::Left,
-                    .distance = 3,
-                    .erase = 1});
+    Slide(8, 11.5, 4, 1, kit::Left, 1.5);
+    Slide(6.5, 17, 25, 4, kit::Left, 3);
     LessonContinue();
 
     // 27 to 29: the first fraction becomes dv/dx.
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("From the definition of the derivative of v(x), we can re-write the "
-                       "first fraction."));
-    LessonContinue();
-
-    Bracket(10, 14, 14, 3);
-    LessonLocate(12, 20);
-    PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
-    LessonContinue();
-
-    LessonMoveFine({.row = 11.2,
-                    .col = 14,
-                    .width = 14,
-                    .height = 3,
-                    .direction = kit::Up,
-                    .distance = 4,
-                    .erase = 1});
-    kbDrawBoxFilled(7, 5, 9, 8.35f, kBlue);
-    LessonMoveFine({.row = 6.5,
-                    .col = 20,
-                    .width = 20,
-                    .height = 4,
-                    .direction = kit::Left,
-                    .distance = 6,
-                    .erase = 1});
-    LessonMoveFine({.row = 6.5,
-                    .col = 22,
-                    .width = 15,
-                    .height = 4,
-                    .direction = kit::Left,
-                    .distance = 6,
-                    .erase = 1});
+    FractionBecomesDerivative(u'v', QStringLiteral("first"), 10, 7, 8.35f);
+    Slide(6.5, 20, 20, 4, kit::Left, 6);
+    Slide(6.5, 22, 15, 4, kit::Left, 6);
     LessonContinue();
 
     // 30: the rule, framed in the wiper box.
@@ -582,7 +462,6 @@ void Lesson::ConceptScreen2()
 
 void Lesson::ConceptScreen3()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("Now let's look at some examples."));
     LessonContinue();

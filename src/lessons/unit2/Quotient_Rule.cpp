@@ -40,25 +40,13 @@ int VisibleLength(const QString &markup)
     return markup.size() - markup.count(QLatin1Char('^'));
 }
 
-class Lesson final : public LessonTemplate
+class Lesson final : public RuleLessons::RuleLesson
 {
   protected:
     QString title() const override { return kTitle; }
-    int16_t screenCount() const override { return 3; }
-
-    void conceptScreen(int16_t k) override
+    QString screenTitle() const override
     {
-        switch (k) {
-        case 1:
-            ConceptScreen1();
-            break;
-        case 2:
-            ConceptScreen2();
-            break;
-        default:
-            ConceptScreen3();
-            break;
-        }
+        return QStringLiteral("The Derivative of y = u(x)/v(x)");
     }
 
     void problem() override
@@ -67,18 +55,7 @@ class Lesson final : public LessonTemplate
         statementRow_ = 7;
         ShowQuotientProblem();
         MakeQuotientChoices(p_);
-        // Boxes A to D and "None of the above", checked once more as they are shown. Every
-        // choice has the denominator (v)^2, so the numerators carry the comparison.
-        kit::FiveChoices shown(2, int(p_.correct));
-        for (int i = 1; i <= 4; ++i)
-            shown.set(i, {p_.choices(i), PolyValue(p_.numerators(i))});
-        if (p_.correct == 5)
-            shown.setAnswerValue(PolyValue(p_.numerators(5)));
-        shown.finish();
-        LessonUseChoices(shown);
-        picAnswerSetParameters(1, 12, 1, 22, 0, 35, 50, 16);
-        answerRow = row;
-        LessonShowChoices();
+        ShowRuleChoices(p_.choices, p_.numerators, p_.correct, 35);
     }
 
     void workedSolution() override;
@@ -91,11 +68,6 @@ class Lesson final : public LessonTemplate
         LessonLocate(statementRow_, 4);
         WordWrap(QStringLiteral("y = (") + p_.uText + QStringLiteral(")/(") + p_.vText +
                  QStringLiteral(")"));
-    }
-
-    void ScreenHeading()
-    {
-        RuleLessons::ScreenHeading(QStringLiteral("The Derivative of y = u(x)/v(x)"));
     }
 
     // A prime followed by "(x)": the print position steps back 0.3 column between the two, so
@@ -113,9 +85,9 @@ class Lesson final : public LessonTemplate
         wbWordWraps(after);
     }
 
-    void ConceptScreen1();
-    void ConceptScreen2();
-    void ConceptScreen3();
+    void ConceptScreen1() override;
+    void ConceptScreen2() override;
+    void ConceptScreen3() override;
 
     QuotientProblem p_;
     double statementRow_ = 0;
@@ -259,7 +231,6 @@ void Lesson::workedSolution()
 
 void Lesson::ConceptScreen1()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("In the previous lesson we learned how to find the derivative of "
                               "the \\cproduct\\z of two functions of x."));
@@ -274,7 +245,6 @@ void Lesson::ConceptScreen1()
 // rule in prime notation.
 void Lesson::ConceptScreen2()
 {
-    ScreenHeading();
     LessonLocate(4, 1);
     WordWrap38(QStringLiteral("If u(x) and v(x) are functions of x, we can write their quotient "
                               "as follows:"));
@@ -349,7 +319,6 @@ void Lesson::ConceptScreen2()
 
 void Lesson::ConceptScreen3()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("Now let's look at some examples that will help us learn how to "
                               "find the derivative of the quotient of two functions."));

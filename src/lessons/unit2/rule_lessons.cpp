@@ -3,12 +3,46 @@
 #include "engine/boxes/comment_box.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/text/nice_heading.h"
+#include "lesson/answer_boxes.h"
+#include "lesson/kit/five_choices.h"
 #include "lesson/kit/random.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "platform/colors.h"
 
 namespace RuleLessons
 {
+
+void RuleLesson::conceptScreen(int16_t k)
+{
+    ScreenHeading(screenTitle());
+    switch (k) {
+    case 1:
+        ConceptScreen1();
+        break;
+    case 2:
+        ConceptScreen2();
+        break;
+    default:
+        ConceptScreen3();
+        break;
+    }
+}
+
+void RuleLesson::ShowRuleChoices(const ChoiceTexts &texts, const ChoiceTexts &codes,
+                                 double rightChoice, double boxWidth)
+{
+    // Checked once more as they are shown.
+    kit::FiveChoices shown(2, int(rightChoice));
+    for (int i = 1; i <= 4; ++i)
+        shown.set(i, {texts(i), PolynomialCodes::PolyValue(codes(i))});
+    if (rightChoice == 5)
+        shown.setAnswerValue(PolynomialCodes::PolyValue(codes(5)));
+    shown.finish();
+    LessonUseChoices(shown);
+    picAnswerSetParameters(1, 12, 1, 22, 0, boxWidth, 50, 16);
+    answerRow = row;
+    LessonShowChoices();
+}
 
 QString DrawFactor()
 {

@@ -3,10 +3,35 @@
 // factors their problems are built from, the heading box of their concept screens and the wipe
 // that starts each step of their worked solutions.
 
+#include "lesson/answer_cycle.h"
+#include "lesson/lesson_template.h"
+
 #include <QString>
 
 namespace RuleLessons
 {
+
+// The frame both lessons share: three concept screens, each under its heading, and problems
+// whose four boxes and "None of the above" are polynomials or quotients of them.
+class RuleLesson : public LessonTemplate
+{
+  protected:
+    int16_t screenCount() const override { return 3; }
+    void conceptScreen(int16_t k) override;
+
+    // The heading of every concept screen, and the screens themselves (the heading drawn).
+    virtual QString screenTitle() const = 0;
+    virtual void ConceptScreen1() = 0;
+    virtual void ConceptScreen2() = 0;
+    virtual void ConceptScreen3() = 0;
+
+    // Shows texts 1 to 4 in boxes A to D, boxWidth columns wide from row 12, and "None of the
+    // above" in box E, and waits for the answer. codes are the polynomials that tell the boxes'
+    // values apart (the choices' own values, or their numerators over one denominator); when
+    // the right choice is 5 its code is the true answer no box may show.
+    void ShowRuleChoices(const ChoiceTexts &texts, const ChoiceTexts &codes, double rightChoice,
+                         double boxWidth);
+};
 
 // A factor u or v: the degree (1 or 2, one draw), then a + bx or a + cx^2, each coefficient
 // from -5 to 5 and drawn again while it is 0; a quadratic spends one draw on its x term, which
