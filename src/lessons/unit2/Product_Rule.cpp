@@ -81,7 +81,7 @@ class Lesson final : public RuleLessons::RuleLesson
                         .col = col,
                         .width = width,
                         .height = height,
-                        .direction = direction,
+                        .direction = double(direction),
                         .distance = distance,
                         .erase = 1});
     }
@@ -118,17 +118,7 @@ void Lesson::workedSolution()
     statementRow_ = 6.5;
     ShowProductProblem();
     MakeProductChoices(p_);
-    kbDrawHorizLine(7.8f, 1, 40, 3);
-    LessonContinue();
-
-    int16_t columns = 38;
-    float height = 5.5f;
-    wbPrepare(19.5f, columns, height, kWhite, kBlack);
-    wbShow();
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("To find the derivative dy/dx, we should see if y is in a form that "
-                       "allows us to use one of the formulas we have learned."));
-    LessonContinue();
+    BeginWorkedSolution();
 
     RuleLessons::WipeThenWrite(QStringLiteral("We see that we have the following form:"));
     wbLocate(2.9, 13);
@@ -205,33 +195,13 @@ void Lesson::workedSolution()
               QStringLiteral(")"));
     LessonContinue();
 
-    RuleLessons::WipeThenWrite(QStringLiteral("Let's simplify the two products:"));
-    wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.uText + QStringLiteral(")(") + p_.dvText +
-               QStringLiteral(") = ") + p_.uDvText);
-    wbLocate(4, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.vText + QStringLiteral(")(") + p_.duText +
-               QStringLiteral(") = ") + p_.vDuText);
-    LessonContinue();
+    SimplifyProducts(p_.uText, p_.dvText, p_.uDvText, p_.vText, p_.duText, p_.vDuText);
     LessonLocate(13.25, 6);
     WordWraps(QStringLiteral("= (") + p_.uDvText + QStringLiteral(") + (") + p_.vDuText +
               QStringLiteral(")"));
     LessonContinue();
 
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("We can find the final answer by combining any like terms and "
-                       "simplifying."));
-    LessonContinue();
-
-    RuleLessons::WipeThenWrite(QStringLiteral("The final answer is:"));
-    wbLocate(3.3, 3);
-    wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
-    wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
-    LessonLocate(14.5, 6);
-    WordWraps(QStringLiteral("= ") + p_.finalAnswer);
-    GetCursorRowCol();
-    kbDrawBoxInverse(14.5, 7.5, 14.5, gCurCol - 0.5);
-    LessonContinue();
+    ShowFinalAnswer(p_.finalAnswer, 6);
 }
 
 void Lesson::ConceptScreen1()

@@ -99,17 +99,7 @@ void Lesson::workedSolution()
     statementRow_ = 6.5;
     ShowQuotientProblem();
     MakeQuotientChoices(p_);
-    kbDrawHorizLine(7.8f, 1, 40, 3);
-    LessonContinue();
-
-    int16_t columns = 38;
-    float height = 5.5f;
-    wbPrepare(19.5f, columns, height, kWhite, kBlack);
-    wbShow();
-
-    WipeThenWrite(QStringLiteral("To find the derivative dy/dx, we should see if y is in a form "
-                                 "that allows us to use one of the formulas we have learned."));
-    LessonContinue();
+    BeginWorkedSolution();
 
     WipeThenWrite(QStringLiteral("We see that we have the following form:"));
     wbLocate(2.9, 13);
@@ -200,33 +190,14 @@ void Lesson::workedSolution()
               QStringLiteral(")]/(") + p_.vText + QStringLiteral(")^2^"));
     LessonContinue();
 
-    WipeThenWrite(QStringLiteral("Let's simplify the two products:"));
-    wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.vText + QStringLiteral(")(") + p_.duText +
-               QStringLiteral(") = ") + p_.vDuText);
-    wbLocate(4, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.uText + QStringLiteral(")(") + p_.dvText +
-               QStringLiteral(") = ") + p_.uDvText);
-    LessonContinue();
+    SimplifyProducts(p_.vText, p_.duText, p_.vDuText, p_.uText, p_.dvText, p_.uDvText);
 
     LessonLocate(13.25, 4);
     WordWraps(QStringLiteral("= [(") + p_.vDuText + QStringLiteral(")-(") + p_.uDvText +
               QStringLiteral(")]/(") + p_.vText + QStringLiteral(")^2^"));
     LessonContinue();
 
-    WipeThenWrite(QStringLiteral("We can find the final answer by combining any like terms and "
-                                 "simplifying."));
-    LessonContinue();
-
-    WipeThenWrite(QStringLiteral("The final answer is:"));
-    wbLocate(3.3, 3);
-    wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
-    wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
-    LessonLocate(14.5, 4);
-    WordWraps(QStringLiteral("= ") + p_.finalAnswer);
-    GetCursorRowCol();
-    kbDrawBoxInverse(14.5, 5.5, 14.5, gCurCol - 0.5);
-    LessonContinue();
+    ShowFinalAnswer(p_.finalAnswer, 4);
 }
 
 void Lesson::ConceptScreen1()

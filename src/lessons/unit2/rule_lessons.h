@@ -31,6 +31,18 @@ class RuleLesson : public LessonTemplate
     // the right choice is 5 its code is the true answer no box may show.
     void ShowRuleChoices(const ChoiceTexts &texts, const ChoiceTexts &codes, double rightChoice,
                          double boxWidth);
+
+    // The steps every worked solution of the two lessons has, each ending with its wait.
+    // After the statement: the line under it, the wiper box at the bottom and its first
+    // sentence.
+    void BeginWorkedSolution();
+    // "Let's simplify the two products:" and the two products worked out in the wiper box, each
+    // written "(a)(b) = ab".
+    void SimplifyProducts(const QString &a, const QString &b, const QString &ab, const QString &c,
+                          const QString &d, const QString &cd);
+    // The like terms combined, and the final answer in the wiper box and on row 14.5 of the
+    // window from column col, shown inverted after its "= ".
+    void ShowFinalAnswer(const QString &answer, double col);
 };
 
 // A factor u or v: the degree (1 or 2, one draw), then a + bx or a + cx^2, each coefficient
