@@ -1,12 +1,12 @@
 #include "lessons/unit2/Quotient_Rule.h"
 
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"

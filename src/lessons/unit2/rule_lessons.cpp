@@ -1,10 +1,10 @@
 #include "lessons/unit2/rule_lessons.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
