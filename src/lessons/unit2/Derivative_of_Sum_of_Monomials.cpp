@@ -1,16 +1,16 @@
 #include "lessons/unit2/Derivative_of_Sum_of_Monomials.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
 #include "engine/graphics/path_animation.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
@@ -397,12 +397,7 @@ void MakeSumChoices(Problem &p)
 
 kit::FiveChoices CheckedChoices(const Problem &p)
 {
-    kit::FiveChoices checked(2, 1);
-    for (int k = 1; k <= 4; ++k)
-        checked.set(k, p.choices[k]);
-    // The choices are built so that nothing needs drawing again: a fault here ends the program.
-    checked.finish();
-    return checked;
+    return kit::FiveChoices::Checked(2, 1, p.choices);
 }
 
 } // namespace Derivative_of_Sum_of_Monomials

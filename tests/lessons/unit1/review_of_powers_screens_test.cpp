@@ -4,6 +4,7 @@
 // goes to the test output folder.
 
 #include "engine/graphics/animation.h"
+#include "engine/text/text_state.h"
 #include "lesson/catalogue.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
