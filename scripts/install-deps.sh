@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need (only those missing).
+# Installs the Debian packages the build, the tests and the program need (only those missing),
+# and any further packages named as arguments (a benchmark's tools).
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libgtest-dev fonts-liberation
-          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils)
+          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

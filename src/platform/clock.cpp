@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -38,10 +39,12 @@ double realCounterSeconds()
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// A positive time moves the clock by at least a nanosecond, so that a wait that sleeps out what
+// is left of its time on the counter always gets there.
 void advanceVirtual(double seconds)
 {
     if (seconds > 0.0 && std::isfinite(seconds))
-        virtualState().elapsedNs += std::llround(seconds * 1e9);
+        virtualState().elapsedNs += std::max<int64_t>(1, std::llround(seconds * 1e9));
 }
 
 QDateTime virtualNow()
@@ -93,6 +96,16 @@ void DoEvents()
         advanceVirtual(kVirtualDoEventsQuantum);
 }
 
+void WaitForEvents()
+{
+    // Only the events themselves wake the loop: input, painting, posted events and the timers
+    // that others set.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (virtualState().enabled)
+        advanceVirtual(kVirtualDoEventsQuantum);
+}
+
 void WaitForEvents(int maxMs)
 {
     if (maxMs <= 0) {
@@ -121,19 +134,20 @@ void Sleep(double seconds)
         processPendingEvents();
         return;
     }
-    if (!(seconds > 0.0)) {
-        processPendingEvents();
-        return;
-    }
-    const double end = realCounterSeconds() + seconds;
-    for (double left = seconds; left > 0.0; left = end - realCounterSeconds()) {
-        // Sleep in the event loop for whole milliseconds; yield without sleeping for the rest.
-        const int wholeMs = static_cast<int>(left * 1000.0);
-        if (wholeMs >= 1)
+    if (seconds > 0.0) {
+        const double end = realCounterSeconds() + seconds;
+        for (double left = seconds; left > 0.0; left = end - realCounterSeconds()) {
+            const int wholeMs = static_cast<int>(left * 1000.0);
+            if (wholeMs < 1) {
+                // The loop's timers resolve whole milliseconds: the fraction left is slept out
+                // without it (events wait that long at most) rather than spun away.
+                std::this_thread::sleep_for(std::chrono::duration<double>(left));
+                break;
+            }
             WaitForEvents(wholeMs);
-        else
-            processPendingEvents();
+        }
     }
+    processPendingEvents();
 }
 
 VirtualClock::VirtualClock(const QDateTime &start)

@@ -1,16 +1,20 @@
 #pragma once
 // Time and waiting. There is one thread: every wait yields to Qt's event loop, so windows keep
-// painting and handlers keep running while the program waits.
+// painting and handlers keep running while the program waits. A wait never polls: a wait for the
+// student sleeps until the next event, and a wait for a time sleeps until that time.
 //
 // The virtual clock (for tests). While a VirtualClock is alive, Timer(), HighResCounterSeconds(),
-// Today() and Now() report virtual time, which moves only when the program waits:
-//   - Sleep(s) advances it by exactly s and processes pending events once, taking no wall time;
+// Today() and Now() report virtual time, which moves only when the program waits, and no wait
+// for a time takes wall time:
+//   - Sleep(s) advances it by exactly s and processes pending events once;
 //   - DoEvents() advances it by kVirtualDoEventsQuantum (0.1 ms) after processing events, so a
-//     busy wait that polls the counter and yields with DoEvents, like the engine's Delay, ends
-//     after s / quantum passes, in its normal order, without wall time (overshooting by at most
-//     one quantum);
-//   - WaitForEvents(ms) still blocks for real (tests drive input with real timers) and then
-//     advances virtual time by the full ms, as if the timeout had passed;
+//     loop that polls the counter and yields with DoEvents ends after s / quantum passes, in its
+//     normal order (overshooting by at most one quantum);
+//   - WaitForEvents() processes the events that are pending, or sleeps until the test's next
+//     event when there are none (tests play the student with real timers and posted events),
+//     and advances it by kVirtualDoEventsQuantum;
+//   - WaitForEvents(ms) still blocks for real until an event or the timeout, and then advances
+//     virtual time by the full ms, as if the timeout had passed;
 //   - VirtualClock::Advance(s) moves it by hand.
 // VirtualClock::Elapsed() is the virtual time since the clock was enabled.
 
@@ -34,13 +38,21 @@ QTime Now();
 // object whose code is on the stack is never deleted under it.
 void DoEvents();
 
-// Blocks in the event loop until an event has been processed or maxMs milliseconds have passed,
-// without using the processor while nothing happens: a wait loop
+// Blocks in the event loop until it has processed at least one event, with no timer of its own:
+// while nothing happens the program sleeps and never wakes. The flag that ends a wait for the
+// student is only ever set by an event handler, so such a wait is the loop
 //     while (!flag) WaitForEvents();
-// reacts within one event and idles otherwise. A maxMs of 0 or less behaves as DoEvents().
-void WaitForEvents(int maxMs = 15);
+// which reacts to the event that sets the flag and costs nothing in between. Without an
+// application there is no event to wait for, and it returns at once.
+void WaitForEvents();
 
-// Waits the given seconds while processing events (0 or less: processes pending events once).
+// The same, but returns after maxMs milliseconds at the latest (a timer set for that moment).
+// A maxMs of 0 or less behaves as DoEvents().
+void WaitForEvents(int maxMs);
+
+// Waits the given seconds while processing events (0 or less: processes pending events once):
+// it sleeps in the event loop until the last whole millisecond (the resolution of the loop's
+// timers) and sleeps out the fraction that is left without it, then processes pending events.
 // With the virtual clock: advances it by exactly seconds and processes pending events once.
 void Sleep(double seconds);
 

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "support/processor_time.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -8,21 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace
 {
 
-// Processor time (user and system) this process has used, in seconds.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
+using pf::test::ProcessorSeconds;
 
-// The engine's kind of wait: poll the counter and yield to the event loop until the time passed.
+// A wait that polls the counter and yields with DoEvents until the time has passed.
 int busyDelay(double seconds)
 {
     int passes = 0;
@@ -68,27 +60,27 @@ TEST(Clock, WaitForEventsIdlesWhenNothingHappens)
     constexpr int kWaits = 20;
     constexpr int kTimeoutMs = 15;
     QElapsedTimer wall;
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = ProcessorSeconds();
     wall.start();
     for (int i = 0; i < kWaits; ++i)
         pf::WaitForEvents(kTimeoutMs);
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = ProcessorSeconds() - cpuBefore;
 
     EXPECT_GE(wallSeconds, kWaits * kTimeoutMs / 1000.0 * 0.9);
     EXPECT_LT(wallSeconds, kWaits * kTimeoutMs / 1000.0 * 3);
     EXPECT_LT(cpu, wallSeconds * 0.2) << "the waits used the processor";
 }
 
-TEST(Clock, WaitLoopReactsToTheEventThatSetsItsFlag)
+TEST(Clock, WaitLoopSleepsUntilTheEventThatSetsItsFlag)
 {
     // Long enough that start-up costs and a loaded machine's scheduling noise do not decide the
-    // processor-time check; a spinning loop would use the whole wait.
+    // processor-time check; a spinning or polling loop would use the whole wait.
     bool flag = false;
-    QTimer::singleShot(200, Qt::PreciseTimer, [&] { flag = true; });
     QElapsedTimer wall;
-    const double cpuBefore = cpuSeconds();
     wall.start();
+    const double cpuBefore = ProcessorSeconds();
+    QTimer::singleShot(200, Qt::PreciseTimer, [&] { flag = true; });
     int waits = 0;
     while (!flag) {
         pf::WaitForEvents();
@@ -97,10 +89,10 @@ TEST(Clock, WaitLoopReactsToTheEventThatSetsItsFlag)
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
     EXPECT_GE(wallSeconds, 0.195);
     EXPECT_LT(wallSeconds, 2.0);
-    EXPECT_LE(waits, 40); // about 200 / 15, not thousands of spins
-    EXPECT_LT(cpuSeconds() - cpuBefore, wallSeconds * 0.3);
+    EXPECT_LE(waits, 3) << "the wait woke without an event";
+    EXPECT_LT(ProcessorSeconds() - cpuBefore, wallSeconds * 0.2);
 
-    // An event returns the wait early.
+    // An event returns a wait with a timeout early.
     bool posted = false;
     QTimer::singleShot(0, [&] { posted = true; });
     wall.restart();
@@ -125,6 +117,24 @@ TEST(Clock, SleepWaitsWhileProcessingEvents)
     QTimer::singleShot(0, [&] { ran = true; });
     pf::Sleep(0); // no wait, but pending events are processed
     EXPECT_TRUE(ran);
+}
+
+TEST(Clock, ShortSleepsEndOnTimeWithoutSpinning)
+{
+    // An animation's steps: each sleep ends at its time, fractions of a millisecond included,
+    // and the program sleeps meanwhile instead of polling the counter.
+    const double cpuBefore = ProcessorSeconds();
+    const double start = pf::HighResCounterSeconds();
+    for (const double seconds : {0.005, 0.0025, 0.002, 0.0137}) {
+        for (int step = 0; step < 10; ++step) {
+            const double before = pf::HighResCounterSeconds();
+            pf::Sleep(seconds);
+            ASSERT_GE(pf::HighResCounterSeconds() - before, seconds);
+        }
+    }
+    const double wallSeconds = pf::HighResCounterSeconds() - start;
+    EXPECT_LT(wallSeconds, 0.232 * 3);
+    EXPECT_LT(ProcessorSeconds() - cpuBefore, wallSeconds * 0.3) << "the sleeps used the processor";
 }
 
 TEST(VirtualClock, SleepTakesNoWallTime)
@@ -163,6 +173,25 @@ TEST(VirtualClock, BusyWaitsEndInTheirOrderWithoutWallTime)
     EXPECT_NEAR(pf::VirtualClock::Elapsed(), 1.0, 200 * pf::kVirtualDoEventsQuantum);
     EXPECT_TRUE(std::is_sorted(stepEnds.begin(), stepEnds.end()));
     EXPECT_LT(wall.elapsed(), 1000);
+}
+
+TEST(VirtualClock, AWaitForTheStudentRunsTheTestsEventsWithoutWallTime)
+{
+    pf::VirtualClock clock;
+    QElapsedTimer wall;
+    wall.start();
+    // A test plays the student with posted events and timers: the wait runs them as they come.
+    int clicks = 0;
+    QTimer student;
+    QObject::connect(&student, &QTimer::timeout, [&] { ++clicks; });
+    student.start(0);
+    int waits = 0;
+    while (clicks < 50) {
+        pf::WaitForEvents();
+        ++waits;
+    }
+    EXPECT_LT(wall.elapsed(), 1000);
+    EXPECT_NEAR(pf::VirtualClock::Elapsed(), waits * pf::kVirtualDoEventsQuantum, 1e-9);
 }
 
 TEST(VirtualClock, WaitForEventsCountsItsTimeoutAndManualAdvance)

@@ -1,15 +1,18 @@
 #include "engine/text/utilities.h"
 
+#include "engine/text/text_state.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fixed_array.h"
 #include "platform/random.h"
+#include "support/processor_time.h"
 #include "support/scripted_questions.h"
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -96,6 +99,25 @@ TEST(Delay, RaisesShortTimesToTheMinimumAndMarksItselfActive)
     EXPECT_EQ(longer, 0.01);
     EXPECT_GE(pf::HighResCounterSeconds() - start, 0.01);
     EXPECT_LT(pf::HighResCounterSeconds() - start, 0.0102);
+}
+
+TEST(Delay, SleepsOnTheRealClockWhileHandlersRun)
+{
+    // Twenty animation steps at the "Slower" speed: the window's handlers run during the
+    // waits, and the program sleeps instead of spinning on the counter.
+    int handled = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] { handled += gDelayActive; });
+    window.start(1);
+    const double cpuBefore = pf::test::ProcessorSeconds();
+    const double start = pf::HighResCounterSeconds();
+    for (int step = 0; step < 20; ++step)
+        Delay(0.005);
+    const double wall = pf::HighResCounterSeconds() - start;
+    const double cpu = pf::test::ProcessorSeconds() - cpuBefore;
+    EXPECT_GE(wall, 0.1);
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(cpu, wall * 0.3) << "the delays used the processor";
 }
 
 TEST(RoundOff, UsesItsOwnHalf)
