@@ -86,19 +86,39 @@ double StepExtent(int dr, double ds)
     return ds * (Vertical(dr) ? gCellHeight : gCellWidth);
 }
 
+std::function<void(const MoveSeen &)> &Witness()
+{
+    static std::function<void(const MoveSeen &)> witness;
+    return witness;
+}
+
+void TellWitness(const QRect &from, const QRect &to, MoveKind kind, bool ended)
+{
+    if (Witness() && kind != MoveKind::None)
+        Witness()({from, to, kind == MoveKind::Erasing, ended});
+}
+
 void RunMove(PixelRect r, int dr, int er, int16_t sp, double lastStep)
 {
     const MoveKind kind = MoveKindOf(dr, er);
     if (kind == MoveKind::None)
         return;
+    const QRect from(r.x, r.y, r.w, r.h);
+    TellWitness(from, from, kind, false);
     double wait = AnimStepWait(sp);
     for (int k = 1; k <= lastStep; ++k) {
         AnimPixelStep(k, r.x, r.y, r.w, r.h, dr, kind == MoveKind::Copying);
         Delay(wait);
     }
+    TellWitness(from, QRect(r.x, r.y, r.w, r.h), kind, true);
 }
 
 } // namespace
+
+void SetMoveWitness(std::function<void(const MoveSeen &)> witness)
+{
+    Witness() = std::move(witness);
+}
 
 MoveKind MoveKindOf(int dr, int er)
 {
@@ -271,6 +291,10 @@ void Anim3Engine(float rp1, float cp1, float wd1, float ht1, int16_t dr1, float 
     const int16_t h2 = pf::CInt(box2.h);
     // Nearest, not floor: 1.5 rows is 38 cycles.
     const int16_t n = pf::CInt(StepExtent(dr1, ds));
+    const QRect from1(x1, y1, w1, h1);
+    const QRect from2(x2, y2, w2, h2);
+    TellWitness(from1, from1, MoveKindOf(dr1, er), false);
+    TellWitness(from2, from2, MoveKindOf(dr2, er), false);
 
     if (!dsMult) {
         for (int16_t k = 1; k <= n; ++k) {
@@ -289,6 +313,8 @@ void Anim3Engine(float rp1, float cp1, float wd1, float ht1, int16_t dr1, float 
             }
         }
     }
+    TellWitness(from1, QRect(x1, y1, w1, h1), MoveKindOf(dr1, er), true);
+    TellWitness(from2, QRect(x2, y2, w2, h2), MoveKindOf(dr2, er), true);
     pf::SetHourglass(false);
 }
 

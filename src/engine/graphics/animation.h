@@ -20,7 +20,9 @@
 // and the pointer is the hourglass. The moves draw on the lesson window whatever gDrawTarget
 // holds, and leave gDrawTarget alone.
 
+#include <QRect>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace pf
@@ -73,3 +75,17 @@ MoveKind MoveKindOf(int dr, int er);
 
 // The wait of one step: gAnimDelay once, plus once more for every whole 50 of the speed factor.
 double AnimStepWait(int16_t sp);
+
+// A rectangle move of the lesson window as a witness sees it: where the rectangle was when the
+// move began, where it is once it has ended (equal to `from` before then), and whether the strip
+// it uncovered was erased.
+struct MoveSeen {
+    QRect from;
+    QRect to;
+    bool erasing = false;
+    bool ended = false;
+};
+// While set, the witness is told of each rectangle move of the lesson window twice: as it begins
+// and as it ends. The tests check with it that a move leaves nothing behind; the program sets
+// none. An empty function removes it.
+void SetMoveWitness(std::function<void(const MoveSeen &)> witness);
