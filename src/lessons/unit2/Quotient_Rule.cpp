@@ -1,5 +1,6 @@
 #include "lessons/unit2/Quotient_Rule.h"
 
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
@@ -7,7 +8,6 @@
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"

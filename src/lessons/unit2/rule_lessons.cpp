@@ -1,8 +1,8 @@
 #include "lessons/unit2/rule_lessons.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/text/nice_heading.h"
 #include "lesson/kit/random.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "platform/colors.h"
