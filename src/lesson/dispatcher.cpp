@@ -1,5 +1,6 @@
 #include "lesson/dispatcher.h"
 
+#include "engine/graphics/arrows.h"
 #include "engine/text/text_state.h"
 #include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
