@@ -14,6 +14,7 @@
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
+#include "lessons/unit3/Implicit_Differentiation.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
@@ -63,7 +64,7 @@ const DispatchEntry kDispatchTable[] = {
     {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
      SectionBar::Unchanged},
-    {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
+    {"IMPLICIT DIFFERENTIATION", &Implicit_Differentiation::RunLesson, SectionBar::Unchanged},
     {"MIN/MAX OF QUADRATIC FUNCTIONS", nullptr, SectionBar::Unchanged},
     {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},
     {"THE INTEGRAL", nullptr, SectionBar::HiddenDuring},
