@@ -28,7 +28,10 @@ fi
 work=$(mktemp -d)
 pid=""
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,6 +54,16 @@ window() {
   return 1
 }
 
+# Waits up to 10 s for the windows with that title to close.
+gone() {
+  for ((i = 0; i < 100; i++)); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ] && return 0
+    sleep 0.1
+  done
+  echo "the window \"$1\" did not close within 10 s" >&2
+  return 1
+}
+
 wakeups() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ {n += $2} END {print n}'; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
@@ -64,6 +77,12 @@ measure() {
     'BEGIN {printf "%-34s %5.1f wake-ups/s, processor time %d ms in %s s\n", what, n / s, ms, s}'
 }
 
+# Clicks at x, y of a window (pixels of its frame, the menu bar included) and lets it react.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+}
+
 XDG_CONFIG_HOME="$work/config" "$work/app/pemberic" >/dev/null 2>&1 &
 pid=$!
 
@@ -71,42 +90,36 @@ pid=$!
 window --class pemberic >/dev/null
 sleep 0.5
 xdotool key Return
-login=$(window --name '^Student Login$')
 # The roster's first row, then Login.
-xdotool mousemove --window "$login" 40 72 click 1
-sleep 0.3
-xdotool mousemove --window "$login" 104 288 click 1
-menu=$(window --name '^Orvanta Software Series$')
+login=$(window --name '^Student Login$')
+click "$login" 40 72
+click "$login" 104 288
+window --name '^Orvanta Software Series$' >/dev/null
 sleep 1
 measure "main menu"
 
 # Enter starts the selected lesson, the first of unit 1.
-xdotool mousemove --window "$menu" 1 1
 xdotool key Return
 lesson=$(window --name '^Review of Powers and Exponents$')
 sleep 2
 measure "waiting for CONTINUE"
 
 # PRACTICE PROBLEMS, the third picture of the section bar (its middle, below the menu bar).
-xdotool mousemove --window "$lesson" 829 413 click 1
+click "$lesson" 829 413
 sleep 3
 measure "waiting for an answer"
 
 # Esc leaves the lesson; then the unit's test, the last entry of the lesson list.
 xdotool key Escape
-for ((i = 0; i < 100; i++)); do
-  [ -z "$(xdotool search --onlyvisible --name '^Review of Powers and Exponents$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
+gone '^Review of Powers and Exponents$'
 menu=$(window --name '^Orvanta Software Series$')
 sleep 1
-xdotool mousemove --window "$menu" 563 407 click 1
-sleep 0.3
+click "$menu" 563 407
 xdotool key Return
 # Two problems from each lesson, then Begin Unit Test.
 start=$(window --name '^Unit Test$')
-xdotool mousemove --window "$start" 165 161 click 1
-sleep 0.3
-xdotool mousemove --window "$start" 332 304 click 1
+click "$start" 165 161
+click "$start" 332 304
+gone '^Unit Test$'
 sleep 3
 measure "unit test, waiting for an answer"

@@ -1,5 +1,6 @@
 #include "lesson/dispatcher.h"
 
+#include "engine/graphics/arrows.h"
 #include "engine/text/text_state.h"
 #include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
@@ -11,7 +12,9 @@
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 #include "lessons/unit2/Derivative_of_Monomials.h"
+#include "lessons/unit2/Derivative_of_Sum_of_Monomials.h"
 #include "lessons/unit2/Product_Rule.h"
+#include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/Implicit_Differentiation.h"
@@ -58,9 +61,10 @@ const DispatchEntry kDispatchTable[] = {
     {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
     {"THE DERIVATIVE", &The_Derivative::RunLesson, SectionBar::HiddenDuring},
     {"DERIVATIVE OF MONOMIALS", &Derivative_of_Monomials::RunLesson, SectionBar::Unchanged},
-    {"DERIVATIVE OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
+    {"DERIVATIVE OF SUM OF MONOMIALS", &Derivative_of_Sum_of_Monomials::RunLesson,
+     SectionBar::Unchanged},
     {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
-    {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
+    {"QUOTIENT RULE", &Quotient_Rule::RunLesson, SectionBar::Unchanged},
     {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
      SectionBar::Unchanged},

@@ -3,9 +3,10 @@
 #include "engine/graphics/animation.h"
 #include "engine/graphics/fine_grid.h"
 #include "engine/text/grid.h"
-#include "engine/text/header.h"
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "lesson/frm_pr.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "lesson/problem_heading.h"
 #include "lesson/sections.h"
@@ -152,6 +153,36 @@ void LessonTemplate::LessonMove(double row, double col, double width, double hei
 void LessonTemplate::LessonMove(const kit::Move &m)
 {
     LessonMove(m.row, m.col, m.width, m.height, m.direction, m.distance, m.speed, m.erase);
+}
+
+void LessonTemplate::LessonMoveFine(const kit::Move &m)
+{
+    Anim2(m.row, m.col, m.width, m.height, m.direction, m.distance, m.speed, m.erase);
+}
+
+void LessonTemplate::LessonCarry(double r, double c, double width, double distance, double speed)
+{
+    LessonMove({.row = r,
+                .col = c,
+                .width = width,
+                .direction = kit::Down,
+                .distance = 1,
+                .speed = speed,
+                .erase = 0});
+    LessonMove({.row = r + 1,
+                .col = c,
+                .width = width,
+                .direction = kit::Right,
+                .distance = distance,
+                .speed = speed,
+                .erase = 1});
+    LessonMove({.row = r + 1,
+                .col = c + distance,
+                .width = width,
+                .direction = kit::Up,
+                .distance = 1,
+                .speed = speed,
+                .erase = 1});
 }
 
 void LessonTemplate::LessonMove()

@@ -98,6 +98,12 @@ class LessonTemplate
                     double distance, double speed, double erase);
     // The same with the values by name: LessonMove({.row = 9, .col = 21, ...}).
     void LessonMove(const kit::Move &move);
+    // The move on the fine engine (Anim2): fractional rows, columns, sizes and distances.
+    void LessonMoveFine(const kit::Move &move);
+    // Carries a copy of the one-row block of `width` columns at (row, col) `distance` columns to
+    // the right (left when negative): the copy drops a row, slides and rises back into the row;
+    // the original stays.
+    void LessonCarry(double row, double col, double width, double distance, double speed = 100);
     void LessonPoint();
     void LessonLine();
     void LessonBox();

@@ -1,6 +1,5 @@
 #include "records/record_files.h"
 
-#include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -111,14 +110,15 @@ int recordsPerBlock(int recordLength)
     return std::max(1, kBlockBytes / recordLength);
 }
 
-// The short wait between two tries of a locked file. Like every timed wait of the lesson
-// engine it keeps the lesson window's handlers out while it runs.
+bool gWaitingForLockedFile = false;
+
+// The short wait between two tries of a locked file.
 void pauseBeforeRetry()
 {
-    const int16_t wasDelaying = gDelayActive;
-    gDelayActive = 1;
+    const bool wasWaiting = gWaitingForLockedFile;
+    gWaitingForLockedFile = true;
     pf::Sleep(0.002);
-    gDelayActive = wasDelaying;
+    gWaitingForLockedFile = wasWaiting;
 }
 
 // The runtime's error number and text of a file error, as the save failure reports them.
@@ -237,6 +237,11 @@ bool readBlocks(pf::RecordFile &file, int recordLength,
 
 } // namespace
 
+bool WaitingForLockedFile()
+{
+    return gWaitingForLockedFile;
+}
+
 bool RetryForLockWindow(const std::function<bool()> &attempt)
 {
     const double start = pf::Timer();
@@ -276,8 +281,7 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
 }
 
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
-                      const std::function<void(const char *, qsizetype)> &consume,
-                      QString *problem)
+                      const std::function<void(const char *, qsizetype)> &consume, QString *problem)
 {
     const int perBlock = recordsPerBlock(recordLength);
     pf::RecordFile file;
@@ -303,8 +307,7 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
     return file.close() == pf::FileError::None && read;
 }
 
-pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName,
-                                    int recordLength)
+pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName, int recordLength)
 {
     return openExclusive(file, dataFile(fileName), recordLength);
 }
@@ -411,8 +414,8 @@ bool DropRecords(const QString &fileName, const QString &scratchName, int record
                 return startFailed();
             }
         }
-        if (started && replacement.write(kept.constData(), next - kept.constData()) !=
-                           pf::FileError::None)
+        if (started &&
+            replacement.write(kept.constData(), next - kept.constData()) != pf::FileError::None)
             return startFailed();
     }
     if (!started) { // nothing to change

@@ -8,10 +8,11 @@
 #include "records/records_state.h"
 
 #include <QHash>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
+#include <tuple>
 
 CodeTextList gRecordLines;
 CodeTextList gSortKeys;
@@ -120,9 +121,7 @@ void appendSortDate(QByteArray &key, const char *line)
 // its year widened to the century.
 void appendSortKey(QByteArray &key, const char *line, int16_t sortKey, int32_t seq, int seqWidth)
 {
-    const auto position = [&] {
-        key += QByteArray::number(seq).rightJustified(seqWidth, '0');
-    };
+    const auto position = [&] { key += QByteArray::number(seq).rightJustified(seqWidth, '0'); };
     switch (sortKey) {
     case 0:
         key.append(line, 21);
@@ -136,9 +135,9 @@ void appendSortKey(QByteArray &key, const char *line, int16_t sortKey, int32_t s
     case kSortByPercent: {
         const int attempted = FieldNumber(line + 33, 3);
         const int correct = FieldNumber(line + 36, 3);
-        key += correct == 0 ? QByteArray("   ")
-                            : QByteArray::number(percentCorrect(attempted, correct))
-                                  .rightJustified(3, '0');
+        key += correct == 0
+                   ? QByteArray("   ")
+                   : QByteArray::number(percentCorrect(attempted, correct)).rightJustified(3, '0');
         key.append(line, 21);
         appendSortDate(key, line);
         return position();
@@ -265,24 +264,35 @@ QString SortKeyOf(const QString &line, int16_t sortKey, int32_t seq, int seqWidt
     return QString::fromLatin1(key);
 }
 
-int32_t BuildRecordLines(int16_t student, int16_t sortKey)
+namespace
+{
+
+// The student number of each line built last, in file order.
+std::vector<uint8_t> gLineNumbers;
+// The 21-byte name field of each student number (00 to 99) at the last build.
+std::array<QByteArray, 100> gNameFields;
+
+// Builds one line for each record of `student` (or of every student) into gRecordLines, in
+// file order, and empties gSortKeys. Returns the number of lines, or -1 (after saying so)
+// when the file could not be read.
+int32_t buildLines(int16_t student)
 {
     gRecordLines.clear();
     gSortKeys.clear();
-    // The 21-byte name field of every number a record can carry (00 to 99); blanks for a
-    // number not on the roster.
-    std::array<QByteArray, 100> names;
-    names.fill(QByteArray(21, ' '));
+    gLineNumbers.clear();
+    // Blanks for a number not on the roster.
+    gNameFields.fill(QByteArray(21, ' '));
     const QHash<int, QString> roster = readRoster();
     for (auto it = roster.cbegin(); it != roster.cend(); ++it)
         if (it.key() >= 0 && it.key() < 100)
-            names[static_cast<std::size_t>(it.key())] = PadField(it.value(), 21).toLatin1();
-    if (student == kAllStudents)
-        gRecordLines.reserve(static_cast<std::size_t>(std::max<qint64>(
-                                 pf::FileLen(gDataPath + QString::fromUtf16(kRecordsFileName)) /
-                                     kActivityRecordLength,
-                                 0)),
-                             kRecordLineLength);
+            gNameFields[static_cast<std::size_t>(it.key())] = PadField(it.value(), 21).toLatin1();
+    if (student == kAllStudents) {
+        const auto records = static_cast<std::size_t>(std::max<qint64>(
+            pf::FileLen(gDataPath + QString::fromUtf16(kRecordsFileName)) / kActivityRecordLength,
+            0));
+        gRecordLines.reserve(records, kRecordLineLength);
+        gLineNumbers.reserve(records);
+    }
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
@@ -292,20 +302,32 @@ int32_t BuildRecordLines(int16_t student, int16_t sortKey)
                 const int number = FieldNumber(record + 4, 2);
                 if (student != kAllStudents && number != student)
                     continue;
-                writeRecordLine(record, names[static_cast<std::size_t>(number)].constData(), line);
+                writeRecordLine(record, gNameFields[static_cast<std::size_t>(number)].constData(),
+                                line);
                 gRecordLines.append(line, kRecordLineLength);
+                gLineNumbers.push_back(static_cast<uint8_t>(number));
             }
         });
     if (!read) {
         gRecordLines.clear();
+        gLineNumbers.clear();
         pf::MsgBox(QStringLiteral("Failed in attempt to read file RECORDS.DAT"));
         return -1;
     }
+    return static_cast<int32_t>(gRecordLines.size());
+}
 
-    const auto count = static_cast<int32_t>(gRecordLines.size());
-    // Every position has the same number of digits, so the keys of a large file still sort by
-    // position where all else is equal.
-    const int seqWidth = std::max(4, static_cast<int>(QString::number(count).size()));
+// Every position has the same number of digits, so the keys of a large file still sort by
+// position where all else is equal.
+int positionWidth(int32_t count)
+{
+    return std::max(4, static_cast<int>(QString::number(count).size()));
+}
+
+// The key of every line built last into gSortKeys (see BuildRecordLines).
+void buildKeys(int16_t sortKey, int32_t count)
+{
+    const int seqWidth = positionWidth(count);
     gSortKeys.reserve(gRecordLines.size(), 21 + 8 + seqWidth);
     QByteArray key;
     for (int32_t n = 1; n <= count; ++n) {
@@ -314,6 +336,160 @@ int32_t BuildRecordLines(int16_t student, int16_t sortKey)
                       seqWidth);
         gSortKeys.append(key.constData(), key.size());
     }
+}
+
+// A key of the records display as numbers that order exactly as its text does: the parts of
+// the text stand in the same order, each either of one fixed width (compared byte by byte as a
+// big-endian number) or replaced by its rank among the values that occur. The position ends
+// every key, so no two are equal.
+struct PackedKey {
+    quint64 first = 0;
+    quint64 second = 0;
+    quint32 position = 0; // from 1, in file order
+};
+
+// Eight bytes as a number that orders as they do.
+quint64 bigEndian(const char *bytes)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[i]);
+    return value;
+}
+
+// The date of a line as it sorts (its four-digit year, month and day) as a number.
+quint64 packedDate(const char *line)
+{
+    // The year field reads as 0 to 99, which is 1980 to 2079: always four digits.
+    static const std::array<quint64, 100> years = [] {
+        std::array<quint64, 100> packed{};
+        for (int y = 0; y < 100; ++y) {
+            const QByteArray digits = QByteArray::number(CenturyYear(y)) + "\0\0\0\0";
+            packed[static_cast<std::size_t>(y)] = bigEndian(digits.constData());
+        }
+        return packed;
+    }();
+    char monthDay[8] = {0, 0, 0, 0, line[23], line[24], line[25], line[26]};
+    return years[static_cast<std::size_t>(FieldNumber(line + 21, 2))] | bigEndian(monthDay);
+}
+
+// The rank of each text in the order of the texts; equal texts have equal ranks.
+std::vector<quint32> ranksOf(const std::vector<QByteArray> &texts)
+{
+    std::vector<quint32> order(texts.size());
+    std::iota(order.begin(), order.end(), quint32{0});
+    std::sort(order.begin(), order.end(),
+              [&](quint32 a, quint32 b) { return texts[a] < texts[b]; });
+    std::vector<quint32> rank(texts.size());
+    quint32 next = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && texts[order[i]] != texts[order[i - 1]])
+            ++next;
+        rank[order[i]] = next;
+    }
+    return rank;
+}
+
+// Sorts the lines built last by the keys of sortKey (1 to 4) through their packed form. False,
+// with nothing changed, where a key cannot be packed exactly: a percent of more than three
+// digits, or a lesson title that begins another (the text after the shorter one would then
+// decide).
+bool sortPacked(int16_t sortKey, int16_t direction, int32_t count)
+{
+    const auto n = static_cast<std::size_t>(count);
+    if (gLineNumbers.size() != n || gRecordLines.size() != n)
+        return false;
+    // Names by their rank among the roster's name fields (equal fields, equal ranks).
+    std::vector<QByteArray> nameTexts(gNameFields.begin(), gNameFields.end());
+    const std::vector<quint32> nameRank = ranksOf(nameTexts);
+
+    // Lesson titles depend on the code, unit, lesson and flag of a line alone.
+    QHash<quint64, quint32> titleIndex;
+    std::vector<QByteArray> titles;
+    std::vector<quint32> lineTitle;
+    if (sortKey == kSortByLesson) {
+        lineTitle.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const char *line = gRecordLines.data(i);
+            char fields[8] = {line[27], line[28], line[29], line[30],
+                              line[31], line[32], line[42], 0};
+            const quint64 id = bigEndian(fields);
+            auto found = titleIndex.constFind(id);
+            if (found == titleIndex.cend()) {
+                const auto text = [&](int at, int length) {
+                    return QString::fromLatin1(line + at, length);
+                };
+                titles.push_back(
+                    ActivityTitle(text(27, 2), text(29, 2), text(31, 2), text(42, 1)).toLatin1());
+                found = titleIndex.insert(id, static_cast<quint32>(titles.size() - 1));
+            }
+            lineTitle[i] = found.value();
+        }
+        std::vector<QByteArray> sorted = titles;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            if (sorted[i].size() > sorted[i - 1].size() && sorted[i].startsWith(sorted[i - 1]))
+                return false;
+    }
+    const std::vector<quint32> titleRank = ranksOf(titles);
+
+    std::vector<PackedKey> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char *line = gRecordLines.data(i);
+        const quint64 name = nameRank[gLineNumbers[i]];
+        const quint64 date = packedDate(line);
+        PackedKey &key = keys[i];
+        key.position = static_cast<quint32>(i + 1);
+        switch (sortKey) {
+        case kSortByName:
+            key.first = name;
+            key.second = date;
+            break;
+        case kSortByPercent: {
+            const int correct = FieldNumber(line + 36, 3);
+            const int percent = percentCorrect(FieldNumber(line + 33, 3), correct);
+            if (correct != 0 && percent > 999)
+                return false;
+            // Three blanks (no correct answers) come before every three-digit percent.
+            key.first = quint64(correct == 0 ? 0 : percent + 1) << 8 | name;
+            key.second = date;
+            break;
+        }
+        case kSortByDate:
+            key.first = date;
+            key.second = name;
+            break;
+        case kSortByLesson:
+            key.first = quint64(titleRank[lineTitle[i]]) << 8 | name;
+            key.second = date;
+            break;
+        default:
+            return false;
+        }
+    }
+    const auto before = [](const PackedKey &a, const PackedKey &b) {
+        return std::tie(a.first, a.second, a.position) < std::tie(b.first, b.second, b.position);
+    };
+    if (direction == kIncreasing)
+        std::sort(keys.begin(), keys.end(), before);
+    else
+        std::sort(keys.begin(), keys.end(),
+                  [&](const PackedKey &a, const PackedKey &b) { return before(b, a); });
+    std::vector<uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = keys[i].position - 1;
+    keys = std::vector<PackedKey>();
+    gRecordLines.reorder(order);
+    return true;
+}
+
+} // namespace
+
+int32_t BuildRecordLines(int16_t student, int16_t sortKey)
+{
+    const int32_t count = buildLines(student);
+    if (count >= 0)
+        buildKeys(sortKey, count);
     return count;
 }
 
@@ -339,7 +515,7 @@ void SortRecordLines(CodeTextList &keys, CodeTextList &lines, int16_t direction,
 
 int32_t SelectRecordLines(int16_t student, int16_t sortKey)
 {
-    const int32_t built = BuildRecordLines(student, sortKey);
+    const int32_t built = buildLines(student);
     gRecordCount = std::max(built, 0);
     if (built < 0)
         return 0;
@@ -347,7 +523,14 @@ int32_t SelectRecordLines(int16_t student, int16_t sortKey)
         pf::MsgBox(QStringLiteral("No records found."));
         return 0;
     }
-    SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);
+    if (gSortDirection != kIncreasing && gSortDirection != kDecreasing)
+        return gRecordCount; // unsorted, as SortRecordLines leaves them
+    // A million keys as text compare slowly (every comparison reaches into memory far apart):
+    // the display's orders sort as numbers where they can, which gives the same order.
+    if (!sortPacked(sortKey, gSortDirection, gRecordCount)) {
+        buildKeys(sortKey, gRecordCount);
+        SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);
+    }
     return gRecordCount;
 }
 

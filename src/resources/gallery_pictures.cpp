@@ -23,6 +23,7 @@ const QColor kBlue(0, 0, 255);
 const QColor kDarkBlue(0, 0, 128);
 const QColor kCyan(0, 255, 255);
 const QColor kLightCyan(224, 255, 255);
+const QColor kRuleCyan(192, 255, 255);
 const QColor kLightYellow(255, 255, 192);
 const QColor kYellow(255, 255, 0);
 const QColor kGrey(128, 128, 128);
@@ -488,6 +489,23 @@ QImage derivativeCard(int width, int height, const QString &title, const std::ve
     });
 }
 
+// A rule of differentiation on light cyan: the heading in blue, the rule in black (with fraction
+// bars) under it and, when given, a line of its conditions in italics at the bottom.
+QImage derivativeRuleCard(const QString &title, const std::vector<Piece> &rule,
+                          const QString &note = {})
+{
+    const int width = 378;
+    const int height = 131;
+    return sketch(width, height, kRuleCyan, [=](QPainter &p) {
+        drawTextBox(p, QRect(6, 6, width - 12, 26), title, arial(13), kBlue);
+        const int barY = note.isEmpty() ? 34 + (height - 34) / 2 : 72;
+        drawPiecesCentred(p, width / 2, barY, rule, times(18), kBlack);
+        if (!note.isEmpty())
+            drawTextBox(p, QRect(6, height - 30, width - 12, 24), note, times(14, false, true),
+                        kBlack);
+    });
+}
+
 // A rule card of the product and quotient lessons: a blue heading over the rule in black on
 // light cyan, and a line under it saying what u and v are.
 QImage ruleCard(int width, int height, const QString &title,
@@ -532,10 +550,10 @@ QImage quotientRuleCard()
         const int leftWidth = piecesWidth(left, font);
         const int numeratorWidth = piecesWidth(numerator, font) + 6;
         const int x = 132 - (leftWidth + numeratorWidth) / 2;
-        const int barY = 84;
+        const int barY = 88;
         drawPiecesCentred(p, x + leftWidth / 2, barY, left, font, kBlack);
         const int centre = x + leftWidth + numeratorWidth / 2;
-        drawPiecesCentred(p, centre, barY - 26, numerator, font, kBlack);
+        drawPiecesCentred(p, centre, barY - 29, numerator, font, kBlack);
         p.setPen(QPen(kBlack, 2));
         p.drawLine(x + leftWidth, barY, x + leftWidth + numeratorWidth - 1, barY);
         drawFormulaCentred(p, centre, barY + QFontMetrics(font).ascent() + 2,
@@ -648,14 +666,17 @@ QImage drawGalleryPicture(int index)
     case 26:
         return unitNote();
     case 27:
-        return derivativeCard(378, 131, QStringLiteral("Derivative of a Monomial"),
-                              {{QStringLiteral("d"), QStringLiteral("dx")},
-                               {QStringLiteral("(ax^n^) = nax^n\u22121^"), {}}});
+        return derivativeRuleCard(QStringLiteral("Derivative of a Monomial"),
+                                  {{QStringLiteral("d(ax^n^)"), QStringLiteral("dx")},
+                                   {QStringLiteral(" = anx^n\u22121^"), {}}});
     case 28:
-        return derivativeCard(
-            378, 131, QStringLiteral("Derivative of a Sum of Monomials"),
-            {{QStringLiteral("d"), QStringLiteral("dx")},
-             {QStringLiteral("(ax^m^ + bx^n^) = max^m\u22121^ + nbx^n\u22121^"), {}}});
+        return derivativeRuleCard(QStringLiteral("Derivative of the Sum of Two Monomials"),
+                                  {{QStringLiteral("d(u+v)"), QStringLiteral("dx")},
+                                   {QStringLiteral(" = "), {}},
+                                   {QStringLiteral("du"), QStringLiteral("dx")},
+                                   {QStringLiteral(" + "), {}},
+                                   {QStringLiteral("dv"), QStringLiteral("dx")}},
+                                  QStringLiteral("where u and v are monomials"));
     case 29:
         return productRuleCard();
     case 30:

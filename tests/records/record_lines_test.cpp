@@ -18,15 +18,21 @@ QStringList ListRows(const QListView &view)
     return records_test::ViewRows(view);
 }
 
+// The lines built last, in their order.
+QStringList CurrentLines()
+{
+    QStringList lines;
+    for (int32_t i = 0; i < gRecordCount; ++i)
+        lines.push_back(gRecordLines[static_cast<std::size_t>(i)]);
+    return lines;
+}
+
 // The lines of one build, sorted by the key and direction given.
 QStringList SortedRows(int16_t student, int16_t key, int16_t direction)
 {
     gRecordCount = BuildRecordLines(student, key);
     SortRecordLines(gSortKeys, gRecordLines, direction, gRecordCount);
-    QStringList rows;
-    for (int32_t i = 0; i < gRecordCount; ++i)
-        rows.push_back(gRecordLines[static_cast<std::size_t>(i)]);
-    return rows;
+    return CurrentLines();
 }
 
 } // namespace
@@ -37,6 +43,9 @@ TEST_F(RecordLinesTest, TheDisplayShowsEachRecordAsItsExactRow)
     ASSERT_NE(frmDisplay, nullptr);
     const QStringList rows = ListRows(*frmDisplay->lstRecords);
     EXPECT_EQ(rows, FixtureRowsByName());
+    frmDisplay->show();
+    EXPECT_TRUE(frmDisplay->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_display.png"));
+    frmDisplay->hide();
     for (const QString &row : rows)
         EXPECT_EQ(row.size(), 98);
     UnloadDisplayForm();
@@ -215,4 +224,68 @@ TEST_F(RecordLinesTest, AClassWorthOfRecordsIsShownWholeInFileOrderWithinADay)
         EXPECT_GT(position, lastPosition.value(name, -1)) << name.toStdString();
         lastPosition[name] = position;
     }
+}
+
+namespace
+{
+
+// The lines in the order the display and the printout use, and in the order of the key texts.
+QStringList SelectedLines(int16_t student, int16_t key)
+{
+    SelectRecordLines(student, key);
+    return CurrentLines();
+}
+
+} // namespace
+
+// The display sorts a large file by numbers made of the keys' parts: the order must be exactly
+// the order of the key texts, for every key and direction, with names that begin one another,
+// names in code-page characters, students not on the roster, dates across the century, every
+// product family and percents without a correct answer. A percent of four digits cannot be
+// packed and falls back to the texts.
+TEST_F(RecordLinesTest, TheDisplaysOrderIsTheOrderOfTheKeyTexts)
+{
+    QByteArray roster;
+    const char *names[] = {"Ann", "Anne", "Ann", "Zo\xeb", "\x80uro", "ann", "B", "Anne Marie"};
+    for (int i = 0; i < 8; ++i)
+        roster += QString::fromLatin1(names[i]).toLatin1().leftJustified(21, ' ') +
+                  QByteArray::number(i + 1).leftJustified(2, ' ') + "99";
+    WriteData(QStringLiteral("STUDENTS.DAT"), roster);
+    const char *codes[] = {"K6", "M1", "T1", "X1", "K7"};
+    const char *dates[] = {"121425", "030599", "010205", "123179", "010180", "061524"};
+    QList<QByteArray> records;
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int n = 0; n < 600; ++n) {
+        const int unit = 1 + int(next(7));
+        const int kind = int(next(4));
+        const int attempted = 1 + int(next(12));
+        records.push_back(Activity(
+            codes[next(5)], 1 + int(next(10)), dates[next(6)], kind == 3 ? unit + 50 : unit,
+            kind == 2      ? 51 + int(next(5))
+            : next(9) == 0 ? 99
+                           : 1 + int(next(5)),
+            attempted, int(next(uint32_t(attempted + 1))), 1 + int(next(60))));
+    }
+    WriteRecords(records);
+    for (int16_t direction : {kIncreasing, kDecreasing}) {
+        gSortDirection = direction;
+        for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
+            SCOPED_TRACE(key * 10 + direction);
+            // Joined, so that a difference prints as readable lines.
+            EXPECT_EQ(SelectedLines(kAllStudents, key).join(u'\n').toStdString(),
+                      SortedRows(kAllStudents, key, direction).join(u'\n').toStdString());
+            EXPECT_EQ(SelectedLines(4, key).join(u'\n').toStdString(),
+                      SortedRows(4, key, direction).join(u'\n').toStdString());
+        }
+    }
+
+    records.push_back(Activity("K6", 2, "121425", 1, 2, 1, 999, 3));
+    WriteRecords(records);
+    gSortDirection = kIncreasing;
+    EXPECT_EQ(SelectedLines(kAllStudents, kSortByPercent).join(u'\n').toStdString(),
+              SortedRows(kAllStudents, kSortByPercent, kIncreasing).join(u'\n').toStdString());
 }

@@ -10,7 +10,7 @@
 // of the lesson window, given the box's parameters; what a box does differently is held in its
 // BoxTextStyle.
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_out.h"
 #include "engine/text/word_wrap.h"
 

@@ -1,13 +1,10 @@
 #include "engine/boxes/wiper_box.h"
 
 #include "engine/boxes/box_text_engine.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/surface.h"
 
-int16_t gwbPrintX = 0;
-int16_t gwbPrintY = 0;
 int16_t gwbCols = 0;
 int16_t gwbRows = 0;
 float gwbCurCol = 0;

@@ -17,9 +17,8 @@
 class BoxTextEngine;
 
 // ---- The wiper box's print state ---------------------------------------------------------
-// (Its margins gwbLeftMargin and gwbTopMargin, 16 and 5, are set with the lesson grid.)
-extern int16_t gwbPrintX; // pixels of the box's client area
-extern int16_t gwbPrintY;
+// (Its margins gwbLeftMargin and gwbTopMargin, 16 and 5, are set with the lesson grid; they and
+// its print position gwbPrintX, gwbPrintY are in text_state.h.)
 extern int16_t gwbCols; // the last column of a line
 extern int16_t gwbRows; // the box's height in whole rows: the extent of the wipe
 extern float gwbCurCol; // set by wbGetCursorRowCol only

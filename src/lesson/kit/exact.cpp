@@ -1,6 +1,7 @@
 #include "lesson/kit/exact.h"
 
 #include "platform/fatal.h"
+#include "platform/runtime.h"
 
 #include <QStringList>
 
@@ -330,6 +331,70 @@ QString Exact::toString() const
         parts.append(t);
     }
     return parts.join(QStringLiteral(" + "));
+}
+
+std::optional<Exact> ValueOfCaretProduct(const QString &caretText)
+{
+    static const QChar dot = pf::Chr(248).at(0);
+    static const QChar raisedMinus = pf::Chr(130).at(0);
+    QString s = caretText;
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
+        s = s.mid(1);
+    const bool reciprocal = s.startsWith(QStringLiteral("1/"));
+    if (reciprocal)
+        s = s.mid(2);
+    qsizetype i = 0;
+    // The exponent run after a factor, if any: ^digits^ with an optional minus.
+    const auto readExponent = [&](int &e) {
+        e = 1;
+        if (i >= s.size() || s[i] != QLatin1Char('^'))
+            return true;
+        const qsizetype close = s.indexOf(QLatin1Char('^'), i + 1);
+        if (close < 0)
+            return false;
+        QString inner = s.mid(i + 1, close - i - 1);
+        inner.replace(raisedMinus, QLatin1Char('-'));
+        bool ok = false;
+        e = inner.toInt(&ok);
+        i = close + 1;
+        return ok;
+    };
+    Exact value(1);
+    bool any = false;
+    bool zero = false;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        int e = 1;
+        if (c == dot) {
+            ++i;
+            continue;
+        }
+        if (c.isDigit()) {
+            const qsizetype start = i;
+            while (i < s.size() && s[i].isDigit())
+                ++i;
+            bool ok = false;
+            const long long factor = s.mid(start, i - start).toLongLong(&ok);
+            if (!ok || !readExponent(e) || (factor == 0 && e < 0))
+                return std::nullopt;
+            zero = zero || factor == 0;
+            value = value * Exact::power(factor, e);
+        } else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+            ++i;
+            if (!readExponent(e))
+                return std::nullopt;
+            value = value * Exact::letter(c, e);
+        } else {
+            return std::nullopt;
+        }
+        any = true;
+    }
+    if (!any || (reciprocal && zero))
+        return std::nullopt;
+    if (reciprocal)
+        value = value.pow(-1);
+    return negative ? -value : value;
 }
 
 } // namespace kit

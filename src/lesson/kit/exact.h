@@ -10,13 +10,15 @@
 //     Exact f = Exact::polynomial('x', {5, Exact::fraction(-1, 2), 3}); // 3x^2 - 1/2 x + 5
 //     key == slip;                                              // true
 //
-// Lessons build the value of each choice from the numbers they drew (not by reading the text).
+// Lessons build the value of each choice from the numbers they drew, or, for choices that are
+// products of powers, read it from the choice's text with ValueOfCaretProduct.
 
 #include <QChar>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kit
@@ -107,5 +109,12 @@ class Exact
 
     void addTerm(const Powers &powers, const detail::Rational &c);
 };
+
+// The value of a text in the caret markup the boxes print (an exponent run is ^...^) when it is
+// a signed product of whole numbers and letters a to z, each with an optional whole exponent
+// (the raised minus Chr(130) or "-" before its digits), joined by the dot Chr(248) or nothing,
+// with an optional "-" and then "1/" in front: "-2^3^x^6^", "1/x^3^", "8" + Chr(248) + "y^4^".
+// Anything else (a sum, "None of the above", "1/0") has no value.
+std::optional<Exact> ValueOfCaretProduct(const QString &caretText);
 
 } // namespace kit

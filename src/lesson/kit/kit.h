@@ -6,6 +6,7 @@
 //   exact.h         exact values (whole numbers, fractions, powers of letters, polynomials)
 //   five_choices.h  the five choices of a problem, checked and redrawn
 //   move.h          the eight values of a rectangle move, by name
+//   text.h          the dot, the bullet, the raised minus and raised digits
 //
 // A problem in a lesson module, start to end:
 //
@@ -41,3 +42,4 @@
 #include "lesson/kit/five_choices.h"
 #include "lesson/kit/move.h"
 #include "lesson/kit/random.h"
+#include "lesson/kit/text.h"

@@ -1,17 +1,17 @@
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/graphics/radicals.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
-#include "engine/text/radicals.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
@@ -21,6 +21,7 @@
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
 #include "lesson/problem_heading.h"
+#include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
@@ -30,79 +31,39 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace Review_of_Powers_and_Exponents
 {
 namespace
 {
 
-constexpr int32_t rgb(int r, int g, int b)
-{
-    return r | (g << 8) | (b << 16);
-}
-
-constexpr int32_t kWhite = rgb(255, 255, 255);
-constexpr int32_t kRed = rgb(255, 0, 0);
-constexpr int32_t kCyan = rgb(0, 255, 255);
-constexpr int32_t kYellow = rgb(255, 255, 0);
-constexpr int32_t kLightCyan = rgb(128, 255, 255);
-constexpr int32_t kBlack = 0;
+constexpr int32_t kWhite = pf::vbWhite;
+constexpr int32_t kRed = pf::vbRed;
+constexpr int32_t kCyan = pf::vbCyan;
+constexpr int32_t kYellow = pf::vbYellow;
+constexpr int32_t kLightCyan = pf::Rgb(128, 255, 255);
+constexpr int32_t kBlack = pf::vbBlack;
 
 const QString kLetters21 = QStringLiteral("abcdfghkmnpqrstuvwxyz");
 const QString kLetters20 = QStringLiteral("bcdfghkmnpqrstuvwxyz");
 const QString kLetters18 = QStringLiteral("bcdfghkpqrstuvwxyz");
 const QString kLetters17 = QStringLiteral("cdfghkpqrstuvwxyz");
 
-const QString kDot = pf::Chr(248);         // the multiplication dot
-const QString kBullet = pf::Chr(253);      // the bullet of the explanations
-const QString kGenMinus = pf::Chr(158);    // a raised minus as the generator writes it
-const QString kRaisedMinus = pf::Chr(130); // the raised minus as it is printed
-
-// Int(Rnd x n): one draw, a whole number from 0 to n - 1.
-int draw(int n)
-{
-    return static_cast<int>(std::floor(static_cast<double>(pf::Rnd()) * n));
-}
-
-bool chance(double below)
-{
-    return pf::Rnd() < below;
-}
-
-QString letterAt(const QString &letters, int index0)
-{
-    return letters.mid(index0, 1);
-}
+using kit::kBullet;
+using kit::kRaisedMinus;
+using kit::RaisedDigits;
+const QString &kDot = kit::kTimesDot;
+const QString kGenMinus = pf::Chr(158); // a raised minus as the generator writes it
 
 double power(double base, int exponent)
 {
     return std::pow(base, exponent);
 }
 
-QString raisedDigit(int d)
-{
-    return pf::Chr(143 + d);
-}
-
-// The raised digits of a whole number below 100.
-QString raisedDigits(int v)
-{
-    return (v >= 10 ? raisedDigit(v / 10) : QString()) + raisedDigit(v % 10);
-}
-
 QString num(double v)
 {
     return NumStr(v);
-}
-
-// Draws a whole number from 2 to 9 that is not `not`.
-int drawExponentOtherThan(int other)
-{
-    int w = 0;
-    do
-        w = draw(8) + 2;
-    while (w == other);
-    return w;
 }
 
 // ---- The generators ----------------------------------------------------------------------------
@@ -116,13 +77,13 @@ class Generator
     void kind1Values()
     {
         do {
-            p.b = draw(9) + 1;
-            p.m = draw(8) + 2;
-            p.n = draw(8) + 2;
+            p.b = kit::Draw(9, 1);
+            p.m = kit::Draw(8, 2);
+            p.n = kit::Draw(8, 2);
         } while (p.m + p.n > 9 || p.m == p.n);
         p.B = num(p.b);
         if (p.b == 1)
-            p.B = letterAt(kLetters20, draw(20));
+            p.B = kit::DrawLetter(kLetters20);
     }
 
     // Kind 1: four wrong exponents, each on the base or on another letter, some negative.
@@ -141,10 +102,10 @@ class Generator
 
     void kind1Distractor(int i)
     {
-        const QString sign = chance(0.25) ? QStringLiteral("-") : QString();
+        const QString sign = kit::Chance(0.25) ? QStringLiteral("-") : QString();
         QString base = p.B;
-        if (chance(0.25))
-            base = letterAt(kLetters21, draw(21));
+        if (kit::Chance(0.25))
+            base = kit::DrawLetter(kLetters21);
         p.choices(i) = base + sign + num(w[i]);
     }
 
@@ -153,7 +114,10 @@ class Generator
         p.choices(5) = p.B + num(p.m + p.n);
         p.correct = 5;
         p.choiceMode = 3;
-        finish([this](int i) { kind1Distractor(i); });
+        Redraws redraws;
+        for (int i = 1; i <= 4; ++i)
+            redraws[i] = [this, i] { kind1Distractor(i); };
+        finish(redraws);
     }
 
     // Kind 2: the form (numerator exponent larger, equal or smaller).
@@ -228,7 +192,10 @@ class Generator
                     continue;
                 p.choices(k++) = d >= 0 ? powerText(e) : reciprocalText(e);
             }
-            if (AllDifferent(4, p.choices) && !anyWrongChoiceHasKeyValue(4))
+            kit::FiveChoices checked(p.choiceMode, p.correct);
+            for (int k = 1; k <= 4; ++k)
+                checked.set(k, shown(k));
+            if (checked.offending() == 0)
                 break;
         }
         for (int i = 1; i <= 4; ++i)
@@ -239,14 +206,14 @@ class Generator
     void kind3Generator()
     {
         for (;;) {
-            p.form = draw(2) + 1;
-            p.b = draw(8) + 2;
+            p.form = kit::Draw(2, 1);
+            p.b = kit::Draw(8, 2);
             p.B = num(p.b);
             if (p.form == 2) {
                 p.b = 0;
-                p.B = letterAt(kLetters17, draw(17));
+                p.B = kit::DrawLetter(kLetters17);
             }
-            p.X = letterAt(kLetters17, draw(17));
+            p.X = kit::DrawLetter(kLetters17);
             if (p.B == p.X)
                 continue;
             if (p.form == 2 && p.B > p.X)
@@ -254,72 +221,60 @@ class Generator
             break;
         }
         do
-            p.m = draw(8) + 2;
+            p.m = kit::Draw(8, 2);
         while (power(p.b, p.m) > 9999);
         pf::Rnd(); // a draw whose value is not used
-        const QString Rm = raisedDigit(p.m);
+        const QString Rm = RaisedDigits(p.m);
         const QString &B = p.B, &X = p.X;
         p.correct = 1;
         p.choiceMode = 3;
         if (p.form == 2) {
             p.choices(1) = B + Rm + kDot + X + Rm;
             const auto wrongExponentOnOne = [&] {
-                const QString Rw = raisedDigit(drawExponentOtherThan(p.m));
+                const QString Rw = RaisedDigits(kit::DrawOtherThan(8, 2, p.m));
                 p.choices(2) = B + Rm + kDot + X + Rw;
-                if (chance(0.5))
+                if (kit::Chance(0.5))
                     p.choices(2) = B + Rw + kDot + X + Rm;
             };
             const auto oneWithoutPower = [&] {
                 p.choices(3) = B + Rm + kDot + X;
-                if (chance(0.5))
+                if (kit::Chance(0.5))
                     p.choices(3) = B + kDot + X + Rm;
             };
             const auto anotherLetter = [&] {
                 QString Z;
                 do
-                    Z = letterAt(kLetters21, draw(21));
+                    Z = kit::DrawLetter(kLetters21);
                 while (Z == B || Z == X);
                 p.choices(4) = Z + Rm + kDot + X + Rm;
-                if (chance(0.5))
+                if (kit::Chance(0.5))
                     p.choices(4) = B + Rm + kDot + Z + Rm;
             };
             const auto wrongExponentOnBoth = [&] {
-                const QString Rw = raisedDigit(drawExponentOtherThan(p.m));
+                const QString Rw = RaisedDigits(kit::DrawOtherThan(8, 2, p.m));
                 p.choices(5) = B + Rw + kDot + X + Rw;
             };
             wrongExponentOnOne();
             oneWithoutPower();
             anotherLetter();
             wrongExponentOnBoth();
-            finish([&](int i) {
-                switch (i) {
-                case 2:
-                    wrongExponentOnOne();
-                    break;
-                case 3:
-                    oneWithoutPower();
-                    break;
-                case 4:
-                    anotherLetter();
-                    break;
-                default:
-                    wrongExponentOnBoth();
-                    break;
-                }
-            });
+            finish({{2, wrongExponentOnOne},
+                    {3, oneWithoutPower},
+                    {4, anotherLetter},
+                    {5, wrongExponentOnBoth}});
             return;
         }
         const QString value = num(power(p.b, p.m));
         p.choices(1) = value + kDot + X + Rm;
         const double big = power(p.b, p.m + 2);
         const auto wrongExponent = [&] {
-            p.choices(2) = value + kDot + X + raisedDigit(drawExponentOtherThan(p.m));
+            p.choices(2) = value + kDot + X + RaisedDigits(kit::DrawOtherThan(8, 2, p.m));
         };
         // A wrong number (b^(m+2) over a divisor) with a random or the right exponent.
         const auto wrongNumber = [&](int k, int divisor) {
             p.choices(k) = num(std::floor(big / divisor)) + kDot + X;
-            if (chance(0.5))
-                p.choices(k) += pf::Chr(draw(8) + 144);
+            if (kit::Chance(0.5))
+                p.choices(k) += pf::Chr(kit::Draw(8, 144));
             else
                 p.choices(k) += Rm;
         };
@@ -333,12 +288,10 @@ class Generator
                 p.choices(5) != p.choices(1))
                 break;
         }
-        finish([&](int i) {
-            if (i == 2)
-                wrongExponent();
-            else
-                wrongNumber(i, draw(40) + 1);
-        });
+        Redraws redraws{{2, wrongExponent}};
+        for (int k = 3; k <= 5; ++k)
+            redraws[k] = [&, k] { wrongNumber(k, kit::Draw(40, 1)); };
+        finish(redraws);
     }
 
     // Kind 4: (B^m)^n with a number or a letter for B.
@@ -347,15 +300,15 @@ class Generator
         bool newForm = true;
         for (;;) {
             if (newForm)
-                p.form = draw(2) + 1;
-            p.b = draw(8) + 2;
+                p.form = kit::Draw(2, 1);
+            p.b = kit::Draw(8, 2);
             p.B = num(p.b);
             if (p.form == 2) {
                 p.b = 0;
-                p.B = letterAt(kLetters18, draw(18));
+                p.B = kit::DrawLetter(kLetters18);
             }
-            p.m = draw(8) + 2;
-            p.n = draw(8) + 2;
+            p.m = kit::Draw(8, 2);
+            p.n = kit::Draw(8, 2);
             newForm = true;
             if (p.m == p.n || (p.form == 1 && (p.b == p.m || p.b == p.n)))
                 continue;
@@ -369,28 +322,28 @@ class Generator
             break;
         }
         const int mn = p.m * p.n;
-        const QString Rm = raisedDigit(p.m), Rn = raisedDigit(p.n);
+        const QString Rm = RaisedDigits(p.m), Rn = RaisedDigits(p.n);
         const QString &B = p.B;
         p.correct = 1;
         p.choiceMode = 3;
         const auto maybeNegative = [&](int k) {
-            if (chance(0.5))
+            if (kit::Chance(0.5))
                 p.choices(k) = "-" + p.choices(k);
         };
         if (p.form == 2) {
-            p.choices(1) = B + raisedDigits(mn);
+            p.choices(1) = B + RaisedDigits(mn);
             const auto sideBySide = [&] {
                 p.choices(2) = B + Rm + Rn;
                 maybeNegative(2);
             };
             const auto difference = [&] {
                 const int e = p.m - p.n;
-                p.choices(3) = B + (e < 0 ? kGenMinus : QString()) + raisedDigit(std::abs(e));
+                p.choices(3) = B + (e < 0 ? kGenMinus : QString()) + RaisedDigits(std::abs(e));
                 maybeNegative(3);
             };
             const auto sum = [&] {
-                QString E = raisedDigits(p.m + p.n);
-                if (chance(0.5))
+                QString E = RaisedDigits(p.m + p.n);
+                if (kit::Chance(0.5))
                     E = kGenMinus + E;
                 p.choices(4) = B + E;
                 maybeNegative(4);
@@ -403,7 +356,7 @@ class Generator
                     E = pf::Chr(static_cast<int>(r1 * 9) + 144) +
                         pf::Chr(static_cast<int>(r2 * 9) + 144);
                 } while (E == Rm + Rn);
-                if (chance(0.5))
+                if (kit::Chance(0.5))
                     E = kGenMinus + E;
                 p.choices(5) = B + E;
                 maybeNegative(5);
@@ -412,22 +365,7 @@ class Generator
             difference();
             sum();
             randomDigits();
-            finish([&](int i) {
-                switch (i) {
-                case 2:
-                    sideBySide();
-                    break;
-                case 3:
-                    difference();
-                    break;
-                case 4:
-                    sum();
-                    break;
-                default:
-                    randomDigits();
-                    break;
-                }
-            });
+            finish({{2, sideBySide}, {3, difference}, {4, sum}, {5, randomDigits}});
             return;
         }
         const double C = power(p.b, mn);
@@ -447,7 +385,7 @@ class Generator
             for (;;) {
                 int v = 0;
                 do
-                    v = draw(9999) + 1;
+                    v = kit::Draw(9999, 1);
                 while (v == C);
                 p.choices(k) = num(v);
                 maybeNegative(k);
@@ -462,19 +400,10 @@ class Generator
         innerPower();
         randomValue(4);
         randomValue(5);
-        finish([&](int i) {
-            switch (i) {
-            case 2:
-                oneFactorLess();
-                break;
-            case 3:
-                innerPower();
-                break;
-            default:
-                randomValue(i);
-                break;
-            }
-        });
+        finish({{2, oneFactorLess}, {3, innerPower}, {4, [&] { randomValue(4); }}, {5, [&] {
+                                                                                        randomValue(
+                                                                                            5);
+                                                                                    }}});
     }
 
     // Kind 5: (Q X^m . Y^n)^p.
@@ -482,15 +411,15 @@ class Generator
     {
         do {
             p.q = 0;
-            if (chance(0.5))
-                p.q = draw(8) + 2;
-            p.X = letterAt(kLetters21, draw(21));
-            p.m = draw(8) + 2;
+            if (kit::Chance(0.5))
+                p.q = kit::Draw(8, 2);
+            p.X = kit::DrawLetter(kLetters21);
+            p.m = kit::Draw(8, 2);
             do
-                p.Y = letterAt(kLetters21, draw(21));
+                p.Y = kit::DrawLetter(kLetters21);
             while (p.Y == p.X);
-            p.n = draw(8) + 2;
-            p.p = drawExponentOtherThan(p.n);
+            p.n = kit::Draw(8, 2);
+            p.p = kit::DrawOtherThan(8, 2, p.n);
         } while (power(p.q, p.p) > 999);
         p.form = p.q != 0 ? 1 : 2;
         p.b = p.q;
@@ -498,9 +427,9 @@ class Generator
         const int m = p.m, n = p.n, pw = p.p;
         const QString &X = p.X, &Y = p.Y, &Q = p.B;
         const QString QP = p.q != 0 ? num(power(p.q, pw)) : QString();
-        const QString E1 = raisedDigits(m * pw), E2 = raisedDigits(n * pw);
-        const QString E3 = raisedDigits(m + pw), E4 = raisedDigits(n + pw);
-        const QString E5 = raisedDigits(10 * m + pw), E6 = raisedDigits(10 * n + pw);
+        const QString E1 = RaisedDigits(m * pw), E2 = RaisedDigits(n * pw);
+        const QString E3 = RaisedDigits(m + pw), E4 = RaisedDigits(n + pw);
+        const QString E5 = RaisedDigits(10 * m + pw), E6 = RaisedDigits(10 * n + pw);
         p.correct = 1;
         p.choiceMode = 3;
         p.choices(1) = QP + X + E1 + kDot + Y + E2;
@@ -515,10 +444,10 @@ class Generator
         const auto anotherLetter = [&] {
             QString Z;
             do
-                Z = letterAt(kLetters21, draw(21));
+                Z = kit::DrawLetter(kLetters21);
             while (Z == X || Z == Y);
             p.choices(5) = QP + Z + E1 + kDot + Y + E2;
-            if (chance(0.5))
+            if (kit::Chance(0.5))
                 p.choices(5) = QP + X + E1 + kDot + Z + E2;
         };
         if (p.q != 0)
@@ -533,58 +462,38 @@ class Generator
             anotherLetter();
         // Only the choices with draws of their own are drawn again; with a number in front,
         // choice 5 is drawn with a replaced letter instead when q x p is q^p (2 x 2 = 2^2).
-        finish(
-            [&](int i) {
-                if (i == 2)
-                    randomExponents();
-                else
-                    anotherLetter();
-            },
-            [&](int i) { return i == 5 || (i == 2 && p.q == 0); });
+        Redraws redraws{{5, anotherLetter}};
+        if (p.q == 0)
+            redraws[2] = randomExponents;
+        finish(redraws);
     }
 
   private:
-    // Whether a wrong one of choices 1 to `count` has the value of the right one.
-    bool anyWrongChoiceHasKeyValue(int count) const
+    // Choice k as its box shows it, with the value of that text.
+    kit::Choice shown(int k) const
     {
-        const AnswerValue key = ValueOfAnswer(p.choiceText(p.correct));
-        for (int i = 1; i <= count; ++i)
-            if (i != p.correct && SameValue(ValueOfAnswer(p.choiceText(i)), key))
-                return true;
-        return false;
+        const QString text = p.choiceText(k);
+        return {text, kit::ValueOfCaretProduct(text)};
     }
 
-    // The last step of every kind: while a wrong choice repeats the text of another choice or
-    // has the value of the right one, it is drawn again with its own draws, so that a seed still
-    // rebuilds the same problem. Of two wrong choices with one text, the later one is drawn
-    // again, or the earlier one when the later one is fixed by the problem's numbers.
-    void finish(
-        const std::function<void(int)> &redraw,
-        const std::function<bool(int)> &drawn = [](int) { return true; })
+    // The draws of each wrong choice that has draws of its own, by choice number.
+    using Redraws = std::map<int, std::function<void()>>;
+
+    // The last step of every kind: the kit redraws a wrong choice that repeats another box or
+    // has the right one's value, with its own draws, so that a seed still rebuilds the problem.
+    void finish(const Redraws &redraws)
     {
-        for (;;) {
-            int offending = 0;
-            const QString keyText = p.choiceText(p.correct);
-            const AnswerValue key = ValueOfAnswer(keyText);
-            for (int i = 1; i <= 5 && offending == 0; ++i) {
-                if (i == p.correct)
-                    continue;
-                const QString text = p.choiceText(i);
-                if (text == keyText || SameValue(ValueOfAnswer(text), key)) {
-                    offending = i;
-                    break;
-                }
-                for (int j = 1; j < i && offending == 0; ++j)
-                    if (j != p.correct && text == p.choiceText(j))
-                        offending = drawn(i) ? i : j;
-            }
-            if (offending == 0)
-                return;
-            if (!drawn(offending))
-                pf::EndWithMessage(QStringLiteral("Review of Powers and Exponents: choice ") +
-                                   num(offending) + QStringLiteral(" cannot be drawn again"));
-            redraw(offending);
+        kit::FiveChoices checked(p.choiceMode, p.correct);
+        for (int k = 1; k <= 5; ++k) {
+            kit::Redraw again;
+            if (const auto it = redraws.find(k); it != redraws.end())
+                again = [this, k, &draw = it->second] {
+                    draw();
+                    return shown(k);
+                };
+            checked.set(k, shown(k), again);
         }
+        checked.finish();
     }
 
     Problem &p;
@@ -672,81 +581,6 @@ Problem DrawWorkedSolutionValues()
     return p;
 }
 
-AnswerValue ValueOfAnswer(const QString &caretText)
-{
-    AnswerValue value;
-    QString s = caretText;
-    double sign = 1;
-    if (s.startsWith(QLatin1Char('-'))) {
-        sign = -1;
-        s = s.mid(1);
-    }
-    bool reciprocal = false;
-    if (s.startsWith(QStringLiteral("1/"))) {
-        reciprocal = true;
-        s = s.mid(2);
-    }
-    QMap<QChar, int> letters;
-    double number = 1;
-    int i = 0;
-    bool any = false;
-    const auto readExponent = [&](int &e) {
-        e = 1;
-        if (i >= s.size() || s[i] != QLatin1Char('^'))
-            return true;
-        const int close = s.indexOf(QLatin1Char('^'), i + 1);
-        if (close < 0)
-            return false;
-        QString inner = s.mid(i + 1, close - i - 1);
-        inner.replace(kRaisedMinus, QStringLiteral("-"));
-        bool ok = false;
-        e = inner.toInt(&ok);
-        i = close + 1;
-        return ok;
-    };
-    while (i < s.size()) {
-        const QChar c = s[i];
-        if (c == kDot[0]) {
-            ++i;
-        } else if (c.isDigit()) {
-            int start = i;
-            while (i < s.size() && s[i].isDigit())
-                ++i;
-            const double factor = s.mid(start, i - start).toDouble();
-            int e = 1;
-            if (!readExponent(e))
-                return value;
-            number *= std::pow(factor, e);
-            any = true;
-        } else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
-            ++i;
-            int e = 1;
-            if (!readExponent(e))
-                return value;
-            letters[c] += e;
-            any = true;
-        } else {
-            return value;
-        }
-    }
-    if (!any)
-        return value;
-    value.valid = true;
-    value.number = sign * (reciprocal ? 1 / number : number);
-    for (auto it = letters.cbegin(); it != letters.cend(); ++it)
-        if (it.value() != 0)
-            value.letters.append({it.key(), reciprocal ? -it.value() : it.value()});
-    return value;
-}
-
-bool SameValue(const AnswerValue &a, const AnswerValue &b)
-{
-    if (!a.valid || !b.valid || a.letters != b.letters)
-        return false;
-    return std::abs(a.number - b.number) <=
-           1e-12 * std::max(std::abs(a.number), std::abs(b.number));
-}
-
 // ---- The lesson ---------------------------------------------------------------------------------
 
 namespace
@@ -760,82 +594,33 @@ class Lesson final : public LessonTemplate
 
     void conceptScreen(int16_t k) override
     {
-        switch (k) {
-        case 1:
-            screen1();
-            break;
-        case 2:
-            screen2();
-            break;
-        case 3:
-            screen3();
-            break;
-        case 4:
-            screen4();
-            break;
-        case 5:
-            screen5();
-            break;
-        default:
-            screen6();
-            break;
-        }
+        static constexpr void (Lesson::*screens[])() = {&Lesson::screen1, &Lesson::screen2,
+                                                        &Lesson::screen3, &Lesson::screen4,
+                                                        &Lesson::screen5, &Lesson::screen6};
+        (this->*screens[k - 1])();
     }
 
     void workedSolution() override
     {
+        static constexpr void (Lesson::*worked[])() = {&Lesson::worked1, &Lesson::worked2,
+                                                       &Lesson::worked3, &Lesson::worked4,
+                                                       &Lesson::worked5};
         pr = DrawWorkedSolutionValues();
-        switch (pr.kind) {
-        case 1:
-            worked1();
-            break;
-        case 2:
-            worked2();
-            break;
-        case 3:
-            worked3();
-            break;
-        case 4:
-            worked4();
-            break;
-        default:
-            worked5();
-            break;
-        }
+        (this->*worked[pr.kind - 1])();
     }
 
     void problem() override
     {
+        static constexpr void (Lesson::*problems[])() = {&Lesson::problem1, &Lesson::problem2,
+                                                         &Lesson::problem3, &Lesson::problem4,
+                                                         &Lesson::problem5};
         pr = Problem();
         pr.kind = static_cast<int>(Rand(1, 5));
-        switch (pr.kind) {
-        case 1:
-            problem1();
-            break;
-        case 2:
-            problem2();
-            break;
-        case 3:
-            problem3();
-            break;
-        case 4:
-            problem4();
-            break;
-        default:
-            problem5();
-            break;
-        }
+        (this->*problems[pr.kind - 1])();
     }
 
   private:
     // ---- Small helpers ----------------------------------------------------------------------
-    void at(double r, double c)
-    {
-        row = r;
-        col = c;
-        LessonLocate();
-    }
-
     static void heading(int16_t target, const QString &text, float r, float c, int16_t size,
                         int32_t colour, int32_t shadow, int16_t thickness, int16_t boxStyle)
     {
@@ -867,29 +652,28 @@ class Lesson final : public LessonTemplate
                             QStringLiteral("A"));
     }
 
-    // The boxes of kinds 3 to 5: five in two columns, each choice printed with its exponents.
+    // The boxes of kinds 1 and 3 to 5: five in two columns, each choice printed with its exponents.
     void showRaisedChoices(double answerRowValue)
     {
         RandomOrder(5, 5, pr.order);
         order = pr.order;
-        row = answerRowValue;
         gChoiceCount = 5;
         picAnswerSetParameters(2, 14, 1, 21, 0, 15, 50, 27);
         picAnswerLayout();
         if (pr.kind != 3)
-            Locate(10, 1);
+            LessonLocate(10, 1);
         for (int16_t i = 1; i <= 5; ++i) {
             picAnswerLocatePixel(i, 10, 55);
             picAnswerkbPrintExponentExpression(i, pr.boxText(i), 14);
         }
-        askAnswer();
+        askAnswer(answerRowValue);
     }
 
-    void askAnswer()
+    void askAnswer(double answersRow)
     {
         correct = pr.correct;
         choiceMode = pr.choiceMode;
-        answerRow = row;
+        answerRow = answersRow;
         for (int i = 1; i <= 5; ++i)
             choices(i) = pr.choices(i);
         LessonReviewCheck();
@@ -902,7 +686,7 @@ class Lesson final : public LessonTemplate
     // ---- Concept screens --------------------------------------------------------------------
     void screen1()
     {
-        Locate(3, 1);
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("Let's begin our study of calculus by reviewing some ") +
                    QStringLiteral("of the important rules for using \\cpowers and exponents\\z."));
         LessonContinue();
@@ -913,10 +697,10 @@ class Lesson final : public LessonTemplate
 
     void screen2()
     {
-        Locate(2.5, 1);
+        LessonLocate(2.5, 1);
         WordWrap38(QStringLiteral("Look at this multiplication:"));
         kbLineFeed();
-        kbDrawBoxFilled(4, 10, 4.7f, 30, rgb(224, 224, 224));
+        kbDrawBoxFilled(4, 10, 4.7f, 30, pf::Rgb(224, 224, 224));
         SetDontEraseBackground();
         const QString times = pf::Chr(141);
         kbColorPrint(QStringLiteral("             7 ") + times + " 7 " + times + " 7 " + times +
@@ -934,20 +718,20 @@ class Lesson final : public LessonTemplate
         heading(0, QStringLiteral("7"), 13, 17.6f, 48, kWhite, kRed, 1, 0);
         heading(0, QStringLiteral("4"), 12.5f, 20, 36, kWhite, kRed, 1, 0);
         LessonContinue();
-        Locate(17.5, 1);
+        LessonLocate(17.5, 1);
         WordWrap(QStringLiteral("The ") + AddQuotes(QStringLiteral("7")) +
                  QStringLiteral(" is called the \\cBASE\\z."));
         LessonContinue();
         noteWithArrow(1, 14.22f, 7, QStringLiteral(" BASE "), kCyan, 14, 16.2);
         LessonContinue();
-        Locate(19, 1);
+        LessonLocate(19, 1);
         WordWrap38(QStringLiteral("The ") + AddQuotes(QStringLiteral("4")) +
                    QStringLiteral(" is called the \\yEXPONENT\\z.  It tells ") +
                    QStringLiteral("how many times the base is used as a factor."));
         LessonContinue();
         noteWithArrow(2, 13.12f, 26, QStringLiteral(" EXPONENT "), kYellow, 12.92, 22);
         LessonContinue();
-        Locate(22.5, 1);
+        LessonLocate(22.5, 1);
         kbPrints(QStringLiteral("The expression \"7"));
         kbPrintExponent1(QStringLiteral("4"), 15);
         WordWrap(QStringLiteral("\" is called a \\gPOWER\\z."));
@@ -956,9 +740,7 @@ class Lesson final : public LessonTemplate
 
     void screen3()
     {
-        row = 2.5;
-        col = 1;
-        LessonLocate();
+        LessonLocate(2.5, 1);
         WordWrap38(QStringLiteral("Here are several other important facts about exponents that ") +
                    QStringLiteral("you should know."));
         LessonContinue();
@@ -994,24 +776,24 @@ class Lesson final : public LessonTemplate
                 20.2f, 2, 14, kBlack, kWhite, 0, 0);
 
         SetColor(kRed);
-        Locate(22.8, 15);
+        LessonLocate(22.8, 15);
         kbPrints(QStringLiteral("a"));
         kbPrintSmallFraction(QStringLiteral("m"), QStringLiteral("n"), 14);
         SetDontEraseBackground();
         kbPrints(QStringLiteral(" =  "));
         kbPrintWithRadicals(QStringLiteral("`a`"), 0.3);
-        Locate(22.3, 20.6);
+        LessonLocate(22.3, 20.6);
         kbPrintExponent1(QStringLiteral("n"), 14);
         pf::PictureBox &window = *frmPR->pnlLesson;
         window.setFontSize(32);
         window.setFontBold(false);
-        Locate(22.3, 19.2);
+        LessonLocate(22.3, 19.2);
         kbPrints(QStringLiteral("("));
-        Locate(22.3, 22.9);
+        LessonLocate(22.3, 22.9);
         kbPrints(QStringLiteral(")"));
         window.setFontSize(20);
         window.setFontBold(true);
-        Locate(22.3, 23.8);
+        LessonLocate(22.3, 23.8);
         kbPrintExponent1(QStringLiteral("m"), 14);
         RestoreEraseBackground();
         LessonContinue();
@@ -1019,7 +801,7 @@ class Lesson final : public LessonTemplate
 
     void screen4()
     {
-        Locate(3, 1);
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("The rules below can be used whenever we are multiplying or ") +
                    QStringLiteral("dividing two powers with \\ythe same base\\z."));
         LessonContinue();
@@ -1044,7 +826,7 @@ class Lesson final : public LessonTemplate
 
     void screen5()
     {
-        Locate(3, 1);
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("Here are three additional rules for working with powers:"));
         LessonContinue();
         const auto rule = [](int16_t box, float r, float ht, const QString &name,
@@ -1069,7 +851,7 @@ class Lesson final : public LessonTemplate
 
     void screen6()
     {
-        Locate(3, 1);
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("Now let's look at examples that will illustrate how we can ") +
                    QStringLiteral("use the rules of powers and exponents."));
         LessonContinue();
@@ -1083,36 +865,26 @@ class Lesson final : public LessonTemplate
 
     void problem1()
     {
-        at(1.8, 1);
+        LessonLocate(1.8, 1);
         Generator g(pr);
         g.kind1Values();
         g.kind1Distractors();
-        Locate(3.8, 1);
+        LessonLocate(3.8, 1);
         WordWrap(QStringLiteral("Simplify:"));
-        at(6, 12);
+        LessonLocate(6, 12);
         kbPrintExponentExpression(kind1Statement(), 14);
         g.kind1Finish();
-        gChoiceCount = 5;
-        picAnswerSetParameters(2, 14, 1, 21, 0, 15, 50, 27);
-        picAnswerLayout();
-        RandomOrder(5, 5, pr.order);
-        order = pr.order;
-        for (int16_t i = 1; i <= 5; ++i) {
-            at(2 * i + 8, 1);
-            picAnswerLocatePixel(i, 10, 55);
-            picAnswerkbPrintExponentExpression(i, pr.boxText(i), 14);
-        }
-        askAnswer();
+        showRaisedChoices(18);
     }
 
     void worked1()
     {
         const QString &B = pr.B;
         const QString M = num(pr.m), N = num(pr.n);
-        at(1.8, 1);
-        Locate(3.8, 1);
+        LessonLocate(1.8, 1);
+        LessonLocate(3.8, 1);
         WordWrap(QStringLiteral("Simplify:"));
-        at(6, 12);
+        LessonLocate(6, 12);
         kbPrintExponentExpression(kind1Statement(), 14);
         LessonContinue();
 
@@ -1134,10 +906,28 @@ class Lesson final : public LessonTemplate
                  QStringLiteral("the product will also have the base ") + B + ".");
         LessonContinue();
 
-        Anim2(6, 12, 1, 1, 2, 1.5, 150, 0);
-        Anim2(7.5, 12, 1, 1, 4, 10, 150, 1);
-        Anim2(7.5, 22, 1, 1, 1, 1.5, 150, 1);
-        Locate(6, 20);
+        LessonMoveFine({.row = 6,
+                        .col = 12,
+                        .width = 1,
+                        .direction = kit::Down,
+                        .distance = 1.5,
+                        .speed = 150,
+                        .erase = 0});
+        LessonMoveFine({.row = 7.5,
+                        .col = 12,
+                        .width = 1,
+                        .direction = kit::Right,
+                        .distance = 10,
+                        .speed = 150,
+                        .erase = 1});
+        LessonMoveFine({.row = 7.5,
+                        .col = 22,
+                        .width = 1,
+                        .direction = kit::Up,
+                        .distance = 1.5,
+                        .speed = 150,
+                        .erase = 1});
+        LessonLocate(6, 20);
         kbPrint(QStringLiteral("="));
         LessonContinue();
 
@@ -1146,16 +936,58 @@ class Lesson final : public LessonTemplate
                  QStringLiteral("of the exponents of the two terms (") + M + " and " + N + ").");
         LessonContinue();
 
-        Anim2(5, 13, 1, 1.5, 1, 1, 250, 0);
-        Anim2(4, 13, 1, 1.5, 4, 10, 250, 1);
-        Anim2(4, 23, 1, 1.5, 2, 1, 250, 1);
+        LessonMoveFine({.row = 5,
+                        .col = 13,
+                        .width = 1,
+                        .height = 1.5,
+                        .direction = kit::Up,
+                        .distance = 1,
+                        .speed = 250,
+                        .erase = 0});
+        LessonMoveFine({.row = 4,
+                        .col = 13,
+                        .width = 1,
+                        .height = 1.5,
+                        .direction = kit::Right,
+                        .distance = 10,
+                        .speed = 250,
+                        .erase = 1});
+        LessonMoveFine({.row = 4,
+                        .col = 23,
+                        .width = 1,
+                        .height = 1.5,
+                        .direction = kit::Down,
+                        .distance = 1,
+                        .speed = 250,
+                        .erase = 1});
         Delay(0.3);
-        Locate(6, 24);
+        LessonLocate(6, 24);
         kbPrintExponent1(QStringLiteral("+"), 14);
         Delay(0.3);
-        Anim2(5, 18, 1, 1.5, 1, 1, 250, 0);
-        Anim2(4, 18, 1, 1.5, 4, 7, 250, 1);
-        Anim2(4, 25, 1, 1.5, 2, 1, 250, 1);
+        LessonMoveFine({.row = 5,
+                        .col = 18,
+                        .width = 1,
+                        .height = 1.5,
+                        .direction = kit::Up,
+                        .distance = 1,
+                        .speed = 250,
+                        .erase = 0});
+        LessonMoveFine({.row = 4,
+                        .col = 18,
+                        .width = 1,
+                        .height = 1.5,
+                        .direction = kit::Right,
+                        .distance = 7,
+                        .speed = 250,
+                        .erase = 1});
+        LessonMoveFine({.row = 4,
+                        .col = 25,
+                        .width = 1,
+                        .height = 1.5,
+                        .direction = kit::Down,
+                        .distance = 1,
+                        .speed = 250,
+                        .erase = 1});
         LessonContinue();
 
         const QString S = num(M.toInt() + N.toInt());
@@ -1164,7 +996,7 @@ class Lesson final : public LessonTemplate
                  S + "^.");
         LessonContinue();
 
-        Locate(6, 27);
+        LessonLocate(6, 27);
         kbPrintExponentExpression("=  " + B + "^" + S + "^", 14);
         LessonContinue();
 
@@ -1177,16 +1009,16 @@ class Lesson final : public LessonTemplate
     // ---- Kind 2: quotient of powers ---------------------------------------------------------
     void kind2Statement()
     {
-        at(5, 17);
-        Locate(6, 17);
+        LessonLocate(5, 17);
+        LessonLocate(6, 17);
         PrintFraction(pr.B + "^" + num(pr.m) + "^", pr.B + "^" + num(pr.n) + "^");
-        at(6, 23);
+        LessonLocate(6, 23);
         kbPrint(QStringLiteral("= ?"));
     }
 
     void problem2()
     {
-        at(1.8, 1);
+        LessonLocate(1.8, 1);
         Generator g(pr);
         g.kind2Form();
         g.kind2Values();
@@ -1212,8 +1044,7 @@ class Lesson final : public LessonTemplate
         picAnswerLocate(5, 2.8, 4.2);
         picAnswerkbPrint(5, QStringLiteral("the above"));
         picAnswerRestorePelkoFont(5);
-        row = 14;
-        askAnswer();
+        askAnswer(14);
     }
 
     void worked2()
@@ -1223,7 +1054,7 @@ class Lesson final : public LessonTemplate
         const int d = pr.m - pr.n;
         const QString D = num(d);
         const double LB = B.size(), LM = M.size(), LN = N.size(), LD = D.size();
-        at(1.8, 1);
+        LessonLocate(1.8, 1);
         kind2Statement();
         LessonContinue();
 
@@ -1241,15 +1072,35 @@ class Lesson final : public LessonTemplate
         wbSetColor(kBlack);
         LessonContinue();
 
-        at(6, 25);
+        LessonLocate(6, 25);
         kbPrint(B);
         const double offM = LM < LN ? 0.5 : 0;
         const double offN = LM > LN ? 0.5 : 0;
-        Anim2(5, 17 + LB + offM, LM, 1, 4, 8 - offM, 100, -1);
-        Anim2(7, 17 + LB + offN, LN, 1, 4, LM + 9 - offN, 100, -1);
-        LessonMove(5, 25 + LB, LM, 1, 2, 1, 100, 1);
-        LessonMove(7, 26 + LB + LM, LN, 1, 1, 1, 100, 1);
-        at(6, 25 + LB + LM);
+        LessonMoveFine({.row = 5,
+                        .col = 17 + LB + offM,
+                        .width = LM,
+                        .direction = kit::Right,
+                        .distance = 8 - offM,
+                        .erase = -1});
+        LessonMoveFine({.row = 7,
+                        .col = 17 + LB + offN,
+                        .width = LN,
+                        .direction = kit::Right,
+                        .distance = LM + 9 - offN,
+                        .erase = -1});
+        LessonMove({.row = 5,
+                    .col = 25 + LB,
+                    .width = LM,
+                    .direction = kit::Down,
+                    .distance = 1,
+                    .erase = 1});
+        LessonMove({.row = 7,
+                    .col = 26 + LB + LM,
+                    .width = LN,
+                    .direction = kit::Up,
+                    .distance = 1,
+                    .erase = 1});
+        LessonLocate(6, 25 + LB + LM);
         kbPrintExponentExpression(QStringLiteral("^-^"), 14);
         LessonContinue();
 
@@ -1258,13 +1109,19 @@ class Lesson final : public LessonTemplate
                  QStringLiteral(". We can replace it in our answer."));
         LessonContinue();
 
-        at(6, 26 + LB + LM + LN);
+        LessonLocate(6, 26 + LB + LM + LN);
         kbPrintExponentExpression("= " + B + "^" + D + "^", 14);
         LessonContinue();
 
         if (d <= 0) {
-            LessonMove(5, 17, 22, 3, 3, 10, 100, 1);
-            at(6, 18 + 2 * LB + LM + LN + LD);
+            LessonMove({.row = 5,
+                        .col = 17,
+                        .width = 22,
+                        .height = 3,
+                        .direction = kit::Left,
+                        .distance = 10,
+                        .erase = 1});
+            LessonLocate(6, 18 + 2 * LB + LM + LN + LD);
             if (d < 0) {
                 kbPrints(QStringLiteral("= "));
                 PrintFraction(QStringLiteral("1"), B + "^" + num(-d) + "^");
@@ -1286,15 +1143,15 @@ class Lesson final : public LessonTemplate
     // ---- Kind 3: power of a product ---------------------------------------------------------
     void kind3Statement()
     {
-        Locate(4, 1);
+        LessonLocate(4, 1);
         kbPrint(QStringLiteral("Simplify the following expression:"));
-        at(6, 17);
+        LessonLocate(6, 17);
         kbPrintExponentExpression("(" + pr.B + kDot + pr.X + ")^" + num(pr.m) + "^", 14);
     }
 
     void problem3()
     {
-        at(2, 1);
+        LessonLocate(2, 1);
         Generator(pr).kind3Generator();
         kind3Statement();
         showRaisedChoices(6);
@@ -1305,49 +1162,47 @@ class Lesson final : public LessonTemplate
         const QString &B = pr.B, &X = pr.X;
         const QString M = num(pr.m);
         kind3Statement();
-        at(10, 1);
+        LessonLocate(10, 1);
         LessonContinue();
         kbDrawHorizLine(10, 1, 40, 2);
-        Locate(11, 1);
+        LessonLocate(11, 1);
         bulletNarrow(QStringLiteral(" We can simplify this expression using the rule ") + "\\c(a" +
                      kDot + "b)^m^ = a^m^" + kDot + "b^m^\\z.");
         LessonContinue();
-        Locate(14, 1);
+        LessonLocate(14, 1);
         bulletNarrow(QStringLiteral(" First, identify the two factors inside the parentheses."));
         LessonContinue();
-        LessonMove(6, 17, 9, 1, 3, 4, 25, 0);
-        at(6, 20);
+        LessonMove({.row = 6,
+                    .col = 17,
+                    .width = 9,
+                    .direction = kit::Left,
+                    .distance = 4,
+                    .speed = 25,
+                    .erase = 0});
+        LessonLocate(6, 20);
         kbPrint(QStringLiteral("="));
-        LessonMove(6, 14, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 14, 1, 1, 4, 8, 25, 1);
-        LessonMove(7, 22, 1, 1, 1, 1, 25, 1);
-        at(6, 24);
+        LessonCarry(6, 14, 1, 8, 25);
+        LessonLocate(6, 24);
         kbPrint(kDot);
-        LessonMove(6, 16, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 16, 1, 1, 4, 9, 25, 1);
-        LessonMove(7, 25, 1, 1, 1, 1, 25, 1);
+        LessonCarry(6, 16, 1, 9, 25);
         LessonContinue();
-        Locate(17, 1);
+        LessonLocate(17, 1);
         bulletNarrow(QStringLiteral(" Next, identify the power."));
         LessonContinue();
-        LessonMove(6, 18, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 18, 1, 1, 4, 5, 25, 1);
-        LessonMove(7, 23, 1, 1, 1, 1, 25, 1);
-        LessonMove(6, 18, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 18, 1, 1, 4, 8, 25, 1);
-        LessonMove(7, 26, 1, 1, 1, 1, 25, 1);
+        LessonCarry(6, 18, 1, 5, 25);
+        LessonCarry(6, 18, 1, 8, 25);
         LessonContinue();
         if (pr.form == 1) {
             const QString T = num(power(pr.b, pr.m)) + X + "^" + M + "^";
             const double P = T.size() + 19;
-            Locate(19, 1);
+            LessonLocate(19, 1);
             bulletNarrow(QStringLiteral(" Our final answer is ") + B + "^" + M + "^" + kDot + X +
                          "^" + M + "^, " + QStringLiteral("which simplifies to ") + T + ".");
-            Locate(8, 20);
+            LessonLocate(8, 20);
             WordWrap("= " + T);
             noteWithArrow(1, 8.2f, 32, QStringLiteral(" Final Answer "), kCyan, 8, P + 2);
         } else {
-            Locate(19, 1);
+            LessonLocate(19, 1);
             bulletNarrow(QStringLiteral(" Our final answer is ") +
                          ExponentCharsToCarets(pr.choices(1)) + ".");
             noteWithArrow(1, 6.2f, 32, QStringLiteral(" Final Answer "), kCyan, 6, 28);
@@ -1358,15 +1213,15 @@ class Lesson final : public LessonTemplate
     // ---- Kind 4: power of a power -----------------------------------------------------------
     void kind4Statement()
     {
-        Locate(4, 1);
+        LessonLocate(4, 1);
         WordWrap38(QStringLiteral("Simplify the following expression:"));
-        at(6, 18);
-        WordWrap(ExponentCharsToCarets("(" + pr.B + raisedDigit(pr.m) + ")" + raisedDigit(pr.n)));
+        LessonLocate(6, 18);
+        WordWrap(ExponentCharsToCarets("(" + pr.B + RaisedDigits(pr.m) + ")" + RaisedDigits(pr.n)));
     }
 
     void problem4()
     {
-        at(2, 1);
+        LessonLocate(2, 1);
         Generator(pr).kind4Generator();
         kind4Statement();
         showRaisedChoices(10);
@@ -1376,47 +1231,54 @@ class Lesson final : public LessonTemplate
     {
         const QString &B = pr.B;
         const QString M = num(pr.m), N = num(pr.n), MN = num(pr.m * pr.n);
-        at(2, 1);
+        LessonLocate(2, 1);
         kind4Statement();
-        at(10, 1);
+        LessonLocate(10, 1);
         kbDrawHorizLine(10, 1, 40, 2);
         LessonContinue();
-        Locate(11, 1);
+        LessonLocate(11, 1);
         bulletNarrow(QStringLiteral(" We can simplify this expression using the rule ") +
                      QStringLiteral("\\c(a^m^)^n^ = a^mn^\\z."));
         LessonContinue();
-        at(14, 1);
+        LessonLocate(14, 1);
         bulletNarrow(QStringLiteral(" First, identify the base in the expression."));
         LessonContinue();
-        LessonMove(6, 16, 8, 1, 3, 4, 25, 0);
-        at(6, 20);
+        LessonMove({.row = 6,
+                    .col = 16,
+                    .width = 8,
+                    .direction = kit::Left,
+                    .distance = 4,
+                    .speed = 25,
+                    .erase = 0});
+        LessonLocate(6, 20);
         kbPrint(QStringLiteral("="));
-        LessonMove(6, 15, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 15, 1, 1, 4, 7, 25, 1);
-        LessonMove(7, 22, 1, 1, 1, 1, 25, 1);
+        LessonCarry(6, 15, 1, 7, 25);
         LessonContinue();
-        at(17, 1);
+        LessonLocate(17, 1);
         bulletNarrow(QStringLiteral(" Next, identify the exponent inside the parentheses."));
         LessonContinue();
-        LessonMove(6, 16, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 16, 1, 1, 4, 7, 25, 1);
-        LessonMove(7, 23, 1, 1, 1, 1, 25, 1);
+        LessonCarry(6, 16, 1, 7, 25);
         LessonContinue();
-        at(20, 1);
+        LessonLocate(20, 1);
         bulletNarrow(QStringLiteral(" Last, identify the exponent outside the parentheses."));
         LessonContinue();
-        LessonMove(6, 18, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 18, 1, 1, 4, 7, 25, 1);
-        LessonMove(7, 25, 1, 1, 1, 1, 25, 1);
-        at(6, 24);
+        LessonCarry(6, 18, 1, 7, 25);
+        LessonLocate(6, 24);
         WordWrap(ExponentCharsToCarets(pf::Chr(156)));
         LessonContinue();
-        LessonMove(14, 1, 40, 8, 1, 3, 50, 1);
-        at(20, 1);
+        LessonMove({.row = 14,
+                    .col = 1,
+                    .width = 40,
+                    .height = 8,
+                    .direction = kit::Up,
+                    .distance = 3,
+                    .speed = 50,
+                    .erase = 1});
+        LessonLocate(20, 1);
         bulletNarrow(" " + B + "^" + M + "." + N + "^" + QStringLiteral(" may be rewritten as ") +
                      B + "^" + MN + "^.");
         LessonContinue();
-        at(8, 20);
+        LessonLocate(8, 20);
         WordWraps("= " + B + "^" + MN + "^ ");
         LessonContinue();
         if (pr.form == 1) {
@@ -1428,17 +1290,17 @@ class Lesson final : public LessonTemplate
     // ---- Kind 5: power of a product of powers -----------------------------------------------
     QString kind5Expression() const
     {
-        return ExponentCharsToCarets("(" + pr.B + pr.X + raisedDigit(pr.m) + kDot + pr.Y +
-                                     raisedDigit(pr.n) + ")" + raisedDigit(pr.p));
+        return ExponentCharsToCarets("(" + pr.B + pr.X + RaisedDigits(pr.m) + kDot + pr.Y +
+                                     RaisedDigits(pr.n) + ")" + RaisedDigits(pr.p));
     }
 
     void problem5()
     {
-        at(2, 1);
-        Locate(4, 1);
+        LessonLocate(2, 1);
+        LessonLocate(4, 1);
         Generator(pr).kind5Generator();
         kbPrint(QStringLiteral("Try to evaluate this expression:"));
-        at(6, 15);
+        LessonLocate(6, 15);
         WordWrap(kind5Expression());
         showRaisedChoices(10);
     }
@@ -1446,68 +1308,62 @@ class Lesson final : public LessonTemplate
     void worked5()
     {
         const int L = pr.q != 0 ? 1 : 0;
-        at(2, 1);
-        Locate(4, 1);
+        LessonLocate(2, 1);
+        LessonLocate(4, 1);
         kbPrint(QStringLiteral("Simplify the expression below:"));
-        at(6, 17 - L);
+        LessonLocate(6, 17 - L);
         WordWrap(kind5Expression());
         kbDrawHorizLine(10, 1, 40, 2);
         LessonContinue();
-        at(12, 1);
+        LessonLocate(12, 1);
         bulletNarrow(QStringLiteral(" We can simplify this expression using the rule ") + "\\c" +
                      "(a^m^b^n^)^p^ = a^mp^b^np^" + "\\z.");
         LessonContinue();
-        at(15, 1);
+        LessonLocate(15, 1);
         bulletNarrow(QStringLiteral(" Each term should be raised to the power ") + "\"^p^\".");
         LessonContinue();
-        LessonMove(6, 15, 10, 1, 3, 11, 25, 1);
-        at(6, 15);
+        LessonMove({.row = 6,
+                    .col = 15,
+                    .width = 10,
+                    .direction = kit::Left,
+                    .distance = 11,
+                    .speed = 25,
+                    .erase = 1});
+        LessonLocate(6, 15);
         kbPrint(QStringLiteral("="));
         if (L == 1) {
-            LessonMove(6, 6, 1, 1, 2, 1, 25, 0);
-            LessonMove(7, 6, 1, 1, 4, 12, 25, 1);
-            LessonMove(7, 18, 1, 1, 1, 1, 25, 1);
-            at(6, 17);
+            LessonCarry(6, 6, 1, 12, 25);
+            LessonLocate(6, 17);
             kbPrint(QStringLiteral("("));
-            at(6, 19);
+            LessonLocate(6, 19);
             kbPrint(QStringLiteral(")"));
-            LessonMove(6, 13, 1, 1, 2, 1, 25, 0);
-            LessonMove(7, 13, 1, 1, 4, 7, 25, 1);
-            LessonMove(7, 20, 1, 1, 1, 1, 25, 1);
+            LessonCarry(6, 13, 1, 7, 25);
             LessonContinue();
-            at(6, 21);
+            LessonLocate(6, 21);
             kbPrint(kDot);
         }
         const int shift = 5 * L;
-        LessonMove(6, 7, 2, 1, 2, 1, 25, 0);
-        LessonMove(7, 7, 2, 1, 4, 11 + shift, 25, 1);
-        LessonMove(7, 18 + shift, 2, 1, 1, 1, 25, 1);
-        at(6, 17 + shift);
+        LessonCarry(6, 7, 2, 11 + shift, 25);
+        LessonLocate(6, 17 + shift);
         kbPrint(QStringLiteral("("));
-        at(6, 20 + shift);
+        LessonLocate(6, 20 + shift);
         kbPrint(QStringLiteral(")"));
-        LessonMove(6, 13, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 13, 1, 1, 4, 8 + shift, 25, 1);
-        LessonMove(7, 21 + shift, 1, 1, 1, 1, 25, 1);
+        LessonCarry(6, 13, 1, 8 + shift, 25);
         LessonContinue();
-        at(6, 22 + shift);
+        LessonLocate(6, 22 + shift);
         kbPrint(kDot);
-        LessonMove(6, 10, 2, 1, 2, 1, 25, 0);
-        LessonMove(7, 10, 2, 1, 4, 14 + shift, 25, 1);
-        LessonMove(7, 24 + shift, 2, 1, 1, 1, 25, 1);
-        at(6, 23 + shift);
+        LessonCarry(6, 10, 2, 14 + shift, 25);
+        LessonLocate(6, 23 + shift);
         kbPrint(QStringLiteral("("));
-        at(6, 26 + shift);
+        LessonLocate(6, 26 + shift);
         kbPrint(QStringLiteral(")"));
-        LessonMove(6, 13, 1, 1, 2, 1, 25, 0);
-        LessonMove(7, 13, 1, 1, 4, 14 + shift, 25, 1);
-        LessonMove(7, 27 + shift, 1, 1, 1, 1, 25, 1);
+        LessonCarry(6, 13, 1, 14 + shift, 25);
         LessonContinue();
-        at(18, 1);
+        LessonLocate(18, 1);
         kbPrint(kBullet + QStringLiteral(" The expression can be simplified"));
         WordWrap(ExponentCharsToCarets("  to " + pr.choices(1) + "."));
         LessonContinue();
-        at(8, 15);
+        LessonLocate(8, 15);
         WordWrap(ExponentCharsToCarets("= " + pr.choices(1)));
         LessonContinue();
     }

@@ -43,15 +43,4 @@ Problem DrawProblem();
 // Draws the kind and what the worked solution of that kind draws, as the worked solution does.
 Problem DrawWorkedSolutionValues();
 
-// The value of an answer text in caret markup as a signed number times powers of letters: a
-// number to a power is folded into the number, "1/" takes the reciprocal. valid is false for a
-// text that is not such a product.
-struct AnswerValue {
-    bool valid = false;
-    double number = 1;
-    QList<QPair<QChar, int>> letters; // sorted by letter, zero exponents left out
-};
-AnswerValue ValueOfAnswer(const QString &caretText);
-bool SameValue(const AnswerValue &a, const AnswerValue &b);
-
 } // namespace Review_of_Powers_and_Exponents

@@ -1,19 +1,19 @@
 #include "lessons/unit2/Derivative_of_Monomials.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/notes_gallery.h"
+#include "engine/boxes/symbol_font.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
 #include "engine/graphics/graph_panels.h"
 #include "engine/graphics/path_animation.h"
 #include "engine/text/box_word_wrap.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
-#include "engine/text/symbol_font.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
@@ -21,8 +21,11 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
+#include "lessons/unit2/derivative_rules.h"
 #include "platform/colors.h"
 #include "platform/random.h"
+
+#include <QStringList>
 
 namespace Derivative_of_Monomials
 {
@@ -110,23 +113,6 @@ void MonomialHeading(float rp, float cp, float height, float headingRow)
     picCommentBoxShow(1);
     PrintNiceHeading(1, QStringLiteral("The Derivative of y = ax^n^"), headingRow, 1.4f, QString(),
                      -1, 0, 18, pf::vbBlack, pf::vbWhite, 0, 0);
-}
-
-// The general rule d(ax^n)/dx = anx^(n-1) in red in a red frame, beside its black caption.
-void ShowMonomialRuleInWiperBox()
-{
-    wbLocate(1.5, 1);
-    wbWordWrap(QStringLiteral("General rule for"));
-    wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("the derivative of"));
-    wbLocate(3.5, 1);
-    wbWordWrap(QStringLiteral("a monomial"));
-    wbSetColor(pf::vbRed);
-    wbLocate(2.5, 22);
-    wbPrintFraction2(QStringLiteral("d(ax^n^)"), QStringLiteral("dx"), 0.75);
-    wbWordWrap(QStringLiteral(" = anx^n-1^"));
-    gDrawTarget = -1;
-    kbDrawBox(1.1f, 21, 4, 36.3f, pf::vbRed, 3);
 }
 
 // The derivative of p x^q for two different numbers from 1 to 9, drawn again while it is the
@@ -234,71 +220,84 @@ class Lesson final : public LessonTemplate
         LessonContinue();
     }
 
-    void GraphScreenHeading(const QString &text)
+    // What a graph screen shows: the function y = c or y = cx, an example of it drawn on the grid
+    // (the line y = m x + b, labelled at (labelX, labelY)), the question, the answer paragraphs
+    // and the general rule d(rule)/dx = rightSide with its caption.
+    struct GraphScreen {
+        QString heading;
+        QString function; // as the text quotes it: "y = c"
+        QString example;  // "y = 3"
+        double m, b, labelX, labelY;
+        QStringList answer;
+        double ruleColumn;
+        QString ruleNumerator, ruleRightSide;
+    };
+
+    void ShowGraphScreen(const GraphScreen &g)
     {
-        picCommentBoxWithNiceHeadingPrepare(1, kLightCyan, text, 2.7f, 1, QString(), true, false,
-                                            18, pf::vbBlack, pf::vbWhite, 0, 8, 8, 3);
+        picCommentBoxWithNiceHeadingPrepare(1, kLightCyan, g.heading, 2.7f, 1, QString(), true,
+                                            false, 18, pf::vbBlack, pf::vbWhite, 0, 8, 8, 3);
         picCommentBoxWithNiceHeadingShow(1);
+        Locate(5, 1);
+        ArialParagraph(-1, 272,
+                       QStringLiteral("Let's consider the function") + QChar(13) + u'~' +
+                           g.function + QStringLiteral("~ where c is a constant."));
+        LessonContinue();
+        ArialParagraph(-1.6, 272,
+                       QStringLiteral("A specific example of this function, ~") + g.example +
+                           QStringLiteral("~, is shown in the graph to the right."));
+        ShowLineGraph(g.m, g.b, g.labelX, g.labelY, g.example);
+        LessonContinue();
+        ArialParagraph(-1.6, 272, QStringLiteral("What is the derivative of y with respect to x?"));
+        LessonContinue();
+        for (const QString &paragraph : g.answer) {
+            ArialParagraph(-1.6, 32, paragraph);
+            LessonContinue();
+        }
+        ShowRuleBox(g.ruleColumn, g.ruleNumerator, g.ruleRightSide,
+                    QStringLiteral("General rule for the") + QChar(13) +
+                        QStringLiteral("derivative of the function") + QChar(13) + g.function +
+                        QStringLiteral(", where c is a constant"));
+        LessonContinue();
     }
 
     void DerivativeOfAConstant()
     {
-        GraphScreenHeading(QStringLiteral("The Derivative of a Constant"));
-        Locate(5, 1);
-        ArialParagraph(-1, 272,
-                       QStringLiteral("Let's consider the function") + QChar(13) +
-                           QStringLiteral("~y = c~ where c is a constant."));
-        LessonContinue();
-        ArialParagraph(-1.6, 272,
-                       QStringLiteral("A specific example of this function, ~y = 3~, is shown in "
-                                      "the graph to the right."));
-        ShowLineGraph(0, 3, 2, 4.2, QStringLiteral("y = 3"));
-        LessonContinue();
-        ArialParagraph(-1.6, 272, QStringLiteral("What is the derivative of y with respect to x?"));
-        LessonContinue();
-        ArialParagraph(-1.6, 32,
-                       QStringLiteral("The answer is ~0~.  The derivative is equal to the slope, "
-                                      "and the slope of a horizontal line is zero."));
-        LessonContinue();
-        ArialParagraph(-1.6, 32,
-                       QStringLiteral("Here's another way to think of it.  The derivative is "
-                                      "equal to the rate of change of y with respect to x.  But "
-                                      "since y is a constant, it isn't changing!  So the "
-                                      "derivative is equal to zero."));
-        LessonContinue();
-        ShowRuleBox(26, QStringLiteral("dc"), QStringLiteral(" = 0"),
-                    QStringLiteral("General rule for the") + QChar(13) +
-                        QStringLiteral("derivative of the function") + QChar(13) +
-                        QStringLiteral("y = c, where c is a constant"));
-        LessonContinue();
+        ShowGraphScreen(
+            {QStringLiteral("The Derivative of a Constant"),
+             QStringLiteral("y = c"),
+             QStringLiteral("y = 3"),
+             0,
+             3,
+             2,
+             4.2,
+             {QStringLiteral("The answer is ~0~.  The derivative is equal to the slope, and the "
+                             "slope of a horizontal line is zero."),
+              QStringLiteral("Here's another way to think of it.  The derivative is equal to the "
+                             "rate of change of y with respect to x.  But since y is a constant, "
+                             "it isn't changing!  So the derivative is equal to zero.")},
+             26,
+             QStringLiteral("dc"),
+             QStringLiteral(" = 0")});
     }
 
     void DerivativeOfALine()
     {
-        GraphScreenHeading(QStringLiteral("The Derivative of y = cx"));
-        Locate(5, 1);
-        ArialParagraph(-1, 272,
-                       QStringLiteral("Let's consider the function") + QChar(13) +
-                           QStringLiteral("~y = cx~ where c is a constant."));
-        LessonContinue();
-        ArialParagraph(-1.6, 272,
-                       QStringLiteral("A specific example of this function, ~y = 2x~, is shown "
-                                      "in the graph to the right."));
-        ShowLineGraph(2, 0, 1.5, 3, QStringLiteral("y = 2x"));
-        LessonContinue();
-        ArialParagraph(-1.6, 272, QStringLiteral("What is the derivative of y with respect to x?"));
-        LessonContinue();
-        ArialParagraph(-1.6, 32,
-                       QStringLiteral("The answer is ~2~.  The derivative is equal to the slope, "
-                                      "and we know from studying the graphs of straight lines "
-                                      "that the slope of the line ~y = mx~ is equal to ~m~.  In "
-                                      "this example ~m~ is equal to 2."));
-        LessonContinue();
-        ShowRuleBox(24, QStringLiteral("d(cx)"), QStringLiteral(" = c"),
-                    QStringLiteral("General rule for the") + QChar(13) +
-                        QStringLiteral("derivative of the function") + QChar(13) +
-                        QStringLiteral("y = cx, where c is a constant"));
-        LessonContinue();
+        ShowGraphScreen(
+            {QStringLiteral("The Derivative of y = cx"),
+             QStringLiteral("y = cx"),
+             QStringLiteral("y = 2x"),
+             2,
+             0,
+             1.5,
+             3,
+             {QStringLiteral("The answer is ~2~.  The derivative is equal to the slope, and we "
+                             "know from studying the graphs of straight lines that the slope of "
+                             "the line ~y = mx~ is equal to ~m~.  In this example ~m~ is equal "
+                             "to 2.")},
+             24,
+             QStringLiteral("d(cx)"),
+             QStringLiteral(" = c")});
     }
 
     void TheMonomial()
@@ -341,24 +340,8 @@ class Lesson final : public LessonTemplate
     void RuleFromTheDefinition()
     {
         MonomialHeading(2, 1, 1.3f, 0.95f);
-        Locate(4.2, 1);
-        PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
-        kbPrints(QStringLiteral(" ="));
-        Locate(4.2, 6);
-        kbPrints(QStringLiteral("lim "));
-        PrintFraction(QStringLiteral("f(x+") + kDelta + QStringLiteral("x)-f(x)"), kDeltaX, 0, 0,
-                      0.2);
-        Locate(5.2, 5.5);
-        kbPrints(kDeltaX);
-        Locate(5.2, 8.8);
-        kbPrints(QStringLiteral("0"));
-        PrintSymbolFontArrow(0, 5.2, 7.5, pf::vbWhite);
-        int16_t columns = 38;
-        float height = 5;
-        wbPrepare(20, columns, height, pf::vbWhite, pf::vbBlack);
-        wbShow();
-        Explain(QStringLiteral("Let's begin with the definition of the \\rderivative\\z of the "
-                               "function y = f(x), which is shown above."));
+        ShowDerivativeDefinition();
+        LessonContinue();
         Explain(QStringLiteral("Next, we will let f(x)=ax^n^. Then f(x+") + kDeltaX +
                 QStringLiteral(")=a(x+") + kDeltaX + QStringLiteral(")^n^."));
 
@@ -727,14 +710,9 @@ void MakeMonomialChoices(Problem &problem)
 
 kit::FiveChoices CheckedChoices(const Problem &problem)
 {
-    kit::FiveChoices checked(2, problem.correct);
-    for (int k = 1; k <= 4; ++k)
-        checked.set(k, problem.choices[k]);
-    if (problem.correct == 5)
-        checked.setAnswerValue(*problem.choices[5].value);
-    // The choices are built so that nothing needs drawing again: a fault here ends the program.
-    checked.finish();
-    return checked;
+    return kit::FiveChoices::Checked(2, problem.correct, problem.choices,
+                                     problem.correct == 5 ? problem.choices[5].value
+                                                          : std::nullopt);
 }
 
 } // namespace Derivative_of_Monomials

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -327,6 +328,37 @@ TEST(KitFiveChoicesDeathTest, AChoiceThatMustBeRedrawnButCannotEndsTheProgram)
         ::testing::ExitedWithCode(pf::kFatalExitCode), "");
 }
 
+TEST(KitFiveChoices, CheckedTakesChoicesDrawnFitByTheLesson)
+{
+    const std::array<Choice, 6> drawn{Choice{}, num(1), num(2), num(3), num(4), num(6)};
+    const FiveChoices c = FiveChoices::Checked(3, 2, drawn);
+    EXPECT_EQ(c.texts()(5), "6");
+    EXPECT_EQ(c.correct(), 2);
+    // "None of the above": the fifth is not shown, and the true answer's value is kept out.
+    const FiveChoices d = FiveChoices::Checked(2, 5, drawn, Exact(6));
+    EXPECT_EQ(d.texts()(4), "4");
+    EXPECT_EQ(d.texts()(5), QString());
+}
+
+// Four boxes of which the third has the value 3 of the true answer.
+void CheckFourWithTheAnswerInBoxThree()
+{
+    const std::array<Choice, 5> drawn{Choice{}, num(1), num(2),
+                                      Choice{QStringLiteral("2+1"), Exact(3)}, num(4)};
+    FiveChoices::Checked(2, 5, drawn, Exact(3));
+}
+
+TEST(KitFiveChoicesDeathTest, CheckedChoicesThatBreakARuleEndTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            pf::test::ScriptedQuestions q;
+            q.expectMessage("cannot be drawn again", pf::vbOK);
+            CheckFourWithTheAnswerInBoxThree();
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+}
+
 TEST(KitMove, NamesTheEightValues)
 {
     const kit::Move m{.row = 9,
@@ -341,6 +373,31 @@ TEST(KitMove, NamesTheEightValues)
     EXPECT_EQ(m.distance, 4);
     EXPECT_EQ(kit::Up, 1);
     EXPECT_EQ(kit::Right, 4);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(KitText, RaisedDigitsWriteEveryDigitRaised)
+{
+    EXPECT_EQ(kit::RaisedDigits(0), QString(QChar(143)));
+    EXPECT_EQ(kit::RaisedDigits(7), QString(QChar(150)));
+    EXPECT_EQ(kit::RaisedDigits(210), QString(QChar(145)) + QChar(144) + QChar(143));
+}
+
+TEST(KitExact, ReadsTheValueOfAProductInCaretMarkup)
+{
+    const QString dot = kit::kTimesDot;
+    const auto value = [](const QString &s) { return kit::ValueOfCaretProduct(s); };
+    const Exact x = Exact::letter('x'), y = Exact::letter('y');
+    EXPECT_EQ(value("-2^3^x^6^"), Exact(-8) * x.pow(6));
+    EXPECT_EQ(value("1/x^" + kit::kRaisedMinus + "3^"), x.pow(3));
+    EXPECT_EQ(value("81" + dot + "y^4^"), Exact(81) * y.pow(4));
+    EXPECT_EQ(value("-1/2^10^"), Exact::fraction(-1, 1024));
+    for (const char *text : {"", "x + 1", "None of the above", "1/0", "0^-2^", "x^", "x^a^"})
+        EXPECT_FALSE(value(QString::fromLatin1(text)).has_value()) << text;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // five boxes show five different texts, and a seed rebuilds the same problem for a retry and
 // the same values for the explanation.
 
+#include "lesson/kit/exact.h"
 #include "lesson/sections.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "platform/runtime.h"
@@ -250,12 +251,21 @@ TEST(ReviewOfPowersProblems, ASeedRebuildsTheProblemAndItsExplanation)
 
 TEST(ReviewOfPowersProblems, AnswerValuesFoldNumbersAndLetters)
 {
+    // The lesson compares its choices by the kit's value of their texts.
     const QString dot = pf::Chr(248);
-    const auto value = [](const QString &s) { return R::ValueOfAnswer(s); };
-    EXPECT_TRUE(R::SameValue(value("4x^6^" + dot + "y^4^"), value("2^2^x^6^" + dot + "y^4^")));
-    EXPECT_FALSE(R::SameValue(value("-8"), value("8")));
-    EXPECT_TRUE(R::SameValue(value("1/x^3^"), value("x^" + pf::Chr(130) + "3^")));
-    EXPECT_TRUE(R::SameValue(value("1"), value("7^0^")));
-    EXPECT_FALSE(R::SameValue(value("x^4^" + dot + "y"), value("x^4^" + dot + "z")));
-    EXPECT_FALSE(value("None of the above").valid);
+    const auto value = [](const QString &s) { return kit::ValueOfCaretProduct(s); };
+    const auto same = [](const std::optional<kit::Exact> &a, const std::optional<kit::Exact> &b) {
+        return a && b && *a == *b;
+    };
+    EXPECT_TRUE(same(value("4x^6^" + dot + "y^4^"), value("2^2^x^6^" + dot + "y^4^")));
+    EXPECT_FALSE(same(value("-8"), value("8")));
+    EXPECT_TRUE(same(value("1/x^3^"), value("x^" + pf::Chr(130) + "3^")));
+    EXPECT_TRUE(same(value("1"), value("7^0^")));
+    EXPECT_FALSE(same(value("x^4^" + dot + "y"), value("x^4^" + dot + "z")));
+    EXPECT_FALSE(value("None of the above").has_value());
+    // Exact for the largest powers the quotient kind shows.
+    EXPECT_TRUE(same(value("15^210^"), value("225^105^")));
+    EXPECT_FALSE(same(value("15^210^"), value("15^209^")));
+    EXPECT_TRUE(same(value("-1/x^2^"), value("-x^" + pf::Chr(130) + "2^")));
+    EXPECT_FALSE(value("1/0").has_value());
 }
