@@ -1,8 +1,8 @@
 #include "engine/text/documentation_printers.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -127,7 +127,7 @@ void PrintInFontWithExponents(QString &s, double row, double col, double yOffset
                               const QString &fontName, int16_t bold, int16_t size,
                               const QString &suffix)
 {
-    pf::PictureBox &panel = *frmPR->pnlLesson;
+    pf::PictureBox &panel = LessonPanel();
     const int32_t oldColour = panel.ForeColor();
     const QString oldName = panel.FontName();
     const int16_t oldSize = pf::CInt(panel.FontSize());
