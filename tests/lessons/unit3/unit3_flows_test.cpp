@@ -11,6 +11,7 @@
 #include "lesson/test_forms.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/Implicit_Differentiation.h"
+#include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
@@ -186,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LessonCase{"higher_order", &Higher_Order_Differentiation::RunLesson,
                                  Higher_Order_Differentiation::kTitle, 11},
                       LessonCase{"implicit", &Implicit_Differentiation::RunLesson,
-                                 Implicit_Differentiation::kTitle, 10}),
+                                 Implicit_Differentiation::kTitle, 10},
+                      LessonCase{"min_max_quadratic", &Min_Max_of_Quadratic_Functions::RunLesson,
+                                 Min_Max_of_Quadratic_Functions::kTitle, 4}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
