@@ -11,6 +11,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
@@ -627,5 +628,7 @@ Problem DrawProblem()
     p.order(5) = 5;
     return p;
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Implicit_Differentiation
