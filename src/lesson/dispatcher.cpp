@@ -17,6 +17,7 @@
 #include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
+#include "lessons/unit3/Min_Max_Word_Problems.h"
 #include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
@@ -71,7 +72,7 @@ const DispatchEntry kDispatchTable[] = {
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
     {"MIN/MAX OF QUADRATIC FUNCTIONS", &Min_Max_of_Quadratic_Functions::RunLesson,
      SectionBar::Unchanged},
-    {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},
+    {"MIN/MAX WORD PROBLEMS", &Min_Max_Word_Problems::RunLesson, SectionBar::Unchanged},
     {"THE INTEGRAL", nullptr, SectionBar::HiddenDuring},
     {"INTEGRATION OF MONOMIALS I", nullptr, SectionBar::Unchanged},
     {"INTEGRATION OF MONOMIALS II", nullptr, SectionBar::Unchanged},
