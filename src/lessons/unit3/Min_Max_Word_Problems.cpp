@@ -6,10 +6,11 @@
 #include "engine/graphics/cell_drawing.h"
 #include "engine/graphics/marks.h"
 #include "engine/text/grid.h"
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
-#include "engine/text/text_state.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
@@ -53,10 +54,10 @@ class FenceWork
   public:
     int kind = 0; // 2 the river-fence problem, 1 or 3 the fence-area problem
     QString person, pronoun;
-    double F = 0;          // fence length (fence-area)
-    double A = 0;          // the largest area, or the area to enclose
-    double R = 0, w = 0;   // river-fence: the price ratio factor and the side along the river
-    double c = 0, p = 0;   // the prices elsewhere and along the river
+    double F = 0;        // fence length (fence-area)
+    double A = 0;        // the largest area, or the area to enclose
+    double R = 0, w = 0; // river-fence: the price ratio factor and the side along the river
+    double c = 0, p = 0; // the prices elsewhere and along the river
     QString statement;
     ChoiceTexts choices;
     int correct = 0;
@@ -283,8 +284,10 @@ void Lesson::FenceAreaSolution()
     Explain(QStringLiteral("Let's simplify the equation by dividing both sides by 2."));
 
     // Both sides over 2, then x + y and F/2 in their place.
-    LessonMoveFine({.row = 10, .col = 2, .width = 7, .direction = kit::Up, .distance = 0.8, .erase = 1});
-    LessonMoveFine({.row = 10, .col = 12, .width = 3, .direction = kit::Up, .distance = 0.8, .erase = 1});
+    LessonMoveFine(
+        {.row = 10, .col = 2, .width = 7, .direction = kit::Up, .distance = 0.8, .erase = 1});
+    LessonMoveFine(
+        {.row = 10, .col = 12, .width = 3, .direction = kit::Up, .distance = 0.8, .erase = 1});
     kbDrawHorizLine(10, 2, 8, 3);
     kbDrawHorizLine(10, 12, 14, 3);
     Print(10.8, 5, QStringLiteral("2       2"));
@@ -378,9 +381,10 @@ void Lesson::RiverFenceSolution()
     const double Ls = sumText.size();
     const double k = 10 + L2, y1 = 10 + L2 + Lc, y2 = 14 + L2 + Lc + Lp;
 
-    Explain(QStringLiteral("We are given that ") + w.pronoun + QStringLiteral(" wants to enclose ") +
-            area + QStringLiteral(" square feet of land.  This means that the area is equal to ") +
-            area + QStringLiteral(". In a rectangle the area is x") + kDot + QStringLiteral("y."));
+    Explain(QStringLiteral("We are given that ") + w.pronoun +
+            QStringLiteral(" wants to enclose ") + area +
+            QStringLiteral(" square feet of land.  This means that the area is equal to ") + area +
+            QStringLiteral(". In a rectangle the area is x") + kDot + QStringLiteral("y."));
 
     // The field, with the river along its right side.
     Print(12.7, 32.5, QStringLiteral("y"));
@@ -522,5 +526,7 @@ Problem DrawProblem()
     p.correct = w.correct;
     return p;
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Min_Max_Word_Problems

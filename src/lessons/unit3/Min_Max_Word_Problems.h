@@ -21,8 +21,8 @@ void RunLesson();
 struct Problem {
     bool riverFence = false; // else the fence-area problem
     QString statement;
-    ChoiceTexts choices;     // 1 to 4 shown in boxes A to D (shuffled by the answer cycle)
-    int correct = 0;         // 1, or 5 when "None of the above" is right
+    ChoiceTexts choices; // 1 to 4 shown in boxes A to D (shuffled by the answer cycle)
+    int correct = 0;     // 1, or 5 when "None of the above" is right
 };
 
 // The problem's draws, its statement and its choices, in the order of the problem screen (the

@@ -86,7 +86,7 @@ TEST(MinMaxWordProblems, FormatDollarsShowsTwoDecimals)
     const struct {
         double v;
         const char *text;
-    } cases[] = {{1.1, "1.10"}, {3, "3.00"}, {26.1, "26.10"}, {1.1 * 3, "3.30"},
+    } cases[] = {{1.1, "1.10"},      {3, "3.00"},   {26.1, "26.10"}, {1.1 * 3, "3.30"},
                  {1.7 * 9, "15.30"}, {2.9, "2.90"}, {1.0, "1.00"}};
     for (const auto &c : cases)
         EXPECT_EQ(W::FormatDollars(c.v), QString::fromLatin1(c.text)) << c.v;
