@@ -35,8 +35,8 @@ struct FontAlias {
 };
 
 constexpr FontAlias kAliases[] = {
-    {"Courier New", "Nimbus Mono PS"},
-    {"Courier", "Nimbus Mono PS"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
     {"Times New Roman", "Liberation Serif"},
     {"Arial", "Liberation Sans"},
     {"MS Sans Serif", "Liberation Sans"},
@@ -345,6 +345,16 @@ bool IsCourierDrawingFace(const QFont &font)
 }
 
 } // namespace
+
+QFont DrawingFont(const QFont &font)
+{
+    if (font.family().compare(kCourierMetrics, Qt::CaseInsensitive) != 0)
+        return font;
+    LoadProgramFonts();
+    QFont drawing = font;
+    drawing.setFamily(kCourierDrawing);
+    return drawing;
+}
 
 QFont MetricsFont(const QFont &font)
 {

@@ -4,11 +4,13 @@
 // served by free fonts loaded from the folders the build names, and sized in pixels as on a 96 dpi
 // screen, so that the lesson font keeps its 16-pixel cells.
 //
-// Courier New is drawn in a typewriter face, Nimbus Mono PS, whose glyphs are shaped and placed
-// as Courier New's are, but it is laid out with the cells of Liberation Mono, which has Courier
-// New's metrics: the same ascent, height and advances. Its ink is kept inside the band of the cell
-// that Courier New's ink fills (InkBand), so that repainting a cell's background from 4 pixels
-// below its top, as the lesson window does at 20 points, leaves nothing behind.
+// Courier New is served by Liberation Mono, which has its metrics. On the drawing surfaces (the
+// lesson window and its boxes) it is drawn in a typewriter face, Nimbus Mono PS, whose glyphs are
+// shaped and placed as Courier New's are, but laid out in Liberation Mono's cells: the same
+// ascent, height and advances. Its ink is kept inside the band of the cell that Courier New's ink
+// fills (InkBand), so that repainting a cell's background from 4 pixels below its top, as the
+// lesson window does at 20 points, leaves nothing behind. Widgets and paper keep Liberation Mono,
+// whose letters never join (the drawing face has ligatures such as "ff").
 
 #include <QChar>
 #include <QFont>
@@ -36,6 +38,10 @@ int FontPixelSize(double points);
 // no antialiasing. Courier New bold 20 advances exactly 16 pixels per character.
 QFont MakeFont(const QString &name, double points, bool bold, bool italic = false);
 QFont MakeFontPixels(const QString &name, int pixelSize, bool bold, bool italic = false);
+
+// The font a drawing surface draws `font` in: the font itself, except Courier New's drawing face
+// in place of its metric face.
+QFont DrawingFont(const QFont &font);
 
 // The font whose metrics lay text out in `font`: the font itself, except for the drawing face of
 // Courier New, whose cells come from its metric-compatible face.

@@ -261,13 +261,13 @@ PrinterError Printer::setFontBold(bool bold)
 double Printer::textWidth(const QString &text)
 {
     return fromDeviceWidth(
-        QFontMetricsF(MetricsFont(font_), &device()).horizontalAdvance(GlyphText(text, fontName_)));
+        QFontMetricsF(font_, &device()).horizontalAdvance(GlyphText(text, fontName_)));
 }
 
 double Printer::textHeight(const QString &text)
 {
     Q_UNUSED(text);
-    return fromDeviceHeight(QFontMetricsF(MetricsFont(font_), &device()).height());
+    return fromDeviceHeight(QFontMetricsF(font_, &device()).height());
 }
 
 PrinterError Printer::print(const QString &text)
@@ -287,12 +287,9 @@ PrinterError Printer::printStay(const QString &text)
         error = startDrawing();
     if (error != PrinterError::None)
         return result(error);
-    // Paper gets the metric face itself: its ink needs no cell band, and the drawing face's
-    // ligatures would join letters that the columns of a printout keep apart.
-    const QFont paperFont = MetricsFont(font_);
-    painter_->setFont(paperFont);
+    painter_->setFont(font_);
     painter_->setPen(Qt::black);
-    const QFontMetricsF metrics(paperFont, &device());
+    const QFontMetricsF metrics(font_, &device());
     // Texts are character codes, as on the screen: a name's Windows-1252 characters print as
     // the list and the menu show them.
     painter_->drawText(QPointF(toDeviceX(x_), toDeviceY(y_) + metrics.ascent()),

@@ -159,7 +159,7 @@ void PictureBox::setFontStrikethru(bool strikethru)
 
 void PictureBox::rebuildFont()
 {
-    textFont_ = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_);
+    textFont_ = DrawingFont(MakeFont(fontName_, fontSize_, fontBold_, fontItalic_));
     textFont_.setUnderline(fontUnderline_);
     textFont_.setStrikeOut(fontStrikethru_);
 }

@@ -23,9 +23,7 @@ TEST(Fonts, LessonFontIsSixteenPixelsPerCharacter)
     box.setFontBold(true);
     box.setFontSize(20);
     EXPECT_EQ(box.TextWidth(QString(40, QLatin1Char('x'))), 640.0);
-    // Laid out in Courier New's cells: the metric face's height, not the drawing face's.
-    EXPECT_EQ(box.TextHeight(QStringLiteral("x")),
-              double(QFontMetrics(pf::MetricsFont(font)).height()));
+    EXPECT_EQ(box.TextHeight(QStringLiteral("x")), double(metrics.height()));
     EXPECT_EQ(box.TextHeight(QStringLiteral("x")), 30.0);
     EXPECT_EQ(box.TextHeight(QStringLiteral("x\r\ny")), 60.0);
 
@@ -49,21 +47,26 @@ TEST(Fonts, WindowsNamesAreServedByTheLoadedStandIns)
         const char *name;
         const char *family;
     } cases[] = {
-        {"Courier New", "Nimbus Mono PS"}, {"Times New Roman", "Liberation Serif"},
-        {"Arial", "Liberation Sans"},      {"MS Sans Serif", "Liberation Sans"},
-        {"tahoma", "Liberation Sans"},     {"Symbol", "DejaVu Sans"},
+        {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},       {"MS Sans Serif", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},      {"Symbol", "DejaVu Sans"},
     };
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         EXPECT_EQ(pf::FontFamilyFor(name), QString::fromLatin1(c.family)) << c.name;
         const QFont font = pf::MakeFont(name, 12, false);
-        // (The system may list the same face too, under its foundry: "Nimbus Mono PS [UKWN]".)
-        EXPECT_TRUE(QFontInfo(font).family().startsWith(QString::fromLatin1(c.family))) << c.name;
+        EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.family)) << c.name;
     }
-    // Courier New's cells come from its metric-compatible face.
+    // The drawing surfaces draw Courier New in the typewriter face, on its metric face's cells.
     const QFont courier = pf::MakeFont(QStringLiteral("Courier New"), 20, true);
-    EXPECT_EQ(QFontInfo(pf::MetricsFont(courier)).family(), QStringLiteral("Liberation Mono"));
+    const QFont drawing = pf::DrawingFont(courier);
+    EXPECT_TRUE(QFontInfo(drawing).family().startsWith(QStringLiteral("Nimbus Mono PS")));
+    EXPECT_EQ(QFontInfo(pf::MetricsFont(drawing)).family(), QStringLiteral("Liberation Mono"));
+    pf::PictureBox box;
+    box.setFontName(QStringLiteral("Courier New"));
+    EXPECT_EQ(box.textFont().family(), QStringLiteral("Nimbus Mono PS"));
     const QFont arial = pf::MakeFont(QStringLiteral("Arial"), 20, true);
+    EXPECT_EQ(pf::DrawingFont(arial), arial);
     EXPECT_EQ(pf::MetricsFont(arial), arial);
     EXPECT_EQ(pf::FontPixelSize(12), 16);
     EXPECT_EQ(pf::FontPixelSize(10.5), 14);
