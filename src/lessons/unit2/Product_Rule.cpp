@@ -14,8 +14,10 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
+#include "lessons/unit2/derivative_rules.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "lessons/unit2/rule_lessons.h"
 #include "platform/colors.h"
@@ -226,24 +228,7 @@ void Lesson::ConceptScreen1()
 void Lesson::ConceptScreen2()
 {
     // 1: the definition of the derivative.
-    LessonLocate(4.2, 1);
-    PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
-    kbPrints(QStringLiteral(" ="));
-    LessonLocate(4.2, 6);
-    kbPrints(QStringLiteral("lim "));
-    PrintFraction(QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")-f(x)"), kDeltaX, 0, 0, 0.2);
-    LessonLocate(5.2, 5.5);
-    kbPrints(kDeltaX);
-    LessonLocate(5.2, 8.8);
-    kbPrints(QStringLiteral("0"));
-    PrintSymbolFontArrow(0, 5.2, 7.5, kWhite);
-    int16_t columns = 38;
-    float height = 5;
-    wbPrepare(20, columns, height, kWhite, kBlack);
-    wbShow();
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("Let's begin with the definition of the \\rderivative\\z of the function "
-                       "y = f(x), which is shown above."));
+    ShowDerivativeDefinition();
     LessonContinue();
 
     // 2 to 7: f(x) = u(x)v(x) put into the numerator.
@@ -479,5 +464,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Product_Rule

@@ -10,6 +10,7 @@
 #include "lesson/sections.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
+#include "platform/surface.h"
 #include "poly_arithmetic.h"
 #include "shell/frm_menu.h"
 
@@ -21,6 +22,12 @@ namespace
 
 using Product_Rule::kTitle;
 using Product_Rule::ProductProblem;
+
+// The columns a polynomial's transcript takes: without its exponent marks "^(" and ")".
+int Columns(QString transcript)
+{
+    return int(transcript.remove(QStringLiteral("^(")).remove(u')').size());
+}
 
 ProductProblem Draw(int seed)
 {
@@ -169,6 +176,17 @@ TEST_F(ProductRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
                        QStringLiteral("\\1"));
         EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + inLine))
             << explanation.wiper.toStdString() << " / " << inLine.toStdString();
+        // The answer after "= " on row 14.5 shows inverted, from the middle of column 7 to half
+        // a column past its last character; the "=" in column 6 does not.
+        const QImage window = frmPR->pnlLesson->image();
+        const int y = 5 + 25 * 12 + 12 + 6; // inside row 14.5
+        const auto x = [](double col) { return int(16 + 16 * (col - 1)); };
+        const QRgb blue = qRgb(0, 0, 255);
+        const int columns = int(Columns(answerLine.trimmed().mid(2)));
+        EXPECT_EQ(window.pixel(x(7) + 3, y), blue);
+        EXPECT_NE(window.pixel(x(7.5) + 3, y), blue);
+        EXPECT_NE(window.pixel(x(8 + columns) + 4, y), blue);
+        EXPECT_EQ(window.pixel(x(8.5 + columns) + 4, y), blue);
         SaveScreenshot(
             QStringLiteral("product_rule-explanation-%1x%2").arg(u.size() - 1).arg(v.size() - 1));
     }

@@ -10,6 +10,7 @@
 #include "lesson/test_forms.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/Quotient_Rule.h"
+#include "platform/dialogs.h"
 #include "poly_arithmetic.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
@@ -138,6 +139,43 @@ TEST_P(RuleLessonFlows, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanat
     ASSERT_TRUE(ReadFactors(explanationWindow, eu, ev));
     EXPECT_EQ(eu, u);
     EXPECT_EQ(ev, v);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+// BEGIN EXAMPLE during an example shows the same problem again from its first step; END EXAMPLE
+// skips every later step and asks about another example at once.
+TEST_P(RuleLessonFlows, BeginAndEndExampleReplayTheProblemAndSkipToTheQuestion)
+{
+    SelectInMenu(GetParam().title);
+    QStringList statements;
+    int exampleWaits = 0;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9) {
+            LessonDriver::clickSection(2);
+            return;
+        }
+        ASSERT_EQ(gProblemMode, 4);
+        ++exampleWaits;
+        if (exampleWaits == 1 || exampleWaits == 3)
+            statements << WindowText().section('\n', 1, 2);
+        if (exampleWaits == 2)
+            LessonDriver::clickNavigate(8); // BEGIN EXAMPLE
+        else if (exampleWaits == 4)
+            LessonDriver::clickNavigate(5); // END EXAMPLE
+        else
+            LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) { LessonDriver::clickNavigate(3); };
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(exampleWaits, 4);
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_EQ(statements[0], statements[1]);
+    EXPECT_TRUE(statements[0].contains(QStringLiteral("y = (")));
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
