@@ -19,6 +19,9 @@
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
+#include "lessons/unit4/Integration_of_Monomials_I.h"
+#include "lessons/unit4/Integration_of_Monomials_II.h"
+#include "lessons/unit4/The_Integral.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -72,9 +75,9 @@ const DispatchEntry kDispatchTable[] = {
     {"MIN/MAX OF QUADRATIC FUNCTIONS", &Min_Max_of_Quadratic_Functions::RunLesson,
      SectionBar::Unchanged},
     {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},
-    {"THE INTEGRAL", nullptr, SectionBar::HiddenDuring},
-    {"INTEGRATION OF MONOMIALS I", nullptr, SectionBar::Unchanged},
-    {"INTEGRATION OF MONOMIALS II", nullptr, SectionBar::Unchanged},
+    {"THE INTEGRAL", &The_Integral::RunLesson, SectionBar::HiddenDuring},
+    {"INTEGRATION OF MONOMIALS I", &Integration_of_Monomials_I::RunLesson, SectionBar::Unchanged},
+    {"INTEGRATION OF MONOMIALS II", &Integration_of_Monomials_II::RunLesson, SectionBar::Unchanged},
     {"INTEGRATION OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
     {"INTEGRATION OF DU/U", nullptr, SectionBar::Unchanged},
     {"AREA UNDER A CURVE", nullptr, SectionBar::Unchanged},
