@@ -11,6 +11,7 @@
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
 #include "lesson/answer_cycle.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
 #include "platform/colors.h"
@@ -218,5 +219,7 @@ Problem DrawProblem()
     }
     return p;
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Integration_of_Monomials_I

@@ -3,6 +3,7 @@
 #include "engine/graphics/marks.h"
 #include "engine/text/grid.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_template.h"
 
 namespace The_Integral
@@ -57,5 +58,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson, SectionBar::HiddenDuring};
 
 } // namespace The_Integral
