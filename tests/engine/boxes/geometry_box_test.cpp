@@ -4,6 +4,7 @@
 #include "lesson/header.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
+#include "support/image_ink.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -32,14 +33,7 @@ class GeometryBoxTest : public LessonWindowTest
     static const QImage &box() { return frmGeoUtility->picUtility->image(); }
     static QRect ink(int32_t colour, QRect area = QRect())
     {
-        if (area.isNull())
-            area = box().rect();
-        QRect r;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (pf::FromQRgb(box().pixel(x, y)) == colour)
-                    r |= QRect(x, y, 1, 1);
-        return r;
+        return pf::test::InkExtent(box(), colour, area);
     }
     // Shows the form as the student would see it and lets it draw.
     static void showForm()
