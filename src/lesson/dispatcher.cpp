@@ -13,6 +13,7 @@
 #include "lessons/unit2/Derivative_of_Monomials.h"
 #include "lessons/unit2/Derivative_of_Sum_of_Monomials.h"
 #include "lessons/unit2/Product_Rule.h"
+#include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/The_Chain_Rule.h"
@@ -61,7 +62,7 @@ const DispatchEntry kDispatchTable[] = {
     {"DERIVATIVE OF SUM OF MONOMIALS", &Derivative_of_Sum_of_Monomials::RunLesson,
      SectionBar::Unchanged},
     {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
-    {"QUOTIENT RULE", nullptr, SectionBar::Unchanged},
+    {"QUOTIENT RULE", &Quotient_Rule::RunLesson, SectionBar::Unchanged},
     {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
     {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
      SectionBar::Unchanged},

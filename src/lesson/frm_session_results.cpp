@@ -2,8 +2,8 @@
 
 #include "lesson/lesson_state.h"
 #include "lesson/print_using_field.h"
-#include "platform/cp1252.h"
 #include "platform/clock.h"
+#include "platform/cp1252.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "records/records_state.h"
@@ -101,9 +101,9 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
 
 void FrmSessionResults::Form_Activate()
 {
-    Label3->setText(gRecordKeepingEnabled != 0 ? QStringLiteral("Student: ") +
-                                                     pf::CodesToUnicode(gStudentName)
-                                               : QString());
+    Label3->setText(gRecordKeepingEnabled != 0
+                        ? QStringLiteral("Student: ") + pf::CodesToUnicode(gStudentName)
+                        : QString());
     lstSessionResults->clear();
     if (gSessionRecords.count() <= 0) {
         lstSessionResults->addItem(QStringLiteral("There are no records"));

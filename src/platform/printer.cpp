@@ -240,7 +240,8 @@ PrinterError Printer::setFontBold(bool bold)
 
 double Printer::textWidth(const QString &text)
 {
-    return fromDeviceWidth(QFontMetricsF(font_, &device()).horizontalAdvance(text));
+    return fromDeviceWidth(
+        QFontMetricsF(font_, &device()).horizontalAdvance(GlyphText(text, fontName_)));
 }
 
 double Printer::textHeight(const QString &text)
@@ -269,7 +270,10 @@ PrinterError Printer::printStay(const QString &text)
     painter_->setFont(font_);
     painter_->setPen(Qt::black);
     const QFontMetricsF metrics(font_, &device());
-    painter_->drawText(QPointF(toDeviceX(x_), toDeviceY(y_) + metrics.ascent()), text);
+    // Texts are character codes, as on the screen: a name's Windows-1252 characters print as
+    // the list and the menu show them.
+    painter_->drawText(QPointF(toDeviceX(x_), toDeviceY(y_) + metrics.ascent()),
+                       GlyphText(text, fontName_));
     x_ += textWidth(text);
     return result(PrinterError::None);
 }

@@ -374,7 +374,8 @@ FileError Replacement::commit()
         return fail(errno);
     scratch_.clear();
     // The rename lasts only once the folder's entry is on disk as well.
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -465,7 +466,8 @@ FileError CheckChangeable(const QString &path, int *systemError)
         ::close(opened.fd);
     } else if (result == FileError::NotFound) {
         // Nothing there yet: the file could be made when its folder may be written.
-        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+        const QByteArray folder =
+            QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
         if (::access(folder.constData(), W_OK | X_OK) == 0) {
             result = FileError::None;
             error = 0;

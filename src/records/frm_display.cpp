@@ -7,9 +7,9 @@
 #include "records/records_form_look.h"
 #include "records/records_state.h"
 
+#include <QAbstractListModel>
 #include <QGroupBox>
 #include <QLabel>
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>

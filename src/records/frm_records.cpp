@@ -133,15 +133,14 @@ void FrmRecords::UpdateStudentList()
         QString number; // its two-character student number
     };
     std::vector<Entry> entries;
-    ReadRecordBlocks(
-        QString::fromUtf16(kStudentsFileName), kStudentRecordLength,
-        [&](const char *records, qsizetype count) {
-            for (qsizetype i = 0; i < count; ++i) {
-                const QString record =
-                    QString::fromLatin1(records + i * kStudentRecordLength, kStudentRecordLength);
-                entries.push_back({record.left(21), record.mid(21, 2)});
-            }
-        });
+    ReadRecordBlocks(QString::fromUtf16(kStudentsFileName), kStudentRecordLength,
+                     [&](const char *records, qsizetype count) {
+                         for (qsizetype i = 0; i < count; ++i) {
+                             const QString record = QString::fromLatin1(
+                                 records + i * kStudentRecordLength, kStudentRecordLength);
+                             entries.push_back({record.left(21), record.mid(21, 2)});
+                         }
+                     });
     // Alphabetical order, as a sorted list box keeps it; one name twice goes by number.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return QString::compare(a.name + a.number, b.name + b.number, Qt::CaseInsensitive) < 0;

@@ -102,9 +102,9 @@ bool FileAddStudent(const QString &studentName)
         file.close();
         return false;
     }
-    const bool written = count >= 0 &&
-                         file.append(pf::EncodeCp1252(MakeStudentRecord(studentName, number))) ==
-                             pf::FileError::None;
+    const bool written =
+        count >= 0 && file.append(pf::EncodeCp1252(MakeStudentRecord(studentName, number))) ==
+                          pf::FileError::None;
     return CloseRoster(file, written);
 }
 

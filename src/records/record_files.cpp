@@ -276,8 +276,7 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
 }
 
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
-                      const std::function<void(const char *, qsizetype)> &consume,
-                      QString *problem)
+                      const std::function<void(const char *, qsizetype)> &consume, QString *problem)
 {
     const int perBlock = recordsPerBlock(recordLength);
     pf::RecordFile file;
@@ -303,8 +302,7 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
     return file.close() == pf::FileError::None && read;
 }
 
-pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName,
-                                    int recordLength)
+pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName, int recordLength)
 {
     return openExclusive(file, dataFile(fileName), recordLength);
 }
@@ -411,8 +409,8 @@ bool DropRecords(const QString &fileName, const QString &scratchName, int record
                 return startFailed();
             }
         }
-        if (started && replacement.write(kept.constData(), next - kept.constData()) !=
-                           pf::FileError::None)
+        if (started &&
+            replacement.write(kept.constData(), next - kept.constData()) != pf::FileError::None)
             return startFailed();
     }
     if (!started) { // nothing to change

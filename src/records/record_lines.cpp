@@ -8,8 +8,8 @@
 #include "records/records_state.h"
 
 #include <QHash>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <tuple>
@@ -121,9 +121,7 @@ void appendSortDate(QByteArray &key, const char *line)
 // its year widened to the century.
 void appendSortKey(QByteArray &key, const char *line, int16_t sortKey, int32_t seq, int seqWidth)
 {
-    const auto position = [&] {
-        key += QByteArray::number(seq).rightJustified(seqWidth, '0');
-    };
+    const auto position = [&] { key += QByteArray::number(seq).rightJustified(seqWidth, '0'); };
     switch (sortKey) {
     case 0:
         key.append(line, 21);
@@ -137,9 +135,9 @@ void appendSortKey(QByteArray &key, const char *line, int16_t sortKey, int32_t s
     case kSortByPercent: {
         const int attempted = FieldNumber(line + 33, 3);
         const int correct = FieldNumber(line + 36, 3);
-        key += correct == 0 ? QByteArray("   ")
-                            : QByteArray::number(percentCorrect(attempted, correct))
-                                  .rightJustified(3, '0');
+        key += correct == 0
+                   ? QByteArray("   ")
+                   : QByteArray::number(percentCorrect(attempted, correct)).rightJustified(3, '0');
         key.append(line, 21);
         appendSortDate(key, line);
         return position();

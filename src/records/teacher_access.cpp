@@ -118,11 +118,11 @@ bool SetTeacherPassword(const QString &password)
     QByteArray salt(kSaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray hash = HashPassword(password, salt, kHashRounds);
-    const QString stored = QStringLiteral("%1:%2:%3:%4")
-                               .arg(QLatin1String(kHashScheme))
-                               .arg(kHashRounds)
-                               .arg(QString::fromLatin1(salt.toHex()),
-                                    QString::fromLatin1(hash.toHex()));
+    const QString stored =
+        QStringLiteral("%1:%2:%3:%4")
+            .arg(QLatin1String(kHashScheme))
+            .arg(kHashRounds)
+            .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
     QSettings &settings = pf::Settings();
     settings.setValue(QLatin1String(kTeacherPasswordKey), stored);
     settings.sync();
@@ -150,8 +150,7 @@ bool TeacherAccessGranted()
                                   "stay closed.\r\n\r\nTo choose a new password, a teacher "
                                   "deletes the line beginning \"teacherPassword=\" in the "
                                   "[records] section of the settings file\r\n") +
-                       pf::SettingsPath() +
-                       QStringLiteral("\r\nand opens the tool again."),
+                       pf::SettingsPath() + QStringLiteral("\r\nand opens the tool again."),
                    pf::vbExclamation);
         return false;
     }

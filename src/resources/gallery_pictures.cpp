@@ -550,10 +550,10 @@ QImage quotientRuleCard()
         const int leftWidth = piecesWidth(left, font);
         const int numeratorWidth = piecesWidth(numerator, font) + 6;
         const int x = 132 - (leftWidth + numeratorWidth) / 2;
-        const int barY = 84;
+        const int barY = 88;
         drawPiecesCentred(p, x + leftWidth / 2, barY, left, font, kBlack);
         const int centre = x + leftWidth + numeratorWidth / 2;
-        drawPiecesCentred(p, centre, barY - 26, numerator, font, kBlack);
+        drawPiecesCentred(p, centre, barY - 29, numerator, font, kBlack);
         p.setPen(QPen(kBlack, 2));
         p.drawLine(x + leftWidth, barY, x + leftWidth + numeratorWidth - 1, barY);
         drawFormulaCentred(p, centre, barY + QFontMetrics(font).ascent() + 2,

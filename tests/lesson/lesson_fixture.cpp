@@ -2,8 +2,10 @@
 
 #include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
+#include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
+#include "lesson/test_forms.h"
 #include "platform/dialogs.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
@@ -88,6 +90,95 @@ LessonRunTest::Pass LessonRunTest::RunUnitTestPass(const std::function<void()> &
     gChapterTestReviewNum = 0;
     gChapterTestReviewExplain = 0;
     return pass;
+}
+
+LessonRunTest::PracticeRun LessonRunTest::RunPracticeRetryAndExplanation(int box)
+{
+    PracticeRun run;
+    QString firstBoxes;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9) {
+            LessonDriver::clickSection(3);
+            return;
+        }
+        if (gProblemMode == 3 && run.explanation.isEmpty())
+            run.explanation = WindowText();
+        LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int n) {
+        if (n == 0) {
+            EXPECT_EQ(gProblemMode, 2);
+            run.problem = WindowText();
+            firstBoxes = BoxTexts().join('|');
+        } else {
+            EXPECT_EQ(gProblemMode, 1);
+            EXPECT_EQ(WindowText(), run.problem);
+            EXPECT_EQ(BoxTexts().join('|'), firstBoxes);
+        }
+        LessonDriver::clickAnswerBox(box);
+    };
+    const auto choose = [](int option) {
+        return [option](QDialog &dialog) {
+            static_cast<FrmCorrect &>(dialog).cmdOption(option)->click();
+        };
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmCorrect"), choose(0))  // try again
+        .expectForm(QStringLiteral("frmCorrect"), choose(2))  // the explanation
+        .expectForm(QStringLiteral("frmCorrect"), choose(4)); // leave the lesson
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_TRUE(frmMenu->isVisible());
+    run.answerWaits = driver.answerWaits();
+    return run;
+}
+
+LessonRunTest::LessonTestRun LessonRunTest::RunLessonTestWithReview(int review, bool explain)
+{
+    LessonTestRun run;
+    bool testDone = false;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9 && !testDone) {
+            LessonDriver::clickSection(4);
+        } else if (gProblemMode == 9) {
+            LessonDriver::clickNavigate(3);
+        } else {
+            if (gProblemMode == 8 && run.explanation.isEmpty())
+                run.explanation = WindowText();
+            LessonDriver::clickContinue();
+        }
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 6);
+        run.problems << WindowText() + '\n' + BoxTexts().join('|');
+        LessonDriver::clickAnswerBox(1);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmLessonTestResults"),
+                    [&](QDialog &dialog) {
+                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(review)->click();
+                    })
+        .expectForm(QStringLiteral("frmTestProbReview"),
+                    [&](QDialog &dialog) {
+                        EXPECT_EQ(gProblemMode, 7);
+                        run.review = WindowText() + '\n' + BoxTexts().join('|');
+                        auto &form = static_cast<FrmTestProbReview &>(dialog);
+                        (explain ? form.cmdExplanation : form.cmdContinue)->click();
+                    })
+        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
+            testDone = true;
+            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_TRUE(frmMenu->isVisible());
+    return run;
 }
 
 LessonRunTest::ConceptWalk

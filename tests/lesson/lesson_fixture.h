@@ -53,6 +53,28 @@ class LessonRunTest : public ::testing::Test
     };
     ConceptWalk WalkConceptScreensAndOneExample(const QString &picturePrefix);
 
+    // Starts the selected lesson from the menu, goes to practice, answers the problem with box
+    // `box`, tries it again (checking that the same window and boxes come back), answers with
+    // the same box, asks for the explanation and leaves the lesson after it. The window at the
+    // first answer wait and at the explanation's first wait.
+    struct PracticeRun {
+        QString problem;
+        QString explanation;
+        int answerWaits = 0;
+    };
+    PracticeRun RunPracticeRetryAndExplanation(int box);
+
+    // Starts the selected lesson from the menu and takes its lesson test, answering every
+    // problem with box A; then reviews problem `review` from the results (with its explanation
+    // when `explain`) and goes back to the menu. The window and boxes ("window\nA|B|C|D|E") at
+    // each answer wait and in the review, and the window at the explanation's first wait.
+    struct LessonTestRun {
+        QStringList problems;
+        QString review;
+        QString explanation;
+    };
+    LessonTestRun RunLessonTestWithReview(int review, bool explain);
+
     QString WindowText() const;
     QStringList BoxTexts() const;
     // A picture of the whole lesson window, panels and boxes included, saved in the test output

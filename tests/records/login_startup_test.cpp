@@ -84,7 +84,8 @@ TEST_F(LoginStartUpTest, SingleComputerLoginShowsTheStudentOnTheMenu)
 // A name with Windows-1252 codes 128 to 159 reads the same in the login list and on the menu.
 TEST_F(LoginStartUpTest, TheMenuShowsANameWithCodePageCharactersAsTheLoginDoes)
 {
-    const QByteArray name("Ren\x80" "e \x96 Zo\xeb");
+    const QByteArray name("Ren\x80"
+                          "e \x96 Zo\xeb");
     const QString shown = QStringLiteral("Ren\u20ace \u2013 Zo\u00eb");
     write(programFolder(), "STUDENTS.DAT", records_test::RosterRecord(name, 4));
 

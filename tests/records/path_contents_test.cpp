@@ -46,8 +46,8 @@ enum class Operation { StartUp, Append, EraseOne, EraseAll, Add, Delete, Clear }
 
 const char *NameOf(Planted planted)
 {
-    static const char *names[] = {"regular file",  "link to a file", "pipe",      "folder",
-                                  "link to device", "dangling link", "read-only", "other owner"};
+    static const char *names[] = {"regular file",   "link to a file", "pipe",      "folder",
+                                  "link to device", "dangling link",  "read-only", "other owner"};
     return names[static_cast<int>(planted)];
 }
 
@@ -321,8 +321,9 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
                 EXPECT_EQ(describe(untouchedName), otherBefore);
             }
             // Nothing is left behind beside the files.
-            QStringList left = QDir(folder_.path()).entryList(QDir::AllEntries | QDir::System |
-                                                              QDir::NoDotAndDotDot);
+            QStringList left =
+                QDir(folder_.path())
+                    .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
             left.removeAll(QStringLiteral("pemberic.ini"));
             EXPECT_EQ(left, QStringList({"RECORDS.DAT", "STUDENTS.DAT"}));
 

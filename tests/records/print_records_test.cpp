@@ -283,3 +283,19 @@ TEST_F(PrintRecordsTest, AStudentNoLongerListedHasAnEmptyHeading)
     EXPECT_EQ(Lines(Print(33).value(0)).value(1),
               "STUDENT RECORDS:           Test Passing Grade: 60%");
 }
+
+// A name in Windows-1252 characters prints as the windows show it.
+TEST_F(PrintRecordsTest, NamesPrintWithTheirCodePageCharacters)
+{
+    WriteData(QStringLiteral("STUDENTS.DAT"), QByteArray("Ren\x80"
+                                                         "e \x96 Zo\xeb")
+                                                      .leftJustified(21, ' ') +
+                                                  "7 99");
+    const QStringList pages = Print(7);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(
+        pages.first().contains(QStringLiteral("STUDENT RECORDS: Ren\u20ace \u2013 Zo\u00eb")))
+        << pages.first().toStdString();
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("Ren\u20ace \u2013 Zo\u00eb ")))
+        << pages.first().toStdString();
+}

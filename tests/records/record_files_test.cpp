@@ -1,9 +1,12 @@
 #include "records/record_files.h"
 
+#include "records/frm_students.h"
+
 #include "platform/recordfile.h"
 #include "records_fixture.h"
 #include "support/scripted_questions.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <functional>
 #include <sys/resource.h>
@@ -86,11 +89,11 @@ QByteArray Record(int classNum, int student, int lesson, const char *code = "K6"
 class RecordFilesTest : public RecordsTest
 {
   protected:
-    // Holds the records file locked the way another copy's append does, until released.
-    void LockRecordsFile()
+    // Holds a data file locked the way another copy's append does, until released.
+    void LockRecordsFile(const char *name = "RECORDS.DAT")
     {
-        ASSERT_EQ(foreignLock_.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
-                                    pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
+        ASSERT_EQ(foreignLock_.open(DataFile(name), kActivityRecordLength, pf::OpenMode::ForWriting,
+                                    pf::Sharing::LockReadWrite),
                   pf::FileError::None);
     }
 
@@ -145,6 +148,40 @@ TEST_F(RecordFilesTest, TenSecondForeignLockEndsInSilentSuccess)
     EXPECT_GE(releasedAt_, 10.0);
     EXPECT_LT(pf::VirtualClock::Elapsed(), 10.1);
     EXPECT_EQ(gDelayActive, 0);
+}
+
+// Only a lock is worth waiting for: a failure of any other kind is reported at once with its
+// reason, and declining to try again goes on without the record.
+TEST_F(RecordFilesTest, AFailureOtherThanALockIsReportedAtOnceWithItsReason)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("RECORDS.DAT"));
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectMessage("We could not save your data in the file RECORDS.DAT: it is not a "
+                       "regular file.",
+                       pf::vbYes)
+        .expectMessage("RECORDS.DAT: it is not a regular file.", pf::vbNo);
+    AppendRecord(Record(99, 7, 1));
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_LT(pf::VirtualClock::Elapsed(), 0.1);
+    EXPECT_TRUE(QFileInfo(DataFile("RECORDS.DAT")).isDir());
+}
+
+// Adding a student waits out another copy's lock on the roster like an append, and takes the
+// free number only once it holds the lock: the copy that held it may have taken a number.
+TEST_F(RecordFilesTest, AddingAStudentWaitsForTheLockAndTakesTheNumberUnderIt)
+{
+    WriteData("STUDENTS.DAT", MakeStudentRecord("Ann", 1).toLatin1());
+    pf::test::ScriptedQuestions questions; // no question may be asked
+    LockRecordsFile("STUDENTS.DAT");
+    // While the lock is held, the other copy adds its own student 2.
+    foreignLock_.append(MakeStudentRecord("Bob", 2).toLatin1().left(kActivityRecordLength));
+    ReleaseLockAfter(10);
+    EXPECT_TRUE(FileAddStudent("Cy"));
+    EXPECT_GE(releasedAt_, 10.0);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), (MakeStudentRecord("Ann", 1) + MakeStudentRecord("Bob", 2) +
+                                         MakeStudentRecord("Cy", 3))
+                                            .toLatin1());
 }
 
 TEST_F(RecordFilesTest, AfterFortyFiveSecondsAcrossMidnightTheUserMayTryAgain)

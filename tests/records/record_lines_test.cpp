@@ -18,15 +18,21 @@ QStringList ListRows(const QListView &view)
     return records_test::ViewRows(view);
 }
 
+// The lines built last, in their order.
+QStringList CurrentLines()
+{
+    QStringList lines;
+    for (int32_t i = 0; i < gRecordCount; ++i)
+        lines.push_back(gRecordLines[static_cast<std::size_t>(i)]);
+    return lines;
+}
+
 // The lines of one build, sorted by the key and direction given.
 QStringList SortedRows(int16_t student, int16_t key, int16_t direction)
 {
     gRecordCount = BuildRecordLines(student, key);
     SortRecordLines(gSortKeys, gRecordLines, direction, gRecordCount);
-    QStringList rows;
-    for (int32_t i = 0; i < gRecordCount; ++i)
-        rows.push_back(gRecordLines[static_cast<std::size_t>(i)]);
-    return rows;
+    return CurrentLines();
 }
 
 } // namespace
@@ -37,6 +43,9 @@ TEST_F(RecordLinesTest, TheDisplayShowsEachRecordAsItsExactRow)
     ASSERT_NE(frmDisplay, nullptr);
     const QStringList rows = ListRows(*frmDisplay->lstRecords);
     EXPECT_EQ(rows, FixtureRowsByName());
+    frmDisplay->show();
+    EXPECT_TRUE(frmDisplay->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_display.png"));
+    frmDisplay->hide();
     for (const QString &row : rows)
         EXPECT_EQ(row.size(), 98);
     UnloadDisplayForm();
@@ -224,10 +233,7 @@ namespace
 QStringList SelectedLines(int16_t student, int16_t key)
 {
     SelectRecordLines(student, key);
-    QStringList lines;
-    for (int32_t i = 0; i < gRecordCount; ++i)
-        lines.push_back(gRecordLines[static_cast<std::size_t>(i)]);
-    return lines;
+    return CurrentLines();
 }
 
 } // namespace
@@ -257,10 +263,12 @@ TEST_F(RecordLinesTest, TheDisplaysOrderIsTheOrderOfTheKeyTexts)
         const int unit = 1 + int(next(7));
         const int kind = int(next(4));
         const int attempted = 1 + int(next(12));
-        records.push_back(Activity(codes[next(5)], 1 + int(next(10)), dates[next(6)],
-                                   kind == 3 ? unit + 50 : unit,
-                                   kind == 2 ? 51 + int(next(5)) : next(9) == 0 ? 99 : 1 + int(next(5)),
-                                   attempted, int(next(uint32_t(attempted + 1))), 1 + int(next(60))));
+        records.push_back(Activity(
+            codes[next(5)], 1 + int(next(10)), dates[next(6)], kind == 3 ? unit + 50 : unit,
+            kind == 2      ? 51 + int(next(5))
+            : next(9) == 0 ? 99
+                           : 1 + int(next(5)),
+            attempted, int(next(uint32_t(attempted + 1))), 1 + int(next(60))));
     }
     WriteRecords(records);
     for (int16_t direction : {kIncreasing, kDecreasing}) {

@@ -72,20 +72,21 @@ TEST_F(RecordsFromMenuTest, ATeacherDisplaysSortsPrintsAndErasesThroughTheRealFo
                         form.cmdSelected[3]->click();       // erase Ann's records
                         form.cmdMenu->click();
                     })
-        .expectForm(QStringLiteral("frmDisplay"),
-                    [](QDialog &dialog) {
-                        auto &display = static_cast<FrmDisplay &>(dialog);
-                        ASSERT_EQ(records_test::ViewRowCount(*display.lstRecords), 3);
-                        EXPECT_TRUE(records_test::ViewRow(*display.lstRecords, 0).startsWith(
-                            QStringLiteral("Ann               010205")));
-                        EXPECT_TRUE(
-                            records_test::ViewRow(*display.lstRecords, 0).contains(QStringLiteral("No ")));
-                        display.optSort[kSortByPercent]->click();
-                        display.optSortDir[kDecreasing]->click();
-                        EXPECT_TRUE(records_test::ViewRow(*display.lstRecords, 0).startsWith(
-                            QStringLiteral("Bob               030599")));
-                        display.cmdOK->click();
-                    })
+        .expectForm(
+            QStringLiteral("frmDisplay"),
+            [](QDialog &dialog) {
+                auto &display = static_cast<FrmDisplay &>(dialog);
+                ASSERT_EQ(records_test::ViewRowCount(*display.lstRecords), 3);
+                EXPECT_TRUE(records_test::ViewRow(*display.lstRecords, 0)
+                                .startsWith(QStringLiteral("Ann               010205")));
+                EXPECT_TRUE(
+                    records_test::ViewRow(*display.lstRecords, 0).contains(QStringLiteral("No ")));
+                display.optSort[kSortByPercent]->click();
+                display.optSortDir[kDecreasing]->click();
+                EXPECT_TRUE(records_test::ViewRow(*display.lstRecords, 0)
+                                .startsWith(QStringLiteral("Bob               030599")));
+                display.cmdOK->click();
+            })
         .expectMessage(QStringLiteral("Turn printer on, then click OK"))
         .expectMessage(QStringLiteral("Are you sure you want to erase this student's records?"),
                        pf::vbYes);

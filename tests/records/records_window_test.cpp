@@ -102,8 +102,7 @@ TEST_F(RecordsWindowTest, ShownWindowWaitsForAStudentToBeChosen)
     QListWidgetItem *item = form.lstStudents->item(row);
     EXPECT_EQ(item->text(), "Bartholomew Q. Longna");
     const QRect rect = form.lstStudents->visualItemRect(item);
-    EXPECT_LE(QFontMetrics(form.lstStudents->font()).horizontalAdvance(item->text()),
-              rect.width());
+    EXPECT_LE(QFontMetrics(form.lstStudents->font()).horizontalAdvance(item->text()), rect.width());
     EXPECT_LE(rect.right(), form.lstStudents->viewport()->width());
     QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
     EXPECT_TRUE(form.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_nothing_chosen.png"));

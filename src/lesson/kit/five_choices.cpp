@@ -31,6 +31,22 @@ FiveChoices::FiveChoices(double choiceMode, int correct)
                                .arg(mode_));
 }
 
+FiveChoices FiveChoices::Checked(double choiceMode, int correct, std::span<const Choice> choices,
+                                 std::optional<Exact> answerValue)
+{
+    FiveChoices checked(choiceMode, correct);
+    if (choices.size() <= size_t(checked.count()))
+        pf::EndWithMessage(QStringLiteral("FiveChoices: %1 choices are needed in mode %2")
+                               .arg(checked.count())
+                               .arg(choiceMode));
+    for (int k = 1; k <= checked.count(); ++k)
+        checked.set(k, choices[size_t(k)]);
+    if (answerValue)
+        checked.setAnswerValue(*answerValue);
+    checked.finish();
+    return checked;
+}
+
 void FiveChoices::set(int k, Choice choice, Redraw redraw)
 {
     if (k < 1 || k > count_)

@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace kit
 {
@@ -48,6 +49,12 @@ class FiveChoices
 {
   public:
     FiveChoices(double choiceMode, int correct);
+
+    // Choices a lesson drew fit by itself (no redraws): choices[1] to choices[count()] set as
+    // they are, with the true answer's value when "None of the above" is right, and checked;
+    // one that breaks a rule is a fault of the lesson and ends the program.
+    static FiveChoices Checked(double choiceMode, int correct, std::span<const Choice> choices,
+                               std::optional<Exact> answerValue = std::nullopt);
 
     // Choice k (1 to the count); redraw, when given, draws it again.
     void set(int k, Choice choice, Redraw redraw = {});

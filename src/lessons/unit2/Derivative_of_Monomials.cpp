@@ -25,6 +25,8 @@
 #include "platform/colors.h"
 #include "platform/random.h"
 
+#include <QStringList>
+
 namespace Derivative_of_Monomials
 {
 
@@ -218,71 +220,84 @@ class Lesson final : public LessonTemplate
         LessonContinue();
     }
 
-    void GraphScreenHeading(const QString &text)
+    // What a graph screen shows: the function y = c or y = cx, an example of it drawn on the grid
+    // (the line y = m x + b, labelled at (labelX, labelY)), the question, the answer paragraphs
+    // and the general rule d(rule)/dx = rightSide with its caption.
+    struct GraphScreen {
+        QString heading;
+        QString function; // as the text quotes it: "y = c"
+        QString example;  // "y = 3"
+        double m, b, labelX, labelY;
+        QStringList answer;
+        double ruleColumn;
+        QString ruleNumerator, ruleRightSide;
+    };
+
+    void ShowGraphScreen(const GraphScreen &g)
     {
-        picCommentBoxWithNiceHeadingPrepare(1, kLightCyan, text, 2.7f, 1, QString(), true, false,
-                                            18, pf::vbBlack, pf::vbWhite, 0, 8, 8, 3);
+        picCommentBoxWithNiceHeadingPrepare(1, kLightCyan, g.heading, 2.7f, 1, QString(), true,
+                                            false, 18, pf::vbBlack, pf::vbWhite, 0, 8, 8, 3);
         picCommentBoxWithNiceHeadingShow(1);
+        Locate(5, 1);
+        ArialParagraph(-1, 272,
+                       QStringLiteral("Let's consider the function") + QChar(13) + u'~' +
+                           g.function + QStringLiteral("~ where c is a constant."));
+        LessonContinue();
+        ArialParagraph(-1.6, 272,
+                       QStringLiteral("A specific example of this function, ~") + g.example +
+                           QStringLiteral("~, is shown in the graph to the right."));
+        ShowLineGraph(g.m, g.b, g.labelX, g.labelY, g.example);
+        LessonContinue();
+        ArialParagraph(-1.6, 272, QStringLiteral("What is the derivative of y with respect to x?"));
+        LessonContinue();
+        for (const QString &paragraph : g.answer) {
+            ArialParagraph(-1.6, 32, paragraph);
+            LessonContinue();
+        }
+        ShowRuleBox(g.ruleColumn, g.ruleNumerator, g.ruleRightSide,
+                    QStringLiteral("General rule for the") + QChar(13) +
+                        QStringLiteral("derivative of the function") + QChar(13) + g.function +
+                        QStringLiteral(", where c is a constant"));
+        LessonContinue();
     }
 
     void DerivativeOfAConstant()
     {
-        GraphScreenHeading(QStringLiteral("The Derivative of a Constant"));
-        Locate(5, 1);
-        ArialParagraph(-1, 272,
-                       QStringLiteral("Let's consider the function") + QChar(13) +
-                           QStringLiteral("~y = c~ where c is a constant."));
-        LessonContinue();
-        ArialParagraph(-1.6, 272,
-                       QStringLiteral("A specific example of this function, ~y = 3~, is shown in "
-                                      "the graph to the right."));
-        ShowLineGraph(0, 3, 2, 4.2, QStringLiteral("y = 3"));
-        LessonContinue();
-        ArialParagraph(-1.6, 272, QStringLiteral("What is the derivative of y with respect to x?"));
-        LessonContinue();
-        ArialParagraph(-1.6, 32,
-                       QStringLiteral("The answer is ~0~.  The derivative is equal to the slope, "
-                                      "and the slope of a horizontal line is zero."));
-        LessonContinue();
-        ArialParagraph(-1.6, 32,
-                       QStringLiteral("Here's another way to think of it.  The derivative is "
-                                      "equal to the rate of change of y with respect to x.  But "
-                                      "since y is a constant, it isn't changing!  So the "
-                                      "derivative is equal to zero."));
-        LessonContinue();
-        ShowRuleBox(26, QStringLiteral("dc"), QStringLiteral(" = 0"),
-                    QStringLiteral("General rule for the") + QChar(13) +
-                        QStringLiteral("derivative of the function") + QChar(13) +
-                        QStringLiteral("y = c, where c is a constant"));
-        LessonContinue();
+        ShowGraphScreen(
+            {QStringLiteral("The Derivative of a Constant"),
+             QStringLiteral("y = c"),
+             QStringLiteral("y = 3"),
+             0,
+             3,
+             2,
+             4.2,
+             {QStringLiteral("The answer is ~0~.  The derivative is equal to the slope, and the "
+                             "slope of a horizontal line is zero."),
+              QStringLiteral("Here's another way to think of it.  The derivative is equal to the "
+                             "rate of change of y with respect to x.  But since y is a constant, "
+                             "it isn't changing!  So the derivative is equal to zero.")},
+             26,
+             QStringLiteral("dc"),
+             QStringLiteral(" = 0")});
     }
 
     void DerivativeOfALine()
     {
-        GraphScreenHeading(QStringLiteral("The Derivative of y = cx"));
-        Locate(5, 1);
-        ArialParagraph(-1, 272,
-                       QStringLiteral("Let's consider the function") + QChar(13) +
-                           QStringLiteral("~y = cx~ where c is a constant."));
-        LessonContinue();
-        ArialParagraph(-1.6, 272,
-                       QStringLiteral("A specific example of this function, ~y = 2x~, is shown "
-                                      "in the graph to the right."));
-        ShowLineGraph(2, 0, 1.5, 3, QStringLiteral("y = 2x"));
-        LessonContinue();
-        ArialParagraph(-1.6, 272, QStringLiteral("What is the derivative of y with respect to x?"));
-        LessonContinue();
-        ArialParagraph(-1.6, 32,
-                       QStringLiteral("The answer is ~2~.  The derivative is equal to the slope, "
-                                      "and we know from studying the graphs of straight lines "
-                                      "that the slope of the line ~y = mx~ is equal to ~m~.  In "
-                                      "this example ~m~ is equal to 2."));
-        LessonContinue();
-        ShowRuleBox(24, QStringLiteral("d(cx)"), QStringLiteral(" = c"),
-                    QStringLiteral("General rule for the") + QChar(13) +
-                        QStringLiteral("derivative of the function") + QChar(13) +
-                        QStringLiteral("y = cx, where c is a constant"));
-        LessonContinue();
+        ShowGraphScreen(
+            {QStringLiteral("The Derivative of y = cx"),
+             QStringLiteral("y = cx"),
+             QStringLiteral("y = 2x"),
+             2,
+             0,
+             1.5,
+             3,
+             {QStringLiteral("The answer is ~2~.  The derivative is equal to the slope, and we "
+                             "know from studying the graphs of straight lines that the slope of "
+                             "the line ~y = mx~ is equal to ~m~.  In this example ~m~ is equal "
+                             "to 2.")},
+             24,
+             QStringLiteral("d(cx)"),
+             QStringLiteral(" = c")});
     }
 
     void TheMonomial()
@@ -695,14 +710,9 @@ void MakeMonomialChoices(Problem &problem)
 
 kit::FiveChoices CheckedChoices(const Problem &problem)
 {
-    kit::FiveChoices checked(2, problem.correct);
-    for (int k = 1; k <= 4; ++k)
-        checked.set(k, problem.choices[k]);
-    if (problem.correct == 5)
-        checked.setAnswerValue(*problem.choices[5].value);
-    // The choices are built so that nothing needs drawing again: a fault here ends the program.
-    checked.finish();
-    return checked;
+    return kit::FiveChoices::Checked(2, problem.correct, problem.choices,
+                                     problem.correct == 5 ? problem.choices[5].value
+                                                          : std::nullopt);
 }
 
 } // namespace Derivative_of_Monomials

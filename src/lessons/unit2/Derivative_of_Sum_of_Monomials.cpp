@@ -397,12 +397,7 @@ void MakeSumChoices(Problem &p)
 
 kit::FiveChoices CheckedChoices(const Problem &p)
 {
-    kit::FiveChoices checked(2, 1);
-    for (int k = 1; k <= 4; ++k)
-        checked.set(k, p.choices[k]);
-    // The choices are built so that nothing needs drawing again: a fault here ends the program.
-    checked.finish();
-    return checked;
+    return kit::FiveChoices::Checked(2, 1, p.choices);
 }
 
 } // namespace Derivative_of_Sum_of_Monomials

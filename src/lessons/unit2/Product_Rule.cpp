@@ -1,6 +1,5 @@
 #include "lessons/unit2/Product_Rule.h"
 
-#include "engine/boxes/comment_box.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
@@ -10,7 +9,6 @@
 #include "engine/graphics/path_animation.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/symbol_font.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
@@ -20,6 +18,7 @@
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
 #include "lessons/unit2/polynomial_codes.h"
+#include "lessons/unit2/rule_lessons.h"
 #include "platform/colors.h"
 #include "platform/fixed_array.h"
 
@@ -36,7 +35,6 @@ constexpr int32_t kBlack = pf::vbBlack;
 constexpr int32_t kRed = pf::vbRed;
 constexpr int32_t kCyan = pf::vbCyan;
 constexpr int32_t kBlue = pf::vbBlue;
-constexpr int32_t kHeadingCyan = pf::Rgb(192, 255, 255);
 
 // The centred multiplication dot.
 const QString kDot = QString(QChar(248));
@@ -97,19 +95,9 @@ class Lesson final : public LessonTemplate
                                        PolyToText(p_.factor(2)) + QStringLiteral(")")));
     }
 
-    // ---- The concept screens ---------------------------------------------------------------
     void ScreenHeading()
     {
-        picCommentBoxPrepare2(1, 2, 1, 21, 1.3f, kHeadingCyan, kBlack, 15, 0);
-        picCommentBoxShow(1);
-        PrintNiceHeading(1, QStringLiteral("The Derivative of y = u(x)v(x)"), 0.95f, 1.4f,
-                         QString(), -1, 0, 18, kBlack, kWhite, 0, 0);
-    }
-
-    void Wipe(const QString &s)
-    {
-        wbWipe();
-        wbWordWrap(s);
+        RuleLessons::ScreenHeading(QStringLiteral("The Derivative of y = u(x)v(x)"));
     }
 
     void ConceptScreen1();
@@ -133,11 +121,12 @@ void Lesson::workedSolution()
     float height = 5.5f;
     wbPrepare(19.5f, columns, height, kWhite, kBlack);
     wbShow();
-    Wipe(QStringLiteral("To find the derivative dy/dx, we should see if y is in a form that "
-                        "allows us to use one of the formulas we have learned."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("To find the derivative dy/dx, we should see if y is in a form that "
+                       "allows us to use one of the formulas we have learned."));
     LessonContinue();
 
-    Wipe(QStringLiteral("We see that we have the following form:"));
+    RuleLessons::WipeThenWrite(QStringLiteral("We see that we have the following form:"));
     wbLocate(2.9, 13);
     wbWordWrap(QStringLiteral("\\ry = u(x)v(x)\\z"));
     wbLocate(4.7, 1);
@@ -145,14 +134,16 @@ void Lesson::workedSolution()
                p_.vText);
     LessonContinue();
 
-    Wipe(QStringLiteral("Since y = u(x)v(x), we can use the general rule for the derivative of "
-                        "a product, shown above."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("Since y = u(x)v(x), we can use the general rule for the derivative of "
+                       "a product, shown above."));
     picGalleryImagePrepare(1, 29, 14.2f, 23, 1);
     picGalleryImageShow(1);
     LessonContinue();
 
-    Wipe(QStringLiteral("In order to calculate the derivative, we will need to determine these "
-                        "terms:"));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("In order to calculate the derivative, we will need to determine these "
+                       "terms:"));
     wbSetColor(kRed);
     wbLocate(4, 5);
     wbWordWraps(QStringLiteral("u, v, "));
@@ -162,7 +153,7 @@ void Lesson::workedSolution()
     wbSetColor(kBlack);
     LessonContinue();
 
-    Wipe(QStringLiteral("We already know the values of u and v."));
+    RuleLessons::WipeThenWrite(QStringLiteral("We already know the values of u and v."));
     LessonContinue();
     SetColor(kCyan);
     LessonLocate(16.25, 3);
@@ -172,7 +163,7 @@ void Lesson::workedSolution()
     SetColor(kWhite);
     LessonContinue();
 
-    Wipe(QStringLiteral("Now let's determine du/dx and dv/dx."));
+    RuleLessons::WipeThenWrite(QStringLiteral("Now let's determine du/dx and dv/dx."));
     LessonLocate(9.6, 3);
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
     WordWraps(QStringLiteral(" = u") + kDot);
@@ -182,7 +173,8 @@ void Lesson::workedSolution()
     picGalleryImageHide(1);
     LessonContinue();
 
-    Wipe(QStringLiteral("Applying the rules we learned in previous lessons, we find:"));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("Applying the rules we learned in previous lessons, we find:"));
     wbSetColor(kRed);
     wbLocate(4, 10);
     wbPrintFraction2(QStringLiteral("du"), QStringLiteral("dx"), 0.8);
@@ -201,7 +193,7 @@ void Lesson::workedSolution()
     SetColor(kWhite);
     LessonContinue();
 
-    Wipe(QStringLiteral("We can now calculate the value of dy/dx."));
+    RuleLessons::WipeThenWrite(QStringLiteral("We can now calculate the value of dy/dx."));
     LessonContinue();
     LessonLocate(12, 6);
     WordWraps(QStringLiteral("= (") + p_.uText + QStringLiteral(")(") + p_.dvText +
@@ -209,7 +201,7 @@ void Lesson::workedSolution()
               QStringLiteral(")"));
     LessonContinue();
 
-    Wipe(QStringLiteral("Let's simplify the two products:"));
+    RuleLessons::WipeThenWrite(QStringLiteral("Let's simplify the two products:"));
     wbLocate(2.5, 1);
     wbWordWrap(QStringLiteral("   (") + p_.uText + QStringLiteral(")(") + p_.dvText +
                QStringLiteral(") = ") + p_.uDvText);
@@ -222,11 +214,12 @@ void Lesson::workedSolution()
               QStringLiteral(")"));
     LessonContinue();
 
-    Wipe(QStringLiteral("We can find the final answer by combining any like terms and "
-                        "simplifying."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("We can find the final answer by combining any like terms and "
+                       "simplifying."));
     LessonContinue();
 
-    Wipe(QStringLiteral("The final answer is:"));
+    RuleLessons::WipeThenWrite(QStringLiteral("The final answer is:"));
     wbLocate(3.3, 3);
     wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
     wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
@@ -276,12 +269,13 @@ void Lesson::ConceptScreen2()
     float height = 5;
     wbPrepare(20, columns, height, kWhite, kBlack);
     wbShow();
-    Wipe(QStringLiteral("Let's begin with the definition of the \\rderivative\\z of the function "
-                        "y = f(x), which is shown above."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("Let's begin with the definition of the \\rderivative\\z of the function "
+                       "y = f(x), which is shown above."));
     LessonContinue();
 
     // 2 to 7: f(x) = u(x)v(x) put into the numerator.
-    Wipe(QStringLiteral("Next, we will let f(x)=u(x)v(x)."));
+    RuleLessons::WipeThenWrite(QStringLiteral("Next, we will let f(x)=u(x)v(x)."));
     wbWordWrap(QStringLiteral("Then f(x+") + kDeltaX + QStringLiteral(")=u(x+") + kDeltaX +
                QStringLiteral(")v(x+") + kDeltaX + QStringLiteral(")."));
     LessonContinue();
@@ -319,7 +313,8 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 8 to 13: the sum of two fractions, with zero added.
-    Wipe(QStringLiteral("Next, let's re-write the fraction as the sum of two fractions."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("Next, let's re-write the fraction as the sum of two fractions."));
     LessonContinue();
 
     MultiAnim(8.8, 15, 2, 1, QStringLiteral("D01R12U01"), 100, 0, 0);
@@ -333,14 +328,16 @@ void Lesson::ConceptScreen2()
     kbPrint(QStringLiteral("+"));
     LessonContinue();
 
-    Wipe(QStringLiteral("When we add zero to an expression we do not change the value of the "
-                        "expression."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("When we add zero to an expression we do not change the value of the "
+                       "expression."));
     LessonContinue();
 
-    Wipe(QStringLiteral("Notice that \\r-u(x+") + kDeltaX + QStringLiteral(")v(x) + v(x)u(x+") +
-         kDeltaX +
-         QStringLiteral(")\\z is equal to zero.  We can add it to the expression above without "
-                        "changing its value."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("Notice that \\r-u(x+") + kDeltaX + QStringLiteral(")v(x) + v(x)u(x+") +
+        kDeltaX +
+        QStringLiteral(")\\z is equal to zero.  We can add it to the expression above without "
+                       "changing its value."));
     LessonContinue();
 
     LessonLocate(7.2, 24);
@@ -354,7 +351,8 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 14 to 17: the common factors taken out.
-    Wipe(QStringLiteral("Next, let's factor out the common terms from each fraction."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("Next, let's factor out the common terms from each fraction."));
     LessonContinue();
 
     MultiAnim(7.2, 25, 7, 1, QStringLiteral("U01L15D01"), 100, 1, 0);
@@ -382,8 +380,9 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 18 and 19: the limit of a sum as the sum of two limits.
-    Wipe(QStringLiteral("One of the properties of limits is: \\rlim (a+b) = lim a + lim b\\z.  "
-                        "We can use this fact to re-write the expression above as two limits."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("One of the properties of limits is: \\rlim (a+b) = lim a + lim b\\z.  "
+                       "We can use this fact to re-write the expression above as two limits."));
     LessonContinue();
 
     LessonLocate(12, 5.5);
@@ -398,8 +397,9 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 20 to 26: the second fraction becomes du/dx, and u(x + Delta x) becomes u(x).
-    Wipe(QStringLiteral("From the definition of the derivative of u(x), we can re-write the "
-                        "second fraction."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("From the definition of the derivative of u(x), we can re-write the "
+                       "second fraction."));
     LessonContinue();
 
     Bracket(14, 14, 14, 3);
@@ -417,8 +417,9 @@ void Lesson::ConceptScreen2()
     Anim2(10.5, 33.1, 8, 4, 1, 4, 100, 1);
     LessonContinue();
 
-    Wipe(QStringLiteral("When ") + kDeltaX + QStringLiteral(" approaches 0, u(x+") + kDeltaX +
-         QStringLiteral(") approaches u(x)."));
+    RuleLessons::WipeThenWrite(QStringLiteral("When ") + kDeltaX +
+                               QStringLiteral(" approaches 0, u(x+") + kDeltaX +
+                               QStringLiteral(") approaches u(x)."));
     LessonContinue();
 
     SetColor(kCyan);
@@ -435,8 +436,9 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 27 to 29: the first fraction becomes dv/dx.
-    Wipe(QStringLiteral("From the definition of the derivative of v(x), we can re-write the "
-                        "first fraction."));
+    RuleLessons::WipeThenWrite(
+        QStringLiteral("From the definition of the derivative of v(x), we can re-write the "
+                       "first fraction."));
     LessonContinue();
 
     Bracket(10, 14, 14, 3);
@@ -484,21 +486,8 @@ void Lesson::ConceptScreen3()
 
 void MakeProductProblem(ProductProblem &p)
 {
-    for (int i = 1; i <= 2; ++i) {
-        p.factor(i).clear();
-        const int n = kit::Draw(2, 1);
-        for (int j = 0; j <= n; ++j) {
-            int c = 0;
-            do {
-                c = kit::Draw(11, -5);
-                if (n == 2 && j == 1) {
-                    c = 0;
-                    break;
-                }
-            } while (c == 0);
-            p.factor(i) += QChar(kZeroCode + c);
-        }
-    }
+    p.factor(1) = RuleLessons::DrawFactor();
+    p.factor(2) = RuleLessons::DrawFactor();
     p.factor(3) = PolyDerivative(p.factor(1));
     p.factor(4) = PolyDerivative(p.factor(2));
     // A letter of "hkprstxz" is drawn, but the lesson always writes x.

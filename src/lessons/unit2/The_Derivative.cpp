@@ -43,14 +43,6 @@ pf::PictureBox &Panel()
     return *frmPR->picGraph2D(1);
 }
 
-// Text with its top left corner at (x, y) of the panel's scale.
-void PanelPrint(double x, double y, const QString &text)
-{
-    Panel().setCurrentX(x);
-    Panel().setCurrentY(y);
-    Panel().Print(text);
-}
-
 // The curve as 1201 points from x = 2 to 8, in the panel's foreground colour.
 void DrawCurve()
 {
@@ -211,11 +203,11 @@ class Lesson final : public LessonTemplate
         p.Line(0, -1, 0, 6);
         p.setFontSize(12);
         p.setFontName(QStringLiteral("Arial"));
-        PanelPrint(-0.5, 6.7, QStringLiteral("y"));
-        PanelPrint(12.5, 0.5, QStringLiteral("x"));
+        picGraph2DPrintAt(1, -0.5, 6.7, QStringLiteral("y"));
+        picGraph2DPrintAt(1, 12.5, 0.5, QStringLiteral("x"));
         p.setFontSize(16);
         p.setForeColor(pf::vbBlue);
-        PanelPrint(-1, 9, QStringLiteral("Graph of the function: y=f(x)"));
+        picGraph2DPrintAt(1, -1, 9, QStringLiteral("Graph of the function: y=f(x)"));
         p.setForeColor(pf::vbBlack);
         p.show();
         p.setDrawWidth(2);
@@ -266,8 +258,8 @@ class Lesson final : public LessonTemplate
         Panel().setFontName(QStringLiteral("Arial"));
         Panel().setFontSize(16);
         Panel().setForeColor(pf::vbBlack);
-        PanelPrint(3, -0.3, QStringLiteral("a"));
-        PanelPrint(7, -0.3, QStringLiteral("b"));
+        picGraph2DPrintAt(1, 3, -0.3, QStringLiteral("a"));
+        picGraph2DPrintAt(1, 7, -0.3, QStringLiteral("b"));
         LessonContinue();
 
         WipeUnderGraph();
@@ -310,7 +302,7 @@ class Lesson final : public LessonTemplate
                 Panel().setForeColor(pf::vbWhite);
                 Panel().LineBox(4, -0.25, 9, -2, pf::vbWhite, true);
                 Panel().setForeColor(pf::vbBlack);
-                PanelPrint(kAX + step, -0.3, QStringLiteral("b"));
+                picGraph2DPrintAt(1, kAX + step, -0.3, QStringLiteral("b"));
             }
         }
         LessonContinue();

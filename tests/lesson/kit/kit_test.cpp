@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -290,6 +291,37 @@ TEST(KitFiveChoicesDeathTest, AChoiceThatMustBeRedrawnButCannotEndsTheProgram)
             q.expectMessage("no choice 5 in mode 1", pf::vbOK);
             FiveChoices c(1, 1);
             c.set(5, num(5));
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+}
+
+TEST(KitFiveChoices, CheckedTakesChoicesDrawnFitByTheLesson)
+{
+    const std::array<Choice, 6> drawn{Choice{}, num(1), num(2), num(3), num(4), num(6)};
+    const FiveChoices c = FiveChoices::Checked(3, 2, drawn);
+    EXPECT_EQ(c.texts()(5), "6");
+    EXPECT_EQ(c.correct(), 2);
+    // "None of the above": the fifth is not shown, and the true answer's value is kept out.
+    const FiveChoices d = FiveChoices::Checked(2, 5, drawn, Exact(6));
+    EXPECT_EQ(d.texts()(4), "4");
+    EXPECT_EQ(d.texts()(5), QString());
+}
+
+// Four boxes of which the third has the value 3 of the true answer.
+void CheckFourWithTheAnswerInBoxThree()
+{
+    const std::array<Choice, 5> drawn{Choice{}, num(1), num(2),
+                                      Choice{QStringLiteral("2+1"), Exact(3)}, num(4)};
+    FiveChoices::Checked(2, 5, drawn, Exact(3));
+}
+
+TEST(KitFiveChoicesDeathTest, CheckedChoicesThatBreakARuleEndTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            pf::test::ScriptedQuestions q;
+            q.expectMessage("cannot be drawn again", pf::vbOK);
+            CheckFourWithTheAnswerInBoxThree();
         },
         ::testing::ExitedWithCode(pf::kFatalExitCode), "");
 }

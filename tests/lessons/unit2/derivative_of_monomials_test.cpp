@@ -118,6 +118,8 @@ TEST(DerivativeOfMonomialsDraws, EverySeedGivesAValidMonomialItsDerivativeAndFou
 class DerivativeOfMonomialsTest : public LessonRunTest
 {
   protected:
+    DerivativeOfMonomialsTest() { unit = 2; }
+
     // a and n from the statement d(ax^n)/dx = ? on row 8.
     std::optional<std::pair<int, int>> ReadStatement()
     {
@@ -182,50 +184,11 @@ TEST_F(DerivativeOfMonomialsTest, TheWindowShowsTheProblemOfItsSeedAndItsExplana
 TEST_F(DerivativeOfMonomialsTest, PracticeRetryShowsTheSameProblemAndTheExplanationExplainsIt)
 {
     pf::test::SelectLesson(kTitle, 2);
-    QString firstWindow, firstBoxes, problemStatement, explanationStatement;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9) {
-            LessonDriver::clickSection(3);
-            return;
-        }
-        if (gProblemMode == 3 && explanationStatement.isEmpty())
-            explanationStatement = transcript.row(*frmPR->pnlLesson, 8);
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int n) {
-        if (n == 0) {
-            EXPECT_EQ(gProblemMode, 2);
-            firstWindow = WindowText();
-            firstBoxes = BoxTexts().join('|');
-            problemStatement = transcript.row(*frmPR->pnlLesson, 8);
-        } else {
-            EXPECT_EQ(gProblemMode, 1);
-            EXPECT_EQ(WindowText(), firstWindow);
-            EXPECT_EQ(BoxTexts().join('|'), firstBoxes);
-        }
-        LessonDriver::clickAnswerBox(5);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(0)->click(); // try again
-                    })
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(2)->click(); // explanation
-                    })
-        .expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
-            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // leave the lesson
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(driver.answerWaits(), 2);
-    EXPECT_TRUE(problemStatement.endsWith(QStringLiteral("= ?")));
-    EXPECT_EQ(explanationStatement, problemStatement);
-    EXPECT_TRUE(frmMenu->isVisible());
+    const PracticeRun run = RunPracticeRetryAndExplanation(5);
+    EXPECT_EQ(run.answerWaits, 2);
+    EXPECT_TRUE(run.problem.endsWith(QStringLiteral("(dx) = ?"))) << run.problem.toStdString();
+    EXPECT_TRUE(run.explanation.startsWith(QStringLiteral("Explanation of previous problem")));
+    EXPECT_EQ(run.explanation.section('\n', 1), run.problem.section('\n', 1));
 }
 
 TEST_F(DerivativeOfMonomialsTest, NineConceptScreensAndAnExampleFromTheMenu)
@@ -249,51 +212,12 @@ TEST_F(DerivativeOfMonomialsTest, NineConceptScreensAndAnExampleFromTheMenu)
 TEST_F(DerivativeOfMonomialsTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
 {
     pf::test::SelectLesson(kTitle, 2);
-    QStringList problems;
-    QString reviewWindow, explanation;
-    bool testDone = false;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9 && !testDone)
-            LessonDriver::clickSection(4);
-        else if (gProblemMode == 9)
-            LessonDriver::clickNavigate(3);
-        else {
-            if (explanation.isEmpty())
-                explanation = WindowText(); // the first wait: the statement alone
-            LessonDriver::clickContinue();
-        }
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 6);
-        problems << WindowText() + '\n' + BoxTexts().join('|');
-        LessonDriver::clickAnswerBox(1);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmLessonTestResults"),
-                    [&](QDialog &dialog) {
-                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(2)->click();
-                    })
-        .expectForm(QStringLiteral("frmTestProbReview"),
-                    [&](QDialog &dialog) {
-                        EXPECT_EQ(gProblemMode, 7);
-                        reviewWindow = WindowText() + '\n' + BoxTexts().join('|');
-                        static_cast<FrmTestProbReview &>(dialog).cmdExplanation->click();
-                    })
-        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
-            testDone = true;
-            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(problems.size(), 5);
+    const LessonTestRun run = RunLessonTestWithReview(2, true);
+    ASSERT_EQ(run.problems.size(), 5);
     // The review shows problem 2 again, box for box, and the explanation works out its monomial.
-    EXPECT_EQ(reviewWindow.section('\n', 1), problems[1].section('\n', 1));
-    EXPECT_TRUE(explanation.startsWith(QStringLiteral("Explanation: Lesson Test Problem 2")));
-    EXPECT_EQ(explanation.section('\n', 1, 2), problems[1].section('\n', 1, 2));
-    EXPECT_TRUE(frmMenu->isVisible());
+    EXPECT_EQ(run.review.section('\n', 1), run.problems[1].section('\n', 1));
+    EXPECT_TRUE(run.explanation.startsWith(QStringLiteral("Explanation: Lesson Test Problem 2")));
+    EXPECT_EQ(run.explanation.section('\n', 1, 2), run.problems[1].section('\n', 1, 2));
 }
 
 } // namespace

@@ -158,6 +158,8 @@ TEST(DerivativeOfSumOfMonomialsDraws, TheRightTermsInTheOtherOrderAreTheRightAns
 class DerivativeOfSumOfMonomialsTest : public LessonRunTest
 {
   protected:
+    DerivativeOfSumOfMonomialsTest() { unit = 2; }
+
     // a, m, b and n from the statement d(ax^m+bx^n)/dx on row 8.
     std::optional<std::array<int, 4>> ReadStatement()
     {
@@ -221,93 +223,21 @@ TEST_F(DerivativeOfSumOfMonomialsTest, TheWindowShowsTheProblemOfItsSeedAndItsEx
 TEST_F(DerivativeOfSumOfMonomialsTest, PracticeRetryShowsTheSameProblemAndTheExplanationExplainsIt)
 {
     pf::test::SelectLesson(kTitle, 2);
-    QString firstWindow, firstBoxes, explanationStatement;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9) {
-            LessonDriver::clickSection(3);
-            return;
-        }
-        if (gProblemMode == 3 && explanationStatement.isEmpty())
-            explanationStatement = transcript.row(*frmPR->pnlLesson, 8);
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int n) {
-        if (n == 0) {
-            firstWindow = WindowText();
-            firstBoxes = BoxTexts().join('|');
-        } else {
-            EXPECT_EQ(gProblemMode, 1);
-            EXPECT_EQ(WindowText(), firstWindow);
-            EXPECT_EQ(BoxTexts().join('|'), firstBoxes);
-        }
-        LessonDriver::clickAnswerBox(5); // "None of the above" is never right here
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(0)->click(); // try again
-                    })
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(2)->click(); // explanation
-                    })
-        .expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
-            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // leave the lesson
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(driver.answerWaits(), 2);
+    const PracticeRun run = RunPracticeRetryAndExplanation(5); // never right here
+    EXPECT_EQ(run.answerWaits, 2);
     EXPECT_EQ(gProbsCorrect, 0);
-    EXPECT_FALSE(explanationStatement.isEmpty());
-    EXPECT_TRUE(firstWindow.contains(explanationStatement.trimmed()));
-    EXPECT_TRUE(frmMenu->isVisible());
+    EXPECT_TRUE(run.problem.endsWith(QStringLiteral("(dx)"))) << run.problem.toStdString();
+    EXPECT_TRUE(run.explanation.startsWith(QStringLiteral("Explanation of previous problem")));
+    EXPECT_EQ(run.explanation.section('\n', 1), run.problem.section('\n', 1));
 }
 
 TEST_F(DerivativeOfSumOfMonomialsTest, LessonTestScoresFiveProblemsAndReviewsOne)
 {
     pf::test::SelectLesson(kTitle, 2);
-    QStringList problems;
-    QString reviewWindow;
-    bool testDone = false;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9 && !testDone)
-            LessonDriver::clickSection(4);
-        else if (gProblemMode == 9)
-            LessonDriver::clickNavigate(3);
-        else
-            LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 6);
-        problems << WindowText() + '\n' + BoxTexts().join('|');
-        LessonDriver::clickAnswerBox(1);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmLessonTestResults"),
-                    [&](QDialog &dialog) {
-                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(4)->click();
-                    })
-        .expectForm(QStringLiteral("frmTestProbReview"),
-                    [&](QDialog &dialog) {
-                        EXPECT_EQ(gProblemMode, 7);
-                        reviewWindow = WindowText() + '\n' + BoxTexts().join('|');
-                        static_cast<FrmTestProbReview &>(dialog).cmdContinue->click();
-                    })
-        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
-            testDone = true;
-            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(problems.size(), 5);
-    EXPECT_EQ(reviewWindow.section('\n', 1), problems[3].section('\n', 1));
-    EXPECT_TRUE(frmMenu->isVisible());
+    const LessonTestRun run = RunLessonTestWithReview(4, false);
+    ASSERT_EQ(run.problems.size(), 5);
+    EXPECT_EQ(run.review.section('\n', 1), run.problems[3].section('\n', 1));
+    EXPECT_TRUE(run.explanation.isEmpty());
 }
 
 TEST_F(DerivativeOfSumOfMonomialsTest, ThreeConceptScreensAndAnExampleFromTheMenu)

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -102,4 +103,50 @@ inline std::optional<Poly> ParsePoly(QString text)
         at += m.capturedLength();
     }
     return Trimmed(p);
+}
+
+// A factor of the product and quotient lessons: a + bx or a + cx^2, each coefficient from -5 to
+// 5 and not 0.
+inline bool IsRuleFactor(const Poly &f)
+{
+    const auto ok = [](int c) { return c != 0 && c >= -5 && c <= 5; };
+    if (f.size() == 2)
+        return ok(f[0]) && ok(f[1]);
+    return f.size() == 3 && ok(f[0]) && f[1] == 0 && ok(f[2]);
+}
+
+// Exponent markup as a transcript reads it: "^-^x^2^" is "^(-)x^(2)".
+inline QString CaretsAsTranscript(const QString &markup)
+{
+    QString out;
+    bool raised = false;
+    for (QChar c : markup) {
+        if (c == u'^') {
+            out += raised ? QStringLiteral(")") : QStringLiteral("^(");
+            raised = !raised;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// u and v of the statement line "y = (u)<separator>(v)" of a window's transcript.
+inline bool ReadStatementFactors(const QString &window, const QString &separator, Poly &u, Poly &v)
+{
+    for (const QString &line : window.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (!t.startsWith(QStringLiteral("y = (")) || !t.endsWith(u')'))
+            continue;
+        const QStringList parts = t.mid(5, t.size() - 6).split(separator);
+        if (parts.size() != 2)
+            return false;
+        const auto pu = ParsePoly(parts[0]), pv = ParsePoly(parts[1]);
+        if (!pu || !pv)
+            return false;
+        u = *pu;
+        v = *pv;
+        return true;
+    }
+    return false;
 }

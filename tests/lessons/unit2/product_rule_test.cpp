@@ -26,31 +26,6 @@ namespace
 using Product_Rule::kTitle;
 using Product_Rule::ProductProblem;
 
-// A factor as drawn: a + bx or a + cx^2, each coefficient from -5 to 5 and not 0.
-bool IsFactor(const Poly &f)
-{
-    const auto ok = [](int c) { return c != 0 && c >= -5 && c <= 5; };
-    if (f.size() == 2)
-        return ok(f[0]) && ok(f[1]);
-    return f.size() == 3 && ok(f[0]) && f[1] == 0 && ok(f[2]);
-}
-
-// Exponent markup as a transcript reads it: "^-^x^2^" is "^(-)x^(2)".
-QString CaretsAsTranscript(const QString &markup)
-{
-    QString out;
-    bool raised = false;
-    for (QChar c : markup) {
-        if (c == u'^') {
-            out += raised ? QStringLiteral(")") : QStringLiteral("^(");
-            raised = !raised;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 ProductProblem Draw(int seed)
 {
     int16_t s = int16_t(seed);
@@ -71,8 +46,8 @@ TEST(ProductRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
     for (int seed = 0; seed <= 32767; ++seed) {
         const ProductProblem p = Draw(seed);
         const Poly u = FromCode(p.factor(1)), v = FromCode(p.factor(2));
-        ASSERT_TRUE(IsFactor(u)) << seed;
-        ASSERT_TRUE(IsFactor(v)) << seed;
+        ASSERT_TRUE(IsRuleFactor(u)) << seed;
+        ASSERT_TRUE(IsRuleFactor(v)) << seed;
         shapes.insert({u.size(), v.size()});
         const Poly du = Derivative(u), dv = Derivative(v);
         // d(uv)/dx from the expanded product, not from the rule the lesson teaches.
@@ -123,25 +98,9 @@ TEST(ProductRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
 class ProductRuleTest : public LessonRunTest
 {
   protected:
-    // u and v of the statement on row 7 (row 6.5 prints on row 6 of the transcript... the
-    // statement's row is found by its start).
     static bool ReadFactors(const QString &window, Poly &u, Poly &v)
     {
-        for (const QString &line : window.split('\n')) {
-            const QString t = line.trimmed();
-            if (!t.startsWith(QStringLiteral("y = (")) || !t.endsWith(u')'))
-                continue;
-            const QStringList parts = t.mid(5, t.size() - 6).split(QStringLiteral(")·("));
-            if (parts.size() != 2)
-                return false;
-            const auto pu = ParsePoly(parts[0]), pv = ParsePoly(parts[1]);
-            if (!pu || !pv)
-                return false;
-            u = *pu;
-            v = *pv;
-            return true;
-        }
-        return false;
+        return ReadStatementFactors(window, QStringLiteral(")·("), u, v);
     }
 };
 
@@ -157,7 +116,7 @@ TEST_F(ProductRuleTest, ProblemsOnTheScreenHaveTheKeyInTheRightBoxOrNoneOfTheAbo
         EXPECT_TRUE(pass.window.contains(QStringLiteral("\nFind dy/dx given the following:\n")));
         Poly u, v;
         ASSERT_TRUE(ReadFactors(pass.window, u, v)) << pass.window.toStdString();
-        ASSERT_TRUE(IsFactor(u) && IsFactor(v));
+        ASSERT_TRUE(IsRuleFactor(u) && IsRuleFactor(v));
         const Poly key = Derivative(Times(u, v));
 
         ASSERT_EQ(pass.boxes.size(), 5);

@@ -22,6 +22,8 @@ using The_Derivative::kTitle;
 class TheDerivativeTest : public LessonRunTest
 {
   protected:
+    TheDerivativeTest() { unit = 2; }
+
     // The colour under the panel point (x, y) of the graph's own scale.
     static int32_t PanelColour(double x, double y) { return frmPR->picGraph2D(1)->Point(x, y); }
 };
