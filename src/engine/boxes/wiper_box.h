@@ -10,6 +10,8 @@
 // (wbRestoreEraseBackground, wbRestorePelkoFont, gwbExtraLineSpacing = 0, wbHide), leaving its
 // place, size, colours and print position alone, so wbShow alone brings it back cleared.
 
+#include "engine/boxes/wiper_box_state.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -18,16 +20,17 @@ class BoxTextEngine;
 
 // ---- The wiper box's print state ---------------------------------------------------------
 // (Its margins gwbLeftMargin and gwbTopMargin, 16 and 5, are set with the lesson grid.)
-extern int16_t gwbPrintX; // pixels of the box's client area
-extern int16_t gwbPrintY;
-extern int16_t gwbCols; // the last column of a line
-extern int16_t gwbRows; // the box's height in whole rows: the extent of the wipe
-extern float gwbCurCol; // set by wbGetCursorRowCol only
-extern float gwbCurRow;
-extern int32_t gwbForeColor; // the normal text colour: "\z" returns to it
-extern int32_t gwbBackColor; // what text cells are filled with
-extern int16_t gwbDontEraseBackground;
-extern int16_t gwbExtraLineSpacing; // pixels added to every line feed of the word wrap
+extern WiperBoxPrintState gWiperBoxState;
+extern int16_t &gwbPrintX; // pixels of the box's client area
+extern int16_t &gwbPrintY;
+extern int16_t &gwbCols; // the last column of a line
+extern int16_t &gwbRows; // the box's height in whole rows: the extent of the wipe
+extern float &gwbCurCol; // set by wbGetCursorRowCol only
+extern float &gwbCurRow;
+extern int32_t &gwbForeColor; // the normal text colour: "\z" returns to it
+extern int32_t &gwbBackColor; // what text cells are filled with
+extern int16_t &gwbDontEraseBackground;
+extern int16_t &gwbExtraLineSpacing; // pixels added to every line feed of the word wrap
 
 // The engine bound to the wiper box.
 BoxTextEngine &WiperBox();
