@@ -1,8 +1,9 @@
 #include "lesson/chapter_test.h"
+#include "engine/text/text_state.h"
 
-#include "engine/text/header.h"
 #include "engine/text/utilities.h"
 #include "lesson/frm_pr.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

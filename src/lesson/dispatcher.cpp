@@ -1,5 +1,6 @@
 #include "lesson/dispatcher.h"
 
+#include "engine/graphics/arrows.h"
 #include "engine/text/text_state.h"
 #include "lesson/chapter_test.h"
 #include "lesson/diagnostic_test.h"
@@ -16,6 +17,7 @@
 #include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/The_Derivative.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
+#include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
@@ -67,7 +69,8 @@ const DispatchEntry kDispatchTable[] = {
     {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
      SectionBar::Unchanged},
     {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
-    {"MIN/MAX OF QUADRATIC FUNCTIONS", nullptr, SectionBar::Unchanged},
+    {"MIN/MAX OF QUADRATIC FUNCTIONS", &Min_Max_of_Quadratic_Functions::RunLesson,
+     SectionBar::Unchanged},
     {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},
     {"THE INTEGRAL", nullptr, SectionBar::HiddenDuring},
     {"INTEGRATION OF MONOMIALS I", nullptr, SectionBar::Unchanged},

@@ -3,9 +3,12 @@
 #include "shell/frm_menu.h"
 #include "shell/small_forms.h"
 
-#include "engine/boxes/box_controls.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
+#include "lesson/box_controls.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "lesson/random_seeds.h"
 #include "platform/clock.h"
@@ -18,6 +21,7 @@
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "records/record_files.h"
 #include "records/record_writers.h"
 #include "resources/answer_box_pictures.h"
 #include "resources/lesson_window_pictures.h"
@@ -88,10 +92,11 @@ constexpr int kNavigationLeft[11] = {3715, 7895, 5805, 11690, 1625, 7895,
                                      7895, 7895, 3715, 3715,  3715};
 constexpr int kSectionBarTop[5] = {0, 285, 1890, 3495, 5100};
 
-// Busy: a delay or an animation is running, and input is dropped.
+// Busy: a delay, an animation or the wait for a locked records file is running, and input is
+// dropped.
 bool busy()
 {
-    return gDelayActive == 1 || gAnimActive == 1;
+    return gDelayActive == 1 || gAnimActive == 1 || WaitingForLockedFile();
 }
 
 // Settle: the lesson's wait began less than 0.1 s ago. Measured on the monotonic clock, so the
@@ -168,6 +173,7 @@ FrmPR::FrmPR(QWidget *parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
     // The window is the lesson window from here on: its load already prints and measures.
     frmPR = this;
+    registerSurfaces();
     Form_Load();
 }
 
@@ -175,8 +181,31 @@ FrmPR::~FrmPR()
 {
     qApp->removeEventFilter(this);
     Form_Unload();
-    if (frmPR == this)
+    if (frmPR == this) {
         frmPR = nullptr;
+        ReleaseLessonSurfaces();
+    }
+}
+
+void FrmPR::registerSurfaces()
+{
+    LessonSurfaces s;
+    s.window = this;
+    s.panel = pnlLesson;
+    s.wiperBox = picWiperBox;
+    s.wiperBox2 = picWiperBox2;
+    for (int i = 1; i <= 5; ++i) {
+        s.answerBoxes(i) = picAnswer(i);
+        s.graphPanels(i) = picGraph2D(i);
+        s.noteHolders(i) = picNotes(i);
+        s.noteLabels(i) = lblNotes(i);
+    }
+    for (int i = 1; i <= 8; ++i)
+        s.trigFunctionBoxes(i) = picTrigFunctions(i);
+    for (int i = 0; i <= 5; ++i)
+        s.galleryImages(i) = picGalleryImage(i);
+    s.animationSpeed = fraAnimSpeed;
+    RegisterLessonSurfaces(s);
 }
 
 void FrmPR::buildControls()

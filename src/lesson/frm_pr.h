@@ -114,6 +114,8 @@ class FrmPR : public QMainWindow
   private:
     void buildControls();
     void buildMenus();
+    // Makes the window's surfaces known to the engine.
+    void registerSurfaces();
 };
 
 // The lesson window of the current visit; null while no lesson window is loaded.

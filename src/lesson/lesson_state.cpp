@@ -15,13 +15,11 @@ int16_t gLessonPart = 0;
 double gProblemMode = 0;
 int16_t gScreenNum = 0;
 int16_t gScreenCount = 0;
-double gPi = 0;
 int32_t gActivityStartTime = 0;
 QString gPrevLessonPart;
 int16_t gOurDocumentation = 0;
 int16_t gRulesAvailable = 0;
 int16_t gShowRules = 0;
-int16_t gSmallArrowheads = 0;
 int16_t gAutoExampleCount = 0;
 
 int16_t gProblemSeed = 0;
@@ -57,8 +55,6 @@ int16_t gLessonWindowReady = 0;
 int16_t gContinue = 0;
 int16_t gReturnToMenu = 0;
 int16_t gRunLessonAgain = 0;
-int16_t gDelayActive = 0;
-int16_t gAnimActive = 0;
 double gWaitStartTime = 0;
 int16_t gHideNav = 0;
 int16_t gEndExample = 0;
@@ -70,7 +66,6 @@ int16_t gBeginTestExplanation = 0;
 int16_t gDrawingSubIndex = 0;
 
 int16_t gAnimSpeedOption = 1;
-double gAnimDelay = 0.005;
 
 int16_t gInLessonTest = 0;
 int16_t gLessonTestProbNum = 0;

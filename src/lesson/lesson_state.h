@@ -25,13 +25,11 @@ extern int16_t gLessonPart;  // SectionType
 extern double gProblemMode;  // ProblemMode 1 to 13
 extern int16_t gScreenNum;
 extern int16_t gScreenCount;
-extern double gPi;
 extern int32_t gActivityStartTime; // seconds since midnight when the visit began
 extern QString gPrevLessonPart;    // section of the previous SetupSection, as digits
 extern int16_t gOurDocumentation;  // -1 while the documentation browser is being run
 extern int16_t gRulesAvailable;
 extern int16_t gShowRules;
-extern int16_t gSmallArrowheads;
 extern int16_t gAutoExampleCount; // examples to show in a row before asking for another
 
 // Seeds.
@@ -87,8 +85,6 @@ extern int16_t gLessonWindowReady;
 extern int16_t gContinue;
 extern int16_t gReturnToMenu;
 extern int16_t gRunLessonAgain;
-extern int16_t gDelayActive;
-extern int16_t gAnimActive;
 // The moment the lesson's current wait began, on the monotonic clock
 // (pf::HighResCounterSeconds): CONTINUE and the screen boxes ignore clicks within 0.1 s of it.
 extern double gWaitStartTime;
@@ -104,8 +100,7 @@ extern int16_t gDrawingSubIndex; // page of the documentation browser's drawing 
 
 // Animation speed chosen with the lesson window's options: 1 "Slower" (0.005 s per pixel),
 // 2 "Faster" (0.002), 3 "Turbo" (0).
-extern int16_t gAnimSpeedOption;
-extern double gAnimDelay;
+extern int16_t gAnimSpeedOption; // its delay is gAnimDelay (text_state.h)
 
 // Test state.
 extern int16_t gInLessonTest;

@@ -1,7 +1,7 @@
 #include "lesson/problem_heading.h"
 
+#include "engine/boxes/nice_heading.h"
 #include "engine/graphics/marks.h"
-#include "engine/text/nice_heading.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/colors.h"

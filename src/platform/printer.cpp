@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/dialogs.h"
 #include "platform/fonts.h"
 
 #include <QFile>
@@ -7,7 +8,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace pf
 {
@@ -84,9 +87,26 @@ PrinterError Printer::operation()
     return fault_;
 }
 
+bool Printer::chooseDestination(const QString &title)
+{
+    if (painter_ && painter_->isActive())
+        return true; // a document is under way: it goes where it began
+    QPrintDialog dialog(&device());
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    dialog.setWindowTitle(title);
+    // Page ranges and copies are not the program's to honour: it prints whole documents.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    return ShowModal(&dialog) == QDialog::Accepted;
+}
+
 PrinterError Printer::startDrawing()
 {
     QPrinter &printer = device();
+    // Without an installed printer only a file can take the document; without a file either,
+    // nothing ever will.
+    if (!(painter_ && painter_->isActive()) && printer.outputFileName().isEmpty() &&
+        QPrinterInfo::availablePrinterNames().isEmpty())
+        return PrinterError::NoPrinter;
     const auto layoutOrientation = orientation_ == PrintOrientation::Landscape
                                        ? QPageLayout::Landscape
                                        : QPageLayout::Portrait;

@@ -21,6 +21,7 @@ enum class PrinterError : int {
     DeviceTimeout = 25, // switched off, not responding, or no printer at all
     OutOfPaper = 27,
     PrinterFault = 482, // the printer refused the page or the document
+    NoPrinter = 484,    // no printer is installed: printing can only go to a file
 };
 
 enum class PrintOrientation { Portrait = 1, Landscape = 2 };
@@ -46,6 +47,11 @@ class Printer
     // From now on, after okOperationsFirst operations that succeed, every operation fails with
     // fault until this is called again with PrinterError::None.
     void simulateFaultForTest(PrinterError fault, int okOperationsFirst = 0);
+
+    // Asks in the platform's print dialog (object name "printDialog", with the given title)
+    // where the next document goes: one of the installed printers, or a PDF file. False when the
+    // user cancels. Goes through the program's one seam for questions.
+    bool chooseDestination(const QString &title);
 
     // Applies to the next page begun.
     PrinterError setOrientation(PrintOrientation orientation);

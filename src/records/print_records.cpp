@@ -45,6 +45,12 @@ bool attempt(const std::function<pf::PrinterError()> &operation)
                            pf::vbOKCancel) == pf::vbOK)
                 continue;
             return false;
+        case pf::PrinterError::NoPrinter:
+            // Asking to switch on a printer that does not exist would ask for ever.
+            pf::MsgBox(QStringLiteral("No printer is installed on this computer. Install a "
+                                      "printer, or choose to print to a PDF file."),
+                       pf::vbOKOnly + pf::vbExclamation, kPrintingTitle);
+            return false;
         default:
             pf::MsgBox(QStringLiteral("Error = ") + QString::number(static_cast<int>(error)));
             return false;
@@ -183,7 +189,9 @@ void PrintStudentRecords(int16_t student)
     if (SelectRecordLines(student, 0) == 0)
         return;
 
-    pf::MsgBox(QStringLiteral("Turn printer on, then click OK"), pf::vbOKOnly, kPrintingTitle);
+    // The teacher chooses the printer, or a PDF file, before anything is printed.
+    if (!printer().chooseDestination(kPrintingTitle))
+        return;
     if (!printDocument(selection)) {
         // Nothing of an abandoned job reaches the paper, and the next job starts afresh.
         printer().killDoc();

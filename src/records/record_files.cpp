@@ -1,6 +1,5 @@
 #include "records/record_files.h"
 
-#include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -111,14 +110,15 @@ int recordsPerBlock(int recordLength)
     return std::max(1, kBlockBytes / recordLength);
 }
 
-// The short wait between two tries of a locked file. Like every timed wait of the lesson
-// engine it keeps the lesson window's handlers out while it runs.
+bool gWaitingForLockedFile = false;
+
+// The short wait between two tries of a locked file.
 void pauseBeforeRetry()
 {
-    const int16_t wasDelaying = gDelayActive;
-    gDelayActive = 1;
+    const bool wasWaiting = gWaitingForLockedFile;
+    gWaitingForLockedFile = true;
     pf::Sleep(0.002);
-    gDelayActive = wasDelaying;
+    gWaitingForLockedFile = wasWaiting;
 }
 
 // The runtime's error number and text of a file error, as the save failure reports them.
@@ -236,6 +236,11 @@ bool readBlocks(pf::RecordFile &file, int recordLength,
 }
 
 } // namespace
+
+bool WaitingForLockedFile()
+{
+    return gWaitingForLockedFile;
+}
 
 bool RetryForLockWindow(const std::function<bool()> &attempt)
 {

@@ -77,9 +77,11 @@ inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 inline constexpr double kLockRetrySeconds = 45.0;
 
 // Tries `attempt` until it succeeds or 45 seconds have passed (measured across midnight),
-// waiting a short while between tries; the lesson window ignores input while it waits.
-// Returns whether an attempt succeeded.
+// waiting a short while between tries. Returns whether an attempt succeeded.
 bool RetryForLockWindow(const std::function<bool()> &attempt);
+// True during the short wait between two tries: the event loop runs then, and the lesson window
+// ignores input meanwhile, as it does during the engine's own waits.
+bool WaitingForLockedFile();
 
 // Appends one activity record to the records file under an exclusive lock. A file that stays
 // locked for 45 seconds is reported and the user may try again; declining ends the program.

@@ -232,8 +232,6 @@ void FrmDPIAlert::optWinVersion_Click(int index)
 
 void FrmDPIAlert::cmdPrint_Click()
 {
-    pf::MsgBox(QStringLiteral("Turn printer on, then click OK"), pf::vbOKOnly,
-               QStringLiteral("Change DPI Setting"));
     int version = 0;
     for (int i = 1; i <= 3; ++i)
         if (optWinVersion(i)->isChecked())
@@ -243,6 +241,9 @@ void FrmDPIAlert::cmdPrint_Click()
         return;
 
     pf::Printer &printer = pf::Printer::instance();
+    // The printer, or a PDF file, is chosen before anything is printed.
+    if (!printer.chooseDestination(QStringLiteral("Change DPI Setting")))
+        return;
     // The printout has no recovery of its own: at the first failure it stops and says so.
     auto failed = [](pf::PrinterError error) { return error != pf::PrinterError::None; };
     const bool ok = [&] {
@@ -262,10 +263,15 @@ void FrmDPIAlert::cmdPrint_Click()
         }
         return !failed(printer.newPage()) && !failed(printer.endDoc());
     }();
-    if (!ok)
-        pf::MsgBox(
-            QStringLiteral("The printer did not respond; the instructions were not printed."),
-            pf::vbOKOnly | pf::vbExclamation, QStringLiteral("Change DPI Setting"));
+    if (!ok) {
+        printer.killDoc();
+        pf::MsgBox(printer.lastError() == pf::PrinterError::NoPrinter
+                       ? QStringLiteral("No printer is installed on this computer; the "
+                                        "instructions were not printed.")
+                       : QStringLiteral("The printer did not respond; the instructions were not "
+                                        "printed."),
+                   pf::vbOKOnly | pf::vbExclamation, QStringLiteral("Change DPI Setting"));
+    }
 }
 
 void FrmDPIAlert::cmdClose_Click()

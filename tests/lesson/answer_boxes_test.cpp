@@ -1,7 +1,7 @@
 #include "answer_box_fixture.h"
 
-#include "engine/text/header.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/header.h"
 
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"

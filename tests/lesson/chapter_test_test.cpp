@@ -1,11 +1,12 @@
 #include "lesson/chapter_test.h"
 
 #include "engine/text/grid.h"
-#include "engine/text/header.h"
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "lesson/problem_heading.h"
 #include "lesson/sections.h"

@@ -1,5 +1,6 @@
 #include "lesson/frm_pr.h"
 
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"

@@ -92,6 +92,21 @@ LessonRunTest::Pass LessonRunTest::RunUnitTestPass(const std::function<void()> &
     return pass;
 }
 
+QString LessonRunTest::RunUnitTestReview(const std::function<void()> &runLesson,
+                                         const QString &title, int seed)
+{
+    QString reviewed;
+    pf::test::ScriptedQuestions questions;
+    questions.expectForm(QStringLiteral("frmTestProbReview"), [&](QDialog &dialog) {
+        EXPECT_EQ(gProblemMode, 11);
+        reviewed = WindowText() + '\n' + BoxTexts().join('|');
+        static_cast<FrmTestProbReview &>(dialog).cmdContinue->click();
+    });
+    RunUnitTestPass(runLesson, title, seed, UnitTestMode::Review);
+    EXPECT_EQ(questions.unanswered(), 0);
+    return reviewed;
+}
+
 LessonRunTest::PracticeRun LessonRunTest::RunPracticeRetryAndExplanation(int box)
 {
     PracticeRun run;

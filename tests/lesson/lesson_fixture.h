@@ -42,6 +42,10 @@ class LessonRunTest : public ::testing::Test
     enum class UnitTestMode { Problem, Review, Explanation };
     Pass RunUnitTestPass(const std::function<void()> &runLesson, const QString &title, int seed,
                          UnitTestMode mode = UnitTestMode::Problem);
+    // The review of that problem: the window and the boxes ("window\nA|B|C|D|E") the review
+    // form is shown over, closed with its Continue.
+    QString RunUnitTestReview(const std::function<void()> &runLesson, const QString &title,
+                              int seed);
 
     // Starts the selected lesson from the menu and walks its concept screens and one example,
     // saving a picture at every wait (prefix-concept-NN, prefix-example-NN), declines another

@@ -1,7 +1,7 @@
-#include "engine/text/header.h"
 #include "lesson/frm_pr.h"
 #include "lesson/frm_rules_and_hints.h"
 #include "lesson/frm_session_results.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "lesson/print_using_field.h"
 #include "platform/clock.h"

@@ -77,10 +77,10 @@ TEST(Clock, WaitLoopSleepsUntilTheEventThatSetsItsFlag)
     // Long enough that start-up costs and a loaded machine's scheduling noise do not decide the
     // processor-time check; a spinning or polling loop would use the whole wait.
     bool flag = false;
-    QTimer::singleShot(200, Qt::PreciseTimer, [&] { flag = true; });
     QElapsedTimer wall;
-    const double cpuBefore = ProcessorSeconds();
     wall.start();
+    const double cpuBefore = ProcessorSeconds();
+    QTimer::singleShot(200, Qt::PreciseTimer, [&] { flag = true; });
     int waits = 0;
     while (!flag) {
         pf::WaitForEvents();

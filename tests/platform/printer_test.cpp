@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -191,3 +192,16 @@ TEST(PrinterInstanceTest, TheProgramHasOnePrinter)
 }
 
 } // namespace
+
+// On a machine without printers the system printer is reported as missing, not as switched off:
+// switching it on cannot help, so the callers stop asking.
+TEST(PrinterWithoutPrinters, TheSystemPrinterIsReportedMissing)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer installed";
+    pf::Printer printer;
+    EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::NoPrinter);
+    EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::NoPrinter);
+    EXPECT_EQ(printer.lastError(), PrinterError::NoPrinter);
+    printer.killDoc();
+}

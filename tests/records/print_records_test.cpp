@@ -4,11 +4,14 @@
 #include "records/print_records.h"
 #include "support/scripted_questions.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace records_test;
 
@@ -39,6 +42,19 @@ QStringList Lines(const QString &page)
     return lines;
 }
 
+// The print dialog: it offers a PDF file besides the installed printers; OK prints where it
+// points (the test's PDF file).
+void AcceptPrintDialog(QDialog &dialog)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Printing Student Records"));
+    bool offersPdf = false;
+    for (const QComboBox *box : dialog.findChildren<QComboBox *>())
+        for (int i = 0; i < box->count(); ++i)
+            offersPdf = offersPdf || box->itemText(i).contains(QStringLiteral("PDF"));
+    EXPECT_TRUE(offersPdf);
+    dialog.accept();
+}
+
 // Answers the printer prompts with OK after switching the simulated printer back on.
 class SwitchOnAndRetry final : public pf::QuestionHandler
 {
@@ -53,7 +69,12 @@ class SwitchOnAndRetry final : public pf::QuestionHandler
         return pf::vbOK;
     }
     QString input(const QString &, const QString &, const QString &) override { return {}; }
-    int modalForm(QDialog *) override { return 0; }
+    int modalForm(QDialog *dialog) override
+    {
+        // The print dialog, shown and accepted: print to the test's file.
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+        return dialog->exec();
+    }
     void beep() override { ++beeps; }
 
     QStringList prompts;
@@ -85,7 +106,7 @@ class PrintRecordsTest : public RecordLinesTest
     {
         {
             pf::test::ScriptedQuestions questions;
-            questions.expectMessage(QStringLiteral("Turn printer on, then click OK"));
+            questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog);
             PrintStudentRecords(student);
         }
         return PdfPages(pdf_);
@@ -215,7 +236,7 @@ TEST_F(PrintRecordsTest, APrinterSwitchedOffIsAskedForAndCancelAbandonsTheJob)
     pf::Printer::instance().simulateFaultForTest(pf::PrinterError::DeviceTimeout, 12);
     {
         pf::test::ScriptedQuestions questions;
-        questions.expectMessage(QStringLiteral("Turn printer on, then click OK"))
+        questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog)
             .expectMessage(QStringLiteral("Turn printer on, then click OK to continue."),
                            pf::vbCancel);
         PrintStudentRecords(kAllStudents);
@@ -239,7 +260,7 @@ TEST_F(PrintRecordsTest, SwitchingThePrinterOnAndAnsweringOkPrintsTheWholeDocume
     PrintStudentRecords(kAllStudents);
     pf::SetQuestionHandler(nullptr);
     pf::test::ScriptedQuestions restore; // back to the test's own handler
-    EXPECT_EQ(answers.prompts.size(), 2);
+    EXPECT_EQ(answers.prompts.size(), 1);
     EXPECT_EQ(answers.beeps, 1);
     const QStringList lines = Lines(PdfPages(pdf_).value(0));
     int rows = 0;
@@ -254,7 +275,7 @@ TEST_F(PrintRecordsTest, OtherPrinterErrorsAbandonTheJobAndTheProgramGoesOn)
     {
         pf::test::ScriptedQuestions questions;
         pf::Printer::instance().simulateFaultForTest(pf::PrinterError::OutOfPaper, 15);
-        questions.expectMessage(QStringLiteral("Turn printer on, then click OK"))
+        questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog)
             .expectMessage(QStringLiteral("Printer is out of paper.\rInsert paper, then click OK "
                                           "to continue"),
                            pf::vbCancel);
@@ -263,9 +284,39 @@ TEST_F(PrintRecordsTest, OtherPrinterErrorsAbandonTheJobAndTheProgramGoesOn)
     {
         pf::test::ScriptedQuestions questions;
         pf::Printer::instance().simulateFaultForTest(pf::PrinterError::PrinterFault, 15);
-        questions.expectMessage(QStringLiteral("Turn printer on, then click OK"))
+        questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog)
             .expectMessage(QStringLiteral("Error = 482"));
         PrintStudentRecords(kAllStudents);
+    }
+    EXPECT_FALSE(QFile::exists(pdf_));
+}
+
+// Cancel in the print dialog prints nothing and asks nothing more.
+TEST_F(PrintRecordsTest, CancellingThePrintDialogPrintsNothing)
+{
+    pf::test::ScriptedQuestions questions;
+    questions.expectForm(QStringLiteral("printDialog"), [](QDialog &dialog) {
+        dialog.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_print_dialog.png");
+        dialog.reject();
+    });
+    PrintStudentRecords(kAllStudents);
+    EXPECT_EQ(questions.asked().size(), 1u);
+    EXPECT_FALSE(QFile::exists(pdf_));
+}
+
+// With no printer installed there is nothing to switch on: it is said once, plainly, and the
+// job is abandoned instead of asking again at every OK.
+TEST_F(PrintRecordsTest, NoInstalledPrinterIsSaidOnceAndTheJobAbandoned)
+{
+    pf::Printer::instance().simulateFaultForTest(pf::PrinterError::NoPrinter, 3);
+    {
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog)
+            .expectMessage(QStringLiteral("No printer is installed on this computer. Install a "
+                                          "printer, or choose to print to a PDF file."));
+        PrintStudentRecords(kAllStudents);
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(questions.asked().back().title, QStringLiteral("Printing Student Records"));
     }
     EXPECT_FALSE(QFile::exists(pdf_));
 }

@@ -3,6 +3,7 @@
 // moment, the catalogue's unit sizes, an empty status grid and session list, and a student
 // logged in on a single computer.
 
+#include "engine/text/text_state.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"

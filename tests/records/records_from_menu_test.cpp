@@ -87,7 +87,7 @@ TEST_F(RecordsFromMenuTest, ATeacherDisplaysSortsPrintsAndErasesThroughTheRealFo
                                 .startsWith(QStringLiteral("Bob               030599")));
                 display.cmdOK->click();
             })
-        .expectMessage(QStringLiteral("Turn printer on, then click OK"))
+        .expectForm(QStringLiteral("printDialog"), [](QDialog &dialog) { dialog.accept(); })
         .expectMessage(QStringLiteral("Are you sure you want to erase this student's records?"),
                        pf::vbYes);
     frmMenu->mnuRecordsRecords->trigger();

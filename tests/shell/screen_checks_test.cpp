@@ -229,9 +229,7 @@ TEST_F(DpiAlertTest, OnAnUnknownSystemNothingIsChosenAndNothingIsPrinted)
             alert.cmdPrint->click();
             alert.grab().save(OutputFile(QStringLiteral("frmDPIAlert-unknown-system.png")));
         },
-        [](pf::test::ScriptedQuestions &questions) {
-            questions.expectMessage(QStringLiteral("Turn printer on, then click OK"), pf::vbOK);
-        });
+        [](pf::test::ScriptedQuestions &) {}); // nothing to print: no print dialog either
     pf::Printer::instance().setPdfOutputForTest(QString());
     EXPECT_FALSE(QFile::exists(pdf));
 }
@@ -249,11 +247,11 @@ TEST_F(DpiAlertTest, TheChosenVersionsInstructionsPrintOnOnePage)
             alert.cmdPrint->click();
             ASSERT_NE(script, nullptr);
             EXPECT_EQ(script->asked().back().title, QStringLiteral("Change DPI Setting"));
-            EXPECT_EQ(script->asked().back().buttons, pf::vbOKOnly);
         },
         [&](pf::test::ScriptedQuestions &questions) {
             script = &questions;
-            questions.expectMessage(QStringLiteral("Turn printer on, then click OK"), pf::vbOK);
+            questions.expectForm(QStringLiteral("printDialog"),
+                                 [](QDialog &dialog) { dialog.accept(); });
         });
     pf::Printer &printer = pf::Printer::instance();
     printer.setPdfOutputForTest(QString());

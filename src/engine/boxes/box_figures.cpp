@@ -3,12 +3,12 @@
 
 #include "engine/boxes/box_text_engine.h"
 
+#include "engine/boxes/nice_heading.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/graphics/marks.h"
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"

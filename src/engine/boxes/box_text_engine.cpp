@@ -1,9 +1,9 @@
 #include "engine/boxes/box_text_engine.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
 #include "engine/text/line_printer.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
@@ -90,7 +90,7 @@ void BoxTextEngine::Place(double rp, int16_t &ncols, double ht, int32_t backColr
         *state_.Rows = pf::CInt(ht);
     ncols = static_cast<int16_t>(ncols + 2);
 
-    const pf::PictureBox &panel = *frmPR->pnlLesson;
+    const pf::PictureBox &panel = LessonPanel();
     const double tx = pf::kTwipsPerPixel;
     const double ty = pf::kTwipsPerPixel;
     const int16_t widthPixels = static_cast<int16_t>(ncols * gCellWidth);

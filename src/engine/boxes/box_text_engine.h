@@ -10,9 +10,9 @@
 // of the lesson window, given the box's parameters; what a box does differently is held in its
 // BoxTextStyle.
 
-#include "engine/boxes/wiper_box_state.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_out.h"
+#include "engine/text/wiper_box_state.h"
 #include "engine/text/word_wrap.h"
 
 #include <QString>

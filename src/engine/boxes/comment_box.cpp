@@ -2,7 +2,7 @@
 
 #include "engine/boxes/comment_box_internal.h"
 #include "engine/graphics/animation.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"

@@ -1,7 +1,7 @@
 #include "engine/boxes/notes_gallery.h"
 
 #include "engine/boxes/comment_box_internal.h"
-#include "lesson/frm_pr.h"
+#include "engine/text/draw_target.h"
 #include "platform/colors.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
@@ -39,8 +39,8 @@ void lblNotesPrepare(int16_t i, float rp, float cp, const QString &s, int32_t ba
                      int32_t foreColr, QString &font, int16_t bold, int16_t italic, int16_t size,
                      const std::optional<QString> &align)
 {
-    QLabel &label = *frmPR->lblNotes(i);
-    pf::PictureBox &holder = *frmPR->picNotes(i);
+    QLabel &label = *Surfaces().noteLabels(i);
+    pf::PictureBox &holder = *Surfaces().noteHolders(i);
 
     QPalette palette = label.palette();
     palette.setColor(QPalette::Window, QColor(pf::ToQRgb(backColr)));
@@ -75,14 +75,14 @@ void lblNotesPrepare(int16_t i, float rp, float cp, const QString &s, int32_t ba
 
 void lblNotesShow(int16_t i)
 {
-    pf::PictureBox &holder = *frmPR->picNotes(i);
+    pf::PictureBox &holder = *Surfaces().noteHolders(i);
     holder.Cls();
     holder.show();
 }
 
 void lblNotesHide(int16_t i)
 {
-    frmPR->picNotes(i)->hide();
+    Surfaces().noteHolders(i)->hide();
 }
 
 // ---- Gallery pictures --------------------------------------------------------------------------
@@ -94,7 +94,7 @@ void picGalleryImagePrepare(int16_t i, int16_t galleryIdx, float rp, float cp, i
         pf::EndProgram();
     if (coverPct && !coverColr) // a band needs its colour
         pf::EndProgram();
-    pf::PictureBox &display = *frmPR->picGalleryImage(i);
+    pf::PictureBox &display = *Surfaces().galleryImages(i);
     pf::PictureBox &stored = *frmHoldPictures().picGallery(galleryIdx);
     display.setBorderStyle(border);
     stored.setBorderStyle(border);
@@ -112,10 +112,10 @@ void picGalleryImagePrepare(int16_t i, int16_t galleryIdx, float rp, float cp, i
 
 void picGalleryImageShow(int16_t i)
 {
-    frmPR->picGalleryImage(i)->show();
+    Surfaces().galleryImages(i)->show();
 }
 
 void picGalleryImageHide(int16_t i)
 {
-    frmPR->picGalleryImage(i)->hide();
+    Surfaces().galleryImages(i)->hide();
 }

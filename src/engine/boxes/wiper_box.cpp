@@ -1,14 +1,10 @@
 #include "engine/boxes/wiper_box.h"
 
 #include "engine/boxes/box_text_engine.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/surface.h"
 
-WiperBoxPrintState gWiperBoxState;
-int16_t &gwbPrintX = gWiperBoxState.PrintX;
-int16_t &gwbPrintY = gWiperBoxState.PrintY;
 int16_t &gwbCols = gWiperBoxState.Cols;
 int16_t &gwbRows = gWiperBoxState.Rows;
 float &gwbCurCol = gWiperBoxState.CurCol;

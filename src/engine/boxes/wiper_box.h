@@ -10,8 +10,6 @@
 // (wbRestoreEraseBackground, wbRestorePelkoFont, gwbExtraLineSpacing = 0, wbHide), leaving its
 // place, size, colours and print position alone, so wbShow alone brings it back cleared.
 
-#include "engine/boxes/wiper_box_state.h"
-
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -19,10 +17,8 @@
 class BoxTextEngine;
 
 // ---- The wiper box's print state ---------------------------------------------------------
-// (Its margins gwbLeftMargin and gwbTopMargin, 16 and 5, are set with the lesson grid.)
-extern WiperBoxPrintState gWiperBoxState;
-extern int16_t &gwbPrintX; // pixels of the box's client area
-extern int16_t &gwbPrintY;
+// One record, gWiperBoxState; it, the margins gwbLeftMargin and gwbTopMargin (16 and 5, set with
+// the lesson grid) and the print position gwbPrintX, gwbPrintY are in text_state.h.
 extern int16_t &gwbCols; // the last column of a line
 extern int16_t &gwbRows; // the box's height in whole rows: the extent of the wipe
 extern float &gwbCurCol; // set by wbGetCursorRowCol only

@@ -1,8 +1,8 @@
 #include "engine/boxes/wiper_box2.h"
 
 #include "engine/boxes/box_text_engine.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/fatal.h"
 #include "platform/surface.h"
 
@@ -25,9 +25,9 @@ const BoxTextStyle kWiperBox2Style{WrapMacros::QuotesOnly, kPlainArrowBoxChars, 
 
 pf::PictureBox &picWiperBox2()
 {
-    if (frmPR == nullptr || frmPR->picWiperBox2 == nullptr)
+    if (Surfaces().wiperBox2 == nullptr)
         pf::EndWithMessage(QStringLiteral("The second wiper box is used without a lesson window"));
-    return *frmPR->picWiperBox2;
+    return *Surfaces().wiperBox2;
 }
 
 } // namespace

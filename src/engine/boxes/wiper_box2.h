@@ -11,7 +11,7 @@
 // prints the two arrows as plain characters, and its heading turns "~" into a double quote. It
 // is never wiped, and a zero height is not turned into "down to row 25".
 
-#include "engine/boxes/wiper_box_state.h"
+#include "engine/text/wiper_box_state.h"
 
 #include <QString>
 #include <cstdint>

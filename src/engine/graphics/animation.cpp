@@ -1,10 +1,8 @@
 #include "engine/graphics/animation.h"
 
-#include "engine/graphics/draw_target.h"
-#include "engine/text/header.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
-#include "lesson/lesson_state.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"

@@ -1,10 +1,10 @@
 #include "engine/graphics/arrows.h"
 
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
 #include "engine/graphics/graphics_internal.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
-#include "lesson/lesson_state.h"
+#include "engine/text/text_state.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/gdi.h"
@@ -17,6 +17,7 @@
 
 using graphics_internal::Nearest;
 
+int16_t gSmallArrowheads = 0;
 int16_t gTriX1 = 0, gTriY1 = 0, gTriX2 = 0, gTriY2 = 0, gTriX3 = 0, gTriY3 = 0;
 int16_t gTriTemp1 = 0, gTriTemp2 = 0;
 

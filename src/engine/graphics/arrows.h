@@ -15,6 +15,10 @@ class PictureBox;
 }
 struct DrawSurface;
 
+// -1 draws the filled arrowheads narrower (half a base of 6 pixels, not 8); each visit starts
+// with 0.
+extern int16_t gSmallArrowheads;
+
 // Corners of the next filled triangle, in lesson-window pixels: the tip (1) and the two corners
 // of the base (2, 3). The segmented arrows write them; kbDrawFilledTriangle reads them.
 extern int16_t gTriX1, gTriY1, gTriX2, gTriY2, gTriX3, gTriY3;

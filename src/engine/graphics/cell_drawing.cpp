@@ -1,7 +1,7 @@
 #include "engine/graphics/cell_drawing.h"
 
-#include "engine/graphics/draw_target.h"
 #include "engine/graphics/graphics_internal.h"
+#include "engine/text/draw_target.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/gdi.h"
@@ -43,17 +43,6 @@ void VerticalBar(double col, double rp1, double rp2, int thickness, int32_t colr
 }
 
 } // namespace
-
-void DrawHorizBar(const DrawSurface &s, double rp, double col1, double col2, int thickness,
-                  int32_t colr)
-{
-    const double w = s.cellWidth;
-    const double h = s.cellHeight;
-    const int y = Nearest(s.T(rp) + h / 2);
-    const int x1 = Nearest(s.L(col1));
-    const int x2 = Nearest(s.L(col2) + w - 1);
-    s.box->LineBox(x1, y, x2, y + thickness - 1, colr, true);
-}
 
 int16_t RowToPixel(int16_t mode, int16_t row)
 {

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-struct DrawSurface;
-
 // Pixel of the middle (mode 1), the top or left edge (mode 2) or the first pixel past the cell
 // (mode 3) of a lesson-window row or column. Any other mode ends the program.
 int16_t RowToPixel(int16_t mode, int16_t row);
@@ -20,10 +18,6 @@ int16_t ColToPixel(int16_t mode, int16_t col);
 int16_t CellCenterX(double col);
 int16_t CellCenterY(double row);
 
-// The bar of the horizontal line routines on any surface: thickness pixels high from the left
-// edge of col1 to the right edge of col2, hanging from the middle of row rp, in colr.
-void DrawHorizBar(const DrawSurface &s, double rp, double col1, double col2, int thickness,
-                  int32_t colr);
 // A bar thickness pixels high from the left edge of col1 to the right edge of col2, hanging from
 // the middle of row rp, in the lesson window's foreground colour.
 void kbDrawHorizLine(float rp, float col1, float col2, int16_t thickness);

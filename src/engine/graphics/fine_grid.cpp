@@ -1,8 +1,7 @@
 #include "engine/graphics/fine_grid.h"
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/lesson_state.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/gdi.h"

@@ -1,8 +1,8 @@
 #include "engine/graphics/graph_panels.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
-#include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
@@ -21,7 +21,7 @@ constexpr double kTwipsPerPixelY = pf::kTwipsPerPixel;
 
 pf::PictureBox &graphPanel(double indx)
 {
-    return *frmPR->picGraph2D(pf::CInt(indx));
+    return *Surfaces().graphPanels(pf::CInt(indx));
 }
 
 void prepare(pf::PictureBox &panel, double rp, double cp, double wd, double ht)
@@ -56,7 +56,7 @@ void printAt(pf::PictureBox &panel, double x, double y, const QString &text)
 
 PanelPlacement GraphPanelPlacement(double rp, double cp, double wd, double ht)
 {
-    const pf::PictureBox &lesson = *frmPR->pnlLesson;
+    const pf::PictureBox &lesson = LessonPanel();
     const double cells = lesson.Width() / (gCellWidth * kTwipsPerPixelX);
     PanelPlacement p;
     p.left = lesson.Left() + lesson.Width() * ((cp + 1) / cells);
@@ -73,7 +73,7 @@ void picGraph2DPrepare(double indx, double rp, double cp, double wd, double ht)
 
 void picTrigFunctionsPrepare(double indx, double rp, double cp, double wd, double ht)
 {
-    prepare(*frmPR->picTrigFunctions(pf::CInt(indx)), rp, cp, wd, ht);
+    prepare(*Surfaces().trigFunctionBoxes(pf::CInt(indx)), rp, cp, wd, ht);
 }
 
 void picGraph2DDrawGrid(double indx, const QString &letters, const QString &numbers,

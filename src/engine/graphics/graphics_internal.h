@@ -1,7 +1,7 @@
 #pragma once
 // Pixel rules shared by the drawing routines of this folder.
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 
 #include <cstdint>
 

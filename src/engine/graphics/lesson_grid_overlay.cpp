@@ -1,7 +1,7 @@
 #include "engine/graphics/lesson_grid_overlay.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/surface.h"
 
@@ -60,7 +60,7 @@ void cellOutlines(pf::PictureBox &panel)
 
 void ShowLessonGrid(int16_t mode)
 {
-    pf::PictureBox &panel = *frmPR->pnlLesson;
+    pf::PictureBox &panel = LessonPanel();
     if (mode == 1)
         rowNumbersAndRulers(panel);
     else if (mode == 2)

@@ -1,8 +1,8 @@
 #include "engine/graphics/marks.h"
 
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
 #include "engine/graphics/graphics_internal.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"

@@ -1,7 +1,7 @@
 #include "engine/graphics/transparent_images.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/gdi.h"
 #include "platform/runtime.h"
@@ -117,9 +117,9 @@ void BltTransparent(pf::PictureBox &target, const QImage &source, int32_t left, 
 void DisplayTransparentImage(int16_t img, float rp, float cp)
 {
     SavepnlLesson();
-    pf::PictureBox &stage = *frmPR->picGalleryImage(0);
+    pf::PictureBox &stage = *Surfaces().galleryImages(0);
     stage.setPicture(frmHoldPictures().picGallery(img)->image());
-    layOver(stage, *frmPR->pnlLesson, rp, cp);
+    layOver(stage, LessonPanel(), rp, cp);
 }
 
 void ctrlDisplayTransparentImage(pf::PictureBox &source, pf::PictureBox &target, int16_t index,
@@ -132,7 +132,7 @@ void ctrlDisplayTransparentImage(pf::PictureBox &source, pf::PictureBox &target,
 
 void SavepnlLesson()
 {
-    pf::PictureBox &lesson = *frmPR->pnlLesson;
+    pf::PictureBox &lesson = LessonPanel();
     pf::PictureBox &copy = pnlLessonCopy();
     pf::BitBlt(copy, 0, 0, pf::CInt(lesson.ScaleWidth()), pf::CInt(lesson.ScaleHeight()),
                lesson.image(), 0, 0, pf::SRCCOPY);
@@ -141,7 +141,7 @@ void SavepnlLesson()
 
 void RestorepnlLesson()
 {
-    pf::PictureBox &lesson = *frmPR->pnlLesson;
+    pf::PictureBox &lesson = LessonPanel();
     pf::BitBlt(lesson, gTransparentRect(1), gTransparentRect(2), gTransparentRect(3),
                gTransparentRect(4), pnlLessonCopy().image(), gTransparentRect(1),
                gTransparentRect(2), pf::SRCCOPY);

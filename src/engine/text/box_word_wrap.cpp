@@ -1,10 +1,8 @@
 #include "engine/text/box_word_wrap.h"
 
-#include "engine/boxes/wiper_box.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
@@ -17,12 +15,12 @@ namespace
 
 bool isLessonWindow(const pf::PictureBox &box)
 {
-    return frmPR && &box == frmPR->pnlLesson;
+    return &box == Surfaces().panel;
 }
 
 bool isWiperBox(const pf::PictureBox &box)
 {
-    return frmPR && &box == DrawTargetSurface(-1).box;
+    return Surfaces().panel && &box == DrawTargetSurface(-1).box;
 }
 
 // Prints words one after another on the box from its current position.

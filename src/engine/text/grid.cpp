@@ -1,10 +1,9 @@
 #include "engine/text/grid.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/line_printer.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
-#include "lesson/lesson_state.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -15,7 +14,7 @@ namespace
 
 pf::PictureBox &panel()
 {
-    return *frmPR->pnlLesson;
+    return LessonPanel();
 }
 
 void newLine()
@@ -156,23 +155,4 @@ void RestoreEraseBackground()
 void RestoreEraseColor()
 {
     gEraseColor = pf::vbBlue;
-}
-
-void InitLessonGrid()
-{
-    SetLessonFont(QStringLiteral("Courier New"), -1, 20);
-    gCellHeight = 25;
-    gCellWidth = 16;
-    gLeftMargin = 16;
-    gTopMargin = 5;
-    gwbLeftMargin = 16;
-    gwbTopMargin = 5;
-    gwb2LeftMargin = 16;
-    gwb2TopMargin = 5;
-    gpicUtilityLeftMargin = 16;
-    gpicUtilityTopMargin = 5;
-    gAnswerChoice = 0;
-    gContinue = 0;
-    gRunLessonAgain = 0;
-    gReturnToMenu = 0;
 }

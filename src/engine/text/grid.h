@@ -38,6 +38,3 @@ void RestorePelkoFont();
 void SetDontEraseBackground();
 void RestoreEraseBackground();
 void RestoreEraseColor();
-
-// Sets the lesson font and the grid geometry, and clears the lesson window's four main flags.
-void InitLessonGrid();

@@ -1,6 +1,5 @@
 #include "engine/text/text_grid.h"
 
-#include "engine/graphics/cell_drawing.h"
 #include "engine/text/exponents.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"

@@ -6,7 +6,7 @@
 // fraction printers (fractions.h) work on any grid through this interface, so each surface keeps
 // only what is its own.
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 
 #include <QPoint>
 #include <QString>

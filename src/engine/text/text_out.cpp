@@ -1,11 +1,11 @@
 #include "engine/text/text_out.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
-#include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/gdi.h"
@@ -375,7 +375,7 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 void kbTextOut(const QString &s)
 {
     NotePrinted(LessonGrid(), s);
-    DrawCellText({*frmPR->pnlLesson, gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
+    DrawCellText({LessonPanel(), gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
                   kLessonWindowChars, &RestorePelkoFont},
                  s);
 }
@@ -386,13 +386,13 @@ void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex)
         pf::EndProgram();
     switch (target) {
     case kGlyphTargetLesson:
-        CopySpecialCharGlyph(code, target, *frmPR->pnlLesson, x, y);
+        CopySpecialCharGlyph(code, target, LessonPanel(), x, y);
         break;
     case kGlyphTargetWiper:
-        CopySpecialCharGlyph(code, target, *frmPR->picWiperBox, x, y);
+        CopySpecialCharGlyph(code, target, *Surfaces().wiperBox, x, y);
         break;
     default: // the answer boxes take the glyph three pixels higher than the others
-        copyGlyph(code, target, *frmPR->picAnswer(boxIndex), x, y + 1);
+        copyGlyph(code, target, *Surfaces().answerBoxes(boxIndex), x, y + 1);
         break;
     }
 }

@@ -15,6 +15,9 @@ int16_t gNumCols = 40;
 
 int16_t gPrintX = 0;
 int16_t gPrintY = 0;
+WiperBoxPrintState gWiperBoxState;
+int16_t &gwbPrintX = gWiperBoxState.PrintX;
+int16_t &gwbPrintY = gWiperBoxState.PrintY;
 float gCurCol = 0;
 float gCurRow = 0;
 int16_t gNPPenX = 0;
@@ -27,3 +30,8 @@ int32_t gEraseColor = 0xFF0000;
 
 pf::FixedArray<double, 1, 2> gCtrlCenter;
 int16_t gNPSetupDone = 0;
+
+int16_t gDelayActive = 0;
+int16_t gAnimActive = 0;
+double gAnimDelay = 0.005;
+double gPi = 0;

@@ -2,6 +2,7 @@
 // The state of the lesson text engine: the geometry of the character-cell grid, the print
 // position of the lesson window and the settings that printing reads.
 
+#include "engine/text/wiper_box_state.h"
 #include "platform/fixed_array.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ extern int16_t gNumCols;
 // The print position in pixels: where the next character's cell begins.
 extern int16_t gPrintX;
 extern int16_t gPrintY;
+// The wiper box's print position, in pixels of the box's client area.
+extern WiperBoxPrintState gWiperBoxState;
+extern int16_t &gwbPrintX;
+extern int16_t &gwbPrintY;
 // The print position as a fractional column and row, computed on demand by GetCursorRowCol.
 extern float gCurCol;
 extern float gCurRow;
@@ -40,3 +45,12 @@ extern int32_t gEraseColor;          // what the animations erase with: always b
 // Row (1) and column (2) of the cell under a control's centre, written by ctrlGetCenter.
 extern pf::FixedArray<double, 1, 2> gCtrlCenter;
 extern int16_t gNPSetupDone; // 0: the proportional word wrap must be set up again
+
+// The lesson window drops its input while one of the engine's waits runs: a Delay
+// (gDelayActive) or a move (gAnimActive), each 1 meanwhile.
+extern int16_t gDelayActive;
+extern int16_t gAnimActive;
+// The wait of one animation step in seconds, set by the lesson window's speed options.
+extern double gAnimDelay;
+// Pi as the lessons set it before they draw circles and arcs.
+extern double gPi;

@@ -1,10 +1,9 @@
 #include "engine/text/transcript.h"
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -153,9 +152,9 @@ QString meaning(int code)
 // know them, an answer box (and any other surface) with row 1 and column 1 at its corner.
 DrawSurface frameOf(pf::PictureBox *box)
 {
-    if (frmPR && box == frmPR->pnlLesson)
+    if (box != nullptr && box == Surfaces().panel)
         return LessonSurface();
-    if (frmPR) {
+    if (Surfaces().panel) {
         const DrawSurface wiper = DrawTargetSurface(-1);
         if (wiper.box == box)
             return wiper;

@@ -1,8 +1,7 @@
 #include "engine/text/utilities.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
-#include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
@@ -106,8 +105,10 @@ int16_t InputLetter(double n)
 void ctrlGetCenter(QWidget *ctrl)
 {
     // Positions in the lesson window's client area; the cell grid starts at pnlLesson's origin.
-    const QPoint ctrlOrigin = ctrl->mapTo(frmPR, QPoint(0, 0));
-    const QPoint panelOrigin = frmPR->pnlLesson->mapTo(frmPR, QPoint(0, 0));
+    pf::PictureBox &panel = LessonPanel();
+    QWidget *window = Surfaces().window;
+    const QPoint ctrlOrigin = ctrl->mapTo(window, QPoint(0, 0));
+    const QPoint panelOrigin = panel.mapTo(window, QPoint(0, 0));
     const double centreX = ctrlOrigin.x() + ctrl->width() / 2.0;
     const double centreY = ctrlOrigin.y() + ctrl->height() / 2.0;
     gCtrlCenter(2) = (centreX - panelOrigin.x() - gLeftMargin) / gCellWidth + 1;

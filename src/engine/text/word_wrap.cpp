@@ -1,11 +1,11 @@
 #include "engine/text/word_wrap.h"
 
+#include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
 #include "engine/text/grid.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
@@ -41,7 +41,7 @@ class LessonWindowTarget final : public WrapTarget
     double minimumWidth() const override { return 10; }
     double columns() const override { return gNumCols; }
     int32_t normalColour() const override { return gForeColor; }
-    void setColour(int32_t colour) override { frmPR->pnlLesson->setForeColor(colour); }
+    void setColour(int32_t colour) override { LessonPanel().setForeColor(colour); }
     double column() override
     {
         GetCursorRowCol();

@@ -1,15 +1,14 @@
 #include "lessons/unit2/Product_Rule.h"
 
 #include "engine/boxes/notes_gallery.h"
+#include "engine/boxes/symbol_font.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
 #include "engine/graphics/path_animation.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/symbol_font.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
@@ -17,6 +16,7 @@
 #include "lesson/answer_boxes.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
+#include "lessons/unit2/derivative_rules.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "lessons/unit2/rule_lessons.h"
 #include "platform/colors.h"
@@ -36,31 +36,17 @@ constexpr int32_t kRed = pf::vbRed;
 constexpr int32_t kCyan = pf::vbCyan;
 constexpr int32_t kBlue = pf::vbBlue;
 
-// The centred multiplication dot.
-const QString kDot = QString(QChar(248));
 // Delta, and Delta x.
 const QString kDelta = QString(QChar(127));
 const QString kDeltaX = kDelta + QLatin1Char('x');
 
-class Lesson final : public LessonTemplate
+class Lesson final : public RuleLessons::RuleLesson
 {
   protected:
     QString title() const override { return kTitle; }
-    int16_t screenCount() const override { return 3; }
-
-    void conceptScreen(int16_t k) override
+    QString screenTitle() const override
     {
-        switch (k) {
-        case 1:
-            ConceptScreen1();
-            break;
-        case 2:
-            ConceptScreen2();
-            break;
-        default:
-            ConceptScreen3();
-            break;
-        }
+        return QStringLiteral("The Derivative of y = u(x)v(x)");
     }
 
     void problem() override
@@ -69,17 +55,10 @@ class Lesson final : public LessonTemplate
         statementRow_ = 7;
         ShowProductProblem();
         MakeProductChoices(p_);
-        // Boxes A to D and "None of the above", checked once more as they are shown.
-        kit::FiveChoices shown(2, int(p_.correct));
+        ChoiceTexts texts;
         for (int i = 1; i <= 4; ++i)
-            shown.set(i, {PolyToText(p_.choices(i)), PolyValue(p_.choices(i))});
-        if (p_.correct == 5)
-            shown.setAnswerValue(PolyValue(p_.choices(5)));
-        shown.finish();
-        LessonUseChoices(shown);
-        picAnswerSetParameters(1, 12, 1, 22, 0, 25, 50, 16);
-        answerRow = row;
-        LessonShowChoices();
+            texts(i) = PolyToText(p_.choices(i));
+        ShowRuleChoices(texts, p_.choices, p_.correct, 25);
     }
 
     void workedSolution() override;
@@ -91,18 +70,44 @@ class Lesson final : public LessonTemplate
         kbPrint(QStringLiteral("Find dy/dx given the following:"));
         LessonLocate(statementRow_, 4);
         WordWrap(ExponentCharsToCarets(QStringLiteral("y = (") + PolyToText(p_.factor(1)) +
-                                       QStringLiteral(")") + kDot + QStringLiteral("(") +
+                                       QStringLiteral(")") + kit::kTimesDot + QStringLiteral("(") +
                                        PolyToText(p_.factor(2)) + QStringLiteral(")")));
     }
 
-    void ScreenHeading()
+    // A block of the derivation slides at speed 100, its trail erased.
+    void Slide(double row, double col, double width, double height, kit::Direction direction,
+               double distance)
     {
-        RuleLessons::ScreenHeading(QStringLiteral("The Derivative of y = u(x)v(x)"));
+        LessonMoveFine({.row = row,
+                        .col = col,
+                        .width = width,
+                        .height = height,
+                        .direction = double(direction),
+                        .distance = distance,
+                        .erase = 1});
     }
 
-    void ConceptScreen1();
-    void ConceptScreen2();
-    void ConceptScreen3();
+    // One of the two fractions of the derivation read as the derivative of f(x): the brace under
+    // the fraction at braceRow with df/dx under it, then df/dx rises into the fraction's place
+    // and the lim in front of it (rows limTop to limTop + 2, columns 5 to limRight) is erased.
+    void FractionBecomesDerivative(QChar f, const QString &which, double braceRow, double limTop,
+                                   float limRight)
+    {
+        RuleLessons::WipeThenWrite(QStringLiteral("From the definition of the derivative of ") + f +
+                                   QStringLiteral("(x), we can re-write the ") + which +
+                                   QStringLiteral(" fraction."));
+        LessonContinue();
+        Bracket(braceRow, 14, 14, 3);
+        LessonLocate(braceRow + 2, 20);
+        PrintFraction(QStringLiteral("d") + f, QStringLiteral("dx"), 0, 0, 0.2);
+        LessonContinue();
+        Slide(braceRow + 1.2, 14, 14, 3, kit::Up, 4);
+        kbDrawBoxFilled(limTop, 5, limTop + 2, limRight, kBlue);
+    }
+
+    void ConceptScreen1() override;
+    void ConceptScreen2() override;
+    void ConceptScreen3() override;
 
     ProductProblem p_;
     double statementRow_ = 0;
@@ -114,17 +119,7 @@ void Lesson::workedSolution()
     statementRow_ = 6.5;
     ShowProductProblem();
     MakeProductChoices(p_);
-    kbDrawHorizLine(7.8f, 1, 40, 3);
-    LessonContinue();
-
-    int16_t columns = 38;
-    float height = 5.5f;
-    wbPrepare(19.5f, columns, height, kWhite, kBlack);
-    wbShow();
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("To find the derivative dy/dx, we should see if y is in a form that "
-                       "allows us to use one of the formulas we have learned."));
-    LessonContinue();
+    BeginWorkedSolution();
 
     RuleLessons::WipeThenWrite(QStringLiteral("We see that we have the following form:"));
     wbLocate(2.9, 13);
@@ -166,9 +161,9 @@ void Lesson::workedSolution()
     RuleLessons::WipeThenWrite(QStringLiteral("Now let's determine du/dx and dv/dx."));
     LessonLocate(9.6, 3);
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
-    WordWraps(QStringLiteral(" = u") + kDot);
+    WordWraps(QStringLiteral(" = u") + kit::kTimesDot);
     PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
-    WordWraps(QStringLiteral(" + v") + kDot);
+    WordWraps(QStringLiteral(" + v") + kit::kTimesDot);
     PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
     picGalleryImageHide(1);
     LessonContinue();
@@ -201,38 +196,17 @@ void Lesson::workedSolution()
               QStringLiteral(")"));
     LessonContinue();
 
-    RuleLessons::WipeThenWrite(QStringLiteral("Let's simplify the two products:"));
-    wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.uText + QStringLiteral(")(") + p_.dvText +
-               QStringLiteral(") = ") + p_.uDvText);
-    wbLocate(4, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.vText + QStringLiteral(")(") + p_.duText +
-               QStringLiteral(") = ") + p_.vDuText);
-    LessonContinue();
+    SimplifyProducts(p_.uText, p_.dvText, p_.uDvText, p_.vText, p_.duText, p_.vDuText);
     LessonLocate(13.25, 6);
     WordWraps(QStringLiteral("= (") + p_.uDvText + QStringLiteral(") + (") + p_.vDuText +
               QStringLiteral(")"));
     LessonContinue();
 
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("We can find the final answer by combining any like terms and "
-                       "simplifying."));
-    LessonContinue();
-
-    RuleLessons::WipeThenWrite(QStringLiteral("The final answer is:"));
-    wbLocate(3.3, 3);
-    wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
-    wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
-    LessonLocate(14.5, 6);
-    WordWraps(QStringLiteral("= ") + p_.finalAnswer);
-    GetCursorRowCol();
-    kbDrawBoxInverse(14.5, 7.5, 14.5, gCurCol - 0.5);
-    LessonContinue();
+    ShowFinalAnswer(p_.finalAnswer, 6);
 }
 
 void Lesson::ConceptScreen1()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("In this lesson we will learn how to find the derivative of the "
                               "\\cproduct\\z of two functions of x, which we will call u(x) and "
@@ -252,26 +226,8 @@ void Lesson::ConceptScreen1()
 // one move at a time.
 void Lesson::ConceptScreen2()
 {
-    ScreenHeading();
     // 1: the definition of the derivative.
-    LessonLocate(4.2, 1);
-    PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
-    kbPrints(QStringLiteral(" ="));
-    LessonLocate(4.2, 6);
-    kbPrints(QStringLiteral("lim "));
-    PrintFraction(QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")-f(x)"), kDeltaX, 0, 0, 0.2);
-    LessonLocate(5.2, 5.5);
-    kbPrints(kDeltaX);
-    LessonLocate(5.2, 8.8);
-    kbPrints(QStringLiteral("0"));
-    PrintSymbolFontArrow(0, 5.2, 7.5, kWhite);
-    int16_t columns = 38;
-    float height = 5;
-    wbPrepare(20, columns, height, kWhite, kBlack);
-    wbShow();
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("Let's begin with the definition of the \\rderivative\\z of the function "
-                       "y = f(x), which is shown above."));
+    ShowDerivativeDefinition();
     LessonContinue();
 
     // 2 to 7: f(x) = u(x)v(x) put into the numerator.
@@ -280,7 +236,13 @@ void Lesson::ConceptScreen2()
                QStringLiteral(")v(x+") + kDeltaX + QStringLiteral(")."));
     LessonContinue();
 
-    Anim2(3.2, 4, 36, 3, 2, 3.8, 75, 0);
+    LessonMoveFine({.row = 3.2,
+                    .col = 4,
+                    .width = 36,
+                    .height = 3,
+                    .direction = kit::Down,
+                    .distance = 3.8,
+                    .speed = 75});
     LessonContinue();
 
     SetColor(kCyan);
@@ -289,8 +251,8 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    Anim2(6.2, 23, 8, 1, 3, 5, 100, 1);
-    Anim2(6.2, 18, 8, 1, 2, 1, 100, 1);
+    Slide(6.2, 23, 8, 1, kit::Left, 5);
+    Slide(6.2, 18, 8, 1, kit::Down, 1);
     LessonLocate(7.2, 18);
     WordWraps(QStringLiteral("u(x)v(x)"));
     kbDrawHorizLine(8.05f, 10, 25, 3);
@@ -303,10 +265,10 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    Anim2(6.2, 18, 14, 1, 3, 8, 100, 1);
+    Slide(6.2, 18, 14, 1, kit::Left, 8);
     kbDrawHorizLine(8.05f, 10, 32, 3);
-    Anim2(7.2, 10, 16, 1, 4, 7, 100, 1);
-    Anim2(6.2, 10, 14, 1, 2, 1, 100, 1);
+    Slide(7.2, 10, 16, 1, kit::Right, 7);
+    Slide(6.2, 10, 14, 1, kit::Down, 1);
     LessonLocate(7.2, 10);
     WordWraps(QStringLiteral("u(x+") + kDeltaX + QStringLiteral(")v(x+") + kDeltaX +
               QStringLiteral(")"));
@@ -318,10 +280,10 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     MultiAnim(8.8, 15, 2, 1, QStringLiteral("D01R12U01"), 100, 0, 0);
-    Anim2(7.2, 24, 9, 3, 2, 4, 100, 1);
+    Slide(7.2, 24, 9, 3, kit::Down, 4);
     kbDrawHorizLine(8.05f, 10, 35, 3);
     kbDrawHorizLine(12.05f, 10, 32, 3);
-    Anim2(7.2, 5.4, 4.5, 3, 3, 0.4, 100, 1);
+    Slide(7.2, 5.4, 4.5, 3, kit::Left, 0.4);
     Bracket2(8, 9.35f, 3, 0.4f, QStringLiteral("L"));
     Bracket2(12, 32.6f, 3, 0.4f, QStringLiteral("R"));
     LessonLocate(8, 37);
@@ -346,8 +308,8 @@ void Lesson::ConceptScreen2()
     WordWrap(QStringLiteral("v(x)u(x+") + kDeltaX + QStringLiteral(")"));
     LessonContinue();
 
-    Anim2(10.5, 24, 10, 4, 3, 3, 100, 1);
-    Anim2(12.8, 24, 2, 1, 3, 5, 100, 1);
+    Slide(10.5, 24, 10, 4, kit::Left, 3);
+    Slide(12.8, 24, 2, 1, kit::Left, 5);
     LessonContinue();
 
     // 14 to 17: the common factors taken out.
@@ -356,27 +318,27 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     MultiAnim(7.2, 25, 7, 1, QStringLiteral("U01L15D01"), 100, 1, 0);
-    Anim2(7.2, 17, 8, 1, 4, 1, 100, 1);
+    Slide(7.2, 17, 8, 1, kit::Right, 1);
     LessonLocate(7.2, 17);
     kbPrint(QStringLiteral("["));
-    Anim2(7.2, 32, 4, 1, 3, 1, 100, 1);
+    Slide(7.2, 32, 4, 1, kit::Left, 1);
     LessonLocate(7.2, 35);
     kbPrint(QStringLiteral("]"));
-    Anim2(6.5, 31, 7, 4, 3, 5, 100, 1);
+    Slide(6.5, 31, 7, 4, kit::Left, 5);
     LessonContinue();
 
     MultiAnim(11.2, 26, 4, 1, QStringLiteral("U01L16D01"), 100, 1, 0);
-    Anim2(11.2, 14, 12, 1, 4, 1, 100, 1);
+    Slide(11.2, 14, 12, 1, kit::Right, 1);
     LessonLocate(11.2, 14);
     kbPrint(QStringLiteral("["));
     LessonLocate(11.2, 27);
     kbPrint(QStringLiteral("]"));
     LessonContinue();
 
-    Anim2(8.8, 15, 2, 1, 4, 8, 100, 1);
-    Anim2(10.5, 30, 1, 4, 3, 2, 100, 1);
-    Anim2(7.2, 10, 7, 1, 2, 0.8, 100, 1);
-    Anim2(11.2, 10, 4, 1, 2, 0.8, 100, 1);
+    Slide(8.8, 15, 2, 1, kit::Right, 8);
+    Slide(10.5, 30, 1, 4, kit::Left, 2);
+    Slide(7.2, 10, 7, 1, kit::Down, 0.8);
+    Slide(11.2, 10, 4, 1, kit::Down, 0.8);
     LessonContinue();
 
     // 18 and 19: the limit of a sum as the sum of two limits.
@@ -397,24 +359,13 @@ void Lesson::ConceptScreen2()
     LessonContinue();
 
     // 20 to 26: the second fraction becomes du/dx, and u(x + Delta x) becomes u(x).
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("From the definition of the derivative of u(x), we can re-write the "
-                       "second fraction."));
+    FractionBecomesDerivative(u'u', QStringLiteral("second"), 14, 12, 8.5f);
     LessonContinue();
 
-    Bracket(14, 14, 14, 3);
-    LessonLocate(16, 20);
-    PrintFraction(QStringLiteral("du"), QStringLiteral("dx"), 0, 0, 0.2);
-    LessonContinue();
-
-    Anim2(15.2, 14, 14, 3, 1, 4, 100, 1);
-    kbDrawBoxFilled(12, 5, 14, 8.5f, kBlue);
-    LessonContinue();
-
-    Anim2(10.5, 9, 5, 4, 4, 6, 100, 1);
-    Anim2(10.5, 15, 7, 4, 4, 5.5, 100, 1);
-    Anim2(10.5, 20.5, 8, 4, 4, 12.4, 100, 1);
-    Anim2(10.5, 33.1, 8, 4, 1, 4, 100, 1);
+    Slide(10.5, 9, 5, 4, kit::Right, 6);
+    Slide(10.5, 15, 7, 4, kit::Right, 5.5);
+    Slide(10.5, 20.5, 8, 4, kit::Right, 12.4);
+    Slide(10.5, 33.1, 8, 4, kit::Up, 4);
     LessonContinue();
 
     RuleLessons::WipeThenWrite(QStringLiteral("When ") + kDeltaX +
@@ -428,28 +379,17 @@ void Lesson::ConceptScreen2()
     SetColor(kWhite);
     LessonContinue();
 
-    Anim2(9, 10, 7, 0.9, 1, 1, 100, 1);
+    Slide(9, 10, 7, 0.9, kit::Up, 1);
     LessonLocate(8, 11.5);
     kbPrints(QStringLiteral("u(x)"));
-    Anim2(8, 11.5, 4, 1, 3, 1.5, 100, 1);
-    Anim2(6.5, 17, 25, 4, 3, 3, 100, 1);
+    Slide(8, 11.5, 4, 1, kit::Left, 1.5);
+    Slide(6.5, 17, 25, 4, kit::Left, 3);
     LessonContinue();
 
     // 27 to 29: the first fraction becomes dv/dx.
-    RuleLessons::WipeThenWrite(
-        QStringLiteral("From the definition of the derivative of v(x), we can re-write the "
-                       "first fraction."));
-    LessonContinue();
-
-    Bracket(10, 14, 14, 3);
-    LessonLocate(12, 20);
-    PrintFraction(QStringLiteral("dv"), QStringLiteral("dx"), 0, 0, 0.2);
-    LessonContinue();
-
-    Anim2(11.2, 14, 14, 3, 1, 4, 100, 1);
-    kbDrawBoxFilled(7, 5, 9, 8.35f, kBlue);
-    Anim2(6.5, 20, 20, 4, 3, 6, 100, 1);
-    Anim2(6.5, 22, 15, 4, 3, 6, 100, 1);
+    FractionBecomesDerivative(u'v', QStringLiteral("first"), 10, 7, 8.35f);
+    Slide(6.5, 20, 20, 4, kit::Left, 6);
+    Slide(6.5, 22, 15, 4, kit::Left, 6);
     LessonContinue();
 
     // 30: the rule, framed in the wiper box.
@@ -476,7 +416,6 @@ void Lesson::ConceptScreen2()
 
 void Lesson::ConceptScreen3()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("Now let's look at some examples."));
     LessonContinue();

@@ -1,13 +1,12 @@
 #include "lessons/unit2/Quotient_Rule.h"
 
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/nice_heading.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
@@ -41,25 +40,13 @@ int VisibleLength(const QString &markup)
     return markup.size() - markup.count(QLatin1Char('^'));
 }
 
-class Lesson final : public LessonTemplate
+class Lesson final : public RuleLessons::RuleLesson
 {
   protected:
     QString title() const override { return kTitle; }
-    int16_t screenCount() const override { return 3; }
-
-    void conceptScreen(int16_t k) override
+    QString screenTitle() const override
     {
-        switch (k) {
-        case 1:
-            ConceptScreen1();
-            break;
-        case 2:
-            ConceptScreen2();
-            break;
-        default:
-            ConceptScreen3();
-            break;
-        }
+        return QStringLiteral("The Derivative of y = u(x)/v(x)");
     }
 
     void problem() override
@@ -68,18 +55,7 @@ class Lesson final : public LessonTemplate
         statementRow_ = 7;
         ShowQuotientProblem();
         MakeQuotientChoices(p_);
-        // Boxes A to D and "None of the above", checked once more as they are shown. Every
-        // choice has the denominator (v)^2, so the numerators carry the comparison.
-        kit::FiveChoices shown(2, int(p_.correct));
-        for (int i = 1; i <= 4; ++i)
-            shown.set(i, {p_.choices(i), PolyValue(p_.numerators(i))});
-        if (p_.correct == 5)
-            shown.setAnswerValue(PolyValue(p_.numerators(5)));
-        shown.finish();
-        LessonUseChoices(shown);
-        picAnswerSetParameters(1, 12, 1, 22, 0, 35, 50, 16);
-        answerRow = row;
-        LessonShowChoices();
+        ShowRuleChoices(p_.choices, p_.numerators, p_.correct, 35);
     }
 
     void workedSolution() override;
@@ -92,11 +68,6 @@ class Lesson final : public LessonTemplate
         LessonLocate(statementRow_, 4);
         WordWrap(QStringLiteral("y = (") + p_.uText + QStringLiteral(")/(") + p_.vText +
                  QStringLiteral(")"));
-    }
-
-    void ScreenHeading()
-    {
-        RuleLessons::ScreenHeading(QStringLiteral("The Derivative of y = u(x)/v(x)"));
     }
 
     // A prime followed by "(x)": the print position steps back 0.3 column between the two, so
@@ -114,9 +85,9 @@ class Lesson final : public LessonTemplate
         wbWordWraps(after);
     }
 
-    void ConceptScreen1();
-    void ConceptScreen2();
-    void ConceptScreen3();
+    void ConceptScreen1() override;
+    void ConceptScreen2() override;
+    void ConceptScreen3() override;
 
     QuotientProblem p_;
     double statementRow_ = 0;
@@ -128,17 +99,7 @@ void Lesson::workedSolution()
     statementRow_ = 6.5;
     ShowQuotientProblem();
     MakeQuotientChoices(p_);
-    kbDrawHorizLine(7.8f, 1, 40, 3);
-    LessonContinue();
-
-    int16_t columns = 38;
-    float height = 5.5f;
-    wbPrepare(19.5f, columns, height, kWhite, kBlack);
-    wbShow();
-
-    WipeThenWrite(QStringLiteral("To find the derivative dy/dx, we should see if y is in a form "
-                                 "that allows us to use one of the formulas we have learned."));
-    LessonContinue();
+    BeginWorkedSolution();
 
     WipeThenWrite(QStringLiteral("We see that we have the following form:"));
     wbLocate(2.9, 13);
@@ -229,38 +190,18 @@ void Lesson::workedSolution()
               QStringLiteral(")]/(") + p_.vText + QStringLiteral(")^2^"));
     LessonContinue();
 
-    WipeThenWrite(QStringLiteral("Let's simplify the two products:"));
-    wbLocate(2.5, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.vText + QStringLiteral(")(") + p_.duText +
-               QStringLiteral(") = ") + p_.vDuText);
-    wbLocate(4, 1);
-    wbWordWrap(QStringLiteral("   (") + p_.uText + QStringLiteral(")(") + p_.dvText +
-               QStringLiteral(") = ") + p_.uDvText);
-    LessonContinue();
+    SimplifyProducts(p_.vText, p_.duText, p_.vDuText, p_.uText, p_.dvText, p_.uDvText);
 
     LessonLocate(13.25, 4);
     WordWraps(QStringLiteral("= [(") + p_.vDuText + QStringLiteral(")-(") + p_.uDvText +
               QStringLiteral(")]/(") + p_.vText + QStringLiteral(")^2^"));
     LessonContinue();
 
-    WipeThenWrite(QStringLiteral("We can find the final answer by combining any like terms and "
-                                 "simplifying."));
-    LessonContinue();
-
-    WipeThenWrite(QStringLiteral("The final answer is:"));
-    wbLocate(3.3, 3);
-    wbPrintFraction2(QStringLiteral("dy"), QStringLiteral("dx"), 0.8);
-    wbWordWrap(QStringLiteral(" = ") + p_.finalAnswer);
-    LessonLocate(14.5, 4);
-    WordWraps(QStringLiteral("= ") + p_.finalAnswer);
-    GetCursorRowCol();
-    kbDrawBoxInverse(14.5, 5.5, 14.5, gCurCol - 0.5);
-    LessonContinue();
+    ShowFinalAnswer(p_.finalAnswer, 4);
 }
 
 void Lesson::ConceptScreen1()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("In the previous lesson we learned how to find the derivative of "
                               "the \\cproduct\\z of two functions of x."));
@@ -275,7 +216,6 @@ void Lesson::ConceptScreen1()
 // rule in prime notation.
 void Lesson::ConceptScreen2()
 {
-    ScreenHeading();
     LessonLocate(4, 1);
     WordWrap38(QStringLiteral("If u(x) and v(x) are functions of x, we can write their quotient "
                               "as follows:"));
@@ -319,7 +259,14 @@ void Lesson::ConceptScreen2()
     RestoreEraseBackground();
     LessonContinue();
 
-    Anim2(15, 1, 40, 9, 1, 11, 75, 1);
+    LessonMoveFine({.row = 15,
+                    .col = 1,
+                    .width = 40,
+                    .height = 9,
+                    .direction = kit::Up,
+                    .distance = 11,
+                    .speed = 75,
+                    .erase = 1});
     LessonLocate(14, 1);
     WordWrap(QStringLiteral("We can also write the rule using"));
     WordWrap(QStringLiteral("\\cprime notation\\z as follows:"));
@@ -343,7 +290,6 @@ void Lesson::ConceptScreen2()
 
 void Lesson::ConceptScreen3()
 {
-    ScreenHeading();
     LessonLocate(4.2, 1);
     WordWrap38(QStringLiteral("Now let's look at some examples that will help us learn how to "
                               "find the derivative of the quotient of two functions."));

@@ -1,11 +1,11 @@
 #include "lessons/unit2/derivative_rules.h"
 
+#include "engine/boxes/symbol_font.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/cell_drawing.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
-#include "engine/text/symbol_font.h"
 #include "platform/colors.h"
 
 #include <QString>

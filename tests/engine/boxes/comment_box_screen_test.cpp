@@ -6,7 +6,7 @@
 
 #include "engine/boxes/notes_gallery.h"
 #include "engine/text/grid.h"
-#include "engine/text/header.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/runtime.h"
 

@@ -3,7 +3,7 @@
 #include "comment_box_fixture.h"
 
 #include "engine/boxes/notes_gallery.h"
-#include "engine/text/header.h"
+#include "lesson/header.h"
 #include "platform/fonts.h"
 #include "platform/runtime.h"
 #include "resources/gallery_pictures.h"

@@ -3,7 +3,7 @@
 #include "wiper_box_fixture.h"
 
 #include "engine/boxes/wiper_box2.h"
-#include "engine/text/header.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/runtime.h"
 #include "resources/glyph_sheet.h"

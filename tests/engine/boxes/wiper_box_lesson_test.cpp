@@ -4,9 +4,9 @@
 #include "wiper_box_fixture.h"
 
 #include "engine/text/grid.h"
-#include "engine/text/header.h"
 #include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"

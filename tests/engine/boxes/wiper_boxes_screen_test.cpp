@@ -6,7 +6,7 @@
 
 #include "engine/boxes/wiper_box2.h"
 #include "engine/text/grid.h"
-#include "engine/text/header.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"

@@ -1,7 +1,7 @@
 #include "drawing_fixture.h"
 
 #include "engine/graphics/cell_drawing.h"
-#include "engine/text/header.h"
+#include "lesson/header.h"
 #include "platform/fatal.h"
 
 namespace

@@ -3,7 +3,7 @@
 // parts of the program build (the wiper box and a comment box), with helpers that read the
 // drawing back: the bounding box of a colour and the pixels that changed.
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/lesson_window_fixture.h"
 #include "support/scripted_questions.h"
 

@@ -2,9 +2,9 @@
 // lines, printing at graph coordinates and rotated labels.
 
 #include "engine/graphics/graph_panels.h"
-#include "engine/text/header.h"
 #include "engine/text/lesson_window_fixture.h"
 #include "engine/text/utilities.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
 

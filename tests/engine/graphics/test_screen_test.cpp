@@ -3,10 +3,10 @@
 
 #include "drawing_fixture.h"
 
+#include "engine/boxes/nice_heading.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/graphics/marks.h"
-#include "engine/text/nice_heading.h"
 #include "platform/random.h"
 
 #include <QDir>

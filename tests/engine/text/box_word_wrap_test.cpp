@@ -1,9 +1,9 @@
 // Word wrap into any picture box, and the Symbol-font characters printed through it.
 
+#include "engine/boxes/symbol_font.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/text/box_word_wrap.h"
 #include "engine/text/lesson_window_fixture.h"
-#include "engine/text/symbol_font.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 

@@ -1,7 +1,7 @@
 #include "lesson_window_fixture.h"
 
+#include "engine/graphics/radicals.h"
 #include "engine/text/fractions.h"
-#include "engine/text/radicals.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/word_wrap.h"
 #include "platform/fatal.h"

@@ -1,5 +1,6 @@
 #include "lesson_window_fixture.h"
 
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/runtime.h"
 #include "support/scripted_questions.h"

@@ -1,5 +1,6 @@
 #include "engine/text/utilities.h"
 
+#include "engine/text/text_state.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

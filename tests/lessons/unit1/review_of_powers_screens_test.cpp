@@ -4,6 +4,7 @@
 // goes to the test output folder.
 
 #include "engine/graphics/animation.h"
+#include "engine/text/text_state.h"
 #include "lesson/catalogue.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
@@ -69,6 +70,9 @@ class ReviewOfPowersScreens : public ::testing::Test
     void runPass()
     {
         QTimer timer;
+        // A wait is told by the moment it began; none has begun yet (the timer may fire while
+        // the lesson draws its first screen, before its first wait).
+        gWaitStartTime = -1;
         double lastWait = -1;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (!frmPR || gAnimActive == 1 || gDelayActive == 1)

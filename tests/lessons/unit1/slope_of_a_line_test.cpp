@@ -1,5 +1,6 @@
 #include "lessons/unit1/The_Slope_of_a_Line.h"
 
+#include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "lesson/answer_cycle.h"

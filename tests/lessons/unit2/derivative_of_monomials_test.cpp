@@ -162,6 +162,9 @@ TEST_F(DerivativeOfMonomialsTest, TheWindowShowsTheProblemOfItsSeedAndItsExplana
         if (!explained && (keyBox == 0 || seed == 249)) {
             explained = true;
             SaveScreenshot(QStringLiteral("derivative_of_monomials-problem"));
+            // The review in a unit test shows the same problem, box for box.
+            EXPECT_EQ(RunUnitTestReview(M::RunLesson, kTitle, seed),
+                      pass.window + '\n' + pass.boxes.join('|'));
             const Pass worked =
                 RunUnitTestPass(M::RunLesson, kTitle, seed, UnitTestMode::Explanation);
             ASSERT_FALSE(worked.waits.isEmpty());

@@ -201,6 +201,9 @@ TEST_F(DerivativeOfSumOfMonomialsTest, TheWindowShowsTheProblemOfItsSeedAndItsEx
 
         if (seed == 7) {
             SaveScreenshot(QStringLiteral("derivative_of_sum_of_monomials-problem"));
+            // The review in a unit test shows the same problem, box for box.
+            EXPECT_EQ(RunUnitTestReview(S::RunLesson, kTitle, seed),
+                      pass.window + '\n' + pass.boxes.join('|'));
             const Pass worked =
                 RunUnitTestPass(S::RunLesson, kTitle, seed, UnitTestMode::Explanation);
             ASSERT_EQ(worked.waits.size(), 14);

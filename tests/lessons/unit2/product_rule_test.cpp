@@ -1,22 +1,18 @@
 // Product Rule: every seed's problem, its key worked out here from u and v and its four other
-// boxes; problems as the unit test shows them, read back from the screen; the practice retry and
-// explanation, the lesson test and its review, and the concept screens and an example from the
-// menu, with a picture of every screen.
+// boxes; problems as the unit test shows them, read back from the screen; explanations; the
+// concept screens and an example from the menu, with a picture of every screen. (The practice
+// and lesson-test flows are in rule_lessons_flows_test.cpp.)
 
 #include "lesson/dispatcher.h"
-#include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
-#include "lesson/test_forms.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "poly_arithmetic.h"
 #include "shell/frm_menu.h"
-#include "support/scripted_questions.h"
 
-#include <QPushButton>
 #include <QSet>
 #include <set>
 
@@ -179,60 +175,6 @@ TEST_F(ProductRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
     EXPECT_EQ(kinds.size(), 4u);
 }
 
-TEST_F(ProductRuleTest, PracticeRetryShowsTheSameProblemAndTheExplanationExplainsIt)
-{
-    SelectInMenu(kTitle);
-    QString firstWindow, firstBoxes, explanationStatement;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9) {
-            LessonDriver::clickSection(3);
-            return;
-        }
-        if (gProblemMode == 3 && explanationStatement.isEmpty())
-            explanationStatement = WindowText().section('\n', 1, 2);
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int n) {
-        if (n == 0) {
-            EXPECT_EQ(gProblemMode, 2);
-            firstWindow = WindowText();
-            firstBoxes = BoxTexts().join('|');
-            SaveScreenshot(QStringLiteral("product_rule-practice"));
-        } else {
-            EXPECT_EQ(gProblemMode, 1);
-            EXPECT_EQ(WindowText(), firstWindow);
-            EXPECT_EQ(BoxTexts().join('|'), firstBoxes);
-        }
-        LessonDriver::clickAnswerBox(1);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(0)->click(); // try again
-                    })
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(2)->click(); // explanation
-                    })
-        .expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
-            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // leave the lesson
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(driver.answerWaits(), 2);
-    EXPECT_FALSE(explanationStatement.isEmpty());
-    EXPECT_EQ(explanationStatement, firstWindow.section('\n', 1, 2));
-    Poly u, v, eu, ev;
-    ASSERT_TRUE(ReadFactors(firstWindow, u, v));
-    ASSERT_TRUE(ReadFactors(explanationStatement, eu, ev));
-    EXPECT_EQ(eu, u);
-    EXPECT_EQ(ev, v);
-    EXPECT_TRUE(frmMenu->isVisible());
-}
-
 TEST_F(ProductRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)
 {
     SelectInMenu(kTitle);
@@ -248,60 +190,6 @@ TEST_F(ProductRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEvery
     EXPECT_TRUE(Flat(screens[3]).contains(QStringLiteral("lim")));
     EXPECT_TRUE(Flat(screens[33]).contains(QStringLiteral("Now let's look at some examples.")));
     EXPECT_EQ(walk.exampleWaits, 16);
-    EXPECT_TRUE(frmMenu->isVisible());
-}
-
-TEST_F(ProductRuleTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
-{
-    SelectInMenu(kTitle);
-    QStringList problems;
-    QString reviewWindow, explanationWindow;
-    bool testDone = false;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9 && !testDone)
-            LessonDriver::clickSection(4);
-        else if (gProblemMode == 9)
-            LessonDriver::clickNavigate(3);
-        else {
-            if (gProblemMode == 8 && explanationWindow.isEmpty())
-                explanationWindow = WindowText();
-            LessonDriver::clickContinue();
-        }
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 6);
-        problems << WindowText();
-        LessonDriver::clickAnswerBox(1);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmLessonTestResults"),
-                    [&](QDialog &dialog) {
-                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(3)->click();
-                    })
-        .expectForm(QStringLiteral("frmTestProbReview"),
-                    [&](QDialog &dialog) {
-                        EXPECT_EQ(gProblemMode, 7);
-                        reviewWindow = WindowText();
-                        static_cast<FrmTestProbReview &>(dialog).cmdExplanation->click();
-                    })
-        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
-            EXPECT_TRUE(
-                WindowText().startsWith(QStringLiteral("Explanation: Lesson Test Problem 3")));
-            testDone = true;
-            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(problems.size(), 5);
-    EXPECT_EQ(reviewWindow.section('\n', 1), problems[2].section('\n', 1));
-    Poly u, v, eu, ev;
-    ASSERT_TRUE(ReadFactors(problems[2], u, v));
-    ASSERT_TRUE(ReadFactors(explanationWindow, eu, ev));
-    EXPECT_EQ(eu, u);
-    EXPECT_EQ(ev, v);
     EXPECT_TRUE(frmMenu->isVisible());
 }
 

@@ -1,23 +1,21 @@
 // Quotient Rule: every seed's problem, its key worked out here from u and v (and checked against
 // a difference quotient) and its four other boxes; problems as the unit test shows them, read
-// back from the screen; the practice retry and explanation, the lesson test and its review, and
-// the concept screens and an example from the menu, with a picture of every screen.
+// back from the screen; explanations; the concept screens and an example from the menu, with a
+// picture of every screen, and screen 2 entered from its box. (The practice and lesson-test flows
+// are in rule_lessons_flows_test.cpp.)
 
 #include "engine/text/text_macros.h"
 #include "lesson/dispatcher.h"
-#include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
-#include "lesson/test_forms.h"
 #include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
+#include "platform/surface.h"
 #include "poly_arithmetic.h"
 #include "shell/frm_menu.h"
-#include "support/scripted_questions.h"
 
-#include <QPushButton>
 #include <QSet>
 #include <cmath>
 #include <set>
@@ -219,54 +217,6 @@ TEST_F(QuotientRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
     EXPECT_EQ(kinds.size(), 4u);
 }
 
-TEST_F(QuotientRuleTest, PracticeRetryShowsTheSameProblemAndTheExplanationExplainsIt)
-{
-    SelectInMenu(kTitle);
-    QString firstWindow, firstBoxes, explanationStatement;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9) {
-            LessonDriver::clickSection(3);
-            return;
-        }
-        if (gProblemMode == 3 && explanationStatement.isEmpty())
-            explanationStatement = WindowText().section('\n', 1, 2);
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int n) {
-        if (n == 0) {
-            EXPECT_EQ(gProblemMode, 2);
-            firstWindow = WindowText();
-            firstBoxes = BoxTexts().join('|');
-            SaveScreenshot(QStringLiteral("quotient_rule-practice"));
-        } else {
-            EXPECT_EQ(gProblemMode, 1);
-            EXPECT_EQ(WindowText(), firstWindow);
-            EXPECT_EQ(BoxTexts().join('|'), firstBoxes);
-        }
-        LessonDriver::clickAnswerBox(1);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(0)->click(); // try again
-                    })
-        .expectForm(QStringLiteral("frmCorrect"),
-                    [](QDialog &dialog) {
-                        static_cast<FrmCorrect &>(dialog).cmdOption(2)->click(); // explanation
-                    })
-        .expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
-            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // leave the lesson
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(driver.answerWaits(), 2);
-    EXPECT_EQ(explanationStatement, firstWindow.section('\n', 1, 2));
-    EXPECT_TRUE(frmMenu->isVisible());
-}
-
 TEST_F(QuotientRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)
 {
     SelectInMenu(kTitle);
@@ -293,58 +243,43 @@ TEST_F(QuotientRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEver
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
-TEST_F(QuotientRuleTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
+// Screen 2 entered from its box: the quotient, the card, the slide that takes the card up to
+// row 4 and leaves nothing of it below, and the prime form; then screen 3 and the examples.
+TEST_F(QuotientRuleTest, ScreenTwoEnteredDirectlySlidesTheCardUpAndLeavesNothingOfItBelow)
 {
-    SelectInMenu(kTitle);
-    QStringList problems;
-    QString reviewWindow, explanationWindow;
-    bool testDone = false;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9 && !testDone)
-            LessonDriver::clickSection(4);
-        else if (gProblemMode == 9)
-            LessonDriver::clickNavigate(3);
-        else {
-            if (gProblemMode == 8 && explanationWindow.isEmpty())
-                explanationWindow = WindowText();
-            LessonDriver::clickContinue();
-        }
+    if (!frmPR)
+        LoadFrmPR()->show();
+    gLessonName = kTitle;
+    gLessonPart = 1;
+    gScreenNum = 2;
+    QStringList waits;
+    QImage afterSlide;
+    driver.onContinue = [&](int n) {
+        waits << WindowText();
+        if (n == 3)
+            afterSlide = frmPR->pnlLesson->image();
+        LessonDriver::clickContinue();
     };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 6);
-        problems << WindowText();
-        LessonDriver::clickAnswerBox(1);
+    Quotient_Rule::RunLesson();
+
+    ASSERT_EQ(waits.size(), 5); // four on screen 2, one on screen 3
+    EXPECT_TRUE(Flat(waits[0]).contains(QStringLiteral("we can write their quotient")));
+    EXPECT_FALSE(Flat(waits[0]).contains(QStringLiteral("In the previous lesson")));
+    EXPECT_EQ(gLessonPart, 2); // on to the examples
+    // The card's light cyan: rows 4 to 11.8 after the slide, none from row 13 down.
+    ASSERT_FALSE(afterSlide.isNull());
+    const QRgb card = qRgb(192, 255, 255);
+    const auto countCard = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < afterSlide.width(); ++x)
+                n += (afterSlide.pixel(x, y) & 0xFFFFFF) == (card & 0xFFFFFF);
+        return n;
     };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmLessonTestResults"),
-                    [&](QDialog &dialog) {
-                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(3)->click();
-                    })
-        .expectForm(QStringLiteral("frmTestProbReview"),
-                    [&](QDialog &dialog) {
-                        EXPECT_EQ(gProblemMode, 7);
-                        reviewWindow = WindowText();
-                        static_cast<FrmTestProbReview &>(dialog).cmdExplanation->click();
-                    })
-        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
-            EXPECT_TRUE(
-                WindowText().startsWith(QStringLiteral("Explanation: Lesson Test Problem 3")));
-            testDone = true;
-            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(problems.size(), 5);
-    EXPECT_EQ(reviewWindow.section('\n', 1), problems[2].section('\n', 1));
-    Poly u, v, eu, ev;
-    ASSERT_TRUE(ReadFactors(problems[2], u, v));
-    ASSERT_TRUE(ReadFactors(explanationWindow, eu, ev));
-    EXPECT_EQ(eu, u);
-    EXPECT_EQ(ev, v);
-    EXPECT_TRUE(frmMenu->isVisible());
+    const auto rowTop = [](double row) { return int(5 + 25 * (row - 2)); };
+    EXPECT_GT(countCard(rowTop(4), rowTop(11.8)), 10000);
+    EXPECT_EQ(countCard(rowTop(13), afterSlide.height()), 0);
+    SaveScreenshot(QStringLiteral("quotient_rule-screen2-entered"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
+#include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
@@ -183,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Unit3, Unit3FlowsTest,
                                                       The_Chain_Rule::kTitle, 5},
                                            LessonCase{"higher_order",
                                                       &Higher_Order_Differentiation::RunLesson,
-                                                      Higher_Order_Differentiation::kTitle, 11}),
+                                                      Higher_Order_Differentiation::kTitle, 11},
+                                           LessonCase{"min_max_quadratic",
+                                                      &Min_Max_of_Quadratic_Functions::RunLesson,
+                                                      Min_Max_of_Quadratic_Functions::kTitle, 4}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

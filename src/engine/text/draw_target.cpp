@@ -1,18 +1,19 @@
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 
 #include "engine/text/text_state.h"
-#include "lesson/frm_pr.h"
 #include "platform/fatal.h"
-#include "platform/fixed_array.h"
+#include "platform/runtime.h"
 #include "platform/surface.h"
 
 #include <QPointer>
+#include <QWidget>
 
 int16_t gDrawTarget = 0;
 
 namespace
 {
 
+LessonSurfaces gLessonSurfaces;
 QPointer<pf::PictureBox> gRegisteredWiperBox;
 QPointer<pf::PictureBox> gRegisteredCommentBoxes[5];
 
@@ -23,15 +24,47 @@ QPointer<pf::PictureBox> gRegisteredCommentBoxes[5];
 
 } // namespace
 
+void RegisterLessonSurfaces(const LessonSurfaces &surfaces)
+{
+    gLessonSurfaces = surfaces;
+}
+
+void ReleaseLessonSurfaces()
+{
+    gLessonSurfaces = LessonSurfaces();
+}
+
+const LessonSurfaces &Surfaces()
+{
+    return gLessonSurfaces;
+}
+
+pf::PictureBox &LessonPanel()
+{
+    if (gLessonSurfaces.panel == nullptr)
+        NoSuchBox(QStringLiteral("the lesson window is not loaded"), 0);
+    return *gLessonSurfaces.panel;
+}
+
+void DisableAnimSpeed()
+{
+    if (gLessonSurfaces.animationSpeed)
+        gLessonSurfaces.animationSpeed->setEnabled(false);
+}
+
+void EnableAnimSpeed()
+{
+    if (gLessonSurfaces.animationSpeed)
+        gLessonSurfaces.animationSpeed->setEnabled(true);
+}
+
 DrawSurface DrawTargetSurface(int16_t target)
 {
     DrawSurface s;
     s.cellWidth = gCellWidth;
     s.cellHeight = gCellHeight;
     if (target == 0) {
-        if (frmPR == nullptr || frmPR->pnlLesson == nullptr)
-            NoSuchBox(QStringLiteral("the lesson window is not loaded"), target);
-        s.box = frmPR->pnlLesson;
+        s.box = &LessonPanel();
         s.frame = CellFrame::LessonWindow;
         s.originX = gLeftMargin;
         s.originY = gTopMargin;
@@ -40,8 +73,8 @@ DrawSurface DrawTargetSurface(int16_t target)
     }
     if (target < 0) {
         s.box = gRegisteredWiperBox;
-        if (s.box == nullptr && frmPR != nullptr)
-            s.box = frmPR->picWiperBox;
+        if (s.box == nullptr)
+            s.box = gLessonSurfaces.wiperBox;
         if (s.box == nullptr)
             NoSuchBox(QStringLiteral("the wiper box is not built"), target);
         s.frame = CellFrame::WiperBox;
@@ -76,4 +109,15 @@ void RegisterDrawTargetBox(int16_t target, pf::PictureBox *box)
     if (target < 1 || target > 5)
         pf::SubscriptOutOfRange();
     gRegisteredCommentBoxes[target - 1] = box;
+}
+
+void DrawHorizBar(const DrawSurface &s, double rp, double col1, double col2, int thickness,
+                  int32_t colr)
+{
+    const double w = s.cellWidth;
+    const double h = s.cellHeight;
+    const int y = pf::CInt(s.T(rp) + h / 2);
+    const int x1 = pf::CInt(s.L(col1));
+    const int x2 = pf::CInt(s.L(col2) + w - 1);
+    s.box->LineBox(x1, y, x2, y + thickness - 1, colr, true);
 }

@@ -1,7 +1,8 @@
-#include "lesson_window_fixture.h"
+#include "engine/text/lesson_window_fixture.h"
 
-#include "engine/text/header.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/runtime.h"
 

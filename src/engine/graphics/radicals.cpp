@@ -1,4 +1,4 @@
-#include "engine/text/radicals.h"
+#include "engine/graphics/radicals.h"
 
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"

@@ -1,6 +1,6 @@
-#include "engine/boxes/box_controls.h"
+#include "lesson/box_controls.h"
 
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"

@@ -1,7 +1,7 @@
-#include "engine/text/nice_heading.h"
+#include "engine/boxes/nice_heading.h"
 
 #include "engine/boxes/box_print_info.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"

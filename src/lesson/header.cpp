@@ -1,10 +1,10 @@
-#include "engine/text/header.h"
+#include "lesson/header.h"
 
 #include "engine/boxes/comment_box.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/boxes/wiper_box2.h"
-#include "engine/graphics/draw_target.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
@@ -34,6 +34,25 @@ bool isProblemToAnswer(double mode)
 }
 
 } // namespace
+
+void InitLessonGrid()
+{
+    SetLessonFont(QStringLiteral("Courier New"), -1, 20);
+    gCellHeight = 25;
+    gCellWidth = 16;
+    gLeftMargin = 16;
+    gTopMargin = 5;
+    gwbLeftMargin = 16;
+    gwbTopMargin = 5;
+    gwb2LeftMargin = 16;
+    gwb2TopMargin = 5;
+    gpicUtilityLeftMargin = 16;
+    gpicUtilityTopMargin = 5;
+    gAnswerChoice = 0;
+    gContinue = 0;
+    gRunLessonAgain = 0;
+    gReturnToMenu = 0;
+}
 
 void Header(const QString &title)
 {
@@ -120,14 +139,4 @@ void Header(const QString &title)
 void ReleasegCtrl()
 {
     gCtrl = nullptr;
-}
-
-void DisableAnimSpeed()
-{
-    frmPR->fraAnimSpeed->setEnabled(false);
-}
-
-void EnableAnimSpeed()
-{
-    frmPR->fraAnimSpeed->setEnabled(true);
 }

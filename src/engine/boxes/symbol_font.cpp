@@ -1,10 +1,9 @@
-#include "engine/text/symbol_font.h"
+#include "engine/boxes/symbol_font.h"
 
 #include "engine/boxes/wiper_box.h"
-#include "engine/graphics/draw_target.h"
 #include "engine/text/box_word_wrap.h"
+#include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
-#include "lesson/frm_pr.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 
@@ -21,7 +20,7 @@ void printSymbol(int code, int16_t target, double row, double col, int32_t colou
     pf::PictureBox *box = nullptr;
     if (target == 0) {
         Locate(row, col);
-        box = frmPR->pnlLesson;
+        box = &LessonPanel();
     } else if (target < 0) {
         wbLocate(row, col);
         box = DrawTargetSurface(-1).box;

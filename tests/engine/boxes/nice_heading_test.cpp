@@ -1,8 +1,8 @@
-#include "lesson_window_fixture.h"
+#include "engine/text/lesson_window_fixture.h"
 
 #include "engine/boxes/box_print_info.h"
-#include "engine/graphics/draw_target.h"
-#include "engine/text/nice_heading.h"
+#include "engine/boxes/nice_heading.h"
+#include "engine/text/draw_target.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 

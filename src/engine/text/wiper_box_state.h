@@ -1,7 +1,8 @@
 #pragma once
 // The print state of a wiper box. The first and the second wiper box keep one record each
-// (gWiperBoxState, gWiperBox2State); their fields keep their own names as references
-// (gwbPrintX is gWiperBoxState.PrintX, gwb2PrintX is gWiperBox2State.PrintX, ...).
+// (gWiperBoxState in text_state.h, as the text printers move its print position;
+// gWiperBox2State in engine/boxes/wiper_box2.h); their fields keep their own names as
+// references (gwbPrintX is gWiperBoxState.PrintX, gwb2PrintX is gWiperBox2State.PrintX, ...).
 
 #include <cstdint>
 
