@@ -7,18 +7,6 @@
 #include "lesson/frm_pr.h"
 #include "lesson/kit/random.h"
 #include "lesson/lesson_state.h"
-#include "lessons/unit1/Evaluating_Functions.h"
-#include "lessons/unit1/Review_of_Powers_and_Exponents.h"
-#include "lessons/unit1/The_Coordinate_System.h"
-#include "lessons/unit1/The_Slope_of_a_Line.h"
-#include "lessons/unit2/Derivative_of_Monomials.h"
-#include "lessons/unit2/Derivative_of_Sum_of_Monomials.h"
-#include "lessons/unit2/Product_Rule.h"
-#include "lessons/unit2/Quotient_Rule.h"
-#include "lessons/unit2/The_Derivative.h"
-#include "lessons/unit3/Higher_Order_Differentiation.h"
-#include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
-#include "lessons/unit3/The_Chain_Rule.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/random.h"
@@ -37,58 +25,26 @@
 namespace
 {
 
-// What the dispatcher does with the section bar around a procedure.
-enum class SectionBar {
-    Unchanged,
-    HiddenDuring, // concept-only lessons: hidden for the call, shown again after it
-    UnitTest,     // hidden for the call, shown again only when the unit test has ended
-};
-
 struct DispatchEntry {
-    const char *key; // the full title upper-cased
-    void (*procedure)();
-    SectionBar sectionBar;
+    void (*procedure)() = nullptr;
+    SectionBar sectionBar = SectionBar::Unchanged;
 };
 
-// Titles and their procedures, compared in this order. A procedure that is not part of the
-// program yet is null: its title calls nothing.
-const DispatchEntry kDispatchTable[] = {
-    {"UNIT TEST", Chapter_Test::RunUnitTest, SectionBar::UnitTest},
-    {"REVIEW OF POWERS AND EXPONENTS", Review_of_Powers_and_Exponents::RunLesson,
-     SectionBar::Unchanged},
-    {"EVALUATING FUNCTIONS", &Evaluating_Functions::RunLesson, SectionBar::Unchanged},
-    {"THE COORDINATE SYSTEM", &The_Coordinate_System::RunLesson, SectionBar::Unchanged},
-    {"THE SLOPE OF A LINE", &The_Slope_of_a_Line::RunLesson, SectionBar::Unchanged},
-    {"THE DERIVATIVE", &The_Derivative::RunLesson, SectionBar::HiddenDuring},
-    {"DERIVATIVE OF MONOMIALS", &Derivative_of_Monomials::RunLesson, SectionBar::Unchanged},
-    {"DERIVATIVE OF SUM OF MONOMIALS", &Derivative_of_Sum_of_Monomials::RunLesson,
-     SectionBar::Unchanged},
-    {"PRODUCT RULE", &Product_Rule::RunLesson, SectionBar::Unchanged},
-    {"QUOTIENT RULE", &Quotient_Rule::RunLesson, SectionBar::Unchanged},
-    {"THE CHAIN RULE", &The_Chain_Rule::RunLesson, SectionBar::Unchanged},
-    {"HIGHER ORDER DIFFERENTIATION", &Higher_Order_Differentiation::RunLesson,
-     SectionBar::Unchanged},
-    {"IMPLICIT DIFFERENTIATION", nullptr, SectionBar::Unchanged},
-    {"MIN/MAX OF QUADRATIC FUNCTIONS", &Min_Max_of_Quadratic_Functions::RunLesson,
-     SectionBar::Unchanged},
-    {"MIN/MAX WORD PROBLEMS", nullptr, SectionBar::Unchanged},
-    {"THE INTEGRAL", nullptr, SectionBar::HiddenDuring},
-    {"INTEGRATION OF MONOMIALS I", nullptr, SectionBar::Unchanged},
-    {"INTEGRATION OF MONOMIALS II", nullptr, SectionBar::Unchanged},
-    {"INTEGRATION OF SUM OF MONOMIALS", nullptr, SectionBar::Unchanged},
-    {"INTEGRATION OF DU/U", nullptr, SectionBar::Unchanged},
-    {"AREA UNDER A CURVE", nullptr, SectionBar::Unchanged},
-    {"INTEGRATION BY PARTS", nullptr, SectionBar::Unchanged},
-    {"DERIVATIVE OF TRIG FUNCTIONS:PROOFS", nullptr, SectionBar::HiddenDuring},
-    {"DERIVATIVE OF TRIG FUNCTIONS:PROBLEMS", nullptr, SectionBar::Unchanged},
-    {"INTEGRATION OF TRIG FUNCTIONS", nullptr, SectionBar::Unchanged},
-    {"DIFFERENTIATION/INTEGRATION OF E^U", nullptr, SectionBar::Unchanged},
-    {"DERIVATIVE OF A^NX", nullptr, SectionBar::Unchanged},
-    {"SOLIDS OF REVOLUTION", nullptr, SectionBar::Unchanged},
-    {"L'HOSPITAL'S RULE", nullptr, SectionBar::Unchanged},
-    {"CONVERGENCE/DIVERGENCE OF SEQUENCES", nullptr, SectionBar::Unchanged},
-    {"OURDOCUMENTATION", nullptr, SectionBar::Unchanged},
-};
+// The dispatch table: full titles upper-cased and their procedures. The unit test is the
+// dispatcher's own; every lesson puts itself in with a LessonRegistration. A title that is in
+// the table of no one (a lesson not written yet) calls nothing.
+std::map<QString, DispatchEntry> &dispatchTable()
+{
+    static std::map<QString, DispatchEntry> table{
+        {QStringLiteral("UNIT TEST"), {Chapter_Test::RunUnitTest, SectionBar::UnitTest}}};
+    return table;
+}
+
+const DispatchEntry *findEntry(const QString &key)
+{
+    const auto entry = dispatchTable().find(key);
+    return entry != dispatchTable().end() ? &entry->second : nullptr;
+}
 
 std::map<QString, std::function<void()>> &registeredProcedures()
 {
@@ -212,21 +168,16 @@ void callProcedure(const QString &title)
 {
     std::function<void()> procedure;
     SectionBar sectionBar = SectionBar::Unchanged;
-    bool found = false;
-    for (const DispatchEntry &entry : kDispatchTable) {
-        if (title == QLatin1String(entry.key)) {
-            if (entry.procedure)
-                procedure = entry.procedure;
-            sectionBar = entry.sectionBar;
-            found = true;
-            break;
-        }
+    const DispatchEntry *entry = findEntry(title);
+    if (entry) {
+        procedure = entry->procedure;
+        sectionBar = entry->sectionBar;
     }
     // A stand-in registered by a test runs in place of the program's own procedure.
     const auto registered = registeredProcedures().find(title);
     if (registered != registeredProcedures().end())
         procedure = registered->second;
-    if (!found && !procedure)
+    if (!entry && !procedure)
         return; // a title that matches nothing calls nothing
 
     if (sectionBar != SectionBar::Unchanged)
@@ -243,11 +194,21 @@ void callProcedure(const QString &title)
 std::function<void()> FindLessonProcedure(const QString &title)
 {
     const QString key = pf::UCase(title);
-    for (const DispatchEntry &entry : kDispatchTable)
-        if (key == QLatin1String(entry.key) && entry.procedure)
-            return entry.procedure;
+    if (const DispatchEntry *entry = findEntry(key))
+        return entry->procedure;
     const auto registered = registeredProcedures().find(key);
     return registered != registeredProcedures().end() ? registered->second : nullptr;
+}
+
+LessonRegistration::LessonRegistration(const QString &title, void (*procedure)(),
+                                       SectionBar sectionBar)
+{
+    const QString key = pf::UCase(title);
+    if (procedure == nullptr || findEntry(key) != nullptr)
+        pf::EndWithMessage(QStringLiteral("The lesson \"%1\" is registered twice or without a "
+                                          "procedure")
+                               .arg(title));
+    dispatchTable()[key] = {procedure, sectionBar};
 }
 
 void RegisterLessonProcedure(const QString &title, std::function<void()> procedure)

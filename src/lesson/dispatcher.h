@@ -7,6 +7,24 @@
 #include <QString>
 #include <functional>
 
+// What the dispatcher does with the section bar while a procedure runs.
+enum class SectionBar {
+    Unchanged,
+    HiddenDuring, // concept-only lessons: hidden for the call, shown again after it
+    UnitTest,     // hidden for the call, shown again only when the unit test has ended
+};
+
+// Every lesson puts itself into the dispatch table with one definition in its own .cpp file, at
+// namespace scope:
+//     const LessonRegistration kRegistration{kTitle, &RunLesson};
+// The title is the lesson's full title as the menu lists it (compared upper-cased); a lesson of
+// concept screens only passes SectionBar::HiddenDuring as well. A title registered twice ends
+// the program when it starts.
+struct LessonRegistration {
+    LessonRegistration(const QString &title, void (*procedure)(),
+                       SectionBar sectionBar = SectionBar::Unchanged);
+};
+
 // Runs the visit the main menu chose, from showing the lesson window to showing the menu again.
 void DispatchLesson();
 

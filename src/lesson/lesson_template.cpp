@@ -52,7 +52,7 @@ void LessonTemplate::RunLesson()
         pf::RandomizeFromClock();
         SetupSection();
 
-        if (isOneOf(gProblemMode, {1, 2, 6, 7, 10, 11, 13}))
+        if (IsProblemKindGroupA())
             lessonProblem();
         if (isOneOf(gProblemMode, {3, 4, 8, 12}))
             lessonWorkedSolution();

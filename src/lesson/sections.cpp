@@ -72,6 +72,14 @@ bool isKnownMode(double mode)
 
 } // namespace
 
+bool IsProblemKindGroupA()
+{
+    for (int mode : {1, 2, 6, 7, 10, 11, 13})
+        if (gProblemMode == mode)
+            return true;
+    return false;
+}
+
 void SetupSection()
 {
     if (gLessonPart == 0)

@@ -8,6 +8,7 @@
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
@@ -257,6 +258,25 @@ TEST_F(DispatcherTest, TestLessonPrintsSpecialCharactersAndWaitsForContinue)
     EXPECT_TRUE(returned);
     EXPECT_EQ(frmPR, nullptr);
     EXPECT_TRUE(frmMenu->isVisible());
+}
+
+TEST(LessonRegistrationTest, EveryWrittenLessonIsInTheDispatchTable)
+{
+    // The lessons register themselves; nothing in the dispatcher names them.
+    for (const char *title : {"Review of Powers and Exponents", "Evaluating Functions",
+                              "The Coordinate System", "The Slope of a Line", "The Derivative"})
+        EXPECT_TRUE(FindLessonProcedure(QString::fromLatin1(title))) << title;
+    EXPECT_FALSE(FindLessonProcedure(QStringLiteral("No Such Lesson")));
+}
+
+void aProcedure() {}
+
+TEST(LessonRegistrationDeathTest, ATitleRegisteredTwiceEndsTheProgram)
+{
+    EXPECT_EXIT(LessonRegistration(QStringLiteral("the slope of a line"), &aProcedure),
+                ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+    EXPECT_EXIT(LessonRegistration(QStringLiteral("Unit Test"), &aProcedure),
+                ::testing::ExitedWithCode(pf::kFatalExitCode), "");
 }
 
 } // namespace

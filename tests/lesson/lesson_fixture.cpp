@@ -78,6 +78,8 @@ LessonRunTest::Pass LessonRunTest::RunUnitTestPass(const std::function<void()> &
     driver.onContinue = [&](int) {
         capture();
         pass.waits << pass.window;
+        if (atEachWait)
+            atEachWait();
         LessonDriver::clickContinue();
     };
     driver.onAnswer = [&](int) {

@@ -87,6 +87,8 @@ class LessonRunTest : public ::testing::Test
 
     // The unit whose lessons the fixture runs (gChapter of a unit-test pass).
     int16_t unit = 1;
+    // Called at every wait for CONTINUE of a unit-test pass, before CONTINUE is clicked.
+    std::function<void()> atEachWait;
 
     pf::VirtualClock clock;
     Transcript transcript;

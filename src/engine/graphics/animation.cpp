@@ -244,8 +244,12 @@ void Anim2Engine(float rp, float cp, float wd, float ht, int16_t dr, float ds, i
 {
     pf::SetHourglass(true);
     const PixelRect r = RoundedRect(rp, cp, wd, ht, 4);
-    // Every whole step up to the bound: 0.5 row is 12 steps.
-    RunMove(r, dr, er, sp, StepExtent(dr, ds));
+    // Every whole step up to the bound: 0.5 row is 12 steps. The bound is the single-precision
+    // product of the 32-bit distance, so 3.8 rows are 95 steps (in double precision the float
+    // 3.8 times 25 falls just short of 95, and a copy would land a pixel short).
+    const float cell = static_cast<float>(Vertical(dr) ? gCellHeight : gCellWidth);
+    const float bound = ds * cell;
+    RunMove(r, dr, er, sp, bound);
     pf::SetHourglass(false);
 }
 

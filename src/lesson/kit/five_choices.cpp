@@ -18,6 +18,14 @@ bool isNoneOfTheAboveMode(double mode)
     return mode == 2 || mode == -2;
 }
 
+// Whether two choices that both have a value have the same one: n1 / d1 = n2 / d2 exactly when
+// n1 d2 = n2 d1 (a missing denominator is 1).
+bool sameValue(const Choice &a, const Choice &b)
+{
+    const Exact one(1);
+    return *a.value * b.denominator.value_or(one) == *b.value * a.denominator.value_or(one);
+}
+
 } // namespace
 
 FiveChoices::FiveChoices(double choiceMode, int correct)
@@ -55,9 +63,9 @@ void FiveChoices::set(int k, Choice choice, Redraw redraw)
     entries_[k] = {std::move(choice), std::move(redraw), true};
 }
 
-void FiveChoices::setAnswerValue(Exact value)
+void FiveChoices::setAnswerValue(Exact value, std::optional<Exact> denominator)
 {
-    answerValue_ = std::move(value);
+    answerValue_ = Choice{QString(), std::move(value), std::move(denominator)};
 }
 
 const Choice &FiveChoices::choice(int k) const
@@ -74,11 +82,12 @@ std::optional<QString> FiveChoices::keyText() const
     return choice(correct_).text;
 }
 
-const std::optional<Exact> &FiveChoices::keyValue() const
+const Choice *FiveChoices::keyValue() const
 {
     if (answerValue_ || correct_ > count_)
-        return answerValue_;
-    return choice(correct_).value;
+        return answerValue_ ? &*answerValue_ : nullptr;
+    const Choice &key = choice(correct_);
+    return key.value ? &key : nullptr;
 }
 
 // Whether wrong choice i breaks a rule; offender is the choice to draw again.
@@ -86,8 +95,8 @@ bool FiveChoices::isFaulty(int i, int &offender) const
 {
     const Choice &c = choice(i);
     const std::optional<QString> key = keyText();
-    const std::optional<Exact> &value = keyValue();
-    if ((key && c.text == *key) || (value && c.value && *c.value == *value)) {
+    const Choice *value = keyValue();
+    if ((key && c.text == *key) || (value && c.value && sameValue(c, *value))) {
         offender = i;
         return true;
     }

@@ -40,6 +40,9 @@ namespace kit
 struct Choice {
     QString text;
     std::optional<Exact> value;
+    // When given, the choice's value is value / denominator, a quotient of two polynomials
+    // (which Exact cannot divide out); such values are compared by cross-multiplying.
+    std::optional<Exact> denominator = std::nullopt;
 };
 
 // Draws a choice again, from the same generator.
@@ -58,8 +61,9 @@ class FiveChoices
 
     // Choice k (1 to the count); redraw, when given, draws it again.
     void set(int k, Choice choice, Redraw redraw = {});
-    // The true answer's value when the right choice does not show it ("None of the above").
-    void setAnswerValue(Exact value);
+    // The true answer's value when the right choice does not show it ("None of the above"),
+    // over its denominator when it is a quotient.
+    void setAnswerValue(Exact value, std::optional<Exact> denominator = std::nullopt);
 
     // The number of the first choice that breaks a rule as described above, 0 when none does.
     int offending() const;
@@ -82,11 +86,11 @@ class FiveChoices
     double mode_;
     int correct_;
     int count_;
-    std::array<Entry, 6> entries_; // 1 to 5
-    std::optional<Exact> answerValue_;
+    std::array<Entry, 6> entries_;      // 1 to 5
+    std::optional<Choice> answerValue_; // its text is not used
 
     std::optional<QString> keyText() const;
-    const std::optional<Exact> &keyValue() const;
+    const Choice *keyValue() const; // null when the key has no value
     bool isFaulty(int i, int &offender) const;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_template.h"
 #include "platform/colors.h"
 #include "platform/fixed_array.h"
@@ -318,5 +319,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Evaluating_Functions

@@ -17,6 +17,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
@@ -1377,5 +1378,8 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{QStringLiteral("Review of Powers and Exponents"),
+                                       &RunLesson};
 
 } // namespace Review_of_Powers_and_Exponents

@@ -8,6 +8,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
@@ -324,5 +325,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace The_Coordinate_System

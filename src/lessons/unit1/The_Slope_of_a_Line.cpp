@@ -7,6 +7,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
@@ -862,5 +863,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{QStringLiteral("The Slope of a Line"), &RunLesson};
 
 } // namespace The_Slope_of_a_Line

@@ -18,6 +18,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
@@ -714,5 +715,7 @@ kit::FiveChoices CheckedChoices(const Problem &problem)
                                      problem.correct == 5 ? problem.choices[5].value
                                                           : std::nullopt);
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Derivative_of_Monomials

@@ -14,6 +14,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
 #include "lessons/unit2/derivative_rules.h"
@@ -399,5 +400,7 @@ kit::FiveChoices CheckedChoices(const Problem &p)
 {
     return kit::FiveChoices::Checked(2, 1, p.choices);
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Derivative_of_Sum_of_Monomials

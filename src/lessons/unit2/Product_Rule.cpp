@@ -14,6 +14,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
 #include "lessons/unit2/derivative_rules.h"
@@ -463,5 +464,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Product_Rule

@@ -12,6 +12,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
 #include "lessons/unit2/polynomial_codes.h"
@@ -354,5 +355,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Quotient_Rule

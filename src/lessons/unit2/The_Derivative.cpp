@@ -11,6 +11,7 @@
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
@@ -391,5 +392,7 @@ void RunLesson()
 {
     Lesson().RunLesson();
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson, SectionBar::HiddenDuring};
 
 } // namespace The_Derivative

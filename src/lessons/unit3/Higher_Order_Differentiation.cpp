@@ -11,6 +11,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
 #include "platform/colors.h"
@@ -489,5 +490,7 @@ Problem DrawProblem()
     p.correct = w.correct;
     return p;
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Higher_Order_Differentiation

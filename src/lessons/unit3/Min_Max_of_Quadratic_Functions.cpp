@@ -12,6 +12,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_state.h"
@@ -302,8 +303,8 @@ void Lesson::workedSolution()
     // The brackets reach above their row: the moves of the row left their tops behind.
     kbDrawBoxFilled(11, 2, 11, float(L + 4), gEraseColor);
     LessonContinue();
-    Explain(QStringLiteral(
-        "The derivative of a sum of terms is equal to the sum of the derivatives."));
+    Explain(
+        QStringLiteral("The derivative of a sum of terms is equal to the sum of the derivatives."));
     LessonContinue();
 
     // d/dx over the first term in place of the "(", the ")" taken away, and a copy of d/dx
@@ -340,8 +341,7 @@ void Lesson::workedSolution()
     DifferentiateTerm(p + 8 - ea, r + 2 - eb, 9 + na + nb, NumStr(double(std::abs(w.b))),
                       r + 3 - eb);
     if (w.c != 0)
-        DifferentiateTerm(p + q + 12 - ea - eb, 3, p + q + 13, QStringLiteral("0"),
-                          5 + eb - ea);
+        DifferentiateTerm(p + q + 12 - ea - eb, 3, p + q + 13, QStringLiteral("0"), 5 + eb - ea);
 
     Explain(QStringLiteral("We are left with the equation:"));
     wbLocate(3, 11);
@@ -393,5 +393,7 @@ Problem DrawProblem()
     p.correct = w.correct;
     return p;
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace Min_Max_of_Quadratic_Functions

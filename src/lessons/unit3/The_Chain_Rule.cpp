@@ -13,6 +13,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
@@ -514,5 +515,7 @@ Problem DrawProblem()
     p.correct = w.correct;
     return p;
 }
+
+const LessonRegistration kRegistration{kTitle, &RunLesson};
 
 } // namespace The_Chain_Rule

@@ -297,6 +297,10 @@ TEST_F(AnimationTest, FractionalMovesRoundThePixelsAndTakeEveryWholeStep)
 
     // 1.5 rows is 37 steps (37.5 cut down); a column fraction rounds the left edge.
     EXPECT_EQ(Record([&] { Anim2(5, 2.25, 1, 1, 1, 1.5, 0, 1); }).steps.size(), 37u);
+    // The bound is the single-precision product: 3.8 rows are 95 steps and 3.6 rows 90, so a
+    // copy moved 3.8 rows lines up with what is drawn 3.8 rows lower.
+    EXPECT_EQ(Record([&] { Anim2(3.2, 4, 2, 1, 2, 3.8, 0, 0); }).steps.size(), 95u);
+    EXPECT_EQ(Record([&] { Anim2(3.2, 4, 2, 1, 2, 3.6, 0, 0); }).steps.size(), 90u);
     const Run sideways = Record([&] { Anim2(5, 2.25, 1.5, 1, 4, 0.25, 0, -1); });
     ASSERT_EQ(sideways.steps.size(), 4u);
     EXPECT_EQ(sideways.steps.front().area, QRect(36, 84, 25, 25));

@@ -247,6 +247,39 @@ TEST(KitFiveChoices, NoneOfTheAboveKeepsTheTrueAnswerOutOfTheFourBoxes)
     EXPECT_EQ(c.texts()(5), QString());
 }
 
+TEST(KitFiveChoices, QuotientsOfPolynomialsCompareByCrossMultiplying)
+{
+    const Exact x = Exact::letter('x'), y = Exact::letter('y');
+    const auto quotient = [](const char *text, Exact n, Exact d) {
+        return Choice{QString::fromLatin1(text), std::move(n), std::move(d)};
+    };
+    // The key (-6x + 5y^2) / (6y^2 - 10xy); box 3 is the same quotient with both parts doubled,
+    // box 4 the same with both negated; box 2 differs only in a sign.
+    const Exact n = Exact(-6) * x + Exact(5) * y.pow(2);
+    const Exact d = Exact(6) * y.pow(2) - Exact(10) * x * y;
+    FiveChoices c(3, 1);
+    Script s3{{quotient("(x)/(y)", x, y)}}, s4{{quotient("(y)/(x)", y, x)}};
+    c.set(1, quotient("key", n, d));
+    c.set(2, quotient("sign", Exact(6) * x + Exact(5) * y.pow(2), d));
+    c.set(3, quotient("doubled", Exact(2) * n, Exact(2) * d), s3.redraw());
+    c.set(4, quotient("negated", -n, -d), s4.redraw());
+    c.set(5, num(5));
+    c.finish();
+    EXPECT_EQ(s3.calls, 1);
+    EXPECT_EQ(s4.calls, 1);
+
+    // With "None of the above" right, the true quotient may stand in no box.
+    FiveChoices none(2, 5);
+    Script s1{{quotient("sign", Exact(6) * x + Exact(5) * y.pow(2), d)}};
+    none.set(1, quotient("doubled", Exact(2) * n, Exact(2) * d), s1.redraw());
+    none.set(2, quotient("(x)/(y)", x, y));
+    none.set(3, quotient("(y)/(x)", y, x));
+    none.set(4, num(4));
+    none.setAnswerValue(n, d);
+    none.finish();
+    EXPECT_EQ(none.choice(1).text, "sign");
+}
+
 TEST(KitFiveChoices, RedrawsFromTheGeneratorRebuildTheSameChoicesFromOneSeed)
 {
     const auto build = [](int16_t s) {

@@ -5,12 +5,12 @@
 
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
-#include "poly_arithmetic.h"
+#include "platform/surface.h"
+#include "rule_lesson_test.h"
 #include "shell/frm_menu.h"
 
 #include <QSet>
@@ -21,6 +21,12 @@ namespace
 
 using Product_Rule::kTitle;
 using Product_Rule::ProductProblem;
+
+// The columns a polynomial's transcript takes: without its exponent marks "^(" and ")".
+int Columns(QString transcript)
+{
+    return int(transcript.remove(QStringLiteral("^(")).remove(u')').size());
+}
 
 ProductProblem Draw(int seed)
 {
@@ -91,7 +97,7 @@ TEST(ProductRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
     EXPECT_GT(replaced, 0);
 }
 
-class ProductRuleTest : public LessonRunTest
+class ProductRuleTest : public RuleLessonTest
 {
   protected:
     static bool ReadFactors(const QString &window, Poly &u, Poly &v)
@@ -136,43 +142,40 @@ TEST_F(ProductRuleTest, ProblemsOnTheScreenHaveTheKeyInTheRightBoxOrNoneOfTheAbo
 // pair of factor shapes.
 TEST_F(ProductRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
 {
-    std::set<std::pair<size_t, size_t>> kinds;
-    for (int seed = 0; seed < 100 && kinds.size() < 4; ++seed) {
-        SCOPED_TRACE(seed);
-        const Pass problem = RunUnitTestPass(Product_Rule::RunLesson, kTitle, seed);
-        Poly u, v;
-        ASSERT_TRUE(ReadFactors(problem.window, u, v));
-        if (!kinds.insert({u.size(), v.size()}).second)
-            continue;
-        const Pass explanation =
-            RunUnitTestPass(Product_Rule::RunLesson, kTitle, seed, UnitTestMode::Explanation);
-        ASSERT_EQ(explanation.waits.size(), 16);
-        EXPECT_TRUE(
-            explanation.waits[0].startsWith(QStringLiteral("Explanation: Unit Test Problem 1")));
-        Poly eu, ev;
-        ASSERT_TRUE(ReadFactors(explanation.waits[0], eu, ev));
-        EXPECT_EQ(eu, u);
-        EXPECT_EQ(ev, v);
-        // The final answer, in the window and in the wiper box.
-        const Poly key = Derivative(Times(u, v));
-        const QString last = explanation.waits.last();
-        const QString answerLine =
-            last.split('\n').filter(QRegularExpression(QStringLiteral("^\\s*= [^(]"))).value(0);
-        const auto shownKey = ParsePoly(answerLine.trimmed().mid(2));
-        ASSERT_TRUE(shownKey) << last.toStdString();
-        EXPECT_EQ(*shownKey, key);
-        EXPECT_TRUE(explanation.wiper.startsWith(QStringLiteral("The final answer is:")))
-            << explanation.wiper.toStdString();
-        // The wiper box's transcript writes exponents in line.
-        QString inLine = answerLine.trimmed().mid(2);
-        inLine.replace(QRegularExpression(QStringLiteral("\\^\\(([^)]*)\\)")),
-                       QStringLiteral("\\1"));
-        EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + inLine))
-            << explanation.wiper.toStdString() << " / " << inLine.toStdString();
-        SaveScreenshot(
-            QStringLiteral("product_rule-explanation-%1x%2").arg(u.size() - 1).arg(v.size() - 1));
-    }
-    EXPECT_EQ(kinds.size(), 4u);
+    ExplainOneProblemPerShape(
+        Product_Rule::RunLesson, kTitle, QStringLiteral(")·("), 16,
+        [&](const Poly &u, const Poly &v, const Pass &explanation) {
+            // The final answer, in the window and in the wiper box.
+            const QString last = explanation.waits.last();
+            const QString answer = last.split('\n')
+                                       .filter(QRegularExpression(QStringLiteral("^\\s*= [^(]")))
+                                       .value(0)
+                                       .trimmed()
+                                       .mid(2);
+            const auto shownKey = ParsePoly(answer);
+            ASSERT_TRUE(shownKey) << last.toStdString();
+            EXPECT_EQ(*shownKey, Derivative(Times(u, v)));
+            // The wiper box's transcript writes exponents in line.
+            QString inLine = answer;
+            inLine.replace(QRegularExpression(QStringLiteral("\\^\\(([^)]*)\\)")),
+                           QStringLiteral("\\1"));
+            EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + inLine))
+                << explanation.wiper.toStdString() << " / " << inLine.toStdString();
+            // The answer after "= " on row 14.5 shows inverted, from the middle of column 7 to
+            // half a column past its last character; the "=" in column 6 does not.
+            const QImage window = frmPR->pnlLesson->image();
+            const int y = 5 + 25 * 12 + 12 + 6; // inside row 14.5
+            const auto x = [](double col) { return int(16 + 16 * (col - 1)); };
+            const QRgb blue = qRgb(0, 0, 255);
+            const int columns = Columns(answer);
+            EXPECT_EQ(window.pixel(x(7) + 3, y), blue);
+            EXPECT_NE(window.pixel(x(7.5) + 3, y), blue);
+            EXPECT_NE(window.pixel(x(8 + columns) + 4, y), blue);
+            EXPECT_EQ(window.pixel(x(8.5 + columns) + 4, y), blue);
+            SaveScreenshot(QStringLiteral("product_rule-explanation-%1x%2")
+                               .arg(u.size() - 1)
+                               .arg(v.size() - 1));
+        });
 }
 
 TEST_F(ProductRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)

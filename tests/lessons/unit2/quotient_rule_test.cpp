@@ -7,13 +7,12 @@
 #include "engine/text/text_macros.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lessons/unit2/Quotient_Rule.h"
 #include "lessons/unit2/polynomial_codes.h"
 #include "platform/surface.h"
-#include "poly_arithmetic.h"
+#include "rule_lesson_test.h"
 #include "shell/frm_menu.h"
 
 #include <QSet>
@@ -135,7 +134,7 @@ TEST(QuotientRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
     EXPECT_EQ(longest, 20); // a line of exactly 20 is kept
 }
 
-class QuotientRuleTest : public LessonRunTest
+class QuotientRuleTest : public RuleLessonTest
 {
   protected:
     static bool ReadFactors(const QString &window, Poly &u, Poly &v)
@@ -182,39 +181,22 @@ TEST_F(QuotientRuleTest, ProblemsOnTheScreenHaveTheKeyInTheRightBoxOrNoneOfTheAb
 // pair of factor shapes.
 TEST_F(QuotientRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
 {
-    std::set<std::pair<size_t, size_t>> kinds;
-    for (int seed = 0; seed < 100 && kinds.size() < 4; ++seed) {
-        SCOPED_TRACE(seed);
-        const Pass problem = RunUnitTestPass(Quotient_Rule::RunLesson, kTitle, seed);
-        Poly u, v;
-        ASSERT_TRUE(ReadFactors(problem.window, u, v));
-        if (!kinds.insert({u.size(), v.size()}).second)
-            continue;
-        const Pass explanation =
-            RunUnitTestPass(Quotient_Rule::RunLesson, kTitle, seed, UnitTestMode::Explanation);
-        ASSERT_EQ(explanation.waits.size(), 18);
-        EXPECT_TRUE(
-            explanation.waits[0].startsWith(QStringLiteral("Explanation: Unit Test Problem 1")));
-        Poly eu, ev;
-        ASSERT_TRUE(ReadFactors(explanation.waits[0], eu, ev));
-        EXPECT_EQ(eu, u);
-        EXPECT_EQ(ev, v);
-        // The final answer on row 15 of the window, and in the wiper box.
-        const Poly key = Minus(Times(v, Derivative(u)), Times(u, Derivative(v)));
-        const QString last = explanation.waits.last();
-        const QString answerLine =
-            last.split('\n').filter(QRegularExpression(QStringLiteral("^\\s*= \\("))).value(0);
-        Poly numerator, denominator;
-        ASSERT_TRUE(ReadQuotient(answerLine.trimmed().mid(2), numerator, denominator))
-            << "[" << answerLine.toStdString() << "]";
-        EXPECT_EQ(numerator, key);
-        EXPECT_EQ(denominator, v);
-        EXPECT_TRUE(explanation.wiper.startsWith(QStringLiteral("The final answer is:")))
-            << explanation.wiper.toStdString();
-        SaveScreenshot(
-            QStringLiteral("quotient_rule-explanation-%1x%2").arg(u.size() - 1).arg(v.size() - 1));
-    }
-    EXPECT_EQ(kinds.size(), 4u);
+    ExplainOneProblemPerShape(
+        Quotient_Rule::RunLesson, kTitle, QStringLiteral(")/("), 18,
+        [&](const Poly &u, const Poly &v, const Pass &explanation) {
+            // The final answer on row 15 of the window.
+            const QString last = explanation.waits.last();
+            const QString answerLine =
+                last.split('\n').filter(QRegularExpression(QStringLiteral("^\\s*= \\("))).value(0);
+            Poly numerator, denominator;
+            ASSERT_TRUE(ReadQuotient(answerLine.trimmed().mid(2), numerator, denominator))
+                << "[" << answerLine.toStdString() << "]";
+            EXPECT_EQ(numerator, Minus(Times(v, Derivative(u)), Times(u, Derivative(v))));
+            EXPECT_EQ(denominator, v);
+            SaveScreenshot(QStringLiteral("quotient_rule-explanation-%1x%2")
+                               .arg(u.size() - 1)
+                               .arg(v.size() - 1));
+        });
 }
 
 TEST_F(QuotientRuleTest, ConceptScreensAndAnExampleFromTheMenuWithAPictureOfEveryScreen)

@@ -10,6 +10,8 @@
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
+#include "lessons/unit3/Implicit_Differentiation.h"
+#include "lessons/unit3/Min_Max_Word_Problems.h"
 #include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "shell/frm_menu.h"
@@ -179,15 +181,18 @@ TEST_P(Unit3FlowsTest, UnitTestProblemReviewAndExplanationRebuildTheProblemOfThe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Unit3, Unit3FlowsTest,
-                         ::testing::Values(LessonCase{"chain_rule", &The_Chain_Rule::RunLesson,
-                                                      The_Chain_Rule::kTitle, 5},
-                                           LessonCase{"higher_order",
-                                                      &Higher_Order_Differentiation::RunLesson,
-                                                      Higher_Order_Differentiation::kTitle, 11},
-                                           LessonCase{"min_max_quadratic",
-                                                      &Min_Max_of_Quadratic_Functions::RunLesson,
-                                                      Min_Max_of_Quadratic_Functions::kTitle, 4}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Unit3, Unit3FlowsTest,
+    ::testing::Values(LessonCase{"chain_rule", &The_Chain_Rule::RunLesson, The_Chain_Rule::kTitle,
+                                 5},
+                      LessonCase{"higher_order", &Higher_Order_Differentiation::RunLesson,
+                                 Higher_Order_Differentiation::kTitle, 11},
+                      LessonCase{"implicit", &Implicit_Differentiation::RunLesson,
+                                 Implicit_Differentiation::kTitle, 10},
+                      LessonCase{"min_max_quadratic", &Min_Max_of_Quadratic_Functions::RunLesson,
+                                 Min_Max_of_Quadratic_Functions::kTitle, 4},
+                      LessonCase{"min_max_word_problems", &Min_Max_Word_Problems::RunLesson,
+                                 Min_Max_Word_Problems::kTitle, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
