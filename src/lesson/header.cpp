@@ -1,7 +1,9 @@
 #include "lesson/header.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/geometry_box.h"
 #include "engine/boxes/notes_gallery.h"
+#include "engine/boxes/print_cells.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/boxes/wiper_box2.h"
 #include "engine/text/draw_target.h"
@@ -62,14 +64,13 @@ void Header(const QString &title)
     RestoreEraseBackground();
     wbRestoreEraseBackground();
     wb2RestoreEraseBackground();
-    // Still to come with the explanation boxes: picUtilityRestoreEraseBackground.
+    picUtilityRestoreEraseBackground();
 
     // Standard font and text colour.
     RestorePelkoFont();
     wbRestorePelkoFont();
     wb2RestorePelkoFont();
-    // Still to come with the explanation boxes: picUtilityRestorePelkoFont (which loads the
-    // geometry box, hidden, the first time).
+    picUtilityRestorePelkoFont(); // the first screen loads the geometry box, hidden
 
     RestoreEraseColor();
 
@@ -81,7 +82,7 @@ void Header(const QString &title)
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
     gwb2ExtraLineSpacing = 0;
-    // Still to come with the explanation boxes: gpicUtilityExtraLineSpacing = 0.
+    gpicUtilityExtraLineSpacing = 0;
 
     wbHide();
     wb2Hide();
@@ -101,7 +102,8 @@ void Header(const QString &title)
         w.cmdNavigate(i)->hide();
     w.cmdNavigate(3)->show();
 
-    // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
+    picPrintCellBoxHide();
+    lstDrawingSubsHide();
     UnloadFrmRulesAndHints();
     // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
     // picRules1.
