@@ -73,11 +73,11 @@ void scorePractice(double chosen, double correct, const ChoiceOrder &order)
     if (right) {
         form.picResult->setPicture(form.picCorrect->picture());
         form.lblInfo2->setText(QStringLiteral("Correct"));
-        shell::SetForeColour(form.lblInfo2, QColor(0, 0, 255));
+        forms::SetForeColour(form.lblInfo2, QColor(0, 0, 255));
     } else {
         form.picResult->setPicture(form.picIncorrect->picture());
         form.lblInfo2->setText(QStringLiteral("Incorrect"));
-        shell::SetForeColour(form.lblInfo2, QColor(255, 0, 0));
+        forms::SetForeColour(form.lblInfo2, QColor(255, 0, 0));
     }
     pf::ShowModal(&form);
     finishAnswer();

@@ -7,7 +7,7 @@
 #include "platform/runtime.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
-#include "shell/shell_state.h"
+#include "resources/product.h"
 
 #include <QPushButton>
 #include <algorithm>

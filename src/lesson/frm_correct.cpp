@@ -11,9 +11,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-using shell::DesignFont;
-using shell::MakeLabel;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::MakeLabel;
+using forms::TwipsRect;
 
 namespace
 {
@@ -81,17 +81,17 @@ QFrame *MakeGroove(QWidget *parent, int x, const QColor &colour)
 {
     auto *line = new QFrame(parent);
     line->setGeometry(TwipsRect(x, 240, 30, 3840));
-    shell::SetBackColour(line, colour);
+    forms::SetBackColour(line, colour);
     return line;
 }
 
 } // namespace
 
 FrmCorrect::FrmCorrect(QWidget *parent)
-    : shell::FixedForm(parent, QStringLiteral(" "), TwipsRect(0, 0, 5460, 4275).size())
+    : forms::FixedForm(parent, QStringLiteral(" "), TwipsRect(0, 0, 5460, 4275).size())
 {
     setObjectName(QStringLiteral("frmCorrect"));
-    shell::SetBackColour(this, QColor(231, 231, 231));
+    forms::SetBackColour(this, QColor(231, 231, 231));
 
     picCorrect = MakePicture(this, TwipsRect(600, 3360, 660, 750), InformationPicture());
     picIncorrect = MakePicture(this, TwipsRect(1560, 3360, 660, 750), WarningPicture());
@@ -107,7 +107,7 @@ FrmCorrect::FrmCorrect(QWidget *parent)
                          Qt::AlignHCenter | Qt::AlignTop);
     lblInfo3 = MakeLabel(this, TwipsRect(720, 1920, 1815, 1335), DesignFont(kSansSerif, 12, true),
                          QStringLiteral("Please select one of the choices to the right"));
-    shell::SetForeColour(lblInfo3, QColor(0, 0, 255));
+    forms::SetForeColour(lblInfo3, QColor(0, 0, 255));
 
     MakeGroove(this, 2730, QColor(255, 255, 255));
     MakeGroove(this, 2760, QColor(132, 132, 132));
@@ -134,7 +134,7 @@ FrmCorrect::FrmCorrect(QWidget *parent)
     cmdOption(3)->hide();
     cmdOption(3)->setEnabled(false);
 
-    shell::CenterForm(this);
+    forms::CenterForm(this);
 }
 
 void FrmCorrect::cmdOption_Click(int index)

@@ -5,7 +5,7 @@
 // problem, 3 see its explanation, 5 leave the lesson) before it closes; the lesson acts on it.
 
 #include "platform/fixed_array.h"
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace pf
 class PictureBox;
 }
 
-class FrmCorrect : public shell::FixedForm
+class FrmCorrect : public forms::FixedForm
 {
   public:
     explicit FrmCorrect(QWidget *parent = nullptr);

@@ -8,8 +8,8 @@
 
 #include <QPushButton>
 
-using shell::DesignFont;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::TwipsRect;
 
 FrmRulesAndHints *frmRulesAndHints = nullptr;
 
@@ -18,7 +18,7 @@ FrmRulesAndHints::FrmRulesAndHints(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRulesAndHints"));
     setModal(false);
-    shell::SetBackColour(this, Qt::white);
+    forms::SetBackColour(this, Qt::white);
     picRulesAndHints = new pf::PictureBox(this);
     picRulesAndHints->setBorderStyle(0);
     picRulesAndHints->setBackColor(pf::vbWhite);
@@ -80,11 +80,11 @@ void ShowRulesAndHints(QWidget *owner, QWidget *button)
 
     const double width = form->picRulesAndHints->Width();
     const double height = form->picRulesAndHints->Height() + 900;
-    form->setFixedSize(shell::TwipsToPixels(pf::CInt(width)),
-                       shell::TwipsToPixels(pf::CInt(height)));
-    form->cmdClose->move(shell::TwipsToPixels(pf::CInt((width - 1095) / 2)),
-                         shell::TwipsToPixels(pf::CInt(height - 800)));
-    shell::CenterForm(form);
+    form->setFixedSize(forms::TwipsToPixels(pf::CInt(width)),
+                       forms::TwipsToPixels(pf::CInt(height)));
+    form->cmdClose->move(forms::TwipsToPixels(pf::CInt((width - 1095) / 2)),
+                         forms::TwipsToPixels(pf::CInt(height - 800)));
+    forms::CenterForm(form);
     form->show();
     if (button)
         button->setEnabled(false);

@@ -3,7 +3,7 @@
 // Close button. It belongs to the lesson window's Show Hints button, which the lesson window
 // keeps hidden; only one hints window exists at a time.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ namespace pf
 class PictureBox;
 }
 
-class FrmRulesAndHints : public shell::FixedForm
+class FrmRulesAndHints : public forms::FixedForm
 {
   public:
     explicit FrmRulesAndHints(QWidget *parent = nullptr);

@@ -7,7 +7,7 @@
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "records/records_state.h"
-#include "shell/shell_state.h"
+#include "resources/product.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -15,9 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-using shell::DesignFont;
-using shell::MakeLabel;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::MakeLabel;
+using forms::TwipsRect;
 
 namespace
 {
@@ -62,7 +62,7 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
     : FixedForm(parent, kProductTitle, TwipsRect(0, 0, 8535, 5265).size())
 {
     setObjectName(QStringLiteral("frmSessionResults"));
-    shell::SetBackColour(this, QColor(255, 255, 128));
+    forms::SetBackColour(this, QColor(255, 255, 128));
     const QFont small = DesignFont(kSansSerif, 8.25);
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
@@ -96,7 +96,7 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
     installEventFilter(this);
 
     // Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
 }
 
 void FrmSessionResults::Form_Activate()

@@ -3,7 +3,7 @@
 // session list the record writers keep. It keeps nothing of its own and rebuilds its list every
 // time it is activated.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 #include <QString>
 #include <array>
@@ -17,7 +17,7 @@ class QPushButton;
 // then attempted, correct and percent, each right-aligned in three characters, four blanks apart.
 QString SessionResultsLine(const QString &entry);
 
-class FrmSessionResults : public shell::FixedForm
+class FrmSessionResults : public forms::FixedForm
 {
   public:
     explicit FrmSessionResults(QWidget *parent = nullptr);

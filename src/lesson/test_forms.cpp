@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-using shell::DesignFont;
-using shell::MakeLabel;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::MakeLabel;
+using forms::TwipsRect;
 
 namespace
 {
@@ -36,12 +36,12 @@ QLabel *MakeColouredLabel(QWidget *parent, const QRect &place, double points, co
                           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
     QLabel *label = MakeLabel(parent, place, DesignFont(kSansSerif, points, true), text, alignment);
-    shell::SetForeColour(label, fore);
+    forms::SetForeColour(label, fore);
     return label;
 }
 
 // Closing a form lets the events it left pending run before the lesson goes on.
-void UnloadAndYield(shell::FixedForm *form)
+void UnloadAndYield(forms::FixedForm *form)
 {
     form->unload();
     pf::DoEvents();
@@ -50,20 +50,20 @@ void UnloadAndYield(shell::FixedForm *form)
 } // namespace
 
 FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)
-    : shell::FixedForm(parent, QStringLiteral("Lesson Test"), TwipsRect(0, 0, 8805, 5445).size())
+    : forms::FixedForm(parent, QStringLiteral("Lesson Test"), TwipsRect(0, 0, 8805, 5445).size())
 {
     setObjectName(QStringLiteral("frmLessonTestResults"));
     const QColor back(255, 255, 128);
-    shell::SetBackColour(this, back);
+    forms::SetBackColour(this, back);
 
     lblTitle = MakeLabel(this, TwipsRect(2595, 120, 3975, 450),
                          DesignFont(QStringLiteral("Times New Roman"), 18, true),
                          QStringLiteral("LessonTest Results"), Qt::AlignHCenter | Qt::AlignTop);
-    shell::SetForeColour(lblTitle, kBlue);
+    forms::SetForeColour(lblTitle, kBlue);
     lblLessonName = MakeColouredLabel(this, TwipsRect(90, 120, 2475, 255), 8.25, QString(),
                                       QColor(255, 0, 0), Qt::AlignHCenter | Qt::AlignTop);
     lblLessonName->setAutoFillBackground(true);
-    shell::SetBackColour(lblLessonName, QColor(255, 255, 255));
+    forms::SetBackColour(lblLessonName, QColor(255, 255, 255));
     lblLessonName->setFrameStyle(QFrame::Box | QFrame::Plain);
 
     const char *headings[4] = {"Test Problem", "Correct Answer", "Your Answer", "Correct?"};
@@ -77,7 +77,7 @@ FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)
 
     Picture1 = new QWidget(this);
     Picture1->setGeometry(TwipsRect(1560, 1680, 5895, 2430));
-    shell::SetBackColour(Picture1, QColor(255, 255, 255));
+    forms::SetBackColour(Picture1, QColor(255, 255, 255));
     const QColor black(0, 0, 0);
     for (int i = 1; i <= 5; ++i) {
         const int top = 120 + 450 * (i - 1);
@@ -104,7 +104,7 @@ FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
 
     // Form_Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     gLessonTestReviewNum = 0;
     gLessonTestReviewExplain = 0;
     lblLessonName->setText(gLessonTitle);
@@ -141,16 +141,16 @@ void FrmLessonTestResults::cmdContinue_Click()
 }
 
 FrmTestProbReview::FrmTestProbReview(QWidget *parent)
-    : shell::FixedForm(parent, gLessonName, TwipsRect(0, 0, 3345, 2475).size())
+    : forms::FixedForm(parent, gLessonName, TwipsRect(0, 0, 3345, 2475).size())
 {
     setObjectName(QStringLiteral("frmTestProbReview"));
-    shell::SetBackColour(this, QColor(224, 224, 224));
+    forms::SetBackColour(this, QColor(224, 224, 224));
     if (gInLessonTest != 1 && gInChapterTest != 1)
         pf::EndProgram();
 
     auto *picHeading = new QWidget(this);
     picHeading->setGeometry(TwipsRect(240, 120, 2895, 495));
-    shell::SetBackColour(picHeading, QColor(192, 255, 255));
+    forms::SetBackColour(picHeading, QColor(192, 255, 255));
     lblHeading = MakeColouredLabel(picHeading, QRect(QPoint(0, 0), picHeading->size()), 8.25,
                                    QString(), kBlue, Qt::AlignCenter);
     const QColor black(0, 0, 0);
@@ -176,7 +176,7 @@ FrmTestProbReview::FrmTestProbReview(QWidget *parent)
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
 
     // Form_Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     gLessonTestReviewExplain = 0;
     gChapterTestReviewExplain = 0;
     if (gInLessonTest == 1) {

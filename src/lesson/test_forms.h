@@ -5,12 +5,12 @@
 // explanation flag of the running test.
 
 #include "platform/fixed_array.h"
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 class QLabel;
 class QPushButton;
 
-class FrmLessonTestResults : public shell::FixedForm
+class FrmLessonTestResults : public forms::FixedForm
 {
   public:
     // Runs Form_Load: clears the review values and fills the rows and the percent line.
@@ -32,7 +32,7 @@ class FrmLessonTestResults : public shell::FixedForm
     void cmdContinue_Click();
 };
 
-class FrmTestProbReview : public shell::FixedForm
+class FrmTestProbReview : public forms::FixedForm
 {
   public:
     // Runs Form_Load: outside a lesson or unit test the program stops.

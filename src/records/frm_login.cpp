@@ -9,15 +9,15 @@
 #include "records/record_files.h"
 #include "records/records_state.h"
 #include "records/teacher_access.h"
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <memory>
 
-using shell::DesignFont;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::TwipsRect;
 
 namespace
 {
@@ -44,14 +44,14 @@ FrmLogin::FrmLogin(QWidget *parent)
 
     picInstructions = new QWidget(this);
     picInstructions->setGeometry(TwipsRect(240, 120, 5115, 735));
-    shell::SetBackColour(picInstructions, QColor(192, 255, 255));
-    lblInstructions = shell::MakeLabel(
+    forms::SetBackColour(picInstructions, QColor(192, 255, 255));
+    lblInstructions = forms::MakeLabel(
         picInstructions, TwipsRect(120, 90, 4875, 555),
         DesignFont(QStringLiteral("Arial"), 8.25, true),
         QStringLiteral("In order to keep records for a student, select the student's name and "
                        "click \"Login\"."),
         Qt::AlignHCenter | Qt::AlignVCenter);
-    shell::SetForeColour(lblInstructions, QColor(0, 0, 255));
+    forms::SetForeColour(lblInstructions, QColor(0, 0, 255));
 
     lstStudents = new QListWidget(this);
     lstStudents->setGeometry(TwipsRect(240, 960, 5115, 3015));
@@ -76,7 +76,7 @@ FrmLogin::FrmLogin(QWidget *parent)
 
 void FrmLogin::Form_Load()
 {
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     pf::ShowModal(LoadFrmLogo());
 
     if (ReadRoster().isEmpty()) {

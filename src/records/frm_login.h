@@ -3,13 +3,13 @@
 // works without records. On a new installation (an empty roster) the welcome box and the
 // student-name manager come first, so that the teacher can enter the class.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class FrmLogin : public shell::FixedForm
+class FrmLogin : public forms::FixedForm
 {
   public:
     // Loading the form shows the splash and, with an empty roster, the welcome box and the

@@ -8,7 +8,7 @@
 #include "records/login.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <memory>
 
-using shell::DesignFont;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::TwipsRect;
 
 namespace
 {
@@ -30,9 +30,9 @@ QLabel *MakeBorderedLabel(QWidget *parent, const QRect &place, const QFont &font
                           const QString &text, const QColor &back)
 {
     QLabel *label =
-        shell::MakeLabel(parent, place, font, text, Qt::AlignHCenter | Qt::AlignVCenter);
+        forms::MakeLabel(parent, place, font, text, Qt::AlignHCenter | Qt::AlignVCenter);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shell::SetBackColour(label, back);
+    forms::SetBackColour(label, back);
     return label;
 }
 
@@ -49,7 +49,7 @@ QListWidget *MakeList(QWidget *parent, const QRect &place)
     auto *list = new QListWidget(parent);
     list->setGeometry(place);
     list->setFont(DesignFont(kSansSerif, 9.75));
-    shell::SetBackColour(list, Qt::white);
+    forms::SetBackColour(list, Qt::white);
     return list;
 }
 
@@ -93,13 +93,13 @@ FrmNetworkLogin::FrmNetworkLogin(QWidget *parent)
     const QFont headingFont = DesignFont(kSansSerif, 9.75, true);
     const QFont noteFont = DesignFont(kSansSerif, 8.25, true);
 
-    Label3 = shell::MakeLabel(this, TwipsRect(240, 120, 3735, 255), headingFont,
+    Label3 = forms::MakeLabel(this, TwipsRect(240, 120, 3735, 255), headingFont,
                               QStringLiteral("CLASSES"), Qt::AlignHCenter | Qt::AlignTop);
     lstClasses = MakeList(this, TwipsRect(240, 420, 3735, 3495));
     Label1 = MakeBorderedLabel(this, TwipsRect(240, 3990, 3735, 495), noteFont,
                                QStringLiteral("First Select Your Class From The List Above"),
                                QColor(128, 255, 255));
-    Label4 = shell::MakeLabel(this, TwipsRect(4320, 120, 3735, 255), headingFont,
+    Label4 = forms::MakeLabel(this, TwipsRect(4320, 120, 3735, 255), headingFont,
                               QStringLiteral("STUDENTS"), Qt::AlignHCenter | Qt::AlignTop);
     lstStudents = MakeList(this, TwipsRect(4320, 420, 3735, 3495));
     Label2 = MakeBorderedLabel(this, TwipsRect(4320, 3990, 3735, 495), noteFont,
@@ -124,7 +124,7 @@ FrmNetworkLogin::FrmNetworkLogin(QWidget *parent)
 
 void FrmNetworkLogin::Form_Load()
 {
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     pf::ShowModal(LoadFrmLogo());
     ReadClasses();
     FillClassList();
@@ -238,7 +238,7 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
 {
     setObjectName(QStringLiteral("frmPassword"));
 
-    Label1 = shell::MakeLabel(this, TwipsRect(120, 120, 2535, 600),
+    Label1 = forms::MakeLabel(this, TwipsRect(120, 120, 2535, 600),
                               DesignFont(kSansSerif, 9.75, true), QString());
     Label1->setWordWrap(false);
     Label2 = MakeBorderedLabel(
@@ -265,7 +265,7 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     // Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     Label1->setText(QStringLiteral("Enter Password For:\n") +
                     pf::CodesToUnicode(pf::RTrim(gStudentName)));
     Label1->adjustSize();

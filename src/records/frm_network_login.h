@@ -3,14 +3,14 @@
 // students, both written by the class administration program and only read here, and types the
 // password when the student list holds one. Picking a class sets the run's passing percent.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class FrmNetworkLogin : public shell::FixedForm
+class FrmNetworkLogin : public forms::FixedForm
 {
   public:
     // Loading the form shows the splash, then lists the classes.
@@ -46,7 +46,7 @@ class FrmNetworkLogin : public shell::FixedForm
 
 // The password dialog of one Login click. It holds the student's password only in its stored
 // form: the typed text is compared with the decoded password, which is forgotten at once.
-class FrmPassword : public shell::FixedForm
+class FrmPassword : public forms::FixedForm
 {
   public:
     FrmPassword(const QString &scrambledPassword, int offset, QWidget *parent = nullptr);

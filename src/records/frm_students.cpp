@@ -16,8 +16,8 @@
 #include <array>
 #include <memory>
 
-using shell::DesignFont;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::TwipsRect;
 
 namespace
 {
@@ -176,17 +176,17 @@ FrmStudents::FrmStudents(QWidget *parent)
                 TwipsRect(0, 0, 8175, 6390).size())
 {
     setObjectName(QStringLiteral("frmStudents"));
-    shell::SetBackColour(this, QColor(49, 173, 206));
+    forms::SetBackColour(this, QColor(49, 173, 206));
 
     Label1[1] =
-        shell::MakeLabel(this, TwipsRect(360, 240, 3975, 255), DesignFont(kSansSerif, 9.75, true),
+        forms::MakeLabel(this, TwipsRect(360, 240, 3975, 255), DesignFont(kSansSerif, 9.75, true),
                          QStringLiteral("Student List"));
-    shell::SetForeColour(Label1[1], Qt::white);
+    forms::SetForeColour(Label1[1], Qt::white);
 
     lstStudents = new QListWidget(this);
     lstStudents->setGeometry(TwipsRect(360, 540, 3975, 5295));
     lstStudents->setFont(DesignFont(QStringLiteral("Courier New"), 12, true));
-    shell::SetBackColour(lstStudents, Qt::white);
+    forms::SetBackColour(lstStudents, Qt::white);
     connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] {
         if (SelectedItem(lstStudents))
             lstStudents_Click();
@@ -209,7 +209,7 @@ FrmStudents::FrmStudents(QWidget *parent)
     SetCancelButton(this, cmdMenu);
 
     // Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     UpdateStudentList();
 }
 
@@ -350,14 +350,14 @@ FrmAddStudent::FrmAddStudent(const QListWidget *names, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAddStudent"));
     Label2 =
-        shell::MakeLabel(this, TwipsRect(240, 120, 5895, 615), DesignFont(kSansSerif, 9.75, true),
+        forms::MakeLabel(this, TwipsRect(240, 120, 5895, 615), DesignFont(kSansSerif, 9.75, true),
                          QStringLiteral("In the box below, enter name of student to add"));
     txtName = new QLineEdit(this);
     txtName->setGeometry(TwipsRect(240, 840, 3855, 435));
     txtName->setFont(DesignFont(QStringLiteral("Arial"), 12, true));
     txtName->setMaxLength(21);
     Label1 =
-        shell::MakeLabel(this, TwipsRect(4200, 900, 1935, 255), DesignFont(kSansSerif, 8.25, true),
+        forms::MakeLabel(this, TwipsRect(4200, 900, 1935, 255), DesignFont(kSansSerif, 8.25, true),
                          QStringLiteral("(Max 21 characters)"));
     cmdOK = MakeButton(this, QStringLiteral("OK"), TwipsRect(1560, 1560, 1335, 375));
     cmdOK->setDefault(true);
@@ -365,7 +365,7 @@ FrmAddStudent::FrmAddStudent(const QListWidget *names, QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     txtName->setFocus();
 }
 

@@ -3,7 +3,7 @@
 // single-computer roster, or clears it. New students get the lowest free number; deleting a
 // student or clearing the list erases the matching activity records too.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 #include <QString>
 #include <array>
@@ -17,7 +17,7 @@ class QPushButton;
 // The roster holds students 1 to 99 (two-character numbers).
 inline constexpr int kMaxStudents = 99;
 
-class FrmStudents : public shell::FixedForm
+class FrmStudents : public forms::FixedForm
 {
   public:
     explicit FrmStudents(QWidget *parent = nullptr);
@@ -62,7 +62,7 @@ bool ClearStudentsAndRecords();
 void ShowStudentNameManager();
 
 // The dialog that asks for a student's name when adding or renaming.
-class FrmAddStudent : public shell::FixedForm
+class FrmAddStudent : public forms::FixedForm
 {
   public:
     // `names` is the list whose names a new name must differ from.

@@ -16,8 +16,8 @@
 #include <memory>
 #include <optional>
 
-using shell::DesignFont;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::TwipsRect;
 
 namespace
 {
@@ -172,7 +172,7 @@ FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     const bool choosing = purpose == Purpose::Choose;
 
     // The first time, this form comes before the screen the welcome box announced: it says why.
-    lblPrompt = shell::MakeLabel(
+    lblPrompt = forms::MakeLabel(
         this, TwipsRect(240, 120, 4695, choosing ? 1095 : 615), font,
         choosing ? QStringLiteral("Only the teacher may manage student names and records, so "
                                   "before they can be managed a teacher password comes first. "
@@ -182,7 +182,7 @@ FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     txtPassword = MakePasswordBox(this, TwipsRect(240, 840 + shift, 4695, 375));
     int buttonsTop = 1440;
     if (choosing) {
-        lblConfirm = shell::MakeLabel(this, TwipsRect(240, 1320 + shift, 4695, 255), font,
+        lblConfirm = forms::MakeLabel(this, TwipsRect(240, 1320 + shift, 4695, 255), font,
                                       QStringLiteral("Type the same password again:"));
         txtConfirm = MakePasswordBox(this, TwipsRect(240, 1620 + shift, 4695, 375));
         buttonsTop = 2160 + shift;
@@ -197,7 +197,7 @@ FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     SetCancelButton(this, cmdCancel);
 
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     txtPassword->setFocus();
 }
 

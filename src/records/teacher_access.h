@@ -6,7 +6,7 @@
 // login does not open the tools. A stored value that is not in the program's own form is
 // damaged, not absent: the tools stay closed until a teacher removes it from the settings file.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 #include <QString>
 
@@ -38,7 +38,7 @@ bool CheckTeacherPassword(const QString &password);
 
 // The dialog that asks for the teacher password, or, when choosing one, for the new password
 // twice.
-class FrmTeacherPassword : public shell::FixedForm
+class FrmTeacherPassword : public forms::FixedForm
 {
   public:
     enum class Purpose { Choose, Enter };

@@ -1,7 +1,6 @@
 #include "resources/dpi_pictures.h"
 
 #include "platform/fonts.h"
-#include "shell/frm_dpi_alert.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -57,4 +56,63 @@ QImage DpiInstructionsPicture(int version)
         y += 16;
     }
     return picture;
+}
+
+QStringList DpiInstructionLines(int version)
+{
+    const QString q = QStringLiteral("\"");
+    QStringList steps;
+    QString title;
+    switch (version) {
+    case 1:
+        title = QStringLiteral("Windows XP - Steps to Change DPI Setting");
+        steps << QStringLiteral("1. Right click on the Desktop, and select ") + q +
+                     QStringLiteral("Properties") + q + QStringLiteral(" from the")
+              << QStringLiteral("   choices shown.")
+              << QStringLiteral("2. In the window that appears, click the ") + q +
+                     QStringLiteral("Settings") + q + QStringLiteral(" tab.  Then")
+              << QStringLiteral("   click ") + q + QStringLiteral("Advanced") + q +
+                     QStringLiteral(".")
+              << QStringLiteral("3. Look for ") + q + QStringLiteral("DPI Setting") + q +
+                     QStringLiteral(".  Change the DPI setting to Normal size (96 DPI).")
+              << QStringLiteral("4. Click ") + q + QStringLiteral("OK") + q +
+                     QStringLiteral(".  You should then re-start your PC.");
+        break;
+    case 2:
+        title = QStringLiteral("Windows Vista - Steps to Change DPI Setting");
+        steps << QStringLiteral("1. Right click on the Desktop, and select ") + q +
+                     QStringLiteral("Personalize") + q + QStringLiteral(" from the")
+              << QStringLiteral("   choices shown.")
+              << QStringLiteral("2. In the Personalization window, go to the left pane and")
+              << QStringLiteral("   click on ") + q + QStringLiteral("Adjust font size (DPI)") + q +
+                     QStringLiteral(".")
+              << QStringLiteral("3. Click ") + q + QStringLiteral("Default size (96 DPI)") + q +
+                     QStringLiteral(".")
+              << QStringLiteral("4. Click ") + q + QStringLiteral("OK") + q +
+                     QStringLiteral(".  You should then re-start your PC.");
+        break;
+    case 3:
+        title = QStringLiteral("Windows 7 - Steps to Change DPI Setting");
+        steps << QStringLiteral("1. Right click on the Desktop, and select ") + q +
+                     QStringLiteral("Screen Resolution") + q + QStringLiteral(" from the")
+              << QStringLiteral("   choices shown.")
+              << QStringLiteral("2. In the window that appears, click the choice that says ") + q +
+                     QStringLiteral("Make text")
+              << QStringLiteral("   and other items larger or smaller") + q +
+                     QStringLiteral(".  Then, click the choice ") + q + QStringLiteral("Smaller") +
+                     q + QStringLiteral(",")
+              << QStringLiteral("   and then click ") + q + QStringLiteral("Apply") + q +
+                     QStringLiteral(".  You should then re-start your PC.");
+        break;
+    default:
+        return {};
+    }
+    QStringList lines;
+    lines << title << QString()
+          << QStringLiteral("You don't want to be running one of the Orvanta programs when you")
+          << QStringLiteral("perform these steps.  You should be looking at the Windows Desktop.")
+          << QString() << steps << QString()
+          << QStringLiteral("NOTE - After you have re-started your PC,  please try running the")
+          << QStringLiteral("       Orvanta program again.  It should run successfully.");
+    return lines;
 }

@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <memory>
 
-using shell::DesignFont;
-using shell::MakeLabel;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::MakeLabel;
+using forms::TwipsRect;
 
 namespace
 {
@@ -32,7 +32,7 @@ QPushButton *MakeButton(QWidget *parent, const QRect &place, const QString &capt
     button->setGeometry(place);
     button->setFont(DesignFont(kSansSerif, 12, true));
     button->setAccessibleName(caption);
-    shell::SetBackColour(button, kLightRed);
+    forms::SetBackColour(button, kLightRed);
     auto *label = MakeLabel(button, QRect(QPoint(4, 4), place.size() - QSize(8, 8)), button->font(),
                             caption, Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -50,65 +50,6 @@ pf::PictureBox *MakePicture(QWidget *parent, const QRect &place, const QImage &p
 
 } // namespace
 
-QStringList DpiInstructionLines(int version)
-{
-    const QString q = QStringLiteral("\"");
-    QStringList steps;
-    QString title;
-    switch (version) {
-    case 1:
-        title = QStringLiteral("Windows XP - Steps to Change DPI Setting");
-        steps << QStringLiteral("1. Right click on the Desktop, and select ") + q +
-                     QStringLiteral("Properties") + q + QStringLiteral(" from the")
-              << QStringLiteral("   choices shown.")
-              << QStringLiteral("2. In the window that appears, click the ") + q +
-                     QStringLiteral("Settings") + q + QStringLiteral(" tab.  Then")
-              << QStringLiteral("   click ") + q + QStringLiteral("Advanced") + q +
-                     QStringLiteral(".")
-              << QStringLiteral("3. Look for ") + q + QStringLiteral("DPI Setting") + q +
-                     QStringLiteral(".  Change the DPI setting to Normal size (96 DPI).")
-              << QStringLiteral("4. Click ") + q + QStringLiteral("OK") + q +
-                     QStringLiteral(".  You should then re-start your PC.");
-        break;
-    case 2:
-        title = QStringLiteral("Windows Vista - Steps to Change DPI Setting");
-        steps << QStringLiteral("1. Right click on the Desktop, and select ") + q +
-                     QStringLiteral("Personalize") + q + QStringLiteral(" from the")
-              << QStringLiteral("   choices shown.")
-              << QStringLiteral("2. In the Personalization window, go to the left pane and")
-              << QStringLiteral("   click on ") + q + QStringLiteral("Adjust font size (DPI)") + q +
-                     QStringLiteral(".")
-              << QStringLiteral("3. Click ") + q + QStringLiteral("Default size (96 DPI)") + q +
-                     QStringLiteral(".")
-              << QStringLiteral("4. Click ") + q + QStringLiteral("OK") + q +
-                     QStringLiteral(".  You should then re-start your PC.");
-        break;
-    case 3:
-        title = QStringLiteral("Windows 7 - Steps to Change DPI Setting");
-        steps << QStringLiteral("1. Right click on the Desktop, and select ") + q +
-                     QStringLiteral("Screen Resolution") + q + QStringLiteral(" from the")
-              << QStringLiteral("   choices shown.")
-              << QStringLiteral("2. In the window that appears, click the choice that says ") + q +
-                     QStringLiteral("Make text")
-              << QStringLiteral("   and other items larger or smaller") + q +
-                     QStringLiteral(".  Then, click the choice ") + q + QStringLiteral("Smaller") +
-                     q + QStringLiteral(",")
-              << QStringLiteral("   and then click ") + q + QStringLiteral("Apply") + q +
-                     QStringLiteral(".  You should then re-start your PC.");
-        break;
-    default:
-        return {};
-    }
-    QStringList lines;
-    lines << title << QString()
-          << QStringLiteral("You don't want to be running one of the Orvanta programs when you")
-          << QStringLiteral("perform these steps.  You should be looking at the Windows Desktop.")
-          << QString() << steps << QString()
-          << QStringLiteral("NOTE - After you have re-started your PC,  please try running the")
-          << QStringLiteral("       Orvanta program again.  It should run successfully.");
-    return lines;
-}
-
 FrmDPIAlert::FrmDPIAlert(QWidget *parent)
     : FixedForm(parent, QStringLiteral("Screen Display Warning"),
                 TwipsRect(0, 0, 11820, 9255).size())
@@ -120,12 +61,12 @@ FrmDPIAlert::FrmDPIAlert(QWidget *parent)
     lblTop = MakeLabel(this, TwipsRect(2040, 600, 9375, 3015), bold, QString());
     lblWinVersion = MakeLabel(this, TwipsRect(240, 4080, 1575, 615), bold,
                               QStringLiteral("Windows Version"), Qt::AlignHCenter | Qt::AlignTop);
-    shell::SetForeColour(lblWinVersion, kBlue);
+    forms::SetForeColour(lblWinVersion, kBlue);
 
     frmWinVersion = new QGroupBox(this);
     frmWinVersion->setGeometry(TwipsRect(120, 4560, 1815, 2175));
     frmWinVersion->setFont(bold);
-    shell::SetForeColour(frmWinVersion, kBlue);
+    forms::SetForeColour(frmWinVersion, kBlue);
     const struct {
         int top;
         int width;
@@ -193,7 +134,7 @@ void FrmDPIAlert::InitStuff()
 
 void FrmDPIAlert::Form_Load()
 {
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     InitStuff();
     // On any other system no version is chosen: the student picks one.
     const QString version = pf::UCase(gOSVersion);

@@ -4,7 +4,7 @@
 // only through its Close button.
 
 #include "platform/fixed_array.h"
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,11 +18,7 @@ namespace pf
 class PictureBox;
 }
 
-// The printed instructions of Windows version 1 (XP), 2 (Vista) or 3 (7): the title line, then
-// the body lines (an empty string is an empty line). Any other version has no lines.
-QStringList DpiInstructionLines(int version);
-
-class FrmDPIAlert : public shell::FixedForm
+class FrmDPIAlert : public forms::FixedForm
 {
   public:
     explicit FrmDPIAlert(QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/form_look.h"
 #include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/settings.h"
@@ -20,11 +21,11 @@
 #include "records/progress_legend.h"
 #include "records/records_state.h"
 #include "records/teacher_access.h"
-#include "shell/form_look.h"
+#include "resources/product.h"
+#include "resources/small_forms.h"
 #include "shell/frm_tour.h"
 #include "shell/screen_checks.h"
 #include "shell/shell_state.h"
-#include "shell/small_forms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,9 +41,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-using shell::DesignFont;
-using shell::MakeLabel;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::MakeLabel;
+using forms::TwipsRect;
 
 FrmMenu *frmMenu = nullptr;
 
@@ -66,7 +67,7 @@ QWidget *MakeBox(QWidget *parent, const QRect &place, const QColor &colour)
 {
     auto *box = new QWidget(parent);
     box->setGeometry(place);
-    shell::SetBackColour(box, colour);
+    forms::SetBackColour(box, colour);
     return box;
 }
 
@@ -74,11 +75,11 @@ QWidget *MakeBox(QWidget *parent, const QRect &place, const QColor &colour)
 // in twips.
 QWidget *MakeHorizontalLine(QWidget *parent, int x1, int x2, int y, int width)
 {
-    const int left = shell::TwipsToPixels(x1);
-    const int right = shell::TwipsToPixels(x2);
+    const int left = forms::TwipsToPixels(x1);
+    const int right = forms::TwipsToPixels(x2);
     const int half = width / 2;
     return MakeBox(parent,
-                   QRect(left - half, shell::TwipsToPixels(y) - half, right - left + width, width),
+                   QRect(left - half, forms::TwipsToPixels(y) - half, right - left + width, width),
                    Qt::black);
 }
 
@@ -232,22 +233,22 @@ void FrmMenu::buildControls()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    shell::SetBackColour(client, kLightYellow);
+    forms::SetBackColour(client, kLightYellow);
     client->setFont(DesignFont(kSansSerif, 8.25, true));
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
     Label1[1] = MakeLabel(client, TwipsRect(2880, 300, 6465, 540),
                           DesignFont(kArial, 24, true, true), QString(), centred);
-    shell::SetForeColour(Label1[1], kRed);
+    forms::SetForeColour(Label1[1], kRed);
     Label1[2] = MakeLabel(client, TwipsRect(4515, 900, 3000, 255),
                           DesignFont(kSansSerif, 9.75, true), QString(), centred);
-    shell::SetForeColour(Label1[2], kBlue);
+    forms::SetForeColour(Label1[2], kBlue);
     lblProgramMenu = MakeLabel(client, TwipsRect(4320, 1350, 3615, 615),
                                DesignFont(kArial, 24, true, true), QStringLiteral("Program Menu"));
-    shell::SetForeColour(lblProgramMenu, kRed);
+    forms::SetForeColour(lblProgramMenu, kRed);
     lblStudent = MakeLabel(client, TwipsRect(150, 240, 1890, 780), DesignFont(kSansSerif, 12, true),
                            QString());
-    shell::SetForeColour(lblStudent, kBlue);
+    forms::SetForeColour(lblStudent, kBlue);
     lblStudent->setVisible(false);
     Label1[3] = MakeLabel(client, TwipsRect(240, 2040, 1455, 375),
                           DesignFont(kArial, 18, true, true), QStringLiteral("Units"), centred);
@@ -277,8 +278,8 @@ void FrmMenu::buildControls()
     lblLessons5 = MakeLabel(picLessons1, TwipsRect(1320, 1440, 1575, 255),
                             DesignFont(kSansSerif, 12, true), QStringLiteral("Lesson"));
     for (QLabel *heading : {lblLessons4, lblLessons5}) {
-        shell::SetBackColour(heading, Qt::white);
-        shell::SetForeColour(heading, kRed);
+        forms::SetBackColour(heading, Qt::white);
+        forms::SetForeColour(heading, kRed);
     }
     linLessons1 = MakeHorizontalLine(picLessons1, 30, 1080, 1800, 3);
     linLessons2 = MakeHorizontalLine(picLessons1, 1320, 7500, 1800, 3);
@@ -303,7 +304,7 @@ void FrmMenu::buildControls()
     instructions->setGeometry(TwipsRect(300, 7920, 2175, 975));
     instructions->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     instructions->setLineWidth(2);
-    shell::SetBackColour(instructions, QColor(192, 255, 192));
+    forms::SetBackColour(instructions, QColor(192, 255, 192));
     picInstructions = instructions;
     lblInstructions = MakeLabel(
         picInstructions, TwipsRect(45, 120, 2055, 735), DesignFont(kSansSerif, 9.75, true),
@@ -312,7 +313,7 @@ void FrmMenu::buildControls()
     cmdStart = new pf::CommandButton(QStringLiteral("Start Lesson"), client);
     cmdStart->setGeometry(TwipsRect(5040, 8280, 1935, 615));
     cmdStart->setFont(DesignFont(kSansSerif, 9.75, true));
-    shell::SetBackColour(cmdStart, QColor(192, 255, 255));
+    forms::SetBackColour(cmdStart, QColor(192, 255, 255));
     cmdStart->setDefault(true);
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
 
@@ -322,7 +323,7 @@ void FrmMenu::buildControls()
     picLegend->setPicture(ProgressLegendPicture());
 
     lblTestPassPercent = MakeLabel(client, QRect(), DesignFont(kArial, 9.75, true), QString());
-    shell::SetBackColour(lblTestPassPercent, kLightYellow);
+    forms::SetBackColour(lblTestPassPercent, kLightYellow);
 }
 
 void FrmMenu::Form_Load()
@@ -335,7 +336,7 @@ void FrmMenu::Form_Load()
     gTestPassingPercent = 60;
     gMenuActivated = 0;
 
-    shell::SizeAndCenterForm(this, 13005, 10395);
+    forms::SizeAndCenterForm(this, 13005, 10395);
 
     gversion = static_cast<int16_t>(pf::RecordKeepingMode());
     documentationKeyCode = pf::DocumentationKeyCode();

@@ -1,11 +1,12 @@
 #include "shell/frm_tour.h"
 
 #include "platform/colors.h"
+#include "platform/form_look.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
+#include "resources/product.h"
 #include "resources/tour_pictures.h"
-#include "shell/form_look.h"
 #include "shell/frm_menu.h"
 #include "shell/shell_state.h"
 
@@ -65,9 +66,9 @@ FrmTour::FrmTour(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int i = 1; i <= 3; ++i) {
         auto *button =
             new pf::CommandButton(QString::fromLatin1(captions[i - 1]), picTourNavBoxInner);
-        button->setFont(shell::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
-        button->resize(shell::TwipsToPixels(1250), shell::TwipsToPixels(495));
-        shell::SetBackColour(button, QColor(224, 224, 224));
+        button->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+        button->resize(forms::TwipsToPixels(1250), forms::TwipsToPixels(495));
+        forms::SetBackColour(button, QColor(224, 224, 224));
         QObject::connect(button, &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
         cmdNav(i) = button;
     }
@@ -77,7 +78,7 @@ FrmTour::FrmTour(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void FrmTour::Form_Load()
 {
-    shell::SizeAndCenterForm(this, 13005, 10395);
+    forms::SizeAndCenterForm(this, 13005, 10395);
     setFixedSize(size());
     step_ = 1;
     ShowTourStep();

@@ -7,7 +7,7 @@
 #include "records/frm_records.h"
 #include "records/frm_students.h"
 #include "records/teacher_access.h"
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 #include "support/button_captions.h"
 #include "support/scripted_questions.h"
 

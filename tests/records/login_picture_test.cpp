@@ -8,7 +8,7 @@
 #include "records/frm_network_login.h"
 #include "records/frm_students.h"
 #include "records/teacher_access.h"
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include <QImage>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "platform/fatal.h"
 #include "records/frm_network_login.h"
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include <QLabel>
 #include <QLineEdit>

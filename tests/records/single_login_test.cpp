@@ -3,7 +3,7 @@
 #include "records/frm_login.h"
 #include "records/frm_students.h"
 #include "records/teacher_access.h"
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include "platform/clock.h"
 #include "platform/forms.h"

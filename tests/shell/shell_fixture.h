@@ -9,8 +9,8 @@
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
 #include "records/records_state.h"
+#include "resources/small_forms.h"
 #include "shell/frm_menu.h"
-#include "shell/small_forms.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // Each is loaded when it is shown and unloaded by its one button; its load work runs in its
 // constructor.
 
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
 #include <QString>
 #include <array>
@@ -20,7 +20,7 @@ QString WelcomeText();
 // The rights line of the splash and the about box; it ends with the current year.
 QString RightsLine();
 
-class FrmLogo : public shell::FixedForm
+class FrmLogo : public forms::FixedForm
 {
   public:
     explicit FrmLogo(QWidget *parent = nullptr);
@@ -41,7 +41,7 @@ extern FrmLogo *frmLogo;
 // Loads the splash when it is not loaded; returns it.
 FrmLogo *LoadFrmLogo();
 
-class FrmWelcome : public shell::FixedForm
+class FrmWelcome : public forms::FixedForm
 {
   public:
     explicit FrmWelcome(QWidget *parent = nullptr);
@@ -54,7 +54,7 @@ class FrmWelcome : public shell::FixedForm
     void cmdOK_Click();
 };
 
-class FrmAbout : public shell::FixedForm
+class FrmAbout : public forms::FixedForm
 {
   public:
     explicit FrmAbout(QWidget *parent = nullptr);
@@ -65,7 +65,7 @@ class FrmAbout : public shell::FixedForm
     void cmdOK_Click();
 };
 
-class FrmTechSupport : public shell::FixedForm
+class FrmTechSupport : public forms::FixedForm
 {
   public:
     explicit FrmTechSupport(QWidget *parent = nullptr);
@@ -76,7 +76,7 @@ class FrmTechSupport : public shell::FixedForm
     void cmdOK_Click();
 };
 
-class FrmHelp : public shell::FixedForm
+class FrmHelp : public forms::FixedForm
 {
   public:
     explicit FrmHelp(QWidget *parent = nullptr);

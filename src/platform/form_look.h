@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the shell's forms use to lay out their controls as designed: places and sizes in
+// Small helpers the program's forms use to lay out their controls as designed: places and sizes in
 // twips, fonts by their design names and sizes in points, back and fore colours.
 
 #include <QColor>
@@ -11,7 +11,7 @@
 class QLabel;
 class QWidget;
 
-namespace shell
+namespace forms
 {
 
 // A rectangle given in twips, in whole pixels (each value converted on its own).
@@ -31,7 +31,7 @@ void SetForeColour(QWidget *widget, const QColor &colour);
 QLabel *MakeLabel(QWidget *parent, const QRect &place, const QFont &font, const QString &text,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 
-// A small fixed form of the shell: fixed size, no close box, closed only through its own
+// A small fixed form: fixed size, no close box, closed only through its own
 // button (neither the window system nor Esc closes it). `size` is the design size in pixels.
 class FixedForm : public QDialog
 {
@@ -48,4 +48,4 @@ void SizeAndCenterForm(QWidget *form, int width, int height);
 // Centres the form on the screen, then moves it down by `extraTopTwips`.
 void CenterForm(QWidget *form, int extraTopTwips = 0);
 
-} // namespace shell
+} // namespace forms

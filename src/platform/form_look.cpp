@@ -1,6 +1,5 @@
-#include "shell/form_look.h"
+#include "platform/form_look.h"
 
-#include "engine/text/utilities.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
 
@@ -8,7 +7,7 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace shell
+namespace forms
 {
 
 int TwipsToPixels(int twips)
@@ -80,8 +79,8 @@ void SizeAndCenterForm(QWidget *form, int width, int height)
 
 void CenterForm(QWidget *form, int extraTopTwips)
 {
-    ::CenterForm(form);
+    pf::CenterForm(form);
     form->move(form->x(), form->y() + TwipsToPixels(extraTopTwips));
 }
 
-} // namespace shell
+} // namespace forms

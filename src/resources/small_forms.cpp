@@ -1,8 +1,8 @@
-#include "shell/small_forms.h"
+#include "resources/small_forms.h"
 
 #include "platform/clock.h"
 #include "platform/forms.h"
-#include "shell/shell_state.h"
+#include "resources/product.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -13,9 +13,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-using shell::DesignFont;
-using shell::MakeLabel;
-using shell::TwipsRect;
+using forms::DesignFont;
+using forms::MakeLabel;
+using forms::TwipsRect;
 
 namespace
 {
@@ -35,7 +35,7 @@ QPushButton *MakeButton(QWidget *parent, const QRect &place, const QString &capt
 }
 
 // Closing a Help box lets the events it left pending run before the menu takes over again.
-void UnloadAndLetEventsRun(shell::FixedForm *form)
+void UnloadAndLetEventsRun(forms::FixedForm *form)
 {
     form->unload();
     pf::DoEvents();
@@ -103,13 +103,13 @@ FrmLogo::FrmLogo(QWidget *parent) : FixedForm(parent, QString(), TwipsRect(0, 0,
 {
     setObjectName(QStringLiteral("frmLogo"));
     const QColor lavender(207, 213, 237);
-    shell::SetBackColour(this, lavender);
+    forms::SetBackColour(this, lavender);
     setFont(DesignFont(kSansSerif, 8.25, true));
 
     Frame1 = new QFrame(this);
     Frame1->setGeometry(TwipsRect(120, 90, 7815, 4455));
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    shell::SetBackColour(Frame1, lavender);
+    forms::SetBackColour(Frame1, lavender);
 
     lblProgramName = MakeLabel(Frame1, TwipsRect(3120, 630, 4575, 975),
                                DesignFont(QStringLiteral("Verdana"), 20.25, true), QString(),
@@ -117,19 +117,19 @@ FrmLogo::FrmLogo(QWidget *parent) : FixedForm(parent, QString(), TwipsRect(0, 0,
     Label2[0] =
         MakeLabel(Frame1, TwipsRect(3600, 1440, 3735, 255), DesignFont(kSansSerif, 9.75, true),
                   QString(), Qt::AlignHCenter | Qt::AlignTop);
-    shell::SetForeColour(Label2[0], kBlue);
+    forms::SetForeColour(Label2[0], kBlue);
     lblVersion =
         MakeLabel(Frame1, TwipsRect(3480, 1800, 3735, 300), DesignFont(kSansSerif, 9.75, true),
                   QString(), Qt::AlignHCenter | Qt::AlignTop);
     lblVersion->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shell::SetBackColour(lblVersion, kRed);
-    shell::SetForeColour(lblVersion, Qt::white);
+    forms::SetBackColour(lblVersion, kRed);
+    forms::SetForeColour(lblVersion, Qt::white);
     Label2[1] =
         MakeLabel(Frame1, TwipsRect(3000, 2280, 4695, 255), DesignFont(kSansSerif, 8.25, true),
                   QString(), Qt::AlignHCenter | Qt::AlignTop);
     Label1 = MakeLabel(Frame1, TwipsRect(4800, 2760, 1095, 375),
                        DesignFont(kArial, 9.75, true, true), QString());
-    shell::SetForeColour(Label1, kBlue);
+    forms::SetForeColour(Label1, kBlue);
     Picture1 = new QLabel(Frame1);
     Picture1->setTextFormat(Qt::PlainText);
     Picture1->setGeometry(TwipsRect(240, 1080, 2055, 1935));
@@ -141,8 +141,8 @@ FrmLogo::FrmLogo(QWidget *parent) : FixedForm(parent, QString(), TwipsRect(0, 0,
 
     // Load.
     Label2[1]->setText(RightsLine());
-    shell::CenterForm(this);
-    lblProgramName->move(lblProgramName->x(), shell::TwipsToPixels(360));
+    forms::CenterForm(this);
+    lblProgramName->move(lblProgramName->x(), forms::TwipsToPixels(360));
 }
 
 void FrmLogo::Command1_Click()
@@ -175,14 +175,14 @@ FrmWelcome::FrmWelcome(QWidget *parent)
     : FixedForm(parent, QStringLiteral("Welcome"), TwipsRect(0, 0, 8355, 5430).size())
 {
     setObjectName(QStringLiteral("frmWelcome"));
-    shell::SetBackColour(this, QColor(192, 192, 192));
+    forms::SetBackColour(this, QColor(192, 192, 192));
     setFont(DesignFont(kSansSerif, 8.25, true));
     Label1 = MakeLabel(this, TwipsRect(600, 400, 6975, 450), DesignFont(kSansSerif, 12, true),
                        QString(), Qt::AlignHCenter | Qt::AlignTop);
-    shell::SetForeColour(Label1, kRed);
+    forms::SetForeColour(Label1, kRed);
     Picture1 = new QWidget(this);
     Picture1->setGeometry(TwipsRect(960, 1080, 6375, 3615));
-    shell::SetBackColour(Picture1, QColor(255, 255, 192));
+    forms::SetBackColour(Picture1, QColor(255, 255, 192));
     Label2 = MakeLabel(Picture1, TwipsRect(120, 120, 6135, 3375),
                        DesignFont(kSansSerif, 9.75, true), QString());
     cmdOK = MakeButton(this, TwipsRect(3600, 4920, 1215, 375), QStringLiteral("OK"), font());
@@ -190,7 +190,7 @@ FrmWelcome::FrmWelcome(QWidget *parent)
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     // Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     Label1->setText(QStringLiteral("Welcome to ") + kProductTitle.toUpper());
     // A lone carriage return breaks the line on screen as it does in the stored text.
     Label2->setText(QString(WelcomeText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -214,10 +214,10 @@ FrmAbout::FrmAbout(QWidget *parent)
     Label1[0] = MakeLabel(this, TwipsRect(120, 240, 5055, 255), font,
                           QStringLiteral("Orvanta Software Series"), centred);
     Label1[2] = MakeLabel(this, TwipsRect(120, 600, 5055, 255), font, QString(), centred);
-    shell::SetForeColour(Label1[2], Qt::black);
+    forms::SetForeColour(Label1[2], Qt::black);
     Label1[1] = MakeLabel(this, TwipsRect(120, 1080, 5055, 495), DesignFont(kSansSerif, 18, true),
                           QString(), centred);
-    shell::SetForeColour(Label1[1], kBlue);
+    forms::SetForeColour(Label1[1], kBlue);
     Label1[5] = MakeLabel(this, TwipsRect(1200, 1680, 2655, 255), font, QString(), centred);
     Label1[3] = MakeLabel(this, TwipsRect(120, 2160, 5055, 255), font, QString(), centred);
     Label1[4] = MakeLabel(this, TwipsRect(120, 2520, 5055, 255), font,
@@ -226,7 +226,7 @@ FrmAbout::FrmAbout(QWidget *parent)
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     // Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
     Label1[1]->setText(kProductTitle);
     Label1[2]->setText(kSeriesLine);
     Label1[3]->setText(RightsLine());
@@ -256,7 +256,7 @@ FrmTechSupport::FrmTechSupport(QWidget *parent)
     // and a number from the range set aside for fiction.
     Label1[1] = MakeLabel(this, TwipsRect(840, 1200, 3615, 375), large,
                           QStringLiteral("www.pemberic.example"), centred);
-    shell::SetForeColour(Label1[1], kBlue);
+    forms::SetForeColour(Label1[1], kBlue);
     Label1[2] = MakeLabel(this, TwipsRect(480, 1800, 4335, 495), text,
                           QStringLiteral("Alternatively, you can call our technical support "
                                          "telephone number:"));
@@ -266,7 +266,7 @@ FrmTechSupport::FrmTechSupport(QWidget *parent)
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     // Load.
-    shell::CenterForm(this);
+    forms::CenterForm(this);
 }
 
 void FrmTechSupport::cmdOK_Click()
@@ -280,7 +280,7 @@ FrmHelp::FrmHelp(QWidget *parent)
     : FixedForm(parent, QStringLiteral("Program Overview"), TwipsRect(0, 0, 8010, 5085).size())
 {
     setObjectName(QStringLiteral("frmHelp"));
-    shell::SetBackColour(this, QColor(192, 192, 255));
+    forms::SetBackColour(this, QColor(192, 192, 255));
     setFont(DesignFont(kSansSerif, 8.25, true));
     const QFont text = DesignFont(kSansSerif, 9.75, true);
 
@@ -299,13 +299,13 @@ FrmHelp::FrmHelp(QWidget *parent)
     QList<QList<QWidget *>> tabControls(captions.size());
     auto label = [&](int tab, const QRect &place, const QString &content) {
         QLabel *made = MakeLabel(sstabHelp, place, text, content);
-        shell::SetForeColour(made, Qt::black);
+        forms::SetForeColour(made, Qt::black);
         tabControls[tab].append(made);
         return made;
     };
 
     lblOverview[0] = label(0, TwipsRect(480, 700, 6375, 255), QString());
-    shell::SetForeColour(lblOverview[0], kBlue);
+    forms::SetForeColour(lblOverview[0], kBlue);
     lblOverview[1] = label(0, TwipsRect(480, 1200, 6735, 1665), QString());
     lblOverview[2] =
         label(0, TwipsRect(480, 3100, 6615, 850),
@@ -341,9 +341,9 @@ FrmHelp::FrmHelp(QWidget *parent)
                                         "of the lesson."));
     Line1 = new QFrame(sstabHelp);
     // A two-pixel line drawn centred on its y, like a line control of width 2.
-    Line1->setGeometry(shell::TwipsToPixels(240), shell::TwipsToPixels(3480) - 1,
-                       shell::TwipsToPixels(7440 - 240), 2);
-    shell::SetBackColour(Line1, Qt::black);
+    Line1->setGeometry(forms::TwipsToPixels(240), forms::TwipsToPixels(3480) - 1,
+                       forms::TwipsToPixels(7440 - 240), 2);
+    forms::SetBackColour(Line1, Qt::black);
     tabControls[2].append(Line1);
     Label1 = label(2, TwipsRect(480, 3600, 6855, 495),
                    QStringLiteral("TIP - Use the Navigation Bar, shown in the right margin, to "
@@ -351,8 +351,8 @@ FrmHelp::FrmHelp(QWidget *parent)
                                   "the lesson."));
     Label1->setFont(DesignFont(kSansSerif, 8.25, true));
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shell::SetBackColour(Label1, Qt::white);
-    shell::SetForeColour(Label1, kBlue);
+    forms::SetBackColour(Label1, Qt::white);
+    forms::SetForeColour(Label1, kBlue);
 
     lblRecords[0] = label(3, TwipsRect(350, 600, 7000, 1200),
                           QStringLiteral("To keep records, the program needs a list of students.  "
@@ -381,7 +381,7 @@ FrmHelp::FrmHelp(QWidget *parent)
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     // Load: placed like a centred form, 275 twips lower.
-    shell::CenterForm(this, 275);
+    forms::CenterForm(this, 275);
     lblOverview[0]->setText(QStringLiteral("Welcome to ") + kProductTitle + QStringLiteral("."));
     lblOverview[1]->setText(
         kProductTitle.toUpper() + QStringLiteral(" is a complete and self-contained ") +
