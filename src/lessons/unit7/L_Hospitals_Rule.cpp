@@ -322,9 +322,8 @@ void Lesson::conceptScreen(int16_t k)
         LessonContinue();
         Locate(14, 1);
         WordWrap38(QStringLiteral("L'Hospital's Rule says that if f(x) and g(x) both approach "
-                                  "0 as x approaches c, and the limit of f'(x)/g'(x), as x "
-                                  "approaches c, exists and is equal to L, then the limit of "
-                                  "f(x)/g(x) is also equal to L."));
+                                  "0 at c, and the limit of f'(x)/g'(x) is L, then the limit of "
+                                  "f(x)/g(x) is also L."));
         LessonContinue();
         kbLineFeed();
         WordWrap38(QStringLiteral("Simply put, if the limit of f(x)/g(x) is an undefined value, "

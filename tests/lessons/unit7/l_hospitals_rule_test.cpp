@@ -229,9 +229,8 @@ TEST_F(LHospitalTest, FiveConceptScreensAndAnExampleFromTheMenu)
     EXPECT_TRUE(all.contains(QStringLiteral("which is a very useful method for finding limits.")));
     EXPECT_TRUE(all.contains(QStringLiteral("we would be left with 0/0, which is undefined.")));
     // The rule the right way round: from the quotient of the derivatives to the quotient.
-    EXPECT_TRUE(all.contains(QStringLiteral("the limit of f'(x)/g'(x), as x approaches c, exists "
-                                            "and is equal to L, then the limit of f(x)/g(x) is "
-                                            "also equal to L.")));
+    EXPECT_TRUE(all.contains(QStringLiteral("both approach 0 at c, and the limit of f'(x)/g'(x) "
+                                            "is L, then the limit of f(x)/g(x) is also L.")));
     EXPECT_EQ(walk.screens.size(), 3 + 5 + 4 + 3 + 1);
     EXPECT_GE(walk.exampleWaits, 8);
 }
