@@ -33,6 +33,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
@@ -210,6 +211,12 @@ void FrmPR::registerSurfaces()
         s.trigFunctionBoxes(i) = picTrigFunctions(i);
     for (int i = 0; i <= 5; ++i)
         s.galleryImages(i) = picGalleryImage(i);
+    s.printCellBox = picPrintCellBox;
+    for (int i = 1; i <= 12; ++i)
+        s.printCells(i) = picPrintCell(i);
+    for (int i = 1; i <= 6; ++i)
+        s.printCellLabels(i) = lblPrintCell(i);
+    s.drawingList = lstDrawingSubs;
     s.animationSpeed = fraAnimSpeed;
     RegisterLessonSurfaces(s);
 }
@@ -407,6 +414,38 @@ void FrmPR::buildControls()
         box->setAutoSize(true);
         box->hide();
     }
+
+    picPrintCellBox = new pf::PictureBox(client);
+    picPrintCellBox->setObjectName(QStringLiteral("picPrintCellBox"));
+    picPrintCellBox->setBackColor(0xE0E0E0);
+    picPrintCellBox->setForeColor(pf::vbRed);
+    picPrintCellBox->hide();
+    for (int i = 1; i <= 12; ++i) {
+        pf::PictureBox *cell = new pf::PictureBox(picPrintCellBox);
+        picPrintCell(i) = cell;
+        cell->setObjectName(QStringLiteral("picPrintCell%1").arg(i));
+        cell->setBackColor(0xFFFFC0);
+        cell->setFontName(QStringLiteral("Arial"));
+        cell->setFontSize(14.25);
+        cell->setFontBold(true);
+        cell->hide();
+    }
+    for (int i = 1; i <= 6; ++i) {
+        auto *label = new QLabel(picPrintCellBox);
+        lblPrintCell(i) = label;
+        label->setObjectName(QStringLiteral("lblPrintCell%1").arg(i));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+        label->hide();
+    }
+
+    lstDrawingSubs = new QListWidget(client);
+    lstDrawingSubs->setObjectName(QStringLiteral("lstDrawingSubs"));
+    lstDrawingSubs->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, false));
+    lstDrawingSubs->hide();
+    connect(lstDrawingSubs, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { lstDrawingSubs_Click(lstDrawingSubs->row(item)); });
 }
 
 void FrmPR::buildMenus()

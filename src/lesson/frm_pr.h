@@ -18,6 +18,7 @@ class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 namespace pf
@@ -75,6 +76,12 @@ class FrmPR : public QMainWindow
     pf::FixedArray<QLabel *, 1, 5> lblNotes;
     // Picture overlays: 0 stages a transparent image, 1 to 5 belong to the explanation boxes.
     pf::FixedArray<pf::PictureBox *, 0, 5> picGalleryImage;
+    // The documentation browser's overlays (print_cells.h), hidden: the print-cell table with
+    // its cells and headings, and the drawing list.
+    pf::PictureBox *picPrintCellBox = nullptr;
+    pf::FixedArray<pf::PictureBox *, 1, 12> picPrintCell;
+    pf::FixedArray<QLabel *, 1, 6> lblPrintCell;
+    QListWidget *lstDrawingSubs = nullptr;
 
     QAction *mnuFileRestart = nullptr;
     QAction *mnuFileReturn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/boxes/comment_box.h"
 #include "engine/boxes/notes_gallery.h"
+#include "engine/boxes/print_cells.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/boxes/wiper_box2.h"
 #include "engine/text/draw_target.h"
@@ -101,7 +102,8 @@ void Header(const QString &title)
         w.cmdNavigate(i)->hide();
     w.cmdNavigate(3)->show();
 
-    // Still to come with the explanation boxes: picPrintCellBoxHide, lstDrawingSubsHide.
+    picPrintCellBoxHide();
+    lstDrawingSubsHide();
     UnloadFrmRulesAndHints();
     // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
     // picRules1.

@@ -37,10 +37,8 @@ TEST(LessonButtonCaptions, EveryFormShowsItsWholeCaptions)
     forms.emplace_back(new FrmLessonTestResults);
     gLessonTestReviewNum = 1;
     forms.emplace_back(new FrmTestProbReview);
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form->metaObject()->className());
+    for (const auto &form : forms)
         pf::test::ExpectCaptionsFit(*form);
-    }
     pf::test::ExpectCaptionsFit(*LoadFrmPR());
     UnloadFrmPR();
     gInLessonTest = 0;

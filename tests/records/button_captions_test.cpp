@@ -42,10 +42,8 @@ TEST_F(RecordsButtonCaptions, EveryFormShowsItsWholeCaptions)
     forms.emplace_back(new FrmAddStudent(&names));
     forms.emplace_back(new FrmTeacherPassword(FrmTeacherPassword::Purpose::Choose));
     forms.emplace_back(new FrmTeacherPassword(FrmTeacherPassword::Purpose::Enter));
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form->metaObject()->className());
+    for (const auto &form : forms)
         pf::test::ExpectCaptionsFit(*form);
-    }
     QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
     EXPECT_TRUE(
         forms.front()->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_captions.png"));

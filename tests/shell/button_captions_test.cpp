@@ -18,10 +18,8 @@ TEST_F(ShellTest, EveryFormShowsItsWholeCaptions)
     forms.emplace_back(new FrmTechSupport);
     forms.emplace_back(new FrmHelp);
     forms.emplace_back(new FrmTour);
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form->metaObject()->className());
+    for (const auto &form : forms)
         pf::test::ExpectCaptionsFit(*form);
-    }
     pf::test::ExpectCaptionsFit(*frmLogo);
     pf::test::ExpectCaptionsFit(*frmMenu);
 }

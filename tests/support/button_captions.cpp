@@ -11,6 +11,7 @@ namespace pf::test
 
 void ExpectCaptionsFit(const QWidget &form)
 {
+    SCOPED_TRACE(form.metaObject()->className());
     for (const QPushButton *button : form.findChildren<QPushButton *>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(&form))
             continue;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class QLabel;
+class QListWidget;
 class QWidget;
 namespace pf
 {
@@ -35,6 +36,10 @@ struct LessonSurfaces {
     pf::FixedArray<pf::PictureBox *, 1, 5> noteHolders;       // picNotes
     pf::FixedArray<QLabel *, 1, 5> noteLabels;                // lblNotes
     pf::FixedArray<pf::PictureBox *, 0, 5> galleryImages;     // picGalleryImage
+    pf::PictureBox *printCellBox = nullptr;                   // picPrintCellBox
+    pf::FixedArray<pf::PictureBox *, 1, 12> printCells;       // picPrintCell, in the box
+    pf::FixedArray<QLabel *, 1, 6> printCellLabels;           // lblPrintCell, in the box
+    QListWidget *drawingList = nullptr;                       // lstDrawingSubs
     QWidget *animationSpeed = nullptr; // fraAnimSpeed: disabled while something moves
 };
 

@@ -226,19 +226,6 @@ class Lesson final : public LessonTemplate
         Bracket(float(r), float(c), float(width + 1), 2);
     }
 
-    void Move(double r, double c, double width, double height, kit::Direction direction,
-              double distance, double speed, double erase)
-    {
-        LessonMove({.row = r,
-                    .col = c,
-                    .width = width,
-                    .height = height,
-                    .direction = double(direction),
-                    .distance = distance,
-                    .speed = speed,
-                    .erase = erase});
-    }
-
     void Explain(const QString &s)
     {
         wbWipe();
@@ -254,7 +241,7 @@ class Lesson final : public LessonTemplate
         LessonLocate(17, textCol);
         kbPrint(text);
         LessonContinue();
-        Move(16, braceCol, moveWidth, 2, kit::Up, 4, 90, 1);
+        LessonMove(16, braceCol, moveWidth, 2, kit::Up, 4, 90, 1);
         LessonContinue();
     }
 
@@ -285,7 +272,7 @@ void Lesson::workedSolution()
     PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"));
     kbPrint(QStringLiteral("  = 0"));
     LessonContinue();
-    Move(13, 4, 4, 1, kit::Right, L + 1, 75, 0);
+    LessonMove(13, 4, 4, 1, kit::Right, L + 1, 75, 0);
     LessonMoveFine({.row = kFunctionRow,
                     .col = 5,
                     .width = 9,
@@ -293,13 +280,13 @@ void Lesson::workedSolution()
                     .distance = 12 - kFunctionRow,
                     .speed = 100,
                     .erase = 0});
-    Move(12, 5, 9, 1, kit::Left, 2, 100, 1);
+    LessonMove(12, 5, 9, 1, kit::Left, 2, 100, 1);
     LessonLocate(12, 2);
     kbPrint(QStringLiteral("("));
     LessonLocate(12, L + 3);
     kbPrint(QStringLiteral(")"));
-    Move(12, 2, L + 2, 1, kit::Right, 1, 100, 1);
-    Move(12, 3, L + 2, 1, kit::Down, 1, 100, 1);
+    LessonMove(12, 2, L + 2, 1, kit::Right, 1, 100, 1);
+    LessonMove(12, 3, L + 2, 1, kit::Down, 1, 100, 1);
     // The brackets reach above their row: the moves of the row left their tops behind.
     kbDrawBoxFilled(11, 2, 11, float(L + 4), gEraseColor);
     LessonContinue();
@@ -309,7 +296,7 @@ void Lesson::workedSolution()
 
     // d/dx over the first term in place of the "(", the ")" taken away, and a copy of d/dx
     // before every later term: character k of W stands at column 3 + k of row 13.
-    Move(12, 1, 2, 3, kit::Right, 1, 100, 1);
+    LessonMove(12, 1, 2, 3, kit::Right, 1, 100, 1);
     kbDrawBoxFilled(11, 1, 11, 1, gEraseColor); // the top of the d, as above
     LessonLocate(13, L + 4);
     kbPrint(QStringLiteral(" "));
@@ -320,10 +307,10 @@ void Lesson::workedSolution()
             ++i;
             continue;
         }
-        Move(13, 4 + i, 33 - i, 1, kit::Right, 3, 100, 1);
-        Move(12, 2, 2, 3, kit::Down, 3, 100, 0);
-        Move(15, 2, 2, 3, kit::Right, 3 + i, 100, 1);
-        Move(15, 5 + i, 2, 3, kit::Up, 3, 100, 1);
+        LessonMove(13, 4 + i, 33 - i, 1, kit::Right, 3, 100, 1);
+        LessonMove(12, 2, 2, 3, kit::Down, 3, 100, 0);
+        LessonMove(15, 2, 2, 3, kit::Right, 3 + i, 100, 1);
+        LessonMove(15, 5 + i, 2, 3, kit::Up, 3, 100, 1);
         W = W.left(i) + QStringLiteral(" dx") + W.mid(i);
         i += 3;
     }

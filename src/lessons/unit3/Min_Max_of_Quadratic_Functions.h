@@ -24,11 +24,11 @@ struct Fraction {
 
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
-    int a = 0, b = 0, c = 0;           // y = ax^2 + bx + c
-    QString functionText;              // the right-hand side (raised-character codes)
-    std::array<Fraction, 6> choice{};  // 1 to 5; choice 1 is the answer unless correct is 5
-    std::array<int, 6> order{};        // boxes 1 to 4 show choice order[k]; box 5 "None of the above"
-    int correct = 0;                   // 1, or 5 when box E is right
+    int a = 0, b = 0, c = 0;          // y = ax^2 + bx + c
+    QString functionText;             // the right-hand side (raised-character codes)
+    std::array<Fraction, 6> choice{}; // 1 to 5; choice 1 is the answer unless correct is 5
+    std::array<int, 6> order{}; // boxes 1 to 4 show choice order[k]; box 5 "None of the above"
+    int correct = 0;            // 1, or 5 when box E is right
 };
 
 // The problem's draws and its choices, in the order of the problem screen.

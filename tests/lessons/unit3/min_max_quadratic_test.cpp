@@ -100,8 +100,9 @@ TEST(MinMaxQuadraticProblems, EverySeedAsksForTheExtremePointAmongDifferentChoic
         ASSERT_LE(std::abs(p.c), 5);
         ASSERT_LT(std::abs(4 * p.a * p.c - p.b * p.b), 24 * std::abs(p.a));
         triples.insert((p.a + 5) * 121 + (p.b + 5) * 11 + (p.c + 5));
-        EXPECT_EQ(ParsePolynomial(QString(p.functionText).replace(QChar(130), QLatin1Char('-')), 'x'),
-                  Trimmed({{2, p.a}, {1, p.b}, {0, p.c}}));
+        EXPECT_EQ(
+            ParsePolynomial(QString(p.functionText).replace(QChar(130), QLatin1Char('-')), 'x'),
+            Trimmed({{2, p.a}, {1, p.b}, {0, p.c}}));
 
         const Value key = Key(p);
         ASSERT_TRUE(p.correct == 1 || p.correct == 5);
@@ -169,9 +170,9 @@ TEST_F(MinMaxQuadraticTest, TheProblemScreenShowsTheDrawnFunctionAndItsChoices)
         SCOPED_TRACE(seed);
         const Pass pass = RunUnitTestPass(Q::RunLesson, Q::kTitle, seed);
         const Q::Problem p = ProblemOfSeed(seed);
-        const QString question = Flat(transcript.row(*frmPR->pnlLesson, 5) + ' ' +
-                                      transcript.row(*frmPR->pnlLesson, 6) + ' ' +
-                                      transcript.row(*frmPR->pnlLesson, 7));
+        const QString question =
+            Flat(transcript.row(*frmPR->pnlLesson, 5) + ' ' + transcript.row(*frmPR->pnlLesson, 6) +
+                 ' ' + transcript.row(*frmPR->pnlLesson, 7));
         EXPECT_EQ(question, QStringLiteral("What is the value of x at the ") +
                                 (p.a < 0 ? "maximum" : "minimum") +
                                 QStringLiteral(" point of the following function?"));
@@ -223,11 +224,11 @@ TEST_F(MinMaxQuadraticTest, TheWorkedSolutionSolvesTheProblemOfTheSeedAndLeavesN
     QSet<QString> kinds;
     for (int seed = 0; seed < 400 && kinds.size() < 6; ++seed) {
         const Q::Problem p = ProblemOfSeed(seed);
-        const QString kind = p.c == 0               ? QStringLiteral("c0")
-                             : std::abs(p.a) == 1   ? QStringLiteral("a1")
-                             : std::abs(p.b) == 1   ? QStringLiteral("b1")
-                             : p.a < 0              ? QStringLiteral("max")
-                             : Key(p).q == 1        ? QStringLiteral("whole")
+        const QString kind = p.c == 0                        ? QStringLiteral("c0")
+                             : std::abs(p.a) == 1            ? QStringLiteral("a1")
+                             : std::abs(p.b) == 1            ? QStringLiteral("b1")
+                             : p.a < 0                       ? QStringLiteral("max")
+                             : Key(p).q == 1                 ? QStringLiteral("whole")
                              : std::abs(Key(p).p) > Key(p).q ? QStringLiteral("mixed")
                                                              : QStringLiteral("other");
         if (kind == QLatin1String("other") || kinds.contains(kind))
@@ -241,9 +242,9 @@ TEST_F(MinMaxQuadraticTest, TheWorkedSolutionSolvesTheProblemOfTheSeedAndLeavesN
         ASSERT_EQ(explanation.waits.size(), p.c == 0 ? 15 : 17);
         EXPECT_TRUE(
             explanation.waits[0].startsWith(QStringLiteral("Explanation: Unit Test Problem 1")));
-        EXPECT_EQ(Flat(explanation.wiper),
-                  QStringLiteral("This is the value of x at the ") +
-                      (p.a < 0 ? "maximum" : "minimum") + QStringLiteral(" point of the function."));
+        EXPECT_EQ(Flat(explanation.wiper), QStringLiteral("This is the value of x at the ") +
+                                               (p.a < 0 ? "maximum" : "minimum") +
+                                               QStringLiteral(" point of the function."));
         const QString answer = transcript.row(*frmPR->pnlLesson, 16).trimmed();
         ASSERT_TRUE(answer.startsWith(QStringLiteral("x = "))) << answer.toStdString();
         EXPECT_EQ(ParseBox(answer.mid(4)), Key(p)) << answer.toStdString();

@@ -11,6 +11,7 @@
 #include "lesson/test_forms.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "lessons/unit3/Implicit_Differentiation.h"
+#include "lessons/unit3/Min_Max_Word_Problems.h"
 #include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "shell/frm_menu.h"
@@ -189,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LessonCase{"implicit", &Implicit_Differentiation::RunLesson,
                                  Implicit_Differentiation::kTitle, 10},
                       LessonCase{"min_max_quadratic", &Min_Max_of_Quadratic_Functions::RunLesson,
-                                 Min_Max_of_Quadratic_Functions::kTitle, 4}),
+                                 Min_Max_of_Quadratic_Functions::kTitle, 4},
+                      LessonCase{"min_max_word_problems", &Min_Max_Word_Problems::RunLesson,
+                                 Min_Max_Word_Problems::kTitle, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
