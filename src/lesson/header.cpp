@@ -1,6 +1,7 @@
 #include "lesson/header.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/geometry_box.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/boxes/print_cells.h"
 #include "engine/boxes/wiper_box.h"
@@ -63,14 +64,13 @@ void Header(const QString &title)
     RestoreEraseBackground();
     wbRestoreEraseBackground();
     wb2RestoreEraseBackground();
-    // Still to come with the explanation boxes: picUtilityRestoreEraseBackground.
+    picUtilityRestoreEraseBackground();
 
     // Standard font and text colour.
     RestorePelkoFont();
     wbRestorePelkoFont();
     wb2RestorePelkoFont();
-    // Still to come with the explanation boxes: picUtilityRestorePelkoFont (which loads the
-    // geometry box, hidden, the first time).
+    picUtilityRestorePelkoFont(); // the first screen loads the geometry box, hidden
 
     RestoreEraseColor();
 
@@ -82,7 +82,7 @@ void Header(const QString &title)
     gExtraLineSpacing = 0;
     gwbExtraLineSpacing = 0;
     gwb2ExtraLineSpacing = 0;
-    // Still to come with the explanation boxes: gpicUtilityExtraLineSpacing = 0.
+    gpicUtilityExtraLineSpacing = 0;
 
     wbHide();
     wb2Hide();

@@ -5,6 +5,7 @@
 #include "lesson/header.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
+#include "support/image_ink.h"
 
 #include <QDir>
 #include <QLabel>
@@ -28,13 +29,7 @@ class PrintCellsTest : public LessonWindowTest
     // The smallest rectangle of a cell's drawing that holds the colour.
     static QRect inkIn(const pf::PictureBox &box, int32_t colour)
     {
-        QRect r;
-        const QImage &img = box.image();
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (pf::FromQRgb(img.pixel(x, y)) == colour)
-                    r |= QRect(x, y, 1, 1);
-        return r;
+        return pf::test::InkExtent(box.image(), colour);
     }
 };
 

@@ -3,24 +3,14 @@
 #include "lesson_window_fixture.h"
 #include "platform/cp1252.h"
 #include "platform/runtime.h"
+#include "support/image_ink.h"
 
 #include <QDir>
 
 namespace
 {
 
-// The columns and rows of an image that hold a colour (null when none).
-QRect inkOf(const QImage &img, int32_t colour, QRect area = QRect())
-{
-    if (area.isNull())
-        area = img.rect();
-    QRect r;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pf::FromQRgb(img.pixel(x, y)) == colour)
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
+using pf::test::InkExtent;
 
 void save(const QImage &img, const QString &name)
 {
@@ -48,12 +38,12 @@ TEST_F(PrintInFontTest, ANumberEndsAtTheColumnsRightEdgeAndItsSuffixFollows)
     EXPECT_EQ(gPrintX, pf::CInt(left + numberWidth + percentWidth));
     EXPECT_EQ(gPrintY, 205);
     // The digits stand left of x = 496 with their top at y = 208; the percent sign after it.
-    const QRect number = inkOf(image(), pf::vbWhite, QRect(0, 200, 496, 40));
+    const QRect number = InkExtent(image(), pf::vbWhite, QRect(0, 200, 496, 40));
     EXPECT_GE(number.left(), left);
     EXPECT_GT(number.right(), 490);
     EXPECT_GE(number.top(), 208);
     EXPECT_LT(number.top(), 208 + 8);
-    EXPECT_FALSE(inkOf(image(), pf::vbWhite, QRect(497, 200, 40, 40)).isNull());
+    EXPECT_FALSE(InkExtent(image(), pf::vbWhite, QRect(497, 200, 40, 40)).isNull());
     // The window's own font and colour are back.
     EXPECT_EQ(panel().FontName(), QStringLiteral("Courier New"));
     EXPECT_EQ(panel().FontSize(), 20);
@@ -65,12 +55,12 @@ TEST_F(PrintInFontTest, AnExponentIsSmallerAndHigherAndAlignedAsIfFullSize)
     panel().setForeColor(pf::vbYellow);
     QString plain = QStringLiteral("x2");
     PrintInFontWithExponents(plain, 4, 20, 0, pf::vbWhite, QStringLiteral("Arial"), 0, 20);
-    const QRect plainInk = inkOf(image(), pf::vbWhite);
+    const QRect plainInk = InkExtent(image(), pf::vbWhite);
     panel().Cls();
 
     QString raised = QStringLiteral("x^2^");
     PrintInFontWithExponents(raised, 4, 20, 0, pf::vbWhite, QStringLiteral("Arial"), 0, 20);
-    const QRect raisedInk = inkOf(image(), pf::vbWhite);
+    const QRect raisedInk = InkExtent(image(), pf::vbWhite);
     // Carets and the 2 at full size count for the alignment: the text ends short of the edge.
     EXPECT_LT(raisedInk.right(), plainInk.right() - 5);
     EXPECT_LT(raisedInk.top(), plainInk.top());
@@ -134,7 +124,7 @@ TEST_F(BoxSpecialsTest, ColourAndSizeHoldForTheCallOnly)
     EXPECT_EQ(box.FontSize(), 20);
     EXPECT_EQ(box.DrawWidth(), 3);
     // Drawn in red below the line's top (y = 10 units, pixel 20), within the shapes' width.
-    const QRect red = inkOf(box.image(), pf::vbRed);
+    const QRect red = InkExtent(box.image(), pf::vbRed);
     ASSERT_FALSE(red.isNull());
     EXPECT_GE(red.top(), 20 - 1);
     EXPECT_GE(red.left(), 10);
@@ -143,8 +133,8 @@ TEST_F(BoxSpecialsTest, ColourAndSizeHoldForTheCallOnly)
     box.Cls();
     double y = 0;
     BoxTextOutSpecials(box, QStringLiteral("A") + QChar(152), y, 10);
-    EXPECT_FALSE(inkOf(box.image(), pf::vbBlack).isNull());
-    EXPECT_TRUE(inkOf(box.image(), pf::vbRed).isNull());
+    EXPECT_FALSE(InkExtent(box.image(), pf::vbBlack).isNull());
+    EXPECT_TRUE(InkExtent(box.image(), pf::vbRed).isNull());
 }
 
 TEST_F(BoxSpecialsTest, APictureOfEveryDrawnCharacter)
@@ -158,7 +148,7 @@ TEST_F(BoxSpecialsTest, APictureOfEveryDrawnCharacter)
     // Each shape leaves ink in its own cell.
     for (int i = 0; i < 6; ++i) {
         const int from = pf::CInt((1 + i * cw) * 10);
-        EXPECT_FALSE(inkOf(box.image(), pf::vbBlue, QRect(from, 0, int(cw * 10), 120)).isNull())
+        EXPECT_FALSE(InkExtent(box.image(), pf::vbBlue, QRect(from, 0, int(cw * 10), 120)).isNull())
             << i;
     }
 }

@@ -7,6 +7,7 @@
 #include "lesson_window_fixture.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
+#include "support/image_ink.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -25,14 +26,9 @@ class ProportionalWrapTest : public LessonWindowTest
     }
 
     // The bounding box of a colour within an area of the lesson window.
-    static QRect ink(int32_t colour, QRect area = QRect(0, 0, 672, 589))
+    static QRect ink(int32_t colour, QRect area = QRect())
     {
-        QRect r;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (pixel(x, y) == colour)
-                    r |= QRect(x, y, 1, 1);
-        return r;
+        return pf::test::InkExtent(image(), colour, area);
     }
     // The tops of the bands of rows that hold a colour.
     static std::vector<int> lineTops(int32_t colour)
