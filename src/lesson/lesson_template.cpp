@@ -1,5 +1,6 @@
 #include "lesson/lesson_template.h"
 
+#include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/fine_grid.h"
 #include "engine/text/grid.h"
@@ -315,6 +316,13 @@ void LessonTemplate::LessonContinue()
     }
     if (gEndExample == -1 || gEndExplanation == -1 || gEndTestExplanation == -1)
         LessonWorkedEnd();
+}
+
+void LessonTemplate::LessonExplain(const QString &text)
+{
+    wbWipe();
+    wbWordWrap(text);
+    LessonContinue();
 }
 
 void LessonTemplate::LessonAskAnotherExample()

@@ -120,6 +120,9 @@ class LessonTemplate
     void LessonAskAnswer();
     void LessonShowOptions();
     void LessonContinue();
+    // The next sentence of a worked solution in the wiper box: the box wiped, the text
+    // word-wrapped in it, then LessonContinue.
+    void LessonExplain(const QString &text);
     void LessonAskAnotherExample();
     void LessonPickRandom();
     void LessonAskLetter();

@@ -228,6 +228,39 @@ LessonRunTest::WalkConceptScreensAndOneExample(const QString &picturePrefix)
     return walk;
 }
 
+void LessonRunTest::ExpectUnitTestReviewAndExplanationRebuildTheProblem(
+    const std::function<void()> &runLesson, const QString &title)
+{
+    for (int seed : {7, 1234, 32000}) {
+        SCOPED_TRACE(seed);
+        const Pass problem = RunUnitTestPass(runLesson, title, seed);
+        EXPECT_EQ(gChapterTestProbNum, 2); // answered: the test moved on
+        ASSERT_FALSE(problem.correct.isEmpty());
+        EXPECT_EQ(gChapterTestProbs(1, 4), QStringLiteral("A"));
+
+        QString reviewWindow;
+        QStringList reviewBoxes;
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm(QStringLiteral("frmTestProbReview"), [&](QDialog &dialog) {
+            EXPECT_EQ(gProblemMode, 11);
+            reviewWindow = WindowText();
+            reviewBoxes = BoxTexts();
+            dialog.reject();
+        });
+        const Pass review = RunUnitTestPass(runLesson, title, seed, UnitTestMode::Review);
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(reviewWindow, problem.window);
+        EXPECT_EQ(reviewBoxes, problem.boxes);
+        EXPECT_TRUE(review.correct.isEmpty()); // a review scores nothing
+        EXPECT_EQ(gRunLessonAgain, 1);
+
+        const Pass explanation = RunUnitTestPass(runLesson, title, seed, UnitTestMode::Explanation);
+        ASSERT_FALSE(explanation.waits.isEmpty());
+        EXPECT_EQ(explanation.waits[0].section('\n', 1), problem.window.section('\n', 1));
+        EXPECT_EQ(gRunLessonAgain, 1);
+    }
+}
+
 QString LessonRunTest::WindowText() const
 {
     return transcript.text(*frmPR->pnlLesson);

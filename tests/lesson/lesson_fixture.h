@@ -79,6 +79,11 @@ class LessonRunTest : public ::testing::Test
     };
     LessonTestRun RunLessonTestWithReview(int review, bool explain);
 
+    // The problem of each of three seeds as unit-test problem 1, its review (the problem as it was
+    // asked, unscored) and its explanation (the same statement) rebuilt from the seed.
+    void ExpectUnitTestReviewAndExplanationRebuildTheProblem(const std::function<void()> &runLesson,
+                                                             const QString &title);
+
     QString WindowText() const;
     QStringList BoxTexts() const;
     // A picture of the whole lesson window, panels and boxes included, saved in the test output

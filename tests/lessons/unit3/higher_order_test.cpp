@@ -4,13 +4,12 @@
 // ends on the answer and leaves nothing behind under its working.
 
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "platform/colors.h"
-#include "platform/random.h"
 #include "platform/surface.h"
 #include "polynomial_text.h"
+#include "unit3_test.h"
 
 #include <QSet>
 
@@ -21,9 +20,7 @@ namespace H = Higher_Order_Differentiation;
 
 H::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return H::DrawProblem();
+    return DrawFromSeed(seed, H::DrawProblem);
 }
 
 Polynomial Function(const H::Problem &p)
@@ -76,15 +73,7 @@ TEST(HigherOrderProblems, EverySeedPosesTheSecondDerivative)
     EXPECT_GT(sizeOne, 0);
 }
 
-class HigherOrderTest : public LessonRunTest
-{
-  protected:
-    void SetUp() override
-    {
-        LessonRunTest::SetUp();
-        unit = 3;
-    }
-};
+using HigherOrderTest = Unit3LessonTest;
 
 TEST_F(HigherOrderTest, TheProblemScreenShowsTheDrawnPolynomialAndChoices)
 {
@@ -111,8 +100,9 @@ TEST_F(HigherOrderTest, TheProblemScreenShowsTheDrawnPolynomialAndChoices)
             }
         }
         EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
+        if (p.correct == 5) {
             EXPECT_EQ(pass.correct, QStringLiteral("E"));
+        }
     }
 }
 

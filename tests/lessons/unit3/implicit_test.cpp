@@ -5,12 +5,11 @@
 // boxes; the worked solution ends on the answer and leaves nothing behind between its rows.
 
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/Implicit_Differentiation.h"
 #include "platform/colors.h"
-#include "platform/random.h"
 #include "platform/surface.h"
+#include "unit3_test.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -25,9 +24,7 @@ namespace I = Implicit_Differentiation;
 
 I::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return I::DrawProblem();
+    return DrawFromSeed(seed, I::DrawProblem);
 }
 
 // A polynomial in x and y: coefficients by (power of x, power of y), no zero coefficient.
@@ -175,15 +172,7 @@ TEST(ImplicitProblems, EverySeedPosesDyDxOfItsEquation)
     EXPECT_LE(longest, 15);
 }
 
-class ImplicitTest : public LessonRunTest
-{
-  protected:
-    void SetUp() override
-    {
-        LessonRunTest::SetUp();
-        unit = 3;
-    }
-};
+using ImplicitTest = Unit3LessonTest;
 
 TEST_F(ImplicitTest, TheProblemScreenShowsTheDrawnEquationAndItsFractions)
 {
@@ -223,8 +212,9 @@ TEST_F(ImplicitTest, TheProblemScreenShowsTheDrawnEquationAndItsFractions)
             }
         }
         EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
+        if (p.correct == 5) {
             EXPECT_EQ(pass.correct, QStringLiteral("E"));
+        }
     }
 }
 
