@@ -123,22 +123,12 @@ TEST_F(ChainRuleTest, TheProblemScreenShowsTheDrawnFunctionsAndChoices)
         EXPECT_EQ(ParsePolynomial(m.captured(4), p.inner[0]), Quadratic(p.c[4], p.c[5], p.c[6]));
         EXPECT_EQ(lines[4], QStringLiteral("Find d%1/d%2.").arg(p.outer, p.inner));
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         const Polynomial key = Key(p);
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto value = ParsePolynomial(pass.boxes[box], p.inner[0]);
-            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
-            if (*value == key) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-        }
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto value = ParsePolynomial(box, p.inner[0]);
+            EXPECT_TRUE(value.has_value()) << box.toStdString();
+            return value == key;
+        });
     }
 }
 

@@ -87,22 +87,12 @@ TEST_F(HigherOrderTest, TheProblemScreenShowsTheDrawnPolynomialAndChoices)
         ASSERT_GT(find, 0) << statement.toStdString();
         EXPECT_EQ(ParsePolynomial(statement.mid(8, find - 8), 'x'), Function(p));
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         const Polynomial key = Derivative(Derivative(Function(p)));
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto value = ParsePolynomial(pass.boxes[box], 'x');
-            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
-            if (*value == key) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-        }
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto value = ParsePolynomial(box, 'x');
+            EXPECT_TRUE(value.has_value()) << box.toStdString();
+            return value == key;
+        });
     }
 }
 

@@ -197,24 +197,13 @@ TEST_F(ImplicitTest, TheProblemScreenShowsTheDrawnEquationAndItsFractions)
                 << k;
         }
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         const Fraction key = Key(p);
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto m = fraction.match(pass.boxes[box]);
-            ASSERT_TRUE(m.hasMatch()) << pass.boxes[box].toStdString();
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto m = fraction.match(box);
             const auto num = Parse(m.captured(1)), den = Parse(m.captured(2));
-            ASSERT_TRUE(num && den) << pass.boxes[box].toStdString();
-            if (SameValue({*num, *den}, key)) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-        }
+            EXPECT_TRUE(m.hasMatch() && num && den) << box.toStdString();
+            return m.hasMatch() && num && den && SameValue({*num, *den}, key);
+        });
     }
 }
 
