@@ -1,5 +1,6 @@
 #include "lesson/lesson_template.h"
 
+#include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/fine_grid.h"
 #include "engine/text/grid.h"
@@ -131,6 +132,12 @@ void LessonTemplate::LessonLocate(double r, double c)
     LessonLocate();
 }
 
+void LessonTemplate::LessonPrintAt(double r, double c, const QString &text)
+{
+    LessonLocate(r, c);
+    kbPrint(text);
+}
+
 void LessonTemplate::LessonNewScreen()
 {
     Header(gLessonTitle);
@@ -158,6 +165,20 @@ void LessonTemplate::LessonMove(const kit::Move &m)
 void LessonTemplate::LessonMoveFine(const kit::Move &m)
 {
     Anim2(m.row, m.col, m.width, m.height, m.direction, m.distance, m.speed, m.erase);
+}
+
+void LessonTemplate::LessonMoveFine(double row, double col, double width, double height,
+                                    double direction, double distance, double speed, double erase)
+{
+    moveRow = row;
+    moveCol = col;
+    moveWidth = width;
+    moveHeight = height;
+    moveDirection = direction;
+    moveDistance = distance;
+    moveSpeed = speed;
+    moveErase = erase;
+    Anim2(row, col, width, height, direction, distance, speed, erase);
 }
 
 void LessonTemplate::LessonCarry(double r, double c, double width, double distance, double speed)
@@ -315,6 +336,13 @@ void LessonTemplate::LessonContinue()
     }
     if (gEndExample == -1 || gEndExplanation == -1 || gEndTestExplanation == -1)
         LessonWorkedEnd();
+}
+
+void LessonTemplate::LessonExplain(const QString &text)
+{
+    wbWipe();
+    wbWordWrap(text);
+    LessonContinue();
 }
 
 void LessonTemplate::LessonAskAnotherExample()

@@ -90,6 +90,8 @@ class LessonTemplate
     void LessonLocate();
     // The print position: the one way a lesson positions what it prints (row and col keep it).
     void LessonLocate(double row, double col);
+    // LessonLocate, then kbPrint of the text.
+    void LessonPrintAt(double row, double col, const QString &text);
     void LessonNewScreen();
     // Anim with the eight move values; a negative distance moves the other way.
     void LessonMove();
@@ -100,6 +102,9 @@ class LessonTemplate
     void LessonMove(const kit::Move &move);
     // The move on the fine engine (Anim2): fractional rows, columns, sizes and distances.
     void LessonMoveFine(const kit::Move &move);
+    // The same with its eight values given in order (they stay in the move values).
+    void LessonMoveFine(double row, double col, double width, double height, double direction,
+                        double distance, double speed, double erase);
     // Carries a copy of the one-row block of `width` columns at (row, col) `distance` columns to
     // the right (left when negative): the copy drops a row, slides and rises back into the row;
     // the original stays.
@@ -120,6 +125,9 @@ class LessonTemplate
     void LessonAskAnswer();
     void LessonShowOptions();
     void LessonContinue();
+    // The next sentence of a worked solution in the wiper box: the box wiped, the text
+    // word-wrapped in it, then LessonContinue.
+    void LessonExplain(const QString &text);
     void LessonAskAnotherExample();
     void LessonPickRandom();
     void LessonAskLetter();

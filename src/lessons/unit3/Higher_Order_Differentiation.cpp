@@ -235,9 +235,9 @@ class Lesson final : public LessonTemplate
         float height = 5.5f;
         wbPrepare(19.5f, columns, height, pf::vbWhite, pf::vbBlack);
         wbShow();
-        Explain(QStringLiteral("In order to find a higher order derivative of a function, we "
-                               "must first find all of the lesser order derivatives of that "
-                               "function."));
+        LessonExplain(QStringLiteral("In order to find a higher order derivative of a function, we "
+                                     "must first find all of the lesser order derivatives of that "
+                                     "function."));
 
         // d2y/dx2 = ? from the statement's fraction, then dy/dx = ? above it.
         const double t = w.length;
@@ -246,23 +246,23 @@ class Lesson final : public LessonTemplate
         Locate(9, 4);
         kbPrint(QStringLiteral(" = ?"));
         LessonContinue();
-        Explain(QStringLiteral("In this problem, to find the second derivative we begin by "
-                               "finding the first derivative."));
+        LessonExplain(QStringLiteral("In this problem, to find the second derivative we begin by "
+                                     "finding the first derivative."));
         Move(8, 1, 7, 3, kit::Down, 4);
         Locate(9, 2);
         PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"));
         kbPrint(QStringLiteral(" = ?"));
         LessonContinue();
-        Explain(QStringLiteral("We'll begin by differentiating the original function."));
+        LessonExplain(QStringLiteral("We'll begin by differentiating the original function."));
 
         for (int k = 1; k <= kOrder; ++k)
             Stage(k);
 
         QString function = w.statement.mid(4);
         function.chop(1);
-        Explain(QStringLiteral("We have now found the ") + Word(kOrder + 10) +
-                QStringLiteral(" derivative of ") + ExponentCharsToCarets(function) +
-                QStringLiteral(", and we are done."));
+        LessonExplain(QStringLiteral("We have now found the ") + Word(kOrder + 10) +
+                      QStringLiteral(" derivative of ") + ExponentCharsToCarets(function) +
+                      QStringLiteral(", and we are done."));
         wbWipe();
         wbWordWrap(QStringLiteral("This is our final answer."));
         kbDrawBox(12.8f, 6.5f, 13.5f, 25, pf::vbCyan, 3);
@@ -298,9 +298,9 @@ class Lesson final : public LessonTemplate
         const double m = 4 * k + 5;
         const double t = w.length;
         if (k >= 2)
-            Explain(QStringLiteral("The ") + Word(10 + k) + QStringLiteral(" derivative ") +
-                    QStringLiteral("is found by differentiating the ") + Word(9 + k) +
-                    QStringLiteral(" derivative."));
+            LessonExplain(QStringLiteral("The ") + Word(10 + k) + QStringLiteral(" derivative ") +
+                          QStringLiteral("is found by differentiating the ") + Word(9 + k) +
+                          QStringLiteral(" derivative."));
 
         // d/dx [ y ] or d/dx [ dy/dx ] after the left side.
         Move(m - 1, 1, 5, 3, kit::Right, 4);
@@ -309,10 +309,10 @@ class Lesson final : public LessonTemplate
         VerticalBracket(m, 14 + k, "R");
         PrintDerivNotation(m, 14, k - 1, QStringLiteral("y"));
         LessonContinue();
-        Explain(QStringLiteral("Now let's substitute the ") + Word(9 + k) + QLatin1Char(' ') +
-                (k >= 2 ? QStringLiteral("derivative ") : QString()) +
-                QStringLiteral("into the expression for the ") + Word(10 + k) +
-                QStringLiteral(" derivative."));
+        LessonExplain(QStringLiteral("Now let's substitute the ") + Word(9 + k) + QLatin1Char(' ') +
+                      (k >= 2 ? QStringLiteral("derivative ") : QString()) +
+                      QStringLiteral("into the expression for the ") + Word(10 + k) +
+                      QStringLiteral(" derivative."));
 
         // The expression copied down between the brackets.
         Move(m - 2, 14 + k, 1, 4, kit::Right, t - 1 - k);
@@ -324,8 +324,9 @@ class Lesson final : public LessonTemplate
         ClearCells(m - 1, 14, m + 1, 15);
         Move(m - 3, 14, t - 1, 1, kit::Down, 3);
         LessonContinue();
-        Explain(QStringLiteral("In order to take the derivative of a sum of terms, we can simply "
-                               "take the sum of the derivatives of those terms."));
+        LessonExplain(
+            QStringLiteral("In order to take the derivative of a sum of terms, we can simply "
+                           "take the sum of the derivatives of those terms."));
 
         // d/dx spread over the three terms.
         const double l1 = w.len(1), l2 = w.len(2), l3 = w.len(3);
@@ -345,7 +346,7 @@ class Lesson final : public LessonTemplate
         VerticalBracket(m, l1 + l2 + 19, "L");
         VerticalBracket(m, l1 + l2 + l3 + 17, "R");
         LessonContinue();
-        Explain(QStringLiteral("Now we can take the derivative of each of the terms."));
+        LessonExplain(QStringLiteral("Now we can take the derivative of each of the terms."));
 
         // Each term differentiated under a brace and moved up into the line.
         const double g[4] = {0, 7, l1 + 13, l1 + l2 + 17};
@@ -431,13 +432,6 @@ class Lesson final : public LessonTemplate
                     .distance = distance,
                     .speed = 75,
                     .erase = erase});
-    }
-
-    void Explain(const QString &s)
-    {
-        wbWipe();
-        wbWordWrap(s);
-        LessonContinue();
     }
 
     // A paragraph of a concept screen, its wait and the blank row after it.

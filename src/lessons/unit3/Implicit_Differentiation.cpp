@@ -357,13 +357,6 @@ class Lesson final : public LessonTemplate
     }
     static constexpr double kBracketTop = 0.12;
 
-    void Message(const QString &s)
-    {
-        wbWipe();
-        wbWordWrap(s);
-        LessonContinue();
-    }
-
     // The result of differentiating one term: rows 13 to 15 from column b, w columns wide, and
     // the erase setting of the moves that carry it.
     struct Result {
@@ -389,12 +382,14 @@ void Lesson::workedSolution()
     float height = 3.9f;
     wbPrepare(21.2f, columns, height, pf::vbWhite, pf::vbBlack);
     wbShow();
-    Message(QStringLiteral("Since we have an equation involving x and y, we will use implicit "
-                           "differentiation to find dy/dx."));
+    LessonExplain(
+        QStringLiteral("Since we have an equation involving x and y, we will use implicit "
+                       "differentiation to find dy/dx."));
     Move(7, 1, 39, 1, kit::Down, 3, 0);
     LessonContinue();
-    Message(QStringLiteral("We begin by differentiating both sides of the equation with respect "
-                           "to x."));
+    LessonExplain(
+        QStringLiteral("We begin by differentiating both sides of the equation with respect "
+                       "to x."));
 
     // d/dx[T1 + T2] = d/dx[T3], then d/dx over each term of the left side.
     const double l1 = text_(1).size(), l2 = text_(2).size(), l3 = text_(3).size();
@@ -407,15 +402,15 @@ void Lesson::workedSolution()
     VerticalBracket(10, l1 + l2 + 13, "L");
     VerticalBracket(10, l1 + l2 + l3 + 14, "R");
     LessonContinue();
-    Message(QStringLiteral("The derivative of a sum of terms is just the sum of the "
-                           "derivatives."));
+    LessonExplain(QStringLiteral("The derivative of a sum of terms is just the sum of the "
+                                 "derivatives."));
     Move(9, 2, 3, 3, kit::Down, 3, 0);
     Move(12, 2, 3, 3, kit::Right, l1 + 6, 0);
     Move(9, l1 + 8, 29 - l1, 3, kit::Right, 3, 0);
     Move(12, l1 + 8, 3, 3, kit::Up, 3, 1);
     VerticalBracket(10, l1 + 5, "R");
     LessonContinue();
-    Message(QStringLiteral("Now let's differentiate each term."));
+    LessonExplain(QStringLiteral("Now let's differentiate each term."));
 
     // Each group d/dx[Ti] is worked out on row 14 and replaced by its derivative.
     double g[5] = {0, 2, 0, 0, 0};
@@ -429,8 +424,9 @@ void Lesson::workedSolution()
         Locate(14, li + 6);
         kbPrint(QStringLiteral("="));
         LessonContinue();
-        Message(QStringLiteral("Let's use the rules of differentiation to find the derivative "
-                               "above."));
+        LessonExplain(
+            QStringLiteral("Let's use the rules of differentiation to find the derivative "
+                           "above."));
         const double s = li + 8;
         const Result r = u.m == 0 ? PureY(u, s) : u.n == 0 ? PureX(u, s) : Mixed(u, s);
         Move(13, r.b, r.w, 3, kit::Left, r.b - 1, r.e);
@@ -455,8 +451,9 @@ void Lesson::workedSolution()
         LessonContinue();
     }
 
-    Message(QStringLiteral("Let's re-arrange terms so that terms involving dy/dx are on one side "
-                           "of the equation."));
+    LessonExplain(
+        QStringLiteral("Let's re-arrange terms so that terms involving dy/dx are on one side "
+                       "of the equation."));
     const DyDx d = w.BuildDyDx();
     if (!IsProblemKindGroupA())
         ShowGathering(d);
@@ -471,7 +468,7 @@ void Lesson::workedSolution()
     const double end = gCurCol;
     LessonContinue();
     kbDrawBox(16.8f, 9.2f, 19.45f, static_cast<float>(end), pf::vbCyan, 3);
-    Message(QStringLiteral("This is our final answer."));
+    LessonExplain(QStringLiteral("This is our final answer."));
 }
 
 // c y^n: c·n·y^(n-1)·[dy/dx], simplified under a brace when n is 2 or more.
@@ -500,7 +497,7 @@ Lesson::Result Lesson::PureY(const Term &u, double s)
 Lesson::Result Lesson::PureX(const Term &u, double s)
 {
     if (u.m == 1)
-        Message(QStringLiteral("Recall the rule: d(cx)/dx = c"));
+        LessonExplain(QStringLiteral("Recall the rule: d(cx)/dx = c"));
     QString p = NumStr(u.c);
     if (u.m > 1)
         p += kDot + NumStr(u.m) + kDot + QStringLiteral("x") +
@@ -524,7 +521,8 @@ Lesson::Result Lesson::PureX(const Term &u, double s)
 // under a brace and moved up into the line.
 Lesson::Result Lesson::Mixed(const Term &u, double s)
 {
-    Message(QStringLiteral("We have to use the product rule to differentiate the term above."));
+    LessonExplain(
+        QStringLiteral("We have to use the product rule to differentiate the term above."));
     const QString xm = PowerText("x", u.m), yn = PowerText("y", u.n);
     const QString a = NumStr(u.c) + kDot + xm + kDot;
     const double al = a.size();
@@ -601,7 +599,7 @@ void Lesson::ShowGathering(const DyDx &d)
             sign(d.numerator[j + 1].c >= 0 ? QStringLiteral("+ ") : QStringLiteral("- "));
     }
     LessonContinue();
-    Message(QStringLiteral("Now we can solve for dy/dx."));
+    LessonExplain(QStringLiteral("Now we can solve for dy/dx."));
 }
 
 } // namespace

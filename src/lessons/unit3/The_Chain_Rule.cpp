@@ -296,11 +296,9 @@ class Lesson final : public LessonTemplate
         float height = 4.5f;
         wbPrepare(20.5f, columns, height, pf::vbWhite, pf::vbBlack);
         wbShow();
-        wbWipe();
-        wbWordWrap(QStringLiteral("Using the given information, we can find the derivatives ") +
-                   w.d1 + QStringLiteral(" and ") + w.d2 +
-                   QStringLiteral(".  But how we can find \\r") + w.d3 + QStringLiteral("\\z?"));
-        LessonContinue();
+        LessonExplain(QStringLiteral("Using the given information, we can find the derivatives ") +
+                      w.d1 + QStringLiteral(" and ") + w.d2 +
+                      QStringLiteral(".  But how we can find \\r") + w.d3 + QStringLiteral("\\z?"));
         wbWipe();
         wbWordWrapNarrow(
             QStringLiteral("We can use the Chain Rule to find ") + w.d3 + QStringLiteral("."), 25);
@@ -374,20 +372,16 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The middle variable replaced by the inner function, and the term simplified.
-        wbWipe();
-        wbWordWrap(QStringLiteral("Our final answer should contain only the variable ~") + w.inner +
-                   QStringLiteral("~.  So, in the term ~") + Carets(w.text(3)) +
-                   QStringLiteral("~ let's replace ~") + w.middle + QStringLiteral("~ with ") +
-                   QChar(13) + QStringLiteral("~") + Carets(w.text(2)) + QStringLiteral("~."));
-        LessonContinue();
+        LessonExplain(QStringLiteral("Our final answer should contain only the variable ~") +
+                      w.inner + QStringLiteral("~.  So, in the term ~") + Carets(w.text(3)) +
+                      QStringLiteral("~ let's replace ~") + w.middle + QStringLiteral("~ with ") +
+                      QChar(13) + QStringLiteral("~") + Carets(w.text(2)) + QStringLiteral("~."));
         QString replaced = Carets(w.text(3));
         replaced.replace(w.middle, QStringLiteral("(") + Carets(w.text(2)) + QStringLiteral(")"));
-        wbWipe();
-        wbWordWrap(QStringLiteral("After replacing the variable ~") + w.middle +
-                   QStringLiteral("~ the term becomes ~") + replaced +
-                   QStringLiteral("~.  After simplifying this becomes ") + QChar(13) +
-                   QStringLiteral("~") + Carets(w.text(5)) + QStringLiteral("~."));
-        LessonContinue();
+        LessonExplain(QStringLiteral("After replacing the variable ~") + w.middle +
+                      QStringLiteral("~ the term becomes ~") + replaced +
+                      QStringLiteral("~.  After simplifying this becomes ") + QChar(13) +
+                      QStringLiteral("~") + Carets(w.text(5)) + QStringLiteral("~."));
         MakeRoom(lenT3, lenT5);
         Bracket(17.2f, 10, lenT5, 2);
         Locate(18, 10);
@@ -397,16 +391,12 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The product.
-        wbWipe();
-        wbWordWrap(QStringLiteral("Now we can multiply to find ") + w.d3 + QStringLiteral("."));
-        LessonContinue();
+        LessonExplain(QStringLiteral("Now we can multiply to find ") + w.d3 + QStringLiteral("."));
         Locate(18.5, 8);
         WordWrap(QStringLiteral("= ") + Carets(w.text(6)));
         kbDrawBox(18.3f, 9.4f, 18.9f, w.text(6).size() + 10, pf::vbCyan, 3);
         LessonContinue();
-        wbWipe();
-        wbWordWrap(QStringLiteral("This is our final answer."));
-        LessonContinue();
+        LessonExplain(QStringLiteral("This is our final answer."));
     }
 
   private:

@@ -7,12 +7,12 @@
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
-#include "lesson/lesson_fixture.h"
 
 #include <QPushButton>
 #include <QRegularExpression>

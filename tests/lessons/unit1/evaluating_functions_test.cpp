@@ -5,12 +5,12 @@
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
-#include "lesson/lesson_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -272,47 +272,10 @@ TEST_F(EvaluatingFunctionsTest, ConceptScreensAndAnExampleFromTheMenuWithAPictur
 TEST_F(EvaluatingFunctionsTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanation)
 {
     SelectInMenu(kTitle);
-    QStringList problems;
-    QString reviewWindow;
-    bool testDone = false;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9 && !testDone)
-            LessonDriver::clickSection(4);
-        else if (gProblemMode == 9)
-            LessonDriver::clickNavigate(3);
-        else
-            LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 6);
-        problems << WindowText();
-        LessonDriver::clickAnswerBox(1);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm(QStringLiteral("frmLessonTestResults"),
-                    [&](QDialog &dialog) {
-                        static_cast<FrmLessonTestResults &>(dialog).cmdReview(3)->click();
-                    })
-        .expectForm(QStringLiteral("frmTestProbReview"),
-                    [&](QDialog &dialog) {
-                        EXPECT_EQ(gProblemMode, 7);
-                        reviewWindow = WindowText();
-                        static_cast<FrmTestProbReview &>(dialog).cmdExplanation->click();
-                    })
-        .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
-            EXPECT_TRUE(
-                WindowText().startsWith(QStringLiteral("Explanation: Lesson Test Problem 3")));
-            testDone = true;
-            static_cast<FrmLessonTestResults &>(dialog).cmdContinue->click();
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(problems.size(), 5);
-    EXPECT_EQ(reviewWindow.section('\n', 1), problems[2].section('\n', 1));
-    EXPECT_TRUE(frmMenu->isVisible());
+    const LessonTestRun run = RunLessonTestWithReview(3, true);
+    ASSERT_EQ(run.problems.size(), 5);
+    EXPECT_EQ(run.review.section('\n', 1), run.problems[2].section('\n', 1));
+    EXPECT_TRUE(run.explanation.startsWith(QStringLiteral("Explanation: Lesson Test Problem 3")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
 #include "lessons/unit1/Evaluating_Functions.h"
@@ -13,7 +14,6 @@
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
-#include "lesson/lesson_fixture.h"
 
 #include <QLabel>
 #include <QListWidget>

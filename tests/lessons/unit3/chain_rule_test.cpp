@@ -5,11 +5,10 @@
 // the worked solution ends on the answer.
 
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/The_Chain_Rule.h"
-#include "platform/random.h"
 #include "polynomial_text.h"
+#include "unit3_test.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -21,9 +20,7 @@ namespace C = The_Chain_Rule;
 
 C::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return C::DrawProblem();
+    return DrawFromSeed(seed, C::DrawProblem);
 }
 
 Polynomial Quadratic(int a, int b, int c)
@@ -102,15 +99,7 @@ TEST(ChainRuleProblems, EverySeedPosesTheDerivativeOfTheComposedFunctions)
     EXPECT_LE(longest, 31);
 }
 
-class ChainRuleTest : public LessonRunTest
-{
-  protected:
-    void SetUp() override
-    {
-        LessonRunTest::SetUp();
-        unit = 3;
-    }
-};
+using ChainRuleTest = Unit3LessonTest;
 
 // What the window shows is what the generator drew: the two functions in the statement, the
 // four choices in the boxes and the right letter.
@@ -134,21 +123,12 @@ TEST_F(ChainRuleTest, TheProblemScreenShowsTheDrawnFunctionsAndChoices)
         EXPECT_EQ(ParsePolynomial(m.captured(4), p.inner[0]), Quadratic(p.c[4], p.c[5], p.c[6]));
         EXPECT_EQ(lines[4], QStringLiteral("Find d%1/d%2.").arg(p.outer, p.inner));
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         const Polynomial key = Key(p);
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto value = ParsePolynomial(pass.boxes[box], p.inner[0]);
-            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
-            if (*value == key) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto value = ParsePolynomial(box, p.inner[0]);
+            EXPECT_TRUE(value.has_value()) << box.toStdString();
+            return value == key;
+        });
     }
 }
 

@@ -4,13 +4,12 @@
 // ends on the answer and leaves nothing behind under its working.
 
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
 #include "platform/colors.h"
-#include "platform/random.h"
 #include "platform/surface.h"
 #include "polynomial_text.h"
+#include "unit3_test.h"
 
 #include <QSet>
 
@@ -21,9 +20,7 @@ namespace H = Higher_Order_Differentiation;
 
 H::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return H::DrawProblem();
+    return DrawFromSeed(seed, H::DrawProblem);
 }
 
 Polynomial Function(const H::Problem &p)
@@ -76,15 +73,7 @@ TEST(HigherOrderProblems, EverySeedPosesTheSecondDerivative)
     EXPECT_GT(sizeOne, 0);
 }
 
-class HigherOrderTest : public LessonRunTest
-{
-  protected:
-    void SetUp() override
-    {
-        LessonRunTest::SetUp();
-        unit = 3;
-    }
-};
+using HigherOrderTest = Unit3LessonTest;
 
 TEST_F(HigherOrderTest, TheProblemScreenShowsTheDrawnPolynomialAndChoices)
 {
@@ -98,21 +87,12 @@ TEST_F(HigherOrderTest, TheProblemScreenShowsTheDrawnPolynomialAndChoices)
         ASSERT_GT(find, 0) << statement.toStdString();
         EXPECT_EQ(ParsePolynomial(statement.mid(8, find - 8), 'x'), Function(p));
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         const Polynomial key = Derivative(Derivative(Function(p)));
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto value = ParsePolynomial(pass.boxes[box], 'x');
-            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
-            if (*value == key) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto value = ParsePolynomial(box, 'x');
+            EXPECT_TRUE(value.has_value()) << box.toStdString();
+            return value == key;
+        });
     }
 }
 

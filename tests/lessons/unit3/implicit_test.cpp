@@ -5,12 +5,11 @@
 // boxes; the worked solution ends on the answer and leaves nothing behind between its rows.
 
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/Implicit_Differentiation.h"
 #include "platform/colors.h"
-#include "platform/random.h"
 #include "platform/surface.h"
+#include "unit3_test.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -25,9 +24,7 @@ namespace I = Implicit_Differentiation;
 
 I::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return I::DrawProblem();
+    return DrawFromSeed(seed, I::DrawProblem);
 }
 
 // A polynomial in x and y: coefficients by (power of x, power of y), no zero coefficient.
@@ -175,15 +172,7 @@ TEST(ImplicitProblems, EverySeedPosesDyDxOfItsEquation)
     EXPECT_LE(longest, 15);
 }
 
-class ImplicitTest : public LessonRunTest
-{
-  protected:
-    void SetUp() override
-    {
-        LessonRunTest::SetUp();
-        unit = 3;
-    }
-};
+using ImplicitTest = Unit3LessonTest;
 
 TEST_F(ImplicitTest, TheProblemScreenShowsTheDrawnEquationAndItsFractions)
 {
@@ -208,23 +197,13 @@ TEST_F(ImplicitTest, TheProblemScreenShowsTheDrawnEquationAndItsFractions)
                 << k;
         }
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         const Fraction key = Key(p);
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto m = fraction.match(pass.boxes[box]);
-            ASSERT_TRUE(m.hasMatch()) << pass.boxes[box].toStdString();
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto m = fraction.match(box);
             const auto num = Parse(m.captured(1)), den = Parse(m.captured(2));
-            ASSERT_TRUE(num && den) << pass.boxes[box].toStdString();
-            if (SameValue({*num, *den}, key)) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
+            EXPECT_TRUE(m.hasMatch() && num && den) << box.toStdString();
+            return m.hasMatch() && num && den && SameValue({*num, *den}, key);
+        });
     }
 }
 
