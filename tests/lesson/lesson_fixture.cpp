@@ -1,6 +1,5 @@
 #include "lesson/lesson_fixture.h"
 
-#include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -9,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"

@@ -2,7 +2,6 @@
 // the results form, and the review and the explanation of a problem of each of Evaluating
 // Functions and The Coordinate System, rebuilt from their seeds.
 
-#include "lesson/catalogue.h"
 #include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
@@ -11,6 +10,7 @@
 #include "lesson/test_forms.h"
 #include "lessons/unit1/Evaluating_Functions.h"
 #include "lessons/unit1/The_Coordinate_System.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"

@@ -2,7 +2,6 @@
 // but the concept-only The Derivative, the results form, and the review of a Product Rule
 // problem and the explanation of a Quotient Rule problem, rebuilt from their seeds.
 
-#include "lesson/catalogue.h"
 #include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
@@ -11,6 +10,7 @@
 #include "lesson/test_forms.h"
 #include "lessons/unit2/Product_Rule.h"
 #include "lessons/unit2/Quotient_Rule.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
