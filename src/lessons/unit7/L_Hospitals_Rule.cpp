@@ -1,7 +1,6 @@
 #include "lessons/unit7/L_Hospitals_Rule.h"
 
 #include "engine/boxes/nice_heading.h"
-#include "engine/boxes/symbol_font.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/fractions.h"
@@ -14,6 +13,7 @@
 #include "lesson/dispatcher.h"
 #include "lesson/kit/kit.h"
 #include "lesson/lesson_template.h"
+#include "lessons/unit7/limit_lines.h"
 #include "platform/colors.h"
 
 #include <array>
@@ -181,21 +181,10 @@ class Lesson final : public LessonTemplate
     }
 
   private:
-    // "lim" at (r, c), x approaching p under it, and num over den with its bar on the row of
-    // "lim"; the print position ends right of the fraction.
     static void LimitLayout(double r, double c, const QString &p, const QString &num,
                             const QString &den, int32_t arrowColour)
     {
-        Locate(r, c);
-        kbPrint(QStringLiteral("lim "));
-        Locate(r + 1, c);
-        kbPrints(QStringLiteral("x"));
-        GetCursorRowCol();
-        PrintSymbolFontArrow(0, gCurRow, gCurCol, arrowColour);
-        Locate(r + 1, c + 2.5);
-        kbPrints(p);
-        Locate(r, c + 5);
-        PrintFraction(num, den, 0, 0);
+        PrintLimitLine(r, c, QStringLiteral("x"), p, num, den, arrowColour);
     }
 
     // A limit layout two rows under the paragraph just printed.
@@ -438,24 +427,9 @@ const Entry &TableEntry(int entry)
 
 QString DisplayForm(const QString &tableText)
 {
-    QString out;
-    for (int i = 0; i < tableText.size(); ++i) {
-        const QChar ch = tableText.at(i);
-        const QChar next = i + 1 < tableText.size() ? tableText.at(i + 1) : QChar();
-        if (ch == QLatin1Char('E') && next == QLatin1Char('x')) {
-            out += QLatin1Char('e');
-            out += QChar(220);
-            ++i;
-        } else if (ch == QLatin1Char('^') && next == QLatin1Char('2')) {
-            out += QChar(145);
-            ++i;
-        } else if (ch == QLatin1Char('P')) {
-            out += QChar(128);
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return DisplayFormOf(tableText, {{QStringLiteral("Ex"), QStringLiteral("e") + QChar(220)},
+                                     {QStringLiteral("P"), QString(QChar(128))},
+                                     {QStringLiteral("^2"), QString(QChar(145))}});
 }
 
 void RunLesson()
