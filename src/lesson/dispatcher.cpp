@@ -12,12 +12,9 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
-#include "records/lesson_status.h"
 #include "records/record_writers.h"
-#include "shell/frm_menu.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <cmath>
 #include <map>
@@ -52,11 +49,23 @@ std::map<QString, std::function<void()>> &registeredProcedures()
     return procedures;
 }
 
+VisitHost &visitHostSlot()
+{
+    static VisitHost host;
+    return host;
+}
+
+const VisitHost &visitHost()
+{
+    if (!visitHostSlot().choice)
+        pf::EndWithMessage(QStringLiteral("A lesson was started without a main menu"));
+    return visitHostSlot();
+}
+
 QString chooseLessonName()
 {
     if (gOurDocumentation == 0 && gInDiagTest != 1) {
-        const QListWidgetItem *item = frmMenu->lstLesson->currentItem();
-        return item ? item->text() : QString();
+        return visitHost().choice().title;
     }
     if (gOurDocumentation == -1)
         return QStringLiteral("OurDocumentation");
@@ -74,8 +83,9 @@ void setLessonContext()
     gRetriedProblem = 0;
     gProbsAttempted = 0;
     gProbsCorrect = 0;
-    gChapter = static_cast<int16_t>(frmMenu->lstChapter->currentRow() + 1);
-    gLesson = static_cast<int16_t>(frmMenu->lstLesson->currentRow() + 1);
+    const LessonChoice chosen = visitHost().choice();
+    gChapter = chosen.unit;
+    gLesson = chosen.lesson;
     gScreenNum = 0;
     gNPSetupDone = 0;
     gRulesAvailable = 0;
@@ -219,11 +229,16 @@ void RegisterLessonProcedure(const QString &title, std::function<void()> procedu
         registeredProcedures().erase(pf::UCase(title));
 }
 
+void RegisterVisitHost(VisitHost host)
+{
+    visitHostSlot() = std::move(host);
+}
+
 void DispatchLesson()
 {
     gLessonName = chooseLessonName();
     LoadFrmPR()->show();
-    frmMenu->hide();
+    visitHost().hide();
     setLessonContext();
 
     do {
@@ -240,7 +255,6 @@ void DispatchLesson()
     } while (gRunLessonAgain == 1);
 
     SavePracticeRecord();
-    ShowProgressCodes(gChapter);
-    frmMenu->show();
+    visitHost().visitEnded();
     UnloadFrmPR();
 }

@@ -5,6 +5,7 @@
 // dispatcher calls it again from the top while gRunLessonAgain is 1.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 // What the dispatcher does with the section bar while a procedure runs.
@@ -24,6 +25,25 @@ struct LessonRegistration {
     LessonRegistration(const QString &title, void (*procedure)(),
                        SectionBar sectionBar = SectionBar::Unchanged);
 };
+
+// What the main menu chose: the rows of the unit and the lesson (from 1) and the lesson's title
+// (empty when none is selected).
+struct LessonChoice {
+    int16_t unit = 0;
+    int16_t lesson = 0;
+    QString title;
+};
+
+// The window a visit starts from, the main menu, makes itself known when it is built. A visit
+// asks it what was chosen, calls hide once the lesson window shows, and visitEnded when the
+// visit is over and recorded: the menu redraws its progress marks and shows itself again, before
+// the lesson window unloads.
+struct VisitHost {
+    std::function<LessonChoice()> choice;
+    std::function<void()> hide;
+    std::function<void()> visitEnded;
+};
+void RegisterVisitHost(VisitHost host);
 
 // Runs the visit the main menu chose, from showing the lesson window to showing the menu again.
 void DispatchLesson();

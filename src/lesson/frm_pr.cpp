@@ -1,7 +1,7 @@
 #include "lesson/frm_pr.h"
 
+#include "platform/launcher.h"
 #include "resources/small_forms.h"
-#include "shell/frm_menu.h"
 
 #include "engine/text/draw_target.h"
 #include "engine/text/grid.h"

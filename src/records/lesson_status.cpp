@@ -7,7 +7,6 @@
 #include "records/passing_percent.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
-#include "shell/frm_menu.h"
 
 #include <QListWidget>
 
@@ -193,17 +192,19 @@ void DrawProgressCodes(pf::PictureBox &unitBox, pf::PictureBox &lessonBox, int u
     }
 }
 
-void ShowProgressCodes(int unit)
+std::function<void()> &lessonStatusListener()
 {
-    if (frmMenu && frmMenu->picProgress1 && frmMenu->picProgress2)
-        DrawProgressCodes(*frmMenu->picProgress1, *frmMenu->picProgress2, unit);
+    static std::function<void()> listener;
+    return listener;
 }
 
-void ShowSelectedUnitProgressCodes()
+void SetLessonStatusListener(std::function<void()> listener)
 {
-    if (!frmMenu || !frmMenu->lstChapter)
-        return;
-    const int row = frmMenu->lstChapter->currentRow();
-    if (row >= 0)
-        ShowProgressCodes(row + 1);
+    lessonStatusListener() = std::move(listener);
+}
+
+void LessonStatusChanged()
+{
+    if (lessonStatusListener())
+        lessonStatusListener()();
 }

@@ -4,6 +4,7 @@
 // lesson and unit lists. The grid is gLessonStatus (records_state.h).
 
 #include <cstdint>
+#include <functional>
 
 namespace pf
 {
@@ -36,8 +37,9 @@ void MarkLessonStatus(int unit, int lesson, int attempted, int correct);
 // unitBox (0,0)-(1,14), one unit of height per list row.
 void DrawProgressCodes(pf::PictureBox &unitBox, pf::PictureBox &lessonBox, int unit);
 
-// Draws the unit's progress codes on the main menu; does nothing while there is no menu.
-void ShowProgressCodes(int unit);
-
-// Redraws the progress codes of the unit selected on the main menu, if there is one.
-void ShowSelectedUnitProgressCodes();
+// The records draw on no window. Whoever shows the progress codes (the main menu) listens for
+// the changes a teacher makes while it shows them (records erased, another passing percent);
+// the menu registers itself when it is built. After a visit the menu redraws by itself.
+void SetLessonStatusListener(std::function<void()> listener);
+// Tells the listener, if there is one, that the grid or the passing percent has changed.
+void LessonStatusChanged();

@@ -3,7 +3,6 @@
 #include "records/lesson_status.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
-#include "shell/frm_menu.h"
 
 #include <QLabel>
 
@@ -40,14 +39,6 @@ void RecomputeLessonStatus()
 void SetTestPassingPercent(int16_t percent)
 {
     gTestPassingPercent = percent;
-    ShowTestPassPercentOnMenu();
     RecomputeLessonStatus();
-    ShowSelectedUnitProgressCodes();
-}
-
-void ShowTestPassPercentOnMenu()
-{
-    if (frmMenu && frmMenu->lblTestPassPercent)
-        frmMenu->lblTestPassPercent->setText(QStringLiteral("Test Passing Percent: ") +
-                                             QString::number(gTestPassingPercent) + u'%');
+    LessonStatusChanged();
 }

@@ -15,6 +15,3 @@ void SetTestPassingPercent(int16_t percent);
 // Rebuilds the lesson-status grid at the percent in effect: from the records file for a logged-in
 // student, otherwise from this run's session list, then rolls the units up.
 void RecomputeLessonStatus();
-
-// The main menu's caption of the percent, "Test Passing Percent: 60%".
-void ShowTestPassPercentOnMenu();

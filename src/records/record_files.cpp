@@ -463,7 +463,7 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
     if (gRecordKeepingEnabled == 1)
         LoadLessonStatus(gClassNum, gStudentNum);
     UpdateUnitStatus();
-    ShowSelectedUnitProgressCodes();
+    LessonStatusChanged();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/frm_menu.h"
+#include "platform/launcher.h"
 
 #include "engine/text/text_state.h"
 #include "lesson/catalogue.h"
@@ -121,6 +122,15 @@ void WriteFirstPaintMarker()
         marker.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
 }
 
+// The menu's choice as a visit asks for it.
+LessonChoice chosenLesson()
+{
+    const QListWidgetItem *item = frmMenu->lstLesson->currentItem();
+    return {static_cast<int16_t>(frmMenu->lstChapter->currentRow() + 1),
+            static_cast<int16_t>(frmMenu->lstLesson->currentRow() + 1),
+            item ? item->text() : QString()};
+}
+
 } // namespace
 
 double TitleFontSize(const QString &title)
@@ -128,24 +138,26 @@ double TitleFontSize(const QString &title)
     return title.size() > 27 ? 22 : 24;
 }
 
-QString SiblingLauncherPath()
+void ShowProgressCodes(int unit)
 {
-    // The parent of the folder the program really is in.
-    QString folder = QFileInfo(pf::ProgramFolder()).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = pf::ProgramFolder();
-    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
-    QString setting = pf::LauncherPath();
-    if (setting.isEmpty())
-        setting = QStringLiteral("OrvantaMenu.exe");
-    const QFileInfo named(setting);
-    if (setting.contains(QLatin1Char('/')) && QDir::cleanPath(named.absolutePath()) != parent &&
-        QFileInfo(named.absolutePath()).canonicalFilePath() != parent)
-        return QString();
-    const QString name = named.fileName();
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return QString();
-    return parent + QLatin1Char('/') + name;
+    if (frmMenu && frmMenu->picProgress1 && frmMenu->picProgress2)
+        DrawProgressCodes(*frmMenu->picProgress1, *frmMenu->picProgress2, unit);
+}
+
+void ShowSelectedUnitProgressCodes()
+{
+    if (!frmMenu || !frmMenu->lstChapter)
+        return;
+    const int row = frmMenu->lstChapter->currentRow();
+    if (row >= 0)
+        ShowProgressCodes(row + 1);
+}
+
+void ShowTestPassPercentOnMenu()
+{
+    if (frmMenu && frmMenu->lblTestPassPercent)
+        frmMenu->lblTestPassPercent->setText(QStringLiteral("Test Passing Percent: ") +
+                                             QString::number(gTestPassingPercent) + u'%');
 }
 
 void ShowMenuProgress()
@@ -177,6 +189,16 @@ FrmMenu::FrmMenu(QWidget *parent) : QMainWindow(parent)
     buildControls();
     // Key preview: the form sees every key before the control that has the focus.
     qApp->installEventFilter(this);
+    // Every visit starts from the menu, and the menu shows the progress codes.
+    RegisterVisitHost({chosenLesson, [] { frmMenu->hide(); },
+                       [] {
+                           ShowProgressCodes(gChapter);
+                           frmMenu->show();
+                       }});
+    SetLessonStatusListener([] {
+        ShowTestPassPercentOnMenu();
+        ShowSelectedUnitProgressCodes();
+    });
 }
 
 FrmMenu::~FrmMenu()
@@ -452,17 +474,6 @@ void FrmMenu::Form_KeyPress(int &keyAscii)
     DispatchLesson();
     gOurDocumentation = 0;
     keyAscii = 0;
-}
-
-void ExitThroughSiblingLauncher()
-{
-    const QString launcher = SiblingLauncherPath();
-    if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
-        qint64 pid = 0;
-        if (pf::StartProgram(launcher, {}, &pid))
-            pf::ActivateProgramWindow(pid);
-    }
-    pf::EndProgram(0);
 }
 
 void FrmMenu::mnuFileExit_Click()

@@ -119,12 +119,12 @@ void LoadMainMenu();
 // setting; the unit progress column stays hidden.
 void ShowMenuProgress();
 
+// Draws the unit's progress codes on the main menu; does nothing while there is no menu.
+void ShowProgressCodes(int unit);
+// Redraws the progress codes of the unit selected on the main menu, if there is one.
+void ShowSelectedUnitProgressCodes();
+// The main menu's caption of the percent, "Test Passing Percent: 60%".
+void ShowTestPassPercentOnMenu();
+
 // Point size of the menu's title label: 22 for a title of more than 27 characters, else 24.
 double TitleFontSize(const QString &title);
-
-// The sibling launcher started on exit: a file in the parent of the program's folder (the
-// launcher setting may rename it but not move it elsewhere); empty when the setting names
-// another folder.
-QString SiblingLauncherPath();
-// Starts the sibling launcher when it is there, then ends the program.
-[[noreturn]] void ExitThroughSiblingLauncher();

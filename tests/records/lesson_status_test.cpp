@@ -6,6 +6,7 @@
 #include "records/progress_legend.h"
 #include "records/record_files.h"
 #include "records_fixture.h"
+#include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
 
 #include <QPainter>

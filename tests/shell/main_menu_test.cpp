@@ -2,6 +2,7 @@
 
 #include "lesson/dispatcher.h"
 #include "platform/clock.h"
+#include "platform/launcher.h"
 #include "platform/surface.h"
 #include "records/progress_legend.h"
 #include "support/scripted_questions.h"

@@ -48,10 +48,12 @@ std::map<int, std::pair<long long, long long>> Collected(const std::vector<Shown
 
 std::optional<std::vector<ShownTerm>> ReadShownSum(const QString &text)
 {
-    if (!text.endsWith(QStringLiteral(" + C")))
+    // Boxes print " + " or a "+" half a column from each side, which a transcript reads as "+".
+    const QString packed = QString(text).remove(QLatin1Char(' '));
+    if (!packed.endsWith(QStringLiteral("+C")))
         return std::nullopt;
     std::vector<ShownTerm> terms;
-    for (const QString &part : text.chopped(4).split(QStringLiteral(" + "))) {
+    for (const QString &part : packed.chopped(2).split(QLatin1Char('+'))) {
         const auto t = ReadTerm(part);
         if (!t)
             return std::nullopt;

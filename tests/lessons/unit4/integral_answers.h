@@ -13,7 +13,7 @@ struct ShownTerm {
     int power = 0;
 };
 
-// The terms of a box's transcript ("(x^(6))/(6) + C", "5x^(4) + C", "2x + (x^(3))/(3) + C"),
+// The terms of a box's transcript ("(x^(6))/(6) + C", "5x^(4) + C", "2x+(x^(3))/(3)+C"),
 // or nothing when the text is not such a sum ending in "+ C".
 std::optional<std::vector<ShownTerm>> ReadShownSum(const QString &text);
 

@@ -8,6 +8,8 @@
 #include "lesson/lesson_state.h"
 #include "lessons/unit4/Integration_of_Monomials_I.h"
 #include "lessons/unit4/Integration_of_Monomials_II.h"
+#include "lessons/unit4/Integration_of_Sum_of_Monomials.h"
+#include "lessons/unit4/Integration_of_du_u.h"
 #include "records/records_state.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
@@ -23,7 +25,7 @@ struct LessonCase {
     QString title;
     int lesson;       // its place in unit 4
     int conceptWaits; // the waits of the concept screens
-    int exampleWaits;
+    int exampleWaits; // -1 when it depends on the problem's kind
 };
 
 void PrintTo(const LessonCase &lesson, std::ostream *os)
@@ -55,7 +57,10 @@ TEST_P(Unit4FlowsTest, ConceptScreensAndAnExampleFromTheMenu)
     const LessonCase &lesson = GetParam();
     const ConceptWalk walk = WalkConceptScreensAndOneExample(QString::fromLatin1(lesson.name));
     EXPECT_EQ(walk.screens.size(), lesson.conceptWaits);
-    EXPECT_EQ(walk.exampleWaits, lesson.exampleWaits);
+    if (lesson.exampleWaits >= 0) // (-1: it depends on the example's kind)
+        EXPECT_EQ(walk.exampleWaits, lesson.exampleWaits);
+    else
+        EXPECT_GE(walk.exampleWaits, 15);
     EXPECT_TRUE(
         Flat(walk.screens.back()).contains(QStringLiteral("Now let's look at some examples")));
 }
@@ -114,14 +119,17 @@ TEST_P(Unit4FlowsTest, UnitTestProblemReviewAndExplanationRebuildTheProblemOfThe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Unit4, Unit4FlowsTest,
-                         ::testing::Values(LessonCase{"integration_of_monomials_i",
-                                                      &Integration_of_Monomials_I::RunLesson,
-                                                      Integration_of_Monomials_I::kTitle, 2, 4, 14},
-                                           LessonCase{"integration_of_monomials_ii",
-                                                      &Integration_of_Monomials_II::RunLesson,
-                                                      Integration_of_Monomials_II::kTitle, 3, 3,
-                                                      10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Unit4, Unit4FlowsTest,
+    ::testing::Values(
+        LessonCase{"integration_of_monomials_i", &Integration_of_Monomials_I::RunLesson,
+                   Integration_of_Monomials_I::kTitle, 2, 4, 14},
+        LessonCase{"integration_of_monomials_ii", &Integration_of_Monomials_II::RunLesson,
+                   Integration_of_Monomials_II::kTitle, 3, 3, 10},
+        LessonCase{"integration_of_sum_of_monomials", &Integration_of_Sum_of_Monomials::RunLesson,
+                   Integration_of_Sum_of_Monomials::kTitle, 4, 3, 14},
+        LessonCase{"integration_of_du_u", &Integration_of_du_u::RunLesson,
+                   Integration_of_du_u::kTitle, 5, 3, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit6/Derivative_of_Trig_Functions_Probs.h"
+#include "lessons/unit6/Derivative_of_a_nx.h"
 #include "shell/frm_menu.h"
 
 namespace
@@ -92,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
     Unit6, Unit6FlowsTest,
     ::testing::Values(LessonCase{"derivative_of_trig_problems",
                                  &Derivative_of_Trig_Functions_Probs::RunLesson,
-                                 Derivative_of_Trig_Functions_Probs::kTitle, 2, 16}),
+                                 Derivative_of_Trig_Functions_Probs::kTitle, 2, 16},
+                      LessonCase{"derivative_of_a_nx", &Derivative_of_a_nx::RunLesson,
+                                 Derivative_of_a_nx::kTitle, 4, 7}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

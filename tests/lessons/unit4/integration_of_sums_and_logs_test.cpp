@@ -1,0 +1,257 @@
+// Integration of Sum of Monomials and Integration of du/u: every seed's integrand and its
+// choices against the integral worked out here from the drawn numbers; the problem in the lesson
+// window as its boxes show it over many seeds; and one worked solution of each problem kind.
+
+#include "integral_answers.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
+#include "lesson/lesson_state.h"
+#include "lesson/sections.h"
+#include "lessons/unit4/Integration_of_Sum_of_Monomials.h"
+#include "lessons/unit4/Integration_of_du_u.h"
+#include "platform/surface.h"
+
+#include <QRegularExpression>
+#include <numeric>
+#include <set>
+
+namespace
+{
+
+namespace S = Integration_of_Sum_of_Monomials;
+namespace D = Integration_of_du_u;
+
+constexpr int kLastSeed = 32766; // the largest seed a problem is given
+
+void Seed(int seed)
+{
+    int16_t s = int16_t(seed);
+    SeedRandom(s);
+}
+
+std::vector<ShownTerm> AsShown(const std::vector<IntegrationTerms::Term> &terms)
+{
+    std::vector<ShownTerm> shown;
+    for (const auto &t : terms)
+        shown.push_back({t.num, t.den, t.power});
+    return shown;
+}
+
+// a x^m + b x^n integrates to a x^(m+1)/(m+1) + b x^(n+1)/(n+1).
+std::vector<ShownTerm> SumKey(int a, int m, int b, int n)
+{
+    return {{a, m + 1, m + 1}, {b, n + 1, n + 1}};
+}
+
+TEST(IntegrationOfSumsDraws, EverySeedGivesTheIntegralOfTheSumInOneBoxOrNone)
+{
+    int swapped = 0;
+    for (int seed = 0; seed <= kLastSeed; ++seed) {
+        SCOPED_TRACE(seed);
+        Seed(seed);
+        const S::Problem p = S::DrawProblem();
+        ASSERT_TRUE(p.a >= 2 && p.a <= 9 && p.b >= 2 && p.b <= 9 && p.m >= 2 && p.m <= 8 &&
+                    p.n >= 2 && p.n <= 8);
+        ASSERT_TRUE(p.a != p.b && p.m != p.n && p.a != p.m && p.b != p.n);
+        const auto key = SumKey(p.a, p.m, p.b, p.n);
+        EXPECT_TRUE(SameValue(AsShown(p.answer), key));
+        std::set<QString> texts;
+        int right = 0;
+        for (int box = 1; box <= 4; ++box) {
+            const auto &terms = p.choice[size_t(p.order[size_t(box)])];
+            texts.insert(IntegrationTerms::ChoiceOf(terms).text);
+            for (const auto &t : terms)
+                EXPECT_EQ(std::gcd(t.num, t.den), 1);
+            if (SameValue(AsShown(terms), key))
+                right = right ? -1 : box;
+        }
+        EXPECT_EQ(texts.size(), 4u);
+        if (p.correct == 1)
+            EXPECT_TRUE(right > 0 && p.order[size_t(right)] == 1) << right;
+        else
+            EXPECT_EQ(right, 0);
+        swapped += p.correct == 5;
+        Seed(seed); // a seed rebuilds its problem
+        const S::Problem again = S::DrawProblem();
+        EXPECT_EQ(again.order, p.order);
+        EXPECT_EQ(again.correct, p.correct);
+    }
+    EXPECT_GT(swapped, (kLastSeed + 1) / 6);
+    EXPECT_LT(swapped, (kLastSeed + 1) / 4);
+}
+
+// The coefficient of ln|u| as a fraction (none is 1).
+std::pair<long long, long long> Value(const D::Coefficient &c)
+{
+    return c.num == 0 ? std::pair{1LL, 1LL} : std::pair{(long long)c.num, (long long)c.den};
+}
+
+TEST(IntegrationOfDuUDraws, EverySeedOfBothKindsHasItsAnswerInExactlyOneOfFourBoxes)
+{
+    std::set<int> kinds;
+    int onesInKindOne = 0;
+    for (int seed = 0; seed <= kLastSeed; ++seed) {
+        SCOPED_TRACE(seed);
+        Seed(seed);
+        const D::Problem p = D::DrawProblem();
+        kinds.insert(p.kind);
+        ASSERT_TRUE(p.kind == 1 || p.kind == 3);
+        ASSERT_TRUE(p.n >= 3 && p.n <= 9);
+        if (p.kind == 1) {
+            ASSERT_TRUE(p.a >= 1 && p.a <= 9 && p.b >= 1 && p.b <= 9);
+            ASSERT_TRUE(p.a != p.n && p.b != p.n && p.a != p.b);
+            ASSERT_FALSE(p.a >= 2 && p.a * p.n <= 9);
+            onesInKindOne += p.a == 1;
+        } else {
+            ASSERT_EQ(p.a, 1);
+        }
+        // Kind 1: du = a n x^(n-1) dx, so the integral is 1/(a n) ln|u|; kind 3: n ln|x|.
+        const std::pair<long long, long long> key =
+            p.kind == 1 ? std::pair{1LL, (long long)p.a * p.n} : std::pair{(long long)p.n, 1LL};
+        std::set<std::pair<long long, long long>> values;
+        int right = 0;
+        for (int box = 1; box <= 4; ++box) {
+            const auto v = Value(p.choice[size_t(p.order[size_t(box)])]);
+            values.insert(v);
+            if (v.first * key.second == v.second * key.first)
+                right = right ? -1 : box;
+        }
+        EXPECT_EQ(values.size(), 4u); // four different values, so four different texts
+        ASSERT_GT(right, 0);
+        EXPECT_EQ(p.order[size_t(right)], p.correct);
+        Seed(seed); // the worked solution draws the same integrand
+        const D::Problem worked = D::DrawIntegrand();
+        EXPECT_EQ(std::tuple(worked.kind, worked.a, worked.n, worked.b),
+                  std::tuple(p.kind, p.a, p.n, p.b));
+    }
+    EXPECT_EQ(kinds, (std::set<int>{1, 3}));
+    EXPECT_GT(onesInKindOne, 0); // the case whose third choice had to change comes
+}
+
+class IntegrationOfSumsAndLogsTest : public LessonRunTest
+{
+  protected:
+    IntegrationOfSumsAndLogsTest() { unit = 4; }
+
+    static QString Letter(int box) { return QString(QChar('A' + box - 1)); }
+};
+
+TEST_F(IntegrationOfSumsAndLogsTest, TheSumLessonShowsTheProblemOfItsSeedInItsBoxes)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("^ +\\((\\d)x\\^\\((\\d)\\) \\+ (\\d)x\\^\\((\\d)\\)\\)dx = \\?$"));
+    for (int seed = 0; seed < 120; ++seed) {
+        SCOPED_TRACE(seed);
+        const Pass pass = RunUnitTestPass(S::RunLesson, S::kTitle, seed);
+        const auto m = statement.match(transcript.row(*frmPR->pnlLesson, 8));
+        ASSERT_TRUE(m.hasMatch()) << pass.window.toStdString();
+        const auto key = SumKey(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                                m.captured(4).toInt());
+        ASSERT_EQ(pass.boxes.size(), 5);
+        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of\nthe above"));
+        EXPECT_EQ(std::set<QString>(pass.boxes.begin(), pass.boxes.end()).size(), 5u);
+        int keyBox = 0;
+        for (int b = 1; b <= 4; ++b) {
+            const auto terms = ReadShownSum(pass.boxes[b - 1]);
+            ASSERT_TRUE(terms) << pass.boxes[b - 1].toStdString();
+            if (SameValue(*terms, key)) {
+                EXPECT_EQ(keyBox, 0);
+                keyBox = b;
+            }
+        }
+        EXPECT_EQ(pass.correct, Letter(keyBox ? keyBox : 5));
+        if (seed == 0)
+            SaveScreenshot(QStringLiteral("integration_of_sum_of_monomials-problem"));
+    }
+}
+
+TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonShowsTheProblemOfItsSeedInItsFourBoxes)
+{
+    static const QRegularExpression kindOne(
+        QStringLiteral("^ +\\(x\\^\\((\\d)\\)\\)/\\((\\d?)x\\^\\((\\d)\\)\\+(\\d)\\)dx = \\?$"));
+    static const QRegularExpression kindThree(QStringLiteral("^ +\\((\\d)\\)/\\(x\\)dx = \\?$"));
+    static const QRegularExpression choice(
+        QStringLiteral("^(?:\\(1\\)/\\((\\d+)\\)|(\\d*))ln\\|(.+)\\|\\+C$"));
+    std::set<int> seen;
+    for (int seed = 0; seed < 160; ++seed) {
+        SCOPED_TRACE(seed);
+        const Pass pass = RunUnitTestPass(D::RunLesson, D::kTitle, seed);
+        const QString row = transcript.row(*frmPR->pnlLesson, 9);
+        long long keyNum = 0, keyDen = 0;
+        QString u;
+        if (const auto m = kindOne.match(row); m.hasMatch()) {
+            const int n = m.captured(3).toInt();
+            const int a = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+            EXPECT_EQ(m.captured(1).toInt(), n - 1);
+            keyNum = 1;
+            keyDen = (long long)a * n;
+            u = QStringLiteral("%1x^(%2)+%3").arg(m.captured(2)).arg(n).arg(m.captured(4));
+            seen.insert(a == 1 ? 0 : 1);
+        } else if (const auto k = kindThree.match(row); k.hasMatch()) {
+            keyNum = k.captured(1).toInt();
+            keyDen = 1;
+            u = QStringLiteral("x");
+            seen.insert(3);
+        } else {
+            FAIL() << pass.window.toStdString();
+        }
+        ASSERT_EQ(pass.boxes.size(), 5);
+        EXPECT_EQ(pass.boxes[4], QStringLiteral("-")); // no fifth box
+        EXPECT_EQ(std::set<QString>(pass.boxes.begin(), pass.boxes.begin() + 4).size(), 4u);
+        int keyBox = 0;
+        for (int b = 1; b <= 4; ++b) {
+            const QString text = QString(pass.boxes[b - 1]).remove(QLatin1Char(' '));
+            const auto m = choice.match(text);
+            ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+            EXPECT_EQ(m.captured(3), u);
+            const long long num = m.captured(1).isEmpty()
+                                      ? (m.captured(2).isEmpty() ? 1 : m.captured(2).toLongLong())
+                                      : 1;
+            const long long den = m.captured(1).isEmpty() ? 1 : m.captured(1).toLongLong();
+            if (num * keyDen == den * keyNum) {
+                EXPECT_EQ(keyBox, 0) << "two boxes show the answer";
+                keyBox = b;
+            }
+        }
+        ASSERT_GT(keyBox, 0);
+        EXPECT_EQ(pass.correct, Letter(keyBox));
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 3})); // kind 1 with and without a coefficient, kind 3
+}
+
+TEST_F(IntegrationOfSumsAndLogsTest, TheSumLessonSplitsTheIntegralAndFramesTheAnswer)
+{
+    const int seed = 7;
+    Seed(seed);
+    const S::Problem p = S::DrawProblem();
+    const Pass worked = RunUnitTestPass(S::RunLesson, S::kTitle, seed, UnitTestMode::Explanation);
+    SaveScreenshot(QStringLiteral("integration_of_sum_of_monomials-explanation"));
+    ASSERT_EQ(worked.waits.size(), 14);
+    EXPECT_TRUE(worked.waits[1].contains(
+        QStringLiteral("%1x^(%2) + %3x^(%4)").arg(p.a).arg(p.m).arg(p.b).arg(p.n)));
+    EXPECT_EQ(worked.wiper, QStringLiteral("This is our final answer."));
+    // The last row of the answer: both results and the constant.
+    EXPECT_TRUE(Flat(worked.waits.back()).contains(QStringLiteral("+ C")));
+}
+
+TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
+{
+    // Seed 2 is kind 1 (x^7 over 7x^8+1), seed 3 kind 3 (3 over x). The transcript keeps what
+    // was printed where: the rewritten integral on the statement's row and the result under it.
+    for (const auto &[seed, waits, rewritten, result] :
+         {std::tuple{2, 16, QStringLiteral("(1)/(56)·(56x^(7))/(7x^(8)+1)dx"),
+                     QStringLiteral("ln|7x^(8)+1| + C")},
+          std::tuple{3, 15, QStringLiteral("3·(1)/(x)dx"), QStringLiteral("ln|x| + C")}}) {
+        SCOPED_TRACE(seed);
+        const Pass worked =
+            RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
+        SaveScreenshot(QStringLiteral("integration_of_du_u-explanation-%1").arg(seed));
+        ASSERT_EQ(worked.waits.size(), waits);
+        const QString last = worked.waits.back();
+        EXPECT_TRUE(last.contains(rewritten)) << last.toStdString();
+        EXPECT_TRUE(last.contains(result)) << last.toStdString();
+        EXPECT_EQ(worked.wiper, QStringLiteral("This is our final answer."));
+    }
+}
+
+} // namespace

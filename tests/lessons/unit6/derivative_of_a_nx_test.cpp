@@ -1,0 +1,162 @@
+// Derivative of a^nx: over every seed the first choice is the derivative of a^nx (worked out
+// here from the drawn numbers by the chain rule for e^(nx ln a)), the four choices differ, no
+// distractor has the answer's value (n'·a'^(n'x)·ln a' equals it when a'^n' = a^n, for example
+// 2·4^(2x)·ln 4 and 4·2^(4x)·ln 2), and a seed rebuilds its problem; the problem screen shows
+// what was drawn; the worked solution prints the pieces of the answer in their places.
+
+#include "lesson/lesson_fixture.h"
+#include "lessons/unit6/Derivative_of_a_nx.h"
+#include "platform/random.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace
+{
+
+namespace D = Derivative_of_a_nx;
+
+D::Problem ProblemOfSeed(int seed)
+{
+    pf::Rnd(-2.0f);
+    pf::Randomize(seed);
+    return D::DrawProblem();
+}
+
+// A choice m·b^(m x)·ln c read from its text, raised characters or "^(...)" exponents.
+struct Choice {
+    int m = 0, b = 0, c = 0;
+    double at(double x) const { return m * std::pow(b, m * x) * std::log(c); }
+};
+
+std::optional<Choice> ParseChoice(QString s)
+{
+    for (int n = 0; n <= 9; ++n)
+        s.replace(QChar(143 + n), QString::number(n));
+    s.replace(QChar(220), QLatin1Char('x'));
+    s.replace(QStringLiteral("^("), QString()).replace(QLatin1Char(')'), QString());
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d)\u00B7(\\d+)(\\d)x\u00B7ln (\\d+)$"));
+    s.replace(QChar(248), QChar(0xB7));
+    const auto m = form.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Choice{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(4).toInt()};
+}
+
+// d/dx a^(nx) = d/dx e^(nx ln a) = n ln a · a^(nx).
+double Key(int a, int n, double x)
+{
+    return std::exp(n * x * std::log(a)) * n * std::log(a);
+}
+
+bool EqualsKey(const Choice &c, int a, int n)
+{
+    for (double x : {0.3, 0.7})
+        if (std::abs(c.at(x) - Key(a, n, x)) > 1e-9 * Key(a, n, x))
+            return false;
+    return true;
+}
+
+TEST(DerivativeOfANxProblems, EverySeedShowsTheDerivativeOnceAmongFourDifferentChoices)
+{
+    const int seeds = 32767;
+    int twoDigitBases = 0, distractorElevens = 0;
+    std::set<int> bases;
+    for (int seed = 0; seed < seeds; ++seed) {
+        SCOPED_TRACE(seed);
+        const D::Problem p = ProblemOfSeed(seed);
+        ASSERT_TRUE(p.a >= 2 && p.a <= 15 && p.a != 11);
+        ASSERT_TRUE(p.n >= 2 && p.n <= 9);
+        bases.insert(p.a);
+        twoDigitBases += p.a > 9;
+        QSet<QString> texts;
+        for (int k = 1; k <= 4; ++k) {
+            const auto c = ParseChoice(p.choices(k));
+            ASSERT_TRUE(c.has_value()) << p.choices(k).toStdString();
+            EXPECT_EQ(c->b, c->c);
+            EXPECT_EQ(c->b, p.base[size_t(k)]);
+            EXPECT_EQ(c->m, p.multiplier[size_t(k)]);
+            texts.insert(p.choices(k));
+            EXPECT_EQ(EqualsKey(*c, p.a, p.n), k == 1) << p.choices(k).toStdString();
+            distractorElevens += k > 1 && c->b == 11;
+        }
+        EXPECT_EQ(texts.size(), 4);
+        if (seed % 500 == 0) {
+            const D::Problem again = ProblemOfSeed(seed);
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(again.choices(k), p.choices(k));
+        }
+    }
+    EXPECT_EQ(bases.size(), 13u);
+    EXPECT_GT(twoDigitBases, 0);
+    EXPECT_GT(distractorElevens, 0);
+}
+
+class DerivativeOfANxTest : public LessonRunTest
+{
+  protected:
+    void SetUp() override
+    {
+        LessonRunTest::SetUp();
+        unit = 6;
+    }
+};
+
+TEST_F(DerivativeOfANxTest, TheProblemScreenShowsTheDrawnPowerAndChoices)
+{
+    for (int seed = 0; seed < 60; ++seed) {
+        SCOPED_TRACE(seed);
+        const Pass pass = RunUnitTestPass(D::RunLesson, D::kTitle, seed);
+        const D::Problem p = ProblemOfSeed(seed);
+        EXPECT_EQ(pass.window, QStringLiteral("Unit Test Problem 1\nFind the derivative of the "
+                                              "following:\n%1^(%2x)")
+                                   .arg(p.a)
+                                   .arg(p.n));
+        ASSERT_EQ(pass.boxes.size(), 5);
+        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
+        int keyBoxes = 0;
+        for (int box = 0; box < 4; ++box) {
+            const auto shown = ParseChoice(pass.boxes[box]);
+            ASSERT_TRUE(shown.has_value()) << pass.boxes[box].toStdString();
+            if (EqualsKey(*shown, p.a, p.n)) {
+                ++keyBoxes;
+                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
+            }
+        }
+        EXPECT_EQ(keyBoxes, 1);
+        if (seed == 0)
+            SaveScreenshot(QStringLiteral("derivative_of_a_nx-problem"));
+    }
+}
+
+// The worked solution with a one-digit and a two-digit base: the answer on the derivation row.
+TEST_F(DerivativeOfANxTest, TheWorkedSolutionEndsOnTheAnswer)
+{
+    std::map<int, int> widths;
+    for (int seed = 0; seed < 200 && widths.size() < 2; ++seed) {
+        const D::Problem p = ProblemOfSeed(seed);
+        const int W = p.a > 9 ? 2 : 1;
+        if (!widths.emplace(W, seed).second)
+            continue;
+        SCOPED_TRACE(seed);
+        const Pass explanation =
+            RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
+        SaveScreenshot(QStringLiteral("derivative_of_a_nx-explanation-w%1").arg(W));
+        ASSERT_EQ(explanation.waits.size(), 7);
+        EXPECT_EQ(Flat(explanation.wiper), QStringLiteral("This is our final answer."));
+        // The derivation row: the moves carry the power and the base (pixels, which the
+        // transcript does not follow) beside the n and "ln " printed in their places.
+        const QString row = explanation.waits.last().section('\n', 3, 3);
+        EXPECT_TRUE(row.startsWith(QStringLiteral("(d)/(dx) %1^(%2x)  = %2\u00B7").arg(p.a).arg(p.n)))
+            << row.toStdString();
+        EXPECT_TRUE(row.endsWith(QStringLiteral("\u00B7ln"))) << row.toStdString();
+    }
+    EXPECT_EQ(widths.size(), 2u);
+}
+
+} // namespace
