@@ -29,7 +29,6 @@ using IntegrationTerms::Term;
 // The statement: the integral sign in column 10 of row 9, x in column 11, the exponent in 12,
 // "dx" in 13 and 14 and the "?" in 18.
 constexpr double kStatementRow = 9;
-constexpr double kAnswerRow = 14;
 
 // The power rule in the second wiper box, its top on lesson row `top`.
 void ShowPowerRule(float top)
@@ -48,7 +47,7 @@ void ShowPowerRule(float top)
                         0, 12, pf::vbBlack, pf::vbBlack, 0);
 }
 
-class Lesson final : public LessonTemplate
+class Lesson final : public IntegrationTerms::TermChoicesLesson
 {
   protected:
     QString title() const override { return kTitle; }
@@ -82,23 +81,8 @@ class Lesson final : public LessonTemplate
         const Problem p = DrawProblem();
         n_ = p.n;
         PrintProblem();
-        for (int k = 1; k <= 5; ++k)
-            order(k) = p.order[static_cast<size_t>(k)];
-        correct = p.correct;
-        std::array<std::vector<Term>, 6> shown;
-        for (size_t k = 1; k <= 5; ++k)
-            shown[k] = {p.choice[k]};
-        IntegrationTerms::CheckChoices(shown, p.correct, {{1, p.n + 1, p.n + 1}});
-        gChoiceCount = 5;
-        picAnswerSetParameters(2, kAnswerRow, 4, 24, 0, 13, 75, 15);
-        picAnswerLayout();
-        for (int16_t i = 1; i <= 4; ++i)
-            IntegrationTerms::PrintTermsInBox(i, 5,
-                                              {p.choice[static_cast<size_t>(p.order[size_t(i)])]});
-        IntegrationTerms::PrintNoneOfTheAbove(4.2);
-        choiceMode = 2;
-        answerRow = kAnswerRow;
-        LessonReviewCheck();
+        AskTermChoices(IntegrationTerms::OneTermEach(p.choice), p.order, p.correct,
+                       {{1, p.n + 1, p.n + 1}}, {4, 24, 13, 5, false, 4.2});
     }
 
     void workedSolution() override
@@ -207,11 +191,7 @@ Problem DrawProblem()
     p.choice[3] = {1, 1, n + 1};     // the power raised but not divided by
     p.choice[4] = {1, n + 1, n};     // divided, but the power not raised
     p.choice[5] = {n + 1, 1, n + 1}; // multiplied instead of divided
-    ChoiceOrder order;
-    RandomOrder(4, 4, order);
-    for (int k = 1; k <= 4; ++k)
-        p.order[static_cast<size_t>(k)] = static_cast<int>(order(k));
-    p.order[5] = 5;
+    p.order = IntegrationTerms::DrawBoxOrder();
     p.correct = 1;
     if (kit::Chance(0.2)) {
         p.correct = 5;

@@ -32,7 +32,6 @@ const QString kTimesDot = QString(QChar(248));
 // The statement: the integral sign in column 10 of row 8, the coefficient (w columns) from
 // column 11, x in column 11 + w and the "?" in column 18 + w.
 constexpr double kStatementRow = 8;
-constexpr double kAnswerRow = 14;
 
 // The constant-factor rule in the second wiper box, its top on lesson row `top`.
 void ShowFactorRule(float top)
@@ -50,7 +49,7 @@ void ShowFactorRule(float top)
                         -1, 0, 12, pf::vbBlack, pf::vbBlack, 0);
 }
 
-class Lesson final : public LessonTemplate
+class Lesson final : public IntegrationTerms::TermChoicesLesson
 {
   protected:
     QString title() const override { return kTitle; }
@@ -78,24 +77,9 @@ class Lesson final : public LessonTemplate
         a_ = p.a;
         b_ = p.b;
         PrintProblem();
-        for (int k = 1; k <= 5; ++k)
-            order(k) = p.order[static_cast<size_t>(k)];
-        correct = p.correct;
-        std::array<std::vector<Term>, 6> shown;
-        for (size_t k = 1; k <= 5; ++k)
-            shown[k] = {p.choice[k]};
-        IntegrationTerms::CheckChoices(shown, p.correct,
-                                       {IntegrationTerms::Reduced({p.a, p.b + 1, p.b + 1})});
-        gChoiceCount = 5;
-        picAnswerSetParameters(2, kAnswerRow, 3, 23, 0, 15, 75, 15);
-        picAnswerLayout();
-        for (int16_t i = 1; i <= 4; ++i)
-            IntegrationTerms::PrintTermsInBox(i, 5,
-                                              {p.choice[static_cast<size_t>(p.order[size_t(i)])]});
-        IntegrationTerms::PrintNoneOfTheAbove(4.2);
-        choiceMode = 2;
-        answerRow = kAnswerRow;
-        LessonReviewCheck();
+        AskTermChoices(IntegrationTerms::OneTermEach(p.choice), p.order, p.correct,
+                       {IntegrationTerms::Reduced({p.a, p.b + 1, p.b + 1})},
+                       {3, 23, 15, 5, false, 4.2});
     }
 
     void workedSolution() override
@@ -202,11 +186,7 @@ Problem DrawMonomial()
         p.b = kit::Draw(7, 1);
         kit::Draw(15, 1); // two draws that later draws depend on
         kit::Draw(9, 1);
-        ChoiceOrder order;
-        RandomOrder(4, 4, order);
-        for (int k = 1; k <= 4; ++k)
-            p.order[static_cast<size_t>(k)] = static_cast<int>(order(k));
-        p.order[5] = 5;
+        p.order = IntegrationTerms::DrawBoxOrder();
     } while (p.a == 1 || p.b == 1 || p.a == p.b);
     return p;
 }

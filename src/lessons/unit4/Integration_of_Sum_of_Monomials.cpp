@@ -32,7 +32,6 @@ using IntegrationTerms::Term;
 // The statement on row 8: the integral sign in column 10, "(" in 11, the first term in columns
 // 12 to 14, " + " in 15 to 17, the second term in 18 to 20 and ")dx = ?" in 21 to 27.
 constexpr double kStatementRow = 8;
-constexpr double kAnswerRow = 14;
 
 // The sum rule in the second wiper box, its top on lesson row `top`.
 void ShowSumRule(float top)
@@ -55,7 +54,7 @@ struct Placed {
     double offset;
 };
 
-class Lesson final : public LessonTemplate
+class Lesson final : public IntegrationTerms::TermChoicesLesson
 {
   protected:
     QString title() const override { return kTitle; }
@@ -80,22 +79,9 @@ class Lesson final : public LessonTemplate
 
     void problem() override
     {
-        const Problem p = DrawProblem();
-        p_ = p;
+        p_ = DrawProblem();
         PrintProblem();
-        for (int k = 1; k <= 5; ++k)
-            order(k) = p.order[static_cast<size_t>(k)];
-        correct = p.correct;
-        IntegrationTerms::CheckChoices(p.choice, p.correct, p.answer);
-        gChoiceCount = 5;
-        picAnswerSetParameters(2, kAnswerRow, 1, 21, 0, 19.5, 75, 15);
-        picAnswerLayout();
-        for (int16_t i = 1; i <= 4; ++i)
-            IntegrationTerms::PrintTermsInBox(i, 4.5, p.choice[size_t(p.order[size_t(i)])], true);
-        IntegrationTerms::PrintNoneOfTheAbove(5);
-        choiceMode = 2;
-        answerRow = kAnswerRow;
-        LessonReviewCheck();
+        AskTermChoices(p_.choice, p_.order, p_.correct, p_.answer, {1, 21, 19.5, 4.5, true, 5});
     }
 
     void workedSolution() override
@@ -219,11 +205,7 @@ Problem DrawProblem()
         p.b = kit::Draw(8, 2);
         p.n = kit::Draw(7, 2);
     } while (p.a == p.b || p.m == p.n || p.a == p.m || p.b == p.n);
-    ChoiceOrder order;
-    RandomOrder(4, 4, order);
-    for (int k = 1; k <= 4; ++k)
-        p.order[static_cast<size_t>(k)] = static_cast<int>(order(k));
-    p.order[5] = 5;
+    p.order = IntegrationTerms::DrawBoxOrder();
 
     const int a = p.a, m = p.m, b = p.b, n = p.n;
     p.choice[1] = {{a, m + 1, m + 1}, {b, n + 1, n + 1}}; // the power rule on both terms

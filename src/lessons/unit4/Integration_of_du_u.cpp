@@ -333,10 +333,7 @@ Problem DrawProblem()
     if (p.choice[3] == p.choice[1] || p.choice[3].den == 1)
         p.choice[3] = {1, n - 1};
     p.correct = p.kind == 3 ? 2 : 1;
-    ChoiceOrder order;
-    RandomOrder(4, 4, order);
-    for (int k = 1; k <= 4; ++k)
-        p.order[size_t(k)] = int(order(k));
+    p.order = IntegrationTerms::DrawBoxOrder();
     return p;
 }
 

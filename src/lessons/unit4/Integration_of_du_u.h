@@ -31,7 +31,7 @@ struct Problem {
     int a = 0, n = 0, b = 0;
     std::array<Coefficient, 5> choice{};
     int correct = 0;
-    std::array<int, 5> order{};
+    std::array<int, 6> order{}; // (order[5] is 5: there is no fifth box)
 };
 // The draws of a worked solution: the kind, then a, n and b, as described above.
 Problem DrawIntegrand();

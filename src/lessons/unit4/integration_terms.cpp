@@ -6,6 +6,8 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/answer_cycle.h"
+#include "lesson/lesson_state.h"
 #include "platform/colors.h"
 
 #include <numeric>
@@ -132,6 +134,45 @@ void PrintNoneOfTheAbove(double col)
     picAnswerLocate(5, 2.5, col);
     picAnswerkbPrint(5, QStringLiteral("the above"));
     picAnswerRestorePelkoFont(5);
+}
+
+std::array<int, 6> DrawBoxOrder()
+{
+    ChoiceOrder order;
+    RandomOrder(4, 4, order);
+    std::array<int, 6> boxes{};
+    for (size_t k = 1; k <= 4; ++k)
+        boxes[k] = static_cast<int>(order(int(k)));
+    boxes[5] = 5;
+    return boxes;
+}
+
+std::array<std::vector<Term>, 6> OneTermEach(const std::array<Term, 6> &choices)
+{
+    std::array<std::vector<Term>, 6> sums;
+    for (size_t k = 1; k <= 5; ++k)
+        sums[k] = {choices[k]};
+    return sums;
+}
+
+void TermChoicesLesson::AskTermChoices(const std::array<std::vector<Term>, 6> &choices,
+                                       const std::array<int, 6> &boxOrder, int rightChoice,
+                                       const std::vector<Term> &answer, const Boxes &boxes)
+{
+    CheckChoices(choices, rightChoice, answer);
+    for (int k = 1; k <= 5; ++k)
+        order(k) = boxOrder[size_t(k)];
+    correct = rightChoice;
+    gChoiceCount = 5;
+    picAnswerSetParameters(2, 14, boxes.col1, boxes.col2, 0, boxes.width, 75, 15);
+    picAnswerLayout();
+    for (int16_t i = 1; i <= 4; ++i)
+        PrintTermsInBox(i, boxes.textCol, choices[size_t(boxOrder[size_t(i)])],
+                        boxes.halfColumnPlus);
+    PrintNoneOfTheAbove(boxes.noneCol);
+    choiceMode = 2;
+    answerRow = 14;
+    LessonReviewCheck();
 }
 
 } // namespace IntegrationTerms

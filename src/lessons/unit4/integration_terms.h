@@ -4,6 +4,7 @@
 // answer boxes print those terms and "None of the above".
 
 #include "lesson/kit/kit.h"
+#include "lesson/lesson_template.h"
 
 #include <QString>
 #include <array>
@@ -65,5 +66,29 @@ int32_t RuleBoxColour();
 // Box 5: "None of" and "the above" in Times New Roman bold 18 at rows 1.3 and 2.5 from column
 // `col`, and the box's own font back.
 void PrintNoneOfTheAbove(double col);
+
+// The order of boxes 1 to 4 (four draws) and box 5 last: order[k] is the choice box k shows.
+std::array<int, 6> DrawBoxOrder();
+
+// Choices of one term each, as sums.
+std::array<std::vector<Term>, 6> OneTermEach(const std::array<Term, 6> &choices);
+
+// The lessons whose answer boxes show sums of terms and "None of the above".
+class TermChoicesLesson : public LessonTemplate
+{
+  protected:
+    // Where the boxes go (layout 2 from row 14, 75 pixels high and 15 apart) and how they print.
+    struct Boxes {
+        double col1, col2, width; // the two box columns and the boxes' width
+        double textCol;           // the terms' first column inside a box
+        bool halfColumnPlus;      // "+" half a column from each side, not " + "
+        double noneCol;           // the column of "None of the above"
+    };
+    // Checks the choices with the kit, shows choices[order[k]] in box k, "None of the above" in
+    // box 5, and waits for the answer (or shows the review).
+    void AskTermChoices(const std::array<std::vector<Term>, 6> &choices,
+                        const std::array<int, 6> &boxOrder, int rightChoice,
+                        const std::vector<Term> &answer, const Boxes &boxes);
+};
 
 } // namespace IntegrationTerms

@@ -96,20 +96,9 @@ TEST_P(Unit4FlowsTest, UnitTestProblemReviewAndExplanationRebuildTheProblemOfThe
         ASSERT_FALSE(problem.correct.isEmpty());
         EXPECT_EQ(gChapterTestProbs(1, 4), QStringLiteral("A"));
 
-        QString reviewWindow;
-        QStringList reviewBoxes;
-        pf::test::ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmTestProbReview"), [&](QDialog &dialog) {
-            EXPECT_EQ(gProblemMode, 11);
-            reviewWindow = WindowText();
-            reviewBoxes = BoxTexts();
-            dialog.reject();
-        });
-        const Pass review = RunUnitTestPass(lesson.run, lesson.title, seed, UnitTestMode::Review);
-        EXPECT_EQ(questions.unanswered(), 0);
-        EXPECT_EQ(reviewWindow, problem.window);
-        EXPECT_EQ(reviewBoxes, problem.boxes);
-        EXPECT_TRUE(review.correct.isEmpty()); // a review scores nothing
+        // The review shows the same window and boxes.
+        EXPECT_EQ(RunUnitTestReview(lesson.run, lesson.title, seed),
+                  problem.window + '\n' + problem.boxes.join('|'));
 
         const Pass explanation =
             RunUnitTestPass(lesson.run, lesson.title, seed, UnitTestMode::Explanation);

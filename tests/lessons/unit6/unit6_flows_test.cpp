@@ -7,6 +7,7 @@
 #include "lesson/lesson_state.h"
 #include "lessons/unit6/Derivative_of_Trig_Functions_Probs.h"
 #include "lessons/unit6/Derivative_of_a_nx.h"
+#include "lessons/unit6/Differentiation_Integration_of_e_u.h"
 #include "shell/frm_menu.h"
 
 namespace
@@ -95,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  &Derivative_of_Trig_Functions_Probs::RunLesson,
                                  Derivative_of_Trig_Functions_Probs::kTitle, 2, 16},
                       LessonCase{"derivative_of_a_nx", &Derivative_of_a_nx::RunLesson,
-                                 Derivative_of_a_nx::kTitle, 4, 7}),
+                                 Derivative_of_a_nx::kTitle, 4, 7},
+                      LessonCase{"e_u", &Differentiation_Integration_of_e_u::RunLesson,
+                                 Differentiation_Integration_of_e_u::kTitle, 3, 12}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,142 @@
+// Derivative of Trig Functions: Proofs from the main menu: the proof menu, each proof step by
+// step to its general rule, the way back to the menu after it, and the ways out (Leave Lesson,
+// the screen boxes). A picture of every wait goes to the test output folder.
+
+#include "lesson/dispatcher.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
+#include "lesson/lesson_state.h"
+#include "lessons/unit6/Derivative_of_Trig_Functions_Proofs.h"
+#include "platform/colors.h"
+#include "platform/surface.h"
+#include "shell/frm_menu.h"
+#include "support/menu_fixture.h"
+
+#include <QPushButton>
+
+namespace
+{
+
+using Derivative_of_Trig_Functions_Proofs::kTitle;
+
+class TrigProofsTest : public LessonRunTest
+{
+  protected:
+    TrigProofsTest() { unit = 6; }
+
+    static bool MenuShowing() { return frmPR->picTrigFunctions(1)->isVisible(); }
+    QString WiperText() const { return Flat(transcript.text(*frmPR->picWiperBox)); }
+
+    // One proof, reached from the menu: the window and wiper box at each of its waits.
+    struct Proof {
+        int screen = 0;
+        QStringList windows;
+        QStringList wipers;
+    };
+
+    // Starts the lesson from the main menu, chooses each entry of `choices` in turn on the
+    // menu, runs every proof to its end with CONTINUE and records it.
+    QList<Proof> RunChoices(const QList<int> &choices, const QString &picturePrefix)
+    {
+        pf::test::SelectLesson(kTitle, 6);
+        QList<Proof> proofs;
+        int next = 0;
+        int menuWaits = 0;
+        driver.onContinue = [&](int n) {
+            EXPECT_EQ(gProblemMode, 9);
+            EXPECT_EQ(gHideNav, -1);
+            if (MenuShowing()) {
+                EXPECT_EQ(gScreenNum, 1);
+                EXPECT_FALSE(frmPR->cmdNavigate(2)->isVisible()) << "the menu has no CONTINUE";
+                SaveScreenshot(picturePrefix + QStringLiteral("-menu-%1").arg(menuWaits++));
+                // A click on the lesson window does not leave the menu.
+                LessonDriver::clickContinue();
+                EXPECT_TRUE(MenuShowing());
+                pf::VirtualClock::Advance(0.11);
+                ASSERT_LT(next, choices.size());
+                frmPR->picTrigFunctions_Click(choices[next++]);
+                if (gOptionChoice >= 1 && gOptionChoice <= 6)
+                    proofs << Proof{gOptionChoice + 1, {}, {}};
+                return;
+            }
+            EXPECT_FALSE(proofs.isEmpty());
+            if (!proofs.isEmpty()) {
+                Proof &p = proofs.back();
+                EXPECT_EQ(gScreenNum, p.screen);
+                p.windows << WindowText();
+                p.wipers << WiperText();
+                SaveScreenshot(picturePrefix + QStringLiteral("-screen%1-%2")
+                                                   .arg(p.screen)
+                                                   .arg(p.windows.size(), 2, 10, QChar('0')));
+            }
+            LessonDriver::clickContinue();
+            (void)n;
+        };
+        driver.onAnswer = [&](int) { ADD_FAILURE() << "the proofs ask nothing"; };
+        DispatchLesson();
+        EXPECT_EQ(next, choices.size());
+        EXPECT_TRUE(frmMenu->isVisible());
+        EXPECT_EQ(gHideNav, 0);
+        return proofs;
+    }
+};
+
+TEST_F(TrigProofsTest, SineAndCosineProofsRunToTheirRulesAndBackToTheMenu)
+{
+    // Sine, cosine, sine again (replayed from its first step), then Leave Lesson.
+    const QList<Proof> proofs = RunChoices({1, 2, 1, 7}, QStringLiteral("trig_proofs"));
+    ASSERT_EQ(proofs.size(), 3);
+    for (const Proof &p : proofs)
+        EXPECT_EQ(p.windows.size(), 31) << "screen " << p.screen;
+    EXPECT_EQ(proofs[0].windows, proofs[2].windows);
+
+    const Proof &sine = proofs[0];
+    EXPECT_TRUE(sine.wipers.front().contains(
+        QStringLiteral("trigonometric function sin(x).")));
+    EXPECT_TRUE(sine.wipers[1].contains(QStringLiteral("definition of Δy/Δx")));
+    EXPECT_TRUE(sine.wipers[8].contains(
+        QStringLiteral("sin(a+b) = sin a cos b + cos a sin b")));
+    EXPECT_TRUE(Flat(sine.windows[1]).contains(QStringLiteral("(f(x+Δx)-f(x))/(Δx)")));
+    EXPECT_TRUE(Flat(sine.windows[29]).contains(QStringLiteral("=  cos x")));
+    EXPECT_TRUE(sine.wipers[29].contains(QStringLiteral("(d(sin x))/(dx) = cos x")));
+    EXPECT_TRUE(sine.wipers[30].contains(QStringLiteral("[sin u] = cos u")));
+
+    const Proof &cosine = proofs[1];
+    EXPECT_TRUE(cosine.wipers.front().contains(
+        QStringLiteral("trigonometric function cos(x).")));
+    EXPECT_TRUE(cosine.wipers[8].contains(
+        QStringLiteral("cos(a+b) = cos a cos b - sin a sin b")));
+    EXPECT_TRUE(cosine.wipers[13].contains(QStringLiteral("a cos x.")));
+    EXPECT_TRUE(Flat(cosine.windows[29]).contains(QStringLiteral("=  -sin x")));
+    EXPECT_TRUE(cosine.wipers[30].contains(QStringLiteral("[cos u] = -sin u")));
+    EXPECT_EQ(gNotInChapterTest(6, 1), 1);
+}
+
+TEST_F(TrigProofsTest, ScreenBoxesOpenAProofDirectlyAndLeaveItForTheMenu)
+{
+    pf::test::SelectLesson(kTitle, 6);
+    QList<int> screens;
+    int menus = 0;
+    driver.onContinue = [&](int) {
+        pf::VirtualClock::Advance(0.11); // past the settle guard of a new wait
+        if (MenuShowing()) {
+            ++menus;
+            if (menus == 1)
+                frmPR->picScreenNum_Click(3); // the cosine proof, straight from the strip
+            else
+                frmPR->picTrigFunctions_Click(7);
+            return;
+        }
+        screens << gScreenNum;
+        if (screens.size() == 3)
+            frmPR->picScreenNum_Click(1); // abandon the proof for the menu
+        else
+            LessonDriver::clickContinue();
+    };
+    DispatchLesson();
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(screens, (QList<int>{3, 3, 3}));
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+} // namespace
