@@ -383,24 +383,9 @@ const Term &TableTerm(int row)
 
 QString DisplayForm(const QString &tableText)
 {
-    QString out;
-    const int length = int(tableText.size());
-    for (int i = 0; i < length; ++i) {
-        const QChar ch = tableText.at(i);
-        const QChar next = i + 1 < length ? tableText.at(i + 1) : QChar();
-        if (ch == QLatin1Char('I')) {
-            out += QChar(218);
-        } else if (ch == QLatin1Char('^') && next == QLatin1Char('n')) {
-            out += QChar(154);
-            ++i;
-        } else if (ch == QLatin1Char('^') && next == QLatin1Char('2')) {
-            out += QChar(145);
-            ++i;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return DisplayFormOf(tableText, {{QStringLiteral("I"), QString(QChar(218))},
+                                     {QStringLiteral("^n"), QString(QChar(154))},
+                                     {QStringLiteral("^2"), QString(QChar(145))}});
 }
 
 void RunLesson()

@@ -427,24 +427,9 @@ const Entry &TableEntry(int entry)
 
 QString DisplayForm(const QString &tableText)
 {
-    QString out;
-    for (int i = 0; i < tableText.size(); ++i) {
-        const QChar ch = tableText.at(i);
-        const QChar next = i + 1 < tableText.size() ? tableText.at(i + 1) : QChar();
-        if (ch == QLatin1Char('E') && next == QLatin1Char('x')) {
-            out += QLatin1Char('e');
-            out += QChar(220);
-            ++i;
-        } else if (ch == QLatin1Char('^') && next == QLatin1Char('2')) {
-            out += QChar(145);
-            ++i;
-        } else if (ch == QLatin1Char('P')) {
-            out += QChar(128);
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return DisplayFormOf(tableText, {{QStringLiteral("Ex"), QStringLiteral("e") + QChar(220)},
+                                     {QStringLiteral("P"), QString(QChar(128))},
+                                     {QStringLiteral("^2"), QString(QChar(145))}});
 }
 
 void RunLesson()

@@ -5,6 +5,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 void PrintLimitLine(double row, double col, const QString &variable, const QString &point,
                     const QString &num, const QString &den, int32_t arrowColour);
+
+// A table text in its display form: scanning left to right, each occurrence of a notation (the
+// first of the pairs that matches at the position) becomes its display text; other characters
+// are copied.
+QString DisplayFormOf(const QString &tableText,
+                      std::initializer_list<std::pair<QString, QString>> notations);

@@ -8,8 +8,8 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
+#include "limit_lesson_seeds.h"
 #include "lessons/unit7/L_Hospitals_Rule.h"
-#include "platform/random.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
@@ -25,9 +25,7 @@ namespace H = L_Hospitals_Rule;
 
 H::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return H::DrawProblem();
+    return ::ProblemOfSeed(seed, H::DrawProblem);
 }
 
 // The drawable functions: how they read, the point and their Taylor coefficients there (in
@@ -194,13 +192,7 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
     };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
-        int seed = 0;
-        while (seed < 32767) {
-            const H::Problem p = ProblemOfSeed(seed);
-            if (p.numerator == kind.n && p.denominator == kind.d)
-                break;
-            ++seed;
-        }
+        const int seed = SeedOfPair(H::DrawProblem, kind.n, kind.d);
         ASSERT_LT(seed, 32767);
         int again = 0;
         atEachWait = [&] {

@@ -7,8 +7,8 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
+#include "limit_lesson_seeds.h"
 #include "lessons/unit7/Convergence_Divergence_of_Sequences.h"
-#include "platform/random.h"
 #include "support/menu_fixture.h"
 
 #include <QSet>
@@ -22,9 +22,7 @@ namespace S = Convergence_Divergence_of_Sequences;
 
 S::Problem ProblemOfSeed(int seed)
 {
-    pf::Rnd(-2.0f);
-    pf::Randomize(seed);
-    return S::DrawProblem();
+    return ::ProblemOfSeed(seed, S::DrawProblem);
 }
 
 // The drawable terms: how the window prints them and how fast they grow (ln n slower than any
@@ -154,13 +152,7 @@ TEST_F(SequencesTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
     };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
-        int seed = 0;
-        while (seed < 32767) {
-            const S::Problem p = ProblemOfSeed(seed);
-            if (p.numerator == kind.n && p.denominator == kind.d)
-                break;
-            ++seed;
-        }
+        const int seed = SeedOfPair(S::DrawProblem, kind.n, kind.d);
         ASSERT_LT(seed, 32767);
         int again = 0;
         atEachWait = [&] {
