@@ -84,6 +84,96 @@ LimitProof Cosine()
             {QStringLiteral("[cos u] = -sin u "), 8, 26, 29}};
 }
 
+const QString kDot = QString(QChar(248)); // the times dot
+
+// The texts and places of the tangent proof and of the cotangent proof, by the Quotient Rule.
+struct QuotientProof {
+    QString name;            // tan or cot
+    QString numerator;       // of the quotient it is rewritten as
+    QString denominator;
+    QString numeratorSlope;  // the derivatives, in square brackets
+    QString denominatorSlope;
+    int secondTermShift;     // how far right the numerator's copy slides,
+    int minusColumn;         // and where the minus and the second dot go
+    QString squared;         // the denominator of the answer
+    QString simplified;      // what the numerator simplifies to
+    QString equalsSign;      // "= " or "= -" before 1/squared
+    double afterSign;        // the gap between that and the fraction
+    QString identity;        // the narration of 1/squared
+    QString result;
+    GeneralRule rule;
+};
+
+QuotientProof Tangent()
+{
+    return {QStringLiteral("tan"),
+            QStringLiteral("sin x"),
+            QStringLiteral("cos x"),
+            QStringLiteral("[cos x]"),
+            QStringLiteral("[-sin x]"),
+            23,
+            26,
+            QStringLiteral("cos^2^x"),
+            QStringLiteral("~cos^2^x+sin^2^x~, which is equal to 1."),
+            QStringLiteral("= "),
+            0,
+            QStringLiteral("We know from trigonometry that 1/cos^2^x is equal to sec^2^x."),
+            QStringLiteral(" = sec^2^x"),
+            {QStringLiteral("[tan u] = sec^2^u "), 8, 25, 28}};
+}
+
+QuotientProof Cotangent()
+{
+    return {QStringLiteral("cot"),
+            QStringLiteral("cos x"),
+            QStringLiteral("sin x"),
+            QStringLiteral("[-sin x]"),
+            QStringLiteral("[cos x]"),
+            24,
+            27,
+            QStringLiteral("sin^2^x"),
+            QStringLiteral("~-(sin^2^x+cos^2^x)~, which is equal to -1."),
+            QStringLiteral("= -"),
+            0.5,
+            QStringLiteral("We know from trigonometry that") + QChar(13) +
+                QStringLiteral("-1/sin^2^x is equal to -csc^2^x."),
+            QStringLiteral(" = -csc^2^x"),
+            {QStringLiteral("[cot u] = -csc^2^u "), 8, 26, 29}};
+}
+
+// The texts and places of the cosecant proof and of the secant proof, by the rule for u^n.
+struct PowerProof {
+    QString name;   // csc or sec
+    QString inner;  // sin x or cos x, the u of u^n
+    QString innerSlope;
+    double slopeColumn; // where the derivative of u stands under its brace
+    double gapClosed;   // how far it then moves left to the dot
+    QString result;
+    GeneralRule rule;
+};
+
+PowerProof Cosecant()
+{
+    return {QStringLiteral("csc"),
+            QStringLiteral("sin x"),
+            QStringLiteral("cos x"),
+            33,
+            1,
+            QStringLiteral("-csc x cot x"),
+            {QStringLiteral("[csc u] = -csc u cot u "), 6, 30, 33}};
+}
+
+PowerProof Secant()
+{
+    return {QStringLiteral("sec"),
+            QStringLiteral("cos x"),
+            QStringLiteral("-sin x"),
+            32.5,
+            0.5,
+            QStringLiteral("sec x tan x"),
+            {QStringLiteral("[sec u] = sec u tan u "), 6, 29, 32}};
+}
+
 class Lesson final : public LessonTemplate
 {
   protected:
@@ -109,10 +199,19 @@ class Lesson final : public LessonTemplate
                 screen = 1;
                 break;
             case 4:
+                QuotientRuleProof(Tangent());
+                screen = 1;
+                break;
             case 5:
+                QuotientRuleProof(Cotangent());
+                screen = 1;
+                break;
             case 6:
+                PowerRuleProof(Cosecant());
+                screen = 1;
+                break;
             case 7:
-                // Not written yet: straight back to the menu.
+                PowerRuleProof(Secant());
                 screen = 1;
                 break;
             default:
@@ -416,6 +515,199 @@ class Lesson final : public LessonTemplate
         LessonLocate(16, 24);
         kbPrints(QStringLiteral("=  ") + p.result);
         kbDrawBox(16, 25.7f, 16.3f, float(p.frameRight), pf::vbCyan, 3);
+        LessonContinue();
+
+        ShowGeneralRule(p.rule);
+    }
+
+    // ---- Tangent to secant, from the rules learned earlier ----------------------------------
+
+    // The proof's opening: the heading, d/dx [f x]  = ? on row r, and the wiper box.
+    void OpenWithQuestion(const QString &function, double r)
+    {
+        ProofHeading(function);
+        LessonLocate(r, 1);
+        PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
+        kbPrints(QStringLiteral(" ") + function + QStringLiteral(" x  = ?"));
+        Bracket2(float(r), 3, 1.5f, 0.4f, QStringLiteral("L"));
+        Bracket2(float(r), 9, 1.5f, 0.4f, QStringLiteral("R"));
+        ExplanationBox();
+        Introduce(function);
+    }
+
+    // A copy of the question is rewritten as a quotient and differentiated term by term by the
+    // Quotient Rule, which stands below it.
+    void QuotientRuleProof(const QuotientProof &p)
+    {
+        const QString fx = p.name + QStringLiteral(" x");
+        const QString quotient = p.numerator + "/" + p.denominator;
+        OpenWithQuestion(p.name, 4.2);
+
+        Slide(3.2, 1, 36, 3, kit::Down, 4.8, 75, 0);
+        LessonContinue();
+        LessonExplain(QStringLiteral("We know from trigonometry that ") + fx +
+                      QStringLiteral(" can be re-written as ") + quotient + QStringLiteral("."));
+        LessonLocate(12, 4);
+        kbPrints(fx + QStringLiteral(" = "));
+        PrintFraction(p.numerator, p.denominator, 0, 0, 0.2);
+        LessonContinue();
+        // The quotient takes the function's place in the copy, between taller brackets.
+        Slide(11, 12, 5, 3, kit::Left, 8, 75, 1);
+        Slide(11, 4, 5, 3, kit::Up, 3, 75, 1);
+        Bracket2(9, 3, 1.5f, 0.4f, QStringLiteral("L"), pf::vbBlue);
+        Bracket2(9, 9, 1.5f, 0.4f, QStringLiteral("R"), pf::vbBlue);
+        Bracket2(9, 3, 2.2f, 0.4f, QStringLiteral("L"));
+        Bracket2(9, 9, 2.2f, 0.4f, QStringLiteral("R"));
+        LessonContinue();
+
+        LessonExplain(QStringLiteral("We can find the derivative of") + QChar(13) + quotient +
+                      QStringLiteral(" using the Quotient Rule we learned earlier."));
+        LessonLocate(17, 1);
+        PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
+        kbPrints(QStringLiteral(" "));
+        PrintFraction(QStringLiteral("u"), QStringLiteral("v"), 0, 0, 0.2);
+        kbPrints(QStringLiteral("  = "));
+        PrintFraction(QStringLiteral("v") + kDot + QStringLiteral("u' - u") + kDot +
+                          QStringLiteral("v'"),
+                      QStringLiteral("v^2^"), 0, 0, 0.2);
+        Bracket2(17, 3, 2.2f, 0.4f, QStringLiteral("L"));
+        Bracket2(17, 5, 2.2f, 0.4f, QStringLiteral("R"));
+        LessonContinue();
+
+        LessonExplain(QStringLiteral("We will follow the Quotient Rule.  We will let ~u~ equal ") +
+                      p.numerator + QStringLiteral(", and ~v~ equal ") + p.denominator +
+                      QStringLiteral("."));
+        // v times the derivative of u ...
+        Slide(9.8, 4, 5, 1, kit::Down, 1.2, 75, 0);
+        Slide(11, 4, 5, 1, kit::Right, 9, 75, 1);
+        Slide(11, 13, 5, 1, kit::Up, 3, 75, 1);
+        LessonLocate(8, 18);
+        kbPrints(kDot);
+        LessonContinue();
+        LessonExplain(QStringLiteral("We multiply this term by the derivative of the numerator."));
+        LessonLocate(8, 19);
+        kbPrints(p.numeratorSlope);
+        LessonContinue();
+        // ... minus u times the derivative of v ...
+        const int column = 4 + p.secondTermShift;
+        Slide(8.2, 4, 5, 1, kit::Up, 1.2, 75, 0);
+        Slide(7, 4, 5, 1, kit::Right, p.secondTermShift, 75, 1);
+        Slide(7, column, 5, 1, kit::Down, 1, 75, 1);
+        LessonLocate(8, p.minusColumn);
+        kbPrints(QStringLiteral("-"));
+        LessonLocate(8, column + 5);
+        kbPrints(kDot);
+        LessonContinue();
+        LessonExplain(
+            QStringLiteral("We multiply this term by the derivative of the denominator."));
+        LessonLocate(8, column + 6);
+        kbPrints(p.denominatorSlope);
+        LessonContinue();
+        // ... over v squared.
+        kbDrawHorizLine(9, 13, 40, 3);
+        LessonExplain(QStringLiteral("To get the denominator we square the ~v~ term."));
+        Slide(9.8, 4, 5, 1, kit::Down, 1.2, 75, 0);
+        Slide(11, 4, 5, 1, kit::Right, 20, 75, 1);
+        Slide(11, 24, 5, 1, kit::Up, 1, 75, 1);
+        LessonLocate(10, 24);
+        WordWraps(p.squared);
+        LessonContinue();
+
+        LessonExplain(QStringLiteral("Let's simplify the fraction.  Notice that the numerator "
+                                     "simplifies to") +
+                      QChar(13) + p.simplified);
+        LessonLocate(13, 11);
+        kbPrints(p.equalsSign);
+        if (p.afterSign != 0)
+            TabRight(p.afterSign);
+        PrintFraction(QStringLiteral("1"), p.squared, 0, 0, 0.2);
+        LessonContinue();
+        LessonExplain(p.identity);
+        WordWraps(p.result);
+        LessonContinue();
+
+        ShowGeneralRule(p.rule);
+    }
+
+    // The function is rewritten as (sin x) or (cos x) to the power -1 and differentiated by the
+    // rule for u^n, shown in red in the wiper box meanwhile.
+    void PowerRuleProof(const PowerProof &p)
+    {
+        const QString power = p.inner.left(3) + QStringLiteral("^-1^x");
+        OpenWithQuestion(p.name, 5);
+
+        LessonExplain(p.name + QStringLiteral(" x can also be written as ") + power +
+                      QStringLiteral(" (which is the same as 1/") + p.inner +
+                      QStringLiteral(")."));
+        LessonLocate(5, 13);
+        PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
+        WordWraps(QStringLiteral(" ") + power);
+        Bracket2(5, 15, 1.5f, 0.4f, QStringLiteral("L"));
+        Bracket2(5, 22, 1.5f, 0.4f, QStringLiteral("R"));
+        LessonContinue();
+        Slide(4, 11, 12, 3, kit::Down, 4, 75, 0);
+        Slide(8, 11, 12, 3, kit::Left, 5, 75, 1);
+        LessonLocate(9, 19);
+        kbPrints(QStringLiteral("="));
+        LessonContinue();
+
+        LessonExplain(QStringLiteral("We can think of ") + power +
+                      QStringLiteral(" as a monomial of the form u^n^, where u = ") + p.inner +
+                      QStringLiteral(" and") + QChar(13) +
+                      QStringLiteral("n = -1.  We can then differentiate using the rule for "
+                                     "d(u^n^)/dx."));
+        wbWipe();
+        wbLocate(0.8, 1);
+        wbWordWrap(QStringLiteral("The general rule for the derivative") + QChar(13) +
+                   QStringLiteral("of the monomial u^n^:"));
+        wbSetColor(pf::vbRed);
+        wbLocate(3.8, 11);
+        wbPrintFraction2(QStringLiteral("d"), QStringLiteral("dx"), 0.75);
+        wbWordWraps(QStringLiteral("[u^n^] = nu^n-1^ "));
+        wbPrintFraction2(QStringLiteral("du"), QStringLiteral("dx"), 0.75);
+        wbBracket2(3.8f, 25, 2, 0.4f, QStringLiteral("L"), pf::vbRed);
+        wbBracket2(3.8f, 28, 2, 0.4f, QStringLiteral("R"), pf::vbRed);
+        wbSetColor(pf::vbBlack);
+        LessonContinue();
+
+        // n, then u^(n-1), then du/dx.
+        Slide(9, 14, 2, 1, kit::Up, 1.4, 75, 0);
+        Slide(7.6, 14, 2, 1, kit::Right, 7, 75, 1);
+        Slide(7.6, 21, 2, 1, kit::Down, 1.4, 75, 1);
+        LessonLocate(9, 21);
+        WordWraps(QStringLiteral("-1") + kDot);
+        LessonContinue();
+        Slide(9, 11, 6, 1, kit::Up, 1.4, 75, 0);
+        Slide(7.6, 11, 6, 1, kit::Right, 13, 75, 1);
+        Slide(7.6, 24, 6, 1, kit::Down, 1.4, 75, 1);
+        LessonLocate(9, 24);
+        WordWraps(p.inner.left(3) + QStringLiteral("^-2^x") + kDot);
+        LessonContinue();
+        LessonLocate(9, 31);
+        PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
+        WordWraps(QStringLiteral(" ") + p.inner);
+        Bracket2(9, 33, 1.5f, 0.4f, QStringLiteral("L"));
+        Bracket2(9, 39, 1.5f, 0.4f, QStringLiteral("R"));
+        LessonContinue();
+
+        LessonExplain(QStringLiteral("We learned earlier that d(") + p.inner +
+                      QStringLiteral(")/dx is equal to ") + p.innerSlope + QStringLiteral("."));
+        Bracket(10.8f, 31, 9, 3);
+        LessonLocate(12, p.slopeColumn);
+        kbPrints(p.innerSlope);
+        Bracket2(12, float(p.slopeColumn - 1), 1.5f, 0.4f, QStringLiteral("L"));
+        Bracket2(12, float(p.slopeColumn + p.innerSlope.size()), 1.5f, 0.4f,
+                 QStringLiteral("R"));
+        LessonContinue();
+        Slide(11.2, 31, 9, 3, kit::Up, 3, 75, 1);
+        Slide(8.2, 31 + p.gapClosed, 8, 3, kit::Left, p.gapClosed, 75, 1);
+        LessonContinue();
+
+        LessonExplain(QStringLiteral("Simplifying the expression above,") + QChar(13) +
+                      QStringLiteral("we find that it is equivalent") + QChar(13) +
+                      QStringLiteral("to ") + p.result + QStringLiteral("."));
+        LessonLocate(12, 6);
+        kbPrints(QStringLiteral("= ") + p.result);
         LessonContinue();
 
         ShowGeneralRule(p.rule);

@@ -112,6 +112,32 @@ TEST_F(TrigProofsTest, SineAndCosineProofsRunToTheirRulesAndBackToTheMenu)
     EXPECT_EQ(gNotInChapterTest(6, 1), 1);
 }
 
+TEST_F(TrigProofsTest, TangentToSecantProofsRunToTheirRulesAndBackToTheMenu)
+{
+    const QList<Proof> proofs = RunChoices({3, 4, 5, 6, 7}, QStringLiteral("trig_proofs"));
+    ASSERT_EQ(proofs.size(), 4);
+    const int waits[] = {21, 21, 15, 15};
+    const char *results[] = {"= sec(2)x", "= -csc(2)x", "= -csc x cot x", "= sec x tan x"};
+    const char *rules[] = {"[tan u] = sec2u", "[cot u] = -csc2u", "[csc u] = -csc u cot u",
+                           "[sec u] = sec u tan u"};
+    for (int i = 0; i < 4; ++i) {
+        const Proof &p = proofs[i];
+        EXPECT_EQ(p.screen, i + 4);
+        EXPECT_EQ(p.windows.size(), waits[i]) << "screen " << p.screen;
+        if (p.windows.size() < 2)
+            continue;
+        const QString last = Flat(p.windows[p.windows.size() - 2]).remove(QChar('^'));
+        EXPECT_TRUE(last.contains(QString::fromUtf8(results[i]))) << last.toStdString();
+        EXPECT_TRUE(QString(p.wipers.back()).remove(QChar('^')).contains(QString::fromUtf8(rules[i])))
+            << p.wipers.back().toStdString();
+        // The question line keeps its first part to the end.
+        EXPECT_TRUE(last.contains(QStringLiteral("(d)/(dx)"))) << last.toStdString();
+    }
+    EXPECT_TRUE(proofs[0].wipers[2].contains(QStringLiteral("tan x can be re-written as "
+                                                            "sin x/cos x.")));
+    EXPECT_TRUE(proofs[3].wipers[1].contains(QStringLiteral("sec x can also be written as")));
+}
+
 TEST_F(TrigProofsTest, ScreenBoxesOpenAProofDirectlyAndLeaveItForTheMenu)
 {
     pf::test::SelectLesson(kTitle, 6);
