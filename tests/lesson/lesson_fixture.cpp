@@ -1,6 +1,7 @@
 #include "lesson/lesson_fixture.h"
 
 #include "lesson/catalogue.h"
+#include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <set>
 
 void LessonRunTest::SetUp()
 {
@@ -292,4 +296,86 @@ QString Flat(const QString &s)
 {
     QString out = s;
     return out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+LessonRunTest::UnitTestRun LessonRunTest::RunUnitTestWithReviewAndExplanation(
+    int16_t unitNumber, const QString &reviewTitle, const QString &explainTitle,
+    const QString &picturePrefix)
+{
+    pf::test::SelectLesson(QStringLiteral("Unit Test"), unitNumber);
+    // What Start Lesson sets before it dispatches.
+    gChapterTestType = 1;
+    gChapterTestStatus = 0;
+    const auto rowOf = [](const QString &title) {
+        for (int i = 1; i <= gChapterTestNumProbs; ++i)
+            if (gChapterTestProbs(i, 1).compare(title, Qt::CaseInsensitive) == 0)
+                return i;
+        return 0;
+    };
+    UnitTestRun run;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 12 && run.explanation.isEmpty())
+            run.explanation = WindowText();
+        LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 10);
+        run.asked[gChapterTestProbNum] = WindowText() + '\n' + BoxTexts().join('|');
+        LessonDriver::clickAnswerBox(1);
+    };
+    const auto results = [](QDialog &form) -> FrmChapterTestResults & {
+        return dynamic_cast<FrmChapterTestResults &>(form);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm("frmChapterTestStart",
+                    [](QDialog &form) {
+                        auto &start = dynamic_cast<FrmChapterTestStart &>(form);
+                        QTest::mouseClick(start.optNumProbs(1), Qt::LeftButton);
+                        QTest::mouseClick(start.cmdStart, Qt::LeftButton);
+                    })
+        .expectForm("frmChapterTestResults",
+                    [&](QDialog &form) {
+                        run.problems = gChapterTestNumProbs;
+                        std::set<QString> lessons;
+                        for (int row = 1; row <= gChapterTestNumProbs; ++row) {
+                            lessons.insert(gChapterTestProbs(row, 1));
+                            EXPECT_FALSE(gChapterTestProbs(row, 3).isEmpty()) << row;
+                            EXPECT_EQ(gChapterTestProbs(row, 4), QStringLiteral("A")) << row;
+                        }
+                        run.lessons = int(lessons.size());
+                        run.reviewRow = rowOf(reviewTitle);
+                        run.explainRow = rowOf(explainTitle);
+                        EXPECT_TRUE(form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") +
+                                                     picturePrefix +
+                                                     QStringLiteral("-results.png")));
+                        QTest::mouseClick(results(form).cmdReview(run.reviewRow), Qt::LeftButton);
+                    })
+        .expectForm("frmTestProbReview",
+                    [&](QDialog &form) {
+                        EXPECT_EQ(gProblemMode, 11);
+                        run.review = WindowText() + '\n' + BoxTexts().join('|');
+                        QTest::mouseClick(static_cast<FrmTestProbReview &>(form).cmdContinue,
+                                          Qt::LeftButton);
+                    })
+        .expectForm("frmChapterTestResults",
+                    [&](QDialog &form) {
+                        QTest::mouseClick(results(form).cmdReview(run.explainRow), Qt::LeftButton);
+                    })
+        .expectForm("frmTestProbReview",
+                    [&](QDialog &form) {
+                        EXPECT_EQ(WindowText() + '\n' + BoxTexts().join('|'),
+                                  run.asked[run.explainRow]);
+                        QTest::mouseClick(static_cast<FrmTestProbReview &>(form).cmdExplanation,
+                                          Qt::LeftButton);
+                    })
+        .expectForm("frmChapterTestResults", [&](QDialog &form) {
+            QTest::mouseClick(results(form).cmdContinue, Qt::LeftButton);
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), run.problems);
+    return run;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 class LessonRunTest : public ::testing::Test
@@ -83,6 +84,24 @@ class LessonRunTest : public ::testing::Test
     // asked, unscored) and its explanation (the same statement) rebuilt from the seed.
     void ExpectUnitTestReviewAndExplanationRebuildTheProblem(const std::function<void()> &runLesson,
                                                              const QString &title);
+
+    // Starts the unit test of `unit` from the menu with two problems from each lesson, answers
+    // every problem with box A, saves a picture of the results (prefix-results), reviews the
+    // problem of lesson `reviewTitle`, explains the one of lesson `explainTitle` from its review,
+    // and leaves the results. The window and boxes ("window\nA|B|C|D|E") of each problem by its
+    // row, the rows of the two lessons, the number of problems and lessons, the review and the
+    // explanation's window at its first wait.
+    struct UnitTestRun {
+        std::map<int, QString> asked;
+        int problems = 0;
+        int lessons = 0;
+        int reviewRow = 0, explainRow = 0;
+        QString review;
+        QString explanation;
+    };
+    UnitTestRun RunUnitTestWithReviewAndExplanation(int16_t unit, const QString &reviewTitle,
+                                                    const QString &explainTitle,
+                                                    const QString &picturePrefix);
 
     QString WindowText() const;
     QStringList BoxTexts() const;

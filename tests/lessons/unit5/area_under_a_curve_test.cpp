@@ -10,9 +10,7 @@
 #include "lessons/unit5/Area_Under_a_Curve.h"
 #include "platform/random.h"
 #include "support/menu_fixture.h"
-#include "support/scripted_questions.h"
 
-#include <QDialog>
 #include <QRegularExpression>
 #include <QSet>
 #include <optional>
@@ -320,19 +318,8 @@ TEST_F(AreaUnderACurveTest, UnitTestProblemReviewAndExplanationRebuildTheProblem
         SCOPED_TRACE(seed);
         const Pass problem = RunUnitTestPass(A::RunLesson, A::kTitle, seed);
         EXPECT_EQ(gChapterTestProbNum, 2); // answered: the test moved on
-        QString reviewWindow;
-        QStringList reviewBoxes;
-        pf::test::ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmTestProbReview"), [&](QDialog &dialog) {
-            EXPECT_EQ(gProblemMode, 11);
-            reviewWindow = WindowText();
-            reviewBoxes = BoxTexts();
-            dialog.reject();
-        });
-        RunUnitTestPass(A::RunLesson, A::kTitle, seed, UnitTestMode::Review);
-        EXPECT_EQ(questions.unanswered(), 0);
-        EXPECT_EQ(reviewWindow, problem.window);
-        EXPECT_EQ(reviewBoxes, problem.boxes);
+        EXPECT_EQ(RunUnitTestReview(A::RunLesson, A::kTitle, seed),
+                  problem.window + '\n' + problem.boxes.join('|'));
     }
 }
 

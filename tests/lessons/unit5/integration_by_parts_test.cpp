@@ -10,9 +10,7 @@
 #include "lessons/unit5/Integration_by_Parts.h"
 #include "platform/random.h"
 #include "support/menu_fixture.h"
-#include "support/scripted_questions.h"
 
-#include <QDialog>
 #include <QSet>
 #include <cmath>
 
@@ -239,19 +237,8 @@ TEST_F(IntegrationByPartsTest, UnitTestProblemAndReviewRebuildTheProblemOfTheSee
         SCOPED_TRACE(seed);
         const Pass problem = RunUnitTestPass(P::RunLesson, P::kTitle, seed);
         EXPECT_EQ(gChapterTestProbNum, 2);
-        QString reviewWindow;
-        QStringList reviewBoxes;
-        pf::test::ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmTestProbReview"), [&](QDialog &dialog) {
-            EXPECT_EQ(gProblemMode, 11);
-            reviewWindow = WindowText();
-            reviewBoxes = BoxTexts();
-            dialog.reject();
-        });
-        RunUnitTestPass(P::RunLesson, P::kTitle, seed, UnitTestMode::Review);
-        EXPECT_EQ(questions.unanswered(), 0);
-        EXPECT_EQ(reviewWindow, problem.window);
-        EXPECT_EQ(reviewBoxes, problem.boxes);
+        EXPECT_EQ(RunUnitTestReview(P::RunLesson, P::kTitle, seed),
+                  problem.window + '\n' + problem.boxes.join('|'));
     }
 }
 
