@@ -169,6 +169,20 @@ void LessonTemplate::LessonMoveFine(const kit::Move &m)
     Anim2(m.row, m.col, m.width, m.height, m.direction, m.distance, m.speed, m.erase);
 }
 
+void LessonTemplate::LessonMoveFine(double row, double col, double width, double height,
+                                    double direction, double distance, double speed, double erase)
+{
+    moveRow = row;
+    moveCol = col;
+    moveWidth = width;
+    moveHeight = height;
+    moveDirection = direction;
+    moveDistance = distance;
+    moveSpeed = speed;
+    moveErase = erase;
+    Anim2(row, col, width, height, direction, distance, speed, erase);
+}
+
 void LessonTemplate::LessonCarry(double r, double c, double width, double distance, double speed)
 {
     LessonMove({.row = r,

@@ -101,6 +101,9 @@ class LessonTemplate
     void LessonMove(const kit::Move &move);
     // The move on the fine engine (Anim2): fractional rows, columns, sizes and distances.
     void LessonMoveFine(const kit::Move &move);
+    // The same with its eight values given in order (they stay in the move values).
+    void LessonMoveFine(double row, double col, double width, double height, double direction,
+                        double distance, double speed, double erase);
     // Carries a copy of the one-row block of `width` columns at (row, col) `distance` columns to
     // the right (left when negative): the copy drops a row, slides and rises back into the row;
     // the original stays.

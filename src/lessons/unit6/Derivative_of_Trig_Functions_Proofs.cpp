@@ -56,11 +56,11 @@ struct GeneralRule {
 
 // The texts of the sine proof and of the cosine proof, which run the same steps.
 struct LimitProof {
-    QString name;         // sin or cos
-    QString identity;     // the addition formula
-    QString expansion;    // f(x+dx) by the addition formula
-    QString result;       // the derivative
-    double frameRight;    // the right edge of the frame around the result
+    QString name;      // sin or cos
+    QString identity;  // the addition formula
+    QString expansion; // f(x+dx) by the addition formula
+    QString result;    // the derivative
+    double frameRight; // the right edge of the frame around the result
     GeneralRule rule;
 };
 
@@ -88,18 +88,18 @@ const QString kDot = QString(QChar(248)); // the times dot
 
 // The texts and places of the tangent proof and of the cotangent proof, by the Quotient Rule.
 struct QuotientProof {
-    QString name;            // tan or cot
-    QString numerator;       // of the quotient it is rewritten as
+    QString name;      // tan or cot
+    QString numerator; // of the quotient it is rewritten as
     QString denominator;
-    QString numeratorSlope;  // the derivatives, in square brackets
+    QString numeratorSlope; // the derivatives, in square brackets
     QString denominatorSlope;
-    int secondTermShift;     // how far right the numerator's copy slides,
-    int minusColumn;         // and where the minus and the second dot go
-    QString squared;         // the denominator of the answer
-    QString simplified;      // what the numerator simplifies to
-    QString equalsSign;      // "= " or "= -" before 1/squared
-    double afterSign;        // the gap between that and the fraction
-    QString identity;        // the narration of 1/squared
+    int secondTermShift; // how far right the numerator's copy slides,
+    int minusColumn;     // and where the minus and the second dot go
+    QString squared;     // the denominator of the answer
+    QString simplified;  // what the numerator simplifies to
+    QString equalsSign;  // "= " or "= -" before 1/squared
+    double afterSign;    // the gap between that and the fraction
+    QString identity;    // the narration of 1/squared
     QString result;
     GeneralRule rule;
 };
@@ -143,8 +143,8 @@ QuotientProof Cotangent()
 
 // The texts and places of the cosecant proof and of the secant proof, by the rule for u^n.
 struct PowerProof {
-    QString name;   // csc or sec
-    QString inner;  // sin x or cos x, the u of u^n
+    QString name;  // csc or sec
+    QString inner; // sin x or cos x, the u of u^n
     QString innerSlope;
     double slopeColumn; // where the derivative of u stands under its brace
     double gapClosed;   // how far it then moves left to the dot
@@ -326,20 +326,6 @@ class Lesson final : public LessonTemplate
         LessonContinue();
     }
 
-    // A move of the fine engine: (row, column, width, height, direction, distance, speed, erase).
-    void Slide(double r, double c, double width, double height, int direction, double distance,
-               double speed, double erase)
-    {
-        LessonMoveFine({.row = r,
-                        .col = c,
-                        .width = width,
-                        .height = height,
-                        .direction = double(direction),
-                        .distance = distance,
-                        .speed = speed,
-                        .erase = erase});
-    }
-
     // Text in cyan at (r, c): a substitution about to be moved into place.
     void PrintCyan(double r, double c, const QString &text)
     {
@@ -380,21 +366,21 @@ class Lesson final : public LessonTemplate
                       fxdxEquals + QStringLiteral("."));
 
         // The first copy, for f.
-        Slide(3.2, 4, 36, 3, kit::Down, 3.8, 75, 0);
+        LessonMoveFine(3.2, 4, 36, 3, kit::Down, 3.8, 75, 0);
         LessonContinue();
         PrintCyan(6.2, 14, fxEquals);
         LessonContinue();
-        Slide(6.2, 19, 5, 1, kit::Left, 5, 100, 1);
-        Slide(6.2, 14, 5, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(6.2, 19, 5, 1, kit::Left, 5, 100, 1);
+        LessonMoveFine(6.2, 14, 5, 1, kit::Down, 1, 100, 1);
         kbDrawHorizLine(8.05f, 6, 18, 3);
         LessonLocate(7.2, 14);
         WordWraps(fx);
         LessonContinue();
         PrintCyan(6.2, 6, fxdxEquals);
         LessonContinue();
-        Slide(6.2, 14, 9, 1, kit::Left, 8, 100, 1);
-        Slide(7.2, 13, 6, 1, kit::Right, 2, 100, 1);
-        Slide(6.2, 6, 9, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(6.2, 14, 9, 1, kit::Left, 8, 100, 1);
+        LessonMoveFine(7.2, 13, 6, 1, kit::Right, 2, 100, 1);
+        LessonMoveFine(6.2, 6, 9, 1, kit::Down, 1, 100, 1);
         kbDrawHorizLine(8.05f, 6, 20, 3);
         LessonLocate(7.2, 6);
         WordWraps(fxdx);
@@ -406,15 +392,15 @@ class Lesson final : public LessonTemplate
                            3.5, p.expansion);
 
         // The second copy: expanded, rearranged, factored and split.
-        Slide(7, 4, 36, 3, kit::Down, 4, 75, 0);
+        LessonMoveFine(7, 4, 36, 3, kit::Down, 4, 75, 0);
         LessonContinue();
         kbDrawHorizLine(12.05f, 6, 40, 3);
-        Slide(11.2, 15, 6, 1, kit::Right, 19, 100, 1);
-        Slide(11.2, 35, 5, 1, kit::Right, 1, 100, 1);
-        Slide(12.8, 11, 2, 1, kit::Right, 11, 100, 1);
+        LessonMoveFine(11.2, 15, 6, 1, kit::Right, 19, 100, 1);
+        LessonMoveFine(11.2, 35, 5, 1, kit::Right, 1, 100, 1);
+        LessonMoveFine(12.8, 11, 2, 1, kit::Right, 11, 100, 1);
         PrintCyan(10.2, 6, p.expansion);
         LessonContinue();
-        Slide(10.2, 6, 28, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(10.2, 6, 28, 1, kit::Down, 1, 100, 1);
         LessonLocate(11.2, 6);
         WordWraps(p.expansion);
         LessonContinue();
@@ -422,30 +408,30 @@ class Lesson final : public LessonTemplate
         LessonExplain(QStringLiteral("Let's rearrange the 2nd and 3rd terms of the numerator to "
                                      "factor out") +
                       QChar(13) + QStringLiteral("a ") + fx + QStringLiteral("."));
-        Slide(11.2, 34, 7, 1, kit::Up, 1, 100, 1);
-        Slide(11.2, 19, 14, 1, kit::Right, 8, 100, 1);
-        Slide(10.2, 34, 7, 1, kit::Left, 15, 100, 1);
-        Slide(10.2, 19, 7, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(11.2, 34, 7, 1, kit::Up, 1, 100, 1);
+        LessonMoveFine(11.2, 19, 14, 1, kit::Right, 8, 100, 1);
+        LessonMoveFine(10.2, 34, 7, 1, kit::Left, 15, 100, 1);
+        LessonMoveFine(10.2, 19, 7, 1, kit::Down, 1, 100, 1);
         LessonContinue();
-        Slide(11.2, 21, 5, 1, kit::Up, 1, 100, 1);
+        LessonMoveFine(11.2, 21, 5, 1, kit::Up, 1, 100, 1);
         LessonLocate(11.2, 21);
         kbPrints(QStringLiteral("1"));
-        Slide(10.2, 21, 5, 1, kit::Left, 15, 100, 1);
-        Slide(10.2, 6, 5, 1, kit::Down, 1, 100, 1);
-        Slide(11, 27, 14, 3, kit::Left, 3, 100, 1);
+        LessonMoveFine(10.2, 21, 5, 1, kit::Left, 15, 100, 1);
+        LessonMoveFine(10.2, 6, 5, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(11, 27, 14, 3, kit::Left, 3, 100, 1);
         Bracket2(11.2f, 11, 0.8f, 0.4f, QStringLiteral("L"));
         Bracket2(11.2f, 22, 0.8f, 0.4f, QStringLiteral("R"));
         LessonContinue();
 
         LessonExplain(QStringLiteral("Let's separate this expression into two fractions."));
-        Slide(12.8, 22, 2, 1, kit::Down, 1, 100, 0);
-        Slide(13.8, 22, 2, 1, kit::Right, 12, 100, 1);
-        Slide(13.8, 34, 2, 1, kit::Up, 1, 100, 1);
-        Slide(12.8, 22, 2, 1, kit::Left, 6, 100, 1);
+        LessonMoveFine(12.8, 22, 2, 1, kit::Down, 1, 100, 0);
+        LessonMoveFine(13.8, 22, 2, 1, kit::Right, 12, 100, 1);
+        LessonMoveFine(13.8, 34, 2, 1, kit::Up, 1, 100, 1);
+        LessonMoveFine(12.8, 22, 2, 1, kit::Left, 6, 100, 1);
         Bracket2(11.2f, 11, 0.8f, 0.4f, QStringLiteral("L"), pf::vbBlue);
         Bracket2(11.2f, 22, 0.8f, 0.4f, QStringLiteral("R"), pf::vbBlue);
-        Slide(11.2, 6, 6, 1, kit::Down, 0.8, 100, 1);
-        Slide(11.2, 22, 10, 1, kit::Down, 0.8, 100, 1);
+        LessonMoveFine(11.2, 6, 6, 1, kit::Down, 0.8, 100, 1);
+        LessonMoveFine(11.2, 22, 10, 1, kit::Down, 0.8, 100, 1);
         Bracket2(12, 11, 2, 0.4f, QStringLiteral("L"));
         Bracket2(12, 22, 2, 0.4f, QStringLiteral("R"));
         Bracket2(12, 31, 2, 0.4f, QStringLiteral("L"));
@@ -455,9 +441,9 @@ class Lesson final : public LessonTemplate
         LessonExplain(QStringLiteral("To find dy/dx, let's take the limit of the above "
                                      "expression as ") +
                       kDeltaX + QStringLiteral(" approaches zero."));
-        Slide(11, 6, 17, 3, kit::Right, 1, 100, 1);
-        Slide(11, 7, 18, 3, kit::Right, 1, 100, 1);
-        Slide(11, 8, 31, 3, kit::Right, 2, 100, 1);
+        LessonMoveFine(11, 6, 17, 3, kit::Right, 1, 100, 1);
+        LessonMoveFine(11, 7, 18, 3, kit::Right, 1, 100, 1);
+        LessonMoveFine(11, 8, 31, 3, kit::Right, 2, 100, 1);
         LessonLocate(12, 1);
         PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
         kbPrints(QStringLiteral(" ="));
@@ -471,7 +457,7 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The third copy, where the limits replace the fractions.
-        Slide(11, 1, 40, 3, kit::Down, 4, 75, 0);
+        LessonMoveFine(11, 1, 40, 3, kit::Down, 4, 75, 0);
         LessonContinue();
         LessonExplain(QStringLiteral("It can be shown that as ") + kDeltaX +
                       QStringLiteral(" approaches zero, (cos ") + kDeltaX +
@@ -480,8 +466,8 @@ class Lesson final : public LessonTemplate
         LessonLocate(18.6, 20.5);
         kbPrints(QStringLiteral("0"));
         LessonContinue();
-        Slide(18.6, 16, 10, 1, kit::Up, 3.6, 100, 1);
-        Slide(15, 16, 10, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(18.6, 16, 10, 1, kit::Up, 3.6, 100, 1);
+        LessonMoveFine(15, 16, 10, 1, kit::Down, 1, 100, 1);
         LessonContinue();
         LessonExplain(QStringLiteral("It can also be shown that as ") + kDeltaX +
                       QStringLiteral(" approaches zero, (sin ") + kDeltaX + QStringLiteral(")/") +
@@ -490,18 +476,18 @@ class Lesson final : public LessonTemplate
         LessonLocate(18.6, 36.5);
         kbPrints(QStringLiteral("1"));
         LessonContinue();
-        Slide(18.6, 34, 6, 1, kit::Up, 3.6, 100, 1);
-        Slide(15, 34, 6, 1, kit::Down, 1, 100, 1);
+        LessonMoveFine(18.6, 34, 6, 1, kit::Up, 3.6, 100, 1);
+        LessonMoveFine(15, 34, 6, 1, kit::Down, 1, 100, 1);
         LessonContinue();
 
         LessonExplain(QStringLiteral("We have now taken the limit of the expression as ") +
                       kDeltaX + QStringLiteral(" approaches zero."));
         kbDrawBoxFilled(15, 5, 18, 9, pf::vbBlue);
-        Slide(15, 10, 31, 3, kit::Left, 4, 100, 1);
-        Slide(15, 16.5, 22, 3, kit::Left, 4.5, 100, 1);
-        Slide(15, 17.5, 22, 3, kit::Left, 4.5, 100, 1);
-        Slide(15, 23.5, 22, 3, kit::Left, 2.5, 100, 1);
-        Slide(15, 24.5, 22, 3, kit::Left, 2.5, 100, 1);
+        LessonMoveFine(15, 10, 31, 3, kit::Left, 4, 100, 1);
+        LessonMoveFine(15, 16.5, 22, 3, kit::Left, 4.5, 100, 1);
+        LessonMoveFine(15, 17.5, 22, 3, kit::Left, 4.5, 100, 1);
+        LessonMoveFine(15, 23.5, 22, 3, kit::Left, 2.5, 100, 1);
+        LessonMoveFine(15, 24.5, 22, 3, kit::Left, 2.5, 100, 1);
         LessonContinue();
 
         wbWipe();
@@ -543,7 +529,7 @@ class Lesson final : public LessonTemplate
         const QString quotient = p.numerator + "/" + p.denominator;
         OpenWithQuestion(p.name, 4.2);
 
-        Slide(3.2, 1, 36, 3, kit::Down, 4.8, 75, 0);
+        LessonMoveFine(3.2, 1, 36, 3, kit::Down, 4.8, 75, 0);
         LessonContinue();
         LessonExplain(QStringLiteral("We know from trigonometry that ") + fx +
                       QStringLiteral(" can be re-written as ") + quotient + QStringLiteral("."));
@@ -552,8 +538,8 @@ class Lesson final : public LessonTemplate
         PrintFraction(p.numerator, p.denominator, 0, 0, 0.2);
         LessonContinue();
         // The quotient takes the function's place in the copy, between taller brackets.
-        Slide(11, 12, 5, 3, kit::Left, 8, 75, 1);
-        Slide(11, 4, 5, 3, kit::Up, 3, 75, 1);
+        LessonMoveFine(11, 12, 5, 3, kit::Left, 8, 75, 1);
+        LessonMoveFine(11, 4, 5, 3, kit::Up, 3, 75, 1);
         Bracket2(9, 3, 1.5f, 0.4f, QStringLiteral("L"), pf::vbBlue);
         Bracket2(9, 9, 1.5f, 0.4f, QStringLiteral("R"), pf::vbBlue);
         Bracket2(9, 3, 2.2f, 0.4f, QStringLiteral("L"));
@@ -578,9 +564,9 @@ class Lesson final : public LessonTemplate
                       p.numerator + QStringLiteral(", and ~v~ equal ") + p.denominator +
                       QStringLiteral("."));
         // v times the derivative of u ...
-        Slide(9.8, 4, 5, 1, kit::Down, 1.2, 75, 0);
-        Slide(11, 4, 5, 1, kit::Right, 9, 75, 1);
-        Slide(11, 13, 5, 1, kit::Up, 3, 75, 1);
+        LessonMoveFine(9.8, 4, 5, 1, kit::Down, 1.2, 75, 0);
+        LessonMoveFine(11, 4, 5, 1, kit::Right, 9, 75, 1);
+        LessonMoveFine(11, 13, 5, 1, kit::Up, 3, 75, 1);
         LessonLocate(8, 18);
         kbPrints(kDot);
         LessonContinue();
@@ -590,9 +576,9 @@ class Lesson final : public LessonTemplate
         LessonContinue();
         // ... minus u times the derivative of v ...
         const int column = 4 + p.secondTermShift;
-        Slide(8.2, 4, 5, 1, kit::Up, 1.2, 75, 0);
-        Slide(7, 4, 5, 1, kit::Right, p.secondTermShift, 75, 1);
-        Slide(7, column, 5, 1, kit::Down, 1, 75, 1);
+        LessonMoveFine(8.2, 4, 5, 1, kit::Up, 1.2, 75, 0);
+        LessonMoveFine(7, 4, 5, 1, kit::Right, p.secondTermShift, 75, 1);
+        LessonMoveFine(7, column, 5, 1, kit::Down, 1, 75, 1);
         LessonLocate(8, p.minusColumn);
         kbPrints(QStringLiteral("-"));
         LessonLocate(8, column + 5);
@@ -606,9 +592,9 @@ class Lesson final : public LessonTemplate
         // ... over v squared.
         kbDrawHorizLine(9, 13, 40, 3);
         LessonExplain(QStringLiteral("To get the denominator we square the ~v~ term."));
-        Slide(9.8, 4, 5, 1, kit::Down, 1.2, 75, 0);
-        Slide(11, 4, 5, 1, kit::Right, 20, 75, 1);
-        Slide(11, 24, 5, 1, kit::Up, 1, 75, 1);
+        LessonMoveFine(9.8, 4, 5, 1, kit::Down, 1.2, 75, 0);
+        LessonMoveFine(11, 4, 5, 1, kit::Right, 20, 75, 1);
+        LessonMoveFine(11, 24, 5, 1, kit::Up, 1, 75, 1);
         LessonLocate(10, 24);
         WordWraps(p.squared);
         LessonContinue();
@@ -637,16 +623,15 @@ class Lesson final : public LessonTemplate
         OpenWithQuestion(p.name, 5);
 
         LessonExplain(p.name + QStringLiteral(" x can also be written as ") + power +
-                      QStringLiteral(" (which is the same as 1/") + p.inner +
-                      QStringLiteral(")."));
+                      QStringLiteral(" (which is the same as 1/") + p.inner + QStringLiteral(")."));
         LessonLocate(5, 13);
         PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
         WordWraps(QStringLiteral(" ") + power);
         Bracket2(5, 15, 1.5f, 0.4f, QStringLiteral("L"));
         Bracket2(5, 22, 1.5f, 0.4f, QStringLiteral("R"));
         LessonContinue();
-        Slide(4, 11, 12, 3, kit::Down, 4, 75, 0);
-        Slide(8, 11, 12, 3, kit::Left, 5, 75, 1);
+        LessonMoveFine(4, 11, 12, 3, kit::Down, 4, 75, 0);
+        LessonMoveFine(8, 11, 12, 3, kit::Left, 5, 75, 1);
         LessonLocate(9, 19);
         kbPrints(QStringLiteral("="));
         LessonContinue();
@@ -671,15 +656,15 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // n, then u^(n-1), then du/dx.
-        Slide(9, 14, 2, 1, kit::Up, 1.4, 75, 0);
-        Slide(7.6, 14, 2, 1, kit::Right, 7, 75, 1);
-        Slide(7.6, 21, 2, 1, kit::Down, 1.4, 75, 1);
+        LessonMoveFine(9, 14, 2, 1, kit::Up, 1.4, 75, 0);
+        LessonMoveFine(7.6, 14, 2, 1, kit::Right, 7, 75, 1);
+        LessonMoveFine(7.6, 21, 2, 1, kit::Down, 1.4, 75, 1);
         LessonLocate(9, 21);
         WordWraps(QStringLiteral("-1") + kDot);
         LessonContinue();
-        Slide(9, 11, 6, 1, kit::Up, 1.4, 75, 0);
-        Slide(7.6, 11, 6, 1, kit::Right, 13, 75, 1);
-        Slide(7.6, 24, 6, 1, kit::Down, 1.4, 75, 1);
+        LessonMoveFine(9, 11, 6, 1, kit::Up, 1.4, 75, 0);
+        LessonMoveFine(7.6, 11, 6, 1, kit::Right, 13, 75, 1);
+        LessonMoveFine(7.6, 24, 6, 1, kit::Down, 1.4, 75, 1);
         LessonLocate(9, 24);
         WordWraps(p.inner.left(3) + QStringLiteral("^-2^x") + kDot);
         LessonContinue();
@@ -696,11 +681,10 @@ class Lesson final : public LessonTemplate
         LessonLocate(12, p.slopeColumn);
         kbPrints(p.innerSlope);
         Bracket2(12, float(p.slopeColumn - 1), 1.5f, 0.4f, QStringLiteral("L"));
-        Bracket2(12, float(p.slopeColumn + p.innerSlope.size()), 1.5f, 0.4f,
-                 QStringLiteral("R"));
+        Bracket2(12, float(p.slopeColumn + p.innerSlope.size()), 1.5f, 0.4f, QStringLiteral("R"));
         LessonContinue();
-        Slide(11.2, 31, 9, 3, kit::Up, 3, 75, 1);
-        Slide(8.2, 31 + p.gapClosed, 8, 3, kit::Left, p.gapClosed, 75, 1);
+        LessonMoveFine(11.2, 31, 9, 3, kit::Up, 3, 75, 1);
+        LessonMoveFine(8.2, 31 + p.gapClosed, 8, 3, kit::Left, p.gapClosed, 75, 1);
         LessonContinue();
 
         LessonExplain(QStringLiteral("Simplifying the expression above,") + QChar(13) +

@@ -91,21 +91,17 @@ TEST_F(TrigProofsTest, SineAndCosineProofsRunToTheirRulesAndBackToTheMenu)
     EXPECT_EQ(proofs[0].windows, proofs[2].windows);
 
     const Proof &sine = proofs[0];
-    EXPECT_TRUE(sine.wipers.front().contains(
-        QStringLiteral("trigonometric function sin(x).")));
+    EXPECT_TRUE(sine.wipers.front().contains(QStringLiteral("trigonometric function sin(x).")));
     EXPECT_TRUE(sine.wipers[1].contains(QStringLiteral("definition of Δy/Δx")));
-    EXPECT_TRUE(sine.wipers[8].contains(
-        QStringLiteral("sin(a+b) = sin a cos b + cos a sin b")));
+    EXPECT_TRUE(sine.wipers[8].contains(QStringLiteral("sin(a+b) = sin a cos b + cos a sin b")));
     EXPECT_TRUE(Flat(sine.windows[1]).contains(QStringLiteral("(f(x+Δx)-f(x))/(Δx)")));
     EXPECT_TRUE(Flat(sine.windows[29]).contains(QStringLiteral("=  cos x")));
     EXPECT_TRUE(sine.wipers[29].contains(QStringLiteral("(d(sin x))/(dx) = cos x")));
     EXPECT_TRUE(sine.wipers[30].contains(QStringLiteral("[sin u] = cos u")));
 
     const Proof &cosine = proofs[1];
-    EXPECT_TRUE(cosine.wipers.front().contains(
-        QStringLiteral("trigonometric function cos(x).")));
-    EXPECT_TRUE(cosine.wipers[8].contains(
-        QStringLiteral("cos(a+b) = cos a cos b - sin a sin b")));
+    EXPECT_TRUE(cosine.wipers.front().contains(QStringLiteral("trigonometric function cos(x).")));
+    EXPECT_TRUE(cosine.wipers[8].contains(QStringLiteral("cos(a+b) = cos a cos b - sin a sin b")));
     EXPECT_TRUE(cosine.wipers[13].contains(QStringLiteral("a cos x.")));
     EXPECT_TRUE(Flat(cosine.windows[29]).contains(QStringLiteral("=  -sin x")));
     EXPECT_TRUE(cosine.wipers[30].contains(QStringLiteral("[cos u] = -sin u")));
@@ -128,7 +124,8 @@ TEST_F(TrigProofsTest, TangentToSecantProofsRunToTheirRulesAndBackToTheMenu)
             continue;
         const QString last = Flat(p.windows[p.windows.size() - 2]).remove(QChar('^'));
         EXPECT_TRUE(last.contains(QString::fromUtf8(results[i]))) << last.toStdString();
-        EXPECT_TRUE(QString(p.wipers.back()).remove(QChar('^')).contains(QString::fromUtf8(rules[i])))
+        EXPECT_TRUE(
+            QString(p.wipers.back()).remove(QChar('^')).contains(QString::fromUtf8(rules[i])))
             << p.wipers.back().toStdString();
         // The question line keeps its first part to the end.
         EXPECT_TRUE(last.contains(QStringLiteral("(d)/(dx)"))) << last.toStdString();
