@@ -8,6 +8,7 @@
 #include "lessons/unit6/Derivative_of_Trig_Functions_Probs.h"
 #include "lessons/unit6/Derivative_of_a_nx.h"
 #include "lessons/unit6/Differentiation_Integration_of_e_u.h"
+#include "lessons/unit6/Integration_of_Trig_Functions.h"
 #include "shell/frm_menu.h"
 
 namespace
@@ -98,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LessonCase{"derivative_of_a_nx", &Derivative_of_a_nx::RunLesson,
                                  Derivative_of_a_nx::kTitle, 4, 7},
                       LessonCase{"e_u", &Differentiation_Integration_of_e_u::RunLesson,
-                                 Differentiation_Integration_of_e_u::kTitle, 3, 12}),
+                                 Differentiation_Integration_of_e_u::kTitle, 3, 12},
+                      LessonCase{"integration_of_trig", &Integration_of_Trig_Functions::RunLesson,
+                                 Integration_of_Trig_Functions::kTitle, 2, 12}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
