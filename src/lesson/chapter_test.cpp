@@ -434,10 +434,7 @@ void FrmChapterTestResults::cmdReview_Click(int index)
 
 void FrmChapterTestResults::cmdContinue_Click()
 {
-    gInChapterTest = 0;
-    gChapterTestProbNum = 0;
-    gChapterTestReviewNum = 0;
-    gChapterTestReviewExplain = 0;
+    EndUnitTestState();
     gLessonPart = 0;
     accept();
     pf::DoEvents();

@@ -141,15 +141,9 @@ void returnToMenu()
 
 void ClearTestState()
 {
-    gInLessonTest = 0;
-    gLessonTestProbNum = 0;
-    gLessonTestReviewNum = 0;
-    gLessonTestReviewExplain = 0;
-    gInChapterTest = 0;
-    gChapterTestProbNum = 0;
+    EndLessonTestState();
+    EndUnitTestState();
     gChapterTestStatus = 0;
-    gChapterTestReviewNum = 0;
-    gChapterTestReviewExplain = 0;
 }
 
 FrmPR *LoadFrmPR()

@@ -92,3 +92,19 @@ int16_t gDiagTestStatus = 0;
 int16_t gDiagTestAborted = 0;
 pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
 int16_t gDiagRecordIndex = -1;
+
+void EndLessonTestState()
+{
+    gInLessonTest = 0;
+    gLessonTestProbNum = 0;
+    gLessonTestReviewNum = 0;
+    gLessonTestReviewExplain = 0;
+}
+
+void EndUnitTestState()
+{
+    gInChapterTest = 0;
+    gChapterTestProbNum = 0;
+    gChapterTestReviewNum = 0;
+    gChapterTestReviewExplain = 0;
+}

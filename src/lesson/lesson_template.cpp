@@ -140,6 +140,12 @@ void LessonTemplate::LessonLocate(double r, double c)
     LessonLocate();
 }
 
+void LessonTemplate::LessonPrintAt(double r, double c, const QString &text)
+{
+    LessonLocate(r, c);
+    kbPrint(text);
+}
+
 void LessonTemplate::LessonNewScreen()
 {
     Header(gLessonTitle);

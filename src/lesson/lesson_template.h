@@ -91,6 +91,8 @@ class LessonTemplate
     void LessonLocate();
     // The print position: the one way a lesson positions what it prints (row and col keep it).
     void LessonLocate(double row, double col);
+    // LessonLocate, then kbPrint of the text.
+    void LessonPrintAt(double row, double col, const QString &text);
     void LessonNewScreen();
     // Anim with the eight move values; a negative distance moves the other way.
     void LessonMove();

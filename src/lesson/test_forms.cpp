@@ -132,10 +132,7 @@ void FrmLessonTestResults::cmdReview_Click(int index)
 
 void FrmLessonTestResults::cmdContinue_Click()
 {
-    gInLessonTest = 0;
-    gLessonTestProbNum = 0;
-    gLessonTestReviewNum = 0;
-    gLessonTestReviewExplain = 0;
+    EndLessonTestState();
     gLessonPart = 0;
     UnloadAndYield(this);
 }

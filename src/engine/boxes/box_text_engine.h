@@ -12,6 +12,7 @@
 
 #include "engine/text/draw_target.h"
 #include "engine/text/text_out.h"
+#include "engine/text/wiper_box_state.h"
 #include "engine/text/word_wrap.h"
 
 #include <QString>
@@ -40,6 +41,24 @@ struct BoxTextState {
     int16_t &DontEraseBackground;
     int16_t &ExtraLineSpacing; // pixels added to every line feed of the word wrap
 };
+
+// The engine's view of a wiper box's record and its margins.
+inline BoxTextState WiperBoxTextState(WiperBoxPrintState &s, int16_t &leftMargin,
+                                      int16_t &topMargin)
+{
+    return BoxTextState{s.PrintX,
+                        s.PrintY,
+                        s.Cols,
+                        &s.Rows,
+                        leftMargin,
+                        topMargin,
+                        s.CurCol,
+                        s.CurRow,
+                        s.ForeColor,
+                        s.BackColor,
+                        s.DontEraseBackground,
+                        s.ExtraLineSpacing};
+}
 
 // What one box does differently from the others.
 struct BoxTextStyle {

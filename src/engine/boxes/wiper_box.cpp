@@ -5,14 +5,14 @@
 #include "engine/text/text_state.h"
 #include "platform/surface.h"
 
-int16_t gwbCols = 0;
-int16_t gwbRows = 0;
-float gwbCurCol = 0;
-float gwbCurRow = 0;
-int32_t gwbForeColor = 0;
-int32_t gwbBackColor = 0;
-int16_t gwbDontEraseBackground = 0;
-int16_t gwbExtraLineSpacing = 0;
+int16_t &gwbCols = gWiperBoxState.Cols;
+int16_t &gwbRows = gWiperBoxState.Rows;
+float &gwbCurCol = gWiperBoxState.CurCol;
+float &gwbCurRow = gWiperBoxState.CurRow;
+int32_t &gwbForeColor = gWiperBoxState.ForeColor;
+int32_t &gwbBackColor = gWiperBoxState.BackColor;
+int16_t &gwbDontEraseBackground = gWiperBoxState.DontEraseBackground;
+int16_t &gwbExtraLineSpacing = gWiperBoxState.ExtraLineSpacing;
 
 namespace
 {
@@ -25,10 +25,7 @@ BoxTextEngine &WiperBox()
 {
     // The drawing-target registry is the one place that says which picture box is the wiper box.
     static BoxTextEngine engine([]() -> pf::PictureBox & { return *DrawTargetSurface(-1).box; },
-                                BoxTextState{gwbPrintX, gwbPrintY, gwbCols, &gwbRows, gwbLeftMargin,
-                                             gwbTopMargin, gwbCurCol, gwbCurRow, gwbForeColor,
-                                             gwbBackColor, gwbDontEraseBackground,
-                                             gwbExtraLineSpacing},
+                                WiperBoxTextState(gWiperBoxState, gwbLeftMargin, gwbTopMargin),
                                 kWiperBoxStyle);
     return engine;
 }

@@ -17,16 +17,16 @@
 class BoxTextEngine;
 
 // ---- The wiper box's print state ---------------------------------------------------------
-// (Its margins gwbLeftMargin and gwbTopMargin, 16 and 5, are set with the lesson grid; they and
-// its print position gwbPrintX, gwbPrintY are in text_state.h.)
-extern int16_t gwbCols; // the last column of a line
-extern int16_t gwbRows; // the box's height in whole rows: the extent of the wipe
-extern float gwbCurCol; // set by wbGetCursorRowCol only
-extern float gwbCurRow;
-extern int32_t gwbForeColor; // the normal text colour: "\z" returns to it
-extern int32_t gwbBackColor; // what text cells are filled with
-extern int16_t gwbDontEraseBackground;
-extern int16_t gwbExtraLineSpacing; // pixels added to every line feed of the word wrap
+// One record, gWiperBoxState; it, the margins gwbLeftMargin and gwbTopMargin (16 and 5, set with
+// the lesson grid) and the print position gwbPrintX, gwbPrintY are in text_state.h.
+extern int16_t &gwbCols; // the last column of a line
+extern int16_t &gwbRows; // the box's height in whole rows: the extent of the wipe
+extern float &gwbCurCol; // set by wbGetCursorRowCol only
+extern float &gwbCurRow;
+extern int32_t &gwbForeColor; // the normal text colour: "\z" returns to it
+extern int32_t &gwbBackColor; // what text cells are filled with
+extern int16_t &gwbDontEraseBackground;
+extern int16_t &gwbExtraLineSpacing; // pixels added to every line feed of the word wrap
 
 // The engine bound to the wiper box.
 BoxTextEngine &WiperBox();

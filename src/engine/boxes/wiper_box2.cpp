@@ -6,16 +6,17 @@
 #include "platform/fatal.h"
 #include "platform/surface.h"
 
-int16_t gwb2PrintX = 0;
-int16_t gwb2PrintY = 0;
-int16_t gwb2Cols = 0;
-int16_t gwb2Rows = 0;
-float gwb2CurCol = 0;
-float gwb2CurRow = 0;
-int32_t gwb2ForeColor = 0;
-int32_t gwb2BackColor = 0;
-int16_t gwb2DontEraseBackground = 0;
-int16_t gwb2ExtraLineSpacing = 0;
+WiperBoxPrintState gWiperBox2State;
+int16_t &gwb2PrintX = gWiperBox2State.PrintX;
+int16_t &gwb2PrintY = gWiperBox2State.PrintY;
+int16_t &gwb2Cols = gWiperBox2State.Cols;
+int16_t &gwb2Rows = gWiperBox2State.Rows;
+float &gwb2CurCol = gWiperBox2State.CurCol;
+float &gwb2CurRow = gWiperBox2State.CurRow;
+int32_t &gwb2ForeColor = gWiperBox2State.ForeColor;
+int32_t &gwb2BackColor = gWiperBox2State.BackColor;
+int16_t &gwb2DontEraseBackground = gWiperBox2State.DontEraseBackground;
+int16_t &gwb2ExtraLineSpacing = gWiperBox2State.ExtraLineSpacing;
 
 namespace
 {
@@ -34,10 +35,7 @@ pf::PictureBox &picWiperBox2()
 BoxTextEngine &WiperBox2()
 {
     static BoxTextEngine engine(&picWiperBox2,
-                                BoxTextState{gwb2PrintX, gwb2PrintY, gwb2Cols, &gwb2Rows,
-                                             gwb2LeftMargin, gwb2TopMargin, gwb2CurCol, gwb2CurRow,
-                                             gwb2ForeColor, gwb2BackColor, gwb2DontEraseBackground,
-                                             gwb2ExtraLineSpacing},
+                                WiperBoxTextState(gWiperBox2State, gwb2LeftMargin, gwb2TopMargin),
                                 kWiperBox2Style);
     return engine;
 }

@@ -11,6 +11,8 @@
 // prints the two arrows as plain characters, and its heading turns "~" into a double quote. It
 // is never wiped, and a zero height is not turned into "down to row 25".
 
+#include "engine/text/wiper_box_state.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -19,16 +21,17 @@ class BoxTextEngine;
 
 // ---- The second wiper box's print state ------------------------------------------------------
 // (Its margins gwb2LeftMargin and gwb2TopMargin, 16 and 5, are set with the lesson grid.)
-extern int16_t gwb2PrintX;
-extern int16_t gwb2PrintY;
-extern int16_t gwb2Cols;
-extern int16_t gwb2Rows;
-extern float gwb2CurCol;
-extern float gwb2CurRow;
-extern int32_t gwb2ForeColor;
-extern int32_t gwb2BackColor;
-extern int16_t gwb2DontEraseBackground;
-extern int16_t gwb2ExtraLineSpacing;
+extern WiperBoxPrintState gWiperBox2State;
+extern int16_t &gwb2PrintX;
+extern int16_t &gwb2PrintY;
+extern int16_t &gwb2Cols;
+extern int16_t &gwb2Rows;
+extern float &gwb2CurCol;
+extern float &gwb2CurRow;
+extern int32_t &gwb2ForeColor;
+extern int32_t &gwb2BackColor;
+extern int16_t &gwb2DontEraseBackground;
+extern int16_t &gwb2ExtraLineSpacing;
 
 // The engine bound to the second wiper box.
 BoxTextEngine &WiperBox2();

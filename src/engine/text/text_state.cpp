@@ -15,8 +15,9 @@ int16_t gNumCols = 40;
 
 int16_t gPrintX = 0;
 int16_t gPrintY = 0;
-int16_t gwbPrintX = 0;
-int16_t gwbPrintY = 0;
+WiperBoxPrintState gWiperBoxState;
+int16_t &gwbPrintX = gWiperBoxState.PrintX;
+int16_t &gwbPrintY = gWiperBoxState.PrintY;
 float gCurCol = 0;
 float gCurRow = 0;
 int16_t gNPPenX = 0;

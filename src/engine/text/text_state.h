@@ -2,6 +2,7 @@
 // The state of the lesson text engine: the geometry of the character-cell grid, the print
 // position of the lesson window and the settings that printing reads.
 
+#include "engine/text/wiper_box_state.h"
 #include "platform/fixed_array.h"
 
 #include <cstdint>
@@ -26,8 +27,9 @@ extern int16_t gNumCols;
 extern int16_t gPrintX;
 extern int16_t gPrintY;
 // The wiper box's print position, in pixels of the box's client area.
-extern int16_t gwbPrintX;
-extern int16_t gwbPrintY;
+extern WiperBoxPrintState gWiperBoxState;
+extern int16_t &gwbPrintX;
+extern int16_t &gwbPrintY;
 // The print position as a fractional column and row, computed on demand by GetCursorRowCol.
 extern float gCurCol;
 extern float gCurRow;

@@ -12,18 +12,26 @@ namespace kit
 
 enum Direction { Up = 1, Down = 2, Left = 3, Right = 4 };
 
+// One value of a move: takes a whole number or a fraction alike, so that `.col = c + 2` with a
+// whole-number c is not a narrowing conversion.
+struct MoveValue {
+    double value = 0;
+    constexpr MoveValue(double v = 0) : value(v) {}
+    constexpr operator double() const { return value; }
+};
+
 struct Move {
-    double row = 0; // the top-left cell
-    double col = 0;
-    double width = 0;     // in columns
-    double height = 1;    // in rows
-    double direction = 0; // kit::Up, Down, Left or Right
-    double distance = 0;  // in rows (up, down) or columns (left, right)
-    double speed = 100;   // the speed factor: 100 is the lessons' usual pace
+    MoveValue row = 0; // the top-left cell
+    MoveValue col = 0;
+    MoveValue width = 0;     // in columns
+    MoveValue height = 1;    // in rows
+    MoveValue direction = 0; // kit::Up, Down, Left or Right
+    MoveValue distance = 0;  // in rows (up, down) or columns (left, right)
+    MoveValue speed = 100;   // the speed factor: 100 is the lessons' usual pace
     // The erase mode: 1 clears the trail in every direction; 0 copies up or down (the original
     // stays) and clears the trail left or right; -1 copies left or right and does not move up or
     // down.
-    double erase = 0;
+    MoveValue erase = 0;
 };
 
 } // namespace kit

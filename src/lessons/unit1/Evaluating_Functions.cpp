@@ -23,14 +23,7 @@ namespace Evaluating_Functions
 namespace
 {
 
-const QChar kRaisedMinus = QChar(130);
-const QChar kTimesDot = QChar(248);
-
-// A whole number from lo to lo + count - 1: Int(Rnd x count) + lo, one draw.
-double Draw(int count, int lo)
-{
-    return pf::Int(double(pf::Rnd()) * count) + lo;
-}
+using kit::kRaisedMinus;
 
 // The number as text, with the raised minus in front when it is negative.
 QString SignedValueText(double t)
@@ -48,9 +41,7 @@ class Lesson final : public LessonTemplate
     void conceptScreen(int16_t k) override
     {
         if (k == 1) {
-            row = 3;
-            col = 1;
-            LessonLocate();
+            LessonLocate(3, 1);
             WordWrap38(
                 QStringLiteral("The concept of \\cFUNCTION\\z is often used in mathematics."));
             LessonContinue();
@@ -68,7 +59,7 @@ class Lesson final : public LessonTemplate
                                       "left side of the equation in place of y."));
             LessonContinue();
         } else {
-            Locate(3, 1);
+            LessonLocate(3, 1);
             WordWrap38(QStringLiteral("Now let's get some practice evaluating functions."));
             LessonContinue();
         }
@@ -99,7 +90,13 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The function line copied two rows down, to the working row 9.
-        Anim(7, 1, statementText_.size(), 1, 2, 2, 150, 0);
+        LessonMove({.row = 7,
+                    .col = 1,
+                    .width = double(statementText_.size()),
+                    .direction = kit::Down,
+                    .distance = 2,
+                    .speed = 150,
+                    .erase = 0});
         LessonContinue();
 
         wbWipe();
@@ -112,11 +109,11 @@ class Lesson final : public LessonTemplate
         const double ln = NumStr(n_).size();
 
         // The value into f(x): a copy of the value in the question slides into the x of f(x).
-        Copy(5, 21, ln, 2, 6);
-        Move(11, 21, ln, 3, 18);
+        Copy(5, 21, ln, kit::Down, 6);
+        Move(11, 21, ln, kit::Left, 18);
         if (n_ < 0)
-            Move(9, 4, 1, 4, 1); // the ")" makes room for the minus sign
-        Move(11, 3, ln, 1, 2);
+            Move(9, 4, 1, kit::Right, 1); // the ")" makes room for the minus sign
+        Move(11, 3, ln, kit::Up, 2);
         LessonContinue();
 
         // Each x of the polynomial becomes a multiplication dot and the value in parentheses.
@@ -138,11 +135,11 @@ class Lesson final : public LessonTemplate
         const double t1 = a_ != 0 ? a_ * n_ * n_ : b_ * n_;
         const QString s1 = SignedValueText(t1);
         const double e = 8 + (w1 - s1.size()) / 2;
-        Locate(11, e);
+        LessonLocate(11, e);
         kbPrint(s1);
         double last = 7 + w1;
         LessonContinue();
-        Move(11, 8, w1, 1, 2);
+        Move(11, 8, w1, kit::Up, 2);
         LessonContinue();
 
         // The second term, after its sign, which stays in the line.
@@ -151,11 +148,11 @@ class Lesson final : public LessonTemplate
             const double w2 = lb + ln + 3 - (b_ < 0 ? 1 : 0);
             DrawTermBrace(10, g, w2);
             const QString s2 = SignedValueText(std::abs(b_) * n_);
-            Locate(11, g + (w2 - s2.size()) / 2);
+            LessonLocate(11, g + (w2 - s2.size()) / 2);
             kbPrint(s2);
             last = g + w2 - 1;
             LessonContinue();
-            Move(11, g, w2, 1, 2);
+            Move(11, g, w2, kit::Up, 2);
             LessonContinue();
         }
 
@@ -165,12 +162,17 @@ class Lesson final : public LessonTemplate
         DrawTermBrace(10, e, last - e + 1);
         const QString total = SignedValueText(a_ * n_ * n_ + b_ * n_ + c_);
         const double f = e + (last - e + 1 - total.size()) / 2;
-        Locate(11, f);
+        LessonLocate(11, f);
         kbPrint(total);
         LessonContinue();
 
-        Move(11, 9, 30, 1, 2);
-        Anim2(9, f, 5, 1, 3, f - 8, 100, 1);
+        Move(11, 9, 30, kit::Up, 2);
+        LessonMoveFine({.row = 9,
+                        .col = f,
+                        .width = 5,
+                        .direction = kit::Left,
+                        .distance = f - 8,
+                        .erase = 1});
         LessonContinue();
 
         wbWipe();
@@ -186,10 +188,10 @@ class Lesson final : public LessonTemplate
     void DrawFunctionProblem()
     {
         for (;;) {
-            a_ = Draw(19, -9);
-            b_ = Draw(19, -9);
-            c_ = Draw(19, -9);
-            n_ = Draw(19, -9);
+            a_ = kit::Draw(19, -9);
+            b_ = kit::Draw(19, -9);
+            c_ = kit::Draw(19, -9);
+            n_ = kit::Draw(19, -9);
             const int zeros = (a_ == 0) + (b_ == 0) + (c_ == 0);
             if (zeros >= 2 || n_ == 0)
                 continue;
@@ -207,13 +209,9 @@ class Lesson final : public LessonTemplate
         coefCode_ = QString(QChar(int(c_) + 128)) + QChar(int(b_) + 128) + QChar(int(a_) + 128);
         FormatPolynomial();
         statementText_ = ExponentCharsToCarets(QStringLiteral("f(x) = ") + funcText_);
-        row = 7;
-        col = 1;
-        LessonLocate();
+        LessonLocate(7, 1);
         WordWrap(statementText_);
-        row = 4;
-        col = 1;
-        LessonLocate();
+        LessonLocate(4, 1);
         WordWrap38(QStringLiteral("The function f(x) is shown below."));
         WordWrap38(QStringLiteral("What is f(x) at x = ") + NumStr(n_) + QStringLiteral(" ?"));
     }
@@ -251,26 +249,24 @@ class Lesson final : public LessonTemplate
     // above".
     void MakeFunctionChoices()
     {
-        pf::FixedArray<double, 1, 5> value;
-        value(1) = a_ * n_ * n_ + b_ * n_ + c_;
-        value(2) = -a_ * n_ * n_ + b_ * n_ + c_;
-        value(3) = a_ * n_ * n_ - b_ * n_ + c_;
-        value(4) = a_ * n_ * n_ + b_ * n_ - c_;
-        value(5) = -a_ * n_ * n_ - b_ * n_ + c_;
-        for (int i = 1; i <= 5; ++i)
-            choices(i) = NumStr(value(i));
-        for (int i = 1; i <= 5; ++i) {
-            for (int j = i + 1; j <= 5; ++j) {
-                if (choices(j) == choices(i)) {
-                    value(j) += 1;
-                    choices(j) = NumStr(value(j));
-                    i = 0; // compare everything again
-                    break;
-                }
-            }
-        }
+        const double an2 = a_ * n_ * n_, bn = b_ * n_;
+        double value[] = {
+            0, an2 + bn + c_, -an2 + bn + c_, an2 - bn + c_, an2 + bn - c_, -an2 - bn + c_};
+        const auto choice = [&](int k) {
+            return kit::Choice{NumStr(value[k]), kit::Exact(static_cast<long long>(value[k]))};
+        };
+        // All five differ, the hidden fifth too: a repeated slip is raised by one.
+        kit::FiveChoices checked(3, 1);
+        checked.set(1, choice(1));
+        for (int k = 2; k <= 5; ++k)
+            checked.set(k, choice(k), [&, k] {
+                value[k] += 1;
+                return choice(k);
+            });
+        checked.finish();
+        choices = checked.texts();
         correct = 1;
-        if (pf::Rnd() < 0.2f) {
+        if (kit::Chance(0.2)) {
             correct = 5;
             SwapStrings(choices(1), choices(5));
         }
@@ -279,40 +275,36 @@ class Lesson final : public LessonTemplate
     // ---- The worked solution's moves ---------------------------------------------------------
     // A one-row block, wd columns from (rp, cp), moved ds in direction dr at speed 100: a copy
     // leaves the original where it was, a move clears its trail.
-    void Copy(double rp, double cp, double wd, double dr, double ds)
+    void Copy(double rp, double cp, double wd, kit::Direction dr, double ds)
     {
-        LessonMove(rp, cp, wd, 1, dr, ds, 100, 0);
+        LessonMove(
+            {.row = rp, .col = cp, .width = wd, .direction = dr, .distance = ds, .erase = 0});
     }
-    void Move(double rp, double cp, double wd, double dr, double ds)
+    void Move(double rp, double cp, double wd, kit::Direction dr, double ds)
     {
-        LessonMove(rp, cp, wd, 1, dr, ds, 100, 1);
+        LessonMove(
+            {.row = rp, .col = cp, .width = wd, .direction = dr, .distance = ds, .erase = 1});
     }
 
     // Replaces the x in column xc of the working row by a dot and the value in parentheses,
     // pushing the shift columns after it to the right.
     void ReplaceX(double xc, double shift, double ln)
     {
-        Copy(5, 21, 2, 2, 6);
-        Move(11, 21, 2, 3, 19 - xc);
-        Move(9, xc + 1, shift, 4, ln + 2);
-        Locate(9, xc);
-        kbPrint(QString(kTimesDot));
-        Move(11, xc + 2, ln, 1, 2);
-        Locate(9, xc + 1);
+        Copy(5, 21, 2, kit::Down, 6);
+        Move(11, 21, 2, kit::Left, 19 - xc);
+        Move(9, xc + 1, shift, kit::Right, ln + 2);
+        LessonLocate(9, xc);
+        kbPrint(kit::kTimesDot);
+        Move(11, xc + 2, ln, kit::Up, 2);
+        LessonLocate(9, xc + 1);
         kbPrint(QStringLiteral("("));
-        Locate(9, xc + ln + 2);
+        LessonLocate(9, xc + ln + 2);
         kbPrint(QStringLiteral(")"));
         LessonContinue();
     }
 
     // A brace pointing down over wd columns from (rp, cp).
-    void DrawTermBrace(double rp, double cp, double wd)
-    {
-        row = rp;
-        col = cp;
-        moveWidth = wd;
-        Bracket(row, col, moveWidth + 1, 2);
-    }
+    void DrawTermBrace(double rp, double cp, double wd) { Bracket(rp, cp, wd + 1, 2); }
 
     double a_ = 0, b_ = 0, c_ = 0, n_ = 0;
     QString coefCode_;

@@ -26,13 +26,7 @@ namespace The_Coordinate_System
 namespace
 {
 
-const QChar kRaisedMinus = QChar(130);
-
-// A whole number from lo to lo + count - 1: Int(Rnd x count) + lo, one draw.
-double Draw(int count, int lo)
-{
-    return pf::Int(double(pf::Rnd()) * count) + lo;
-}
+using kit::kRaisedMinus;
 
 double Sign(double v)
 {
@@ -44,7 +38,7 @@ QString CoordinateText(double v)
 {
     QString text = NumStr(v);
     if (text.startsWith(QLatin1Char('-')))
-        text[0] = kRaisedMinus;
+        text[0] = kRaisedMinus[0];
     return text;
 }
 
@@ -86,7 +80,7 @@ class Lesson final : public LessonTemplate
             ConceptCoordinates();
             break;
         default:
-            Locate(3, 1);
+            LessonLocate(3, 1);
             WordWrap38(QStringLiteral("Now let's look at some examples."));
             LessonContinue();
             break;
@@ -98,8 +92,7 @@ class Lesson final : public LessonTemplate
         MakePointProblem();
         ShowPointProblem();
         picAnswerSetParameters(2, 17.3, 2, 22, 0, 16, 50, 15);
-        row = 15;
-        answerRow = row;
+        answerRow = 15;
         LessonShowChoices();
     }
 
@@ -109,9 +102,7 @@ class Lesson final : public LessonTemplate
         ShowPointProblem();
         LessonContinue();
 
-        row = 12;
-        col = 1;
-        LessonLocate();
+        LessonLocate(12, 1);
         kbPrint(QStringLiteral("To find the"));
         kbPrint();
         kbPrint(QStringLiteral("coordinates of"));
@@ -121,8 +112,7 @@ class Lesson final : public LessonTemplate
         kbPrint(QStringLiteral("following steps."));
         LessonContinue();
 
-        row = 20;
-        LessonLocate();
+        LessonLocate(20, 1);
         kbPrint(QStringLiteral("1) Start at (0,0)."));
         LessonContinue();
 
@@ -132,8 +122,7 @@ class Lesson final : public LessonTemplate
         const double sx = 0.2 * Sign(x);
         const double sy = 0.2 * Sign(y);
 
-        row = 21;
-        LessonLocate();
+        LessonLocate(21, 1);
         kbPrints(QStringLiteral("2) Move "));
         PrintXMoveWord(x);
         kbPrint(QStringLiteral(" ") + NumStr(std::abs(x)) + QStringLiteral("."));
@@ -141,8 +130,7 @@ class Lesson final : public LessonTemplate
         Panel().Line(sx, sy, x, sy, pf::vbRed);
         LessonContinue();
 
-        row = 22;
-        LessonLocate();
+        LessonLocate(22, 1);
         kbPrints(QStringLiteral("3) Move "));
         PrintYMoveWord(y);
         kbPrint(QStringLiteral(" ") + NumStr(std::abs(y)) + QStringLiteral("."));
@@ -151,9 +139,9 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         SetColor(pf::vbCyan);
-        Locate(20, 22);
+        LessonLocate(20, 22);
         kbPrint(QStringLiteral("The coordinates of"));
-        Locate(21, 22);
+        LessonLocate(21, 22);
         kbPrint(QStringLiteral("A are ") + coordText_(correctChoice()));
         kbDrawBox(19, 21, 23, 40, pf::vbYellow, 2);
         SetColor(pf::vbWhite);
@@ -164,17 +152,13 @@ class Lesson final : public LessonTemplate
     // ---- Concept screens ---------------------------------------------------------------------
     void ConceptNumberLine()
     {
-        row = 3;
-        col = 1;
-        LessonLocate();
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("In elementary algebra we studied the \\cnumber line\\z."));
         LessonContinue();
         WordWrap(QChar(13) + QStringLiteral("It looked like this:"));
         ShowNumberLinePanel();
         LessonContinue();
-        row = 12.5;
-        col = 1;
-        LessonLocate();
+        LessonLocate(12.5, 1);
         WordWrap38(QStringLiteral("The number line can be used to represent \\cpositive\\w "
                                   "and \\cnegative\\w numbers."));
         LessonContinue();
@@ -182,16 +166,14 @@ class Lesson final : public LessonTemplate
 
     void ConceptCoordinates()
     {
-        row = 3;
-        col = 1;
-        LessonLocate();
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("Now try to imagine a two dimensional number line:"));
         LessonContinue();
         gridLetters_.clear();
         ShowCoordinateGrid();
         gridLetters_ = QStringLiteral("xy");
         LessonContinue();
-        Locate(18, 1);
+        LessonLocate(18, 1);
         WordWrap38(QStringLiteral("We'll label the horizontal line with the letter x and the "
                                   "vertical line with the letter y."));
         LessonContinue();
@@ -199,28 +181,28 @@ class Lesson final : public LessonTemplate
         LessonContinue();
         PanelPrint(0.2, 6.3, QStringLiteral("y"));
         LessonContinue();
-        Locate(22, 1);
+        LessonLocate(22, 1);
         WordWrap38(QStringLiteral("This is called the \\ccoordinate system\\w."));
         LessonContinue();
         WipeParagraph();
-        Locate(18, 1);
+        LessonLocate(18, 1);
         WordWrap38(QStringLiteral("The horizontal line in our coordinate system is called the "
                                   "\\cX-AXIS\\w.  The vertical line is called the \\cY-AXIS\\w."));
         LessonContinue();
         WipeParagraph();
-        Locate(18, 1);
+        LessonLocate(18, 1);
         WordWrap38(
             QStringLiteral("The point where the two lines meet is called the \\cORIGIN\\w."));
         LessonContinue();
         WipeParagraph();
-        Locate(17.5, 1);
+        LessonLocate(17.5, 1);
         WordWrap38(QStringLiteral("Every point in the coordinate system can be defined by its "
                                   "location relative to the origin.  To do this, we measure, "
                                   "from the origin, how far we traveled along the x-axis and the "
                                   "y-axis to reach the point."));
         LessonContinue();
         WipeParagraph();
-        Locate(18, 1);
+        LessonLocate(18, 1);
         WordWrap38(QStringLiteral("The distance traveled along the X-axis is called the "
                                   "\\cX-coordinate\\z.  The distance traveled along the Y-axis "
                                   "is called the \\cY-coordinate\\z."));
@@ -228,11 +210,11 @@ class Lesson final : public LessonTemplate
         WipeParagraph();
         PanelDot(3, 1);
         PanelPrint(2.7, 2.3, QStringLiteral("A"));
-        Locate(17.5, 1);
+        LessonLocate(17.5, 1);
         WordWrap38(QStringLiteral("For example, the point A shown above has an X-coordinate of 3 "
                                   "and a Y-coordinate of 1."));
         LessonContinue();
-        Locate(21.5, 1);
+        LessonLocate(21.5, 1);
         WordWrap38(QStringLiteral("We can write point A's coordinates in this way: (3,1)."));
         LessonContinue();
     }
@@ -254,8 +236,8 @@ class Lesson final : public LessonTemplate
             double x = 0;
             double y = 0;
             for (;;) {
-                x = Draw(11, -5);
-                y = Draw(7, -3);
+                x = kit::Draw(11, -5);
+                y = kit::Draw(7, -3);
                 if (std::abs(x) < 2 || std::abs(y) < 2)
                     continue;
                 if ((x == -1 || x == -2) && (y == -1 || y == -2 || y == -3))
@@ -272,12 +254,15 @@ class Lesson final : public LessonTemplate
             coordText_(i) = QStringLiteral("(") + CoordinateText(x) + QStringLiteral(",") +
                             CoordinateText(y) + QStringLiteral(")");
         }
-        correct = Draw(5, 1);
+        correct = kit::Draw(5, 1);
         if (gProblemMode == 4)
-            correct = Draw(4, 1);
+            correct = kit::Draw(4, 1);
+        // The points differ by construction, so the check never has anything to redraw.
+        kit::FiveChoices checked(2, correctChoice());
         for (int i = 1; i <= 4; ++i)
-            choices(i) = coordText_(i);
-        choiceMode = 2;
+            checked.set(i, {coordText_(i), std::nullopt});
+        checked.finish();
+        LessonUseChoices(checked);
     }
 
     int correctChoice() const { return static_cast<int>(correct); }
@@ -286,9 +271,7 @@ class Lesson final : public LessonTemplate
     void ShowPointProblem()
     {
         ShowCoordinateGrid();
-        row = 6;
-        col = 1;
-        LessonLocate();
+        LessonLocate(6, 1);
         kbPrint(QStringLiteral("What are the"));
         kbPrint();
         kbPrint(QStringLiteral("coordinates"));

@@ -32,15 +32,7 @@ constexpr int32_t kCyan = pf::Rgb(0, 255, 255);
 constexpr int32_t kMagenta = pf::Rgb(255, 0, 255);
 constexpr int32_t kBlack = 0;
 
-enum Direction { Up = 1, Down = 2, Left = 3, Right = 4 };
-
 const QString kUndefined = QStringLiteral("Undefined");
-
-// Int(Rnd x n): one draw of the generator.
-double draw(int n)
-{
-    return pf::Int(double(pf::Rnd()) * n);
-}
 
 int length(const QString &s)
 {
@@ -80,13 +72,13 @@ SlopeProblem DrawSlopeProblem()
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     for (bool drawn = false; !drawn;) {
         do
-            p.problemKind = draw(3);
+            p.problemKind = kit::Draw(3);
         while (p.problemKind == 1);
         for (;;) {
-            x1 = draw(11) - 5;
-            y1 = draw(7) - 3;
-            x2 = draw(11) - 5;
-            y2 = draw(7) - 3;
+            x1 = kit::Draw(11) - 5;
+            y1 = kit::Draw(7) - 3;
+            x2 = kit::Draw(11) - 5;
+            y2 = kit::Draw(7) - 3;
             if (x1 == x2 || y1 == y2)
                 break; // a vertical or horizontal line: the kind is drawn again too
             if (p.problemKind == 0 && x1 * x2 * y1 * y2 <= 0)
@@ -106,7 +98,7 @@ SlopeProblem DrawSlopeProblem()
     if (p.problemKind == 0) {
         p.answerText = p.slopeText;
     } else {
-        p.hiddenCoord = draw(4) + 1;
+        p.hiddenCoord = kit::Draw(4) + 1;
         const int hidden = static_cast<int>(p.hiddenCoord);
         p.answerText = p.coordText(hidden);
         p.coordText(hidden) = QStringLiteral("a");
@@ -124,7 +116,7 @@ SlopeChoices MakeSlopeChoices(const SlopeProblem &p, ChoiceOrder &order)
 
     t(1) = p.answerText;
     c.correctChoice = 1;
-    if (pf::Rnd() < 0.2f)
+    if (kit::Chance(0.2))
         c.correctChoice = 5;
 
     QString replacement;
@@ -147,10 +139,10 @@ SlopeChoices MakeSlopeChoices(const SlopeProblem &p, ChoiceOrder &order)
             double across = x2 - y1;
             double down = y2 - x1;
             while (down == 0 || !usable(across / down)) {
-                const double a1 = draw(11) - 5;
-                const double b1 = draw(7) - 3;
-                const double a2 = draw(11) - 5;
-                const double b2 = draw(7) - 3;
+                const double a1 = kit::Draw(11) - 5;
+                const double b1 = kit::Draw(7) - 3;
+                const double a2 = kit::Draw(11) - 5;
+                const double b2 = kit::Draw(7) - 3;
                 across = a2 - b1;
                 down = b2 - a1;
             }
@@ -174,7 +166,7 @@ SlopeChoices MakeSlopeChoices(const SlopeProblem &p, ChoiceOrder &order)
         for (int i = 1; i <= 4 && !again; ++i)
             for (int j = i + 1; j <= 4 && !again; ++j)
                 if (t(i) == t(j)) {
-                    const double n = draw(5) + 1;
+                    const double n = kit::Draw(5) + 1;
                     t(j) = p.problemKind == 2 ? NumStr(n)
                                               : NumStr(n) + QLatin1Char('/') + NumStr(n + 1);
                     again = true;
@@ -210,33 +202,16 @@ class Lesson : public LessonTemplate
     void PrintSlopeStatement();
     void DrawSlopeGraph();
     void DrawSlopeLine();
-    void BlankSlopeRows();
+    // Blanks rows `from` up to `to`.
+    void BlankSlopeRows(double from, double to);
     void HideSlopeGraph();
 
-    // A move of the worked solutions: speed 100, erase 1 unless given.
-    void move(double r, double c, double width, double height, int direction, double distance,
-              double erase = 1);
-    void printAt(double r, double c, const QString &s);
     void solveForA();
 
     SlopeProblem prob;
-    double startRow = 0; // of BlankSlopeRows
-    double endRow = 0;
     QString changeXText;
     QString changeYText;
 };
-
-void Lesson::move(double r, double c, double width, double height, int direction, double distance,
-                  double erase)
-{
-    LessonMove(r, c, width, height, direction, distance, 100, erase);
-}
-
-void Lesson::printAt(double r, double c, const QString &s)
-{
-    Locate(r, c);
-    kbPrint(s);
-}
 
 // ---- Statement and graph --------------------------------------------------------------------
 
@@ -248,9 +223,7 @@ void Lesson::PrintSlopeStatement()
         DrawSlopeLine();
         if (gProblemMode == 9)
             return;
-        row = 5;
-        col = 1;
-        LessonLocate();
+        LessonLocate(5, 1);
         kbPrint(QStringLiteral("What is the slope of the line shown?"));
         kbPrint(QString());
         kbPrint(QStringLiteral("The line passes through the points"));
@@ -260,9 +233,7 @@ void Lesson::PrintSlopeStatement()
                 QStringLiteral(")."));
         return;
     }
-    row = 5;
-    col = 1;
-    LessonLocate();
+    LessonLocate(5, 1);
     kbPrint(QStringLiteral("The slope of the line connecting the"));
     kbPrint(QString());
     kbPrint(QStringLiteral("points (") + t(1) + QStringLiteral(",") + t(2) +
@@ -315,10 +286,10 @@ void Lesson::DrawSlopeLine()
     g.Refresh();
 }
 
-void Lesson::BlankSlopeRows()
+void Lesson::BlankSlopeRows(double from, double to)
 {
-    for (row = startRow; row >= endRow; row -= 1) {
-        LessonLocate();
+    for (double r = from; r >= to; r -= 1) {
+        LessonLocate(r, 1);
         kbPrint(QString(40, QLatin1Char(' ')));
     }
 }
@@ -336,14 +307,14 @@ void Lesson::HideSlopeGraph()
 void Lesson::conceptScreen(int16_t k)
 {
     if (k == 2) {
-        Locate(3, 1);
+        LessonLocate(3, 1);
         WordWrap38(QStringLiteral("Now let's look at some examples that will help us learn how "
                                   "to calculate the slope of a line."));
         LessonContinue();
         return;
     }
 
-    Locate(3, 1);
+    LessonLocate(3, 1);
     kbPrint(QStringLiteral("Look at the line in the graph below."));
     prob.problemKind = 0;
     const double points[] = {-4, 2, 3, -1};
@@ -368,33 +339,23 @@ void Lesson::conceptScreen(int16_t k)
     g.Refresh();
     LessonContinue();
 
-    Locate(5, 1);
+    LessonLocate(5, 1);
     WordWrap38(QStringLiteral("One property of a line is its ") +
                AddQuotes(QStringLiteral("steepness")) + QStringLiteral(".") +
                QStringLiteral("  In algebra, steepness is defined by \\ySLOPE\\w."));
     LessonContinue();
 
-    startRow = 7;
-    endRow = 3;
-    col = 1;
-    BlankSlopeRows();
-    row = 3;
-    col = 24;
-    LessonLocate();
+    BlankSlopeRows(7, 3);
+    LessonLocate(3, 24);
     kbPrint(QStringLiteral("Change in y"));
-    row = 5;
-    LessonLocate();
+    LessonLocate(5, 24);
     kbPrint(QStringLiteral("Change in x"));
-    row = 4;
-    col = 1;
-    LessonLocate();
+    LessonLocate(4, 1);
     kbPrint(QStringLiteral("By definition, slope ="));
     kbDrawHorizLine(4.2f, 24, 34, 2);
     LessonContinue();
 
-    row = 7;
-    col = 1;
-    LessonLocate();
+    LessonLocate(7, 1);
     kbPrint(QStringLiteral("The change in y and the change in x are shown on the graph."));
     g.Line(-4, 2, 3, 2, kBlue);
     g.Line(3, 2, 3, -1, kBlue);
@@ -412,13 +373,8 @@ void Lesson::conceptScreen(int16_t k)
     g.Refresh();
     LessonContinue();
 
-    startRow = 9;
-    endRow = 6;
-    col = 1;
-    BlankSlopeRows();
-    row = 6.5;
-    col = 1;
-    LessonLocate();
+    BlankSlopeRows(9, 6);
+    LessonLocate(6.5, 1);
     kbPrint(QStringLiteral("Change in y = change in y coordinates"));
     kbPrint(QStringLiteral("            = (-1-2) = -3"));
     kbLineFeed();
@@ -426,9 +382,9 @@ void Lesson::conceptScreen(int16_t k)
     kbPrint(QStringLiteral("            = (3-(-4)) = 7"));
     LessonContinue();
 
-    Locate(13.5, 1);
+    LessonLocate(13.5, 1);
     kbPrint(QStringLiteral("Slope ="));
-    Locate(13.5, 9);
+    LessonLocate(13.5, 9);
     double numerator = -3;
     double denominator = 7;
     PrintReducedFraction(numerator, denominator);
@@ -442,9 +398,7 @@ void Lesson::conceptScreen(int16_t k)
 
 void Lesson::problem()
 {
-    row = 2;
-    col = 1;
-    LessonLocate();
+    LessonLocate(2, 1);
     prob = DrawSlopeProblem();
     PrintSlopeStatement();
     const SlopeChoices made = MakeSlopeChoices(prob, order);
@@ -452,8 +406,7 @@ void Lesson::problem()
     correct = made.correctChoice;
 
     choiceMode = 2;
-    row = 13;
-    answerRow = row;
+    answerRow = 13;
     gChoiceCount = 5;
     picAnswerSetParameters(1, 12, 1, 21, 0, 10, 50, 15, QStringLiteral("TNR"), 16);
     picAnswerLayout();
@@ -484,20 +437,16 @@ void Lesson::workedSolution()
     const auto &t = prob.coordText;
     const auto &v = prob.coordValue;
 
-    row = 2;
-    col = 1;
-    LessonLocate();
+    LessonLocate(2, 1);
     prob = DrawSlopeProblem();
     PrintSlopeStatement();
     LessonContinue();
 
-    move(7, 1, 40, 1, Up, 1);
-    move(9, 1, 40, 1, Up, 2);
+    LessonMove({.row = 7, .col = 1, .width = 40, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonMove({.row = 9, .col = 1, .width = 40, .direction = kit::Up, .distance = 2, .erase = 1});
     if (prob.problemKind == 0)
         HideSlopeGraph();
-    row = 9;
-    col = 1;
-    LessonLocate();
+    LessonLocate(9, 1);
     kbPrint(QStringLiteral("Use the following steps:"));
     LessonContinue();
 
@@ -505,24 +454,24 @@ void Lesson::workedSolution()
     const QString step1 = QStringLiteral("1) Write out the equation for slope.");
     const QString step2 = QStringLiteral("2) Solve for the changes in y and x.");
     const QString step3 = QStringLiteral("3) Solve for slope.");
-    Locate(11, 1);
+    LessonLocate(11, 1);
     kbColorPrint(step1, kYellow);
     LessonContinue();
-    printAt(16, 11, QStringLiteral("Slope = "));
-    printAt(15, 19, QStringLiteral("Change in y"));
-    printAt(17, 19, QStringLiteral("Change in x"));
+    LessonPrintAt(16, 11, QStringLiteral("Slope = "));
+    LessonPrintAt(15, 19, QStringLiteral("Change in y"));
+    LessonPrintAt(17, 19, QStringLiteral("Change in x"));
     kbDrawHorizLine(16.2f, 19, 29, 2);
     LessonContinue();
 
     // Step 2: the table of the points and their changes.
-    Locate(12, 1);
+    LessonLocate(12, 1);
     kbColorPrint(step2, kYellow);
-    Locate(11, 1);
+    LessonLocate(11, 1);
     kbColorPrint(step1, kWhite);
     LessonContinue();
-    printAt(19, 9, QStringLiteral("Point 1  Point 2  Change"));
-    printAt(21, 1, QStringLiteral("x value"));
-    printAt(22, 1, QStringLiteral("y value"));
+    LessonPrintAt(19, 9, QStringLiteral("Point 1  Point 2  Change"));
+    LessonPrintAt(21, 1, QStringLiteral("x value"));
+    LessonPrintAt(22, 1, QStringLiteral("y value"));
     const double lines[4][4] = {
         {55, 156, 224, 156}, {55, 156, 55, 177}, {112, 145, 112, 177}, {175, 145, 175, 177}};
     for (const auto &l : lines) {
@@ -533,46 +482,71 @@ void Lesson::workedSolution()
         LessonLine();
     }
     LessonContinue();
-    printAt(21, 13 - length(t(1)), t(1));
+    LessonPrintAt(21, 13 - length(t(1)), t(1));
     LessonContinue();
-    printAt(22, 13 - length(t(2)), t(2));
+    LessonPrintAt(22, 13 - length(t(2)), t(2));
     LessonContinue();
-    printAt(21, 22 - length(t(3)), t(3));
+    LessonPrintAt(21, 22 - length(t(3)), t(3));
     LessonContinue();
-    printAt(22, 22 - length(t(4)), t(4));
+    LessonPrintAt(22, 22 - length(t(4)), t(4));
     LessonContinue();
     changeXText = WrittenChange(t(3), t(1), v(1));
-    printAt(21, 31 - length(changeXText), changeXText);
+    LessonPrintAt(21, 31 - length(changeXText), changeXText);
     LessonContinue();
     changeYText = WrittenChange(t(4), t(2), v(2));
-    printAt(22, 31 - length(changeYText), changeYText);
+    LessonPrintAt(22, 31 - length(changeYText), changeYText);
     LessonContinue();
 
     // Step 3: the changes slide into the formula.
     const QString a = QStringLiteral("a");
-    Locate(13, 1);
+    LessonLocate(13, 1);
     kbColorPrint(step3, kYellow);
-    Locate(12, 1);
+    LessonLocate(12, 1);
     kbColorPrint(step2, kWhite);
     LessonContinue();
     if (t(1) != a && t(3) != a)
         changeXText = NumStr(v(3) - v(1));
-    printAt(21, 32, QStringLiteral("= ") + changeXText);
+    LessonPrintAt(21, 32, QStringLiteral("= ") + changeXText);
     LessonContinue();
-    printAt(21, 32, QStringLiteral(" "));
-    move(21, 34, length(changeXText), 1, Up, 4);
-    move(17, 34, length(changeXText), 1, Left, 15);
+    LessonPrintAt(21, 32, QStringLiteral(" "));
+    LessonMove({.row = 21,
+                .col = 34,
+                .width = length(changeXText),
+                .direction = kit::Up,
+                .distance = 4,
+                .erase = 1});
+    LessonMove({.row = 17,
+                .col = 34,
+                .width = length(changeXText),
+                .direction = kit::Left,
+                .distance = 15,
+                .erase = 1});
     if (t(2) != a && t(4) != a)
         changeYText = NumStr(v(4) - v(2));
     LessonContinue();
-    printAt(22, 32, QStringLiteral("= ") + changeYText);
+    LessonPrintAt(22, 32, QStringLiteral("= ") + changeYText);
     LessonContinue();
-    printAt(22, 32, QStringLiteral(" "));
-    move(22, 34, length(changeYText), 1, Up, 7);
-    move(15, 34, length(changeYText), 1, Left, 15);
+    LessonPrintAt(22, 32, QStringLiteral(" "));
+    LessonMove({.row = 22,
+                .col = 34,
+                .width = length(changeYText),
+                .direction = kit::Up,
+                .distance = 7,
+                .erase = 1});
+    LessonMove({.row = 15,
+                .col = 34,
+                .width = length(changeYText),
+                .direction = kit::Left,
+                .distance = 15,
+                .erase = 1});
     const int maxl = std::max(length(changeXText), length(changeYText));
-    move(16, 30, 1, 1, Left, 11 - maxl);
-    printAt(16, 19 + maxl, QStringLiteral(" = ") + prob.slopeText + QStringLiteral("."));
+    LessonMove({.row = 16,
+                .col = 30,
+                .width = 1,
+                .direction = kit::Left,
+                .distance = 11 - maxl,
+                .erase = 1});
+    LessonPrintAt(16, 19 + maxl, QStringLiteral(" = ") + prob.slopeText + QStringLiteral("."));
 
     if (prob.problemKind == 2) {
         LessonContinue();
@@ -593,52 +567,125 @@ void Lesson::solveForA()
 
     // The table goes; the formula moves down a row and is copied below, multiplied out:
     // the bar, an equals sign, (slope)(change in x).
-    move(23, 1, 39, 1, Up, 5);
-    move(15, 5, 30, 3, Down, 1);
-    Locate(14, 1);
+    LessonMove({.row = 23, .col = 1, .width = 39, .direction = kit::Up, .distance = 5, .erase = 1});
+    LessonMove({.row = 15,
+                .col = 5,
+                .width = 30,
+                .height = 3,
+                .direction = kit::Down,
+                .distance = 1,
+                .erase = 1});
+    LessonLocate(14, 1);
     kbColorPrint(QStringLiteral("4) Solve for a."), kYellow);
-    Locate(13, 1);
+    LessonLocate(13, 1);
     kbColorPrint(QStringLiteral("3) Solve for slope."), kWhite);
     LessonContinue();
-    move(16, 19, 20, 3, Down, 4, 0);
-    move(21, 22 + maxl, lm, 1, Right, 1);
-    printAt(21, 22 + maxl, QStringLiteral("("));
-    printAt(21, 23 + maxl + lm, QStringLiteral(")"));
+    LessonMove({.row = 16,
+                .col = 19,
+                .width = 20,
+                .height = 3,
+                .direction = kit::Down,
+                .distance = 4,
+                .erase = 0});
+    LessonMove({.row = 21,
+                .col = 22 + maxl,
+                .width = lm,
+                .direction = kit::Right,
+                .distance = 1,
+                .erase = 1});
+    LessonPrintAt(21, 22 + maxl, QStringLiteral("("));
+    LessonPrintAt(21, 23 + maxl + lm, QStringLiteral(")"));
     const int p = 24 + maxl + lm;
-    move(22, 19, lx, 1, Right, 6 + maxl + lm);
-    printAt(22, p, QStringLiteral("("));
-    move(22, p, lx + 1, 1, Up, 1);
-    printAt(21, p + lx + 1, QStringLiteral(")"));
+    LessonMove({.row = 22,
+                .col = 19,
+                .width = lx,
+                .direction = kit::Right,
+                .distance = 6 + maxl + lm,
+                .erase = 1});
+    LessonPrintAt(22, p, QStringLiteral("("));
+    LessonMove(
+        {.row = 22, .col = p, .width = lx + 1, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonPrintAt(21, p + lx + 1, QStringLiteral(")"));
 
     if (hidden == 2 || hidden == 4) {
         // a is in the change in y: numerator = (slope)(change in x).
         const double y1 = v(2), y2 = v(4);
-        move(20, 19, ly, 1, Down, 1);
+        LessonMove(
+            {.row = 20, .col = 19, .width = ly, .direction = kit::Down, .distance = 1, .erase = 1});
         LessonContinue();
         if (hidden == 2) {
             // y2 - a: the line is multiplied by -1 so that it starts with a.
-            move(21, 18 + ly, 1, 1, Up, 1);
-            move(20, 18 + ly, 1, 1, Left, 2);
-            move(21, 19, ly - 2, 1, Down, 1);
-            move(22, 19, ly - 2, 1, Right, 2);
-            move(22, 21, ly - 2, 1, Up, 1);
+            LessonMove({.row = 21,
+                        .col = 18 + ly,
+                        .width = 1,
+                        .direction = kit::Up,
+                        .distance = 1,
+                        .erase = 1});
+            LessonMove({.row = 20,
+                        .col = 18 + ly,
+                        .width = 1,
+                        .direction = kit::Left,
+                        .distance = 2,
+                        .erase = 1});
+            LessonMove({.row = 21,
+                        .col = 19,
+                        .width = ly - 2,
+                        .direction = kit::Down,
+                        .distance = 1,
+                        .erase = 1});
+            LessonMove({.row = 22,
+                        .col = 19,
+                        .width = ly - 2,
+                        .direction = kit::Right,
+                        .distance = 2,
+                        .erase = 1});
+            LessonMove({.row = 22,
+                        .col = 21,
+                        .width = ly - 2,
+                        .direction = kit::Up,
+                        .distance = 1,
+                        .erase = 1});
             if (y2 < 0)
-                printAt(21, 21, QStringLiteral("+"));
-            move(20, 19, ly - 2, 1, Down, 1);
-            printAt(21, 21 + ly, QStringLiteral("-"));
+                LessonPrintAt(21, 21, QStringLiteral("+"));
+            LessonMove({.row = 20,
+                        .col = 19,
+                        .width = ly - 2,
+                        .direction = kit::Down,
+                        .distance = 1,
+                        .erase = 1});
+            LessonPrintAt(21, 21 + ly, QStringLiteral("-"));
         }
         const bool shifted = hidden == 2 && y2 < 0;
-        move(21, shifted ? 20 : 19, 20, 1, Left, shifted ? 9 : 8);
+        LessonMove({.row = 21,
+                    .col = shifted ? 20 : 19,
+                    .width = 20,
+                    .direction = kit::Left,
+                    .distance = shifted ? 9 : 8,
+                    .erase = 1});
         LessonContinue();
         const double s = hidden == 4 ? -y1 : -y2;
-        move(21, 12, 2, 1, Up, 1);
-        move(20, 12, 2, 1, Right, 3);
-        printAt(20, 15, s > 0 ? QStringLiteral("-") : QStringLiteral("+"));
-        move(20, 15, 2, 1, Right, lx + lm + 6);
-        move(20, 21 + lx + lm, 2, 1, Down, 1);
-        move(21, 15, 24, 1, Left, 2);
-        move(21, 11, 28, 1, Up, 1);
-        printAt(22, 13, QStringLiteral("= ") + prob.answerText + QStringLiteral("."));
+        LessonMove(
+            {.row = 21, .col = 12, .width = 2, .direction = kit::Up, .distance = 1, .erase = 1});
+        LessonMove(
+            {.row = 20, .col = 12, .width = 2, .direction = kit::Right, .distance = 3, .erase = 1});
+        LessonPrintAt(20, 15, s > 0 ? QStringLiteral("-") : QStringLiteral("+"));
+        LessonMove({.row = 20,
+                    .col = 15,
+                    .width = 2,
+                    .direction = kit::Right,
+                    .distance = lx + lm + 6,
+                    .erase = 1});
+        LessonMove({.row = 20,
+                    .col = 21 + lx + lm,
+                    .width = 2,
+                    .direction = kit::Down,
+                    .distance = 1,
+                    .erase = 1});
+        LessonMove(
+            {.row = 21, .col = 15, .width = 24, .direction = kit::Left, .distance = 2, .erase = 1});
+        LessonMove(
+            {.row = 21, .col = 11, .width = 28, .direction = kit::Up, .distance = 1, .erase = 1});
+        LessonPrintAt(22, 13, QStringLiteral("= ") + prob.answerText + QStringLiteral("."));
         return;
     }
 
@@ -653,73 +700,161 @@ void Lesson::solveForA()
     const int e = lv - signCols;
 
     // Dividing by the slope: the slope alone goes below the bar, its brackets go.
-    move(21, 23 + maxl, lm, 1, Down, 1);
-    move(22, 23 + maxl, lm, 1, Left, 4 + maxl);
-    printAt(21, 22 + maxl, QStringLiteral(" "));
-    printAt(21, 23 + maxl + lm, QStringLiteral(" "));
+    LessonMove({.row = 21,
+                .col = 23 + maxl,
+                .width = lm,
+                .direction = kit::Down,
+                .distance = 1,
+                .erase = 1});
+    LessonMove({.row = 22,
+                .col = 23 + maxl,
+                .width = lm,
+                .direction = kit::Left,
+                .distance = 4 + maxl,
+                .erase = 1});
+    LessonPrintAt(21, 22 + maxl, QStringLiteral(" "));
+    LessonPrintAt(21, 23 + maxl + lm, QStringLiteral(" "));
     LessonContinue();
     // The left side becomes the worked-out change in x.
-    move(22, 20 + lm, 1, 1, Left, 1 + lm);
-    move(21, 18 + lx, 1, 1, Left, lx - 1);
-    move(20, 19, ly, 1, Down, 1);
-    move(22, 19, ly, 1, Up, 1);
-    move(21, 20, 1, 1, Left, 1);
-    printAt(21, 19, NumStr(change));
+    LessonMove({.row = 22,
+                .col = 20 + lm,
+                .width = 1,
+                .direction = kit::Left,
+                .distance = 1 + lm,
+                .erase = 1});
+    LessonMove({.row = 21,
+                .col = 18 + lx,
+                .width = 1,
+                .direction = kit::Left,
+                .distance = lx - 1,
+                .erase = 1});
+    LessonMove(
+        {.row = 20, .col = 19, .width = ly, .direction = kit::Down, .distance = 1, .erase = 1});
+    LessonMove(
+        {.row = 22, .col = 19, .width = ly, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonMove(
+        {.row = 21, .col = 20, .width = 1, .direction = kit::Left, .distance = 1, .erase = 1});
+    LessonPrintAt(21, 19, NumStr(change));
     if (lx - lv > 0)
-        move(21, 20 + lx, 1, 1, Left, lx - lv);
-    move(21, 25 + lx + lm, lx + 1, 1, Left, 3 + lx + lm - lv);
-    printAt(21, 22 + lv + lx, QStringLiteral(" "));
+        LessonMove({.row = 21,
+                    .col = 20 + lx,
+                    .width = 1,
+                    .direction = kit::Left,
+                    .distance = lx - lv,
+                    .erase = 1});
+    LessonMove({.row = 21,
+                .col = 25 + lx + lm,
+                .width = lx + 1,
+                .direction = kit::Left,
+                .distance = 3 + lx + lm - lv,
+                .erase = 1});
+    LessonPrintAt(21, 22 + lv + lx, QStringLiteral(" "));
     LessonContinue();
 
     if (hidden == 3 && change > 0)
-        printAt(21, 18, QStringLiteral("+"));
+        LessonPrintAt(21, 18, QStringLiteral("+"));
     if (hidden == 1) {
         // x2 - a: turned around to read a - x2, the change in x with the opposite sign.
-        move(21, 22 + lv, lx - 2, 1, Down, 1);
-        move(22, 22 + lv, lx - 2, 1, Right, 2);
-        move(21, 21 + lv + lx, 1, 1, Up, 1);
-        move(20, 21 + lv + lx, 1, 1, Left, 2);
-        move(20, 19 + lv + lx, 1, 1, Down, 1);
-        move(22, 24 + lv, lx - 2, 1, Up, 1);
+        LessonMove({.row = 21,
+                    .col = 22 + lv,
+                    .width = lx - 2,
+                    .direction = kit::Down,
+                    .distance = 1,
+                    .erase = 1});
+        LessonMove({.row = 22,
+                    .col = 22 + lv,
+                    .width = lx - 2,
+                    .direction = kit::Right,
+                    .distance = 2,
+                    .erase = 1});
+        LessonMove({.row = 21,
+                    .col = 21 + lv + lx,
+                    .width = 1,
+                    .direction = kit::Up,
+                    .distance = 1,
+                    .erase = 1});
+        LessonMove({.row = 20,
+                    .col = 21 + lv + lx,
+                    .width = 1,
+                    .direction = kit::Left,
+                    .distance = 2,
+                    .erase = 1});
+        LessonMove({.row = 20,
+                    .col = 19 + lv + lx,
+                    .width = 1,
+                    .direction = kit::Down,
+                    .distance = 1,
+                    .erase = 1});
+        LessonMove({.row = 22,
+                    .col = 24 + lv,
+                    .width = lx - 2,
+                    .direction = kit::Up,
+                    .distance = 1,
+                    .erase = 1});
         if (x2 < 0) {
-            printAt(21, 24 + lv, QStringLiteral("+"));
-            move(21, 23 + lv, 20, 1, Left, 1);
+            LessonPrintAt(21, 24 + lv, QStringLiteral("+"));
+            LessonMove({.row = 21,
+                        .col = 23 + lv,
+                        .width = 20,
+                        .direction = kit::Left,
+                        .distance = 1,
+                        .erase = 1});
         }
         if (change > 0)
-            printAt(21, 18, QStringLiteral("-"));
+            LessonPrintAt(21, 18, QStringLiteral("-"));
         else
-            printAt(21, 19, QStringLiteral(" "));
+            LessonPrintAt(21, 19, QStringLiteral(" "));
         LessonContinue();
         if (change < 0)
-            printAt(21, 19, QStringLiteral("+"));
+            LessonPrintAt(21, 19, QStringLiteral("+"));
     }
 
     // The constant crosses over with its sign changed.
     const double s = hidden == 3 ? -x1 : -x2;
-    move(21, 23 + lv, 2, 1, Up, 1);
-    move(20, 23 + lv, 2, 1, Left, 3);
+    LessonMove(
+        {.row = 21, .col = 23 + lv, .width = 2, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonMove(
+        {.row = 20, .col = 23 + lv, .width = 2, .direction = kit::Left, .distance = 3, .erase = 1});
     int w = 2;
     int c0 = 20 + lv;
     if (s > 0) {
-        printAt(20, 20 + lv, QStringLiteral("-"));
+        LessonPrintAt(20, 20 + lv, QStringLiteral("-"));
     } else {
-        printAt(20, 20 + lv, QStringLiteral(" "));
+        LessonPrintAt(20, 20 + lv, QStringLiteral(" "));
         w = 1;
         c0 = 21 + lv;
     }
-    move(20, c0, w, 1, Left, 5 + e);
-    move(20, c0 - 5 - e, w, 1, Down, 1);
+    LessonMove(
+        {.row = 20, .col = c0, .width = w, .direction = kit::Left, .distance = 5 + e, .erase = 1});
+    LessonMove({.row = 20,
+                .col = c0 - 5 - e,
+                .width = w,
+                .direction = kit::Down,
+                .distance = 1,
+                .erase = 1});
     LessonContinue();
 
     // a goes to the front: a = constant and change.
-    move(21, 22 + lv, 1, 1, Up, 1);
-    printAt(21, 20 + lv, QStringLiteral(" "));
-    move(20, 22 + lv, 1, 1, Left, 9 + w + e);
+    LessonMove(
+        {.row = 21, .col = 22 + lv, .width = 1, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonPrintAt(21, 20 + lv, QStringLiteral(" "));
+    LessonMove({.row = 20,
+                .col = 22 + lv,
+                .width = 1,
+                .direction = kit::Left,
+                .distance = 9 + w + e,
+                .erase = 1});
     const int aCol = 13 + lv - w - e;
-    move(20, aCol, 1, 1, Down, 1);
-    printAt(21, aCol + 2, QStringLiteral("="));
-    move(21, aCol, 26 + w + e - lv, 1, Up, 1);
-    printAt(22, aCol + 2, QStringLiteral("= ") + prob.answerText + QStringLiteral("."));
+    LessonMove(
+        {.row = 20, .col = aCol, .width = 1, .direction = kit::Down, .distance = 1, .erase = 1});
+    LessonPrintAt(21, aCol + 2, QStringLiteral("="));
+    LessonMove({.row = 21,
+                .col = aCol,
+                .width = 26 + w + e - lv,
+                .direction = kit::Up,
+                .distance = 1,
+                .erase = 1});
+    LessonPrintAt(22, aCol + 2, QStringLiteral("= ") + prob.answerText + QStringLiteral("."));
 }
 
 } // namespace
