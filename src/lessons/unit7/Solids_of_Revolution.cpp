@@ -597,7 +597,9 @@ void Lesson::ConeSolution()
     Say(QStringLiteral("We can now substitute this value for r and simplify."));
     Move(13, 9, 5, 1, kit::Left, 8);
     Move(13, 1, 5, 1, kit::Right, 6);
-    Move(11, 7, 9, 1, kit::Right, 4);
+    // The raised 2 reaches into the row above, so that row slides with the line (it is empty
+    // under the statement); moving the line alone would leave the top of the 2 behind.
+    Move(10, 7, 9, 2, kit::Right, 4);
     Move(13, 7, 5, 1, kit::Up, 2);
     LessonContinue();
 
