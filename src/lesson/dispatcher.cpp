@@ -6,6 +6,7 @@
 #include "lesson/diagnostic_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/kit/random.h"
+#include "lesson/lesson_records.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"

@@ -9,6 +9,7 @@
 #include "engine/text/utilities.h"
 #include "lesson/box_controls.h"
 #include "lesson/header.h"
+#include "lesson/lesson_records.h"
 #include "lesson/lesson_state.h"
 #include "lesson/random_seeds.h"
 #include "platform/clock.h"

@@ -1,12 +1,5 @@
 #include "lesson/lesson_state.h"
 
-pf::FixedArray<QString, 1, 20> gChapterName;
-pf::FixedArray<int16_t, 1, 20> gNumLessons;
-pf::FixedArray2<QString, 1, 20, 1, 20> gLessonFullTitle;
-pf::FixedArray2<QString, 1, 20, 1, 20> gLessonShortTitle;
-pf::FixedArray2<int16_t, 1, 20, 1, 20> gNotInChapterTest;
-int16_t gNumChapters = 0;
-
 int16_t gChapter = 0;
 int16_t gLesson = 0;
 QString gLessonName;

@@ -4,17 +4,12 @@
 // waits.
 
 #include "platform/fixed_array.h"
+#include "resources/catalogue.h"
 
 #include <QString>
 #include <cstdint>
 
-// Unit and lesson catalogue, filled once by SetPackageData.
-extern pf::FixedArray<QString, 1, 20> gChapterName;
-extern pf::FixedArray<int16_t, 1, 20> gNumLessons;
-extern pf::FixedArray2<QString, 1, 20, 1, 20> gLessonFullTitle;
-extern pf::FixedArray2<QString, 1, 20, 1, 20> gLessonShortTitle;
-extern pf::FixedArray2<int16_t, 1, 20, 1, 20> gNotInChapterTest;
-extern int16_t gNumChapters;
+// The unit and lesson catalogue (gChapterName, gLessonFullTitle, ...) is resources/catalogue.h.
 
 // What is running.
 extern int16_t gChapter;

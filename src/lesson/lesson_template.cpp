@@ -64,6 +64,14 @@ void LessonTemplate::RunLesson()
     }
 }
 
+void LessonTemplate::RunUntilLeft(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const LeaveProcedure &) {
+    }
+}
+
 void LessonTemplate::lessonConcept()
 {
     gScreenCount = screenCount();

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class LessonTemplate
 {
@@ -140,6 +141,10 @@ class LessonTemplate
     [[noreturn]] void LessonGoPractice();
     // Ends the procedure at once, without LessonExit's clean-up.
     [[noreturn]] void LessonEndProcedure();
+
+    // For a procedure of this shape that is not a lesson pass (it runs its own flow in place of
+    // RunLesson's): runs the body until it ends or leaves through LessonExit.
+    static void RunUntilLeft(const std::function<void()> &body);
 
   private:
     [[noreturn]] void lessonConcept();

@@ -2,6 +2,7 @@
 
 #include "lesson/frm_pr.h"
 #include "lesson/kit/random.h"
+#include "lesson/lesson_records.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
 #include "platform/random.h"

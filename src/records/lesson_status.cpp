@@ -1,12 +1,12 @@
 #include "records/lesson_status.h"
 
-#include "lesson/lesson_state.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/surface.h"
 #include "records/passing_percent.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
+#include "resources/catalogue.h"
 
 #include <QListWidget>
 

@@ -1,11 +1,11 @@
 #include "records/record_lines.h"
 
-#include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
 #include "platform/recordfile.h"
 #include "records/passing_percent.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
+#include "resources/catalogue.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "records/record_writers.h"
 
-#include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -93,63 +92,46 @@ QString BuildActivityRecord(int unitField, int lessonField, int attempted, int c
     return record;
 }
 
-void SavePracticeRecord()
+QString RecordPracticeVisit(const ActivityCounts &visit)
 {
-    if (gProbsAttempted <= 0)
-        return;
+    if (visit.attempted <= 0)
+        return QString();
     const double now = pf::Timer();
-    const QString record = BuildActivityRecord(gChapter, gLesson, gProbsAttempted, gProbsCorrect,
-                                               ActivityMinutes(now, gActivityStartTime));
+    const QString record =
+        BuildActivityRecord(visit.unit, visit.lesson, visit.attempted, visit.correct,
+                            ActivityMinutes(now, visit.startSeconds));
     saveActivity(record, u'P', now);
 
-    QString &cell = gLessonStatus(gChapter, gLesson);
+    QString &cell = gLessonStatus(visit.unit, visit.lesson);
     if (cell.isEmpty())
         cell = QStringLiteral("W");
     UpdateUnitStatus();
-    gProbsAttempted = 0;
-    gProbsCorrect = 0;
+    return cell;
 }
 
-void SaveTestRecord()
+QString RecordTest(const ActivityCounts &test, TestKind kind)
 {
-    int unitField = gChapter;
-    int lessonField = gLesson;
-    if (gInChapterTest == 1 && gInLessonTest != 1)
-        unitField += 50;
-    else if (gInLessonTest == 1 && gInChapterTest != 1)
-        lessonField += 50;
-    else
-        pf::EndWithMessage(QStringLiteral("Not clear if you are doing a test or not"));
-
-    if (gProbsAttempted <= 0)
-        return;
+    if (test.attempted <= 0)
+        return QString();
+    const int unitField = test.unit + (kind == TestKind::UnitTest ? 50 : 0);
+    const int lessonField = test.lesson + (kind == TestKind::LessonTest ? 50 : 0);
     const double now = pf::Timer();
-    const QString record =
-        BuildActivityRecord(unitField, lessonField, gProbsAttempted, gProbsCorrect,
-                            ActivityMinutes(now, gActivityStartTime));
+    const QString record = BuildActivityRecord(unitField, lessonField, test.attempted, test.correct,
+                                               ActivityMinutes(now, test.startSeconds));
     saveActivity(record, u'T', now);
 
     // The latest test decides, whatever the lesson showed before.
-    gLessonStatus(gChapter, gLesson) =
-        TestPassed(gProbsAttempted, gProbsCorrect) ? QStringLiteral("C") : QStringLiteral("T");
+    QString &cell = gLessonStatus(test.unit, test.lesson);
+    cell = TestPassed(test.attempted, test.correct) ? QStringLiteral("C") : QStringLiteral("T");
     UpdateUnitStatus();
-    gProbsAttempted = 0;
-    gProbsCorrect = 0;
+    return cell;
 }
 
-void SaveDiagnosticRecord(int16_t &index)
+void RecordDiagnosticAnswers(const QString &chosen, const QString &correct, int16_t &index)
 {
-    QString chosen;
-    QString correct;
-    for (int problem = 1; problem <= 30; ++problem) {
-        chosen += gDiagTestProbs(problem, 3);
-        correct += gDiagTestProbs(problem, 4);
-    }
     const QString record = QString::fromUtf16(kProductCode) + zeroPadded(gClassNum, 2) +
                            zeroPadded(gStudentNum, 2) + dateField(pf::Today()) + chosen + correct;
     checkLength(record, kDiagnosticRecordLength);
     if (studentLoggedIn())
         WriteDiagnosticRecord(record, index);
-    gProbsAttempted = 0;
-    gProbsCorrect = 0;
 }

@@ -4,12 +4,26 @@
 #include <QString>
 #include <cstdint>
 
-// Records the practice visit in progress (nothing when no problem was attempted).
-void SavePracticeRecord();
-// Records the lesson test or unit test just finished.
-void SaveTestRecord();
-// Records the diagnostic test's answers over record `index`, or appends when index is -1.
-void SaveDiagnosticRecord(int16_t &index);
+// What an activity leaves to record, as the lesson that ran it gives it.
+struct ActivityCounts {
+    int16_t unit = 0; // the unit's and the lesson's rows in the catalogue
+    int16_t lesson = 0;
+    int attempted = 0;
+    int correct = 0;
+    int32_t startSeconds = 0; // when the activity began, in seconds since midnight
+};
+enum class TestKind { LessonTest, UnitTest };
+
+// Records a practice visit and returns the lesson's progress code afterwards, which the
+// lesson-status grid now holds. Nothing is recorded, and an empty text returned, when no
+// problem was attempted.
+QString RecordPracticeVisit(const ActivityCounts &visit);
+// Records a lesson test or unit test and returns the lesson's progress code afterwards (an
+// empty text, and nothing recorded, when no problem was attempted).
+QString RecordTest(const ActivityCounts &test, TestKind kind);
+// Records the diagnostic test's answers, the chosen and the right letters of its 30 questions,
+// over record `index`, or appends when index is -1.
+void RecordDiagnosticAnswers(const QString &chosen, const QString &correct, int16_t &index);
 
 // The minutes an activity begun at `startSeconds` (seconds since midnight) has taken at `now`:
 // whole minutes plus one, across midnight, 999 at most.

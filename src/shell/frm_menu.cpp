@@ -2,7 +2,6 @@
 #include "platform/launcher.h"
 
 #include "engine/text/text_state.h"
-#include "lesson/catalogue.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/lesson_state.h"
@@ -22,6 +21,7 @@
 #include "records/progress_legend.h"
 #include "records/records_state.h"
 #include "records/teacher_access.h"
+#include "resources/catalogue.h"
 #include "resources/product.h"
 #include "resources/small_forms.h"
 #include "shell/frm_tour.h"

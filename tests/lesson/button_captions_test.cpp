@@ -1,5 +1,4 @@
 // Every lesson form's buttons show their whole captions.
-#include "lesson/catalogue.h"
 #include "lesson/chapter_test.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -7,6 +6,7 @@
 #include "lesson/frm_session_results.h"
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
+#include "resources/catalogue.h"
 #include "support/button_captions.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "lesson/catalogue.h"
 #include "lesson/lesson_state.h"
+#include "resources/catalogue.h"
 
 #include <gtest/gtest.h>
 

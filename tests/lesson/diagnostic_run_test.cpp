@@ -1,7 +1,7 @@
-#include "lesson/catalogue.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_records.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"
@@ -10,6 +10,7 @@
 #include "records/record_files.h"
 #include "records/record_writers.h"
 #include "records/records_state.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
 

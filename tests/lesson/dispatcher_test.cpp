@@ -2,7 +2,6 @@
 
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
-#include "lesson/catalogue.h"
 #include "lesson/chapter_test.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
@@ -12,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"

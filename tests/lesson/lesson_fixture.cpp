@@ -1,6 +1,5 @@
 #include "lesson/lesson_fixture.h"
 
-#include "lesson/catalogue.h"
 #include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
@@ -10,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
@@ -111,6 +111,95 @@ QString LessonRunTest::RunUnitTestReview(const std::function<void()> &runLesson,
     RunUnitTestPass(runLesson, title, seed, UnitTestMode::Review);
     EXPECT_EQ(questions.unanswered(), 0);
     return reviewed;
+}
+
+LessonRunTest::UnitTestFromMenu LessonRunTest::RunUnitTestFromMenu(const QString &continued,
+                                                                   const QString &explained)
+{
+    pf::test::SelectLesson(QStringLiteral("Unit Test"), unit);
+    // What Start Lesson sets before it dispatches.
+    gChapterTestType = 1;
+    gChapterTestStatus = 0;
+
+    UnitTestFromMenu run;
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 12)
+            run.explanation << WindowText();
+        LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 10);
+        run.askedWindow[gChapterTestProbNum] = WindowText();
+        run.asked[gChapterTestProbNum] = WindowText() + '\n' + BoxTexts().join('|');
+        LessonDriver::clickAnswerBox(1);
+    };
+    const auto rowOf = [](const QString &title) {
+        for (int i = 1; i <= gChapterTestNumProbs; ++i)
+            if (gChapterTestProbs(i, 1).compare(title, Qt::CaseInsensitive) == 0)
+                return i;
+        return 0;
+    };
+    const auto results = [](QDialog &form) -> FrmChapterTestResults & {
+        return dynamic_cast<FrmChapterTestResults &>(form);
+    };
+    const auto review = [&](QString &into, bool explain) {
+        return [&into, explain, this](QDialog &form) {
+            EXPECT_EQ(gProblemMode, 11);
+            into = WindowText() + '\n' + BoxTexts().join('|');
+            SaveScreenshot(
+                QStringLiteral("unit%1_unit_test-review-%2").arg(unit).arg(gChapterTestReviewNum));
+            auto &reviewForm = static_cast<FrmTestProbReview &>(form);
+            QTest::mouseClick(explain ? reviewForm.cmdExplanation : reviewForm.cmdContinue,
+                              Qt::LeftButton);
+        };
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm("frmChapterTestStart",
+                    [](QDialog &form) {
+                        auto &start = dynamic_cast<FrmChapterTestStart &>(form);
+                        QTest::mouseClick(start.optNumProbs(1), Qt::LeftButton);
+                        QTest::mouseClick(start.cmdStart, Qt::LeftButton);
+                    })
+        .expectForm("frmChapterTestResults",
+                    [&](QDialog &form) {
+                        run.problems = gChapterTestNumProbs;
+                        for (int row = 1; row <= gChapterTestNumProbs; ++row) {
+                            run.lessons.insert(gChapterTestProbs(row, 1));
+                            EXPECT_FALSE(gChapterTestProbs(row, 3).isEmpty()) << row;
+                            EXPECT_EQ(gChapterTestProbs(row, 4), QStringLiteral("A")) << row;
+                        }
+                        run.continuedRow = rowOf(continued);
+                        run.explainedRow = rowOf(explained);
+                        EXPECT_TRUE(form.grab().save(
+                            QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/unit%1_unit_test-results.png")
+                                .arg(unit)));
+                        QTest::mouseClick(results(form).cmdReview(run.continuedRow),
+                                          Qt::LeftButton);
+                    })
+        .expectForm("frmTestProbReview", review(run.continuedReview, false))
+        .expectForm("frmChapterTestResults",
+                    [&](QDialog &form) {
+                        QTest::mouseClick(results(form).cmdReview(run.explainedRow),
+                                          Qt::LeftButton);
+                    })
+        .expectForm("frmTestProbReview", review(run.explainedReview, true))
+        .expectForm("frmChapterTestResults", [&](QDialog &form) {
+            QTest::mouseClick(results(form).cmdContinue, Qt::LeftButton);
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_GT(run.continuedRow, 0) << continued.toStdString();
+    EXPECT_GT(run.explainedRow, 0) << explained.toStdString();
+    // A review shows the problem exactly as it was asked, rebuilt from its seed.
+    EXPECT_EQ(run.continuedReview, run.asked[run.continuedRow]);
+    EXPECT_EQ(run.explainedReview, run.asked[run.explainedRow]);
+    EXPECT_FALSE(run.explanation.isEmpty());
+    EXPECT_TRUE(frmMenu->isVisible());
+    run.answerWaits = driver.answerWaits();
+    return run;
 }
 
 LessonRunTest::PracticeRun LessonRunTest::RunPracticeRetryAndExplanation(int box)
@@ -296,86 +385,4 @@ QString Flat(const QString &s)
 {
     QString out = s;
     return out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-LessonRunTest::UnitTestRun LessonRunTest::RunUnitTestWithReviewAndExplanation(
-    int16_t unitNumber, const QString &reviewTitle, const QString &explainTitle,
-    const QString &picturePrefix)
-{
-    pf::test::SelectLesson(QStringLiteral("Unit Test"), unitNumber);
-    // What Start Lesson sets before it dispatches.
-    gChapterTestType = 1;
-    gChapterTestStatus = 0;
-    const auto rowOf = [](const QString &title) {
-        for (int i = 1; i <= gChapterTestNumProbs; ++i)
-            if (gChapterTestProbs(i, 1).compare(title, Qt::CaseInsensitive) == 0)
-                return i;
-        return 0;
-    };
-    UnitTestRun run;
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 12 && run.explanation.isEmpty())
-            run.explanation = WindowText();
-        LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) {
-        EXPECT_EQ(gProblemMode, 10);
-        run.asked[gChapterTestProbNum] = WindowText() + '\n' + BoxTexts().join('|');
-        LessonDriver::clickAnswerBox(1);
-    };
-    const auto results = [](QDialog &form) -> FrmChapterTestResults & {
-        return dynamic_cast<FrmChapterTestResults &>(form);
-    };
-    pf::test::ScriptedQuestions questions;
-    questions
-        .expectForm("frmChapterTestStart",
-                    [](QDialog &form) {
-                        auto &start = dynamic_cast<FrmChapterTestStart &>(form);
-                        QTest::mouseClick(start.optNumProbs(1), Qt::LeftButton);
-                        QTest::mouseClick(start.cmdStart, Qt::LeftButton);
-                    })
-        .expectForm("frmChapterTestResults",
-                    [&](QDialog &form) {
-                        run.problems = gChapterTestNumProbs;
-                        std::set<QString> lessons;
-                        for (int row = 1; row <= gChapterTestNumProbs; ++row) {
-                            lessons.insert(gChapterTestProbs(row, 1));
-                            EXPECT_FALSE(gChapterTestProbs(row, 3).isEmpty()) << row;
-                            EXPECT_EQ(gChapterTestProbs(row, 4), QStringLiteral("A")) << row;
-                        }
-                        run.lessons = int(lessons.size());
-                        run.reviewRow = rowOf(reviewTitle);
-                        run.explainRow = rowOf(explainTitle);
-                        EXPECT_TRUE(form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") +
-                                                     picturePrefix +
-                                                     QStringLiteral("-results.png")));
-                        QTest::mouseClick(results(form).cmdReview(run.reviewRow), Qt::LeftButton);
-                    })
-        .expectForm("frmTestProbReview",
-                    [&](QDialog &form) {
-                        EXPECT_EQ(gProblemMode, 11);
-                        run.review = WindowText() + '\n' + BoxTexts().join('|');
-                        QTest::mouseClick(static_cast<FrmTestProbReview &>(form).cmdContinue,
-                                          Qt::LeftButton);
-                    })
-        .expectForm("frmChapterTestResults",
-                    [&](QDialog &form) {
-                        QTest::mouseClick(results(form).cmdReview(run.explainRow), Qt::LeftButton);
-                    })
-        .expectForm("frmTestProbReview",
-                    [&](QDialog &form) {
-                        EXPECT_EQ(WindowText() + '\n' + BoxTexts().join('|'),
-                                  run.asked[run.explainRow]);
-                        QTest::mouseClick(static_cast<FrmTestProbReview &>(form).cmdExplanation,
-                                          Qt::LeftButton);
-                    })
-        .expectForm("frmChapterTestResults", [&](QDialog &form) {
-            QTest::mouseClick(results(form).cmdContinue, Qt::LeftButton);
-        });
-
-    DispatchLesson();
-
-    EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(driver.answerWaits(), run.problems);
-    return run;
 }

@@ -16,8 +16,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 class LessonRunTest : public ::testing::Test
 {
@@ -80,28 +81,27 @@ class LessonRunTest : public ::testing::Test
     };
     LessonTestRun RunLessonTestWithReview(int review, bool explain);
 
+    // Starts the unit test of `unit` from the main menu with the fewest problems and answers
+    // every problem with box A; at the results (every row scored, with "A" recorded) saves a
+    // picture of them (unitN_unit_test-results), reviews the first problem of the lesson
+    // `continued` and closes it with Continue, then reviews the first problem of the lesson
+    // `explained` and asks for its explanation, and leaves the results for the menu.
+    struct UnitTestFromMenu {
+        std::map<int, QString> asked;       // row: the window and boxes ("window\nA|B|C|D|E") asked
+        std::map<int, QString> askedWindow; // row: the window alone
+        int problems = 0;                   // the rows of the results
+        std::set<QString> lessons;          // the lessons of the rows
+        int answerWaits = 0;
+        int continuedRow = 0, explainedRow = 0;
+        QString continuedReview, explainedReview; // the window and boxes under each review
+        QStringList explanation;                  // the window at each wait of the explanation
+    };
+    UnitTestFromMenu RunUnitTestFromMenu(const QString &continued, const QString &explained);
+
     // The problem of each of three seeds as unit-test problem 1, its review (the problem as it was
     // asked, unscored) and its explanation (the same statement) rebuilt from the seed.
     void ExpectUnitTestReviewAndExplanationRebuildTheProblem(const std::function<void()> &runLesson,
                                                              const QString &title);
-
-    // Starts the unit test of `unit` from the menu with two problems from each lesson, answers
-    // every problem with box A, saves a picture of the results (prefix-results), reviews the
-    // problem of lesson `reviewTitle`, explains the one of lesson `explainTitle` from its review,
-    // and leaves the results. The window and boxes ("window\nA|B|C|D|E") of each problem by its
-    // row, the rows of the two lessons, the number of problems and lessons, the review and the
-    // explanation's window at its first wait.
-    struct UnitTestRun {
-        std::map<int, QString> asked;
-        int problems = 0;
-        int lessons = 0;
-        int reviewRow = 0, explainRow = 0;
-        QString review;
-        QString explanation;
-    };
-    UnitTestRun RunUnitTestWithReviewAndExplanation(int16_t unit, const QString &reviewTitle,
-                                                    const QString &explainTitle,
-                                                    const QString &picturePrefix);
 
     QString WindowText() const;
     QStringList BoxTexts() const;

@@ -3,7 +3,6 @@
 
 #include "engine/text/transcript.h"
 #include "lesson/answer_cycle.h"
-#include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -16,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"

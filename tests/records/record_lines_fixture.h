@@ -3,10 +3,10 @@
 // (practice, lesson test, unit test, another product, a student no longer on the roster),
 // with the real catalogue.
 
-#include "lesson/catalogue.h"
 #include "records/record_files.h"
 #include "records/record_lines.h"
 #include "records_fixture.h"
+#include "resources/catalogue.h"
 
 #include <QStringList>
 

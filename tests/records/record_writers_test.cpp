@@ -1,5 +1,6 @@
 #include "records/record_writers.h"
 
+#include "lesson/lesson_records.h"
 #include "records/lesson_status.h"
 #include "records/record_files.h"
 #include "records_fixture.h"

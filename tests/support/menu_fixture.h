@@ -3,10 +3,10 @@
 // dispatcher: a fresh menu on a screen that passes its screen checks (the offscreen screen is
 // only 800 pixels wide), the lesson state cleared, and the unit list filled.
 
-#include "lesson/catalogue.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/screen.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 
 #include <QListWidget>

@@ -11,7 +11,6 @@
 
 #include "engine/text/transcript.h"
 #include "lesson/answer_cycle.h"
-#include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -24,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
+#include "resources/catalogue.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -4,13 +4,13 @@
 #include "wiper_box_fixture.h"
 
 #include "engine/text/grid.h"
-#include "lesson/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 

@@ -5,13 +5,13 @@
 
 #include "engine/graphics/animation.h"
 #include "engine/text/text_state.h"
-#include "lesson/catalogue.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "platform/random.h"
 #include "platform/surface.h"
+#include "resources/catalogue.h"
 #include "support/scripted_questions.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,10 @@
 // The unit test of unit 5 from the main menu with the real lessons: two problems of each of its
-// two lessons, the results form, the review of an Area Under a Curve problem and the explanation of
-// an Integration by Parts problem, rebuilt from their seeds.
+// two lessons, the results form, the review of an Area Under a Curve problem and the explanation
+// of an Integration by Parts problem, rebuilt from their seeds.
 
-#include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lessons/unit5/Area_Under_a_Curve.h"
 #include "lessons/unit5/Integration_by_Parts.h"
-#include "shell/frm_menu.h"
 
 namespace
 {
@@ -23,23 +21,25 @@ class Unit5UnitTest : public LessonRunTest
 
 TEST_F(Unit5UnitTest, ProblemsOfEveryLessonAreAskedScoredReviewedAndExplained)
 {
-    const UnitTestRun run = RunUnitTestWithReviewAndExplanation(
-        5, Area_Under_a_Curve::kTitle, Integration_by_Parts::kTitle, QStringLiteral("unit5_unit_test"));
+    const auto run = RunUnitTestFromMenu(Area_Under_a_Curve::kTitle, Integration_by_Parts::kTitle);
+
     EXPECT_EQ(run.problems, 4);
-    EXPECT_EQ(run.lessons, 2);
-    ASSERT_GT(run.reviewRow, 0);
-    ASSERT_GT(run.explainRow, 0);
-    EXPECT_EQ(run.review, run.asked.at(run.reviewRow));
-    // The explanation works out the very problem that was asked: its statement is the asked
-    // one's, from the row after the heading.
-    EXPECT_TRUE(run.explanation.startsWith(QStringLiteral("Explanation: Unit Test Problem ") +
-                                           QString::number(run.explainRow)))
-        << run.explanation.toStdString();
-    const QString statement = Flat(run.asked.at(run.explainRow).section('\n', 1, 3)).simplified();
+    EXPECT_EQ(run.lessons.size(), 2u);
+    EXPECT_EQ(run.answerWaits, 4);
+    ASSERT_GT(run.explainedRow, 0);
+    ASSERT_FALSE(run.explanation.isEmpty());
+    // The explanation works out the very integral that was asked: its statement is the asked one's,
+    // from the row after the heading (the answer boxes left out).
+    const QString explained = run.explanation.first();
+    EXPECT_TRUE(explained.startsWith(QStringLiteral("Explanation: Unit Test Problem ") +
+                                     QString::number(run.explainedRow)))
+        << explained.toStdString();
+    const QString window = run.askedWindow.at(run.explainedRow);
+    const QString statement = Flat(window.section('\n', 1, 3)).simplified();
     EXPECT_FALSE(statement.isEmpty());
-    EXPECT_TRUE(Flat(run.explanation).simplified().contains(statement))
-        << run.explanation.toStdString();
-    EXPECT_TRUE(frmMenu->isVisible());
+    EXPECT_TRUE(Flat(explained).simplified().contains(statement))
+        << explained.toStdString() << "\nasked:\n"
+        << window.toStdString();
 }
 
 } // namespace

@@ -1,8 +1,13 @@
-#include "lesson/catalogue.h"
-
-#include "lesson/lesson_state.h"
+#include "resources/catalogue.h"
 
 #include <initializer_list>
+
+pf::FixedArray<QString, 1, 20> gChapterName;
+pf::FixedArray<int16_t, 1, 20> gNumLessons;
+pf::FixedArray2<QString, 1, 20, 1, 20> gLessonFullTitle;
+pf::FixedArray2<QString, 1, 20, 1, 20> gLessonShortTitle;
+pf::FixedArray2<int16_t, 1, 20, 1, 20> gNotInChapterTest;
+int16_t gNumChapters = 0;
 
 namespace
 {
