@@ -6,7 +6,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
-#include "lesson/catalogue.h"
+#include "resources/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/header.h"
