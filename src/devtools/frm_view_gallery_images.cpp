@@ -90,7 +90,11 @@ FrmViewpicGalleryImages::FrmViewpicGalleryImages(QWidget *parent) : QDialog(pare
 
 void FrmViewpicGalleryImages::cmdDisplay_Click()
 {
-    const double value = pf::RoundHalfEven(pf::Val(txtImageNumber->text()));
+    // A number too large to read is no index of any source: the form stays as it is.
+    const std::optional<double> typed = pf::TryVal(txtImageNumber->text());
+    if (!typed)
+        return;
+    const double value = pf::RoundHalfEven(*typed);
     const int index = static_cast<int>(std::clamp(value, -32768.0, 32767.0));
     int source = 0;
     for (int i = 1; i <= 4 && source == 0; ++i)

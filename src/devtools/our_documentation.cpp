@@ -117,9 +117,10 @@ int TopicForEntry(const QString &entry)
 
 int16_t TestingCounterForEntry(const QString &entry)
 {
-    const double n = pf::RoundHalfEven(pf::Val(entry));
-    if (!std::isfinite(n))
+    const std::optional<double> value = pf::TryVal(entry);
+    if (!value)
         return 0;
+    const double n = pf::RoundHalfEven(*value);
     constexpr double low = std::numeric_limits<int16_t>::min();
     constexpr double high = std::numeric_limits<int16_t>::max();
     return static_cast<int16_t>(std::clamp(n, low, high));

@@ -1,5 +1,7 @@
 #include "platform/runtime.h"
 
+#include <optional>
+
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
 
@@ -90,13 +92,14 @@ int radixDigit(char16_t c, int radix)
     return d < radix ? d : -1;
 }
 
-double valRadix(ValReader &reader, int radix)
+// nullopt when the number does not fit.
+std::optional<double> valRadix(ValReader &reader, int radix)
 {
     uint64_t value = 0;
     for (int d = radixDigit(reader.peek(), radix); d >= 0; d = radixDigit(reader.peek(), radix)) {
         value = value * radix + d;
         if (value > 0xFFFFFFFFu)
-            overflow();
+            return std::nullopt;
         reader.advance();
     }
     if (value <= 0xFFFF)
@@ -187,6 +190,14 @@ QString StrSingle(float value)
 
 double Val(const QString &text)
 {
+    const std::optional<double> value = TryVal(text);
+    if (!value)
+        overflow();
+    return *value;
+}
+
+std::optional<double> TryVal(const QString &text)
+{
     ValReader reader(text);
     if (reader.peek() == u'&') {
         reader.advance();
@@ -244,7 +255,7 @@ double Val(const QString &text)
     }
     const double value = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(value))
-        overflow();
+        return std::nullopt;
     return value;
 }
 

@@ -55,6 +55,9 @@ QString Str(float value) = delete;
 // is -1), up to 32 bits a signed 32-bit value. No number gives 0. A number too large for a
 // 64-bit float ends the program with "Overflow".
 double Val(const QString &text);
+// The same reading for text a user typed where the program must go on whatever it is: a number
+// too large gives nullopt instead of ending the program.
+std::optional<double> TryVal(const QString &text);
 
 // ---- Characters and texts --------------------------------------------------------------------
 

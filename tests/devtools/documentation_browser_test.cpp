@@ -136,7 +136,9 @@ TEST(DocumentationMenuEntry, TestingCounterReadsTheNumberAtTheStart)
         const char *entry;
         int counter;
     } cases[] = {{"25", 25}, {"2.5", 2},         {"3.5", 4},       {"abc", 0},        {"", 0},
-                 {"-3", -3}, {" 7 problems", 7}, {"99999", 32767}, {"-99999", -32768}};
+                 {"-3", -3}, {" 7 problems", 7}, {"99999", 32767}, {"-99999", -32768},
+                 // Too large to read at all: the browser goes on as for a text.
+                 {"1e999", 0}, {"-1E999", 0}, {"&H123456789", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(OurDocumentation::TestingCounterForEntry(QString::fromLatin1(c.entry)), c.counter)
             << c.entry;

@@ -147,6 +147,16 @@ TEST(RuntimeNumberText, ValReadsTheLeadingNumber)
     EXPECT_EQ(pf::Val(QStringLiteral("3") + Chr(178)), 3);
 }
 
+TEST(RuntimeNumberText, TryValReadsAsValAndSaysWhenANumberIsTooLarge)
+{
+    EXPECT_EQ(pf::TryVal(QStringLiteral(" 2 5abc")), 25);
+    EXPECT_EQ(pf::TryVal(QStringLiteral("&HFFFF")), -1);
+    EXPECT_EQ(pf::TryVal(QStringLiteral("abc")), 0);
+    EXPECT_FALSE(pf::TryVal(QStringLiteral("1e400")).has_value());
+    EXPECT_FALSE(pf::TryVal(QStringLiteral("-1e400")).has_value());
+    EXPECT_FALSE(pf::TryVal(QStringLiteral("&H123456789")).has_value());
+}
+
 TEST(RuntimeNumberTextDeathTest, OutOfRangeNumbersEndTheProgram)
 {
     EXPECT_EXIT(pf::Val(QStringLiteral("1e400")), testing::ExitedWithCode(3), "Overflow");
