@@ -346,11 +346,12 @@ void LessonTemplate::LessonContinue()
         LessonWorkedEnd();
 }
 
-void LessonTemplate::LessonExplain(const QString &text)
+void LessonTemplate::LessonExplain(const QString &text, bool wait)
 {
     wbWipe();
     wbWordWrap(text);
-    LessonContinue();
+    if (wait)
+        LessonContinue();
 }
 
 void LessonTemplate::LessonAskAnotherExample()

@@ -127,8 +127,8 @@ class LessonTemplate
     void LessonShowOptions();
     void LessonContinue();
     // The next sentence of a worked solution in the wiper box: the box wiped, the text
-    // word-wrapped in it, then LessonContinue.
-    void LessonExplain(const QString &text);
+    // word-wrapped in it, then (unless told not to wait) LessonContinue.
+    void LessonExplain(const QString &text, bool wait = true);
     void LessonAskAnotherExample();
     void LessonPickRandom();
     void LessonAskLetter();

@@ -331,20 +331,13 @@ class Lesson final : public LessonTemplate
         SetColor(pf::vbWhite);
     }
 
-    void Explain(const QString &text)
-    {
-        wbWipe();
-        wbWordWrap(text);
-        LessonContinue();
-    }
-
     void RuleFromTheDefinition()
     {
         MonomialHeading(2, 1, 1.3f, 0.95f);
         ShowDerivativeDefinition();
         LessonContinue();
-        Explain(QStringLiteral("Next, we will let f(x)=ax^n^. Then f(x+") + kDeltaX +
-                QStringLiteral(")=a(x+") + kDeltaX + QStringLiteral(")^n^."));
+        LessonExplain(QStringLiteral("Next, we will let f(x)=ax^n^. Then f(x+") + kDeltaX +
+                      QStringLiteral(")=a(x+") + kDeltaX + QStringLiteral(")^n^."));
 
         // The second version: f replaced by ax^n.
         Anim2(3.2, 4, 36, 3, 2, 3.8, 75, 0);
@@ -388,7 +381,7 @@ class Lesson final : public LessonTemplate
         Locate(11.2, 10);
         WordWraps(expansion);
         LessonContinue();
-        Explain(QStringLiteral("Notice the terms \\rax^n^\\z and \\r-ax^n^\\z cancel."));
+        LessonExplain(QStringLiteral("Notice the terms \\rax^n^\\z and \\r-ax^n^\\z cancel."));
 
         // The fourth version: cancelled, factored and simplified.
         Anim(11, 4, 36, 3, 2, 4, 75, 0);
@@ -401,8 +394,8 @@ class Lesson final : public LessonTemplate
         kbPrints(QStringLiteral("    "));
         Anim2(15.2, 14, 17, 1, 3, 2, 100, 1);
         LessonContinue();
-        Explain(QStringLiteral("Let's factor out a ") + kDeltaX +
-                QStringLiteral(" term from the numerator."));
+        LessonExplain(QStringLiteral("Let's factor out a ") + kDeltaX +
+                      QStringLiteral(" term from the numerator."));
         const QString factored =
             kDeltaX + QStringLiteral("(anx^n-1^+...+a") + kDeltaX + QStringLiteral("^n-1^)");
         Locate(14.2, 10);
@@ -414,9 +407,9 @@ class Lesson final : public LessonTemplate
         Locate(15.2, 10);
         WordWrap(factored);
         LessonContinue();
-        Explain(QStringLiteral("Let's cancel the ") + kDeltaX +
-                QStringLiteral(" terms in the numerator and denominator, and simplify the "
-                               "expression."));
+        LessonExplain(QStringLiteral("Let's cancel the ") + kDeltaX +
+                      QStringLiteral(" terms in the numerator and denominator, and simplify the "
+                                     "expression."));
         kbDrawHorizLineWithColor(15.25f, 10, 11, 3, pf::vbCyan);
         kbDrawHorizLineWithColor(16.85f, 20.5f, 21.5f, 3, pf::vbCyan);
         LessonContinue();
@@ -430,10 +423,11 @@ class Lesson final : public LessonTemplate
         Anim2(15.2, 13, 21, 1, 2, 0.8, 100, 1);
         Anim2(16, 13, 21, 1, 3, 2.5, 100, 1);
         LessonContinue();
-        Explain(QStringLiteral("In the expression above, all the terms after the first contain ") +
-                kDeltaX + QStringLiteral(" or a power of ") + kDeltaX +
-                QStringLiteral(".  These terms will \\rapproach zero\\z as ") + kDeltaX +
-                QStringLiteral(" approaches zero."));
+        LessonExplain(
+            QStringLiteral("In the expression above, all the terms after the first contain ") +
+            kDeltaX + QStringLiteral(" or a power of ") + kDeltaX +
+            QStringLiteral(".  These terms will \\rapproach zero\\z as ") + kDeltaX +
+            QStringLiteral(" approaches zero."));
         wbWipe();
         wbWordWrap(QStringLiteral("So as ") + kDeltaX + QStringLiteral(" approaches zero,"));
         wbWordWrap(QStringLiteral("the value of the expression above"));
@@ -593,15 +587,16 @@ class Lesson final : public LessonTemplate
         float height = 5;
         wbPrepare(20, columns, height, pf::vbWhite, pf::vbBlack);
         wbShow();
-        Explain(QStringLiteral("If we use the general rule for the derivative of a monomial, we "
-                               "can find the derivative of y = 3x^2^."));
+        LessonExplain(
+            QStringLiteral("If we use the general rule for the derivative of a monomial, we "
+                           "can find the derivative of y = 3x^2^."));
         Locate(6, 10);
         WordWraps(QStringLiteral("y = 3x^2^      "));
         PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"));
         WordWrap(QStringLiteral(" = 6x"));
         LessonContinue();
-        Explain(QStringLiteral("Now let's make a table showing x, y, and dy/dx for different "
-                               "values of x."));
+        LessonExplain(QStringLiteral("Now let's make a table showing x, y, and dy/dx for different "
+                                     "values of x."));
 
         struct Band {
             float r1, c1, r2, c2;
@@ -618,7 +613,7 @@ class Lesson final : public LessonTemplate
         Locate(11.1, 23);
         kbPrint(QStringLiteral("dy/dx"));
         LessonContinue();
-        Explain(QStringLiteral("Now let's fill in the table with different values for x."));
+        LessonExplain(QStringLiteral("Now let's fill in the table with different values for x."));
 
         const QString hard = QString(QChar(255));
         const QString yIs = QStringLiteral("y") + hard + QStringLiteral("=") + hard +
@@ -635,22 +630,24 @@ class Lesson final : public LessonTemplate
             const QString x = QString::fromLatin1(t.x);
             const QString y = QString::fromLatin1(t.y);
             const QString slope = QString::fromLatin1(t.slope);
-            Explain(QString::fromLatin1(t.opening) + QStringLiteral("  Then, since ") + yIs + x +
-                    QStringLiteral(")^2^, or y = ") + y + QStringLiteral("."));
+            LessonExplain(QString::fromLatin1(t.opening) + QStringLiteral("  Then, since ") + yIs +
+                          x + QStringLiteral(")^2^, or y = ") + y + QStringLiteral("."));
             Locate(t.row, 12);
             kbPrint(x);
             Locate(t.row, 17.5);
             kbPrint(y);
             LessonContinue();
-            Explain(QStringLiteral("Next let's find dy/dx when x = ") + x +
-                    QStringLiteral(".  We know that dy/dx = 6x.  We can see that dy/dx = 6(") + x +
-                    QStringLiteral(") = ") + slope + QStringLiteral("."));
+            LessonExplain(
+                QStringLiteral("Next let's find dy/dx when x = ") + x +
+                QStringLiteral(".  We know that dy/dx = 6x.  We can see that dy/dx = 6(") + x +
+                QStringLiteral(") = ") + slope + QStringLiteral("."));
             Locate(t.row, 23.5);
             kbPrint(slope);
             LessonContinue();
         }
-        Explain(QStringLiteral("The goal of this exercise has been to show how we can use the "
-                               "derivative to find the slope of a function for any value of x."));
+        LessonExplain(
+            QStringLiteral("The goal of this exercise has been to show how we can use the "
+                           "derivative to find the slope of a function for any value of x."));
     }
 
     void TakeProblem(const Problem &drawn)

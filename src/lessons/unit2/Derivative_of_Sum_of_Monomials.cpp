@@ -131,11 +131,11 @@ class Lesson final : public LessonTemplate
         picGalleryImagePrepare(1, 28, 13.5f, 8, 1);
         picGalleryImageShow(1);
         LessonContinue();
-        Explain(QStringLiteral("We will let ~u~ stand for the monomial \\r") +
-                StatementTerm(p.coefU, p.expU) +
-                QStringLiteral("\\z.  And we will let ~v~ stand for the monomial \\r") +
-                StatementTerm(p.coefV, p.expV) + QStringLiteral("\\z."));
-        Explain(QStringLiteral("Let's use the general rule to find the derivative."));
+        LessonExplain(QStringLiteral("We will let ~u~ stand for the monomial \\r") +
+                      StatementTerm(p.coefU, p.expU) +
+                      QStringLiteral("\\z.  And we will let ~v~ stand for the monomial \\r") +
+                      StatementTerm(p.coefV, p.expV) + QStringLiteral("\\z."));
+        LessonExplain(QStringLiteral("Let's use the general rule to find the derivative."));
 
         // = du/dx + dv/dx beside the statement, then u and v carried into the numerators.
         Locate(8, 18);
@@ -146,8 +146,9 @@ class Lesson final : public LessonTemplate
         LessonContinue();
         CarryTermIntoNumerator(9, 13, 22);
         CarryTermIntoNumerator(13, 18, 31);
-        Explain(QStringLiteral("We can use the general rule learned in the previous lesson to "
-                               "find the derivative of each of the monomials."));
+        LessonExplain(
+            QStringLiteral("We can use the general rule learned in the previous lesson to "
+                           "find the derivative of each of the monomials."));
         wbWipe();
         ShowMonomialRuleInWiperBox();
         LessonContinue();
@@ -179,13 +180,6 @@ class Lesson final : public LessonTemplate
         picCommentBoxShow(1);
         PrintNiceHeading(1, QStringLiteral("The Derivative of y = u(x) + v(x)"), 0.95f, 1.4f,
                          QString(), -1, 0, 18, pf::vbBlack, pf::vbWhite, 0, 0);
-    }
-
-    void Explain(const QString &text)
-    {
-        wbWipe();
-        wbWordWrap(text);
-        LessonContinue();
     }
 
     void Cyan(double rp, double cp, const QString &text)
@@ -256,7 +250,7 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The minus sign distributed.
-        Explain(QStringLiteral("Now let's distribute the minus sign."));
+        LessonExplain(QStringLiteral("Now let's distribute the minus sign."));
         Anim(7, 4, 36, 3, 2, 4, 75, 0);
         LessonContinue();
         Anim2(11.2, 27, 10, 3, 3, 1, 100, 1);
@@ -265,8 +259,8 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The 2nd and 3rd terms swapped.
-        Explain(QStringLiteral("Next, let's switch the positions of the 2nd and 3rd terms.  "
-                               "Switching the terms will allow us to create two fractions."));
+        LessonExplain(QStringLiteral("Next, let's switch the positions of the 2nd and 3rd terms.  "
+                                     "Switching the terms will allow us to create two fractions."));
         Anim2(11.2, 17, 8, 1, 1, 1, 100, 1);
         Anim2(11.2, 25, 5, 1, 3, 8, 100, 1);
         Anim2(10.2, 17, 8, 1, 4, 5, 100, 1);
@@ -274,7 +268,7 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // Two fractions, each under a limit of its own.
-        Explain(QStringLiteral("Now let's re-write our expression as two limits."));
+        LessonExplain(QStringLiteral("Now let's re-write our expression as two limits."));
         Anim2(12.8, 23, 2, 1, 2, 1, 100, 0);
         Anim2(13.8, 23, 2, 1, 3, 8, 100, 1);
         Anim2(13.8, 15, 2, 1, 1, 1, 100, 1);
@@ -286,8 +280,9 @@ class Lesson final : public LessonTemplate
         Anim2(14, 5, 5, 2, 4, 18.5, 100, 1);
         Anim2(14, 23.5, 5, 2, 1, 2, 100, 1);
         LessonContinue();
-        Explain(QStringLiteral("Based on the definition of a derivative, we see that the two "
-                               "limits above can be replaced by du/dx and dv/dx respectively."));
+        LessonExplain(
+            QStringLiteral("Based on the definition of a derivative, we see that the two "
+                           "limits above can be replaced by du/dx and dv/dx respectively."));
         Locate(16.5, 12);
         PrintFraction(QStringLiteral("d(u+v)"), QStringLiteral("dx"), 0, 0, 0.2);
         kbPrints(QStringLiteral(" = "));

@@ -192,7 +192,7 @@ class Lesson final : public LessonTemplate
         float height = 4.5f;
         wbPrepare(20.5f, columns, height, pf::vbWhite, pf::vbBlack);
         wbShow();
-        Explain(QStringLiteral(
+        LessonExplain(QStringLiteral(
             "The first step in solving this problem is to write down what we are given."));
         if (work_.riverFence())
             RiverFenceSolution();
@@ -207,14 +207,6 @@ class Lesson final : public LessonTemplate
         WordWrap38(work_.statement);
         row = 6;
         col = 2;
-    }
-
-    // The explanation in the wiper box, and the wait for CONTINUE.
-    void Explain(const QString &s)
-    {
-        wbWipe();
-        wbWordWrap(s);
-        LessonContinue();
     }
 
     void Print(double r, double c, const QString &s)
@@ -253,9 +245,10 @@ class Lesson final : public LessonTemplate
 
     void ExplainTheMethod()
     {
-        Explain(QStringLiteral("In the last lesson we learned that a maximum or minimum point ") +
-                QStringLiteral("of a function is where its derivative (slope) is zero.  ") +
-                QStringLiteral("We use that method here."));
+        LessonExplain(
+            QStringLiteral("In the last lesson we learned that a maximum or minimum point ") +
+            QStringLiteral("of a function is where its derivative (slope) is zero.  ") +
+            QStringLiteral("We use that method here."));
     }
 
     void FenceAreaSolution();
@@ -269,9 +262,10 @@ void Lesson::FenceAreaSolution()
     const FenceWork &w = work_;
     const QString F = NumStr(w.F), half = NumStr(w.F / 2), quarter = NumStr(w.F / 4);
     const QString area = NumStr(w.A);
-    Explain(QStringLiteral("We are given that ") + w.pronoun + QStringLiteral(" has a total of ") +
-            F + QStringLiteral(" feet of fence.  This means that the perimeter is equal to ") + F +
-            QStringLiteral(". In a rectangle the perimeter is 2y+2x."));
+    LessonExplain(QStringLiteral("We are given that ") + w.pronoun +
+                  QStringLiteral(" has a total of ") + F +
+                  QStringLiteral(" feet of fence.  This means that the perimeter is equal to ") +
+                  F + QStringLiteral(". In a rectangle the perimeter is 2y+2x."));
 
     // The field.
     Print(12.4, 32.5, QStringLiteral("y"));
@@ -281,7 +275,7 @@ void Lesson::FenceAreaSolution()
 
     Print(10, 2, QStringLiteral("2y + 2x = ") + F);
     LessonContinue();
-    Explain(QStringLiteral("Let's simplify the equation by dividing both sides by 2."));
+    LessonExplain(QStringLiteral("Let's simplify the equation by dividing both sides by 2."));
 
     // Both sides over 2, then x + y and F/2 in their place.
     LessonMoveFine(
@@ -304,24 +298,26 @@ void Lesson::FenceAreaSolution()
     Move(10, 9, 5, kit::Left, 1);
     LessonContinue();
 
-    Explain(QStringLiteral("Since we are trying to maximize the enclosed area, let's write down "
-                           "the equation for area.  In a rectangle area is equal to x") +
-            kDot + QStringLiteral("y."));
+    LessonExplain(
+        QStringLiteral("Since we are trying to maximize the enclosed area, let's write down "
+                       "the equation for area.  In a rectangle area is equal to x") +
+        kDot + QStringLiteral("y."));
     Print(14, 3, QStringLiteral("A = x") + kDot + QStringLiteral("y"));
     LessonContinue();
-    Explain(QStringLiteral("We have to re-write the equation that we are maximizing so that it "
-                           "contains only one variable. Let's substitute the value of y."));
+    LessonExplain(
+        QStringLiteral("We have to re-write the equation that we are maximizing so that it "
+                       "contains only one variable. Let's substitute the value of y."));
 
     const QString e1 = WithHardBlanks(QStringLiteral("x + y = ") + half);
     const QString e2 = WithHardBlanks(QStringLiteral("y = ") + half + QStringLiteral(" - x"));
     const QString e3 = half + QStringLiteral("x - x^2^ ");
-    Explain(QStringLiteral("Notice that we can re-write \\r") + e1 + QStringLiteral("\\z as \\r") +
-            e2 + QStringLiteral("\\z."));
+    LessonExplain(QStringLiteral("Notice that we can re-write \\r") + e1 +
+                  QStringLiteral("\\z as \\r") + e2 + QStringLiteral("\\z."));
     LessonLocate(12, 2);
     WordWrap(e2);
     LessonContinue();
-    Explain(QStringLiteral("In the equation for area, let's replace ~y~ with ~") + e2.mid(4) +
-            QStringLiteral("~."));
+    LessonExplain(QStringLiteral("In the equation for area, let's replace ~y~ with ~") + e2.mid(4) +
+                  QStringLiteral("~."));
 
     // A = x(F/2 - x).
     Move(12, 6, 7, kit::Down, 1, 0);
@@ -332,7 +328,8 @@ void Lesson::FenceAreaSolution()
     ClearBracketTip(13, 9);
     ClearBracketTip(13, 17);
     LessonContinue();
-    Explain(QStringLiteral("Let's simplify the expression on the right side of the equals sign."));
+    LessonExplain(
+        QStringLiteral("Let's simplify the expression on the right side of the equals sign."));
     Bracket(15, 7, 11, 2);
     LessonLocate(16, 8);
     WordWrap(e3);
@@ -342,8 +339,9 @@ void Lesson::FenceAreaSolution()
     LessonContinue();
 
     ExplainTheMethod();
-    Explain(QStringLiteral("Area (A) is a function of x.  So let's take the derivative of A with "
-                           "respect to x and set it equal to zero."));
+    LessonExplain(
+        QStringLiteral("Area (A) is a function of x.  So let's take the derivative of A with "
+                       "respect to x and set it equal to zero."));
     Print(16, 3, QStringLiteral("dA/dx = ") + half + QStringLiteral(" - 2x"));
     LessonContinue();
     Print(17, 3, half + QStringLiteral(" - 2x = 0"));
@@ -381,10 +379,10 @@ void Lesson::RiverFenceSolution()
     const double Ls = sumText.size();
     const double k = 10 + L2, y1 = 10 + L2 + Lc, y2 = 14 + L2 + Lc + Lp;
 
-    Explain(QStringLiteral("We are given that ") + w.pronoun +
-            QStringLiteral(" wants to enclose ") + area +
-            QStringLiteral(" square feet of land.  This means that the area is equal to ") + area +
-            QStringLiteral(". In a rectangle the area is x") + kDot + QStringLiteral("y."));
+    LessonExplain(
+        QStringLiteral("We are given that ") + w.pronoun + QStringLiteral(" wants to enclose ") +
+        area + QStringLiteral(" square feet of land.  This means that the area is equal to ") +
+        area + QStringLiteral(". In a rectangle the area is x") + kDot + QStringLiteral("y."));
 
     // The field, with the river along its right side.
     Print(12.7, 32.5, QStringLiteral("y"));
@@ -396,10 +394,10 @@ void Lesson::RiverFenceSolution()
 
     Print(10, 2, QStringLiteral("x") + kDot + QStringLiteral("y = ") + area);
     LessonContinue();
-    Explain(QStringLiteral("Since we are trying to minimize the cost, let's write down the "
-                           "expression for cost. Fence costs $") +
-            FormatDollars(w.c) + QStringLiteral("/ft along x and y and costs $") +
-            FormatDollars(w.p) + QStringLiteral("/ft along z."));
+    LessonExplain(QStringLiteral("Since we are trying to minimize the cost, let's write down the "
+                                 "expression for cost. Fence costs $") +
+                  FormatDollars(w.c) + QStringLiteral("/ft along x and y and costs $") +
+                  FormatDollars(w.p) + QStringLiteral("/ft along z."));
 
     const QString cost = QStringLiteral("C = 2") + kDot + cText + QStringLiteral("x + ") + cText +
                          QStringLiteral("y + ") + pText + QStringLiteral("z");
@@ -412,8 +410,8 @@ void Lesson::RiverFenceSolution()
     LessonContinue();
 
     // 2c in place of 2 times c.
-    Explain(QStringLiteral("We can simplify 2") + kDot + cText + QStringLiteral(" as ") + c2Text +
-            QStringLiteral("."));
+    LessonExplain(QStringLiteral("We can simplify 2") + kDot + cText + QStringLiteral(" as ") +
+                  c2Text + QStringLiteral("."));
     const double shift = pf::Int((Lc + 2 - L2) / 2);
     DrawTermBrace(15, 6, Lc + 2);
     Print(16, 6 + shift, c2Text);
@@ -424,15 +422,16 @@ void Lesson::RiverFenceSolution()
     LessonContinue();
 
     // z is y.
-    Explain(QStringLiteral("Notice that the length z is equal to the length y.  Thus, we can "
-                           "replace the z with a y."));
+    LessonExplain(QStringLiteral("Notice that the length z is equal to the length y.  Thus, we can "
+                                 "replace the z with a y."));
     Print(15, y2, QStringLiteral("y"));
     LessonContinue();
     Move(15, y2, 1, kit::Up, 1, 1, 1, 150);
     LessonContinue();
 
     // y factored out: (c + p)y, then the sum as one number.
-    Explain(QStringLiteral("Let's simplify the expression on the right side of the equals sign."));
+    LessonExplain(
+        QStringLiteral("Let's simplify the expression on the right side of the equals sign."));
     Move(14, y1, 1, kit::Down, 1);
     Move(15, y1, 1, kit::Right, y2 - y1);
     Move(15, y2, 1, kit::Up, 1);
@@ -452,17 +451,18 @@ void Lesson::RiverFenceSolution()
     ClearBracketTip(14, y2);
     LessonContinue();
 
-    Explain(QStringLiteral("Let's re-write the expression on the right side of the equation so it "
-                           "contains only one variable."));
+    LessonExplain(
+        QStringLiteral("Let's re-write the expression on the right side of the equation so it "
+                       "contains only one variable."));
     const QString e1 = WithHardBlanks(QStringLiteral("x") + kDot + QStringLiteral("y = ") + area);
     const QString e2 = WithHardBlanks(QStringLiteral("x = ") + area + QStringLiteral("/y"));
-    Explain(QStringLiteral("Notice that we can re-write \\r") + e1 + QStringLiteral("\\z as \\r") +
-            e2 + QStringLiteral("\\z."));
+    LessonExplain(QStringLiteral("Notice that we can re-write \\r") + e1 +
+                  QStringLiteral("\\z as \\r") + e2 + QStringLiteral("\\z."));
     LessonLocate(12, 4);
     WordWrap(e2);
     LessonContinue();
-    Explain(QStringLiteral("In the equation for cost, let's replace ~x~ with ~") + e2.mid(4) +
-            QStringLiteral("~."));
+    LessonExplain(QStringLiteral("In the equation for cost, let's replace ~x~ with ~") + e2.mid(4) +
+                  QStringLiteral("~."));
 
     // x = A/y put into the cost.
     Move(12, 8, LA + 2, kit::Down, 1, 0);
@@ -477,22 +477,23 @@ void Lesson::RiverFenceSolution()
     LessonContinue();
 
     ExplainTheMethod();
-    Explain(QStringLiteral("Cost (C) is a function of y.  So let's take the derivative of C with "
-                           "respect to y and set it equal to zero."));
-    Explain(QStringLiteral("Remember that the derivative of 1/y is -1/y^2^."));
+    LessonExplain(
+        QStringLiteral("Cost (C) is a function of y.  So let's take the derivative of C with "
+                       "respect to y and set it equal to zero."));
+    LessonExplain(QStringLiteral("Remember that the derivative of 1/y is -1/y^2^."));
     LessonLocate(15.5, 2);
     WordWrap(QStringLiteral("dC/dy = -") + NumStr(2 * w.c * w.A) + QStringLiteral("/y^2^ + ") +
              sumText + QStringLiteral(" = 0"));
     LessonContinue();
-    Explain(QStringLiteral("Let's solve for y^2^ in the expression above."));
+    LessonExplain(QStringLiteral("Let's solve for y^2^ in the expression above."));
     LessonLocate(17, 2);
     WordWrap(QStringLiteral("y^2^ = ") + NumStr(pf::Int(2 * w.c * w.A / (w.p + w.c) + 0.5)));
     LessonContinue();
 
     const QString y = NumStr(w.RiverAnswer());
-    Explain(QStringLiteral("Taking the square root of y^2^ above, we get ") + kPlusMinus + y +
-            QStringLiteral(".  However, the distance y cannot be negative so y must be ") + y +
-            QStringLiteral("."));
+    LessonExplain(QStringLiteral("Taking the square root of y^2^ above, we get ") + kPlusMinus + y +
+                  QStringLiteral(".  However, the distance y cannot be negative so y must be ") +
+                  y + QStringLiteral("."));
     Print(18.5, 2, QStringLiteral("y = ") + y);
     LessonContinue();
     wbWipe();

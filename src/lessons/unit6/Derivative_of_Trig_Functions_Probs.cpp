@@ -156,8 +156,8 @@ class Lesson final : public LessonTemplate
         float height = 4.5f;
         wbPrepare(20.5f, columns, height, pf::vbWhite, pf::vbBlack);
         wbShow();
-        Explain(QStringLiteral("To differentiate this function, let's use the rules of "
-                               "differentiation that we have learned."));
+        LessonExplain(QStringLiteral("To differentiate this function, let's use the rules of "
+                                     "differentiation that we have learned."));
 
         // d/dx of the expression, in brackets, on row 8.
         Anim2(5, 18, 11, 1, 2, 3, 75, 0);
@@ -173,8 +173,8 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The constant out to the front.
-        Explain(QStringLiteral("When we differentiate we can bring the constant out to the "
-                               "front."));
+        LessonExplain(QStringLiteral("When we differentiate we can bring the constant out to the "
+                                     "front."));
         Anim2(8, 9, 1, 1, 2, 2, 100, 1);
         Anim2(10, 9, 1, 1, 3, 4, 100, 1);
         Anim2(7, 6, 3, 3, 4, 1, 100, 1);
@@ -184,8 +184,8 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The rule for f u, beside a copy of the bracketed function.
-        Explain(QStringLiteral("Recall the general rule for differentiating ") + w.f +
-                QStringLiteral(" u."));
+        LessonExplain(QStringLiteral("Recall the general rule for differentiating ") + w.f +
+                      QStringLiteral(" u."));
         Anim2(7, 3, 15, 3, 2, 4, 75, 0);
         Anim2(11, 7, 15, 3, 2, 4, 75, 0);
         Locate(16, 19);
@@ -199,8 +199,8 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // u replaced by the inner function in both places.
-        Explain(Carets(QStringLiteral("Now let's replace ~u~ in our expression with ") + w.u +
-                       QStringLiteral(".")));
+        LessonExplain(Carets(QStringLiteral("Now let's replace ~u~ in our expression with ") + w.u +
+                             QStringLiteral(".")));
         Move(16, 14, L, 1, kit::Up, 2, 0);
         Move(14, 14, L, 1, kit::Right, 12, 0);
         Move(15, 26, 16 - L, 3, kit::Right, L - 1, 0);
@@ -216,7 +216,7 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         if (w.k == 1) {
-            Explain(QStringLiteral("Let's bring the minus out to the front."));
+            LessonExplain(QStringLiteral("Let's bring the minus out to the front."));
             Anim2(12, 7, 1, 1, 2, 1, 100, 1);
             Anim2(13, 7, 1, 1, 3, 2, 100, 1);
             Anim2(12, 5, 2, 1, 4, 1, 100, 1);
@@ -228,9 +228,9 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // The inner derivative by the power rule.
-        Explain(Carets(QStringLiteral("Now we have to differentiate ") + w.u +
-                       QStringLiteral(", which is in the form ax^n^.  Recall that: "
-                                      "d(ax^n^)/dx = anx^n-1^.")));
+        LessonExplain(Carets(QStringLiteral("Now we have to differentiate ") + w.u +
+                             QStringLiteral(", which is in the form ax^n^.  Recall that: "
+                                            "d(ax^n^)/dx = anx^n-1^.")));
         Bracket(18, 13 + L, L + 4, 3);
         Locate(19, 13 + L);
         WordWrap(Carets(NumStr(w.p) + kit::kTimesDot + NumStr(w.b) +
@@ -243,7 +243,7 @@ class Lesson final : public LessonTemplate
         kbPrints(kit::kTimesDot);
         LessonContinue();
 
-        Explain(QStringLiteral("Multiplying all the factors we arrive at our final answer."));
+        LessonExplain(QStringLiteral("Multiplying all the factors we arrive at our final answer."));
         Locate(18, 3.5);
         kbPrints(QStringLiteral("="));
         TabRight(0.5);
@@ -260,14 +260,6 @@ class Lesson final : public LessonTemplate
         PrintFraction(QStringLiteral("dy"), QStringLiteral("dx"), 0, 0, 0.2);
         kbPrints(QStringLiteral(" when y = "));
         WordWrap(Carets(work_.Expression()));
-    }
-
-    // A new explanation in the wiper box, then a wait.
-    void Explain(const QString &s)
-    {
-        wbWipe();
-        wbWordWrap(s);
-        LessonContinue();
     }
 
     // A move of the working at the solution's pace.

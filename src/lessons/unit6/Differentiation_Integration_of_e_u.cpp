@@ -115,8 +115,8 @@ class Lesson final : public LessonTemplate
         float height = 4.5f;
         wbPrepare(15, columns2, height, kRuleBoxColour, pf::vbBlack);
         wbShow();
-        wbPrintNiceHeading(QStringLiteral("Integral of e^u^"), 1, 6.5f, QStringLiteral("Arial"),
-                           -1, 0, 16, pf::vbBlue, pf::vbBlue, 0, 0);
+        wbPrintNiceHeading(QStringLiteral("Integral of e^u^"), 1, 6.5f, QStringLiteral("Arial"), -1,
+                           0, 16, pf::vbBlue, pf::vbBlue, 0, 0);
         wbkbIntegralSign(3, 3, 1.6);
         wbLocate(2.9, 4);
         wbWordWraps(QStringLiteral("e^u^du = e^u^ + C"));
@@ -171,9 +171,9 @@ class Lesson final : public LessonTemplate
         wbShow();
 
         // The general rule on row 18.
-        Explain(QStringLiteral("To differentiate the expression above, let's use the general "
-                               "rule, shown above."),
-                false);
+        LessonExplain(QStringLiteral("To differentiate the expression above, let's use the general "
+                                     "rule, shown above."),
+                      false);
         Locate(18, 5);
         PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
         Locate(18, 8);
@@ -199,13 +199,13 @@ class Lesson final : public LessonTemplate
         Anim(11, 6, L + 9, 3, 3, L, 100, 0);
         LessonContinue();
 
-        Explain(QStringLiteral("Now let's bring up the right side of the general rule."));
+        LessonExplain(QStringLiteral("Now let's bring up the right side of the general rule."));
         Anim(17, 11, 29, 3, 1, 6, 100, 0);
         LessonContinue();
 
         // u replaced by the exponent in both places.
-        Explain(QStringLiteral("Now let's substitute ~") + Carets(p_.exponent) +
-                QStringLiteral("~ for ~u~."));
+        LessonExplain(QStringLiteral("Now let's substitute ~") + Carets(p_.exponent) +
+                      QStringLiteral("~ for ~u~."));
         Anim(11, 10 - L, L, 1, 1, 1, 100, 0);
         Anim(10, 10 - L, L, 1, 4, 5 + L, 100, 0);
         Anim(11, 15, 27 - L, 3, 4, L - 1, 100, 0);
@@ -217,8 +217,8 @@ class Lesson final : public LessonTemplate
 
         // du/dx under d/dx [u], then in its place.
         QString S = p_.innerDerivative.isEmpty() ? QStringLiteral("1") : p_.innerDerivative;
-        Explain(QStringLiteral("Now let's differentiate ") + Carets(p_.exponent) +
-                QStringLiteral(" to get ") + S + QStringLiteral("."));
+        LessonExplain(QStringLiteral("Now let's differentiate ") + Carets(p_.exponent) +
+                      QStringLiteral(" to get ") + S + QStringLiteral("."));
         const int lenS = int(S.size());
         const int blanks = int(std::nearbyint((L + 3 - lenS) / 2.0));
         Bracket(14, L + 16, L + 4, 2);
@@ -243,7 +243,7 @@ class Lesson final : public LessonTemplate
         const float endColumn = gCurCol;
         LessonContinue();
 
-        Explain(QStringLiteral("This is our final answer."), false);
+        LessonExplain(QStringLiteral("This is our final answer."), false);
         kbDrawBox(11.1f, c2 + 1.3f, 12.5f, endColumn, pf::vbCyan, 3);
         LessonContinue();
     }
@@ -265,15 +265,6 @@ class Lesson final : public LessonTemplate
         WordWrap(Carets(p_.exponent));
         Locate(8, L + 12);
         kbPrint(QStringLiteral("= ?"));
-    }
-
-    // A new sentence in the wiper box, then (unless told not to) a wait.
-    void Explain(const QString &s, bool wait = true)
-    {
-        wbWipe();
-        wbWordWrap(s);
-        if (wait)
-            LessonContinue();
     }
 
     Problem p_;

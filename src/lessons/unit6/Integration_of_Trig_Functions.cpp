@@ -83,9 +83,8 @@ Problem Draw()
         p.E = p.M;
     }
     const QString first = NumStr(p.E) + second;
-    const QString function = p.kind == 0
-                                 ? Name(11 - p.pick) + QStringLiteral(" x") + Raised(p.M)
-                                 : Name(10) + Raised(p.M - 1) + p.inner;
+    const QString function = p.kind == 0 ? Name(11 - p.pick) + QStringLiteral(" x") + Raised(p.M)
+                                         : Name(10) + Raised(p.M - 1) + p.inner;
     p.integrand = first + QStringLiteral(" ") + function;
     p.firstWidth = int(first.size());
     p.functionWidth = int(p.inner.size()) + 5 - (p.kind == 1 ? 1 : 0);
@@ -190,26 +189,28 @@ class Lesson final : public LessonTemplate
         float height = 4.9f;
         wbPrepare(20.2f, columns, height, pf::vbWhite, pf::vbBlack);
         wbShow();
-        Explain(QStringLiteral("Let's use the methods of integration we have learned to find the "
-                               "answer to the problem above."));
+        LessonExplain(
+            QStringLiteral("Let's use the methods of integration we have learned to find the "
+                           "answer to the problem above."));
 
         // The rule, under the problem.
         if (p_.kind == 0) {
             const QString name = F == 1 ? QStringLiteral("sine") : QStringLiteral("cosine");
-            Explain(QStringLiteral("Looking at the integral, we see that it follows the pattern of "
-                                   "our general integration rule for ") +
-                    name + QStringLiteral("."));
-            Explain(QStringLiteral("We've already learned the integration rule for ") + name +
-                        QStringLiteral(".  It is shown above."),
-                    false);
+            LessonExplain(
+                QStringLiteral("Looking at the integral, we see that it follows the pattern of "
+                               "our general integration rule for ") +
+                name + QStringLiteral("."));
+            LessonExplain(QStringLiteral("We've already learned the integration rule for ") + name +
+                              QStringLiteral(".  It is shown above."),
+                          false);
             kbIntegralSign(17, 5, 1);
             Locate(17, 6);
             kbPrint(Name(11 - F) + QStringLiteral(" u du = ") +
                     (F == 1 ? QStringLiteral("-") : QString()) + Name(10 + F) +
                     QStringLiteral(" u  + C"));
         } else {
-            Explain(QStringLiteral("We've already learned the integration rule shown above."),
-                    false);
+            LessonExplain(QStringLiteral("We've already learned the integration rule shown above."),
+                          false);
             kbIntegralSign(17, 4, 1);
             Locate(17, 5);
             WordWraps(Carets(QStringLiteral("u") + kRaisedN + QStringLiteral(" du = ")));
@@ -220,13 +221,14 @@ class Lesson final : public LessonTemplate
         LessonContinue();
 
         // A copy of the problem line three rows lower.
-        Explain(QStringLiteral("Let's see how we can put the integrand in this problem into the "
-                               "general form above."));
+        LessonExplain(
+            QStringLiteral("Let's see how we can put the integrand in this problem into the "
+                           "general form above."));
         Anim2(6, 1, 40, 3, 2, 3, 100, 0);
         LessonContinue();
 
         // The two factors of the copy change places, with a dot between them.
-        Explain(QStringLiteral("Let's rearrange the terms of the integrand."));
+        LessonExplain(QStringLiteral("Let's rearrange the terms of the integrand."));
         Anim(10, 6, w1, 1, 2, 1, 100, 1);
         Anim(10, w1 + 7, w2, 1, 3, w1 + 1, 100, 1);
         Anim(11, 6, w1, 1, 4, w2 + 1, 100, 1);
@@ -243,7 +245,8 @@ class Lesson final : public LessonTemplate
         else
             WordWrap(Carets(Blanks(w1 - 2) + QStringLiteral("u") + kRaisedN));
         LessonContinue();
-        Explain(QStringLiteral("Notice how we have the integrand in the desired form."), false);
+        LessonExplain(QStringLiteral("Notice how we have the integrand in the desired form."),
+                      false);
         BracketUnder(11, w2 + 7, w1 + 3);
         Locate(12, w2 + 7);
         kbPrint(Blanks(w1 + 1) + QStringLiteral("du"));
@@ -251,13 +254,13 @@ class Lesson final : public LessonTemplate
 
         if (p_.kind == 0) {
             // The rule's right side goes to the "?", then x^M onto its u.
-            Explain(QStringLiteral("Now we can bring up the right side of the equation to "
-                                   "complete our answer."));
+            LessonExplain(QStringLiteral("Now we can bring up the right side of the equation to "
+                                         "complete our answer."));
             Anim(17, 17, 11, 1, 1, 1, 100, 0);
             Anim(16, 17, 11, 1, 4, w1 + w2 - 4, 100, 0);
             Anim(16, w1 + w2 + 13, 11, 1, 1, 6, 100, 1);
             LessonContinue();
-            Explain(QStringLiteral("Now let's substitute in for ~u~."));
+            LessonExplain(QStringLiteral("Now let's substitute in for ~u~."));
             Anim(10, 10, 2, 1, 1, 1, 100, 0);
             Anim(9, 10, 2, 1, 4, w1 + w2 + 7 + F, 100, 0);
             Anim(9, w1 + w2 + 17 + F, 2, 1, 2, 1, 100, 1);
@@ -275,12 +278,12 @@ class Lesson final : public LessonTemplate
             WipeAndEraseWithLine(QStringLiteral("D"), 15, 4, 100);
             Locate(16, 4);
             kbPrints(QStringLiteral("= "));
-            PrintFraction(Carets(QStringLiteral("sin") + Raised(p_.M) + p_.inner), NumStr(p_.M),
-                          0, 0, 0.2);
+            PrintFraction(Carets(QStringLiteral("sin") + Raised(p_.M) + p_.inner), NumStr(p_.M), 0,
+                          0, 0.2);
             kbPrint(QStringLiteral(" + C"));
             LessonContinue();
         }
-        Explain(QStringLiteral("This is our final answer."));
+        LessonExplain(QStringLiteral("This is our final answer."));
     }
 
   private:
@@ -297,15 +300,6 @@ class Lesson final : public LessonTemplate
     static void BracketUnder(float row, float column, float width)
     {
         Bracket(row + 0.1f, column, width, 2);
-    }
-
-    // A new sentence in the wiper box, then (unless told not to) a wait.
-    void Explain(const QString &s, bool wait = true)
-    {
-        wbWipe();
-        wbWordWrap(s);
-        if (wait)
-            LessonContinue();
     }
 
     Problem p_;
