@@ -354,6 +354,25 @@ void LessonRunTest::ExpectUnitTestReviewAndExplanationRebuildTheProblem(
     }
 }
 
+void LessonRunTest::ExpectUnitTestRowsRebuildTheirProblem(
+    const std::function<void()> &runLesson, const QString &title,
+    const std::function<QString(const QString &)> &statement,
+    const std::function<void(const Pass &)> &afterProblem)
+{
+    for (int seed : {7, 1234, 32000}) {
+        SCOPED_TRACE(seed);
+        const Pass problem = RunUnitTestPass(runLesson, title, seed);
+        EXPECT_EQ(gChapterTestProbNum, 2); // answered: the test moved on
+        if (afterProblem)
+            afterProblem(problem);
+        EXPECT_EQ(RunUnitTestReview(runLesson, title, seed),
+                  problem.window + '\n' + problem.boxes.join('|'));
+        const Pass explanation = RunUnitTestPass(runLesson, title, seed, UnitTestMode::Explanation);
+        ASSERT_FALSE(explanation.waits.isEmpty());
+        EXPECT_EQ(statement(explanation.waits[0]), statement(problem.window));
+    }
+}
+
 QString LessonRunTest::WindowText() const
 {
     return transcript.text(*frmPR->pnlLesson);

@@ -102,6 +102,13 @@ class LessonRunTest : public ::testing::Test
     // asked, unscored) and its explanation (the same statement) rebuilt from the seed.
     void ExpectUnitTestReviewAndExplanationRebuildTheProblem(const std::function<void()> &runLesson,
                                                              const QString &title);
+    // The same three seeds where the lesson's statement is read its own way: the review shows the
+    // window and boxes as asked, and the explanation's first wait the statement that `statement`
+    // reads from a window's text. `afterProblem` adds the caller's checks of each problem pass.
+    void ExpectUnitTestRowsRebuildTheirProblem(
+        const std::function<void()> &runLesson, const QString &title,
+        const std::function<QString(const QString &)> &statement,
+        const std::function<void(const Pass &)> &afterProblem = {});
 
     QString WindowText() const;
     QStringList BoxTexts() const;

@@ -76,19 +76,11 @@ TEST_P(Unit6FlowsTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanati
 TEST_P(Unit6FlowsTest, UnitTestProblemReviewAndExplanationRebuildTheProblemOfTheSeed)
 {
     const LessonCase &lesson = GetParam();
-    for (int seed : {7, 1234, 32000}) {
-        SCOPED_TRACE(seed);
-        const Pass problem = RunUnitTestPass(lesson.run, lesson.title, seed);
-        EXPECT_EQ(gChapterTestProbNum, 2); // answered: the test moved on
-        ASSERT_FALSE(problem.correct.isEmpty());
-        EXPECT_EQ(gChapterTestProbs(1, 4), QStringLiteral("A"));
-        EXPECT_EQ(RunUnitTestReview(lesson.run, lesson.title, seed),
-                  problem.window + '\n' + problem.boxes.join('|'));
-        const Pass explanation =
-            RunUnitTestPass(lesson.run, lesson.title, seed, UnitTestMode::Explanation);
-        ASSERT_FALSE(explanation.waits.isEmpty());
-        EXPECT_EQ(Statement(explanation.waits[0]), Statement(problem.window));
-    }
+    ExpectUnitTestRowsRebuildTheirProblem(
+        lesson.run, lesson.title, Statement, [](const Pass &problem) {
+            ASSERT_FALSE(problem.correct.isEmpty());
+            EXPECT_EQ(gChapterTestProbs(1, 4), QStringLiteral("A"));
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,8 +8,8 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
-#include "limit_lesson_seeds.h"
 #include "lessons/unit7/L_Hospitals_Rule.h"
+#include "limit_lesson_seeds.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
@@ -100,7 +100,8 @@ TEST(LHospitalProblems, EverySeedPosesAZeroOverZeroQuotientWithItsLimitAsTheRigh
         for (int k = 1; k <= 5; ++k) {
             texts.insert(p.choice[size_t(k)]);
             const std::optional<double> value = ValueOf(p.choice[size_t(k)]);
-            EXPECT_EQ(value == key, k == p.correct) << k << " " << p.choice[size_t(k)].toStdString();
+            EXPECT_EQ(value == key, k == p.correct)
+                << k << " " << p.choice[size_t(k)].toStdString();
         }
         EXPECT_EQ(texts.size(), 5);
         EXPECT_NE(p.choice[4], p.choice[size_t(p.correct)]); // -1/2 is never the limit
@@ -180,12 +181,14 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         // Row 14 at the end as the transcript reads it: each limit line printed from the previous
         // "?" takes the place of that line's " = ?" (the picture shows the equal signs).
         QString chain;
-        int again;     // explanations of a second application
+        int again; // explanations of a second application
     };
     const std::vector<Kind> kinds{
         {"sin_over_x", 2, 3, QStringLiteral("lim (sin x)/(x) lim (cos x)/(1) 1"), 0},
-        {"two_steps_half", 6, 7, QStringLiteral("lim (e^(x)-x-1)/(x^(2)) lim (e^(x)-1)/(2x) lim (e^(x))/(2) (1)/(2)"), 1},
-        {"two_steps_two", 7, 6, QStringLiteral("lim (x^(2))/(e^(x)-x-1) lim (2x)/(e^(x)-1) lim (2)/(e^(x)) 2"), 1},
+        {"two_steps_half", 6, 7,
+         QStringLiteral("lim (e^(x)-x-1)/(x^(2)) lim (e^(x)-1)/(2x) lim (e^(x))/(2) (1)/(2)"), 1},
+        {"two_steps_two", 7, 6,
+         QStringLiteral("lim (x^(2))/(e^(x)-x-1) lim (2x)/(e^(x)-1) lim (2)/(e^(x)) 2"), 1},
         {"infinity", 3, 6, QStringLiteral("lim (x)/(e^(x)-x-1) lim (1)/(e^(x)-1) Infinity"), 0},
         {"zero", 6, 3, QStringLiteral("lim (e^(x)-x-1)/(x) lim (e^(x)-1)/(1) 0"), 0},
         {"minus_one", 13, 12, QStringLiteral("lim (1-x)/(ln x) lim (^(-)1)/(1/x) -1"), 0},
@@ -196,7 +199,8 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         ASSERT_LT(seed, 32767);
         int again = 0;
         atEachWait = [&] {
-            again += transcript.text(*frmPR->picWiperBox).startsWith(QStringLiteral("We must apply L'Hospital's rule again"));
+            again += transcript.text(*frmPR->picWiperBox)
+                         .startsWith(QStringLiteral("We must apply L'Hospital's rule again"));
         };
         const Pass pass = RunUnitTestPass(H::RunLesson, H::kTitle, seed, UnitTestMode::Explanation);
         atEachWait = {};
@@ -244,25 +248,15 @@ TEST_F(LHospitalTest, LessonTestScoresFiveProblemsAndReviewsOneWithItsExplanatio
     ASSERT_EQ(run.problems.size(), 5);
     EXPECT_EQ(run.review.section('\n', 1), run.problems[2].section('\n', 1));
     EXPECT_TRUE(run.explanation.startsWith(QStringLiteral("Explanation: Lesson Test Problem 3")));
-    EXPECT_EQ(Flat(run.explanation.section('\n', 1, 4)),
-              Flat(run.problems[2].section('\n', 1, 4)));
+    EXPECT_EQ(Flat(run.explanation.section('\n', 1, 4)), Flat(run.problems[2].section('\n', 1, 4)));
 }
 
 TEST_F(LHospitalTest, UnitTestReviewAndExplanationRebuildTheProblemOfTheSeed)
 {
-    for (int seed : {7, 1234, 32000}) {
-        SCOPED_TRACE(seed);
-        const Pass problem = RunUnitTestPass(H::RunLesson, H::kTitle, seed);
-        EXPECT_EQ(gChapterTestProbNum, 2);
-        EXPECT_EQ(gChapterTestProbs(1, 4), QStringLiteral("A"));
-        const QString review = RunUnitTestReview(H::RunLesson, H::kTitle, seed);
-        EXPECT_EQ(review, problem.window + '\n' + problem.boxes.join('|'));
-        const Pass explanation =
-            RunUnitTestPass(H::RunLesson, H::kTitle, seed, UnitTestMode::Explanation);
-        ASSERT_FALSE(explanation.waits.isEmpty());
-        EXPECT_EQ(Flat(explanation.waits[0].section('\n', 1, 4)),
-                  Flat(problem.window.section('\n', 1, 4)));
-    }
+    ExpectUnitTestRowsRebuildTheirProblem(
+        H::RunLesson, H::kTitle,
+        [](const QString &window) { return Flat(window.section('\n', 1, 4)); },
+        [](const Pass &) { EXPECT_EQ(gChapterTestProbs(1, 4), QStringLiteral("A")); });
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
-#include "limit_lesson_seeds.h"
 #include "lessons/unit7/Convergence_Divergence_of_Sequences.h"
+#include "limit_lesson_seeds.h"
 #include "support/menu_fixture.h"
 
 #include <QSet>
@@ -52,14 +52,14 @@ std::optional<double> Limit(const Growth &f, const Growth &g)
     return f.leading / g.leading;
 }
 
-const std::array<QString, 6> kChoices{QString(),        QStringLiteral("1/2"),
-                                      QStringLiteral("-1/2"), QStringLiteral("1"),
-                                      QStringLiteral("0"), QStringLiteral("Expression does not converge")};
+const std::array<QString, 6> kChoices{
+    QString(),           QStringLiteral("1/2"), QStringLiteral("-1/2"),
+    QStringLiteral("1"), QStringLiteral("0"),   QStringLiteral("Expression does not converge")};
 
 std::optional<double> ValueOf(int choice)
 {
-    static const std::array<std::optional<double>, 6> values{0.0, 0.5, -0.5, 1.0, 0.0,
-                                                             std::nullopt};
+    static const std::array<std::optional<double>, 6> values{0.0, 0.5, -0.5,
+                                                             1.0, 0.0, std::nullopt};
     return values[size_t(choice)];
 }
 
@@ -75,8 +75,7 @@ TEST(SequenceProblems, EverySeedPosesAQuotientOfGrowingTermsWithItsLimitAsTheRig
         ASSERT_NE(p.numerator, p.denominator);
         pairs.emplace(p.numerator, p.denominator);
         EXPECT_EQ(p.choice, kChoices);
-        const std::optional<double> key =
-            Limit(Terms().at(p.numerator), Terms().at(p.denominator));
+        const std::optional<double> key = Limit(Terms().at(p.numerator), Terms().at(p.denominator));
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(ValueOf(k) == key, k == p.correct) << k;
         ++correct[p.correct];
@@ -125,9 +124,9 @@ TEST_F(SequencesTest, TheProblemScreenShowsTheDrawnQuotientAndTheFixedChoices)
                   QStringLiteral("To what value does the following expression converge as n "
                                  "approaches infinity?"))
             << pass.window.toStdString();
-        EXPECT_EQ(lines[4].trimmed(), QStringLiteral("(%1)/(%2)")
-                                          .arg(Terms().at(p.numerator).text,
-                                               Terms().at(p.denominator).text));
+        EXPECT_EQ(lines[4].trimmed(),
+                  QStringLiteral("(%1)/(%2)")
+                      .arg(Terms().at(p.numerator).text, Terms().at(p.denominator).text));
         ASSERT_EQ(pass.boxes.size(), 5);
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(pass.boxes[k - 1], kChoices[size_t(k)]);
@@ -200,17 +199,8 @@ TEST_F(SequencesTest, PracticeRetryAndLessonTestWithReview)
 
 TEST_F(SequencesTest, UnitTestReviewAndExplanationRebuildTheProblemOfTheSeed)
 {
-    for (int seed : {7, 1234, 32000}) {
-        SCOPED_TRACE(seed);
-        const Pass problem = RunUnitTestPass(S::RunLesson, S::kTitle, seed);
-        EXPECT_EQ(gChapterTestProbNum, 2);
-        const QString review = RunUnitTestReview(S::RunLesson, S::kTitle, seed);
-        EXPECT_EQ(review, problem.window + '\n' + problem.boxes.join('|'));
-        const Pass explanation =
-            RunUnitTestPass(S::RunLesson, S::kTitle, seed, UnitTestMode::Explanation);
-        ASSERT_FALSE(explanation.waits.isEmpty());
-        EXPECT_EQ(explanation.waits[0].section('\n', 1, 4), problem.window.section('\n', 1, 4));
-    }
+    ExpectUnitTestRowsRebuildTheirProblem(
+        S::RunLesson, S::kTitle, [](const QString &window) { return window.section('\n', 1, 4); });
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
-#include "limit_lesson_seeds.h"
 #include "lessons/unit7/Solids_of_Revolution.h"
+#include "limit_lesson_seeds.h"
 #include "support/menu_fixture.h"
 
 #include <QSet>
@@ -108,7 +108,8 @@ TEST(SolidsProblems, TheChoicesOfTheCasesWorkedByHand)
         {2, 4, 2, 1, {32, 16, 8, 3, 32}, {3, 3, 3, 1, 1}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << ' ' << c.v1 << ' ' << c.v2 << ' ' << c.correct);
+        SCOPED_TRACE(testing::Message()
+                     << c.kind << ' ' << c.v1 << ' ' << c.v2 << ' ' << c.correct);
         const int seed = SeedOf(c.kind, c.v1, c.v2, c.correct);
         ASSERT_LT(seed, 32767);
         const S::Problem p = ProblemOfSeed(seed);
@@ -199,17 +200,8 @@ TEST_F(SolidsTest, PracticeRetryAndLessonTestWithReview)
 
 TEST_F(SolidsTest, UnitTestReviewAndExplanationRebuildTheProblemOfTheSeed)
 {
-    for (int seed : {7, 1234, 32000}) {
-        SCOPED_TRACE(seed);
-        const Pass problem = RunUnitTestPass(S::RunLesson, S::kTitle, seed);
-        EXPECT_EQ(gChapterTestProbNum, 2);
-        const QString review = RunUnitTestReview(S::RunLesson, S::kTitle, seed);
-        EXPECT_EQ(review, problem.window + '\n' + problem.boxes.join('|'));
-        const Pass explanation =
-            RunUnitTestPass(S::RunLesson, S::kTitle, seed, UnitTestMode::Explanation);
-        ASSERT_FALSE(explanation.waits.isEmpty());
-        EXPECT_EQ(explanation.waits[0].section('\n', 1, 3), problem.window.section('\n', 1, 3));
-    }
+    ExpectUnitTestRowsRebuildTheirProblem(
+        S::RunLesson, S::kTitle, [](const QString &window) { return window.section('\n', 1, 3); });
 }
 
 } // namespace
