@@ -1,5 +1,7 @@
 #include "devtools/our_documentation.h"
 
+#include "devtools/documentation_pages.h"
+#include "devtools/documentation_topics.h"
 #include "devtools/frm_view_gallery_images.h"
 #include "engine/boxes/notes_gallery.h"
 #include "engine/text/text_state.h"
@@ -24,8 +26,9 @@ namespace
 constexpr int kLeave = 16;
 
 // The browser is a procedure of the lesson template's shape, so that its screens, waits and
-// way out are the template's own; it runs its own menu in place of a lesson's sections.
-class Browser final : public LessonTemplate
+// way out are the template's own; it runs its own menu in place of a lesson's sections, and
+// lends those screens and waits to the topics' pages.
+class Browser final : public LessonTemplate, public DocumentationPages
 {
   public:
     void run()
@@ -41,6 +44,10 @@ class Browser final : public LessonTemplate
             }
         });
     }
+
+    void LessonNewScreen() override { LessonTemplate::LessonNewScreen(); }
+    void LessonContinue() override { LessonTemplate::LessonContinue(); }
+    void LessonLocate(double r, double c) override { LessonTemplate::LessonLocate(r, c); }
 
   protected:
     QString title() const override { return kCaption; }
@@ -58,6 +65,14 @@ class Browser final : public LessonTemplate
 
     void runTopic(int topic)
     {
+        using namespace DocumentationTopics;
+        using Pages = void (*)(DocumentationPages &);
+        static constexpr Pages kTopicPages[] = {
+            ExperimentalPrinting, NoteLabels,       StoredImages,   TransparentImages,
+            ShadowedHeadings,     ExplorationsInPrinting, CommentBoxes, ComparingComments,
+            PrintCells,           AnimationTypes,   MovingControls, DrawingRoutines,
+            SpecialCharacters,    Exponents,
+        };
         switch (topic) {
         case 14:
             // The menu screen stays behind the viewer; the menu comes back when it closes.
@@ -68,8 +83,10 @@ class Browser final : public LessonTemplate
             LessonExit();
         case kLeave:
             LessonExit();
+        case -1:
+            return;
         default:
-            // Topics 0 to 13 have no pages yet: the menu shows again.
+            kTopicPages[topic](*this);
             return;
         }
     }

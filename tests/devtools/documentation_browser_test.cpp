@@ -1,14 +1,12 @@
-// The documentation browser, opened as a developer opens it: the hidden key on the main menu.
-// It runs in the real lesson window, offscreen on the virtual clock; its input boxes and the
-// picture viewer are answered by a question handler that also records what the window showed
-// when each question came.
+// The documentation browser's frame: its menu, the entries it reads, topics 14 and 15 and the
+// math-symbol table.
 
+#include "devtools/browser_fixture.h"
 #include "devtools/frm_pelko_chars_display.h"
 #include "devtools/frm_view_gallery_images.h"
 #include "devtools/our_documentation.h"
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
-#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -27,93 +25,6 @@
 
 namespace
 {
-
-QString outputPath(const QString &name)
-{
-    return QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
-}
-
-// Answers the browser's input boxes from a list and its modal forms with an action, and notes
-// for every question what the lesson window showed.
-class BrowserQuestions final : public pf::QuestionHandler
-{
-  public:
-    struct Seen {
-        QString prompt;
-        QString caption;
-        bool menuShown = false;
-    };
-
-    BrowserQuestions() : previous_(pf::CurrentQuestionHandler()) { pf::SetQuestionHandler(this); }
-    ~BrowserQuestions() override { pf::SetQuestionHandler(previous_); }
-
-    std::deque<QString> inputs;
-    std::function<void(QDialog &)> onForm;
-    std::vector<Seen> seen;
-    int forms = 0;
-    int messages = 0;
-    QString firstScreenshot; // saved at the first question, when set
-
-    QString input(const QString &prompt, const QString &, const QString &) override
-    {
-        Seen s{prompt, frmPR->windowTitle(),
-               frmPR->lblNotes(1)->isVisible() &&
-                   frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation"))};
-        seen.push_back(s);
-        if (!firstScreenshot.isEmpty() && seen.size() == 1)
-            LessonRunTest_Save(firstScreenshot);
-        if (inputs.empty()) {
-            ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
-            return QStringLiteral("16");
-        }
-        const QString answer = inputs.front();
-        inputs.pop_front();
-        return answer;
-    }
-    int message(const QString &prompt, int, const QString &) override
-    {
-        ++messages;
-        ADD_FAILURE() << "unexpected message: " << prompt.toStdString();
-        return pf::vbOK;
-    }
-    int modalForm(QDialog *dialog) override
-    {
-        ++forms;
-        if (!onForm) {
-            ADD_FAILURE() << "unexpected form " << dialog->objectName().toStdString();
-            return 0;
-        }
-        dialog->show();
-        onForm(*dialog);
-        dialog->hide();
-        return dialog->result();
-    }
-    void beep() override {}
-
-    static void LessonRunTest_Save(const QString &name);
-
-  private:
-    pf::QuestionHandler *previous_;
-};
-
-class DocumentationBrowserTest : public LessonRunTest
-{
-  protected:
-    // The hidden key, pressed on the main menu.
-    void PressDocumentationKey()
-    {
-        // The menu as a developer finds it: a unit and a lesson selected.
-        SelectInMenu(gLessonFullTitle(1, 1));
-        int key = pf::kDefaultDocumentationKeyCode;
-        frmMenu->Form_KeyPress(key);
-        EXPECT_EQ(key, 0);
-    }
-};
-
-void BrowserQuestions::LessonRunTest_Save(const QString &name)
-{
-    frmPR->grab().save(outputPath(name));
-}
 
 TEST(DocumentationMenuEntry, ChoosesTheTopicAsANumberRoundedHalfToEven)
 {
@@ -160,9 +71,9 @@ TEST_F(DocumentationBrowserTest, MenuAsksAgainForEntriesThatChooseNothingAndLeav
 {
     BrowserQuestions questions;
     questions.firstScreenshot = QStringLiteral("documentation-menu");
-    // Not a number, Cancel, out of range, a topic without pages yet, then leave.
+    // Not a number, Cancel, out of range, then leave.
     questions.inputs = {QStringLiteral("abc"), QString(),           QStringLiteral("17"),
-                        QStringLiteral("-1"),  QStringLiteral("5"), QStringLiteral(" 16")};
+                        QStringLiteral("-1"),  QStringLiteral("16.5"), QStringLiteral(" 16")};
     PressDocumentationKey();
 
     EXPECT_TRUE(questions.inputs.empty());
@@ -176,6 +87,17 @@ TEST_F(DocumentationBrowserTest, MenuAsksAgainForEntriesThatChooseNothingAndLeav
     EXPECT_EQ(gOurDocumentation, 0);
     EXPECT_TRUE(frmMenu->isVisible());
     EXPECT_FALSE(frmPR && frmPR->isVisible());
+}
+
+TEST_F(DocumentationBrowserTest, ReturnToMenuAtATopicsWaitLeavesTheBrowser)
+{
+    // Topic 11 waits on every page until the browser is left.
+    const TopicRun run = RunTopic(QStringLiteral("11"), QStringLiteral("documentation-leave"), {},
+                                  /*leaveAtWait=*/0);
+    EXPECT_EQ(run.waits, 1);
+    EXPECT_FALSE(run.menuAgain);
+    EXPECT_TRUE(run.backAtMainMenu);
+    EXPECT_EQ(gOurDocumentation, 0);
 }
 
 TEST_F(DocumentationBrowserTest, Topic14OpensTheViewerOverTheMenuAndComesBackToTheMenu)
@@ -198,13 +120,13 @@ TEST_F(DocumentationBrowserTest, Topic14OpensTheViewerOverTheMenuAndComesBackToT
         viewer.cmdDisplay->click();
         sheetSize = viewer.lblImageInfo->text();
         EXPECT_EQ(viewer.pic1->picture(), GalleryPicture(19));
-        viewer.grab().save(outputPath(QStringLiteral("documentation-topic14-gallery19")));
+        viewer.grab().save(BrowserPicturePath(QStringLiteral("documentation-topic14-gallery19")));
         // The tour's first screen; an index the holder lacks changes nothing.
         viewer.optSource(2)->setChecked(true);
         viewer.txtImageNumber->setText(QStringLiteral("1"));
         viewer.cmdDisplay->click();
         const QString screenSize = viewer.lblImageInfo->text();
-        viewer.grab().save(outputPath(QStringLiteral("documentation-topic14-tour1")));
+        viewer.grab().save(BrowserPicturePath(QStringLiteral("documentation-topic14-tour1")));
         viewer.txtImageNumber->setText(QStringLiteral("11"));
         viewer.cmdDisplay->click();
         EXPECT_EQ(viewer.lblImageInfo->text(), screenSize);
@@ -275,7 +197,7 @@ TEST(MathSymbolTable, SheetDrawsTheGridAndLeavesTheLastCellEmpty)
         pf::PictureBox &sheet = *form.Picture1;
         if (shown++ == 0) {
             first = sheet.image();
-            form.grab().save(outputPath(QStringLiteral("math-symbol-table")));
+            form.grab().save(BrowserPicturePath(QStringLiteral("math-symbol-table")));
         } else {
             second = sheet.image();
         }

@@ -1,0 +1,11 @@
+#include "devtools/documentation_pages.h"
+#include "devtools/documentation_topics.h"
+
+namespace DocumentationTopics
+{
+
+void ShadowedHeadings(DocumentationPages &)
+{
+}
+
+} // namespace DocumentationTopics

@@ -1,0 +1,99 @@
+#include "devtools/browser_fixture.h"
+
+#include "engine/text/transcript.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_driver.h"
+#include "lesson/lesson_state.h"
+#include "platform/settings.h"
+#include "shell/frm_menu.h"
+
+#include <QDir>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+QString BrowserPicturePath(const QString &name)
+{
+    return QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
+}
+
+BrowserQuestions::BrowserQuestions() : previous_(pf::CurrentQuestionHandler())
+{
+    pf::SetQuestionHandler(this);
+}
+
+BrowserQuestions::~BrowserQuestions()
+{
+    pf::SetQuestionHandler(previous_);
+}
+
+QString BrowserQuestions::input(const QString &prompt, const QString &, const QString &)
+{
+    Seen s{prompt, frmPR->windowTitle(),
+           frmPR->lblNotes(1)->isVisible() &&
+               frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation"))};
+    seen.push_back(s);
+    if (!firstScreenshot.isEmpty() && seen.size() == 1)
+        frmPR->grab().save(BrowserPicturePath(firstScreenshot));
+    if (inputs.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+        return QStringLiteral("16");
+    }
+    const QString answer = inputs.front();
+    inputs.pop_front();
+    return answer;
+}
+
+int BrowserQuestions::message(const QString &prompt, int, const QString &)
+{
+    ++messages;
+    ADD_FAILURE() << "unexpected message: " << prompt.toStdString();
+    return pf::vbOK;
+}
+
+int BrowserQuestions::modalForm(QDialog *dialog)
+{
+    ++forms;
+    if (!onForm) {
+        ADD_FAILURE() << "unexpected form " << dialog->objectName().toStdString();
+        return 0;
+    }
+    dialog->show();
+    onForm(*dialog);
+    dialog->hide();
+    return dialog->result();
+}
+
+void DocumentationBrowserTest::PressDocumentationKey()
+{
+    // The menu as a developer finds it: a unit and a lesson selected.
+    SelectInMenu(gLessonFullTitle(1, 1));
+    int key = pf::kDefaultDocumentationKeyCode;
+    frmMenu->Form_KeyPress(key);
+    EXPECT_EQ(key, 0);
+}
+
+DocumentationBrowserTest::TopicRun
+DocumentationBrowserTest::RunTopic(const QString &entry, const QString &picturePrefix,
+                                   const std::function<void(int n)> &atWait, int leaveAtWait)
+{
+    TopicRun run;
+    BrowserQuestions questions;
+    questions.inputs = {entry, QStringLiteral("16")};
+    driver.onContinue = [&](int n) {
+        run.waits = n + 1;
+        EXPECT_EQ(frmPR->windowTitle(), QStringLiteral("Scientific Notation")) << "wait " << n;
+        run.screens << transcript.text(*frmPR->pnlLesson);
+        if (atWait)
+            atWait(n);
+        SaveScreenshot(picturePrefix + QStringLiteral("-%1").arg(n, 2, 10, QChar('0')));
+        if (n == leaveAtWait)
+            LessonDriver::clickNavigate(3); // Return to Menu
+        else if (gContinue == 0)
+            LessonDriver::clickContinue();
+    };
+    PressDocumentationKey();
+    run.menuAgain = questions.seen.size() == 2 && questions.seen[1].menuShown;
+    run.backAtMainMenu = frmMenu->isVisible() && !(frmPR && frmPR->isVisible());
+    EXPECT_EQ(questions.messages, 0);
+    return run;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The documentation browser, opened as a developer opens it: the hidden key on the main menu.
+// It runs in the real lesson window, offscreen on the virtual clock; its input boxes and modal
+// forms are answered by a question handler that also records what the window showed when each
+// question came.
+
+#include "lesson/lesson_fixture.h"
+#include "platform/dialogs.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Where a test's picture named `name` goes: the test output folder, as name.png.
+QString BrowserPicturePath(const QString &name);
+
+// Answers the browser's input boxes from a list and its modal forms with an action, and notes
+// for every question what the lesson window showed.
+class BrowserQuestions final : public pf::QuestionHandler
+{
+  public:
+    struct Seen {
+        QString prompt;
+        QString caption;
+        bool menuShown = false;
+    };
+
+    BrowserQuestions();
+    ~BrowserQuestions() override;
+
+    std::deque<QString> inputs;
+    std::function<void(QDialog &)> onForm;
+    std::vector<Seen> seen;
+    int forms = 0;
+    int messages = 0;
+    QString firstScreenshot; // saved at the first question, when set
+
+    QString input(const QString &prompt, const QString &, const QString &) override;
+    int message(const QString &prompt, int, const QString &) override;
+    int modalForm(QDialog *dialog) override;
+    void beep() override {}
+
+  private:
+    pf::QuestionHandler *previous_;
+};
+
+class DocumentationBrowserTest : public LessonRunTest
+{
+  protected:
+    // The hidden key, pressed on the main menu; returns when the browser has been left.
+    void PressDocumentationKey();
+
+    // What one run of a topic showed.
+    struct TopicRun {
+        int waits = 0;             // CONTINUE waits of the topic
+        QStringList screens;       // the lesson window's transcript at each wait
+        bool menuAgain = false;    // the topic menu came back after the topic
+        bool backAtMainMenu = false;
+    };
+    // Opens the browser, chooses the topic by `entry` and walks its pages with CONTINUE. At
+    // each wait n (from 0) it calls atWait(n) when given (which may look at the window or click
+    // something itself), saves the lesson window as picturePrefix-NN.png and clicks CONTINUE;
+    // when the menu comes back it leaves with 16. With leaveAtWait >= 0 it clicks Return to
+    // Menu at that wait instead of CONTINUE.
+    TopicRun RunTopic(const QString &entry, const QString &picturePrefix,
+                      const std::function<void(int n)> &atWait = {}, int leaveAtWait = -1);
+};
