@@ -38,6 +38,16 @@ QString StringArgument(const QString &s)
     return QStringLiteral(" ") + AddQuotes(s) + QStringLiteral(",");
 }
 
+// After an empty line, the sentence that introduces the routines and one "- name" line each.
+void SubsOfTheControls(const QString &intro, const QStringList &subs)
+{
+    kbPrint();
+    WordWrap(intro);
+    kbPrint();
+    for (const QString &sub : subs)
+        WordWrap(QStringLiteral("- ") + sub);
+}
+
 // ---- Topic 1 ---------------------------------------------------------------------------------
 
 const QString kNotesTitle = QStringLiteral("Using lblNotes() - to show comments");
@@ -98,12 +108,10 @@ void NotesPage2(DocumentationPages &pages)
     WordWrap(QStringLiteral("The \\clblNotes()\\z controls are used to show comments.  Up to 5 of "
                             "them can be showing at the same time."));
     pages.LessonContinue();
-    kbPrint();
-    WordWrap(QStringLiteral("There are 3 SUBs for working with the \\clblNotes()\\z controls:"));
-    kbPrint();
-    WordWrap(QStringLiteral("- lblNotesPrepare"));
-    WordWrap(QStringLiteral("- lblNotesShow"));
-    WordWrap(QStringLiteral("- lblNotesHide"));
+    SubsOfTheControls(
+        QStringLiteral("There are 3 SUBs for working with the \\clblNotes()\\z controls:"),
+        {QStringLiteral("lblNotesPrepare"), QStringLiteral("lblNotesShow"),
+         QStringLiteral("lblNotesHide")});
     pages.LessonContinue();
 }
 
@@ -279,12 +287,10 @@ void ImagesPage2(DocumentationPages &pages)
     WordWrap(QStringLiteral("To display one, a SUB copies the image into an element of "
                             "\\cpicGalleryImage()\\z on form \\cfrmPR\\z."));
     pages.LessonContinue();
-    kbPrint();
-    WordWrap(QStringLiteral("There are 3 SUBs for working with the images:"));
-    kbPrint();
-    WordWrap(QStringLiteral("- picGalleryImagePrepare"));
-    WordWrap(QStringLiteral("- picGalleryImageShow"));
-    WordWrap(QStringLiteral("- picGalleryImageHide"));
+    SubsOfTheControls(QStringLiteral("There are 3 SUBs for working with the images:"),
+                      {QStringLiteral("picGalleryImagePrepare"),
+                       QStringLiteral("picGalleryImageShow"),
+                       QStringLiteral("picGalleryImageHide")});
     pages.LessonContinue();
 }
 

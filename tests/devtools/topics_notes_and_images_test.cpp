@@ -68,6 +68,19 @@ class NotesAndImagesTopicsTest : public DocumentationBrowserTest
 {
   protected:
     QString Row(int row) const { return transcript.row(*frmPR->pnlLesson, row); }
+
+    // The topic went through all its waits and came back to the menu; each of `texts` was in
+    // the window at its wait.
+    static void ExpectWholeTopic(const TopicRun &run, int waits,
+                                 const std::map<int, QString> &texts)
+    {
+        EXPECT_EQ(run.waits, waits);
+        EXPECT_TRUE(run.menuAgain);
+        EXPECT_TRUE(run.backAtMainMenu);
+        ASSERT_EQ(run.screens.size(), waits);
+        for (const auto &[wait, text] : texts)
+            EXPECT_TRUE(run.screens[wait].contains(text)) << wait << ": " << text.toStdString();
+    }
 };
 
 TEST_F(NotesAndImagesTopicsTest, NoteLabelsShowTheirListingsAndStayStillWhileTheWindowAnimates)
@@ -152,13 +165,10 @@ TEST_F(NotesAndImagesTopicsTest, NoteLabelsShowTheirListingsAndStayStillWhileThe
             break;
         }
     });
-    EXPECT_EQ(run.waits, 18);
-    EXPECT_TRUE(run.menuAgain);
-    EXPECT_TRUE(run.backAtMainMenu);
-    ASSERT_EQ(run.screens.size(), 18);
-    EXPECT_TRUE(run.screens[0].contains(QStringLiteral("We have a control array: lblNotes(1-5)")));
-    EXPECT_TRUE(run.screens[2].contains(QStringLiteral("- lblNotesHide")));
-    EXPECT_TRUE(run.screens[17].contains(QStringLiteral("A Technical Comment")));
+    ExpectWholeTopic(run, 18,
+                     {{0, QStringLiteral("We have a control array: lblNotes(1-5)")},
+                      {2, QStringLiteral("- lblNotesHide")},
+                      {17, QStringLiteral("A Technical Comment")}});
 }
 
 TEST_F(NotesAndImagesTopicsTest, StoredImagesShowOnePictureInTwoElementsAndWipeOnlyTheText)
@@ -194,12 +204,11 @@ TEST_F(NotesAndImagesTopicsTest, StoredImagesShowOnePictureInTwoElementsAndWipeO
             EXPECT_EQ(Ink(Panel(), Cells(19, 23, 22, 40)), 0);
         }
     });
-    EXPECT_EQ(run.waits, 15);
-    EXPECT_TRUE(run.menuAgain);
-    ASSERT_EQ(run.screens.size(), 15);
-    EXPECT_TRUE(run.screens[1].contains(QStringLiteral("Up to 5 images")));
-    EXPECT_TRUE(run.screens[9].contains(QStringLiteral("funny border.")));
-    EXPECT_TRUE(run.screens[14].contains(QStringLiteral("displaying.")));
+    ExpectWholeTopic(run, 15,
+                     {{1, QStringLiteral("Up to 5 images")},
+                      {3, QStringLiteral("- picGalleryImageHide")},
+                      {9, QStringLiteral("funny border.")},
+                      {14, QStringLiteral("displaying.")}});
 }
 
 TEST_F(NotesAndImagesTopicsTest, TransparentImageCoversItsRectangleUntilTheWindowIsRestored)
@@ -256,10 +265,7 @@ TEST_F(NotesAndImagesTopicsTest, TransparentImageCoversItsRectangleUntilTheWindo
             break;
         }
     });
-    EXPECT_EQ(run.waits, 15);
-    EXPECT_TRUE(run.menuAgain);
-    ASSERT_EQ(run.screens.size(), 15);
-    EXPECT_TRUE(run.screens[14].contains(QStringLiteral("one transparent image at a time.")));
+    ExpectWholeTopic(run, 15, {{14, QStringLiteral("one transparent image at a time.")}});
 }
 
 // Return to Menu at a wait where a note, a gallery element or a transparent picture shows.
