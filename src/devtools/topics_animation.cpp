@@ -18,6 +18,7 @@
 #include "platform/runtime.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace DocumentationTopics
 {
@@ -49,38 +50,75 @@ void Narrow(const QString &s)
     WordWrapNarrow(s, kNarrow);
 }
 
-// Reprints the list entries from row `row` down in one colour: cyan marks the entries being
-// explained, white returns the ones of the step before to the plain list.
-void RecolourEntries(double row, const QStringList &entries, int32_t colour)
+// A list of routine names, one a row, walked step by step: each step highlights the entries it
+// explains in cyan, returns those of the step before to white, and explains them below the
+// rule under the list, after wiping the explanation of the step before.
+class ListWalk
 {
-    Locate(row, 1);
-    for (const QString &entry : entries)
-        kbColorPrint(entry, colour);
-}
+  public:
+    ListWalk(QStringList entries, double firstRow)
+        : entries_(std::move(entries)), firstRow_(firstRow)
+    {
+    }
 
-// The rule that separates a walked list from its explanations.
-void DrawListRule()
-{
-    kbDrawHorizLine(kRuleRow, 1, 40, 2);
-}
+    void Print() const
+    {
+        for (const QString &entry : entries_)
+            WordWrap(entry);
+    }
 
-void Explain(const QString &s)
-{
-    Locate(kExplanationRow, 1);
-    WordWrap(s);
-}
+    // The first step: the rule, then entries first to first + count - 1.
+    void Begin(int first, int count, const QString &explanation)
+    {
+        kbDrawHorizLine(kRuleRow, 1, 40, 2);
+        Highlight(first, count, explanation);
+    }
 
-// A wipe that carries a blank row from `row` up to the explanation row, clearing what lies
-// between.
-void WipeExplanationFrom(float row)
-{
-    WipeAndErase(QStringLiteral("U"), row, row - static_cast<float>(kExplanationRow), kWipeSpeed);
-}
+    // A later step: a blank row from wipeFrom carried up to the explanation row wipes what lies
+    // between; entries not named by any step keep their plain colour.
+    void Next(float wipeFrom, int first, int count, const QString &explanation)
+    {
+        WipeAndErase(QStringLiteral("U"), wipeFrom, wipeFrom - static_cast<float>(kExplanationRow),
+                     kWipeSpeed);
+        Recolour(current_, currentCount_, vbWhite);
+        Highlight(first, count, explanation);
+    }
 
-// A cyan comment box of Courier New 12 for a short remark under a demonstration.
+  private:
+    void Recolour(int first, int count, int32_t colour) const
+    {
+        Locate(firstRow_ + first, 1);
+        for (const QString &entry : entries_.mid(first, count))
+            kbColorPrint(entry, colour);
+    }
+
+    void Highlight(int first, int count, const QString &explanation)
+    {
+        Recolour(first, count, vbCyan);
+        current_ = first;
+        currentCount_ = count;
+        Locate(kExplanationRow, 1);
+        WordWrap(explanation);
+    }
+
+    QStringList entries_;
+    double firstRow_;
+    int current_ = 0;
+    int currentCount_ = 0;
+};
+
+// A cyan comment box of Courier New 12, five rows high, for a remark beside a demonstration.
 void PrepareRemarkBox(float row, float col, float wd)
 {
     picCommentBoxPrepare2(1, row, col, wd, 5, vbCyan, vbBlack, 12, 0);
+}
+
+// The remark box fitted to its lines and shown.
+void ShowRemarkBox(float row, float col, float wd, const QStringList &lines)
+{
+    PrepareRemarkBox(row, col, wd);
+    picCommentBoxWordWrap0(1, lines.join(pf::Chr(13)));
+    picCommentBoxShow(1);
 }
 
 // ---- Topic 9 ------------------------------------------------------------------------------------
@@ -196,28 +234,24 @@ void AnimationRoutines(DocumentationPages &pages)
     pages.Title(kAnimationTitle);
     WordWrap(QStringLiteral("Here are the SUBs i have for animation:"));
     kbLineFeed();
-    const QStringList routines = {QStringLiteral("- Anim"),        QStringLiteral("- Anim2"),
-                                  QStringLiteral("- Anim3"),       QStringLiteral("- Anim4"),
-                                  QStringLiteral("- MultiAnim"),   QStringLiteral("- AnimGenlCase"),
-                                  QStringLiteral("- WipeAndErase")};
-    constexpr double kFirstEntryRow = 6;
-    const auto entryRow = [&](int i) { return kFirstEntryRow + i; };
-    for (const QString &routine : routines)
-        WordWrap(routine);
+    // "- Anim4" and "- AnimGenlCase" are passed over by the walk.
+    ListWalk routines({QStringLiteral("- Anim"), QStringLiteral("- Anim2"),
+                       QStringLiteral("- Anim3"), QStringLiteral("- Anim4"),
+                       QStringLiteral("- MultiAnim"), QStringLiteral("- AnimGenlCase"),
+                       QStringLiteral("- WipeAndErase")},
+                      6);
+    routines.Print();
     pages.LessonContinue();
 
-    DrawListRule();
-    RecolourEntries(entryRow(0), {routines[0]}, vbCyan);
-    Explain(QStringLiteral("\\cSUB Anim\\z is the basic SUB for doing animation.  ") +
-            QStringLiteral("It requires that all parameters are integers."));
+    routines.Begin(0, 1,
+                   QStringLiteral("\\cSUB Anim\\z is the basic SUB for doing animation.  ") +
+                       QStringLiteral("It requires that all parameters are integers."));
     pages.LessonContinue();
 
-    WipeExplanationFrom(17);
-    RecolourEntries(entryRow(0), {routines[0]}, vbWhite);
-    RecolourEntries(entryRow(1), {routines[1]}, vbCyan);
-    Explain(QStringLiteral("\\cSUB Anim2\\z allows us to have fractional values ") +
-            QStringLiteral("for these parameters: ") + pf::Chr(13) +
-            QStringLiteral("\\yrp,cp,wd,ht,ds\\z"));
+    routines.Next(17, 1, 1,
+                  QStringLiteral("\\cSUB Anim2\\z allows us to have fractional values ") +
+                      QStringLiteral("for these parameters: ") + pf::Chr(13) +
+                      QStringLiteral("\\yrp,cp,wd,ht,ds\\z"));
     pages.LessonContinue();
 
     Locate(18, 1);
@@ -228,18 +262,15 @@ void AnimationRoutines(DocumentationPages &pages)
     Anim2(18.5, 1, 3, 1, 2, 0.5, 300, 1);
     pages.LessonContinue();
 
-    PrepareRemarkBox(18, 8, 30);
-    picCommentBoxWordWrap0(1, QStringLiteral("The parameters were:") + pf::Chr(13) +
-                                  QStringLiteral("rp=18.5,cp=1,wd=3,ht=1") + pf::Chr(13) +
-                                  QStringLiteral("dr=2,ds=.5,sp=300,er=1"));
-    picCommentBoxShow(1);
+    ShowRemarkBox(18, 8, 30,
+                  {QStringLiteral("The parameters were:"), QStringLiteral("rp=18.5,cp=1,wd=3,ht=1"),
+                   QStringLiteral("dr=2,ds=.5,sp=300,er=1")});
     pages.LessonContinue();
 
     picCommentBoxHide(1);
-    WipeExplanationFrom(20);
-    RecolourEntries(entryRow(1), {routines[1]}, vbWhite);
-    RecolourEntries(entryRow(2), {routines[2]}, vbCyan);
-    Explain(QStringLiteral("\\cSUB Anim3\\z allows us to do a simultaneous animation ") +
+    routines.Next(
+        20, 2, 1,
+        QStringLiteral("\\cSUB Anim3\\z allows us to do a simultaneous animation ") +
             QStringLiteral("of 2 rectangular areas.  It appears to be simultaneous, but ") +
             QStringLiteral("actually we move box1 1 pixel, then box2 1 pixel.  We repeat ") +
             QStringLiteral("until done."));
@@ -264,12 +295,10 @@ void AnimationRoutines(DocumentationPages &pages)
     kbDrawArrowPointingLeftWithColor(21, 24, vbCyan, 7);
     pages.LessonContinue();
 
-    // "- Anim4" is passed over: it keeps its plain colour.
     lblNotesHide(1);
-    WipeExplanationFrom(22);
-    RecolourEntries(entryRow(2), {routines[2]}, vbWhite);
-    RecolourEntries(entryRow(4), {routines[4]}, vbCyan);
-    Explain(QStringLiteral("\\cSUB MultiAnim\\z is like \\ySUB Anim\\z.  Except it lets ") +
+    routines.Next(
+        22, 4, 1,
+        QStringLiteral("\\cSUB MultiAnim\\z is like \\ySUB Anim\\z.  Except it lets ") +
             QStringLiteral("you specify several moves that take place one after the other.  ") +
             QStringLiteral("E.g., if we want a box to move up 2, right 5, down 2, we specify ") +
             QStringLiteral("it in a string like this: ") + AddQuotes(QStringLiteral("U02R05D02")) +
@@ -283,17 +312,17 @@ void AnimationRoutines(DocumentationPages &pages)
     MultiAnim(22, 18, 5, 1, QStringLiteral("U02R05D02"), kDemoSpeed, 1, 0.1);
     pages.LessonContinue();
 
-    // "- AnimGenlCase" is passed over as well.
-    WipeExplanationFrom(23);
-    RecolourEntries(entryRow(4), {routines[4]}, vbWhite);
-    RecolourEntries(entryRow(6), {routines[6]}, vbCyan);
-    Explain(QStringLiteral("\\cSUB WipeAndErase\\z moves a row (all 40 columns) up or down.  ") +
+    routines.Next(
+        23, 6, 1,
+        QStringLiteral("\\cSUB WipeAndErase\\z moves a row (all 40 columns) up or down.  ") +
             QStringLiteral("We use this routine often to erase the contents of an area before ") +
             QStringLiteral("doing more printing in it."));
     pages.LessonContinue();
 
-    WipeExplanationFrom(22);
-    Explain(QStringLiteral("Like that!"));
+    // The same wipe once more, now as the demonstration itself.
+    WipeAndErase(QStringLiteral("U"), 22, 8, kWipeSpeed);
+    Locate(kExplanationRow, 1);
+    WordWrap(QStringLiteral("Like that!"));
     pages.LessonContinue();
 
     Locate(16, 1);
@@ -344,38 +373,31 @@ void ControlMovers(DocumentationPages &pages)
     kbLineFeed();
     WordWrap(QStringLiteral("Here are the SUBs i have for moving controls:"));
     kbLineFeed();
-    const QStringList movers = {QStringLiteral("- picCommentBoxMove"),
-                                QStringLiteral("- picGraph2DMove"),
-                                QStringLiteral("- picPrintCellBoxMove"), QStringLiteral("- wbMove"),
-                                QStringLiteral("- ctrlMove")};
-    constexpr double kFirstEntryRow = 8;
-    for (const QString &mover : movers)
-        WordWrap(mover);
+    ListWalk movers({QStringLiteral("- picCommentBoxMove"), QStringLiteral("- picGraph2DMove"),
+                     QStringLiteral("- picPrintCellBoxMove"), QStringLiteral("- wbMove"),
+                     QStringLiteral("- ctrlMove")},
+                    8);
+    movers.Print();
     pages.LessonContinue();
 
-    DrawListRule();
-    RecolourEntries(kFirstEntryRow, {movers[0]}, vbCyan);
-    Explain(QStringLiteral("\\cSUB picCommentBoxMove\\z lets you move a picCommentBox() ") +
-            QStringLiteral("control up-down and/or left-right."));
+    movers.Begin(0, 1,
+                 QStringLiteral("\\cSUB picCommentBoxMove\\z lets you move a picCommentBox() ") +
+                     QStringLiteral("control up-down and/or left-right."));
     pages.LessonContinue();
 
-    PrepareRemarkBox(18, 10, 25);
-    picCommentBoxWordWrap0(1, QStringLiteral("i am a typical") + pf::Chr(13) +
-                                  QStringLiteral("picCommentBox() control,") + pf::Chr(13) +
-                                  QStringLiteral("ready \\rto\\z roll"));
-    picCommentBoxShow(1);
+    ShowRemarkBox(18, 10, 25,
+                  {QStringLiteral("i am a typical"), QStringLiteral("picCommentBox() control,"),
+                   QStringLiteral("ready \\rto\\z roll")});
     pages.LessonContinue();
 
     picCommentBoxMove(1, 2, 5, QStringLiteral("H"), kDemoSpeed);
     pages.LessonContinue();
 
     picCommentBoxHide(1);
-    WipeExplanationFrom(17);
-    RecolourEntries(kFirstEntryRow, {movers[0]}, vbWhite);
-    RecolourEntries(kFirstEntryRow + 1, movers.mid(1, 3), vbCyan);
-    Explain(QStringLiteral("These three work in basically the same way.  You specify ") +
-            QStringLiteral("the number of rows to move, the number of columns to move, ") +
-            QStringLiteral("which direction to do first, and the animation speed."));
+    movers.Next(17, 1, 3,
+                QStringLiteral("These three work in basically the same way.  You specify ") +
+                    QStringLiteral("the number of rows to move, the number of columns to move, ") +
+                    QStringLiteral("which direction to do first, and the animation speed."));
     pages.LessonContinue();
 
     kbLineFeed();
@@ -383,10 +405,8 @@ void ControlMovers(DocumentationPages &pages)
              QStringLiteral("a \\ynegative number\\z."));
     pages.LessonContinue();
 
-    WipeExplanationFrom(22);
-    RecolourEntries(kFirstEntryRow + 1, movers.mid(1, 3), vbWhite);
-    RecolourEntries(kFirstEntryRow + 4, {movers[4]}, vbCyan);
-    Explain(
+    movers.Next(
+        22, 4, 1,
         QStringLiteral("\\cSUB ctrlMove\\z lets you move any control up-down and/or left-right."));
     pages.LessonContinue();
 
