@@ -155,8 +155,8 @@ void EasierWaysPage(DocumentationPages &pages)
     pages.LessonContinue();
 
     picCommentBoxWithNiceHeadingPrepare(1, pf::vbCyan, QStringLiteral("Solving Equations"), 16, -1,
-                                        QString(), true, false, 24, pf::vbBlack, pf::vbWhite, 2,
-                                        8, 8);
+                                        QString(), true, false, 24, pf::vbBlack, pf::vbWhite, 2, 8,
+                                        8);
     picCommentBoxWithNiceHeadingShow(1);
     pages.LessonContinue();
 
@@ -210,7 +210,8 @@ void ProsAndConsPage(DocumentationPages &pages)
         {18, pf::vbCyan,
          QStringLiteral("Pro: i could do drawing in the box if i needed to, although ") +
              QStringLiteral("i don't have any SUBS to help me with that.")},
-        {21.5, pf::vbYellow, QStringLiteral("Con: The SUBs are only set up to use the Pelko font.")},
+        {21.5, pf::vbYellow,
+         QStringLiteral("Con: The SUBs are only set up to use the Pelko font.")},
     };
     for (const Point &point : points) {
         kbDrawBullet(point.row, 1, point.bullet);
@@ -269,8 +270,9 @@ void SideBySidePage(DocumentationPages &pages)
     Locate(9.2, 1);
     WordWrap(QStringLiteral("Here's the code for the first box:"));
     ShowListingBox(3, 10.4f, 4.6f, 10);
-    ListingStatement(3, QStringLiteral("picCommentBoxPrepare2 1, 5, 1, 15, 4.5, RGB(255, 255, 224), "
-                                       "vbBlue, 12, 0"));
+    ListingStatement(3,
+                     QStringLiteral("picCommentBoxPrepare2 1, 5, 1, 15, 4.5, RGB(255, 255, 224), "
+                                    "vbBlue, 12, 0"));
     ListingStatement(3, PythagoreanListing());
     picCommentBoxWordWrap(3, QStringLiteral("picCommentBoxWordWrap 1, ps$ : picCommentBoxShow 1"));
     pages.LessonContinue();
@@ -286,8 +288,9 @@ void SideBySidePage(DocumentationPages &pages)
     pages.LessonContinue();
 
     Locate(21, 1);
-    WordWrap(QStringLiteral("Use \\cpicCommentBoxWordWrap0\\z instead of \\cpicCommentBoxWordWrap\\z ") +
-             QStringLiteral("to achieve the tighter look."));
+    WordWrap(
+        QStringLiteral("Use \\cpicCommentBoxWordWrap0\\z instead of \\cpicCommentBoxWordWrap\\z ") +
+        QStringLiteral("to achieve the tighter look."));
     pages.LessonContinue();
 }
 
