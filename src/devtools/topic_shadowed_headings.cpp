@@ -154,8 +154,8 @@ void WindowHeadings(DocumentationPages &pages)
     pages.LessonContinue();
 
     Locate(17, 1);
-    WordWrap(QStringLiteral(
-        "You can use this effect for headings or any text you want to emphasize."));
+    WordWrap(
+        QStringLiteral("You can use this effect for headings or any text you want to emphasize."));
     pages.LessonContinue();
 
     Locate(20, 1);
@@ -175,8 +175,7 @@ void WindowHeadingArguments(DocumentationPages &pages)
 
     PrintListing({
         QStringLiteral("PrintNiceHeading 0,"),
-        QStringLiteral(" ") + AddQuotes(QStringLiteral("Solving Equations")) +
-            QStringLiteral(","),
+        QStringLiteral(" ") + AddQuotes(QStringLiteral("Solving Equations")) + QStringLiteral(","),
         QStringLiteral(" 5, -1, "),
         QStringLiteral(" ") + AddQuotes(QString()) + QStringLiteral(","),
         QStringLiteral(" True, "),
@@ -237,8 +236,9 @@ void HeadingsInOneBox(DocumentationPages &pages)
                        "0"),
         QStringLiteral("picCommentBoxShow 1"),
         QStringLiteral("PrintNiceHeading 1, ") +
-            AddQuotes(QStringLiteral("Rule For Multiplying Powers")) + QStringLiteral(", 1.7, -1, ") +
-            AddQuotes(QString()) + QStringLiteral(", True, False, 24, vbBlack, vbWhite, 2"),
+            AddQuotes(QStringLiteral("Rule For Multiplying Powers")) +
+            QStringLiteral(", 1.7, -1, ") + AddQuotes(QString()) +
+            QStringLiteral(", True, False, 24, vbBlack, vbWhite, 2"),
         QStringLiteral("picCommentBoxLocate 1, 4.2, 13"),
         QStringLiteral("picCommentBoxkbPrintExponentExpression 1, ") +
             AddQuotes(QStringLiteral("a@m@")) + QStringLiteral(" + Chr$(248) + ") +

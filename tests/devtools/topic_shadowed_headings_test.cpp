@@ -47,8 +47,8 @@ TEST_F(DocumentationBrowserTest, ShadowedHeadingsRunsSixPagesWithTheTitleInverte
     EXPECT_TRUE(run.backAtMainMenu);
     EXPECT_EQ(titleCells, std::vector<int>(16, 27)); // "Printing a shadowed heading"
     ASSERT_EQ(run.screens.size(), 16);
-    EXPECT_TRUE(run.screens[0].startsWith(QStringLiteral(
-        "Printing a shadowed heading\nThere are 2 ways.\nInside a comment box:")));
+    EXPECT_TRUE(run.screens[0].startsWith(
+        QStringLiteral("Printing a shadowed heading\nThere are 2 ways.\nInside a comment box:")));
     EXPECT_TRUE(run.screens[6].endsWith(QStringLiteral("(2) To erase the heading call this "
                                                        "SUB:\npicCommentBoxWithNiceHeadingHide")));
 }
@@ -97,7 +97,8 @@ TEST_F(DocumentationBrowserTest, ShadowedHeadingsPageOneShowsABoxAPlainAndARound
     ASSERT_FALSE(roundedInk.isNull());
     EXPECT_TRUE(roundedFill.contains(roundedInk));
 
-    EXPECT_TRUE(paragraphRow.startsWith(QStringLiteral("There are SUBs"))) << paragraphRow.toStdString();
+    EXPECT_TRUE(paragraphRow.startsWith(QStringLiteral("There are SUBs")))
+        << paragraphRow.toStdString();
 }
 
 // The listings of pages 3 and 5 print one argument per row with its note beside it.

@@ -194,8 +194,9 @@ TEST_F(CommentBoxTest, TheTranscriptReadsABoxLineByLineInItsOwnFontSize)
         Transcript transcript;
         picCommentBoxPrepare2(1, 5, 1, 20, 6, pf::vbWhite, pf::vbBlack, c.size, c.spacing);
         picCommentBoxWordWrap(1, QStringLiteral("one two"));
-        picCommentBoxWordWrapIndent(1, QStringLiteral("three four five six seven eight nine ten "
-                                                      "eleven twelve thirteen"),
+        picCommentBoxWordWrapIndent(1,
+                                    QStringLiteral("three four five six seven eight nine ten "
+                                                   "eleven twelve thirteen"),
                                     3);
         const std::map<int, QString> rows = transcript.rows(box(1));
         ASSERT_GE(rows.size(), 3u) << c.size;
