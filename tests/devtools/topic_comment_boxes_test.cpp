@@ -70,17 +70,6 @@ QRect InkBounds(const QImage &image, int32_t background, QRect area = {})
     return ink;
 }
 
-// The smallest rectangle holding every pixel of the colour.
-QRect BoundsOf(const QImage &image, int32_t colour)
-{
-    QRect found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (pf::FromQRgb(image.pixel(x, y)) == colour)
-                found |= QRect(x, y, 1, 1);
-    return found;
-}
-
 // Every place a widget moves to, and its size when it is shown.
 class WidgetLog : public QObject
 {
@@ -299,7 +288,8 @@ TEST_F(DocumentationBrowserTest, Topic6FittedBoxIsShownOnlyOnceShrunkToItsText)
             // A yellow arrow along row 10.7 from column 17.5 points right at the box.
             const QImage &panel = frmPR->pnlLesson->image();
             const auto yellowAt = [&](int x) {
-                return !BoundsOf(panel.copy(x, RowTop(10.7), 1, 25), pf::vbYellow).isNull();
+                return !pf::test::InkExtent(panel.copy(x, RowTop(10.7), 1, 25), pf::vbYellow)
+                            .isNull();
             };
             for (int x : {ColLeft(17.5) + 12, ColLeft(20.5), ColLeft(23.5) + 4})
                 EXPECT_TRUE(yellowAt(x)) << x;
@@ -338,10 +328,10 @@ TEST_F(DocumentationBrowserTest, Topic6FittedBoxIsShownOnlyOnceShrunkToItsText)
                 QStringLiteral("picCommentBoxPrepare2 1, 5, 1, 15, 4.5, RGB(255, 255, 224)")));
             EXPECT_TRUE(transcript.text(Box(4)).contains(
                 QStringLiteral("picCommentBoxPrepare2 2, 5, 20, 15, 6, RGB(255, 255, 224)")));
-            EXPECT_TRUE(BoundsOf(Box(3).image(), pf::vbRed).isNull());
+            EXPECT_TRUE(pf::test::InkExtent(Box(3).image(), pf::vbRed).isNull());
             // Courier New 10: 8-pixel characters on 12-pixel lines; the red name is the
             // first word of line 4, at column 3, 22 characters long.
-            const QRect red = BoundsOf(Box(4).image(), pf::vbRed);
+            const QRect red = pf::test::InkExtent(Box(4).image(), pf::vbRed);
             EXPECT_GE(red.top(), 2 + 12 * 3);
             EXPECT_LT(red.bottom(), 2 + 12 * 4 + 3);
             EXPECT_GE(red.left(), 4 + 8 * 2);
