@@ -366,4 +366,48 @@ TEST_F(DrawingRoutinesTopic, EveryEntryOfTheListDrawsItsPage)
     EXPECT_TRUE(run.backAtMainMenu);
 }
 
+TEST_F(DrawingRoutinesTopic, EnteredAgainAfterASectionRestartTheListNamesEachRoutineOnce)
+{
+    // A section-bar click restarts the browser at its menu with the lesson window still loaded;
+    // entering the topic again must not list the names a second time.
+    BrowserQuestions questions;
+    questions.inputs = {QStringLiteral("11"), QStringLiteral("11")};
+    QListWidget *firstList = nullptr;
+    driver.onContinue = [&](int n) {
+        QListWidget &list = *frmPR->lstDrawingSubs;
+        switch (n) {
+        case 0:
+            firstList = &list;
+            ClickEntry(5);
+            break;
+        case 1:
+            EXPECT_EQ(gDrawingSubIndex, 5);
+            LessonDriver::clickSection(1);
+            break;
+        case 2:
+            EXPECT_EQ(&list, firstList) << "the lesson window was loaded afresh";
+            EXPECT_EQ(list.count(), kEntries);
+            EXPECT_EQ(list.currentRow(), 0);
+            EXPECT_EQ(gDrawingSubIndex, 0);
+            EXPECT_EQ(BoxText(1), QStringLiteral("Sub Bracket(rp, cp, wd, th, Optional dir)"));
+            ClickEntry(kEntries - 1);
+            break;
+        case 3:
+            EXPECT_EQ(gDrawingSubIndex, kEntries - 1);
+            EXPECT_EQ(BoxText(1),
+                      QStringLiteral("Sub PaintGraph(ByVal indx, X, Y, color, boundary)"));
+            LessonDriver::clickNavigate(3); // Return to Menu
+            break;
+        default:
+            ADD_FAILURE() << "wait " << n;
+            LessonDriver::clickNavigate(3);
+        }
+    };
+    PressDocumentationKey();
+    EXPECT_EQ(driver.continueWaits(), 4);
+    ASSERT_EQ(questions.seen.size(), 2u);
+    EXPECT_TRUE(questions.seen[1].menuShown);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
 } // namespace
