@@ -22,6 +22,8 @@
 namespace
 {
 
+using pf::test::AllOf;
+
 constexpr int32_t kLightYellow = pf::Rgb(255, 255, 224);
 
 // The first wait of each page; page 7 starts at wait 25 and the topic has 28 waits.
@@ -53,15 +55,6 @@ QRect PlaceOnPanel(const QWidget &box)
 {
     EXPECT_EQ(box.parentWidget(), frmPR->pnlLesson->parentWidget());
     return box.geometry().translated(-frmPR->pnlLesson->pos());
-}
-
-bool AllOf(const QImage &image, const QRect &area, int32_t colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pf::FromQRgb(image.pixel(x, y)) != colour)
-                return false;
-    return true;
 }
 
 // The smallest rectangle holding every pixel of another colour than the background.

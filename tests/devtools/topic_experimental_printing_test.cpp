@@ -19,6 +19,7 @@
 namespace
 {
 
+using pf::test::AllOf;
 using pf::test::InkExtent;
 
 constexpr int32_t kWhite = pf::vbWhite;
@@ -46,16 +47,6 @@ constexpr int RowTop(int row)
 QImage Panel()
 {
     return frmPR->pnlLesson->image();
-}
-
-// Every pixel of the area has the colour.
-bool AllOf(const QImage &img, const QRect &area, int32_t colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pf::FromQRgb(img.pixel(x, y)) != colour)
-                return false;
-    return true;
 }
 
 int32_t PixelAt(const QImage &img, int x, int y)
