@@ -4,7 +4,6 @@
 #include "engine/graphics/animation.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
-#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -152,9 +151,6 @@ void picCommentBoxPrepare2(int16_t indx, float rp, float cp, float wd, float ht,
     Info(indx, kExponentSize) = m->exponentSize;
     Info(indx, kLeftMargin) = row > 0 ? kBoxLeftMargin : gLeftMargin;
 
-    // A comment box's lines are as far apart as its font makes them, not the grid's 25 pixels.
-    if (row > 0)
-        SetTranscriptGrid(surface, kBoxLeftMargin, 2, m->charWidth, m->lineHeight + n);
     picCommentBoxLocate(indx, row == 0 ? 2 : 1, 1);
 }
 

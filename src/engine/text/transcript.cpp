@@ -148,17 +148,8 @@ QString meaning(int code)
     }
 }
 
-// The grids that surfaces gave with SetTranscriptGrid, kept apart from the transcript's state
-// because a surface is usually prepared before a transcript starts listening.
-std::map<const QObject *, DrawSurface> &ownGrids()
-{
-    static std::map<const QObject *, DrawSurface> grids;
-    return grids;
-}
-
 // The frame of a surface's cells: the lesson window and the wiper box as the drawing targets
-// know them, a surface with a grid of its own on that grid, an answer box (and any other
-// surface) with row 1 and column 1 at its corner.
+// know them, an answer box (and any other surface) with row 1 and column 1 at its corner.
 DrawSurface frameOf(pf::PictureBox *box)
 {
     if (box != nullptr && box == Surfaces().panel)
@@ -168,8 +159,6 @@ DrawSurface frameOf(pf::PictureBox *box)
         if (wiper.box == box)
             return wiper;
     }
-    if (const auto own = ownGrids().find(box); own != ownGrids().end())
-        return own->second;
     DrawSurface corner;
     corner.box = box;
     corner.firstRow = 1;
@@ -185,29 +174,16 @@ void record(TextGrid &grid, const QString &text, int cells)
 
 } // namespace
 
-void SetTranscriptGrid(pf::PictureBox &surface, double originX, double originY, double cellWidth,
-                       double cellHeight)
-{
-    auto &grids = ownGrids();
-    if (grids.find(&surface) == grids.end())
-        QObject::connect(&surface, &QObject::destroyed,
-                         [box = &surface] { ownGrids().erase(box); });
-    DrawSurface &grid = grids[&surface];
-    grid.box = &surface;
-    grid.originX = originX;
-    grid.originY = originY;
-    grid.firstRow = 1;
-    grid.cellWidth = cellWidth;
-    grid.cellHeight = cellHeight;
-}
-
-void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s)
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
+                        int lineHeight)
 {
     if (!gState || gMuted > 0 || s.isEmpty())
         return;
     const DrawSurface frame = frameOf(&surface);
-    const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
-    const double col = (x - frame.originX) / frame.cellWidth + 1;
+    const double width = cellWidth > 0 ? cellWidth : frame.cellWidth;
+    const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
+    const double row = (y - frame.originY) / height + frame.firstRow;
+    const double col = (x - frame.originX) / width + 1;
     record(&surface, row, col, TranscriptFromCodes(s), static_cast<int>(s.size()));
 }
 
