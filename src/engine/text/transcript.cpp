@@ -174,11 +174,12 @@ void record(TextGrid &grid, const QString &text, int cells)
 
 } // namespace
 
-void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s)
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
+                        const DrawSurface *grid)
 {
     if (!gState || gMuted > 0 || s.isEmpty())
         return;
-    const DrawSurface frame = frameOf(&surface);
+    const DrawSurface frame = grid ? *grid : frameOf(&surface);
     const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
     const double col = (x - frame.originX) / frame.cellWidth + 1;
     record(&surface, row, col, TranscriptFromCodes(s), static_cast<int>(s.size()));

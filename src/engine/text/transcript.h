@@ -17,6 +17,7 @@
 
 class QObject;
 class TextGrid;
+struct DrawSurface;
 namespace pf
 {
 class PictureBox;
@@ -29,8 +30,10 @@ enum class PrintedAs { Text, Exponent, Subscript };
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::Text);
 
 // Reports s (characters as printed) drawn by the cell renderer with its first cell's print
-// position at pixel (x, y) of the surface.
-void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s);
+// position at pixel (x, y) of the surface, counted in rows and columns of grid when given (a
+// comment box printing in its own units) and of the surface's own cells otherwise.
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
+                        const DrawSurface *grid = nullptr);
 
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.

@@ -4,6 +4,7 @@
 #include "comment_box_fixture.h"
 
 #include "engine/boxes/wiper_box.h"
+#include "engine/text/transcript.h"
 #include "platform/runtime.h"
 #include "support/scripted_questions.h"
 
@@ -215,6 +216,21 @@ TEST_F(CommentBoxTest, ColourCodesExponentsAndLineBreaks)
     EXPECT_EQ(info(1, 9), 4 + 30);
     EXPECT_EXIT(picCommentBoxWordWrap(1, QStringLiteral("ab\\qcd")),
                 ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+}
+
+TEST_F(CommentBoxTest, TranscriptReadsTheBoxInItsOwnLinesAndColumns)
+{
+    // Size 10: 12-pixel lines of 8-pixel characters, every line its own transcript row and each
+    // text at its own column, however many lines a lesson cell would hold.
+    Transcript transcript;
+    picCommentBoxPrepare2(1, 5, 1, 40, 3, pf::vbWhite, pf::vbBlack, 10, 0);
+    for (const char *line : {"GoSub 1600", "SetColor vbCyan", "kbPrint ~done~"})
+        picCommentBoxWordWrap(1, QString::fromLatin1(line));
+    picCommentBoxLocate(1, 4, 6);
+    picCommentBoxWordWrap(1, QStringLiteral("on"));
+    EXPECT_EQ(transcript.text(box(1)),
+              QStringLiteral("GoSub 1600\nSetColor vbCyan\nkbPrint \"done\"\non"));
+    EXPECT_EQ(transcript.row(box(1), 4), QStringLiteral("     on"));
 }
 
 TEST_F(CommentBoxTest, WordWrap0FitsTheBoxToItsText)
