@@ -3,7 +3,6 @@
 
 #include "engine/boxes/comment_box.h"
 #include "engine/boxes/comment_box_internal.h"
-#include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
 #include "engine/text/line_printer.h"
 #include "engine/text/markup.h"
@@ -16,7 +15,6 @@
 #include "platform/surface.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 using namespace comment_box;
@@ -276,20 +274,9 @@ void picCommentBoxkbTextOut(int16_t indx, const QString &s)
                                drawCode(box, code, fontSize, x, y);
                            }};
     const double width = Info(indx, kCharWidth);
-    // A comment box's text reads in the box's own lines and columns; the lesson window and the
-    // wiper box keep the grid they are known by.
-    std::optional<DrawSurface> ownGrid;
-    if (Row(indx) > 0)
-        ownGrid = DrawSurface{.box = &surface,
-                              .frame = CellFrame::CommentBox,
-                              .originX = Info(indx, kLeftMargin),
-                              .originY = 2, // row 1, as picCommentBoxLocate puts it
-                              .firstRow = 1,
-                              .cellWidth = width,
-                              .cellHeight = Info(indx, kLineHeight)};
     DrawCellText({surface, pf::CInt(Info(indx, kX)), pf::CInt(Info(indx, kY)), false, 0,
                   kPlainArrowBoxChars, nullptr, pf::CInt(width), &codes,
-                  ownGrid ? &*ownGrid : nullptr},
+                  pf::CInt(Info(indx, kLineHeight))},
                  s);
 
     // The extent of printed text: a trailing blank does not count.

@@ -11,7 +11,6 @@ namespace pf
 {
 class PictureBox;
 }
-struct DrawSurface;
 
 // What the surfaces that draw special characters differ in. The lesson window and the wiper box
 // draw all 39 codes, the right arrow, infinity and pi in the Symbol font; the second wiper box
@@ -67,9 +66,8 @@ struct CellTextTarget {
     int cellWidth = 0;
     // When given, these codes are drawn instead of the special characters of chars.
     const DrawnCodes *drawnCodes = nullptr;
-    // When given, the grid whose rows and columns the transcript reports the text in (a surface
-    // whose lines and characters are not lesson-grid cells); else the surface's own.
-    const DrawSurface *transcriptGrid = nullptr;
+    // The step of one line, for the transcript's rows; 0 is the grid's cell height.
+    int lineHeight = 0;
 };
 
 // Draws s one cell per character at the target's print position: the cells are filled first

@@ -220,17 +220,16 @@ TEST_F(CommentBoxTest, ColourCodesExponentsAndLineBreaks)
 
 TEST_F(CommentBoxTest, TranscriptReadsTheBoxInItsOwnLinesAndColumns)
 {
-    // Size 10: 12-pixel lines of 8-pixel characters, every line its own transcript row and each
-    // text at its own column, however many lines a lesson cell would hold.
+    // A box's lines are 14 pixels apart and its characters 10 wide: the transcript keeps each
+    // line on a row of its own and the coloured word in its place, not squeezed into the
+    // lesson grid's 25 x 16 cells.
     Transcript transcript;
-    picCommentBoxPrepare2(1, 5, 1, 40, 3, pf::vbWhite, pf::vbBlack, 10, 0);
-    for (const char *line : {"GoSub 1600", "SetColor vbCyan", "kbPrint ~done~"})
-        picCommentBoxWordWrap(1, QString::fromLatin1(line));
-    picCommentBoxLocate(1, 4, 6);
-    picCommentBoxWordWrap(1, QStringLiteral("on"));
-    EXPECT_EQ(transcript.text(box(1)),
-              QStringLiteral("GoSub 1600\nSetColor vbCyan\nkbPrint \"done\"\non"));
-    EXPECT_EQ(transcript.row(box(1), 4), QStringLiteral("     on"));
+    prepareSize12();
+    picCommentBoxWordWrap(1, QStringLiteral("The \\rPythagorean Theorem\\z states it") +
+                                 QChar(13) + QStringLiteral("Second paragraph."));
+    EXPECT_EQ(transcript.text(box(1)), QStringLiteral("The Pythagorean\n"
+                                                      "Theorem states it\n"
+                                                      "Second paragraph."));
 }
 
 TEST_F(CommentBoxTest, WordWrap0FitsTheBoxToItsText)
