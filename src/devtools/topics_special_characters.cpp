@@ -13,6 +13,8 @@
 #include "platform/colors.h"
 #include "platform/surface.h"
 
+#include <QStringList>
+
 namespace DocumentationTopics
 {
 
@@ -33,6 +35,13 @@ constexpr int32_t kCodePanelColour = pf::Rgb(128, 255, 255);
 QString FourCharacters()
 {
     return QString(kRaisedMinus) + ' ' + kTimesCross + ' ' + kTimesDot + ' ' + kPi;
+}
+
+// A list, one WordWrap per line.
+void WrapEach(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        WordWrap(line);
 }
 
 // The light cyan panel under an example, with its heading and the code that printed the
@@ -89,9 +98,8 @@ void SpecialCharacters(DocumentationPages &pages)
                             "\\cwiper box\\z and the \\ccomment boxes\\z.  All of their printing "
                             "routines end up calling one of these routines:"));
     kbLineFeed();
-    WordWrap(QStringLiteral("\\ySUB kbTextOut\\z"));
-    WordWrap(QStringLiteral("\\ySUB wbkbTextOut\\z"));
-    WordWrap(QStringLiteral("\\ySUB picCommentBoxkbTextOut\\z"));
+    WrapEach({QStringLiteral("\\ySUB kbTextOut\\z"), QStringLiteral("\\ySUB wbkbTextOut\\z"),
+              QStringLiteral("\\ySUB picCommentBoxkbTextOut\\z")});
     pages.LessonContinue();
     kbLineFeed();
     WordWrap(QStringLiteral("These routines now examine the string they are given.  Wherever one "
@@ -230,16 +238,14 @@ void Exponents(DocumentationPages &pages)
              QStringLiteral("in the \\cwiper box\\z and \\cpicCommentBox()\\z control array."));
     pages.LessonContinue();
     kbLineFeed();
-    WordWrap(QStringLiteral("\\yWiper Box SUBs\\z"));
-    WordWrap(QStringLiteral("- wbkbPrintExponent1"));
-    WordWrap(QStringLiteral("- wbkbPrintExponentExpression"));
-    WordWrap(QStringLiteral("- wbWordWrap"));
+    WrapEach({QStringLiteral("\\yWiper Box SUBs\\z"), QStringLiteral("- wbkbPrintExponent1"),
+              QStringLiteral("- wbkbPrintExponentExpression"), QStringLiteral("- wbWordWrap")});
     pages.LessonContinue();
     kbLineFeed();
-    WordWrap(QStringLiteral("\\ypicCommentBox() SUBs\\z"));
-    WordWrap(QStringLiteral("- picCommentBoxkbPrintExponent1"));
-    WordWrap(QStringLiteral("- picCommentBoxkbPrintExponentExpression"));
-    WordWrap(QStringLiteral("- picCommentBoxWordWrap"));
+    WrapEach({QStringLiteral("\\ypicCommentBox() SUBs\\z"),
+              QStringLiteral("- picCommentBoxkbPrintExponent1"),
+              QStringLiteral("- picCommentBoxkbPrintExponentExpression"),
+              QStringLiteral("- picCommentBoxWordWrap")});
     pages.LessonContinue();
 
     // Screen 7: the word wraps choose their exponent size themselves.
@@ -273,9 +279,9 @@ void Exponents(DocumentationPages &pages)
     WordWrap(QStringLiteral("But what about these SUBs, where we \\yDO\\z specify an exponent "
                             "size?") +
              kCR);
-    WordWrap(QStringLiteral("\\c- kbPrintExponentExpression\\z"));
-    WordWrap(QStringLiteral("\\c- wbkbPrintExponentExpression\\z"));
-    WordWrap(QStringLiteral("\\c- picCommentBoxkbPrintExponentExpression\\z"));
+    WrapEach({QStringLiteral("\\c- kbPrintExponentExpression\\z"),
+              QStringLiteral("\\c- wbkbPrintExponentExpression\\z"),
+              QStringLiteral("\\c- picCommentBoxkbPrintExponentExpression\\z")});
     kbDrawHorizLine(16, 1, 40, 2);
     pages.LessonContinue();
     Locate(17, 1);

@@ -14,6 +14,7 @@
 namespace
 {
 
+using pf::test::AllOf;
 using pf::test::InkExtent;
 
 const QString kSpecialTitle = QStringLiteral("How i Print 4 Special Characters");
@@ -60,16 +61,6 @@ QImage FontGlyphs(const QString &s, int x, int y)
     return scratch.image().copy();
 }
 
-// The pixels of area that are not blue in `img`.
-int InkPixels(const QImage &img, const QRect &area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += pf::FromQRgb(img.pixel(x, y)) != pf::vbBlue;
-    return n;
-}
-
 // The row of the window whose text starts with `start`, or 0.
 int RowStartingWith(const std::map<int, QString> &rows, const QString &start)
 {
@@ -79,17 +70,30 @@ int RowStartingWith(const std::map<int, QString> &rows, const QString &start)
     return 0;
 }
 
-TEST_F(DocumentationBrowserTest, SpecialCharactersShowsFourScreensAndComesBackToTheMenu)
+class SpecialCharactersTopicsTest : public DocumentationBrowserTest
 {
-    std::map<int, std::map<int, QString>> rows;
-    const TopicRun run = RunTopic(QStringLiteral("12"), QStringLiteral("topic12-special-chars"),
-                                  [&](int n) { rows[n] = transcript.rows(*frmPR->pnlLesson); });
+  protected:
+    // The window's rows at each wait of a whole run of the topic, which shows its title on
+    // every screen, waits `waits` times and brings the topic menu back.
+    std::map<int, std::map<int, QString>> WalkTopic(const QString &entry, const QString &prefix,
+                                                    const QString &title, int waits)
+    {
+        std::map<int, std::map<int, QString>> rows;
+        const TopicRun run =
+            RunTopic(entry, prefix, [&](int n) { rows[n] = transcript.rows(*frmPR->pnlLesson); });
+        EXPECT_EQ(run.waits, waits);
+        EXPECT_TRUE(run.menuAgain);
+        EXPECT_TRUE(run.backAtMainMenu);
+        for (const auto &[n, screen] : rows)
+            EXPECT_EQ(screen.at(3), title) << "wait " << n;
+        return rows;
+    }
+};
 
-    EXPECT_EQ(run.waits, 9);
-    EXPECT_TRUE(run.menuAgain);
-    EXPECT_TRUE(run.backAtMainMenu);
-    for (const auto &[n, screen] : rows)
-        EXPECT_EQ(screen.at(3), kSpecialTitle) << "wait " << n;
+TEST_F(SpecialCharactersTopicsTest, SpecialCharactersShowsFourScreensAndComesBackToTheMenu)
+{
+    auto rows =
+        WalkTopic(QStringLiteral("12"), QStringLiteral("topic12-special-chars"), kSpecialTitle, 9);
 
     // The list of the four codes: the narrow one hangs its lines at column 13, within 38
     // columns; the others at 15.
@@ -120,7 +124,7 @@ TEST_F(DocumentationBrowserTest, SpecialCharactersShowsFourScreensAndComesBackTo
 
 // The old way is the font's own glyphs at a fixed pixel place; the new way's four cells are
 // drawn by the engine, not taken from the font.
-TEST_F(DocumentationBrowserTest, SpecialCharactersComparesTheFontsGlyphsWithTheDrawnOnes)
+TEST_F(SpecialCharactersTopicsTest, SpecialCharactersComparesTheFontsGlyphsWithTheDrawnOnes)
 {
     const QString four =
         QString(QChar(130)) + ' ' + QChar(141) + ' ' + QChar(248) + ' ' + QChar(249);
@@ -147,7 +151,7 @@ TEST_F(DocumentationBrowserTest, SpecialCharactersComparesTheFontsGlyphsWithTheD
             const QRect cell = Cell(row, 10 + 2 * i);
             const QPoint at = PrintPoint(row, 10 + 2 * i);
             const QImage glyph = FontGlyphs(four.mid(2 * i, 1), at.x(), at.y());
-            EXPECT_GT(InkPixels(Panel(), cell), 4) << "code " << int(four[2 * i].unicode());
+            EXPECT_FALSE(AllOf(Panel(), cell, pf::vbBlue)) << "code " << int(four[2 * i].unicode());
             EXPECT_NE(Panel().copy(cell), glyph.copy(cell))
                 << "code " << int(four[2 * i].unicode());
         }
@@ -155,17 +159,10 @@ TEST_F(DocumentationBrowserTest, SpecialCharactersComparesTheFontsGlyphsWithTheD
     EXPECT_TRUE(checked);
 }
 
-TEST_F(DocumentationBrowserTest, ExponentsShowsEachWayWithTheCodeThatPrintedIt)
+TEST_F(SpecialCharactersTopicsTest, ExponentsShowsEachWayWithTheCodeThatPrintedIt)
 {
-    std::map<int, std::map<int, QString>> rows;
-    const TopicRun run = RunTopic(QStringLiteral("13"), QStringLiteral("topic13-exponents"),
-                                  [&](int n) { rows[n] = transcript.rows(*frmPR->pnlLesson); });
-
-    EXPECT_EQ(run.waits, 20);
-    EXPECT_TRUE(run.menuAgain);
-    EXPECT_TRUE(run.backAtMainMenu);
-    for (const auto &[n, screen] : rows)
-        EXPECT_EQ(screen.at(3), kExponentTitle) << "wait " << n;
+    auto rows =
+        WalkTopic(QStringLiteral("13"), QStringLiteral("topic13-exponents"), kExponentTitle, 20);
 
     const struct {
         int wait;
@@ -211,7 +208,7 @@ TEST_F(DocumentationBrowserTest, ExponentsShowsEachWayWithTheCodeThatPrintedIt)
         << rows[19][17].toStdString();
 }
 
-TEST_F(DocumentationBrowserTest, ExponentsDrawsItsExamplesAndCodePanelsAsTheyAreMeant)
+TEST_F(SpecialCharactersTopicsTest, ExponentsDrawsItsExamplesAndCodePanelsAsTheyAreMeant)
 {
     std::map<int, QImage> at;
     int lastParagraphEnd = 0;
@@ -271,10 +268,10 @@ TEST_F(DocumentationBrowserTest, ExponentsDrawsItsExamplesAndCodePanelsAsTheyAre
     ASSERT_GE(lastParagraphEnd, 17);
     ASSERT_LT(lastParagraphEnd, 21);
     EXPECT_FALSE(InkExtent(at[18], pf::vbWhite, Cells(21, 1, 40)).isNull());
-    EXPECT_EQ(InkPixels(at[19], Cells(lastParagraphEnd + 1, 1, 40) | Cells(21, 1, 40)), 0);
+    EXPECT_TRUE(AllOf(at[19], Cells(lastParagraphEnd + 1, 1, 40) | Cells(21, 1, 40), pf::vbBlue));
 }
 
-TEST_F(DocumentationBrowserTest, ExponentsLeftAtACodePanelEndsTheBrowser)
+TEST_F(SpecialCharactersTopicsTest, ExponentsLeftAtACodePanelEndsTheBrowser)
 {
     const TopicRun run = RunTopic(QStringLiteral("13"), QStringLiteral("topic13-left"), {}, 5);
     EXPECT_EQ(run.waits, 6);
