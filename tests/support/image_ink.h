@@ -25,4 +25,15 @@ inline QRect InkExtent(const QImage &img, int32_t colour, QRect area = QRect())
     return r;
 }
 
+// Every pixel of the area (clipped to the image) has the colour.
+inline bool AllOf(const QImage &img, const QRect &area, int32_t colour)
+{
+    const QRect clipped = area & img.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (pf::FromQRgb(img.pixel(x, y)) != colour)
+                return false;
+    return true;
+}
+
 } // namespace pf::test

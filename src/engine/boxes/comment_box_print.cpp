@@ -275,7 +275,8 @@ void picCommentBoxkbTextOut(int16_t indx, const QString &s)
                            }};
     const double width = Info(indx, kCharWidth);
     DrawCellText({surface, pf::CInt(Info(indx, kX)), pf::CInt(Info(indx, kY)), false, 0,
-                  kPlainArrowBoxChars, nullptr, pf::CInt(width), &codes},
+                  kPlainArrowBoxChars, nullptr, pf::CInt(width), &codes,
+                  pf::CInt(Info(indx, kLineHeight))},
                  s);
 
     // The extent of printed text: a trailing blank does not count.

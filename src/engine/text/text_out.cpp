@@ -341,7 +341,7 @@ bool IsSpecialCharCode(int code)
 void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
-    NotePrintedAtPixel(box, target.x, target.y, s);
+    NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight);
     const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;

@@ -66,6 +66,8 @@ struct CellTextTarget {
     int cellWidth = 0;
     // When given, these codes are drawn instead of the special characters of chars.
     const DrawnCodes *drawnCodes = nullptr;
+    // The step of one line, for the transcript's rows; 0 is the grid's cell height.
+    int lineHeight = 0;
 };
 
 // Draws s one cell per character at the target's print position: the cells are filled first

@@ -174,13 +174,16 @@ void record(TextGrid &grid, const QString &text, int cells)
 
 } // namespace
 
-void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s)
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
+                        int lineHeight)
 {
     if (!gState || gMuted > 0 || s.isEmpty())
         return;
     const DrawSurface frame = frameOf(&surface);
-    const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
-    const double col = (x - frame.originX) / frame.cellWidth + 1;
+    const double width = cellWidth > 0 ? cellWidth : frame.cellWidth;
+    const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
+    const double row = (y - frame.originY) / height + frame.firstRow;
+    const double col = (x - frame.originX) / width + 1;
     record(&surface, row, col, TranscriptFromCodes(s), static_cast<int>(s.size()));
 }
 

@@ -29,8 +29,10 @@ enum class PrintedAs { Text, Exponent, Subscript };
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::Text);
 
 // Reports s (characters as printed) drawn by the cell renderer with its first cell's print
-// position at pixel (x, y) of the surface.
-void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s);
+// position at pixel (x, y) of the surface. A surface that prints in cells of its own size (a
+// comment box's font) gives them; 0 takes the surface's grid.
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
+                        int lineHeight = 0);
 
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.

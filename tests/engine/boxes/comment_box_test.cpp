@@ -4,6 +4,7 @@
 #include "comment_box_fixture.h"
 
 #include "engine/boxes/wiper_box.h"
+#include "engine/text/transcript.h"
 #include "platform/runtime.h"
 #include "support/scripted_questions.h"
 
@@ -215,6 +216,20 @@ TEST_F(CommentBoxTest, ColourCodesExponentsAndLineBreaks)
     EXPECT_EQ(info(1, 9), 4 + 30);
     EXPECT_EXIT(picCommentBoxWordWrap(1, QStringLiteral("ab\\qcd")),
                 ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+}
+
+TEST_F(CommentBoxTest, TranscriptReadsTheBoxInItsOwnLinesAndColumns)
+{
+    // A box's lines are 14 pixels apart and its characters 10 wide: the transcript keeps each
+    // line on a row of its own and the coloured word in its place, not squeezed into the
+    // lesson grid's 25 x 16 cells.
+    Transcript transcript;
+    prepareSize12();
+    picCommentBoxWordWrap(1, QStringLiteral("The \\rPythagorean Theorem\\z states it") +
+                                 QChar(13) + QStringLiteral("Second paragraph."));
+    EXPECT_EQ(transcript.text(box(1)), QStringLiteral("The Pythagorean\n"
+                                                      "Theorem states it\n"
+                                                      "Second paragraph."));
 }
 
 TEST_F(CommentBoxTest, WordWrap0FitsTheBoxToItsText)
