@@ -29,35 +29,36 @@ using pf::vbRed;
 using pf::vbYellow;
 
 // The three panels of every page: the declaration, the description and the example calls.
-constexpr int16_t kDeclarationBox = 1;
-constexpr int16_t kDescriptionBox = 2;
-constexpr int16_t kExampleBox = 3;
+constexpr int16_t kDeclarationPanel = 1;
+constexpr int16_t kDescriptionPanel = 2;
+constexpr int16_t kExamplePanel = 3;
 constexpr int32_t kDeclarationBack = 0xFFFF00;
 constexpr int32_t kDescriptionBack = pf::Rgb(255, 255, 224);
 constexpr int32_t kExampleBack = pf::Rgb(255, 224, 224);
 constexpr float kExampleRow = 18;
 constexpr float kExampleCol = 0.5f;
 
+// The size (cells) at which a page prepares the example box again, and whether it shows it
+// again; a width of 0 keeps the box as the page loop prepared it (20 x 5.5).
+struct ExampleBox {
+    float width = 0;
+    float height = 0;
+    bool showAgain = false;
+};
+constexpr ExampleBox kLoopExampleBox{};
+
 // One routine's page: what the list names, the boxes' texts, and the calls it draws live.
 struct RoutinePage {
     QString name;
     QString declaration;
     QString description;
-    // The example box prepared again at this size (cells); 0 x 0 keeps the loop's 20 x 5.5.
-    float exampleWidth = 0;
-    float exampleHeight = 0;
-    bool showExampleAgain = false;
+    ExampleBox example;
     std::function<void()> listing;
     std::function<void()> draws;
 };
 
 const QString kNewLine(QChar(13));
 const QString kEmptyLine = kNewLine + kNewLine;
-
-QString Quoted(const QString &s)
-{
-    return AddQuotes(s);
-}
 
 // Description paragraphs with an empty line between them.
 QString Paragraphs(const QStringList &paragraphs)
@@ -68,14 +69,14 @@ QString Paragraphs(const QStringList &paragraphs)
 // The whole listing printed by one word wrap, its lines split by Chr(13).
 std::function<void()> OneCall(const QString &text)
 {
-    return [text] { picCommentBoxWordWrap(kExampleBox, text); };
+    return [text] { picCommentBoxWordWrap(kExamplePanel, text); };
 }
 
 // The listing printed line by line, each with a hanging indent.
 void PrintLines(const QStringList &lines)
 {
     for (const QString &line : lines)
-        picCommentBoxWordWrapIndent(kExampleBox, line, 3);
+        picCommentBoxWordWrapIndent(kExamplePanel, line, 3);
 }
 
 std::function<void()> Lines(const QStringList &lines)
@@ -115,9 +116,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                                    "the arrow points up."),
                     QStringLiteral("The height of the vertical lines at each end is always 3 "
                                    "pixels.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         OneCall(QStringLiteral("Bracket 19, 28, 5, 2, 2") + kEmptyLine +
                 QStringLiteral("Bracket 21, 28, 6, 2, 1")),
         [] {
@@ -134,12 +133,10 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("Typical ht=3."),
                     QStringLiteral("wd refers to the width of the horizontal lines at top and "
                                    "bottom.  Typical wd=.4.")}),
-        0,
-        0,
-        false,
-        OneCall(QStringLiteral("Bracket2 21, 28, 3, .4, ") + Quoted(QStringLiteral("L")) +
+        kLoopExampleBox,
+        OneCall(QStringLiteral("Bracket2 21, 28, 3, .4, ") + AddQuotes(QStringLiteral("L")) +
                 kEmptyLine + QStringLiteral("Bracket2 21, 34, 4, .8, ") +
-                Quoted(QStringLiteral("R"))),
+                AddQuotes(QStringLiteral("R"))),
         [] {
             Bracket2(21, 28, 3, 0.4f, QStringLiteral("L"));
             Bracket2(21, 34, 4, 0.8f, QStringLiteral("R"));
@@ -153,12 +150,10 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("It is meant for naming an arc in geometry."),
                     QStringLiteral("The arc begins above the letter in rp,cp, and has width "
                                    "wd.")}),
-        0,
-        0,
-        false,
-        OneCall(QStringLiteral("Locate 20, 25: kbPrint ") + Quoted(QStringLiteral("ab")) + cr +
+        kLoopExampleBox,
+        OneCall(QStringLiteral("Locate 20, 25: kbPrint ") + AddQuotes(QStringLiteral("ab")) + cr +
                 QStringLiteral("kbDrawArcLabel 20, 25, 2") + kEmptyLine +
-                QStringLiteral("Locate 20, 32: kbPrint ") + Quoted(QStringLiteral("abc")) + cr +
+                QStringLiteral("Locate 20, 32: kbPrint ") + AddQuotes(QStringLiteral("abc")) + cr +
                 QStringLiteral("kbDrawArcLabel 20, 32, 3")),
         [] {
             Locate(20, 25);
@@ -180,16 +175,16 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("We can only have \\rHORIZONTAL\\z and \\rVERTICAL\\z "
                                    "segments."),
                     QStringLiteral("startPointArrow$ and endPointArrow$ can have the value ") +
-                        Quoted(QStringLiteral("a")) + QStringLiteral(" or ") +
-                        Quoted(QStringLiteral("na")) + QStringLiteral(".")}),
-        0,
-        0,
-        false,
+                        AddQuotes(QStringLiteral("a")) + QStringLiteral(" or ") +
+                        AddQuotes(QStringLiteral("na")) + QStringLiteral(".")}),
+        kLoopExampleBox,
         OneCall(QStringLiteral("kbDrawArrow1Segment 18, 25, 23, 25, vbYellow, ") +
-                Quoted(QStringLiteral("na")) + QStringLiteral(", ") + Quoted(QStringLiteral("a")) +
-                kEmptyLine + QStringLiteral("kbDrawArrow1Segment 18, 29, 23, 29, vbYellow, ") +
-                Quoted(QStringLiteral("a")) + QStringLiteral(", ") + Quoted(QStringLiteral("na")) +
-                kEmptyLine + QStringLiteral("(the first two examples)")),
+                AddQuotes(QStringLiteral("na")) + QStringLiteral(", ") +
+                AddQuotes(QStringLiteral("a")) + kEmptyLine +
+                QStringLiteral("kbDrawArrow1Segment 18, 29, 23, 29, vbYellow, ") +
+                AddQuotes(QStringLiteral("a")) + QStringLiteral(", ") +
+                AddQuotes(QStringLiteral("na")) + kEmptyLine +
+                QStringLiteral("(the first two examples)")),
         [] {
             const QString a = QStringLiteral("a");
             const QString na = QStringLiteral("na");
@@ -208,18 +203,18 @@ std::vector<RoutinePage> MakeRoutinePages()
                                    "possible at each end."),
                     QStringLiteral("There is one horizontal and one vertical segment."),
                     QStringLiteral("Segment goes from (rp1,cp1) to (?,?) to (rp2,cp2)."),
-                    QStringLiteral("direction$ is ") + Quoted(QStringLiteral("H")) +
-                        QStringLiteral(" or ") + Quoted(QStringLiteral("V")) +
+                    QStringLiteral("direction$ is ") + AddQuotes(QStringLiteral("H")) +
+                        QStringLiteral(" or ") + AddQuotes(QStringLiteral("V")) +
                         QStringLiteral(", and specifies the direction of the first segment.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         OneCall(QStringLiteral("kbDrawArrow2Segment 22.5, 24, 18.5, 34, vbYellow, ") +
-                Quoted(QStringLiteral("NA")) + QStringLiteral(", ") + Quoted(QStringLiteral("A")) +
-                QStringLiteral(", ") + Quoted(QStringLiteral("V")) + kEmptyLine +
+                AddQuotes(QStringLiteral("NA")) + QStringLiteral(", ") +
+                AddQuotes(QStringLiteral("A")) + QStringLiteral(", ") +
+                AddQuotes(QStringLiteral("V")) + kEmptyLine +
                 QStringLiteral("kbDrawArrow2Segment 22.5, 28, 18.5, 38, vbCyan, ") +
-                Quoted(QStringLiteral("NA")) + QStringLiteral(", ") + Quoted(QStringLiteral("NA")) +
-                QStringLiteral(", ") + Quoted(QStringLiteral("H"))),
+                AddQuotes(QStringLiteral("NA")) + QStringLiteral(", ") +
+                AddQuotes(QStringLiteral("NA")) + QStringLiteral(", ") +
+                AddQuotes(QStringLiteral("H"))),
         [] {
             kbDrawArrow2Segment(22.5, 24, 18.5, 34, vbYellow, QStringLiteral("NA"),
                                 QStringLiteral("A"), QStringLiteral("V"));
@@ -235,15 +230,13 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a line with three segments."),
                     QStringLiteral("It draws from (rp1,cp1) to (rp2,cp2) to (rp3,cp3) to "
                                    "(rp4,cp4).")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawArrow3Segment 22, 23, 22, 26, 18, 26, 18, 32, vbYellow, ") +
-                   Quoted(QStringLiteral("NA")) + QStringLiteral(", ") +
-                   Quoted(QStringLiteral("A")) + cr,
+                   AddQuotes(QStringLiteral("NA")) + QStringLiteral(", ") +
+                   AddQuotes(QStringLiteral("A")) + cr,
                QStringLiteral("kbDrawArrow3Segment 19, 34, 23, 34, 23, 37, 19, 37, vbCyan, ") +
-                   Quoted(QStringLiteral("A")) + QStringLiteral(", ") +
-                   Quoted(QStringLiteral("A"))}),
+                   AddQuotes(QStringLiteral("A")) + QStringLiteral(", ") +
+                   AddQuotes(QStringLiteral("A"))}),
         [] {
             kbDrawArrow3Segment(22, 23, 22, 26, 18, 26, 18, 32, vbYellow, QStringLiteral("NA"),
                                 QStringLiteral("A"));
@@ -266,9 +259,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                         QStringLiteral("The head is in cell rp,col.  The tail extends into cell "
                                        "rp,col%1(arrowlength-1).")
                             .arg(tail)}),
-            27,
-            5.5f,
-            true,
+            ExampleBox{27, 5.5f, true},
             Lines({QStringLiteral("%1 19, %2, vbYellow, 5").arg(routine, colText) + kNewLine,
                    QStringLiteral("%1 21, %2, vbCyan").arg(routine, colText)}),
             [draw, col] {
@@ -288,9 +279,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a rectangle."),
                     QStringLiteral("You specify the upper left and lower right corners, the "
                                    "color, and the thickness in pixels.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawBox 19.5, 22, 21.5, 28, vbCyan, 1") + cr,
                QStringLiteral("kbDrawBox 18.5, 32, 22.5, 36, vbYellow, 5")}),
         [] {
@@ -306,9 +295,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("You specify the upper left and lower right corners."),
                     QStringLiteral("To clear a rectangular area, specify \\bvbBlue\\z as the "
                                    "color.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawBoxFilled 19.5, 22, 21.5, 28, vbCyan") + cr,
                QStringLiteral("kbDrawBoxFilled 18.5, 32, 22.5, 36, vbYellow")}),
         [] {
@@ -326,13 +313,11 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("\\rIMPORTANT:\\z This only works over an area having white "
                                    "printed on blue.  Other colors are changed in an "
                                    "unpredictable way.")}),
-        23,
-        5.8f,
-        false,
+        ExampleBox{23, 5.8f},
         [cr] {
             PrintLines({QStringLiteral("kbDrawBoxInverse 18, 25, 19, 38") + cr,
                         QStringLiteral("kbDrawBoxInverse 20.4, 24.9, 21.6, 38.1") + cr});
-            picCommentBoxWordWrap(kExampleBox,
+            picCommentBoxWordWrap(kExamplePanel,
                                   QStringLiteral("\\rThe second example draws a box a little "
                                                  "bigger than the text, to look less cramped."));
         },
@@ -358,9 +343,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("If \\rradius\\z is omitted, the radius will be 4 pixels."),
                     QStringLiteral("For some values of radius, the bullet isn't perfectly "
                                    "circular.")}),
-        25,
-        5.5f,
-        false,
+        ExampleBox{25, 5.5f},
         Lines({QStringLiteral("kbDrawBullet 20, 30, vbCyan") + cr,
                QStringLiteral("kbDrawBullet 20, 33, vbYellow, 6") + cr,
                QStringLiteral("kbDrawBullet 20, 36, vbRed, 7")}),
@@ -377,9 +360,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a diagonal line from rp1,cp1 to rp2,cp2."),
                     QStringLiteral("You specify the color of the line, and the thickness in "
                                    "pixels.")}),
-        25,
-        5.8f,
-        false,
+        ExampleBox{25, 5.8f},
         Lines({QStringLiteral("kbDrawDiagonalLineWithColor 19, 28, 23, 31, 1, vbRed") + cr,
                QStringLiteral("kbDrawDiagonalLineWithColor 19, 31, 23, 34, 2, vbCyan") + cr,
                QStringLiteral("kbDrawDiagonalLineWithColor 19, 34, 23, 37, 3, vbYellow")}),
@@ -396,9 +377,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a horizontal line from rp,col1 to rp,col2."),
                     QStringLiteral("You specify the thickness in pixels."),
                     QStringLiteral("The line is \\rwhite\\z.")}),
-        22,
-        5.5f,
-        false,
+        ExampleBox{22, 5.5f},
         Lines({QStringLiteral("kbDrawHorizLine 19, 27, 37, 1") + cr,
                QStringLiteral("kbDrawHorizLine 21, 27, 37, 2")}),
         [] {
@@ -413,9 +392,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a horizontal line from rp,col1 to rp,col2, in "
                                    "the color specified."),
                     QStringLiteral("You specify the thickness in pixels.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawHorizLineWithColor 19, 27, 37, 1, vbCyan") + cr,
                QStringLiteral("kbDrawHorizLineWithColor 21, 27, 37, 2, vbYellow")}),
         [] {
@@ -433,9 +410,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                                    "each corner in global array gPoly(-,-)."),
                     QStringLiteral("The thickness of the sides is always 1 pixel.  Some day i "
                                    "may add a thickness parameter.")}),
-        25,
-        5.5f,
-        false,
+        ExampleBox{25, 5.5f},
         Lines(kTriangleListing),
         [] {
             StoreTriangle();
@@ -452,9 +427,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("You can't specify the thickness or the color of the line, "
                                    "and the arrowheads don't look very good."),
                     kNotUsed}),
-        23,
-        5.5f,
-        false,
+        ExampleBox{23, 5.5f},
         Lines({QStringLiteral("kbDrawRay 5, 19, 32, 21, 35, 2")}),
         [] { kbDrawRay(5, 19, 32, 21, 35, 2); },
     });
@@ -465,10 +438,8 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a ray symbol starting above the character in "
                                    "(rp,cp)."),
                     kNotUsed}),
-        0,
-        0,
-        false,
-        Lines({QStringLiteral("Locate 21, 25: kbPrint ") + Quoted(QStringLiteral("ab")) + cr,
+        kLoopExampleBox,
+        Lines({QStringLiteral("Locate 21, 25: kbPrint ") + AddQuotes(QStringLiteral("ab")) + cr,
                QStringLiteral("kbDrawRayLabel 21, 25, 2")}),
         [] {
             Locate(21, 25);
@@ -486,9 +457,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                     QStringLiteral("You specify the upper left and lower right corners, the line "
                                    "thickness, and the color."),
                     QStringLiteral("How round the corners are is fixed inside the SUB.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawRoundRect 19, 23, 22, 35, 3, vbYellow")}),
         [] { kbDrawRoundRect(19, 23, 22, 35, 3, vbYellow); },
     });
@@ -497,9 +466,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         QStringLiteral("kbDrawRoundRectFilled"),
         QStringLiteral("Sub kbDrawRoundRectFilled(rp1, cp1, rp2, cp2, drawwid%, colr1&, colr2&)"),
         Paragraphs({roundRect, QStringLiteral("Then i use \\rSUB Paint2\\z to fill the inside.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawRoundRectFilled 19, 23, 22, 35, 3, vbRed, vbYellow")}),
         [] { kbDrawRoundRectFilled(19, 23, 22, 35, 3, vbRed, vbYellow); },
     });
@@ -510,9 +477,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a vertical line from rp1,col to rp2,col."),
                     QStringLiteral("You specify the thickness in pixels."),
                     QStringLiteral("The line is \\rwhite\\z.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawVertLine 28, 18, 22, 2") + cr,
                QStringLiteral("kbDrawVertLine 33, 19, 22, 3")}),
         [] {
@@ -527,9 +492,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws a vertical line from rp1,col to rp2,col in "
                                    "the color specified."),
                     QStringLiteral("You specify the thickness in pixels.")}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         Lines({QStringLiteral("kbDrawVertLineWithColor 28, 18, 22, 2, vbCyan") + cr,
                QStringLiteral("kbDrawVertLineWithColor 33, 19, 22, 3, vbYellow")}),
         [] {
@@ -544,13 +507,11 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB draws an integral sign."),
                     QStringLiteral("(rp,col) specifies the location of the middle of the "
                                    "integral sign.")}),
-        0,
-        0,
-        false,
-        Lines({QStringLiteral("Locate 20, 26: kbPrint ") + Quoted(QStringLiteral("xdx")),
+        kLoopExampleBox,
+        Lines({QStringLiteral("Locate 20, 26: kbPrint ") + AddQuotes(QStringLiteral("xdx")),
                QStringLiteral("kbIntegralSign 20, 25, 1") + cr,
-               QStringLiteral("Locate 20, 33: kbPrint ") + Quoted(QStringLiteral("x")) +
-                   QStringLiteral(" + Chr$(145) + ") + Quoted(QStringLiteral("dx")),
+               QStringLiteral("Locate 20, 33: kbPrint ") + AddQuotes(QStringLiteral("x")) +
+                   QStringLiteral(" + Chr$(145) + ") + AddQuotes(QStringLiteral("dx")),
                QStringLiteral("kbIntegralSign 20, 32, 3")}),
         [] {
             Locate(20, 26);
@@ -573,9 +534,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                     paintedUpTo,
                     QStringLiteral("This SUB is inconvenient because you have to specify pixel "
                                    "coordinates.")}),
-        27,
-        5.5f,
-        false,
+        ExampleBox{27, 5.5f},
         Lines(kTriangleListing + QStringList{QStringLiteral("kbPaint 335, 430, vbRed, vbYellow")}),
         [] {
             StoreTriangle();
@@ -597,9 +556,7 @@ std::vector<RoutinePage> MakeRoutinePages()
                     paintedUpTo,
                     QStringLiteral("Just like \\rSUB kbPaint\\z except you specify the point in "
                                    "(rp,cp) format.")}),
-        27,
-        5.5f,
-        false,
+        ExampleBox{27, 5.5f},
         Lines(kTriangleListing + QStringList{QStringLiteral("Paint2 20, 35, vbRed, vbYellow")}),
         [] {
             StoreTriangle();
@@ -615,9 +572,7 @@ std::vector<RoutinePage> MakeRoutinePages()
         Paragraphs({QStringLiteral("This SUB is a variation of SUB kbPaint.  It paints a region "
                                    "in picGraph2D().  "),
                     kNotUsed}),
-        0,
-        0,
-        false,
+        kLoopExampleBox,
         [] {},
         [] {},
     });
@@ -638,13 +593,13 @@ void PrepareBox(int16_t box, float rp, float cp, float wd, float ht, int32_t bac
 
 void DrawRoutinePage(const RoutinePage &page)
 {
-    picCommentBoxWordWrapIndent(kDeclarationBox, page.declaration, 3);
-    picCommentBoxWordWrap(kDescriptionBox, page.description);
-    if (page.exampleWidth > 0) {
-        PrepareBox(kExampleBox, kExampleRow, kExampleCol, page.exampleWidth, page.exampleHeight,
+    picCommentBoxWordWrapIndent(kDeclarationPanel, page.declaration, 3);
+    picCommentBoxWordWrap(kDescriptionPanel, page.description);
+    if (page.example.width > 0) {
+        PrepareBox(kExamplePanel, kExampleRow, kExampleCol, page.example.width, page.example.height,
                    kExampleBack);
-        if (page.showExampleAgain)
-            picCommentBoxShow(kExampleBox);
+        if (page.example.showAgain)
+            picCommentBoxShow(kExamplePanel);
     }
     page.listing();
     page.draws();
@@ -681,12 +636,12 @@ void DrawingRoutines(DocumentationPages &pages)
     for (;;) {
         // The lower part of the window holds the last page's demonstration.
         kbDrawBoxFilled(14, 1, 23, 40, vbBlue);
-        PrepareBox(kDeclarationBox, 14.7f, 0.5f, 40.2f, 3, kDeclarationBack);
-        picCommentBoxShow(kDeclarationBox);
-        PrepareBox(kDescriptionBox, 5, 20.7f, 20, 9.2f, kDescriptionBack);
-        picCommentBoxShow(kDescriptionBox);
-        PrepareBox(kExampleBox, kExampleRow, kExampleCol, 20, 5.5f, kExampleBack);
-        picCommentBoxShow(kExampleBox);
+        PrepareBox(kDeclarationPanel, 14.7f, 0.5f, 40.2f, 3, kDeclarationBack);
+        picCommentBoxShow(kDeclarationPanel);
+        PrepareBox(kDescriptionPanel, 5, 20.7f, 20, 9.2f, kDescriptionBack);
+        picCommentBoxShow(kDescriptionPanel);
+        PrepareBox(kExamplePanel, kExampleRow, kExampleCol, 20, 5.5f, kExampleBack);
+        picCommentBoxShow(kExamplePanel);
         if (gDrawingSubIndex >= 0 && gDrawingSubIndex < static_cast<int>(routinePages.size()))
             DrawRoutinePage(routinePages[gDrawingSubIndex]);
         pages.LessonContinue();
