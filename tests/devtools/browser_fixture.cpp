@@ -59,9 +59,21 @@ BrowserQuestions::~BrowserQuestions()
 
 QString BrowserQuestions::input(const QString &prompt, const QString &, const QString &)
 {
+    return answer(prompt, QPoint(-1, -1));
+}
+
+QString BrowserQuestions::inputAt(const QString &prompt, const QString &, const QString &,
+                                  QPoint twips)
+{
+    return answer(prompt, twips);
+}
+
+QString BrowserQuestions::answer(const QString &prompt, QPoint twips)
+{
     Seen s{prompt, frmPR->windowTitle(),
            frmPR->lblNotes(1)->isVisible() &&
-               frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation"))};
+               frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation")),
+           twips};
     seen.push_back(s);
     if (!firstScreenshot.isEmpty() && seen.size() == 1)
         frmPR->grab().save(BrowserPicturePath(firstScreenshot));

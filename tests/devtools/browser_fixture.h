@@ -36,6 +36,7 @@ class BrowserQuestions final : public pf::QuestionHandler
         QString prompt;
         QString caption;
         bool menuShown = false;
+        QPoint place; // in twips; (-1, -1) for a box the toolkit places
     };
 
     BrowserQuestions();
@@ -49,11 +50,14 @@ class BrowserQuestions final : public pf::QuestionHandler
     QString firstScreenshot; // saved at the first question, when set
 
     QString input(const QString &prompt, const QString &, const QString &) override;
+    QString inputAt(const QString &prompt, const QString &, const QString &,
+                    QPoint twips) override;
     int message(const QString &prompt, int, const QString &) override;
     int modalForm(QDialog *dialog) override;
     void beep() override {}
 
   private:
+    QString answer(const QString &prompt, QPoint twips);
     pf::QuestionHandler *previous_;
 };
 
