@@ -24,6 +24,9 @@ namespace
 {
 
 constexpr int kLeave = 16;
+// Where the browser's input boxes open: below the menu's note box, in twips from the screen's
+// top left corner.
+constexpr QPoint kInputBoxPlace{2500, 6200};
 
 // The browser is a procedure of the lesson template's shape, so that its screens, waits and
 // way out are the template's own; it runs its own menu in place of a lesson's sections, and
@@ -60,7 +63,7 @@ class Browser final : public LessonTemplate, public DocumentationPages
         LessonNewScreen();
         lblNotesPrepare(1, 2.5f, 1, MenuText(), 0xFFFFFF, 0xFF0000, QString(), 1, 0, 10);
         lblNotesShow(1);
-        return TopicForEntry(pf::InputBox(kMenuPrompt));
+        return TopicForEntry(pf::InputBox(kMenuPrompt, QString(), QString(), kInputBoxPlace));
     }
 
     void runTopic(int topic)
@@ -79,7 +82,8 @@ class Browser final : public LessonTemplate, public DocumentationPages
             ShowGalleryImagesViewer();
             return;
         case 15:
-            gTestingCounter = TestingCounterForEntry(pf::InputBox(kCounterPrompt));
+            gTestingCounter = TestingCounterForEntry(
+                pf::InputBox(kCounterPrompt, QString(), QString(), kInputBoxPlace));
             LessonExit();
         case kLeave:
             LessonExit();

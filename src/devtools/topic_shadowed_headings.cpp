@@ -1,11 +1,281 @@
+// Topic 4: one-line headings with a drop shadow, in a comment box sized to the heading, straight
+// on the lesson window, on a rounded rectangle, and several of them in one comment box. Every
+// heading is drawn by a live call of the routine the page explains.
+
 #include "devtools/documentation_pages.h"
 #include "devtools/documentation_topics.h"
+#include "engine/boxes/box_print_info.h"
+#include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
+#include "engine/graphics/marks.h"
+#include "engine/graphics/path_animation.h"
+#include "engine/text/grid.h"
+#include "engine/text/utilities.h"
+#include "engine/text/word_wrap.h"
+#include "lesson/frm_pr.h"
+#include "platform/surface.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
 
 namespace DocumentationTopics
 {
 
-void ShadowedHeadings(DocumentationPages &)
+namespace
 {
+
+const QString kTitle = QStringLiteral("Printing a shadowed heading");
+
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kBlack = 0;
+constexpr int32_t kRed = 0xFF;
+constexpr int32_t kYellow = 0xFFFF;
+constexpr int32_t kCyan = 0xFFFF00;
+constexpr int32_t kLightCyan = 0xFFFF80; // RGB(128, 255, 255)
+
+constexpr int16_t kTrue = -1;
+constexpr int16_t kFalse = 0;
+// What PrintNiceHeading gives back afterwards: the lesson window's own font, or the comment
+// box's own font, size and colour.
+constexpr int16_t kLessonFont = 0;
+constexpr int16_t kBoxFont = 1;
+
+// Lines of a listing printed one per row, each by its own WordWrap.
+void PrintListing(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        WordWrap(line);
+}
+
+void BoxHeadings(DocumentationPages &pages)
+{
+    pages.NewPage(kTitle);
+    kbPrint(QStringLiteral("There are 2 ways."));
+    kbPrint();
+    kbPrint(QStringLiteral("Inside a comment box:"));
+    picCommentBoxWithNiceHeadingPrepare(1, kCyan, QStringLiteral("Solving Equations"), 9, -1,
+                                        QString(), true, false, 24, kBlack, kWhite, 2, 8, 8);
+    picCommentBoxWithNiceHeadingShow(1);
+    pages.LessonContinue();
+
+    Locate(12.5, 1);
+    kbPrint(QStringLiteral("With no box:"));
+    PrintNiceHeading(0, QStringLiteral("Solving Equations"), 14, -1, QString(), kTrue, kFalse, 24,
+                     kWhite, kRed, 2, kLessonFont);
+    pages.LessonContinue();
+
+    Locate(16.2, 1);
+    WordWrap(QStringLiteral("A third way is this:"));
+    kbDrawRoundRectFilled(18, 5, 20, 35, 3, kWhite, kCyan);
+    PrintNiceHeading(0, QStringLiteral("Using Exponents"), 18.3f, 11.5f, QString(), kTrue, kFalse,
+                     24, kBlack, kWhite, 2, kLessonFont);
+    pages.LessonContinue();
+
+    RestorePelkoFont();
+    Locate(21, 1);
+    WordWrap(QStringLiteral("There are SUBs for the first two kinds of heading. ") +
+             QStringLiteral("The third kind will have to wait until a lesson needs it."));
+    pages.LessonContinue();
+}
+
+void TwoCalls(DocumentationPages &pages)
+{
+    pages.NewPage(kTitle);
+    picCommentBoxWithNiceHeadingPrepare(1, kCyan, QStringLiteral("Solving Equations"), 5, -1,
+                                        QString(), true, false, 24, kBlack, kWhite, 2, 8, 8);
+    picCommentBoxWithNiceHeadingShow(1);
+    Locate(9, 1);
+    WordWrap(QStringLiteral("We're using one of the elements of control array "
+                            "\\cpicCommentBox(1-5)\\z ") +
+             QStringLiteral("to display this heading."));
+    pages.LessonContinue();
+
+    kbPrint();
+    WordWrapIndentNarrow(
+        QStringLiteral("(1) To display a heading like this you need to call two SUBs:"), 5, 38);
+    kbPrint();
+    WordWrap(QStringLiteral("    \\cpicCommentBoxWithNiceHeadingPrepare"));
+    WordWrap(QStringLiteral("    \\cpicCommentBoxWithNiceHeadingShow"));
+    pages.LessonContinue();
+
+    kbPrint();
+    WordWrapIndent(QStringLiteral("(2) To erase the heading call this SUB:"), 5);
+    kbPrint();
+    WordWrap(QStringLiteral("    \\cpicCommentBoxWithNiceHeadingHide"));
+    pages.LessonContinue();
+}
+
+void BoxHeadingArguments(DocumentationPages &pages)
+{
+    pages.NewPage(kTitle);
+    picCommentBoxWithNiceHeadingPrepare(1, kCyan, QStringLiteral("Exponents"), 5, -1, QString(),
+                                        true, false, 24, kBlack, kWhite, 2, 12, 4);
+    picCommentBoxWithNiceHeadingShow(1);
+    Locate(8.5, 1);
+    WordWrap(QStringLiteral("Here's the code that produced the heading above:"));
+    kbPrint();
+
+    PrintListing({
+        QStringLiteral("picCommentBoxWithNiceHeadingPrepare"),
+        QStringLiteral(" 1,"),
+        QStringLiteral(" vbCyan, "),
+        QStringLiteral(" ") + AddQuotes(QStringLiteral("Exponents")) + QStringLiteral(","),
+        QStringLiteral(" 5, -1, "),
+        QStringLiteral(" ") + AddQuotes(QString()) + QStringLiteral(","),
+        QStringLiteral(" True, "),
+        QStringLiteral(" False, "),
+        QStringLiteral(" 24,"),
+        QStringLiteral(" vbBlack, vbWhite, "),
+        QStringLiteral(" 2,"),
+        QStringLiteral(" 12, 4"),
+    });
+    pages.Notes(22, 12.5,
+                {QStringLiteral("picCommentBox(?)"), QStringLiteral("backcolor"),
+                 QStringLiteral("text to print"), QStringLiteral("r,c; -1 = centered"),
+                 QStringLiteral("font; \"\" = Times NR"), QStringLiteral("Bold?"),
+                 QStringLiteral("Italic?"), QStringLiteral("Font size"),
+                 QStringLiteral("front, shadow colrs"), QStringLiteral("shadow thickness"),
+                 QStringLiteral("horiz, vert padding")});
+    pages.LessonContinue();
+}
+
+void WindowHeadings(DocumentationPages &pages)
+{
+    pages.NewPage(kTitle);
+    PrintNiceHeading(0, QStringLiteral("Solving Equations"), 5, -1, QString(), kTrue, kFalse, 24,
+                     kYellow, kYellow, 0, kLessonFont);
+    PrintNiceHeading(0, QStringLiteral("Solving Equations"), 7.5f, 1, QString(), kTrue, kFalse, 12,
+                     kCyan, kWhite, 1, kLessonFont);
+    PrintNiceHeading(0, QStringLiteral("1 + 1 = 2"), 9, -1, QString(), kTrue, kFalse, 48, kWhite,
+                     kRed, 2, kLessonFont);
+    Locate(14, 1);
+    WordWrap(QStringLiteral("Here are sample uses of the second kind of shadowed heading."));
+    pages.LessonContinue();
+
+    Locate(17, 1);
+    WordWrap(
+        QStringLiteral("You can use this effect for headings or any text you want to emphasize."));
+    pages.LessonContinue();
+
+    Locate(20, 1);
+    WordWrap(QStringLiteral("But you are limited to showing one line of text. ") +
+             QStringLiteral("Handling several lines would be tricky."));
+    pages.LessonContinue();
+}
+
+void WindowHeadingArguments(DocumentationPages &pages)
+{
+    pages.NewPage(kTitle);
+    PrintNiceHeading(0, QStringLiteral("Solving Equations"), 5, -1, QString(), kTrue, kFalse, 24,
+                     kYellow, kYellow, 0, kLessonFont);
+    Locate(7.5, 1);
+    WordWrap(QStringLiteral("Here's the code that produced the heading above:"));
+    kbPrint();
+
+    PrintListing({
+        QStringLiteral("PrintNiceHeading 0,"),
+        QStringLiteral(" ") + AddQuotes(QStringLiteral("Solving Equations")) + QStringLiteral(","),
+        QStringLiteral(" 5, -1, "),
+        QStringLiteral(" ") + AddQuotes(QString()) + QStringLiteral(","),
+        QStringLiteral(" True, "),
+        QStringLiteral(" False, "),
+        QStringLiteral(" 24,"),
+        QStringLiteral(" vbYellow, vbYellow, "),
+        QStringLiteral(" 0"),
+    });
+    pages.Notes(22, 11.5,
+                {QStringLiteral("text to print"), QStringLiteral("r,c; -1 = centered"),
+                 QStringLiteral("font; \"\" = Times NR"), QStringLiteral("Bold?"),
+                 QStringLiteral("Italic?"), QStringLiteral("Font size"),
+                 QStringLiteral("front, shadow colrs"), QStringLiteral("shadow thickness")});
+    pages.LessonContinue();
+
+    Locate(20, 1);
+    WordWrap(QStringLiteral("To erase this kind of heading, print blank lines or use a ") +
+             QStringLiteral("SUB like \\ckbDrawBoxFilled\\z to clear a rectangular area."));
+    pages.LessonContinue();
+}
+
+void HeadingsInOneBox(DocumentationPages &pages)
+{
+    pages.LessonNewScreen();
+    pages.Title(kTitle);
+    kbLineFeed();
+    PrintNiceHeading(0, QStringLiteral("Extra! Extra!"), 5, 1, QString(), kTrue, kFalse, 24,
+                     kYellow, kYellow, 0, kLessonFont);
+    Locate(7.5, 1);
+    WordWrap(QStringLiteral("We now have the ability to print several shadowed or unshadowed "
+                            "lines in a ") +
+             QStringLiteral("\\cpicCommentBox()\\z element."));
+    pages.LessonContinue();
+
+    Locate(12, 1);
+    WordWrap(QStringLiteral("Here's an example:"));
+    // The example is drawn one row higher and a row shorter than its listing below says.
+    picCommentBoxPrepare2(1, 14, -1, 36, 5.7f, kLightCyan, kRed, 15, 0);
+    picCommentBoxShow(1);
+    PrintNiceHeading(1, QStringLiteral("Rule For Multiplying Powers"), 0.7f, -1, QString(), kTrue,
+                     kFalse, 24, kBlack, kWhite, 2, kBoxFont);
+    picCommentBoxLocate(1, 3.2, 13);
+    picCommentBoxkbPrintExponentExpression(
+        1, QStringLiteral("a^m^") + QChar(248) + QStringLiteral("a^n^ = a^m+n^"), 12);
+    PrintNiceHeading(1, QStringLiteral("for all positive integers m and n"), 5, -1, QString(),
+                     kTrue, kFalse, 14, kBlack, kWhite, 0, kBoxFont);
+    pages.LessonContinue();
+
+    WipeAndErase(QStringLiteral("U"), 13, 9, 50);
+    picCommentBoxMove(1, -9, 0, QStringLiteral("V"), 50);
+    Locate(11.5, 1);
+    WordWrap(QStringLiteral("Here's the code that produced it:"));
+
+    picCommentBoxPrepare2(2, 13, 0.5, 40, 10.5, kCyan, kBlack, 10, 0);
+    picCommentBoxShow(2);
+    const QString listing[] = {
+        QStringLiteral("picCommentBoxPrepare2 1, 15, -1, 36, 6.7, RGB(128, 255, 255), vbRed, 15, "
+                       "0"),
+        QStringLiteral("picCommentBoxShow 1"),
+        QStringLiteral("PrintNiceHeading 1, ") +
+            AddQuotes(QStringLiteral("Rule For Multiplying Powers")) +
+            QStringLiteral(", 1.7, -1, ") + AddQuotes(QString()) +
+            QStringLiteral(", True, False, 24, vbBlack, vbWhite, 2"),
+        QStringLiteral("picCommentBoxLocate 1, 4.2, 13"),
+        QStringLiteral("picCommentBoxkbPrintExponentExpression 1, ") +
+            AddQuotes(QStringLiteral("a@m@")) + QStringLiteral(" + Chr$(248) + ") +
+            AddQuotes(QStringLiteral("a@n@ = a@m+n@")) +
+            QStringLiteral(", 12   '@ is really carat"),
+        QStringLiteral("PrintNiceHeading 1, ") +
+            AddQuotes(QStringLiteral("for all positive integers m and n")) +
+            QStringLiteral(", 7, -1, ") + AddQuotes(QString()) +
+            QStringLiteral(", True, False, 14, vbBlack, vbWhite, 0"),
+    };
+    for (const QString &line : listing)
+        picCommentBoxWordWrapIndent(2, line, 4);
+
+    // A rule under the listing, across the whole box at its print position.
+    picCommentBoxLocate(2, 11.3, 1);
+    const double ruleY = gpicCommentBoxPrintInfo(2, 7);
+    frmPR->picCommentBox(2)->Line(0, ruleY, 1000, ruleY, kBlack);
+    picCommentBoxSetColor(2, kRed);
+    picCommentBoxLocate(2, 12, 1);
+    picCommentBoxWordWrap(
+        2, QStringLiteral("Some of this code won't make sense until you read Topic 6. ") +
+               QStringLiteral("The key thing is that \\bSUB PrintNiceHeading\\z now has the ") +
+               QStringLiteral("parameter \\bindx\\z.  If 0, it prints in the lesson window. ") +
+               QStringLiteral("If 1-5, it prints in a picCommentBox() element."));
+    pages.LessonContinue();
+}
+
+} // namespace
+
+void ShadowedHeadings(DocumentationPages &pages)
+{
+    BoxHeadings(pages);
+    TwoCalls(pages);
+    BoxHeadingArguments(pages);
+    WindowHeadings(pages);
+    WindowHeadingArguments(pages);
+    HeadingsInOneBox(pages);
 }
 
 } // namespace DocumentationTopics

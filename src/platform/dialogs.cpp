@@ -1,11 +1,13 @@
 #include "platform/dialogs.h"
 
 #include "platform/fatal.h"
+#include "platform/forms.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <optional>
 
 namespace pf
 {
@@ -99,15 +101,13 @@ class DialogQuestions final : public QuestionHandler
 
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override
     {
-        if (!CanShowWidgets())
-            return QString();
-        QInputDialog dialog(QApplication::activeWindow());
-        dialog.setWindowTitle(title);
-        dialog.setLabelText(PlainLines(prompt));
-        dialog.setTextValue(defaultText);
-        if (dialog.exec() != QDialog::Accepted)
-            return QString();
-        return dialog.textValue();
+        return ask(prompt, title, defaultText, std::nullopt);
+    }
+
+    QString inputAt(const QString &prompt, const QString &title, const QString &defaultText,
+                    QPoint twips) override
+    {
+        return ask(prompt, title, defaultText, twips);
     }
 
     int modalForm(QDialog *dialog) override
@@ -121,6 +121,23 @@ class DialogQuestions final : public QuestionHandler
     {
         if (CanShowWidgets())
             QApplication::beep();
+    }
+
+  private:
+    static QString ask(const QString &prompt, const QString &title, const QString &defaultText,
+                       std::optional<QPoint> twips)
+    {
+        if (!CanShowWidgets())
+            return QString();
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(PlainLines(prompt));
+        dialog.setTextValue(defaultText);
+        if (twips)
+            dialog.move(TwipsToPixels(twips->x()), TwipsToPixels(twips->y()));
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.textValue();
     }
 };
 
@@ -181,6 +198,12 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     return CurrentQuestionHandler()->input(prompt, TitleOrAppTitle(title), defaultText);
+}
+
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                 QPoint twips)
+{
+    return CurrentQuestionHandler()->inputAt(prompt, TitleOrAppTitle(title), defaultText, twips);
 }
 
 void Beep()

@@ -3,6 +3,7 @@
 // the beep all go through a QuestionHandler. The program shows real Qt dialogs; a test installs
 // a handler that answers from a script, so no test ever waits for a person.
 
+#include <QPoint>
 #include <QString>
 
 class QDialog;
@@ -44,6 +45,14 @@ class QuestionHandler
     // An input box; Cancel gives an empty string.
     virtual QString input(const QString &prompt, const QString &title,
                           const QString &defaultText) = 0;
+    // An input box whose top left corner stands at a place of the screen given in twips. A
+    // handler that places nothing answers it as any input box.
+    virtual QString inputAt(const QString &prompt, const QString &title,
+                            const QString &defaultText, QPoint twips)
+    {
+        (void)twips;
+        return input(prompt, title, defaultText);
+    }
     // Shows the dialog modally in a nested event loop and returns its result code.
     virtual int modalForm(QDialog *dialog) = 0;
     virtual void beep() = 0;
@@ -60,6 +69,9 @@ QString AppTitle();
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(),
                  const QString &defaultText = QString());
+// The same box with its top left corner at (twips.x, twips.y) from the screen's top left.
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                 QPoint twips);
 void Beep();
 int ShowModal(QDialog *dialog);
 

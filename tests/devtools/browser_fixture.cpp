@@ -5,15 +5,46 @@
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_state.h"
 #include "platform/settings.h"
+#include "platform/surface.h"
 #include "shell/frm_menu.h"
 
 #include <QDir>
 #include <QLabel>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 QString BrowserPicturePath(const QString &name)
 {
     return QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
+}
+
+QRect GridCells(double row1, double col1, double row2, double col2)
+{
+    const QPoint topLeft(qRound(16 + 16 * (col1 - 1)), qRound(5 + 25 * (row1 - 2)));
+    const QPoint bottomRight(qRound(16 + 16 * col2) - 1, qRound(5 + 25 * (row2 - 1)) - 1);
+    return QRect(topLeft, bottomRight);
+}
+
+QRect ColourBounds(const QImage &image, const QRect &area, QRgb c)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QRect PanelGeometry(const QWidget &control)
+{
+    const QPoint origin = frmPR->pnlLesson->mapTo(frmPR, QPoint());
+    return QRect(control.mapTo(frmPR, QPoint()) - origin, control.size());
 }
 
 BrowserQuestions::BrowserQuestions() : previous_(pf::CurrentQuestionHandler())
@@ -28,9 +59,21 @@ BrowserQuestions::~BrowserQuestions()
 
 QString BrowserQuestions::input(const QString &prompt, const QString &, const QString &)
 {
+    return answer(prompt, QPoint(-1, -1));
+}
+
+QString BrowserQuestions::inputAt(const QString &prompt, const QString &, const QString &,
+                                  QPoint twips)
+{
+    return answer(prompt, twips);
+}
+
+QString BrowserQuestions::answer(const QString &prompt, QPoint twips)
+{
     Seen s{prompt, frmPR->windowTitle(),
            frmPR->lblNotes(1)->isVisible() &&
-               frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation"))};
+               frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation")),
+           twips};
     seen.push_back(s);
     if (!firstScreenshot.isEmpty() && seen.size() == 1)
         frmPR->grab().save(BrowserPicturePath(firstScreenshot));
@@ -96,4 +139,19 @@ DocumentationBrowserTest::RunTopic(const QString &entry, const QString &pictureP
     run.backAtMainMenu = frmMenu->isVisible() && !(frmPR && frmPR->isVisible());
     EXPECT_EQ(questions.messages, 0);
     return run;
+}
+
+int DocumentationBrowserTest::InvertedTitleCells()
+{
+    // The inverted band starts 4 pixels below the row's top edge, above any glyph's ink, and
+    // runs one pixel past its last cell.
+    const QImage &panel = frmPR->pnlLesson->image();
+    const int y = 5 + 25 + 4;
+    const QRgb white = qRgb(255, 255, 255);
+    if (panel.pixel(15, y) == white || panel.pixel(16, y) != white)
+        return -1;
+    int x = 16;
+    while (x + 1 < panel.width() && panel.pixel(x + 1, y) == white)
+        ++x;
+    return (x - 16) % 16 == 0 ? (x - 16) / 16 : -1;
 }

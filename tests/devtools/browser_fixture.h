@@ -8,6 +8,8 @@
 #include "platform/dialogs.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -16,6 +18,14 @@
 
 // Where a test's picture named `name` goes: the test output folder, as name.png.
 QString BrowserPicturePath(const QString &name);
+
+// The pixels of the lesson grid's cells (row1, col1) to (row2, col2) on the lesson panel; rows
+// and columns may be fractional (each cell is 16 x 25 pixels from its top-left corner).
+QRect GridCells(double row1, double col1, double row2, double col2);
+// The bounding rectangle of the pixels of colour c inside area of the image (null when none).
+QRect ColourBounds(const QImage &image, const QRect &area, QRgb c);
+// Where a control over the lesson window stands, in the lesson panel's pixels.
+QRect PanelGeometry(const QWidget &control);
 
 // Answers the browser's input boxes from a list and its modal forms with an action, and notes
 // for every question what the lesson window showed.
@@ -26,6 +36,7 @@ class BrowserQuestions final : public pf::QuestionHandler
         QString prompt;
         QString caption;
         bool menuShown = false;
+        QPoint place; // in twips; (-1, -1) for a box the toolkit places
     };
 
     BrowserQuestions();
@@ -39,11 +50,14 @@ class BrowserQuestions final : public pf::QuestionHandler
     QString firstScreenshot; // saved at the first question, when set
 
     QString input(const QString &prompt, const QString &, const QString &) override;
+    QString inputAt(const QString &prompt, const QString &, const QString &,
+                    QPoint twips) override;
     int message(const QString &prompt, int, const QString &) override;
     int modalForm(QDialog *dialog) override;
     void beep() override {}
 
   private:
+    QString answer(const QString &prompt, QPoint twips);
     pf::QuestionHandler *previous_;
 };
 
@@ -67,4 +81,9 @@ class DocumentationBrowserTest : public LessonRunTest
     // Menu at that wait instead of CONTINUE.
     TopicRun RunTopic(const QString &entry, const QString &picturePrefix,
                       const std::function<void(int n)> &atWait = {}, int leaveAtWait = -1);
+
+    // The cells of row 3 (the page title's row) shown inverted, white behind blue, counted
+    // from column 1; -1 when column 1 is not inverted or the white run does not end on a
+    // cell's edge.
+    static int InvertedTitleCells();
 };

@@ -82,6 +82,7 @@ TEST_F(DocumentationBrowserTest, MenuAsksAgainForEntriesThatChooseNothingAndLeav
         EXPECT_EQ(s.prompt, OurDocumentation::kMenuPrompt);
         EXPECT_EQ(s.caption, QStringLiteral("Scientific Notation"));
         EXPECT_TRUE(s.menuShown);
+        EXPECT_EQ(s.place, QPoint(2500, 6200));
     }
     EXPECT_EQ(driver.continueWaits(), 0);
     EXPECT_EQ(gOurDocumentation, 0);
@@ -163,6 +164,7 @@ TEST_F(DocumentationBrowserTest, Topic15SetsTheTestingCounterAndLeavesTheBrowser
         PressDocumentationKey();
         ASSERT_EQ(questions.seen.size(), 2u) << c.entry;
         EXPECT_EQ(questions.seen[1].prompt, OurDocumentation::kCounterPrompt);
+        EXPECT_EQ(questions.seen[1].place, QPoint(2500, 6200));
         EXPECT_EQ(gTestingCounter, c.counter) << c.entry;
         EXPECT_TRUE(frmMenu->isVisible());
     }

@@ -282,6 +282,24 @@ TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
     }
 }
 
+TEST(RealDialogsTest, PlacedInputBoxOpensAtItsPlaceInTwips)
+{
+    UseRealDialogs realDialogs;
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownAt = dialog->pos();
+        dialog->setTextValue(QStringLiteral("4"));
+        dialog->accept();
+    });
+    // 2500 twips are 166.67 pixels, 6200 are 413.33.
+    EXPECT_EQ(pf::InputBox(QStringLiteral("Enter a number"), QString(), QString(),
+                           QPoint(2500, 6200)),
+              QStringLiteral("4"));
+    EXPECT_EQ(shownAt, QPoint(167, 413));
+}
+
 TEST(RealDialogsTest, ModalFormRunsItsOwnEventLoop)
 {
     UseRealDialogs realDialogs;

@@ -182,6 +182,37 @@ TEST_F(CommentBoxTest, WordWrapBreaksAtTheRowsWidthInItsOwnUnits)
     EXPECT_EQ(gWrapIndent, 0);
 }
 
+TEST_F(CommentBoxTest, TheTranscriptReadsABoxLineByLineInItsOwnFontSize)
+{
+    // Small fonts put two or more lines of the box into one 25-pixel grid row; each is a row of
+    // the transcript all the same, its words where the wrap put them.
+    const struct {
+        int16_t size;
+        int16_t spacing;
+    } cases[] = {{10, 0}, {12, 3}, {15, 0}, {20, 0}};
+    for (const auto &c : cases) {
+        Transcript transcript;
+        picCommentBoxPrepare2(1, 5, 1, 20, 6, pf::vbWhite, pf::vbBlack, c.size, c.spacing);
+        picCommentBoxWordWrap(1, QStringLiteral("one two"));
+        picCommentBoxWordWrapIndent(1,
+                                    QStringLiteral("three four five six seven eight nine ten "
+                                                   "eleven twelve thirteen"),
+                                    3);
+        const std::map<int, QString> rows = transcript.rows(box(1));
+        ASSERT_GE(rows.size(), 3u) << c.size;
+        EXPECT_EQ(rows.at(1), QStringLiteral("one two")) << c.size;
+        EXPECT_TRUE(rows.at(2).startsWith(QStringLiteral("three four"))) << c.size;
+        EXPECT_TRUE(rows.at(3).startsWith(QStringLiteral("  "))) << c.size;
+        QStringList words;
+        for (const auto &[row, text] : rows)
+            words << text.simplified();
+        EXPECT_EQ(words.join(QLatin1Char(' ')),
+                  QStringLiteral("one two three four five six seven eight nine ten eleven "
+                                 "twelve thirteen"))
+            << c.size;
+    }
+}
+
 TEST_F(CommentBoxTest, ColourCodesExponentsAndLineBreaks)
 {
     prepareSize12();
