@@ -12,6 +12,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
+#include "platform/colors.h"
 
 #include <QChar>
 #include <QString>
@@ -25,10 +26,10 @@ namespace
 
 const QString kTitle = QStringLiteral("Using Print Cells");
 
-constexpr int32_t kCyan = 0xFFFF00;
-constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kYellow = 0xFFFF;
-constexpr int32_t kBlack = 0;
+using pf::vbBlack;
+using pf::vbCyan;
+using pf::vbWhite;
+using pf::vbYellow;
 
 // The SUBs of the table as page 3 lists them, from row 9 down.
 constexpr double kFirstEntryRow = 9;
@@ -46,9 +47,9 @@ void Highlight(int firstWhite, int whiteCount, int cyanCount)
 {
     Locate(kFirstEntryRow + firstWhite, 1);
     for (int i = 0; i < whiteCount; ++i)
-        kbColorPrint(kEntries[firstWhite + i], kWhite);
+        kbColorPrint(kEntries[firstWhite + i], vbWhite);
     for (int i = 0; i < cyanCount; ++i)
-        kbColorPrint(kEntries[firstWhite + whiteCount + i], kCyan);
+        kbColorPrint(kEntries[firstWhite + whiteCount + i], vbCyan);
 }
 
 void WhatItIsFor(DocumentationPages &pages)
@@ -138,7 +139,7 @@ void TheRoutines(DocumentationPages &pages)
                             "black.  ") +
              QStringLiteral("Text is always centered."));
     Locate(22.5, 1.5);
-    kbColorPrint(QStringLiteral("picPrintCellPrint 1, wstring$, vbBlack"), kYellow);
+    kbColorPrint(QStringLiteral("picPrintCellPrint 1, wstring$, vbBlack"), vbYellow);
     pages.LessonContinue();
 
     // A thin blank band from just below the yellow line up to the rule takes the explanation
@@ -158,7 +159,7 @@ void TheCodeRunLive(DocumentationPages &pages)
     Locate(4.5, 1);
     WordWrap(QStringLiteral("Here's the code that produced the print cell box at the bottom, "
                             "and does the movement."));
-    picCommentBoxPrepare2(1, 8, 0.5, 40, 5.5, kCyan, kBlack, 11, 0);
+    picCommentBoxPrepare2(1, 8, 0.5, 40, 5.5, vbCyan, vbBlack, 11, 0);
     picCommentBoxShow(1);
     picCommentBoxWordWrap(1, QStringLiteral("picPrintCellBoxPrepare1 14"));
     picCommentBoxWordWrap(1, QStringLiteral("picPrintCellBoxShow"));
@@ -180,8 +181,8 @@ void TheCodeRunLive(DocumentationPages &pages)
     float row = 14;
     picPrintCellBoxPrepare1(row);
     picPrintCellBoxShow();
-    picPrintCellPrint(1, QStringLiteral("3.45"), kBlack);
-    picPrintCellPrint(2, QStringLiteral("4.56"), kBlack);
+    picPrintCellPrint(1, QStringLiteral("3.45"), vbBlack);
+    picPrintCellPrint(2, QStringLiteral("4.56"), vbBlack);
     pages.LessonContinue();
 
     // Only the rows move, so the direction letter is never read.

@@ -13,6 +13,7 @@
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/frm_pr.h"
+#include "platform/colors.h"
 #include "platform/surface.h"
 
 #include <QChar>
@@ -27,12 +28,12 @@ namespace
 
 const QString kTitle = QStringLiteral("Printing a shadowed heading");
 
-constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kRed = 0xFF;
-constexpr int32_t kYellow = 0xFFFF;
-constexpr int32_t kCyan = 0xFFFF00;
-constexpr int32_t kLightCyan = 0xFFFF80; // RGB(128, 255, 255)
+using pf::vbBlack;
+using pf::vbCyan;
+using pf::vbRed;
+using pf::vbWhite;
+using pf::vbYellow;
+constexpr int32_t kLightCyan = pf::Rgb(128, 255, 255);
 
 constexpr int16_t kTrue = -1;
 constexpr int16_t kFalse = 0;
@@ -41,11 +42,33 @@ constexpr int16_t kFalse = 0;
 constexpr int16_t kLessonFont = 0;
 constexpr int16_t kBoxFont = 1;
 
-// Lines of a listing printed one per row, each by its own WordWrap.
-void PrintListing(const QStringList &lines)
+// A listing of a call, one argument per row from nameRow (where the print position already is),
+// each by its own WordWrap, with a yellow note at column 22 beside every line but the first, the
+// routine's name.
+struct Listing {
+    QStringList lines;
+    QStringList notes;
+};
+
+void ShowListing(DocumentationPages &pages, double nameRow, const Listing &listing)
 {
-    for (const QString &line : lines)
+    for (const QString &line : listing.lines)
         WordWrap(line);
+    pages.Notes(22, nameRow + 1, listing.notes);
+}
+
+// The arguments both heading routines take, from the text to the shadow thickness.
+Listing HeadingArguments(const QString &text, const QString &colours, const QString &thickness)
+{
+    return {{QStringLiteral(" ") + AddQuotes(text) + QStringLiteral(","),
+             QStringLiteral(" 5, -1, "),
+             QStringLiteral(" ") + AddQuotes(QString()) + QStringLiteral(","),
+             QStringLiteral(" True, "), QStringLiteral(" False, "), QStringLiteral(" 24,"), colours,
+             thickness},
+            {QStringLiteral("text to print"), QStringLiteral("r,c; -1 = centered"),
+             QStringLiteral("font; \"\" = Times NR"), QStringLiteral("Bold?"),
+             QStringLiteral("Italic?"), QStringLiteral("Font size"),
+             QStringLiteral("front, shadow colrs"), QStringLiteral("shadow thickness")}};
 }
 
 void BoxHeadings(DocumentationPages &pages)
@@ -54,22 +77,22 @@ void BoxHeadings(DocumentationPages &pages)
     kbPrint(QStringLiteral("There are 2 ways."));
     kbPrint();
     kbPrint(QStringLiteral("Inside a comment box:"));
-    picCommentBoxWithNiceHeadingPrepare(1, kCyan, QStringLiteral("Solving Equations"), 9, -1,
-                                        QString(), true, false, 24, kBlack, kWhite, 2, 8, 8);
+    picCommentBoxWithNiceHeadingPrepare(1, vbCyan, QStringLiteral("Solving Equations"), 9, -1,
+                                        QString(), true, false, 24, vbBlack, vbWhite, 2, 8, 8);
     picCommentBoxWithNiceHeadingShow(1);
     pages.LessonContinue();
 
     Locate(12.5, 1);
     kbPrint(QStringLiteral("With no box:"));
     PrintNiceHeading(0, QStringLiteral("Solving Equations"), 14, -1, QString(), kTrue, kFalse, 24,
-                     kWhite, kRed, 2, kLessonFont);
+                     vbWhite, vbRed, 2, kLessonFont);
     pages.LessonContinue();
 
     Locate(16.2, 1);
     WordWrap(QStringLiteral("A third way is this:"));
-    kbDrawRoundRectFilled(18, 5, 20, 35, 3, kWhite, kCyan);
+    kbDrawRoundRectFilled(18, 5, 20, 35, 3, vbWhite, vbCyan);
     PrintNiceHeading(0, QStringLiteral("Using Exponents"), 18.3f, 11.5f, QString(), kTrue, kFalse,
-                     24, kBlack, kWhite, 2, kLessonFont);
+                     24, vbBlack, vbWhite, 2, kLessonFont);
     pages.LessonContinue();
 
     RestorePelkoFont();
@@ -82,8 +105,8 @@ void BoxHeadings(DocumentationPages &pages)
 void TwoCalls(DocumentationPages &pages)
 {
     pages.NewPage(kTitle);
-    picCommentBoxWithNiceHeadingPrepare(1, kCyan, QStringLiteral("Solving Equations"), 5, -1,
-                                        QString(), true, false, 24, kBlack, kWhite, 2, 8, 8);
+    picCommentBoxWithNiceHeadingPrepare(1, vbCyan, QStringLiteral("Solving Equations"), 5, -1,
+                                        QString(), true, false, 24, vbBlack, vbWhite, 2, 8, 8);
     picCommentBoxWithNiceHeadingShow(1);
     Locate(9, 1);
     WordWrap(QStringLiteral("We're using one of the elements of control array "
@@ -109,34 +132,21 @@ void TwoCalls(DocumentationPages &pages)
 void BoxHeadingArguments(DocumentationPages &pages)
 {
     pages.NewPage(kTitle);
-    picCommentBoxWithNiceHeadingPrepare(1, kCyan, QStringLiteral("Exponents"), 5, -1, QString(),
-                                        true, false, 24, kBlack, kWhite, 2, 12, 4);
+    picCommentBoxWithNiceHeadingPrepare(1, vbCyan, QStringLiteral("Exponents"), 5, -1, QString(),
+                                        true, false, 24, vbBlack, vbWhite, 2, 12, 4);
     picCommentBoxWithNiceHeadingShow(1);
     Locate(8.5, 1);
     WordWrap(QStringLiteral("Here's the code that produced the heading above:"));
     kbPrint();
 
-    PrintListing({
-        QStringLiteral("picCommentBoxWithNiceHeadingPrepare"),
-        QStringLiteral(" 1,"),
-        QStringLiteral(" vbCyan, "),
-        QStringLiteral(" ") + AddQuotes(QStringLiteral("Exponents")) + QStringLiteral(","),
-        QStringLiteral(" 5, -1, "),
-        QStringLiteral(" ") + AddQuotes(QString()) + QStringLiteral(","),
-        QStringLiteral(" True, "),
-        QStringLiteral(" False, "),
-        QStringLiteral(" 24,"),
-        QStringLiteral(" vbBlack, vbWhite, "),
-        QStringLiteral(" 2,"),
-        QStringLiteral(" 12, 4"),
-    });
-    pages.Notes(22, 12.5,
-                {QStringLiteral("picCommentBox(?)"), QStringLiteral("backcolor"),
-                 QStringLiteral("text to print"), QStringLiteral("r,c; -1 = centered"),
-                 QStringLiteral("font; \"\" = Times NR"), QStringLiteral("Bold?"),
-                 QStringLiteral("Italic?"), QStringLiteral("Font size"),
-                 QStringLiteral("front, shadow colrs"), QStringLiteral("shadow thickness"),
-                 QStringLiteral("horiz, vert padding")});
+    const Listing arguments = HeadingArguments(
+        QStringLiteral("Exponents"), QStringLiteral(" vbBlack, vbWhite, "), QStringLiteral(" 2,"));
+    Listing listing{{QStringLiteral("picCommentBoxWithNiceHeadingPrepare"), QStringLiteral(" 1,"),
+                     QStringLiteral(" vbCyan, ")},
+                    {QStringLiteral("picCommentBox(?)"), QStringLiteral("backcolor")}};
+    listing.lines << arguments.lines << QStringLiteral(" 12, 4");
+    listing.notes << arguments.notes << QStringLiteral("horiz, vert padding");
+    ShowListing(pages, 11.5, listing);
     pages.LessonContinue();
 }
 
@@ -144,11 +154,11 @@ void WindowHeadings(DocumentationPages &pages)
 {
     pages.NewPage(kTitle);
     PrintNiceHeading(0, QStringLiteral("Solving Equations"), 5, -1, QString(), kTrue, kFalse, 24,
-                     kYellow, kYellow, 0, kLessonFont);
+                     vbYellow, vbYellow, 0, kLessonFont);
     PrintNiceHeading(0, QStringLiteral("Solving Equations"), 7.5f, 1, QString(), kTrue, kFalse, 12,
-                     kCyan, kWhite, 1, kLessonFont);
-    PrintNiceHeading(0, QStringLiteral("1 + 1 = 2"), 9, -1, QString(), kTrue, kFalse, 48, kWhite,
-                     kRed, 2, kLessonFont);
+                     vbCyan, vbWhite, 1, kLessonFont);
+    PrintNiceHeading(0, QStringLiteral("1 + 1 = 2"), 9, -1, QString(), kTrue, kFalse, 48, vbWhite,
+                     vbRed, 2, kLessonFont);
     Locate(14, 1);
     WordWrap(QStringLiteral("Here are sample uses of the second kind of shadowed heading."));
     pages.LessonContinue();
@@ -168,27 +178,18 @@ void WindowHeadingArguments(DocumentationPages &pages)
 {
     pages.NewPage(kTitle);
     PrintNiceHeading(0, QStringLiteral("Solving Equations"), 5, -1, QString(), kTrue, kFalse, 24,
-                     kYellow, kYellow, 0, kLessonFont);
+                     vbYellow, vbYellow, 0, kLessonFont);
     Locate(7.5, 1);
     WordWrap(QStringLiteral("Here's the code that produced the heading above:"));
     kbPrint();
 
-    PrintListing({
-        QStringLiteral("PrintNiceHeading 0,"),
-        QStringLiteral(" ") + AddQuotes(QStringLiteral("Solving Equations")) + QStringLiteral(","),
-        QStringLiteral(" 5, -1, "),
-        QStringLiteral(" ") + AddQuotes(QString()) + QStringLiteral(","),
-        QStringLiteral(" True, "),
-        QStringLiteral(" False, "),
-        QStringLiteral(" 24,"),
-        QStringLiteral(" vbYellow, vbYellow, "),
-        QStringLiteral(" 0"),
-    });
-    pages.Notes(22, 11.5,
-                {QStringLiteral("text to print"), QStringLiteral("r,c; -1 = centered"),
-                 QStringLiteral("font; \"\" = Times NR"), QStringLiteral("Bold?"),
-                 QStringLiteral("Italic?"), QStringLiteral("Font size"),
-                 QStringLiteral("front, shadow colrs"), QStringLiteral("shadow thickness")});
+    Listing listing{{QStringLiteral("PrintNiceHeading 0,")}, {}};
+    const Listing arguments =
+        HeadingArguments(QStringLiteral("Solving Equations"),
+                         QStringLiteral(" vbYellow, vbYellow, "), QStringLiteral(" 0"));
+    listing.lines << arguments.lines;
+    listing.notes << arguments.notes;
+    ShowListing(pages, 10.5, listing);
     pages.LessonContinue();
 
     Locate(20, 1);
@@ -203,7 +204,7 @@ void HeadingsInOneBox(DocumentationPages &pages)
     pages.Title(kTitle);
     kbLineFeed();
     PrintNiceHeading(0, QStringLiteral("Extra! Extra!"), 5, 1, QString(), kTrue, kFalse, 24,
-                     kYellow, kYellow, 0, kLessonFont);
+                     vbYellow, vbYellow, 0, kLessonFont);
     Locate(7.5, 1);
     WordWrap(QStringLiteral("We now have the ability to print several shadowed or unshadowed "
                             "lines in a ") +
@@ -213,15 +214,15 @@ void HeadingsInOneBox(DocumentationPages &pages)
     Locate(12, 1);
     WordWrap(QStringLiteral("Here's an example:"));
     // The example is drawn one row higher and a row shorter than its listing below says.
-    picCommentBoxPrepare2(1, 14, -1, 36, 5.7f, kLightCyan, kRed, 15, 0);
+    picCommentBoxPrepare2(1, 14, -1, 36, 5.7f, kLightCyan, vbRed, 15, 0);
     picCommentBoxShow(1);
     PrintNiceHeading(1, QStringLiteral("Rule For Multiplying Powers"), 0.7f, -1, QString(), kTrue,
-                     kFalse, 24, kBlack, kWhite, 2, kBoxFont);
+                     kFalse, 24, vbBlack, vbWhite, 2, kBoxFont);
     picCommentBoxLocate(1, 3.2, 13);
     picCommentBoxkbPrintExponentExpression(
         1, QStringLiteral("a^m^") + QChar(248) + QStringLiteral("a^n^ = a^m+n^"), 12);
     PrintNiceHeading(1, QStringLiteral("for all positive integers m and n"), 5, -1, QString(),
-                     kTrue, kFalse, 14, kBlack, kWhite, 0, kBoxFont);
+                     kTrue, kFalse, 14, vbBlack, vbWhite, 0, kBoxFont);
     pages.LessonContinue();
 
     WipeAndErase(QStringLiteral("U"), 13, 9, 50);
@@ -229,7 +230,7 @@ void HeadingsInOneBox(DocumentationPages &pages)
     Locate(11.5, 1);
     WordWrap(QStringLiteral("Here's the code that produced it:"));
 
-    picCommentBoxPrepare2(2, 13, 0.5, 40, 10.5, kCyan, kBlack, 10, 0);
+    picCommentBoxPrepare2(2, 13, 0.5, 40, 10.5, vbCyan, vbBlack, 10, 0);
     picCommentBoxShow(2);
     const QString listing[] = {
         QStringLiteral("picCommentBoxPrepare2 1, 15, -1, 36, 6.7, RGB(128, 255, 255), vbRed, 15, "
@@ -255,8 +256,8 @@ void HeadingsInOneBox(DocumentationPages &pages)
     // A rule under the listing, across the whole box at its print position.
     picCommentBoxLocate(2, 11.3, 1);
     const double ruleY = gpicCommentBoxPrintInfo(2, 7);
-    frmPR->picCommentBox(2)->Line(0, ruleY, 1000, ruleY, kBlack);
-    picCommentBoxSetColor(2, kRed);
+    frmPR->picCommentBox(2)->Line(0, ruleY, 1000, ruleY, vbBlack);
+    picCommentBoxSetColor(2, vbRed);
     picCommentBoxLocate(2, 12, 1);
     picCommentBoxWordWrap(
         2, QStringLiteral("Some of this code won't make sense until you read Topic 6. ") +
