@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "platform/surface.h"
 #include "resources/gallery_pictures.h"
+#include "support/image_ink.h"
 
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,8 @@
 
 namespace
 {
+
+using pf::test::InkExtent;
 
 // The waits at which each step of the pages is complete.
 constexpr int kSubMenuNote = 4;       // page 2: the second note and the first rule
@@ -38,16 +41,6 @@ QPoint OverlayCorner(double rp, double cp)
                   static_cast<int>(std::nearbyint(5 + 25 * (rp - 2))));
 }
 
-QRect Extent(const QImage &img, int32_t colour, const QRect &area)
-{
-    QRect r;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pf::FromQRgb(img.pixel(x, y)) == colour)
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
-
 class ComparingCommentsTest : public DocumentationBrowserTest
 {
   protected:
@@ -55,10 +48,7 @@ class ComparingCommentsTest : public DocumentationBrowserTest
     // Texts as std::string, which a failing check prints readably.
     std::string Row(int row) const { return transcript.row(*frmPR->pnlLesson, row).toStdString(); }
     std::string Window() const { return Flat(transcript.text(*frmPR->pnlLesson)).toStdString(); }
-    static QPoint Offset(const QWidget &w)
-    {
-        return QPoint(w.x() - frmPR->pnlLesson->x(), w.y() - frmPR->pnlLesson->y());
-    }
+    static QPoint Offset(const QWidget &w) { return PanelGeometry(w).topLeft(); }
 };
 
 TEST_F(ComparingCommentsTest, RunsItsSixPagesAndComesBackToTheMenu)
@@ -69,7 +59,7 @@ TEST_F(ComparingCommentsTest, RunsItsSixPagesAndComesBackToTheMenu)
         // Blue on white over exactly the title's 34 glyph cells (and the one pixel more on the
         // right that the inverted box takes).
         EXPECT_EQ(Row(3), title.toStdString());
-        EXPECT_EQ(Extent(Panel(), pf::vbWhite, QRect(0, 30, 672, 29)),
+        EXPECT_EQ(InkExtent(Panel(), pf::vbWhite, QRect(0, 30, 672, 29)),
                   QRect(QPoint(16, 34), QPoint(16 + 34 * 16, 58)));
         ++titled;
     });
@@ -130,8 +120,8 @@ TEST_F(ComparingCommentsTest, ExamplesOfANoteAPictureAndAFittedCommentBox)
                 Flat(transcript.text(box)).startsWith(QStringLiteral("The Pythagorean Theorem")));
             // "Pythagorean Theorem" in red, the rest in blue, all inside the fitted box.
             const QImage img = box.image();
-            EXPECT_TRUE(Extent(img, pf::vbRed, img.rect()).isValid());
-            EXPECT_TRUE(Extent(img, pf::vbBlue, img.rect()).isValid());
+            EXPECT_TRUE(InkExtent(img, pf::vbRed, img.rect()).isValid());
+            EXPECT_TRUE(InkExtent(img, pf::vbBlue, img.rect()).isValid());
             EXPECT_EQ(Row(18), "picCommentBox()");
         }
     });
@@ -149,8 +139,8 @@ TEST_F(ComparingCommentsTest, PowerOfFiveIsRaisedAndTheArrowsPointAtItsParts)
             EXPECT_EQ(Row(22), "               5^(4)");
             // The 5 in its cell from x = 250, y = 505 (row 22, column 15.6), the 4 in the next,
             // smaller and higher.
-            five = Extent(panel, pf::vbWhite, QRect(250, 505, 16, 30));
-            exponent = Extent(panel, pf::vbWhite, QRect(266, 485, 16, 50));
+            five = InkExtent(panel, pf::vbWhite, QRect(250, 505, 16, 30));
+            exponent = InkExtent(panel, pf::vbWhite, QRect(266, 485, 16, 50));
             ASSERT_TRUE(five.isValid());
             ASSERT_TRUE(exponent.isValid());
             EXPECT_LT(exponent.top(), five.top());
@@ -163,27 +153,27 @@ TEST_F(ComparingCommentsTest, PowerOfFiveIsRaisedAndTheArrowsPointAtItsParts)
             // other starting right of the 4, with nothing cyan between them.
             const QRect band(0, 5 + 25 * 19, 672, 50);
             const QRect left =
-                Extent(panel, pf::vbCyan, QRect(0, band.top(), five.left(), band.height()));
-            const QRect right = Extent(panel, pf::vbCyan,
-                                       QRect(exponent.right() + 1, band.top(), 200, band.height()));
+                InkExtent(panel, pf::vbCyan, QRect(0, band.top(), five.left(), band.height()));
+            const QRect right = InkExtent(
+                panel, pf::vbCyan, QRect(exponent.right() + 1, band.top(), 200, band.height()));
             ASSERT_TRUE(left.isValid());
             ASSERT_TRUE(right.isValid());
             EXPECT_GE(left.width(), 3 * 16);
             EXPECT_GE(right.width(), 3 * 16);
-            EXPECT_FALSE(Extent(panel, pf::vbCyan,
-                                QRect(QPoint(five.left(), band.top()),
-                                      QPoint(exponent.right(), band.bottom())))
+            EXPECT_FALSE(InkExtent(panel, pf::vbCyan,
+                                   QRect(QPoint(five.left(), band.top()),
+                                         QPoint(exponent.right(), band.bottom())))
                              .isValid());
             // The left arrow's head points right, at the 5: it is the arrow's right end.
             const QRect head =
-                Extent(panel, pf::vbCyan, QRect(left.right() - 6, band.top(), 7, band.height()));
+                InkExtent(panel, pf::vbCyan, QRect(left.right() - 6, band.top(), 7, band.height()));
             const QRect tail =
-                Extent(panel, pf::vbCyan, QRect(left.left(), band.top(), 7, band.height()));
+                InkExtent(panel, pf::vbCyan, QRect(left.left(), band.top(), 7, band.height()));
             EXPECT_GT(head.height(), tail.height());
             const QRect rightHead =
-                Extent(panel, pf::vbCyan, QRect(right.left(), band.top(), 7, band.height()));
-            const QRect rightTail =
-                Extent(panel, pf::vbCyan, QRect(right.right() - 6, band.top(), 7, band.height()));
+                InkExtent(panel, pf::vbCyan, QRect(right.left(), band.top(), 7, band.height()));
+            const QRect rightTail = InkExtent(
+                panel, pf::vbCyan, QRect(right.right() - 6, band.top(), 7, band.height()));
             EXPECT_GT(rightHead.height(), rightTail.height());
 
             // The three notes: the example's note stays while the two labels are added.
