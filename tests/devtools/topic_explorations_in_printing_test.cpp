@@ -6,6 +6,7 @@
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 
 #include <QImage>
 #include <QRect>
@@ -15,6 +16,8 @@
 
 namespace
 {
+
+using pf::test::InkExtent;
 
 constexpr int32_t kLightCyan = pf::Rgb(128, 255, 255);
 
@@ -27,20 +30,11 @@ constexpr int kPage8Box = 22; // the drawn box with its colour kept behind the t
 constexpr int kPage8Listing = 23;
 constexpr int kWaits = 27;
 
-// The pixels of the lesson grid's cells (row1, col1) to (row2, col2).
-QRect Cells(double row1, double col1, double row2, double col2)
-{
-    const int left = 16 + 16 * static_cast<int>(col1 - 1);
-    const int top = 5 + static_cast<int>(25 * (row1 - 2));
-    const int right = 16 + 16 * static_cast<int>(col2) - 1;
-    const int bottom = 5 + static_cast<int>(25 * (row2 - 1)) - 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// The same cells as the boxes drawn on the grid cover them: 4 pixels lower, where the glyphs are.
+// Cells as the boxes drawn on the grid cover them: 4 pixels lower than the cells, where the
+// glyphs are.
 QRect GlyphCells(double row1, double col1, double row2, double col2)
 {
-    return Cells(row1, col1, row2, col2).translated(0, 4);
+    return GridCells(row1, col1, row2, col2).translated(0, 4);
 }
 
 std::set<int32_t> ColoursIn(const QImage &img, const QRect &area)
@@ -50,16 +44,6 @@ std::set<int32_t> ColoursIn(const QImage &img, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             colours.insert(pf::FromQRgb(img.pixel(x, y)));
     return colours;
-}
-
-QRect Extent(const QImage &img, int32_t colour, const QRect &area)
-{
-    QRect r;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pf::FromQRgb(img.pixel(x, y)) == colour)
-                r |= QRect(x, y, 1, 1);
-    return r;
 }
 
 class ExplorationsInPrintingTest : public DocumentationBrowserTest
@@ -79,7 +63,7 @@ TEST_F(ExplorationsInPrintingTest, RunsItsNinePagesAndComesBackToTheMenu)
         // (The inverted box takes one pixel more on the right than the cells.)
         const QImage panel = Panel();
         EXPECT_EQ(Row(3), "Explorations in Printing");
-        EXPECT_EQ(Extent(panel, pf::vbWhite, GlyphCells(3, 1, 3, 40).adjusted(-16, -4, 16, 0)),
+        EXPECT_EQ(InkExtent(panel, pf::vbWhite, GlyphCells(3, 1, 3, 40).adjusted(-16, -4, 16, 0)),
                   GlyphCells(3, 1, 3, 24).adjusted(0, 0, 1, 0));
         EXPECT_EQ(ColoursIn(panel, GlyphCells(3, 25, 3, 40).adjusted(1, 0, 0, 0)),
                   std::set<int32_t>{pf::vbBlue});
@@ -124,7 +108,7 @@ TEST_F(ExplorationsInPrintingTest, ColourDemonstrationPrintsEachLineInItsColourO
         if (n == kPage5Output - 1) {
             // The rule under the sentence: 2 pixels thick across all 40 columns of row 7.
             const QRect rule =
-                Extent(panel, pf::vbWhite, GlyphCells(7, 1, 7, 40).adjusted(-16, 0, 16, 0));
+                InkExtent(panel, pf::vbWhite, GlyphCells(7, 1, 7, 40).adjusted(-16, 0, 16, 0));
             EXPECT_EQ(rule.left(), 16);
             EXPECT_EQ(rule.right(), 16 + 40 * 16 - 1);
             EXPECT_EQ(rule.height(), 2);
@@ -173,7 +157,8 @@ TEST_F(ExplorationsInPrintingTest, TextInADrawnBoxStandsOnBlueUntilTheBackground
         if (n == kPage7Box) {
             ++checked;
             // The box fills rows 8 to 11, columns 5 to 35; the text's cells are erased to blue.
-            EXPECT_EQ(Extent(panel, kLightCyan, Cells(7, 1, 12, 40)), GlyphCells(8, 5, 11, 35));
+            EXPECT_EQ(InkExtent(panel, kLightCyan, GridCells(7, 1, 12, 40)),
+                      GlyphCells(8, 5, 11, 35));
             EXPECT_EQ(Row(9), "     Don't forget to simplify");
             EXPECT_EQ(Row(10), "     before solving!");
             const std::set<int32_t> words = ColoursIn(panel, GlyphCells(9, 6, 9, 10));
@@ -190,7 +175,8 @@ TEST_F(ExplorationsInPrintingTest, TextInADrawnBoxStandsOnBlueUntilTheBackground
         if (n == kPage8Box) {
             ++checked;
             // Three rows lower than on the page before; the words stand on the box's colour.
-            EXPECT_EQ(Extent(panel, kLightCyan, Cells(10, 1, 15, 40)), GlyphCells(11, 5, 14, 35));
+            EXPECT_EQ(InkExtent(panel, kLightCyan, GridCells(10, 1, 15, 40)),
+                      GlyphCells(11, 5, 14, 35));
             EXPECT_EQ(Row(12), "     Don't forget to simplify");
             EXPECT_EQ(Row(13), "     before solving!");
             EXPECT_EQ(ColoursIn(panel, GlyphCells(11, 5, 14, 35)),
