@@ -151,10 +151,15 @@ TEST_F(ShellTest, DocumentationKeyComesFromTheSettings)
 {
     setSetting(QStringLiteral("shell/documentationKey"), 96); // the backquote
     startUp();
+    // The browser stands in, so that only its start is seen.
+    int opened = 0;
+    StandInLesson browser(QStringLiteral("OurDocumentation"), [&] { ++opened; });
     KeyWitness witness;
     frmMenu->lstLesson->installEventFilter(&witness);
     PressKey(frmMenu->lstLesson, pf::kDefaultDocumentationKeyCode);
+    EXPECT_EQ(opened, 0);
     PressKey(frmMenu->lstLesson, 96);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(witness.seen, QString(QChar(pf::kDefaultDocumentationKeyCode)));
 }
 
