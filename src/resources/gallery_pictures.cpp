@@ -480,15 +480,6 @@ QImage unitNote()
     });
 }
 
-QImage derivativeCard(int width, int height, const QString &title, const std::vector<Piece> &rule)
-{
-    return sketch(width, height, kCyan, [=](QPainter &p) {
-        frame(p, kDarkBlue, 2);
-        drawTextBox(p, QRect(6, 6, width - 12, 26), title, arial(13), kRed);
-        drawPiecesCentred(p, width / 2, 34 + (height - 34) / 2, rule, times(18), kDarkBlue);
-    });
-}
-
 // A rule of differentiation on light cyan: the heading in blue, the rule in black (with fraction
 // bars) under it and, when given, a line of its conditions in italics at the bottom.
 QImage derivativeRuleCard(const QString &title, const std::vector<Piece> &rule,

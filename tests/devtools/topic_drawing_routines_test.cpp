@@ -352,8 +352,9 @@ TEST_F(DrawingRoutinesTopic, EveryEntryOfTheListDrawsItsPage)
                 firstPage = frmPR->pnlLesson->image().copy();
                 return; // the fixture clicks CONTINUE
             }
-            if (n == 1) // CONTINUE drew the same page again, over itself
+            if (n == 1) { // CONTINUE drew the same page again, over itself
                 EXPECT_EQ(frmPR->pnlLesson->image(), firstPage);
+            }
             SaveScreenshot(
                 QStringLiteral("documentation-topic11-page-%1").arg(index, 2, 10, QChar('0')));
             if (index + 1 < kEntries)

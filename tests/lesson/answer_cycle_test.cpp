@@ -104,8 +104,9 @@ TEST_F(AnswerCycleTest, ShuffledModesRebuildTheSameArrangementFromTheSameSeed)
                 EXPECT_EQ(boxes(), first) << mode;
         }
         // Mode 0 keeps the lesson's own fifth choice in box 5; 1 and 2 shuffle only four.
-        if (mode != 3)
+        if (mode != 3) {
             EXPECT_EQ(order(5), 5);
+        }
         QList<double> seen;
         for (int i = 1; i <= 5; ++i)
             seen << order(i);

@@ -143,14 +143,6 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
     ASSERT_TRUE(frmMenu->mnuRecordsStudents->isEnabled());
     EXPECT_FALSE(TeacherPasswordIsSet());
 
-    auto enter = [](const QString &typed) {
-        return [typed](QDialog &form) {
-            auto &dialog = static_cast<FrmTeacherPassword &>(form);
-            EXPECT_EQ(dialog.txtConfirm, nullptr);
-            dialog.txtPassword->setText(typed);
-            dialog.cmdOK->click();
-        };
-    };
     auto closeManager = [](QDialog &form) { static_cast<FrmStudents &>(form).cmdMenu->click(); };
 
     ScriptedQuestions questions;

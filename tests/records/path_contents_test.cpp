@@ -308,8 +308,9 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
                     << report.output.toStdString();
                 EXPECT_EQ(ReadData("RECORDS.DAT"), c.records);
                 EXPECT_EQ(ReadData("STUDENTS.DAT"), c.roster);
-                if (planted == Planted::LinkToRegular)
+                if (planted == Planted::LinkToRegular) {
                     EXPECT_TRUE(QFileInfo(path(c.planted)).isSymLink());
+                }
             } else {
                 const QString reason = RefusedAsReadOnly(planted)
                                            ? QStringLiteral("it is read-only")

@@ -193,8 +193,9 @@ TEST(ReviewOfPowersProblems, ChoicesKeepTheirShapePerKind)
             EXPECT_EQ(p.correct, 1);
             EXPECT_NE(std::abs(p.m - p.n), 1);
             EXPECT_FALSE(p.choiceText(1).contains(QStringLiteral("^1^")));
-            if (p.m == p.n)
+            if (p.m == p.n) {
                 EXPECT_EQ(p.choiceText(1), QStringLiteral("1"));
+            }
             break;
         case 3:
             // No minus sign anywhere, and a number factor is always evaluated in the answer.
@@ -244,8 +245,9 @@ TEST(ReviewOfPowersProblems, ASeedRebuildsTheProblemAndItsExplanation)
         EXPECT_EQ(worked.p, first.p);
         EXPECT_EQ(worked.X, first.X);
         EXPECT_EQ(worked.Y, first.Y);
-        if (first.kind >= 3) // these kinds explain with the right choice the problem showed
+        if (first.kind >= 3) { // these kinds explain with the right choice the problem showed
             EXPECT_EQ(worked.choiceText(1), first.choiceText(1));
+        }
     }
 }
 

@@ -132,8 +132,9 @@ TEST(MinMaxQuadraticProblems, EverySeedAsksForTheExtremePointAmongDifferentChoic
         if (p.correct == 1) {
             EXPECT_EQ(ValueOf(p.choice[2]), MakeValue(-p.b, p.a));
             EXPECT_EQ(ValueOf(p.choice[3]), MakeValue(p.b, 2LL * p.a));
-            if (!twice)
+            if (!twice) {
                 EXPECT_EQ(ValueOf(p.choice[4]), MakeValue(-2LL * p.a, p.b));
+            }
         }
 
         if (seed % 1000 == 0) {

@@ -116,8 +116,9 @@ TEST(MinMaxWordProblems, EverySeedHasItsAnswerInOneBoxAmongDifferentNumbers)
         }
         EXPECT_EQ(numbers.size(), 4);
         EXPECT_EQ(answerBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 1)
+        if (p.correct == 1) {
             EXPECT_EQ(BoxNumber(p.choices(1), answer->unit), answer->value);
+        }
 
         if (seed % 1000 == 0) {
             const W::Problem again = ProblemOfSeed(seed);

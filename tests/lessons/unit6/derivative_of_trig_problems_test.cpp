@@ -182,8 +182,9 @@ TEST_F(DerivativeOfTrigProblemsTest, TheProblemScreenShowsTheDrawnFunctionAndCho
             }
         }
         EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
+        if (p.correct == 5) {
             EXPECT_EQ(pass.correct, QStringLiteral("E"));
+        }
         if (seed == 0)
             SaveScreenshot(QStringLiteral("derivative_of_trig_problems-problem"));
     }

@@ -152,8 +152,9 @@ TEST_F(EUTest, TheProblemScreenShowsTheDrawnExponentAndChoices)
             }
         }
         EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5)
+        if (p.correct == 5) {
             EXPECT_EQ(pass.correct, QStringLiteral("E"));
+        }
         if (seed < 3)
             SaveScreenshot(QStringLiteral("e_u-problem-%1").arg(seed));
     }

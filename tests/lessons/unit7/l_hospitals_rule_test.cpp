@@ -128,10 +128,12 @@ TEST(LHospitalTable, DerivativesAndValuesAgreeWithTheFunctions)
     // form raises e's x and the square.
     for (int i = 1; i <= H::kEntries; ++i) {
         const H::Entry &e = H::TableEntry(i);
-        if (e.derivative != 0 && i != 1 && i != 2)
+        if (e.derivative != 0 && i != 1 && i != 2) {
             EXPECT_EQ(e.value, 0) << i;
-        if (e.derivative == 0)
+        }
+        if (e.derivative == 0) {
             EXPECT_NE(e.value, 0) << i;
+        }
     }
     EXPECT_EQ(H::DisplayForm(QStringLiteral("Ex-x-1")),
               QStringLiteral("e") + QChar(220) + QStringLiteral("-x-1"));
