@@ -12,6 +12,7 @@
 #include "lesson/header.h"
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_state.h"
+#include "lesson/move_marks.h"
 #include "lesson/sections.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "platform/clock.h"
@@ -80,37 +81,6 @@ TEST(LessonFontMarks, BlankingARowOfEveryPrintableCharacterLeavesNothing)
     UnloadFrmPR();
 }
 
-// Ink of the moved rectangle's glyphs that lay outside it: pixels within 4 rows above or below
-// it, of a colour other than the background, touching a pixel of the same colour inside it.
-std::vector<QPoint> InkAcrossTheEdges(const QImage &image, const QRect &r, QRgb background)
-{
-    std::vector<QPoint> ink;
-    const auto same = [&](QPoint a, QPoint b) {
-        return image.rect().contains(b) && r.contains(b) && image.pixel(a) == image.pixel(b);
-    };
-    for (int x = r.left(); x <= r.right(); ++x) {
-        for (int dy = 1; dy <= 4; ++dy) {
-            for (const QPoint p : {QPoint(x, r.top() - dy), QPoint(x, r.bottom() + dy)}) {
-                if (!image.rect().contains(p) ||
-                    (image.pixel(p) & 0xFFFFFF) == (background & 0xFFFFFF))
-                    continue;
-                const int toward = p.y() < r.top() ? 1 : -1;
-                for (int d = 1; d <= 4; ++d) {
-                    const QPoint inside(p.x(), p.y() + toward * d);
-                    if (r.contains(inside)) {
-                        if (same(p, inside))
-                            ink.push_back(p);
-                        break;
-                    }
-                    if (image.pixel(inside) != image.pixel(p))
-                        break;
-                }
-            }
-        }
-    }
-    return ink;
-}
-
 // Runs one example of a lesson from its seed, the moves watched: after every erasing move,
 // no pixel of the moved glyphs' ink stays where the rectangle was.
 class WorkedSolutionMoves : public ::testing::Test
@@ -120,36 +90,8 @@ class WorkedSolutionMoves : public ::testing::Test
     {
         SetPackageData();
         gAnimDelay = 0;
-        SetMoveWitness([this](const MoveSeen &move) { witness(move); });
     }
-    void TearDown() override
-    {
-        SetMoveWitness({});
-        UnloadFrmPR();
-    }
-
-    void witness(const MoveSeen &move)
-    {
-        const QImage &now = frmPR->pnlLesson->image();
-        if (!move.ended) {
-            before_ = now.copy();
-            return;
-        }
-        ++moves_;
-        if (!move.erasing)
-            return; // a copying move leaves its source in place by design
-        for (const QPoint &p : InkAcrossTheEdges(before_, move.from, pf::ToQRgb(gEraseColor))) {
-            if (!move.to.contains(p) && now.pixel(p) == before_.pixel(p)) {
-                ++marks_;
-                if (marks_ == 1) {
-                    ADD_FAILURE() << "ink left at (" << p.x() << ", " << p.y()
-                                  << ") by the move of " << move.from.x() << ", " << move.from.y()
-                                  << ", " << move.from.width() << " x " << move.from.height();
-                    now.save(outputPath(QStringLiteral("move_left_a_mark.png")));
-                }
-            }
-        }
-    }
+    void TearDown() override { UnloadFrmPR(); }
 
     void runExample(const QString &title, int16_t seed)
     {
@@ -175,16 +117,14 @@ class WorkedSolutionMoves : public ::testing::Test
         FindLessonProcedure(title)();
     }
 
-    QImage before_;
-    int moves_ = 0;
-    int marks_ = 0;
+    MoveMarksWatch watch_;
 };
 
 TEST_F(WorkedSolutionMoves, LeaveNoInkBehind)
 {
     for (int16_t seed : {3, 11})
         runExample(QStringLiteral("Evaluating Functions"), seed);
-    const int evaluatingMoves = moves_;
+    const int evaluatingMoves = watch_.moves();
     EXPECT_GT(evaluatingMoves, 0);
     // An example of every kind of Review of Powers and Exponents.
     namespace R = Review_of_Powers_and_Exponents;
@@ -201,8 +141,8 @@ TEST_F(WorkedSolutionMoves, LeaveNoInkBehind)
     }
     for (int16_t seed : seeds)
         runExample(QStringLiteral("Review of Powers and Exponents"), seed);
-    EXPECT_GT(moves_, evaluatingMoves);
-    EXPECT_EQ(marks_, 0);
+    EXPECT_GT(watch_.moves(), evaluatingMoves);
+    EXPECT_EQ(watch_.marks(), 0);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // integrand (its derivative, taken numerically from the box's text, equals the integrand worked
 // out here from the drawn numbers), the five texts differ, no wrong box is an antiderivative, and
 // a seed rebuilds its problem; the problem screen offers the choices; the worked solution of each
-// kind ends on the answer.
+// kind ends on the answer, and its moves leave no ink behind.
 
+#include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
+#include "lesson/move_marks.h"
 #include "lessons/unit6/Integration_of_Trig_Functions.h"
 #include "platform/random.h"
 
@@ -188,6 +190,41 @@ TEST_F(IntegrationOfTrigTest, TheWorkedSolutionOfEachKindEndsOnTheAnswer)
         EXPECT_EQ(Flat(explanation.wiper), QStringLiteral("This is our final answer."));
     }
     EXPECT_EQ(kinds.size(), 3u);
+}
+
+// The factors trade places by four erasing moves of one text row, and the answer of the sine
+// and cosine kinds is carried up and x to the power M onto its u: every raised digit (2 to 9,
+// in either factor, and the power brought onto u) must go along with its row, over the top of
+// the row included. One worked solution for each kind and power.
+TEST_F(IntegrationOfTrigTest, TheWorkedSolutionsMovesLeaveNoInkBehind)
+{
+    std::map<std::pair<QString, int>, int> seeds;
+    for (int seed = 0; seed < 2000 && seeds.size() < 21; ++seed) {
+        const T::Problem p = ProblemOfSeed(seed);
+        const QString kind = p.kind == 1   ? QStringLiteral("power")
+                             : p.pick == 1 ? QStringLiteral("sine")
+                                           : QStringLiteral("cosine");
+        seeds.emplace(std::make_pair(kind, p.M), seed);
+    }
+    ASSERT_EQ(seeds.size(), 21u);
+    MoveMarksWatch watch(QStringLiteral("integration_of_trig-move_left_a_mark"));
+    for (const auto &[which, seed] : seeds) {
+        SCOPED_TRACE(QStringLiteral("%1, M = %2, seed %3")
+                         .arg(which.first)
+                         .arg(which.second)
+                         .arg(seed)
+                         .toStdString());
+        const int movesBefore = watch.moves();
+        // The window after the factors have traded places, for a look at the row they left.
+        atEachWait = [&, kind = which.first] {
+            if (which.second == 9 && transcript.text(*frmPR->picWiperBox).contains("rearrange"))
+                SaveScreenshot(QStringLiteral("integration_of_trig-rearranged-") + kind);
+        };
+        RunUnitTestPass(T::RunLesson, T::kTitle, seed, UnitTestMode::Explanation);
+        EXPECT_EQ(watch.moves() - movesBefore, which.first == QStringLiteral("power") ? 6 : 11);
+    }
+    atEachWait = {};
+    EXPECT_EQ(watch.marks(), 0);
 }
 
 } // namespace
