@@ -66,15 +66,18 @@ QString SignedForm(int reference)
     return reference < 0 ? kit::kRaisedMinus + form : form;
 }
 
-// A limit: zero, infinite, or the quotient of two nonzero values.
+// A limit: zero, none, or the quotient of two nonzero values. A quotient whose denominator is
+// still zero where its numerator is not has no limit: in this table such a numerator vanishes to
+// one order less than its denominator (x over x^2, say), so the quotient grows without bound with
+// opposite signs on the two sides of the point, and no two-sided limit exists, infinite or not.
 struct Limit {
-    enum Kind { Zero, Infinite, Quotient } kind = Quotient;
+    enum Kind { Zero, None, Quotient } kind = Quotient;
     int num = 0, den = 1; // the quotient's signed values
 
     QString text() const
     {
-        if (kind == Infinite)
-            return QStringLiteral("Infinity");
+        if (kind == None)
+            return QStringLiteral("Does not exist");
         if (kind == Zero)
             return QStringLiteral("0");
         return NumStr(double(num) / den);
@@ -87,7 +90,7 @@ Limit Evaluate(int a, int b)
     if (Value(a) == 0)
         return {Limit::Zero};
     if (Value(b) == 0)
-        return {Limit::Infinite};
+        return {Limit::None};
     return {Limit::Quotient, (a < 0 ? -1 : 1) * Value(a), (b < 0 ? -1 : 1) * Value(b)};
 }
 
@@ -141,7 +144,7 @@ struct LHospitalWork {
         choice[4] = {QStringLiteral("-1/2"), kit::Exact::fraction(-1, 2)};
         choice[5] = {QStringLiteral("2"), kit::Exact(2)};
         const Limit q = LimitOf(n, d);
-        if (q.kind == Limit::Infinite) {
+        if (q.kind == Limit::None) {
             choice[5] = {q.text(), std::nullopt};
             correct = 5;
             return;
@@ -399,15 +402,18 @@ void Lesson::workedSolution()
 
     const Limit q = Evaluate(a_, b_);
     QString why;
-    if (q.kind == Limit::Zero)
+    if (q.kind == Limit::Zero) {
         why = QStringLiteral("Above, the numerator is zero and denominator is nonzero making the "
                              "entire expression zero as we take the limit.");
-    else if (q.kind == Limit::Infinite)
-        why = QStringLiteral("Above, the denominator is zero and the numerator is nonzero causing "
-                             "the entire expression to approach infinity.");
-    else
+    } else if (q.kind == Limit::None) {
+        Explain(QStringLiteral("Above, the denominator is zero and the numerator is nonzero, so "
+                               "the entire expression grows without bound."));
+        why = QStringLiteral("It is positive on one side of ") + p +
+              QStringLiteral(" and negative on the other, so the limit does not exist.");
+    } else {
         why = QStringLiteral("We can evaluate the numerator and denominator at ") + p +
               QStringLiteral(" to arrive at our final answer.");
+    }
     Explain(ExponentCharsToCarets(why));
 
     LessonLocate(kStepRow, answerCol_);

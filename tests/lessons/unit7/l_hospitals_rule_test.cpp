@@ -50,9 +50,16 @@ const std::map<int, Function> &Functions()
     return f;
 }
 
-// The limit of f/g at their point: the quotient of their lowest nonzero coefficients when they
-// are of one order, 0 when f's is higher, infinite (nullopt) when g's is.
-std::optional<double> Limit(const Function &f, const Function &g)
+// The limit of f/g at their point, worked out from the Taylor coefficients: the quotient of
+// their lowest nonzero coefficients when they are of one order, 0 when f's is higher. When g's is
+// higher the quotient is unbounded; it tends to one infinity from both sides only when the orders
+// differ by an even number, and then the key would have to say which. Otherwise there is no limit.
+struct Key {
+    enum { Value, Unbounded, None } kind = Value;
+    double value = 0;
+    bool operator==(const Key &) const = default;
+};
+Key Limit(const Function &f, const Function &g)
 {
     const auto order = [](const Function &h) {
         size_t i = 0;
@@ -62,22 +69,22 @@ std::optional<double> Limit(const Function &f, const Function &g)
     };
     const size_t of = order(f), og = order(g);
     if (of > og)
-        return 0.0;
+        return {Key::Value, 0.0};
     if (of < og)
-        return std::nullopt;
-    return f.taylor[of] / g.taylor[og];
+        return {(og - of) % 2 == 0 ? Key::Unbounded : Key::None};
+    return {Key::Value, f.taylor[of] / g.taylor[og]};
 }
 
-// The value of a choice text: a whole number or a fraction, nullopt for "Infinity".
-std::optional<double> ValueOf(const QString &text)
+// What a choice text says: a whole number, a fraction, or that there is no limit.
+Key KeyOf(const QString &text)
 {
-    if (text == QStringLiteral("Infinity"))
-        return std::nullopt;
+    if (text == QStringLiteral("Does not exist"))
+        return {Key::None};
     const QStringList parts = text.split('/');
     bool ok = false;
     const double n = parts[0].toDouble(&ok);
     EXPECT_TRUE(ok) << text.toStdString();
-    return parts.size() == 2 ? n / parts[1].toDouble() : n;
+    return {Key::Value, parts.size() == 2 ? n / parts[1].toDouble() : n};
 }
 
 TEST(LHospitalProblems, EverySeedPosesAZeroOverZeroQuotientWithItsLimitAsTheRightChoice)
@@ -95,12 +102,13 @@ TEST(LHospitalProblems, EverySeedPosesAZeroOverZeroQuotientWithItsLimitAsTheRigh
         ASSERT_EQ(p.limitPoint, NumStr(f.point));
         pairs.emplace(p.numerator, p.denominator);
 
-        const std::optional<double> key = Limit(f, g);
+        const Key key = Limit(f, g);
+        // No quotient of the table tends to one infinity from both sides.
+        EXPECT_NE(key.kind, Key::Unbounded);
         QSet<QString> texts;
         for (int k = 1; k <= 5; ++k) {
             texts.insert(p.choice[size_t(k)]);
-            const std::optional<double> value = ValueOf(p.choice[size_t(k)]);
-            EXPECT_EQ(value == key, k == p.correct)
+            EXPECT_EQ(KeyOf(p.choice[size_t(k)]) == key, k == p.correct)
                 << k << " " << p.choice[size_t(k)].toStdString();
         }
         EXPECT_EQ(texts.size(), 5);
@@ -118,7 +126,7 @@ TEST(LHospitalProblems, EverySeedPosesAZeroOverZeroQuotientWithItsLimitAsTheRigh
     // The 30 ordered pairs at 0 and the two at 1; every limit the table gives.
     EXPECT_EQ(pairs.size(), 32u);
     EXPECT_EQ(answers.size(), 6u);
-    for (const char *a : {"1", "1/2", "-1", "0", "2", "Infinity"})
+    for (const char *a : {"1", "1/2", "-1", "0", "2", "Does not exist"})
         EXPECT_GT(answers[QString::fromLatin1(a)], 0) << a;
 }
 
@@ -169,7 +177,7 @@ TEST_F(LHospitalTest, TheProblemScreenShowsTheDrawnQuotientAndItsChoices)
         ASSERT_EQ(pass.boxes.size(), 5);
         ASSERT_EQ(pass.correct.size(), 1);
         const int box = pass.correct[0].unicode() - 'A';
-        EXPECT_EQ(ValueOf(pass.boxes[box]), Limit(f, g)) << pass.boxes[box].toStdString();
+        EXPECT_TRUE(KeyOf(pass.boxes[box]) == Limit(f, g)) << pass.boxes[box].toStdString();
     }
 }
 
@@ -191,7 +199,13 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
          QStringLiteral("lim (e^(x)-x-1)/(x^(2)) lim (e^(x)-1)/(2x) lim (e^(x))/(2) (1)/(2)"), 1},
         {"two_steps_two", 7, 6,
          QStringLiteral("lim (x^(2))/(e^(x)-x-1) lim (2x)/(e^(x)-1) lim (2)/(e^(x)) 2"), 1},
-        {"infinity", 3, 6, QStringLiteral("lim (x)/(e^(x)-x-1) lim (1)/(e^(x)-1) Infinity"), 0},
+        {"no_limit", 3, 6,
+         QStringLiteral("lim (x)/(e^(x)-x-1) lim (1)/(e^(x)-1) Does not exist"), 0},
+        {"no_limit_sin", 2, 7, QStringLiteral("lim (sin x)/(x^(2)) lim (cos x)/(2x) Does not exist"),
+         0},
+        // The widest chain: its answer still ends in the last column.
+        {"no_limit_widest", 8, 6,
+         QStringLiteral("lim (e^(x)-1)/(e^(x)-x-1) lim (e^(x))/(e^(x)-1) Does not exist"), 0},
         {"zero", 6, 3, QStringLiteral("lim (e^(x)-x-1)/(x) lim (e^(x)-1)/(1) 0"), 0},
         {"minus_one", 13, 12, QStringLiteral("lim (1-x)/(ln x) lim (^(-)1)/(1/x) -1"), 0},
     };
@@ -200,9 +214,11 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         const int seed = SeedOfPair(H::DrawProblem, kind.n, kind.d);
         ASSERT_LT(seed, 32767);
         int again = 0;
+        QStringList explanations;
         atEachWait = [&] {
-            again += transcript.text(*frmPR->picWiperBox)
-                         .startsWith(QStringLiteral("We must apply L'Hospital's rule again"));
+            const QString wiper = transcript.text(*frmPR->picWiperBox);
+            explanations << Flat(wiper);
+            again += wiper.startsWith(QStringLiteral("We must apply L'Hospital's rule again"));
         };
         const Pass pass = RunUnitTestPass(H::RunLesson, H::kTitle, seed, UnitTestMode::Explanation);
         atEachWait = {};
@@ -215,6 +231,13 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         });
         ASSERT_NE(row14, rows.end()) << pass.waits.last().toStdString();
         EXPECT_EQ(row14->simplified(), kind.chain) << pass.waits.last().toStdString();
+        // Without a limit, the last two explanations say why before the answer says so.
+        const bool noLimit = kind.chain.endsWith(QStringLiteral("Does not exist"));
+        EXPECT_EQ(explanations.contains(QStringLiteral(
+                      "It is positive on one side of 0 and negative on the other, so the limit "
+                      "does not exist.")),
+                  noLimit)
+            << explanations.join('|').toStdString();
         SaveScreenshot(QStringLiteral("l_hospital-explanation-") + QString::fromLatin1(kind.name));
     }
 }
