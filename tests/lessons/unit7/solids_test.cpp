@@ -6,6 +6,7 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
+#include "lesson/move_marks.h"
 #include "lessons/unit7/Solids_of_Revolution.h"
 #include "limit_lesson_seeds.h"
 #include "support/menu_fixture.h"
@@ -173,6 +174,30 @@ TEST_F(SolidsTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         EXPECT_GE(pass.waits.size(), 15);
         SaveScreenshot(QStringLiteral("solids-explanation-") + QString::fromLatin1(k.name));
     }
+}
+
+TEST_F(SolidsTest, TheWorkedSolutionsMovesLeaveNoInkBehind)
+{
+    // Every sphere radius and the cones of the smallest and largest numbers: the moved rows hold
+    // raised digits and the Symbol font's pi, which reach beyond their text rows.
+    struct Kind {
+        int kind, v1, v2;
+    };
+    std::vector<Kind> kinds;
+    for (int r = 2; r <= 9; ++r)
+        kinds.push_back({1, r, 0});
+    for (const auto &[m, a] : {std::pair{2, 3}, std::pair{5, 2}, std::pair{4, 5}})
+        kinds.push_back({2, m, a});
+    MoveMarksWatch watch(QStringLiteral("solids-move_left_a_mark"));
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(testing::Message() << k.kind << " " << k.v1 << " " << k.v2);
+        const int seed = SeedOf(k.kind, k.v1, k.v2, 1);
+        ASSERT_LT(seed, 32767);
+        const int movesBefore = watch.moves();
+        RunUnitTestPass(S::RunLesson, S::kTitle, seed, UnitTestMode::Explanation);
+        EXPECT_GT(watch.moves(), movesBefore);
+    }
+    EXPECT_EQ(watch.marks(), 0);
 }
 
 TEST_F(SolidsTest, TheConceptScreenAndAnExampleFromTheMenu)
