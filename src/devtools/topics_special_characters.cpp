@@ -142,7 +142,7 @@ void Exponents(DocumentationPages &pages)
     const QString title = QStringLiteral("Ways of Printing Exponents");
     const QString codeAbove = QStringLiteral("Here's the code that printed the expression above:");
 
-    // Screen 1: the lesson window first.
+    // Printing in the lesson window comes first.
     pages.NewPage(title);
     WordWrap(QStringLiteral("First i'll talk about printing in the lesson window."));
     pages.LessonContinue();
@@ -151,7 +151,7 @@ void Exponents(DocumentationPages &pages)
                             "i added routines that print much better exponents."));
     pages.LessonContinue();
 
-    // Way 1: the font's own raised characters.
+    // The original way: the font's own raised characters.
     pages.NewPage(title);
     WordWrap(QStringLiteral("Here's a summary of the different ways to print exponents ") +
              QStringLiteral("in the lesson window."));
@@ -167,7 +167,7 @@ void Exponents(DocumentationPages &pages)
     kbPrint(fontExponents);
     pages.LessonContinue();
 
-    // Way 2: one raised string at a chosen size.
+    // kbPrintExponent1: one raised string at a chosen size.
     pages.NewPage(title);
     WordWrap(QStringLiteral("(2) \\ySUB kbPrintExponent1\\z.  This prints a character raised up "
                             "a bit.  ") +
@@ -191,7 +191,7 @@ void Exponents(DocumentationPages &pages)
              QStringLiteral("to the line above, or if we will be doing animation."));
     pages.LessonContinue();
 
-    // Way 3: plain text and exponents in one string.
+    // kbPrintExponentExpression: plain text and exponents in one string.
     pages.NewPage(title);
     WordWrap(QStringLiteral("(3) \\ySUB kbPrintExponentExpression\\z.  This is similar to "
                             "\\cSUB kbPrintExponent1\\z.  ") +
@@ -212,7 +212,7 @@ void Exponents(DocumentationPages &pages)
     kbPrint(QStringLiteral("(b) Exponents can be font size 10 or 12."));
     pages.LessonContinue();
 
-    // Way 4: the word wrap reads exponents among its colour markup.
+    // WordWrap: the word wrap reads exponents among its colour markup.
     pages.NewPage(title);
     WordWrap(QStringLiteral("(4) \\ySUB WordWrap\\z.  This is like \\cSUB "
                             "kbPrintExponentExpression\\z.  ") +
@@ -231,7 +231,7 @@ void Exponents(DocumentationPages &pages)
     kbPrint(QStringLiteral("font size 10."));
     pages.LessonContinue();
 
-    // Screen 6: the same abilities in the boxes.
+    // The same abilities in the boxes.
     pages.NewPage(title);
     WordWrap(QStringLiteral("That completes the discussion of printing exponents  ") +
              QStringLiteral("in the lesson window.  But we now have the same abilities ") +
@@ -248,7 +248,7 @@ void Exponents(DocumentationPages &pages)
               QStringLiteral("- picCommentBoxWordWrap")});
     pages.LessonContinue();
 
-    // Screen 7: the word wraps choose their exponent size themselves.
+    // The word wraps choose their exponent size themselves.
     pages.NewPage(title);
     WordWrap(QStringLiteral("When using these variations of WordWrap:") + kCR);
     WordWrap(QStringLiteral("\\c- WordWrap\\z"));
@@ -269,7 +269,7 @@ void Exponents(DocumentationPages &pages)
              QStringLiteral("gpicCommentBoxPrintInfo(-,-) array."));
     pages.LessonContinue();
 
-    // Screen 8: the printers that are given an exponent size.
+    // The printers that are given an exponent size.
     pages.NewPage(title);
     WordWrap(QStringLiteral("These variations of \\cWordWrap\\z use an exponent size that's "
                             "appropriate, ") +

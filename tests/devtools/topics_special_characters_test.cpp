@@ -169,18 +169,18 @@ TEST_F(SpecialCharactersTopicsTest, ExponentsShowsEachWayWithTheCodeThatPrintedI
         int row;
         const char *text;
     } cases[] = {
-        // Way 1: the degree sign drawn, the raised digits 1 to 9 left to the font.
+        // The original way: the degree sign drawn, the raised digits 1 to 9 left to the font.
         {3, 13, "     x°\u0090‘’“”•–—˜"},
-        // Way 2: one expression at size 12, then at size 10.
+        // kbPrintExponent1: one expression at size 12, then at size 10.
         {4, 11, "     x^(23)     x^(23)"},
         {5, 16, "kbPrints \"     x\""},
         {5, 17, "kbPrintExponent1 \"23\", 12"},
-        // Way 3: the example reads its exponents, the listing shows its carets.
+        // kbPrintExponentExpression: the example reads its exponents, the listing shows its carets.
         {7, 10, "     x^(a)x^(b) = x^(a+b)"},
         {7, 16, "kbPrintExponentExpression \"x^a^x^b^=x^a+"},
         {7, 17, "b^\", 12"},
         {7, 20, "(a) Put a \"^\" before and after"},
-        // Way 4: the listing shows the colour markup unchanged.
+        // WordWrap: the listing shows the colour markup unchanged.
         {8, 11, "Pythagorean Theorem: a^(2) + b^(2) = c^(2)"},
         {9, 16, "WordWrap \"\\rPythagorean Theorem:\\z a^2^"},
         {9, 17, "+ b^2^ = c^2^\""},
@@ -222,7 +222,7 @@ TEST_F(SpecialCharactersTopicsTest, ExponentsDrawsItsExamplesAndCodePanelsAsThey
     });
     ASSERT_EQ(at.size(), 20u);
 
-    // Way 2: both exponents are raised above the x, and the size-12 one is the taller.
+    // kbPrintExponent1: both exponents are raised above the x, and the size-12 one is the taller.
     const QImage &way2 = at[4];
     const QRect x1 = InkExtent(way2, pf::vbWhite, Cell(11, 6));
     const QRect size12 = InkExtent(way2, pf::vbWhite, Cells(11, 7, 8).adjusted(0, -25, 0, 0));
@@ -258,13 +258,13 @@ TEST_F(SpecialCharactersTopicsTest, ExponentsDrawsItsExamplesAndCodePanelsAsThey
         EXPECT_EQ(pf::FromQRgb(at[n].pixel(Cell(4, 20).center())), pf::vbBlue) << "wait " << n;
     }
 
-    // Way 4: the heading of the example is red, its formula white; the listing of the same
+    // WordWrap: the heading of the example is red, its formula white; the listing of the same
     // text has no red at all.
     EXPECT_FALSE(InkExtent(at[8], pf::vbRed, Cells(11, 1, 11)).isNull());
     EXPECT_FALSE(InkExtent(at[8], pf::vbWhite, Cells(11, 22, 26)).isNull());
     EXPECT_TRUE(InkExtent(at[9], pf::vbRed, Cells(16, 1, 40).united(Cells(17, 1, 40))).isNull());
 
-    // Screen 8: the wipe leaves blue under the shorter paragraph that replaced the old one.
+    // The last screen: the wipe leaves blue under the shorter paragraph that replaced the old one.
     ASSERT_GE(lastParagraphEnd, 17);
     ASSERT_LT(lastParagraphEnd, 21);
     EXPECT_FALSE(InkExtent(at[18], pf::vbWhite, Cells(21, 1, 40)).isNull());
