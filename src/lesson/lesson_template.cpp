@@ -214,6 +214,37 @@ void LessonTemplate::LessonCarry(double r, double c, double width, double distan
                 .erase = 1});
 }
 
+void LessonTemplate::LessonCarryFine(double r, double c, double width, double height,
+                                    double aside, double distance, double speed)
+{
+    const kit::Direction away = aside < 0 ? kit::Up : kit::Down;
+    const kit::Direction back = aside < 0 ? kit::Down : kit::Up;
+    LessonMoveFine({.row = r,
+                    .col = c,
+                    .width = width,
+                    .height = height,
+                    .direction = away,
+                    .distance = std::abs(aside),
+                    .speed = speed,
+                    .erase = 0});
+    LessonMoveFine({.row = r + aside,
+                    .col = c,
+                    .width = width,
+                    .height = height,
+                    .direction = kit::Right,
+                    .distance = distance,
+                    .speed = speed,
+                    .erase = 1});
+    LessonMoveFine({.row = r + aside,
+                    .col = c + distance,
+                    .width = width,
+                    .height = height,
+                    .direction = back,
+                    .distance = std::abs(aside),
+                    .speed = speed,
+                    .erase = 1});
+}
+
 void LessonTemplate::LessonMove()
 {
     double direction = moveDirection;

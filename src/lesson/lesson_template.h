@@ -110,6 +110,11 @@ class LessonTemplate
     // the right (left when negative): the copy drops a row, slides and rises back into the row;
     // the original stays.
     void LessonCarry(double row, double col, double width, double distance, double speed = 100);
+    // The same carry on the fine engine, for blocks of fractional size: the copy steps `aside`
+    // rows off its row (upward when negative), slides `distance` columns to the right and steps
+    // back into its row.
+    void LessonCarryFine(double row, double col, double width, double height, double aside,
+                         double distance, double speed);
     void LessonPoint();
     void LessonLine();
     void LessonBox();

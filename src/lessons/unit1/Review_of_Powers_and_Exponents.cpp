@@ -907,27 +907,7 @@ class Lesson final : public LessonTemplate
                  QStringLiteral("the product will also have the base ") + B + ".");
         LessonContinue();
 
-        LessonMoveFine({.row = 6,
-                        .col = 12,
-                        .width = 1,
-                        .direction = kit::Down,
-                        .distance = 1.5,
-                        .speed = 150,
-                        .erase = 0});
-        LessonMoveFine({.row = 7.5,
-                        .col = 12,
-                        .width = 1,
-                        .direction = kit::Right,
-                        .distance = 10,
-                        .speed = 150,
-                        .erase = 1});
-        LessonMoveFine({.row = 7.5,
-                        .col = 22,
-                        .width = 1,
-                        .direction = kit::Up,
-                        .distance = 1.5,
-                        .speed = 150,
-                        .erase = 1});
+        LessonCarryFine(6, 12, 1, 1, 1.5, 10, 150);
         LessonLocate(6, 20);
         kbPrint(QStringLiteral("="));
         LessonContinue();
@@ -937,58 +917,12 @@ class Lesson final : public LessonTemplate
                  QStringLiteral("of the exponents of the two terms (") + M + " and " + N + ").");
         LessonContinue();
 
-        LessonMoveFine({.row = 5,
-                        .col = 13,
-                        .width = 1,
-                        .height = 1.5,
-                        .direction = kit::Up,
-                        .distance = 1,
-                        .speed = 250,
-                        .erase = 0});
-        LessonMoveFine({.row = 4,
-                        .col = 13,
-                        .width = 1,
-                        .height = 1.5,
-                        .direction = kit::Right,
-                        .distance = 10,
-                        .speed = 250,
-                        .erase = 1});
-        LessonMoveFine({.row = 4,
-                        .col = 23,
-                        .width = 1,
-                        .height = 1.5,
-                        .direction = kit::Down,
-                        .distance = 1,
-                        .speed = 250,
-                        .erase = 1});
+        LessonCarryFine(5, 13, 1, 1.5, -1, 10, 250);
         Delay(0.3);
         LessonLocate(6, 24);
         kbPrintExponent1(QStringLiteral("+"), 14);
         Delay(0.3);
-        LessonMoveFine({.row = 5,
-                        .col = 18,
-                        .width = 1,
-                        .height = 1.5,
-                        .direction = kit::Up,
-                        .distance = 1,
-                        .speed = 250,
-                        .erase = 0});
-        LessonMoveFine({.row = 4,
-                        .col = 18,
-                        .width = 1,
-                        .height = 1.5,
-                        .direction = kit::Right,
-                        .distance = 7,
-                        .speed = 250,
-                        .erase = 1});
-        LessonMoveFine({.row = 4,
-                        .col = 25,
-                        .width = 1,
-                        .height = 1.5,
-                        .direction = kit::Down,
-                        .distance = 1,
-                        .speed = 250,
-                        .erase = 1});
+        LessonCarryFine(5, 18, 1, 1.5, -1, 7, 250);
         LessonContinue();
 
         const QString S = num(M.toInt() + N.toInt());
