@@ -405,3 +405,21 @@ QString Flat(const QString &s)
     QString out = s;
     return out.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
+
+void ExpectBoxesAgainstKey(const QStringList &boxes, const QString &correctLetter,
+                           bool noneOfTheAbove, const std::function<bool(const QString &)> &isKey)
+{
+    ASSERT_EQ(boxes.size(), 5);
+    EXPECT_EQ(Flat(boxes[4]), QStringLiteral("None of the above"));
+    int keyBoxes = 0;
+    for (int box = 0; box < 4; ++box) {
+        if (isKey(boxes[box])) {
+            ++keyBoxes;
+            EXPECT_EQ(correctLetter, QString(QChar('A' + box)));
+        }
+    }
+    EXPECT_EQ(keyBoxes, noneOfTheAbove ? 0 : 1);
+    if (noneOfTheAbove) {
+        EXPECT_EQ(correctLetter, QStringLiteral("E"));
+    }
+}

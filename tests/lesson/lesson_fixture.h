@@ -131,3 +131,11 @@ class LessonRunTest : public ::testing::Test
 QString PlainMinus(const QString &s);
 // A transcript's rows joined into one line.
 QString Flat(const QString &s);
+
+// The five boxes of a problem screen against the problem's key: box E reads "None of the above"
+// (on one line or wrapped); isKey(text) says whether a box of A to D shows the key's value (it
+// fails the test itself when the text cannot be read). The key stands in exactly one box, the
+// recorded right letter, unless "None of the above" is right: then in none, and the right letter
+// is E.
+void ExpectBoxesAgainstKey(const QStringList &boxes, const QString &correctLetter,
+                           bool noneOfTheAbove, const std::function<bool(const QString &)> &isKey);

@@ -181,26 +181,14 @@ TEST_F(MinMaxQuadraticTest, TheProblemScreenShowsTheDrawnFunctionAndItsChoices)
         ASSERT_TRUE(function.startsWith(QStringLiteral("y = "))) << function.toStdString();
         EXPECT_EQ(ParsePolynomial(function.mid(4), 'x'), Trimmed({{2, p.a}, {1, p.b}, {0, p.c}}));
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(Flat(pass.boxes[4]), QStringLiteral("None of the above"));
         const Value key = Key(p);
-        QSet<QString> texts;
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            texts.insert(pass.boxes[box]);
-            const auto value = ParseBox(pass.boxes[box]);
-            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
-            if (*value == key) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(texts.size(), 4);
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-            ++boxE;
-        }
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto value = ParseBox(box);
+            EXPECT_TRUE(value.has_value()) << box.toStdString();
+            return value == key;
+        });
+        EXPECT_EQ(QSet<QString>(pass.boxes.begin(), pass.boxes.begin() + 4).size(), 4);
+        boxE += p.correct == 5;
         if (seed == 0)
             SaveScreenshot(QStringLiteral("min_max_quadratic-problem"));
     }

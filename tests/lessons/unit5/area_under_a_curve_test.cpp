@@ -206,26 +206,14 @@ TEST_F(AreaUnderACurveTest, TheProblemScreenShowsTheDrawnProblemAndItsChoices)
         EXPECT_EQ(PlainMinus(transcript.row(*frmPR->pnlLesson, 11)).trimmed(),
                   "y_(2) = " + PolynomialText({{1, p.d}, {0, p.e}}));
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(Flat(pass.boxes[4]), QStringLiteral("None of the above"));
         const long long key = AreaInSixths(p);
-        QSet<QString> texts;
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            texts.insert(pass.boxes[box]);
-            const auto value = Sixths(pass.boxes[box]);
-            ASSERT_TRUE(value.has_value()) << pass.boxes[box].toStdString();
-            if (*value == key) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(texts.size(), 4);
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-            ++boxE;
-        }
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto value = Sixths(box);
+            EXPECT_TRUE(value.has_value()) << box.toStdString();
+            return value == key;
+        });
+        EXPECT_EQ(QSet<QString>(pass.boxes.begin(), pass.boxes.begin() + 4).size(), 4);
+        boxE += p.correct == 5;
         // The region is shaded grey between the limits.
         EXPECT_FALSE(pass.panel.isNull());
         if (seed == 0)

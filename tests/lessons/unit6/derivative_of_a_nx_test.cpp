@@ -117,18 +117,12 @@ TEST_F(DerivativeOfANxTest, TheProblemScreenShowsTheDrawnPowerAndChoices)
                                               "following:\n%1^(%2x)")
                                    .arg(p.a)
                                    .arg(p.n));
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto shown = ParseChoice(pass.boxes[box]);
-            ASSERT_TRUE(shown.has_value()) << pass.boxes[box].toStdString();
-            if (EqualsKey(*shown, p.a, p.n)) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, 1);
+        // "None of the above" is never right here: the key stands in one of boxes A to D.
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, false, [&](const QString &box) {
+            const auto shown = ParseChoice(box);
+            EXPECT_TRUE(shown.has_value()) << box.toStdString();
+            return shown && EqualsKey(*shown, p.a, p.n);
+        });
         if (seed == 0)
             SaveScreenshot(QStringLiteral("derivative_of_a_nx-problem"));
     }

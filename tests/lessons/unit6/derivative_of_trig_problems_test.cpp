@@ -170,21 +170,11 @@ TEST_F(DerivativeOfTrigProblemsTest, TheProblemScreenShowsTheDrawnFunctionAndCho
         EXPECT_EQ(term->B, p.b);
         EXPECT_EQ(term->P, p.p);
 
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const auto shown = ParseTerm(pass.boxes[box]);
-            ASSERT_TRUE(shown.has_value()) << pass.boxes[box].toStdString();
-            if (EqualsKey(*shown, p)) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-        }
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const auto shown = ParseTerm(box);
+            EXPECT_TRUE(shown.has_value()) << box.toStdString();
+            return shown && EqualsKey(*shown, p);
+        });
         if (seed == 0)
             SaveScreenshot(QStringLiteral("derivative_of_trig_problems-problem"));
     }

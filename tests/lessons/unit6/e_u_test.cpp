@@ -136,25 +136,15 @@ TEST_F(EUTest, TheProblemScreenShowsTheDrawnExponentAndChoices)
         // The exponent stands raised on the row above d/dx [e ...].
         EXPECT_TRUE(pass.window.contains('\n' + Plain(p.exponent) + '\n'))
             << pass.window.toStdString();
-        ASSERT_EQ(pass.boxes.size(), 5);
-        EXPECT_EQ(pass.boxes[4], QStringLiteral("None of the above"));
         // A box reads its exponent's row, then its coefficient and e (one row when there is no
         // exponent).
-        int keyBoxes = 0;
-        for (int box = 0; box < 4; ++box) {
-            const QStringList rows = pass.boxes[box].split('\n');
+        ExpectBoxesAgainstKey(pass.boxes, pass.correct, p.correct == 5, [&](const QString &box) {
+            const QStringList rows = box.split('\n');
             const QString power = rows.size() == 2 ? rows[0] : QString();
             const auto f = ParseChoice(rows.last(), power);
-            ASSERT_TRUE(f.has_value()) << pass.boxes[box].toStdString();
-            if (EqualsKey(*f, p)) {
-                ++keyBoxes;
-                EXPECT_EQ(pass.correct, QString(QChar('A' + box)));
-            }
-        }
-        EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
-        if (p.correct == 5) {
-            EXPECT_EQ(pass.correct, QStringLiteral("E"));
-        }
+            EXPECT_TRUE(f.has_value()) << box.toStdString();
+            return f && EqualsKey(*f, p);
+        });
         if (seed < 3)
             SaveScreenshot(QStringLiteral("e_u-problem-%1").arg(seed));
     }
