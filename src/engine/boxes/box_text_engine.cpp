@@ -41,9 +41,9 @@ class BoxWrapTarget final : public WrapTarget
         s.PrintY = static_cast<int16_t>(s.PrintY + gCellHeight + s.ExtraLineSpacing);
     }
     void printPlain(const QString &piece) override { engine_.TextOut(piece); }
-    void printExponent(const QString &piece) override
+    void printExponent(const QString &piece, bool joinsRun) override
     {
-        engine_.PrintExponent1(piece, kWrapExponentSize);
+        engine_.PrintExponent1(piece, kWrapExponentSize, joinsRun);
     }
     void advance(int cells) override { engine_.Advance(cells); }
 
@@ -254,12 +254,14 @@ void BoxTextEngine::TextOut(const QString &s)
                  s);
 }
 
-void BoxTextEngine::PrintExponent1(const QString &s, int16_t size)
+void BoxTextEngine::PrintExponent1(const QString &s, int16_t size, bool joinsRun)
 {
     if (size < 10 || size > 15)
         pf::EndProgram();
     if (s.isEmpty())
         return;
+    if (!joinsRun)
+        raised_.end();
     GetCursorRowCol();
     const float r0 = state_.CurRow;
     const float c0 = state_.CurCol;
@@ -268,6 +270,8 @@ void BoxTextEngine::PrintExponent1(const QString &s, int16_t size)
         GetCursorRowCol();
         const float r = state_.CurRow;
         const float c = state_.CurCol;
+        const int cellX = state_.PrintX;
+        const int cellY = state_.PrintY;
         if (size == 14 && ch.unicode() > 128 && style_.exponentLowersHighCodes) {
             // A raised-character code: its plain character, lowered onto the exponent's row.
             SetFontSize(size);
@@ -281,7 +285,11 @@ void BoxTextEngine::PrintExponent1(const QString &s, int16_t size)
                 Locate(r + p->rowOffset, c + p->colOffset);
             }
         }
-        Prints(QString(ch));
+        {
+            const GlyphShift shift(raised_.shiftAt(cellX, cellY));
+            Prints(QString(ch));
+        }
+        raised_.take(box().textFont(), ch, gCellWidth);
         RestoreFontSize();
         Locate(r0, c0 + i);
     }
@@ -290,12 +298,17 @@ void BoxTextEngine::PrintExponent1(const QString &s, int16_t size)
 void BoxTextEngine::PrintExponentExpression(const QString &s, int16_t size)
 {
     bool raised = false;
+    bool joinsRun = false; // the character before was raised in the same run
     for (const QChar ch : s) {
-        if (ch == QChar('^'))
+        if (ch == QChar('^')) {
             raised = !raised;
-        else if (raised)
-            PrintExponent1(QString(ch), size);
-        else
+            joinsRun = false;
+        } else if (raised) {
+            PrintExponent1(QString(ch), size, joinsRun);
+            joinsRun = true;
+        } else {
             Prints(QString(ch));
+            joinsRun = false;
+        }
     }
 }

@@ -11,6 +11,7 @@
 // BoxTextStyle.
 
 #include "engine/text/draw_target.h"
+#include "engine/text/exponents.h"
 #include "engine/text/text_out.h"
 #include "engine/text/wiper_box_state.h"
 #include "engine/text/word_wrap.h"
@@ -123,8 +124,10 @@ class BoxTextEngine
     // Draws s at the print position, which does not move.
     void TextOut(const QString &s);
     // Every character of s raised at size points (10 to 15, else the program ends), one column
-    // each; the print position ends on the starting row and the font size is 20.
-    void PrintExponent1(const QString &s, int16_t size);
+    // each; the print position ends on the starting row and the font size is 20. The glyphs of
+    // s are drawn close together (RaisedRun); with joinsRun, also to the raised glyph printed
+    // just before, when s starts in the cell after it.
+    void PrintExponent1(const QString &s, int16_t size, bool joinsRun = false);
     // s with its "^" runs raised at size points and the rest at the current size.
     void PrintExponentExpression(const QString &s, int16_t size);
 
@@ -175,4 +178,5 @@ class BoxTextEngine
     BoxTextState state_;
     const BoxTextStyle &style_;
     TextOutObserver observer_;
+    RaisedRun raised_;
 };

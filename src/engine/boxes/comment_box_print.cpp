@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 using namespace comment_box;
@@ -154,6 +155,42 @@ RaisedPlacement exponentPlacement(int16_t size)
     }
 }
 
+// ---- Exponents ---------------------------------------------------------------------------------
+
+// The raised run being printed on each row of the print-info table (rows -1 to 5).
+RaisedRun &raisedRun(int16_t indx)
+{
+    static std::array<RaisedRun, 7> runs;
+    return runs[static_cast<size_t>(Row(indx) + 1)];
+}
+
+// Every character of s raised at size, one column each, the glyphs close together; with
+// joinsRun also to the raised glyph printed just before, when s starts in the cell after it.
+void printRaised(int16_t indx, const QString &s, int16_t size, bool joinsRun)
+{
+    const RaisedPlacement place = exponentPlacement(size);
+    if (s.isEmpty())
+        return;
+    RaisedRun &run = raisedRun(indx);
+    if (!joinsRun)
+        run.end();
+    const double r0 = currentRow(indx);
+    const double c0 = currentColumn(indx);
+    for (int i = 1; i <= s.size(); ++i) {
+        const double cellX = Info(indx, kX);
+        const double cellY = Info(indx, kY);
+        picCommentBoxSetFontSize(indx, size);
+        picCommentBoxLocate(indx, r0 + place.rowOffset, c0 + (i - 1) + place.colOffset);
+        {
+            const GlyphShift shift(run.shiftAt(cellX, cellY));
+            picCommentBoxkbPrints(indx, s.mid(i - 1, 1));
+        }
+        run.take(Surface(indx).textFont(), s.at(i - 1), charWidth(indx));
+        picCommentBoxRestoreFontSize(indx);
+        picCommentBoxLocate(indx, r0, c0 + i);
+    }
+}
+
 // ---- The word wrap's and the line printer's view of a row --------------------------------------
 
 class RowWrap final : public WrapTarget
@@ -175,10 +212,9 @@ class RowWrap final : public WrapTarget
                 gWrapIndent == 1 ? margin + charWidth(indx_) * (gWrapIndentCol - 1.0) : margin);
     }
     void printPlain(const QString &piece) override { picCommentBoxkbTextOut(indx_, piece); }
-    void printExponent(const QString &piece) override
+    void printExponent(const QString &piece, bool joinsRun) override
     {
-        picCommentBoxkbPrintExponent1(indx_, piece,
-                                      static_cast<int16_t>(Info(indx_, kExponentSize)));
+        printRaised(indx_, piece, static_cast<int16_t>(Info(indx_, kExponentSize)), joinsRun);
     }
     void advance(int cells) override { advanceColumns(indx_, cells); }
 
@@ -289,18 +325,7 @@ void picCommentBoxkbTextOut(int16_t indx, const QString &s)
 
 void picCommentBoxkbPrintExponent1(int16_t indx, const QString &s, int16_t size)
 {
-    const RaisedPlacement place = exponentPlacement(size);
-    if (s.isEmpty())
-        return;
-    const double r0 = currentRow(indx);
-    const double c0 = currentColumn(indx);
-    for (int i = 1; i <= s.size(); ++i) {
-        picCommentBoxSetFontSize(indx, size);
-        picCommentBoxLocate(indx, r0 + place.rowOffset, c0 + (i - 1) + place.colOffset);
-        picCommentBoxkbPrints(indx, s.mid(i - 1, 1));
-        picCommentBoxRestoreFontSize(indx);
-        picCommentBoxLocate(indx, r0, c0 + i);
-    }
+    printRaised(indx, s, size, false);
 }
 
 void picCommentBoxkbPrintExponentExpression(int16_t indx, const QString &s, int16_t size)
@@ -308,21 +333,25 @@ void picCommentBoxkbPrintExponentExpression(int16_t indx, const QString &s, int1
     struct Listed {
         QChar ch;
         bool raised;
+        bool joinsRun; // raised after another raised character of the same "^" pair
     };
     std::vector<Listed> listed;
     bool raised = false;
+    bool pairOpened = false;
     for (const QChar ch : s) {
         if (ch == kExponentMarker) {
             raised = !raised;
+            pairOpened = true;
             continue;
         }
         if (static_cast<int>(listed.size()) == kMaxExpressionChars)
             pf::EndWithMessage(QStringLiteral("Subscript out of range"));
-        listed.push_back({ch, raised});
+        listed.push_back({ch, raised, raised && !pairOpened});
+        pairOpened = false;
     }
     for (const Listed &l : listed) {
         if (l.raised)
-            picCommentBoxkbPrintExponent1(indx, QString(l.ch), size);
+            printRaised(indx, QString(l.ch), size, l.joinsRun);
         else
             picCommentBoxkbPrints(indx, QString(l.ch));
     }

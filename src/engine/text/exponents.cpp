@@ -3,9 +3,17 @@
 #include "engine/text/grid.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
+#include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "platform/fatal.h"
+#include "platform/fonts.h"
+#include "platform/runtime.h"
+#include "platform/surface.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -30,9 +38,19 @@ void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, b
     const QPoint start = grid.position();
     NotePrinted(grid, s, subscript ? PrintedAs::Subscript : PrintedAs::Exponent);
     const TranscriptComposite muted(grid, QString(), 0); // the run is reported whole, above
+    RaisedRun run;
     for (int i = 1; i <= s.size(); ++i) {
-        grid.placeRaised(size, s.at(i - 1), subscript, raise);
-        grid.printText(QString(s.at(i - 1)));
+        const QChar ch = s.at(i - 1);
+        grid.placeRaised(size, ch, subscript, raise);
+        if (subscript) {
+            grid.printText(QString(ch));
+        } else {
+            {
+                const GlyphShift shift(run.shiftAt(start.x() + gCellWidth * (i - 1), start.y()));
+                grid.printText(QString(ch));
+            }
+            run.take(grid.surface().textFont(), ch, gCellWidth);
+        }
         grid.restoreFontSize();
         grid.moveTo(start.x() + gCellWidth * i, start.y());
     }
@@ -46,6 +64,25 @@ struct Run {
 };
 
 } // namespace
+
+int RaisedRun::shiftAt(double x, double y)
+{
+    if (!open_ || std::abs(x - nextX_) >= 0.5 || std::abs(y - cellY_) >= 0.5)
+        pull_ = 0;
+    open_ = true;
+    cellX_ = x;
+    cellY_ = y;
+    return -pf::CInt(pull_);
+}
+
+void RaisedRun::take(const QFont &font, QChar ch, double cellWidth)
+{
+    nextX_ = cellX_ + cellWidth;
+    if (ch.unicode() >= 127)
+        return; // drawn in a whole cell
+    const int advance = QFontMetrics(pf::MetricsFont(font)).horizontalAdvance(ch);
+    pull_ += std::max(0.0, cellWidth - advance);
+}
 
 std::optional<RaisedPlacement> ExponentPlacement(int16_t size, QChar ch)
 {

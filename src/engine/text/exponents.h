@@ -4,6 +4,7 @@
 // of a row and a column that depends on the size. The placement tables are shared with the
 // boxes' own exponent printers.
 
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,31 @@ struct RaisedPlacement {
 // character in place without changing the font.
 std::optional<RaisedPlacement> ExponentPlacement(int16_t size, QChar ch);
 std::optional<RaisedPlacement> SubscriptPlacement(int16_t size, QChar ch);
+
+// The glyphs of one raised run sit closer together than its cells. Every raised character keeps
+// its full cell (columns, the print position and what a transcript reads do not change), but
+// each glyph after the first is drawn at the small font's own advance after the one before it,
+// so that the 16 of m^16 reads as one number and not as "1 6". A character that a surface draws
+// itself (a code from 127 up) keeps a whole cell. Subscripts keep one glyph per cell.
+class RaisedRun
+{
+  public:
+    // How far right (in pixels, zero or less) to draw the glyph of the cell whose left edge is
+    // at (x, y): the run's shift when that cell follows the run's last glyph on its row; any
+    // other cell begins a new run.
+    int shiftAt(double x, double y);
+    // Takes the glyph of ch, drawn in font on cells cellWidth pixels wide, into the run.
+    void take(const QFont &font, QChar ch, double cellWidth);
+    // The next glyph begins a new run wherever it stands.
+    void end() { open_ = false; }
+
+  private:
+    bool open_ = false;
+    double cellX_ = 0;
+    double cellY_ = 0;
+    double nextX_ = 0;
+    double pull_ = 0;
+};
 
 // Print s raised (or lowered) at the print position; afterwards the print position is on the
 // starting row, one column further per character, and the font size is 20. A size outside 10

@@ -70,6 +70,18 @@ struct CellTextTarget {
     int lineHeight = 0;
 };
 
+// While one lives, the cell renderer draws every glyph dx pixels right of the cells it takes:
+// the cells are still cleared, counted and reported where they are. The exponent printers draw
+// the glyphs of a raised run closer together than their cells this way. Scopes do not nest.
+class GlyphShift
+{
+  public:
+    explicit GlyphShift(int dx);
+    ~GlyphShift();
+    GlyphShift(const GlyphShift &) = delete;
+    GlyphShift &operator=(const GlyphShift &) = delete;
+};
+
 // Draws s one cell per character at the target's print position: the cells are filled first
 // (unless told not to), plain runs are printed in the box's font and fore colour (a hard space
 // Chr(255) as a blank), the special codes are drawn. The box is refreshed after every run. More

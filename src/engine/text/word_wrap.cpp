@@ -188,10 +188,11 @@ void printLookAheadLine(WrapTarget &target, const QString &line, double width)
 
 // ---- The boxes' segment printer. ----------------------------------------------------------
 
-void printBoxPiece(WrapTarget &target, const QString &piece, bool blankConsumed)
+void printBoxPiece(WrapTarget &target, const QString &piece, bool blankConsumed,
+                   bool joinsRun = false)
 {
     if (gInExponent == 1) {
-        target.printExponent(piece);
+        target.printExponent(piece, joinsRun);
         if (blankConsumed)
             target.advance(1);
         return;
@@ -203,7 +204,8 @@ void printBoxPiece(WrapTarget &target, const QString &piece, bool blankConsumed)
         target.wrapLineFeed();
 }
 
-void printJoinedLine(WrapTarget &target, const QString &line, double width)
+// joinsRun: the line is a raised piece that goes on the raised run printed just before it.
+void printJoinedLine(WrapTarget &target, const QString &line, double width, bool joinsRun = false)
 {
     QString text = line;
     bool fedHere = false;
@@ -218,7 +220,7 @@ void printJoinedLine(WrapTarget &target, const QString &line, double width)
         if (gSegmentJoins == -1 && c - 1 + length == w) {
             lastColumn = w - 1; // the word runs on into the next piece: it may not end here
         } else if (c - 1 + length <= w) {
-            printBoxPiece(target, text, false);
+            printBoxPiece(target, text, false, joinsRun);
             return;
         }
 
@@ -231,7 +233,8 @@ void printJoinedLine(WrapTarget &target, const QString &line, double width)
         }
         if (blank > 0) {
             const QString rest = withoutLeadingBlanks(text.mid(blank));
-            printBoxPiece(target, text.left(blank - 1), true);
+            printBoxPiece(target, text.left(blank - 1), true, joinsRun);
+            joinsRun = false;
             if (rest.isEmpty())
                 return;
             text = rest;
@@ -243,11 +246,12 @@ void printJoinedLine(WrapTarget &target, const QString &line, double width)
         // to the right column and continued on the next line.
         if (fedHere || c <= lineStartColumn()) {
             if (c - 1 + length <= w) {
-                printBoxPiece(target, text, false);
+                printBoxPiece(target, text, false, joinsRun);
                 return;
             }
             const int room = std::max(1, static_cast<int>(pf::CInt(w - c + 1)));
-            printBoxPiece(target, text.left(room), false);
+            printBoxPiece(target, text.left(room), false, joinsRun);
+            joinsRun = false;
             text = text.mid(room);
             fedHere = false;
             continue;
@@ -264,15 +268,19 @@ void printJoinedRuns(WrapTarget &target, const QString &line, double width)
     struct Run {
         QString text;
         bool exponent;
+        bool joinsRun = false; // an exponent character after another of the same "^" pair
     };
     std::vector<Run> runs;
     bool raised = false;
     bool newRun = true;
+    bool pairOpened = false;
     for (const QChar c : line) {
         if (c == kExponentMarker) {
             raised = !raised;
+            pairOpened = true;
         } else if (raised) {
-            runs.push_back({QString(c), true});
+            runs.push_back({QString(c), true, !pairOpened});
+            pairOpened = false;
             newRun = true;
         } else {
             if (newRun)
@@ -289,7 +297,7 @@ void printJoinedRuns(WrapTarget &target, const QString &line, double width)
             gSegmentJoins = runs[i + 1].text.startsWith(kBlank) ? 0 : -1;
         else
             gSegmentJoins = gSegmentJoinsSaved;
-        printJoinedLine(target, gWrapPiece, width);
+        printJoinedLine(target, gWrapPiece, width, runs[i].joinsRun);
     }
     gInExponent = 0;
 }
@@ -321,7 +329,7 @@ void printSegment(WrapTarget &target, const QString &segment, double width)
 
 void WrapTarget::printPiece(const QString &) {}
 void WrapTarget::printPlain(const QString &) {}
-void WrapTarget::printExponent(const QString &) {}
+void WrapTarget::printExponent(const QString &, bool) {}
 void WrapTarget::advance(int) {}
 
 int16_t WrapLineStartX(int16_t leftMargin, int16_t cellWidth)

@@ -75,8 +75,9 @@ class WrapTarget
     virtual void printPiece(const QString &piece);
     // SegmentJoins: draws plain characters without moving the print position...
     virtual void printPlain(const QString &piece);
-    // ...and an exponent run, moving one column per character...
-    virtual void printExponent(const QString &piece);
+    // ...and an exponent run, moving one column per character; joinsRun when the piece goes on
+    // the raised run of the piece before it (one run may come in pieces of one character)...
+    virtual void printExponent(const QString &piece, bool joinsRun);
     // ...and moves the print position right by n cells.
     virtual void advance(int cells);
 };

@@ -168,8 +168,8 @@ TEST_F(WiperBoxLessonTest, ALessonExplainsInTheWiperBox)
     EXPECT_TRUE(cellShows(1, 1, pf::vbBlack));
     EXPECT_TRUE(cellShows(1, 19, pf::vbRed)); // x^n in red
     EXPECT_TRUE(cellShows(1, 20, pf::vbRed));
-    EXPECT_TRUE(cellShows(1, 25, pf::vbBlue)); // nx^n-1 in blue
-    EXPECT_TRUE(cellShows(1, 29, pf::vbBlue));
+    EXPECT_TRUE(cellShows(1, 25, pf::vbBlue));  // nx^n-1 in blue; the raised n-1 is drawn
+    EXPECT_TRUE(cellShows(1, 28, pf::vbBlue));  // close together, its 1 in the cell of its -
     EXPECT_FALSE(cellShows(1, 31, pf::vbBlue)); // back to black after \z
     EXPECT_TRUE(cellShows(6, 1, pf::vbGreen));  // "In short:"
     EXPECT_TRUE(cellShows(7, 7, pf::vbRed));    // the right arrow, in the red of its segment

@@ -91,7 +91,9 @@ TEST_F(ExponentTest, RaiseMovesEveryCharacterDownAndTheRowIsKept)
     const QRect ink = inkBox();
     EXPECT_EQ(ink.top(), plain.top() + 13); // y 67.5 rounds to 68
     EXPECT_EQ(ink.left(), plain.left());
-    EXPECT_EQ(ink.right(), plain.right() + 16);
+    // The second 2 follows at the small font's own advance (11 pixels), not a whole cell on,
+    // while the print position still moves a cell per character.
+    EXPECT_EQ(ink.right(), plain.right() + 11);
     EXPECT_EQ(gPrintX, 16 + 16 * 6);
     EXPECT_EQ(gPrintY, 55);
 }

@@ -263,7 +263,7 @@ class GridBoxTarget final : public WrapTarget
         y += 25;
     }
     void printPlain(const QString &piece) override { record(piece, false); }
-    void printExponent(const QString &piece) override
+    void printExponent(const QString &piece, bool) override
     {
         record(piece, true);
         x += 16 * static_cast<int>(piece.size());

@@ -1,0 +1,214 @@
+// Raised runs read as one number on every surface that prints them: the glyphs of a run such as
+// the 16 of m^16 are drawn close together, a blank still parts two runs plainly, and every
+// raised character keeps its own cell.
+
+#include "answer_box_fixture.h"
+
+#include "engine/boxes/box_print_info.h"
+#include "engine/boxes/comment_box.h"
+#include "engine/boxes/wiper_box.h"
+#include "engine/text/exponents.h"
+#include "engine/text/grid.h"
+#include "engine/text/text_state.h"
+#include "engine/text/word_wrap.h"
+#include "lesson/answer_boxes.h"
+#include "lesson/frm_pr.h"
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/surface.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+// Two raised runs parted by a blank: five cells.
+const QString kRuns = QStringLiteral("^16^ ^32^");
+constexpr int kCells = 5;
+
+struct Surface {
+    const char *name;
+    std::function<pf::PictureBox &()> box;
+    // Prints kRuns; gives the pixel rectangle of the five cells the text takes (its row's full
+    // height) and where the print position ends, as x.
+    std::function<QRect()> print;
+    std::function<int()> endX;
+};
+
+// The widths of the blank columns between inked columns of the rectangle: a column is inked
+// when any of its pixels differs from the background at the rectangle's top-left corner.
+std::vector<int> InkGaps(const QImage &image, QRect area, int *first, int *last)
+{
+    area &= image.rect();
+    const QRgb back = image.pixel(area.topLeft());
+    std::vector<bool> inked;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool any = false;
+        for (int y = area.top(); y <= area.bottom() && !any; ++y)
+            any = image.pixel(x, y) != back;
+        inked.push_back(any);
+    }
+    std::vector<int> gaps;
+    *first = -1;
+    *last = -1;
+    int blank = 0;
+    for (int i = 0; i < static_cast<int>(inked.size()); ++i) {
+        if (!inked[i]) {
+            ++blank;
+            continue;
+        }
+        if (*first < 0)
+            *first = i;
+        else if (blank > 0)
+            gaps.push_back(blank);
+        *last = i;
+        blank = 0;
+    }
+    return gaps;
+}
+
+class RaisedRunsTest : public AnswerBoxTest
+{
+};
+
+TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurface)
+{
+    const std::vector<Surface> surfaces = {
+        {"lesson window, word wrap", []() -> pf::PictureBox & { return *frmPR->pnlLesson; },
+         [] {
+             frmPR->pnlLesson->Cls();
+             RestorePelkoFont();
+             Locate(5, 3);
+             WordWraps(kRuns);
+             return QRect(16 + 16 * 2, 5 + 25 * 3, 16 * kCells, 30);
+         },
+         [] { return int(gPrintX); }},
+        {"answer box", []() -> pf::PictureBox & { return *frmPR->picAnswer(1); },
+         [] {
+             layoutTwo();
+             picAnswerLocate(1, 2, 6);
+             picAnswerkbPrintExponentExpression(1, kRuns, 14);
+             return QRect(16 * 5, 20, 16 * kCells, 30);
+         },
+         [] { return int(gpicAnswerX(1)); }},
+        {"wiper box, word wrap", []() -> pf::PictureBox & { return *frmPR->picWiperBox; },
+         [] {
+             int16_t ncols = 30;
+             float ht = 4;
+             wbPrepare(20, ncols, ht, pf::vbWhite, pf::vbBlack);
+             wbShow();
+             wbRestorePelkoFont();
+             wbLocate(2, 3);
+             wbWordWraps(kRuns);
+             return QRect(16 + 16 * 2, 5 + 25, 16 * kCells, 30);
+         },
+         [] { return int(gwbPrintX); }},
+        {"wiper box, exponent expression", []() -> pf::PictureBox & { return *frmPR->picWiperBox; },
+         [] {
+             int16_t ncols = 30;
+             float ht = 4;
+             wbPrepare(20, ncols, ht, pf::vbWhite, pf::vbBlack);
+             wbShow();
+             wbRestorePelkoFont();
+             wbLocate(2, 3);
+             wbkbPrintExponentExpression(kRuns, 14);
+             return QRect(16 + 16 * 2, 5 + 25, 16 * kCells, 30);
+         },
+         [] { return int(gwbPrintX); }},
+        {"comment box, word wrap", []() -> pf::PictureBox & { return *frmPR->picCommentBox(1); },
+         [] {
+             picCommentBoxPrepare2(1, 3, 2, 15, 3, pf::vbWhite, pf::vbBlack, 15, 0);
+             picCommentBoxLocate(1, 2, 3);
+             picCommentBoxWordWraps(1, kRuns);
+             return QRect(4 + 12 * 2, 12, 12 * kCells, 26);
+         },
+         [] { return int(gpicCommentBoxPrintInfo(1, 6)); }},
+        {"comment box, exponent expression",
+         []() -> pf::PictureBox & { return *frmPR->picCommentBox(1); },
+         [] {
+             picCommentBoxPrepare2(1, 3, 2, 15, 3, pf::vbWhite, pf::vbBlack, 15, 0);
+             picCommentBoxLocate(1, 2, 3);
+             picCommentBoxkbPrintExponentExpression(1, kRuns, 10);
+             return QRect(4 + 12 * 2, 12, 12 * kCells, 26);
+         },
+         [] { return int(gpicCommentBoxPrintInfo(1, 6)); }},
+    };
+
+    std::vector<QImage> shots;
+    for (const Surface &s : surfaces) {
+        SCOPED_TRACE(s.name);
+        const QRect cells = s.print();
+        // Every character keeps its cell: the print position ends after the five cells.
+        EXPECT_EQ(s.endX(), cells.right() + 1);
+
+        const QImage image = s.box().image();
+        int first = 0;
+        int last = 0;
+        const std::vector<int> gaps = InkGaps(image, cells, &first, &last);
+        ASSERT_FALSE(gaps.empty());
+        // The ink stays in the run's cells.
+        EXPECT_GE(first, 0);
+        EXPECT_LT(last, cells.width());
+        // One wide gap, the blank between 16 and 32; every other gap lies inside a run and is
+        // no wider than the space between two letters of a word.
+        const auto widest = std::max_element(gaps.begin(), gaps.end());
+        EXPECT_GE(*widest, 8);
+        for (auto g = gaps.begin(); g != gaps.end(); ++g)
+            if (g != widest)
+                EXPECT_LE(*g, 3) << "a gap inside a run";
+        shots.push_back(image.copy(cells.adjusted(-16, -4, 16, 4))
+                            .scaled((cells.width() + 32) * 4, (cells.height() + 8) * 4));
+    }
+
+    // The runs as each surface shows them, four times enlarged, one above the other.
+    int height = 0;
+    int width = 0;
+    for (const QImage &shot : shots) {
+        height += shot.height() + 4;
+        width = std::max(width, shot.width());
+    }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(Qt::gray);
+    QPainter painter(&sheet);
+    int y = 0;
+    for (const QImage &shot : shots) {
+        painter.drawImage(0, y, shot);
+        y += shot.height() + 4;
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(sheet.save(PEMBERIC_TEST_OUTPUT_DIR "/raised_runs_on_every_surface.png"));
+}
+
+TEST(RaisedRun, FollowsOnlyTheCellAfterItsLastGlyph)
+{
+    const QFont font = pf::MakeFont(QStringLiteral("Courier New"), 14, true);
+    const int advance = QFontMetrics(pf::MetricsFont(font)).horizontalAdvance(QChar('1'));
+    ASSERT_LT(advance, 16);
+    RaisedRun run;
+    EXPECT_EQ(run.shiftAt(100, 50), 0);
+    run.take(font, QChar('1'), 16);
+    EXPECT_EQ(run.shiftAt(116, 50), advance - 16);
+    run.take(font, QChar('6'), 16);
+    EXPECT_EQ(run.shiftAt(132, 50), 2 * (advance - 16));
+    // A character the surface draws itself takes its whole cell.
+    run.take(font, QChar(249), 16);
+    EXPECT_EQ(run.shiftAt(148, 50), 2 * (advance - 16));
+    // Another row, a cell further on, or a run that ended: a new run.
+    run.take(font, QChar('2'), 16);
+    EXPECT_EQ(run.shiftAt(164, 75), 0);
+    run.take(font, QChar('2'), 16);
+    EXPECT_EQ(run.shiftAt(196, 75), 0);
+    run.take(font, QChar('2'), 16);
+    run.end();
+    EXPECT_EQ(run.shiftAt(212, 75), 0);
+}
+
+} // namespace
