@@ -101,11 +101,13 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
     }
 
     if (num < 0) {
-        // Before a stacked fraction the sign stands a tenth of a column further left.
-        const bool beforeStacked =
-            sign == MinusSign::AtPosition ? d != 1 && (!mixed || a < d) : d != 1;
-        const double column =
-            (sign == MinusSign::AtPosition ? c : c - 1) - (beforeStacked ? 0.1 : 0);
+        // Right before a stacked fraction the sign keeps clear of the bar; an answer box puts it
+        // a tenth of a column further left also before a whole part.
+        const bool beforeBar = d != 1 && (!mixed || a < d);
+        const double shift = beforeBar ? kSignBeforeStackedFraction
+                             : sign == MinusSign::BeforePosition && d != 1 ? 0.1
+                                                                           : 0;
+        const double column = (sign == MinusSign::AtPosition ? c : c - 1) - shift;
         grid.locate(r, column);
         grid.printText(QStringLiteral("-"));
         if (sign == MinusSign::AtPosition)

@@ -35,6 +35,12 @@ void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, dou
                      double barShift = 0, double squeeze = 0,
                      std::optional<double> partDistance = std::nullopt);
 
+// How far left of its own cell a sign stands in front of a stacked fraction. The bar runs to the
+// left edge of the fraction's first column, so a sign in its own cell would nearly touch it and,
+// before a bar one column long, read as a double dash. Moved this far into the blank before it,
+// the sign stands about as far from the bar as from the "=" before it.
+inline constexpr double kSignBeforeStackedFraction = 0.4;
+
 // Where a signed number's minus sign goes: in the lesson window at the print position with the
 // number one column right of it; in an answer box in the column before the print position.
 enum class MinusSign { AtPosition, BeforePosition };

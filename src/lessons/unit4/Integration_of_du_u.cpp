@@ -145,7 +145,10 @@ class Lesson final : public LessonTemplate
         const QString log = QStringLiteral("ln") + kBar + u + kBar;
         picAnswerLocate(i, 1.9, 4.1);
         if (c.num != 0 && c.den != 1) {
+            // Half a column between the fraction and the logarithm it multiplies, so that
+            // 1/48 ln|u| does not read as 1/(48 ln|u|).
             picAnswerPrintFraction(i, QStringLiteral("1"), NumStr(c.den), 2, 0, 0.3);
+            picAnswerTabRight(i, 0.5);
             picAnswerkbPrintExponentExpression(i, log, 14);
         } else {
             picAnswerkbPrintExponentExpression(i, CoefficientText(c) + log, 14);

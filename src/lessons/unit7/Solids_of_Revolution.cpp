@@ -395,8 +395,8 @@ class Lesson final : public LessonTemplate
         Bracket(float(r), float(c), float(width), 2);
     }
 
-    void Move(double r, double c, double width, double height, double direction,
-              double distance, double erase = 1)
+    void Move(double r, double c, double width, double height, double direction, double distance,
+              double erase = 1)
     {
         LessonMove({.row = r,
                     .col = c,
@@ -511,7 +511,7 @@ void Lesson::SphereSolution()
     SolidsDrawEvalBar(14, 10);
     SolidsPrintLimit(13, 11, r);
     SolidsPrintLimit(15, 11, 0);
-    LessonLocate(14, 13);
+    LessonLocate(14, 13 - kSignBeforeStackedFraction);
     kbPrint(QStringLiteral("-"));
     Locate(14, 14);
     PrintFraction(QStringLiteral("1"), QStringLiteral("3"), 0, 0, 0.2);
@@ -619,8 +619,7 @@ void Lesson::ConeSolution()
     Say(QStringLiteral("x and y are related by the equation ~y=") + Num(m) +
         QStringLiteral("x~.  So when x is ") + Num(a) + QStringLiteral(" we know that y is ") +
         Num(m) + QChar(248) + Num(a) + QStringLiteral(", or ") + Num(ma) + QLatin1Char('.'));
-    Say(QStringLiteral("So the limits of our integration are 0 and ") + Num(ma) +
-        QLatin1Char('.'));
+    Say(QStringLiteral("So the limits of our integration are 0 and ") + Num(ma) + QLatin1Char('.'));
     Move(10, 5, 20, 3, kit::Down, 3, 0);
     Move(13, 6, 13, 3, kit::Right, 1, 0);
     SolidsPrintLimit(13, 6, ma);

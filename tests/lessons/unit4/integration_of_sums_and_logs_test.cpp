@@ -254,4 +254,50 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
     }
 }
 
+TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheFractionAndTheLogarithm)
+{
+    // 1/48 ln|u| must not read as 1/(48 ln|u|): in every box that shows a fraction, the ink of
+    // the "l" stands clear of the end of the bar. Seed 2's boxes hold fractions.
+    const Pass pass = RunUnitTestPass(D::RunLesson, D::kTitle, 2);
+    SaveScreenshot(QStringLiteral("integration_of_du_u-problem-2"));
+    int fractions = 0;
+    for (int16_t b = 1; b <= 4; ++b) {
+        if (!pass.boxes[b - 1].startsWith(QStringLiteral("(1)/(")))
+            continue;
+        SCOPED_TRACE(pass.boxes[b - 1].toStdString());
+        ++fractions;
+        const QImage image = frmPR->picAnswer(b)->image();
+        const QRgb back = image.pixel(image.width() - 2, 2);
+        // The bar: the rows of the longest stretch of ink from column 4 to 7.
+        int barRow = -1;
+        int barEnd = -1;
+        int longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 16 * 3; x < 16 * 7; ++x) {
+                run = image.pixel(x, y) != back ? run + 1 : 0;
+                if (run > longest) {
+                    longest = run;
+                    barRow = y;
+                    barEnd = x;
+                }
+            }
+        }
+        ASSERT_GE(longest, 30); // two columns
+        // Right of the bar, across its rows: blank columns, then the "l".
+        int gap = 0;
+        for (int x = barEnd + 1; x < image.width(); ++x) {
+            bool inked = false;
+            for (int y = barRow - 4; y <= barRow + 4; ++y)
+                inked = inked || image.pixel(x, y) != back;
+            if (inked)
+                break;
+            ++gap;
+        }
+        EXPECT_GE(gap, 8);
+        EXPECT_LT(gap, 16);
+    }
+    EXPECT_GT(fractions, 0);
+}
+
 } // namespace
