@@ -173,8 +173,8 @@ void CommandButton::paintEvent(QPaintEvent *)
     } else {
         painter.drawControl(QStyle::CE_PushButton, option);
     }
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::ButtonText)
+                               : QColor(kDisabledCaption));
     painter.drawText(area, kCaptionFlags, caption);
 }
 

@@ -65,6 +65,11 @@ class CommandButton : public QPushButton
     // (sunken while pressed), where the style would shade it.
     void setFaceColour(const QColor &colour);
 
+    // The caption of a disabled button: a dark grey, still plainly lighter than an enabled
+    // button's black, that reads on every face the program gives its buttons (grey, light cyan,
+    // light yellow and the records windows' blue), where the style's light grey hardly shows.
+    static constexpr QRgb kDisabledCaption = qRgb(64, 64, 64);
+
   protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -241,9 +241,12 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
     Label1 = forms::MakeLabel(this, TwipsRect(120, 120, 2535, 600),
                               DesignFont(kSansSerif, 9.75, true), QString());
     Label1->setWordWrap(false);
+    // A range ("A - Z", "0 - 9") is never split over two lines: its blanks do not break and
+    // word joiners (which show nothing) hold its hyphen, after which a line may otherwise end.
     Label2 = MakeBorderedLabel(
         this, TwipsRect(2880, 120, 2115, 615), DesignFont(kSansSerif, 8.25, true),
-        QStringLiteral(" Allowable    password    characters:   A - Z and    0 - 9"),
+        QStringLiteral(" Allowable    password    characters:   "
+                       "A\u00A0\u2060-\u2060\u00A0Z and    0\u00A0\u2060-\u2060\u00A09"),
         QColor(255, 255, 192));
     txtPassword = new QLineEdit(this);
     txtPassword->setGeometry(TwipsRect(1560, 900, 2055, 405));

@@ -386,10 +386,9 @@ FrmHelp::FrmHelp(QWidget *parent)
     lblOverview[1]->setText(
         kProductTitle.toUpper() + QStringLiteral(" is a complete and self-contained ") +
         QStringLiteral("course for students who want to learn on their own, at their own pace.  ") +
-        QStringLiteral("The lessons in the course teach the fundamentals of ") +
-        kProductTitle.toLower() +
-        QStringLiteral(".  Each lesson explains its topic step by step and shows worked "
-                       "examples.  Practice problems and a lesson test let the student check "
+        QStringLiteral("The lessons in the course teach the fundamentals of calculus.  Each lesson "
+                       "explains its topic step by step and shows worked examples.  Practice "
+                       "problems and a lesson test let the student check "
                        "what has been learned."));
 }
 

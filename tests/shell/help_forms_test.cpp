@@ -46,15 +46,17 @@ TEST(HelpForms, AboutBoxShowsTheProductTexts)
     EXPECT_EQ(about.pos(), CentredPlace(about));
 }
 
-TEST(HelpForms, OverviewShowsTheTitleInThreeFormsAndOpensBelowTheCentre)
+TEST(HelpForms, OverviewShowsTheTitleAndNamesTheSubjectAndOpensBelowTheCentre)
 {
     FrmHelp help;
     EXPECT_EQ(help.windowTitle(), "Program Overview");
     EXPECT_EQ(help.lblOverview[0]->text(), "Welcome to Pemberic.");
     EXPECT_TRUE(
         help.lblOverview[1]->text().startsWith("PEMBERIC is a complete and self-contained "));
+    // The course teaches its subject, not the product.
     EXPECT_TRUE(help.lblOverview[1]->text().contains(
-        "The lessons in the course teach the fundamentals of pemberic"));
+        "The lessons in the course teach the fundamentals of calculus.  Each lesson"));
+    EXPECT_FALSE(help.lblOverview[1]->text().contains("pemberic"));
     EXPECT_EQ(help.sstabHelp->count(), 4);
     EXPECT_EQ(help.sstabHelp->tabText(3), " Student &Records");
     EXPECT_EQ(help.sstabHelp->currentIndex(), 0);
