@@ -454,14 +454,14 @@ TEST_F(AnswerBoxTest, MixedNumbersPutTheMinusSignInTheColumnBefore)
     });
     EXPECT_EQ(actual, expected);
 
-    // 4 over -8: "-" a column and four tenths before, clear of the bar, then 1 over 2 at the
+    // 4 over -8: "-" drawn a column and a half before, clear of the bar, then 1 over 2 at the
     // position.
     const QImage half = drawn([] {
         picAnswerLocate(1, 2, 5);
         picAnswerPrintMixedNumber(1, QStringLiteral("4"), QStringLiteral("-8"), 0);
     });
     const QImage halfExpected = drawn([] {
-        picAnswerLocate(1, 2, 3.6);
+        picAnswerLocate(1, 2, 3.5);
         picAnswerkbPrint(1, QStringLiteral("-"));
         picAnswerLocate(1, 2, 5);
         picAnswerPrintFraction(1, QStringLiteral("1"), QStringLiteral("2"));

@@ -113,7 +113,7 @@ TEST_F(FractionSpacingTest, AMinusBeforeAStackedFractionStandsClearOfTheBar)
              picAnswerLayout();
              picAnswerLocate(1, 2.1, 6);
              picAnswerPrintMixedNumber(1, QStringLiteral("-1"), QStringLiteral("4"), 0, 1);
-             return std::pair{16 * 3, 16 * 6 - 1}; // the sign's cell is column 4.6
+             return std::pair{16 * 3, 16 * 6 - 1}; // the sign's cell is column 5
          }},
     };
     for (const SignedFraction &c : cases) {
@@ -130,7 +130,7 @@ TEST_F(FractionSpacingTest, AMinusBeforeAStackedFractionStandsClearOfTheBar)
         EXPECT_EQ(bar, 16); // one column
         EXPECT_LT(sign, bar);
         // A gap a reader sees (before, two or three pixels).
-        EXPECT_GE(runs[1].first - runs[0].second - 1, 7);
+        EXPECT_GE(runs[1].first - runs[0].second - 1, 8);
     }
     QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
     EXPECT_TRUE(frmPR->picAnswer(1)->image().save(PEMBERIC_TEST_OUTPUT_DIR

@@ -3,6 +3,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
+#include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
@@ -102,14 +103,15 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
 
     if (num < 0) {
         // Right before a stacked fraction the sign keeps clear of the bar; an answer box puts it
-        // a tenth of a column further left also before a whole part.
-        const bool beforeBar = d != 1 && (!mixed || a < d);
-        const double shift = beforeBar ? kSignBeforeStackedFraction
-                             : sign == MinusSign::BeforePosition && d != 1 ? 0.1
-                                                                           : 0;
-        const double column = (sign == MinusSign::AtPosition ? c : c - 1) - shift;
-        grid.locate(r, column);
-        grid.printText(QStringLiteral("-"));
+        // a tenth of a column left also before a whole part.
+        const double column = sign == MinusSign::AtPosition ? c : c - 1;
+        if (d != 1 && (!mixed || a < d)) {
+            grid.locate(r, column);
+            PrintSignBeforeFractionOn(grid, QStringLiteral("-"));
+        } else {
+            grid.locate(r, column - (sign == MinusSign::BeforePosition && d != 1 ? 0.1 : 0));
+            grid.printText(QStringLiteral("-"));
+        }
         if (sign == MinusSign::AtPosition)
             c += 1;
         grid.locate(r, c);
@@ -137,6 +139,17 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
         grid.locate(r, c);
     }
     PrintFractionOn(grid, NumStr(a), NumStr(d), minWidth, barShift, 0);
+}
+
+void PrintSignBeforeFractionOn(TextGrid &grid, const QString &sign, double shift)
+{
+    const GlyphShift drawn(-pf::CInt(shift * grid.frame().cellWidth));
+    grid.printText(sign);
+}
+
+void kbPrintSignBeforeFraction(const QString &sign, double shift)
+{
+    PrintSignBeforeFractionOn(LessonGrid(), sign, shift);
 }
 
 void PrintFraction(const QString &num, const QString &den, std::optional<double> minWidth,

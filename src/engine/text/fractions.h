@@ -35,11 +35,16 @@ void PrintFractionOn(TextGrid &grid, const QString &num, const QString &den, dou
                      double barShift = 0, double squeeze = 0,
                      std::optional<double> partDistance = std::nullopt);
 
-// How far left of its own cell a sign stands in front of a stacked fraction. The bar runs to the
-// left edge of the fraction's first column, so a sign in its own cell would nearly touch it and,
-// before a bar one column long, read as a double dash. Moved this far into the blank before it,
-// the sign stands about as far from the bar as from the "=" before it.
-inline constexpr double kSignBeforeStackedFraction = 0.4;
+// A sign in front of a stacked fraction: it takes the cell at the print position (which it
+// clears, and where a transcript reads it) but is drawn half a column left, into the blank before
+// it. The bar runs to the left edge of the fraction's first column, so a sign drawn in its own
+// cell would nearly touch it and, before a bar one column long, read as a double dash; moved so,
+// it stands about as far from the bar as from the "=" before it. A caller whose sign follows ink
+// rather than a blank (a bracket) gives a smaller shift, one that centres the sign between the
+// two. The print position ends one column on.
+inline constexpr double kSignBeforeStackedFraction = 0.5;
+void PrintSignBeforeFractionOn(TextGrid &grid, const QString &sign,
+                               double shift = kSignBeforeStackedFraction);
 
 // Where a signed number's minus sign goes: in the lesson window at the print position with the
 // number one column right of it; in an answer box in the column before the print position.
@@ -53,6 +58,7 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
                            double minWidth, double barShift, MinusSign sign, const char *routine);
 
 // ---- The lesson window ------------------------------------------------------------------------
+void kbPrintSignBeforeFraction(const QString &sign, double shift = kSignBeforeStackedFraction);
 void PrintFraction(const QString &num, const QString &den, std::optional<double> minWidth = {},
                    std::optional<double> barShift = {}, std::optional<double> squeeze = {});
 // num and den are in/out: they are left reduced, the sign on num.

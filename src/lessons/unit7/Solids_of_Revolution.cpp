@@ -511,8 +511,9 @@ void Lesson::SphereSolution()
     SolidsDrawEvalBar(14, 10);
     SolidsPrintLimit(13, 11, r);
     SolidsPrintLimit(15, 11, 0);
-    LessonLocate(14, 13 - kSignBeforeStackedFraction);
-    kbPrint(QStringLiteral("-"));
+    // The minus between the bracket of the first term and the bar of 1/3, midway.
+    LessonLocate(14, 13);
+    kbPrintSignBeforeFraction(QStringLiteral("-"), 0.25);
     Locate(14, 14);
     PrintFraction(QStringLiteral("1"), QStringLiteral("3"), 0, 0, 0.2);
     LessonLocate(14, 6);

@@ -113,9 +113,9 @@ TEST_F(WiperBoxFiguresTest, ReducedFractionsPutSignWholeNumberAndFractionInPlace
     };
     // The print position starts at row 3, column 5 (x 80, y 55).
     const Case cases[] = {
-        // "-" four tenths of a column left, clear of the bar; the fraction 3 over 4 from
-        // column 6.
-        {6, -8, -3, 4, {"74,55:-", "96,30:3", "96,80:4"}},
+        // "-" in column 5 (drawn half a column left, clear of the bar), the fraction 3 over 4
+        // from column 6.
+        {6, -8, -3, 4, {"80,55:-", "96,30:3", "96,80:4"}},
         // The whole number 3, then 1 over 2 from column 6.1.
         {7, 2, 7, 2, {"80,55:3", "98,30:1", "98,80:2"}},
         // "-" at the column itself before a mixed number, 3 at 6, the fraction at 7.1.

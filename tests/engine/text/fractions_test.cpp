@@ -174,7 +174,7 @@ TEST_F(FractionTest, ReducedFractionsAndMixedNumbersWithTheirSigns)
     const SignedCase cases[] = {
         {"6/-8 reduced", 6, -8, false, -3, 4, 12,
          [] {
-             printAt(10, 9.6, QStringLiteral("-")); // clear of the bar
+             printAt(10, 9.5, QStringLiteral("-")); // drawn clear of the bar
              Locate(10, 11);
              PrintFraction(QStringLiteral("3"), QStringLiteral("4"));
          }},
@@ -199,7 +199,7 @@ TEST_F(FractionTest, ReducedFractionsAndMixedNumbersWithTheirSigns)
          }},
         {"-1/2 mixed", -1, 2, true, -1, 2, 12,
          [] {
-             printAt(10, 9.6, QStringLiteral("-"));
+             printAt(10, 9.5, QStringLiteral("-"));
              Locate(10, 11);
              PrintFraction(QStringLiteral("1"), QStringLiteral("2"));
          }},
