@@ -126,6 +126,12 @@ class LessonRunTest : public ::testing::Test
     LessonDriver driver;
 };
 
+// In a picture of an answer box: how many blank pixel columns part the right end of a fraction
+// bar from the next ink right of it, across the bar's rows (a blank between a fraction and what
+// it multiplies). The bar is the longest stretch of ink within the columns fromX to toX; -1 when
+// there is none of at least minBar pixels.
+int BlankAfterFractionBar(const QImage &box, int fromX, int toX, int minBar);
+
 // The raised minus (a character of its own, or an exponent run in the answer boxes and the
 // statements with exponents) written as a plain minus.
 QString PlainMinus(const QString &s);

@@ -100,6 +100,10 @@ QString TermText(int kind, int c)
 struct Printer {
     std::function<void(const QString &)> text;
     std::function<void(const QString &, const QString &)> fraction;
+    // After a fraction that multiplies what follows it: half a column, so that 3x^2/2 ln 2x does
+    // not read as 3x^2/(2 ln 2x). The answer boxes have the room; the worked solution, whose
+    // moves count whole columns, prints none.
+    std::function<void()> gapAfterFactor;
 };
 
 // Prints an expression and gives the number of columns it took: " + " and " - " between terms,
@@ -137,6 +141,8 @@ int PrintExpression(const Expression &e, bool constant, const Printer &out)
         } else {
             out.fraction(ExponentCharsToCarets(num), ExponentCharsToCarets(den));
             width += int(std::max(num.size(), den.size()));
+            if (g.factor && out.gapAfterFactor)
+                out.gapAfterFactor();
         }
     }
     if (constant) {
@@ -148,14 +154,15 @@ int PrintExpression(const Expression &e, bool constant, const Printer &out)
 
 // The lesson window's printer, from the print position.
 const Printer kWindow{[](const QString &s) { WordWraps(s); },
-                      [](const QString &n, const QString &d) { PrintFraction(n, d, 0, 0, 0.3); }};
+                      [](const QString &n, const QString &d) { PrintFraction(n, d, 0, 0, 0.3); },
+                      {}};
 
 Printer BoxPrinter(int16_t box)
 {
-    return {[box](const QString &s) { picAnswerkbPrintExponentExpression(box, s, 14); },
-            [box](const QString &n, const QString &d) {
-                picAnswerPrintFraction(box, n, d, 0, 0, 0.3);
-            }};
+    return {
+        [box](const QString &s) { picAnswerkbPrintExponentExpression(box, s, 14); },
+        [box](const QString &n, const QString &d) { picAnswerPrintFraction(box, n, d, 0, 0, 0.3); },
+        [box] { picAnswerTabRight(box, 0.5); }};
 }
 
 class PartsWork
@@ -205,7 +212,8 @@ class PartsWork
             correct = kind == Sine ? 2 : 1;
             break;
         default:
-            choice[1] = {Coefficient(a, 2, 2, true), FunctionOf(Ln, b), Coefficient(a, 4, 2, false)};
+            choice[1] = {Coefficient(a, 2, 2, true), FunctionOf(Ln, b),
+                         Coefficient(a, 4, 2, false)};
             choice[2] = {Coefficient(a, 2, 2, true), FunctionOf(Ln, b),
                          Coefficient(a, 4, 2, false, true)};
             choice[3] = {Coefficient(a, 4, 2, true), FunctionOf(Ln, b),

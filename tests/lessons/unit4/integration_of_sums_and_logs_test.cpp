@@ -266,34 +266,8 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheFractionAnd
             continue;
         SCOPED_TRACE(pass.boxes[b - 1].toStdString());
         ++fractions;
-        const QImage image = frmPR->picAnswer(b)->image();
-        const QRgb back = image.pixel(image.width() - 2, 2);
-        // The bar: the rows of the longest stretch of ink from column 4 to 7.
-        int barRow = -1;
-        int barEnd = -1;
-        int longest = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            int run = 0;
-            for (int x = 16 * 3; x < 16 * 7; ++x) {
-                run = image.pixel(x, y) != back ? run + 1 : 0;
-                if (run > longest) {
-                    longest = run;
-                    barRow = y;
-                    barEnd = x;
-                }
-            }
-        }
-        ASSERT_GE(longest, 30); // two columns
-        // Right of the bar, across its rows: blank columns, then the "l".
-        int gap = 0;
-        for (int x = barEnd + 1; x < image.width(); ++x) {
-            bool inked = false;
-            for (int y = barRow - 4; y <= barRow + 4; ++y)
-                inked = inked || image.pixel(x, y) != back;
-            if (inked)
-                break;
-            ++gap;
-        }
+        // The bar spans two columns from column 4.1.
+        const int gap = BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 7, 30);
         EXPECT_GE(gap, 8);
         EXPECT_LT(gap, 16);
     }

@@ -9,8 +9,10 @@
 #include "lesson/lesson_state.h"
 #include "lessons/unit5/Integration_by_Parts.h"
 #include "platform/random.h"
+#include "platform/surface.h"
 #include "support/menu_fixture.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -145,10 +147,10 @@ TEST_F(IntegrationByPartsTest, TheProblemScreenShowsTheIntegrandAndThreeDifferen
         const Pass pass = RunUnitTestPass(P::RunLesson, P::kTitle, seed);
         const P::Problem p = ProblemOfSeed(seed);
         kinds.insert(p.kind);
-        EXPECT_EQ(Flat(transcript.row(*frmPR->pnlLesson, 4) + ' ' +
-                       transcript.row(*frmPR->pnlLesson, 5)),
-                  QStringLiteral("Use integration by parts to integrate the following "
-                                 "expression:"));
+        EXPECT_EQ(
+            Flat(transcript.row(*frmPR->pnlLesson, 4) + ' ' + transcript.row(*frmPR->pnlLesson, 5)),
+            QStringLiteral("Use integration by parts to integrate the following "
+                           "expression:"));
         EXPECT_EQ(transcript.row(*frmPR->pnlLesson, 7).remove(' ').remove(QChar(0x222B)),
                   IntegrandText(p));
         ASSERT_EQ(pass.boxes.size(), 5);
@@ -164,6 +166,30 @@ TEST_F(IntegrationByPartsTest, TheProblemScreenShowsTheIntegrandAndThreeDifferen
             SaveScreenshot(QStringLiteral("integration_by_parts-problem"));
     }
     EXPECT_EQ(kinds.size(), 4);
+}
+
+TEST_F(IntegrationByPartsTest, ABoxLeavesABlankBetweenAFractionAndTheFunctionItMultiplies)
+{
+    // 3x^2/2 ln 2x must not read as 3x^2/(2 ln 2x).
+    static const QRegularExpression fractionFactor(
+        QStringLiteral("^\\(.*?\\)/\\(\\d+\\) ?(ln|sin|cos|e)"));
+    int seen = 0;
+    for (int seed = 0; seed < 12; ++seed) {
+        const Pass pass = RunUnitTestPass(P::RunLesson, P::kTitle, seed);
+        for (int16_t b = 1; b <= 3; ++b) {
+            if (!fractionFactor.match(pass.boxes[b - 1]).hasMatch())
+                continue;
+            SCOPED_TRACE(pass.boxes[b - 1].toStdString());
+            if (++seen == 1)
+                SaveScreenshot(QStringLiteral("integration_by_parts-fraction-factor"));
+            // The fraction starts at column 4.5.
+            const int gap =
+                BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 10, 14);
+            EXPECT_GE(gap, 8);
+            EXPECT_LT(gap, 16);
+        }
+    }
+    EXPECT_GT(seen, 0);
 }
 
 TEST_F(IntegrationByPartsTest, TheWorkedSolutionOfEachKindEndsOnTheRightBox)
