@@ -11,7 +11,9 @@
 #include "lesson/template_test_lesson.h"
 #include "lesson/test_forms.h"
 #include "platform/clock.h"
+#include "platform/colors.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
@@ -20,8 +22,11 @@
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -150,6 +155,63 @@ TEST_F(LessonTemplateTest, PracticeRetryRebuildsTheSameProblemAndTheExplanationE
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
+// The screen rectangles of what the problem under review shows: the visible controls over the
+// lesson panel (the answer boxes among them), and the panel's drawing, pixel by pixel.
+struct ReviewedProblem {
+    QList<QRect> controls;
+    QList<QPoint> drawing;
+
+    ReviewedProblem()
+    {
+        const pf::PictureBox &panel = *frmPR->pnlLesson;
+        for (const QWidget *child :
+             panel.parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child != &panel && child->isVisible() &&
+                child->geometry().intersects(panel.geometry()))
+                controls << QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+        const QImage &image = panel.image();
+        const QRgb back = pf::ToQRgb(panel.BackColor()) & 0xFFFFFF;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != back)
+                    drawing << panel.mapToGlobal(QPoint(x, y));
+    }
+
+    // What of it the rectangle hides: controls and drawn pixels.
+    int hidden(const QRect &rect) const
+    {
+        int n = 0;
+        for (const QRect &control : controls)
+            n += control.intersects(rect) ? 1 : 0;
+        for (const QPoint &p : drawing)
+            n += rect.contains(p) ? 1 : 0;
+        return n;
+    }
+};
+
+// The review dialog stands clear of the five boxes and the problem, where the centred dialog
+// hid part of them; a picture of the window with the dialog over it is saved as name.png.
+void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &name)
+{
+    const ReviewedProblem problem;
+    const QRect placed = dialog.frameGeometry();
+    QWidget centredProbe;
+    centredProbe.resize(placed.size());
+    forms::CenterForm(&centredProbe);
+    const QRect centred(centredProbe.pos(), placed.size());
+    EXPECT_GT(problem.hidden(centred), 0) << "the fixture does not show the fault";
+    EXPECT_EQ(problem.hidden(placed), 0);
+    for (const QRect &control : problem.controls)
+        EXPECT_FALSE(control.intersects(placed));
+
+    QImage picture = frmPR->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawPixmap(dialog.geometry().topLeft() - frmPR->mapToGlobal(QPoint(0, 0)),
+                       dialog.grab());
+    painter.end();
+    picture.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
+}
+
 TEST_F(LessonTemplateTest, LessonTestSavesOnceShowsThePercentAndReviewsRebuildTheProblem)
 {
     QStringList problemWindows, problemBoxes;
@@ -196,6 +258,7 @@ TEST_F(LessonTemplateTest, LessonTestSavesOnceShowsThePercentAndReviewsRebuildTh
                         EXPECT_EQ(form.lblTestProbNo2->text(), QStringLiteral("2"));
                         EXPECT_EQ(form.lblCorrectAns2->text(), gLessonTestAnswers(2, 1));
                         EXPECT_EQ(form.lblYourAns2->text(), gLessonTestAnswers(2, 2));
+                        ExpectReviewClearOfTheProblem(form, QStringLiteral("lesson_test_review"));
                         form.cmdExplanation->click();
                     })
         .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
@@ -253,6 +316,51 @@ TEST_F(LessonTemplateTest, BeginExampleReplaysTheExampleAndEndExampleSkipsToTheQ
     EXPECT_EQ(firstWaits[0], firstWaits[1]);
     EXPECT_TRUE(firstWaits[0].contains(QStringLiteral("Here's an example")));
     EXPECT_EQ(driver.answerWaits(), 1);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+// A student who never touches the mouse until the first problem: at every wait CONTINUE has the
+// keyboard focus, and Space, Return and Right take the concept screens and the example on, each
+// ignored in the first 0.1 s of its wait as a click is. At the problem the keys neither answer
+// nor leave.
+TEST_F(LessonTemplateTest, SpaceReturnAndRightOnContinueDriveTheLessonOn)
+{
+    const int keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Right};
+    QList<double> modes;
+    driver.onContinue = [&](int n) {
+        modes << gProblemMode;
+        QPushButton *continueButton = frmPR->cmdNavigate(2);
+        ASSERT_TRUE(continueButton->isVisible());
+        EXPECT_EQ(frmPR->focusWidget(), continueButton);
+        QKeyEvent early(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(continueButton, &early);
+        EXPECT_EQ(gContinue, 0);
+        LessonDriver::pressKey(keys[n % 3]);
+        EXPECT_EQ(gContinue, 1);
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 2);
+        EXPECT_FALSE(frmPR->cmdNavigate(2)->isVisible());
+        EXPECT_EQ(frmPR->focusWidget(), frmPR->cmdHidden);
+        gContinue = 0; // the answer wait does not read it: it shows whether a key pressed CONTINUE
+        for (int key : keys)
+            LessonDriver::pressKey(key);
+        EXPECT_EQ(gAnswerChoice, 0);
+        EXPECT_EQ(gContinue, 0);
+        EXPECT_EQ(gReturnToMenu, 0);
+        LessonDriver::clickNavigate(3);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), 1);
+    // Both concept screens and every wait of the example went by on the keyboard.
+    ASSERT_GE(modes.size(), 3);
+    EXPECT_EQ(modes.mid(0, 2), QList<double>({9, 9}));
+    EXPECT_EQ(modes.count(4), modes.size() - 2);
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
