@@ -4,6 +4,7 @@
 // a seed rebuilds its problem; the problem screen offers the choices; the worked solution of each
 // kind ends on the answer, and its moves leave no ink behind.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/move_marks.h"
@@ -89,6 +90,21 @@ bool IsAntiderivative(const std::function<double(double)> &g, const T::Problem &
     return true;
 }
 
+using Function = std::function<double(double)>;
+
+// Whether two choices are one answer: antiderivatives of one function, their slopes agreeing
+// (sin^2 u / 2 and -cos^2 u / 2 differ by a constant only).
+bool SameAnswer(const Function &f, const Function &g)
+{
+    const double h = 1e-5;
+    for (double x : {0.37, 0.71, 0.93}) {
+        const double df = (f(x + h) - f(x - h)) / (2 * h), dg = (g(x + h) - g(x - h)) / (2 * h);
+        if (std::abs(df - dg) > 1e-5 * (1 + std::abs(df)))
+            return false;
+    }
+    return true;
+}
+
 TEST(IntegrationOfTrigProblems, EverySeedShowsTheAntiderivativeOnceOrNotAtAll)
 {
     const int seeds = 32767;
@@ -104,14 +120,17 @@ TEST(IntegrationOfTrigProblems, EverySeedShowsTheAntiderivativeOnceOrNotAtAll)
             EXPECT_EQ(p.E, p.M);
         }
         QSet<QString> texts;
+        std::vector<Function> answers;
         for (int k = 1; k <= 4; ++k) {
             const auto g = ParseChoice(p.text[size_t(k)], p.den[size_t(k)]);
             ASSERT_TRUE(g.has_value()) << Plain(p.text[size_t(k)]).toStdString();
+            answers.push_back(*g);
             texts.insert(p.text[size_t(k)] + '/' + QString::number(p.den[size_t(k)]));
             EXPECT_EQ(IsAntiderivative(*g, p), k == 1 && p.correct == 1) << k;
         }
         texts.insert(QStringLiteral("None of the above"));
         EXPECT_EQ(texts.size(), 5);
+        EXPECT_FALSE(TwoOfOneValue(answers, SameAnswer)) << "two boxes of one value";
         ASSERT_TRUE(p.correct == 1 || p.correct == 5);
         noneOfTheAbove += p.correct == 5;
         chain += p.kind == 1;
