@@ -4,6 +4,7 @@
 // framed with nothing behind.
 
 #include "integral_answers.h"
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
@@ -42,14 +43,17 @@ ShownTerm AsShown(const IntegrationTerms::Term &t)
 template <class Problem> void ExpectOneRightBox(const Problem &p, const std::vector<ShownTerm> &key)
 {
     std::set<std::tuple<int, int, int>> shown;
+    std::vector<std::vector<ShownTerm>> values;
     int right = 0;
     for (int box = 1; box <= 4; ++box) {
         const IntegrationTerms::Term &t = p.choice[size_t(p.order[size_t(box)])];
         shown.insert({t.num, t.den, t.power});
+        values.push_back({AsShown(t)});
         if (SameValue({AsShown(t)}, key))
             right = right ? -1 : box;
     }
     EXPECT_EQ(shown.size(), 4u); // four different texts, and box 5 is "None of the above"
+    EXPECT_FALSE(TwoOfOneValue(values, SameValue)) << "two boxes of one value";
     if (p.correct == 1) {
         ASSERT_GT(right, 0);
         EXPECT_EQ(p.order[size_t(right)], 1);

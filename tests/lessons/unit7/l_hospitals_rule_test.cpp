@@ -5,6 +5,7 @@
 // from the menu through its concept screens, practice, lesson test and unit-test passes.
 
 #include "engine/text/utilities.h"
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -109,12 +111,15 @@ TEST(LHospitalProblems, EverySeedPosesAZeroOverZeroQuotientWithItsLimitAsTheRigh
         // No quotient of the table tends to one infinity from both sides.
         EXPECT_NE(key.kind, Key::Unbounded);
         QSet<QString> texts;
+        std::vector<Key> values;
         for (int k = 1; k <= 5; ++k) {
             texts.insert(p.choice[size_t(k)]);
+            values.push_back(KeyOf(p.choice[size_t(k)]));
             EXPECT_EQ(KeyOf(p.choice[size_t(k)]) == key, k == p.correct)
                 << k << " " << p.choice[size_t(k)].toStdString();
         }
         EXPECT_EQ(texts.size(), 5);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>())) << "two boxes of one value";
         EXPECT_NE(p.choice[4], p.choice[size_t(p.correct)]); // -1/2 is never the limit
         ++answers[p.choice[size_t(p.correct)]];
 
