@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #ifndef F_OFD_SETLK
 #error "open-file-description locks (F_OFD_SETLK) are needed for record files"
@@ -141,6 +143,198 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     return result;
 }
 
+
+// The journal: a heading (a mark and the number of bytes of the file kept as they are), the new
+// content that follows them, and, once that is on disk, a closing mark with the content's length.
+// Only a journal with both marks and the length they promise is complete. Numbers are stored
+// least significant byte first, whatever machine wrote them.
+constexpr char kJournalMark[8] = {'P', 'M', 'B', 'J', 'R', 'N', 'L', '1'};
+constexpr char kJournalEndMark[8] = {'P', 'M', 'B', 'J', 'D', 'O', 'N', 'E'};
+constexpr qint64 kJournalHeadBytes = 16;
+constexpr qint64 kJournalEndBytes = 16;
+// Copies move about a megabyte at a time.
+constexpr qint64 kCopyBlockBytes = 1 << 20;
+
+void (*gRewriteStepHook)(RewriteStep) = nullptr;
+
+void Reached(RewriteStep step)
+{
+    if (gRewriteStepHook)
+        gRewriteStepHook(step);
+}
+
+void PutNumber(char *to, quint64 value)
+{
+    for (int i = 0; i < 8; ++i)
+        to[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+quint64 GetNumber(const char *from)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= quint64(static_cast<unsigned char>(from[i])) << (8 * i);
+    return value;
+}
+
+bool WriteAll(int fd, const char *bytes, qint64 size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, bytes, static_cast<size_t>(size), at);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += put;
+        size -= put;
+        at += put;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, char *bytes, qint64 size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, static_cast<size_t>(size), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO; // shorter than it said
+            return false;
+        }
+        bytes += got;
+        size -= got;
+        at += got;
+    }
+    return true;
+}
+
+// Copies length bytes of one file into another, block by block, inside the kernel where it can.
+bool CopyBetween(int from, off_t fromAt, int to, off_t toAt, qint64 length)
+{
+    bool inKernel = true;
+    QByteArray buffer;
+    while (length > 0) {
+        const qint64 block = std::min(length, kCopyBlockBytes);
+        if (inKernel) {
+            loff_t in = fromAt, out = toAt;
+            const ssize_t copied =
+                ::copy_file_range(from, &in, to, &out, static_cast<size_t>(block), 0);
+            if (copied > 0) {
+                fromAt += copied;
+                toAt += copied;
+                length -= copied;
+                Reached(RewriteStep::FileBlockWritten);
+                continue;
+            }
+            if (copied < 0 && errno == EINTR)
+                continue;
+            if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
+                errno != EOPNOTSUPP && errno != EBADF)
+                return false;
+            inKernel = false; // not between these files: copy through memory
+            buffer.resize(kCopyBlockBytes);
+        }
+        if (!ReadAll(from, buffer.data(), block, fromAt) ||
+            !WriteAll(to, buffer.constData(), block, toAt))
+            return false;
+        fromAt += block;
+        toAt += block;
+        length -= block;
+        Reached(RewriteStep::FileBlockWritten);
+    }
+    return true;
+}
+
+bool SyncFile(int fd)
+{
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Makes a removal or a creation in a folder last.
+void SyncFolderOf(const QByteArray &native)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Finishes the rewrite of the file open at fd from a complete journal, and removes the journal
+// whether or not it was complete. Whatever else sits under the journal's name (a link, a pipe, a
+// folder) is not the program's: it is neither followed nor removed. False, with errno set, when
+// the file could not be finished (the journal then stays for the next open).
+bool FinishFromJournal(int fd, const QByteArray &journal)
+{
+    int journalFd;
+    do {
+        journalFd = ::open(journal.constData(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (journalFd < 0 && errno == EINTR);
+    if (journalFd < 0) // nothing there, or a link: never followed
+        return errno == ENOENT || errno == ELOOP;
+    struct stat info;
+    struct stat file;
+    if (::fstat(journalFd, &info) != 0 || ::fstat(fd, &file) != 0) {
+        const int error = errno;
+        ::close(journalFd);
+        errno = error;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(journalFd);
+        return true;
+    }
+    char head[kJournalHeadBytes];
+    char end[kJournalEndBytes];
+    const qint64 size = info.st_size;
+    bool complete = size >= kJournalHeadBytes + kJournalEndBytes &&
+                    ReadAll(journalFd, head, kJournalHeadBytes, 0) &&
+                    ReadAll(journalFd, end, kJournalEndBytes, size - kJournalEndBytes) &&
+                    std::memcmp(head, kJournalMark, 8) == 0 &&
+                    std::memcmp(end, kJournalEndMark, 8) == 0;
+    const qint64 kept = complete ? qint64(GetNumber(head + 8)) : 0;
+    const qint64 length = complete ? qint64(GetNumber(end + 8)) : 0;
+    // The file was at least as long as the part kept: a shorter one is not the file this
+    // journal was written for (it was replaced meanwhile), and is left alone.
+    complete = complete && kept >= 0 && length == size - kJournalHeadBytes - kJournalEndBytes &&
+               file.st_size >= kept;
+    if (complete) {
+        int result;
+        if (!CopyBetween(journalFd, kJournalHeadBytes, fd, kept, length)) {
+            const int error = errno;
+            ::close(journalFd);
+            errno = error;
+            return false;
+        }
+        do {
+            result = ::ftruncate(fd, kept + length);
+        } while (result < 0 && errno == EINTR);
+        if (result != 0 || !SyncFile(fd)) {
+            const int error = errno;
+            ::close(journalFd);
+            errno = error;
+            return false;
+        }
+        Reached(RewriteStep::FileCut);
+    }
+    ::close(journalFd);
+    if (::unlink(journal.constData()) != 0 && errno != ENOENT)
+        return false;
+    Reached(RewriteStep::JournalRemoved);
+    SyncFolderOf(journal);
+    return true;
+}
 } // namespace
 
 RecordFile::~RecordFile()
@@ -203,8 +397,34 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     if (stat(native.constData(), &named) != 0 || opened.info.st_ino != named.st_ino ||
         opened.info.st_dev != named.st_dev)
         return fail(FileError::LockConflict, 0);
+    const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
+    if (finished != FileError::None)
+        return finished;
     exitHook_ = AddExitHook([this] { close(); });
     return setError(FileError::None);
+}
+
+FileError RecordFile::finishInterruptedRewrite(bool exclusive)
+{
+    const QByteArray journal = NativePath(JournalPathOf(path_));
+    struct stat info;
+    if (::lstat(journal.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return FileError::None; // the usual case: no journal (and never a link followed)
+    if ((fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR) // this user may only read the file
+        return fail(FileError::Unfinished, 0);
+    if (!exclusive && !TakeLock(fd_, F_WRLCK)) {
+        const int error = errno;
+        return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
+                    error);
+    }
+    if (!FinishFromJournal(fd_, journal)) {
+        const int error = errno;
+        return fail(error == EACCES || error == EPERM ? FileError::Unfinished : FileError::Io,
+                    error);
+    }
+    if (!exclusive && !TakeLock(fd_, F_RDLCK))
+        return fail(FileError::Io, errno);
+    return FileError::None;
 }
 
 void RecordFile::requireOpen(bool forWriting) const
@@ -230,26 +450,33 @@ qint64 RecordFile::count()
 
 QByteArray RecordFile::readRecord(qint64 n)
 {
+    QByteArray bytes(length_, '\0');
+    if (readRecordInto(n, bytes.data()) < 0)
+        return QByteArray(length_, '\0');
+    return bytes; // past the end, the rest stays NUL
+}
+
+qsizetype RecordFile::readRecordInto(qint64 n, char *into)
+{
     requireOpen(false);
     if (n < 1)
         EndWithMessage(QStringLiteral("Bad record number"));
-    QByteArray bytes(length_, '\0');
     qsizetype done = 0;
     const off_t start = static_cast<off_t>(n - 1) * length_;
     while (done < length_) {
-        const ssize_t got = pread(fd_, bytes.data() + done, length_ - done, start + done);
+        const ssize_t got = pread(fd_, into + done, length_ - done, start + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             setError(FileError::Io, errno);
-            return QByteArray(length_, '\0');
+            return -1;
         }
         if (got == 0)
-            break; // past the end: the rest stays NUL
+            break; // past the end
         done += got;
     }
     setError(FileError::None);
-    return bytes;
+    return done;
 }
 
 FileError RecordFile::writeRecord(qint64 n, const QByteArray &bytes)
@@ -276,10 +503,27 @@ FileError RecordFile::writeRecord(qint64 n, const QByteArray &bytes)
 FileError RecordFile::append(const QByteArray &bytes)
 {
     requireOpen(true);
-    const qint64 records = count();
-    if (records < 0)
+    struct stat info;
+    if (fstat(fd_, &info) != 0)
+        return setError(FileError::Io, errno);
+    const off_t oldLength = info.st_size;
+    const qint64 records = oldLength / length_;
+    // The new record goes over a trailing fragment: its bytes are kept to be put back.
+    QByteArray fragment(qsizetype(oldLength - records * length_), '\0');
+    if (!fragment.isEmpty() && !ReadAll(fd_, fragment.data(), fragment.size(), records * length_))
+        return setError(FileError::Io, errno);
+    if (writeRecord(records + 1, bytes) == FileError::None)
         return error_;
-    return writeRecord(records + 1, bytes);
+    // Part of the record may be written (the disk filled up, the file-size limit was reached):
+    // the file goes back to what it was before the failure is reported.
+    const FileError error = error_;
+    const int systemError = systemError_;
+    (void)WriteAll(fd_, fragment.constData(), fragment.size(), records * length_);
+    int result;
+    do {
+        result = ftruncate(fd_, oldLength);
+    } while (result < 0 && errno == EINTR);
+    return setError(error, systemError);
 }
 
 FileError RecordFile::truncate(qint64 count)
@@ -306,7 +550,7 @@ FileError RecordFile::close()
     return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io, errno);
 }
 
-FileError Replacement::fail(int systemError)
+FileError JournalledRewrite::fail(int systemError)
 {
     systemError_ = systemError;
     error_ = systemError == ENOENT ? FileError::NotFound : FileError::Io;
@@ -314,91 +558,106 @@ FileError Replacement::fail(int systemError)
     return error_;
 }
 
-FileError Replacement::begin(const QString &path, const QString &scratchName)
+FileError JournalledRewrite::begin(qint64 keptBytes)
 {
     abandon();
     error_ = FileError::None;
     systemError_ = 0;
-    const QString real = QFileInfo(ResolvePathCaseInsensitive(path)).canonicalFilePath();
-    if (real.isEmpty())
-        return fail(ENOENT);
-    target_ = NativePath(real);
-    QByteArray pattern =
-        NativePath(QFileInfo(real).absolutePath() + u'/' + scratchName + QStringLiteral(".XXXXXX"));
-    // mkstemp creates with O_EXCL: a name that exists already, a link included, is never used.
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    file_.requireOpen(true);
+    struct stat file;
+    if (::fstat(file_.fd_, &file) != 0)
+        return fail(errno);
+    const QByteArray journal = NativePath(JournalPathOf(file_.path()));
+    // Exclusively: a name that exists already, a link included, is never used.
+    int fd;
+    do {
+        fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return fail(errno);
     fd_ = fd;
-    scratch_ = pattern;
+    journal_ = journal;
+    // Whoever may change the file may have to finish the rewrite after a crash: the journal
+    // takes the file's group (where this user may give it) and its permissions.
+    if (file.st_gid != ::getegid())
+        (void)::fchown(fd_, static_cast<uid_t>(-1), file.st_gid);
+    (void)::fchmod(fd_, file.st_mode & 0666);
+    char head[kJournalHeadBytes];
+    std::memcpy(head, kJournalMark, 8);
+    PutNumber(head + 8, static_cast<quint64>(keptBytes));
+    if (!WriteAll(fd_, head, kJournalHeadBytes, 0))
+        return fail(errno);
+    kept_ = keptBytes;
+    written_ = 0;
+    Reached(RewriteStep::JournalBegun);
     return error_;
 }
 
-FileError Replacement::write(const char *bytes, qsizetype size)
+FileError JournalledRewrite::write(const char *bytes, qsizetype size)
 {
     if (fd_ < 0)
         EndWithMessage(QStringLiteral("Bad file name or number"));
-    while (size > 0) {
-        const ssize_t put = ::write(fd_, bytes, static_cast<size_t>(size));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return fail(put < 0 ? errno : ENOSPC);
-        bytes += put;
-        size -= put;
-    }
+    if (!WriteAll(fd_, bytes, size, kJournalHeadBytes + written_))
+        return fail(errno);
+    written_ += size;
+    Reached(RewriteStep::JournalWritten);
     return error_;
 }
 
-FileError Replacement::commit()
+FileError JournalledRewrite::commit()
 {
     if (fd_ < 0)
         EndWithMessage(QStringLiteral("Bad file name or number"));
-    struct stat old;
-    if (::stat(target_.constData(), &old) != 0)
+    SyncFolderOf(journal_);
+    if (!SyncFile(fd_))
         return fail(errno);
-    if (::fchmod(fd_, old.st_mode & 07777) != 0)
+    Reached(RewriteStep::JournalFlushed);
+    char end[kJournalEndBytes];
+    std::memcpy(end, kJournalEndMark, 8);
+    PutNumber(end + 8, static_cast<quint64>(written_));
+    if (!WriteAll(fd_, end, kJournalEndBytes, kJournalHeadBytes + written_) || !SyncFile(fd_))
         return fail(errno);
-    // Another user's file keeps its owner when the system allows this user to give it; when it
-    // does not, the permissions above still let everyone who could write the file write it.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-        (void)::fchown(fd_, old.st_uid, old.st_gid);
-    if (::fsync(fd_) != 0)
-        return fail(errno);
-    if (::close(fd_) != 0) {
-        fd_ = -1;
-        return fail(errno);
-    }
+    Reached(RewriteStep::JournalComplete);
+    // From here on the new content is safe in the journal: should the file not be finished now,
+    // the journal stays, and the next open finishes it.
+    ::close(fd_);
     fd_ = -1;
-    if (::rename(scratch_.constData(), target_.constData()) != 0)
-        return fail(errno);
-    scratch_.clear();
-    // The rename lasts only once the folder's entry is on disk as well.
-    const QByteArray folder =
-        QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const QByteArray journal = std::exchange(journal_, QByteArray());
+    if (!FinishFromJournal(file_.fd_, journal)) {
+        systemError_ = errno;
+        error_ = FileError::Io;
     }
     return error_;
 }
 
-void Replacement::abandon()
+void JournalledRewrite::abandon()
 {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!scratch_.isEmpty()) {
-        ::unlink(scratch_.constData());
-        scratch_.clear();
+    if (!journal_.isEmpty()) {
+        ::unlink(journal_.constData());
+        journal_.clear();
     }
 }
 
-QString Replacement::reason() const
+QString JournalledRewrite::reason() const
 {
     return DescribeFileError(error_, systemError_);
+}
+
+QString JournalPathOf(const QString &path)
+{
+    const QString found = ResolvePathCaseInsensitive(path);
+    const QFileInfo info(found);
+    const QString real = info.canonicalFilePath();
+    return (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral("-journal");
+}
+
+void SetRewriteStepHookForTest(void (*hook)(RewriteStep))
+{
+    gRewriteStepHook = hook;
 }
 
 QString DescribeFileError(FileError error, int systemError)
@@ -414,6 +673,9 @@ QString DescribeFileError(FileError error, int systemError)
         return QStringLiteral("it is not a regular file");
     case FileError::ReadOnly:
         return QStringLiteral("it is read-only");
+    case FileError::Unfinished:
+        return QStringLiteral("a change to it was interrupted, and only a user who may change "
+                              "it can finish it");
     case FileError::Io:
         break;
     }
@@ -456,7 +718,7 @@ qint64 FileLen(const QString &path)
     return info.isFile() ? info.size() : -1;
 }
 
-FileError CheckChangeable(const QString &path, int *systemError)
+FileError CheckChangeable(const QString &path, int *systemError, bool rewrite)
 {
     const QByteArray native = NativePath(ResolvePathCaseInsensitive(path));
     const Opened opened = OpenRegular(native, true, false);
@@ -464,6 +726,13 @@ FileError CheckChangeable(const QString &path, int *systemError)
     FileError result = opened.error;
     if (opened.fd >= 0) {
         ::close(opened.fd);
+        // The journal of a rewrite is made in the real file's folder.
+        const QByteArray folder =
+            NativePath(QFileInfo(JournalPathOf(QFile::decodeName(native))).absolutePath());
+        if (rewrite && ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+            error = errno;
+            result = FileError::Io;
+        }
     } else if (result == FileError::NotFound) {
         // Nothing there yet: the file could be made when its folder may be written.
         const QByteArray folder =

@@ -23,6 +23,7 @@ enum class FileError {
     NotFound,     // the file (for reading) or its folder does not exist
     NotRegular,   // a folder, a pipe, a device or a link that leads nowhere sits at the path
     ReadOnly,     // the file may be read but not changed by this user
+    Unfinished,   // an interrupted rewrite of the file waits for a user who may change it
     Io,           // anything else the system refused
 };
 
@@ -64,9 +65,14 @@ class RecordFile
     // Record n, counted from 1; always recordLength bytes, bytes past the end of the file read as
     // NUL. A record number below 1 ends the program.
     QByteArray readRecord(qint64 n);
+    // Reads record n into `into`, which holds recordLength bytes: the number of bytes read,
+    // fewer only past the end of the file (the rest of `into` is left as it was), or -1 on an
+    // error. A record number below 1 ends the program.
+    qsizetype readRecordInto(qint64 n, char *into);
     // Writes record n, the bytes blank-padded or cut to the record length.
     FileError writeRecord(qint64 n, const QByteArray &bytes);
-    // Writes the record after the last whole one (over a trailing fragment).
+    // Writes the record after the last whole one (over a trailing fragment). A write that
+    // fails part-way leaves the file as it was: its old length and its old bytes.
     FileError append(const QByteArray &bytes);
     // Keeps the first count records and drops the rest.
     FileError truncate(qint64 count);
@@ -80,9 +86,13 @@ class RecordFile
     QString reason() const;
 
   private:
+    friend class JournalledRewrite;
     FileError fail(FileError error, int systemError);
     FileError setError(FileError error, int systemError = 0);
     void requireOpen(bool forWriting) const;
+    // Finishes or removes a journal left beside the file by an interrupted rewrite; a shared
+    // open takes the file exclusively meanwhile.
+    FileError finishInterruptedRewrite(bool exclusive);
 
     int fd_ = -1;
     int length_ = 0;
@@ -94,27 +104,32 @@ class RecordFile
     int systemError_ = 0;
 };
 
-// New content for an existing file, written beside it and put in its place in one step, so that
-// the file is at every moment either wholly old or wholly new. The new content goes into a
-// scratch file of a unique name in the real file's folder (a link at the path is followed to
-// the file it names, and the link stays), created exclusively so that a link planted under a
-// scratch name is never followed. Committing gives the scratch file the old file's permissions
-// (and owner, where the system allows), flushes it to disk and renames it over the real file; a
-// replacement that is not committed removes its scratch file.
-class Replacement
+// Rewrites an open file in place, so that the file itself stays: its inode, owner, group,
+// permissions, ACLs and other hard links. The new content goes first into a journal beside the
+// file (the real file, a link at the path being followed), which is flushed to disk and then
+// marked complete; only then is the file overwritten from the journal, cut to its new length and
+// flushed, and the journal removed. A copy that ends part-way leaves either an incomplete journal
+// (the file untouched) or a complete one: the next open of the file, under its lock, finishes
+// the rewrite from a complete journal and removes any journal, so that after it the file holds
+// exactly the old content or exactly the new. The journal is created exclusively, never through
+// a link planted under its name.
+class JournalledRewrite
 {
   public:
-    Replacement() = default;
-    ~Replacement() { abandon(); }
-    Replacement(const Replacement &) = delete;
-    Replacement &operator=(const Replacement &) = delete;
+    // The file must be open for writing under an exclusive lock, and stay so until commit().
+    explicit JournalledRewrite(RecordFile &file) : file_(file) {}
+    ~JournalledRewrite() { abandon(); }
+    JournalledRewrite(const JournalledRewrite &) = delete;
+    JournalledRewrite &operator=(const JournalledRewrite &) = delete;
 
-    // Starts the replacement of the file at path (which must exist); the scratch file's name
-    // begins with scratchName.
-    FileError begin(const QString &path, const QString &scratchName);
+    // Starts the new content: the file's first keptBytes bytes stay as they are, and write()
+    // gives what follows them.
+    FileError begin(qint64 keptBytes);
+    bool begun() const { return fd_ >= 0; }
     FileError write(const char *bytes, qsizetype size);
+    // Puts the new content in the file, as described above.
     FileError commit();
-    // Removes the scratch file; nothing happens to the real file.
+    // Removes the journal; nothing happens to the file.
     void abandon();
 
     // The system's reason for the last failure, in words.
@@ -123,12 +138,29 @@ class Replacement
   private:
     FileError fail(int systemError);
 
+    RecordFile &file_;
     int fd_ = -1;
-    QByteArray target_;
-    QByteArray scratch_;
+    QByteArray journal_;
+    qint64 kept_ = 0;
+    qint64 written_ = 0;
     FileError error_ = FileError::None;
     int systemError_ = 0;
 };
+
+// The journal of the file at path: beside the real file, its name followed by "-journal".
+QString JournalPathOf(const QString &path);
+
+// The moments of a journalled rewrite, for tests that stop the program at each of them.
+enum class RewriteStep {
+    JournalBegun,     // the journal's heading is written
+    JournalWritten,   // a block of the new content is in the journal
+    JournalFlushed,   // the new content is on disk, the journal not yet marked complete
+    JournalComplete,  // the journal is marked complete and flushed
+    FileBlockWritten, // a block of the file is overwritten from the journal
+    FileCut,          // the file has its new length and is flushed
+    JournalRemoved,
+};
+void SetRewriteStepHookForTest(void (*hook)(RewriteStep));
 
 // A short plain description of a failure for the user: the system's reason when there is
 // one, else what the error means ("it is not a regular file").
@@ -143,8 +175,9 @@ QString ResolvePathCaseInsensitive(const QString &path);
 // Whether the file at path could be opened for change now: None for a regular file (or a link
 // to one) this user may write, or for no file at all in a folder this user may write;
 // NotRegular, ReadOnly, NotFound (no such folder) or Io otherwise, with the system's error
-// number in *systemError. Nothing is created or changed.
-FileError CheckChangeable(const QString &path, int *systemError = nullptr);
+// number in *systemError. For a rewrite, the real file's folder must also take its journal.
+// Nothing is created or changed.
+FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false);
 
 bool FileExists(const QString &path);
 // The length in bytes, or -1 when the file does not exist.

@@ -113,7 +113,7 @@ bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
     if (deleteCase == 1) {
         QString problem;
         const bool written = DropRecords(
-            kStudentsFile, QString::fromUtf16(kStudentsScratchName), kStudentRecordLength,
+            kStudentsFile, kStudentRecordLength,
             [&](const char *record) { return FieldNumber(record + 21, 2) == studentNum; },
             &problem);
         if (!written)
@@ -153,7 +153,7 @@ bool DeleteStudentAndRecords(int16_t studentNum)
     // The student stays on the roster when the records could not be erased, so that no records
     // are left behind for a number the next new student would get; neither file is touched
     // unless both can be changed.
-    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
+    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}, true) &&
            EraseStudentRecords(studentNum, 1) && FileDeleteStudent(studentNum, 1);
 }
 

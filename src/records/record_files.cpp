@@ -135,6 +135,8 @@ QString errorText(pf::FileError error)
         return QStringLiteral("75 - Path/File access error (read-only)");
     case pf::FileError::NotRegular:
         return QStringLiteral("75 - Path/File access error (not a regular file)");
+    case pf::FileError::Unfinished:
+        return QStringLiteral("75 - Path/File access error (an interrupted change)");
     case pf::FileError::Io:
         break;
     }
@@ -224,10 +226,14 @@ bool readBlocks(pf::RecordFile &file, int recordLength,
         return false;
     const qint64 perBlock = file.recordLength() / recordLength;
     qint64 left = length / recordLength;
+    // One buffer for every block, so that a large file costs no more memory than a small one.
+    QByteArray bytes(left > 0 ? file.recordLength() : 0, Qt::Uninitialized);
     for (qint64 block = 1; left > 0; ++block) {
-        const QByteArray bytes = file.readRecord(block);
-        if (file.error() != pf::FileError::None)
+        const qsizetype got = file.readRecordInto(block, bytes.data());
+        if (got < 0)
             return false;
+        // Past the end of the file the block reads as NUL, as a record read alone does.
+        std::memset(bytes.data() + got, 0, static_cast<std::size_t>(bytes.size() - got));
         const qint64 count = std::min(left, perBlock);
         consume(bytes.constData(), count);
         left -= count;
@@ -327,22 +333,22 @@ QString ChangeRefusedMessage(const QString &fileName, const QString &problem)
            QStringLiteral(".\r\n\r\nNothing has been changed.");
 }
 
-bool DataFileChangeable(const QString &fileName, QString *problem)
+bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
 {
     int systemError = 0;
-    const pf::FileError error = pf::CheckChangeable(dataFile(fileName), &systemError);
+    const pf::FileError error = pf::CheckChangeable(dataFile(fileName), &systemError, rewrite);
     if (error == pf::FileError::None)
         return true;
     *problem = pf::DescribeFileError(error, systemError);
     return false;
 }
 
-bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames)
+bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames, bool rewrite)
 {
     for (const char16_t *name : fileNames) {
         const QString fileName = QString::fromUtf16(name);
         QString problem;
-        if (!DataFileChangeable(fileName, &problem)) {
+        if (!DataFileChangeable(fileName, &problem, rewrite)) {
             pf::MsgBox(ChangeRefusedMessage(fileName, problem), pf::vbExclamation);
             return false;
         }
@@ -350,7 +356,7 @@ bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileName
     return true;
 }
 
-bool DropRecords(const QString &fileName, const QString &scratchName, int recordLength,
+bool DropRecords(const QString &fileName, int recordLength,
                  const std::function<bool(const char *record)> &drop, QString *problem)
 {
     pf::RecordFile file;
@@ -365,69 +371,58 @@ bool DropRecords(const QString &fileName, const QString &scratchName, int record
     const auto recordsIn = [&](qint64 block) {
         return std::min<qint64>(perBlock, records - (block - 1) * perBlock);
     };
-    const auto readFailed = [&] {
-        *problem = file.reason();
+
+    // The kept records go to the journal block by block, so memory does not grow with the file.
+    // The journal is begun only once there is something to leave out: the records before the
+    // first one dropped stay where they are.
+    pf::JournalledRewrite rewrite(file);
+    const auto failed = [&] {
+        *problem = file.error() != pf::FileError::None ? file.reason() : rewrite.reason();
+        rewrite.abandon();
         file.close();
         return false;
     };
-
-    // The kept records go to the new file block by block, so memory does not grow with the
-    // file. The new file is begun only once there is something to leave out: a trailing
-    // fragment, or the first record to drop (the blocks before it are copied whole then).
-    pf::Replacement replacement;
-    bool started = false;
-    const auto start = [&](qint64 wholeBlocks) {
-        if (replacement.begin(file.path(), scratchName) != pf::FileError::None)
-            return false;
-        started = true;
-        for (qint64 block = 1; block <= wholeBlocks; ++block) {
-            const QByteArray bytes = file.readRecord(block);
-            if (file.error() != pf::FileError::None ||
-                replacement.write(bytes.constData(), recordsIn(block) * recordLength) !=
-                    pf::FileError::None)
-                return false;
-        }
-        return true;
-    };
-    const auto startFailed = [&] {
-        *problem = file.error() != pf::FileError::None ? file.reason() : replacement.reason();
-        replacement.abandon();
-        file.close();
-        return false;
-    };
-
-    if (length % recordLength != 0 && !start(0))
-        return startFailed();
     QByteArray kept(qsizetype(perBlock) * recordLength, '\0');
     for (qint64 block = 1; block <= blocks; ++block) {
         const QByteArray bytes = file.readRecord(block);
         if (file.error() != pf::FileError::None)
-            return readFailed();
+            return failed();
         char *next = kept.data();
         const qint64 count = recordsIn(block);
         for (qint64 i = 0; i < count; ++i) {
             const char *record = bytes.constData() + i * recordLength;
             if (!drop(record)) {
-                std::memcpy(next, record, static_cast<std::size_t>(recordLength));
-                next += recordLength;
-            } else if (!started && !start(block - 1)) {
-                return startFailed();
+                if (rewrite.begun()) {
+                    std::memcpy(next, record, static_cast<std::size_t>(recordLength));
+                    next += recordLength;
+                }
+            } else if (!rewrite.begun() &&
+                       rewrite.begin(((block - 1) * perBlock + i) * recordLength) !=
+                           pf::FileError::None) {
+                return failed();
             }
         }
-        if (started &&
-            replacement.write(kept.constData(), next - kept.constData()) != pf::FileError::None)
-            return startFailed();
+        if (rewrite.begun() &&
+            rewrite.write(kept.constData(), next - kept.constData()) != pf::FileError::None)
+            return failed();
     }
-    if (!started) { // nothing to change
+    // A trailing fragment is dropped as well.
+    if (!rewrite.begun() && length % recordLength != 0 &&
+        rewrite.begin(records * recordLength) != pf::FileError::None)
+        return failed();
+    if (!rewrite.begun()) { // nothing to change
         if (file.close() == pf::FileError::None)
             return true;
         *problem = file.reason();
         return false;
     }
-    // The lock is held until the new file has taken the old one's place.
-    if (replacement.commit() != pf::FileError::None)
-        return startFailed();
-    file.close();
+    // The lock is held until the file holds its new content.
+    if (rewrite.commit() != pf::FileError::None)
+        return failed();
+    if (file.close() != pf::FileError::None) {
+        *problem = file.reason();
+        return false;
+    }
     return true;
 }
 
@@ -438,7 +433,7 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
     bool erased = true;
     if (eraseCase == 1) {
         erased = DropRecords(
-            recordsFile, QString::fromUtf16(kRecordsScratchName), kActivityRecordLength,
+            recordsFile, kActivityRecordLength,
             [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; },
             &problem);
     } else if (eraseCase == 2) {

@@ -68,9 +68,7 @@ ActivityFields DecodeActivityRecord(const QString &record);
 // Every name is relative to the data folder gDataPath and matched without regard to case.
 
 inline constexpr char16_t kStudentsFileName[] = u"STUDENTS.DAT";
-inline constexpr char16_t kStudentsScratchName[] = u"STUDENTS.TMP";
 inline constexpr char16_t kRecordsFileName[] = u"RECORDS.DAT";
-inline constexpr char16_t kRecordsScratchName[] = u"RECORDS.TMP";
 inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 
 // How long a locked file is tried before the user is asked, in seconds.
@@ -101,13 +99,13 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber);
 bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase);
 
 // Removes from a record file of the data folder every record for which `drop` is true, under
-// an exclusive lock. The kept records are streamed, block by block, into a new file of a unique
-// name beside the real file (a link is followed to the file it names), which takes the old
-// file's permissions (and owner, where the system allows) and replaces it in one rename; its
-// name begins with scratchName. A
-// missing file counts as empty; a file without records to drop is left untouched. On a failure
-// the file is left as it was, no scratch file remains, *problem says why and the result is false.
-bool DropRecords(const QString &fileName, const QString &scratchName, int recordLength,
+// an exclusive lock. The file is rewritten in place through a journal beside it (see
+// pf::JournalledRewrite), streamed block by block, so that it keeps its owner, group,
+// permissions, ACLs and links, and memory does not grow with the file. A missing file counts as
+// empty; a file without records to drop is left untouched. On a failure before the new content
+// is safe the file is left as it was and no journal remains; *problem says why and the result
+// is false.
+bool DropRecords(const QString &fileName, int recordLength,
                  const std::function<bool(const char *record)> &drop, QString *problem);
 
 // Opens a file of the data folder exclusively for reading and writing (creating it when it is
@@ -116,13 +114,15 @@ pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileNam
                                     int recordLength);
 
 // Whether a file of the data folder could be changed now: a regular file (or a link to one)
-// that this user may write, or no file at all in a folder this user may write. Otherwise
-// *problem says why ("it is read-only", "it is not a regular file"). Nothing is created.
-bool DataFileChangeable(const QString &fileName, QString *problem);
+// that this user may write, or no file at all in a folder this user may write; for a rewrite
+// (records dropped), also the real file's folder, which takes the journal. Otherwise *problem
+// says why ("it is read-only", "it is not a regular file"). Nothing is created.
+bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false);
 
-// Checks that every one of the files could be changed, before any of them is. When one cannot,
-// the user is told which and why, and the result is false.
-bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames);
+// Checks that every one of the files could be changed (rewritten, when asked), before any of
+// them is. When one cannot, the user is told which and why, and the result is false.
+bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames,
+                                bool rewrite = false);
 
 // The message of a change to a data file that was refused: the file's name in capitals and
 // the reason, and that nothing was changed.

@@ -55,11 +55,6 @@ bool SameBytes(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
-QString StoredHash()
-{
-    return pf::Settings().value(QLatin1String(kTeacherPasswordKey)).toString();
-}
-
 struct StoredHashParts {
     QByteArray salt;
     QByteArray hash;
@@ -86,6 +81,39 @@ std::optional<StoredHashParts> ParseStoredHash(const QString &stored)
                            QByteArray::fromHex(parts[3].toLatin1())};
 }
 
+// The stored value as it stands in the settings file now, read as plain text: the settings
+// reader would turn "a,b" into a list and "@Invalid()" into nothing, and either would then pass
+// for "no password".
+struct StoredValue {
+    StoredTeacherPassword state = StoredTeacherPassword::None;
+    QString text;
+    QString problem; // why the settings file cannot be read
+};
+
+StoredValue ReadStoredValue()
+{
+    StoredValue value;
+    const pf::SettingsFileContent file = pf::ReadSettingsFile();
+    if (!file.problem.isEmpty()) {
+        value.state = StoredTeacherPassword::Unreadable;
+        value.problem = file.problem;
+        return value;
+    }
+    const QString key = QLatin1String(kTeacherPasswordKey);
+    const qsizetype slash = key.indexOf(u'/');
+    const pf::StoredSettingText stored =
+        pf::FindStoredText(file.bytes, key.left(slash), key.mid(slash + 1));
+    if (stored.occurrences == 0)
+        return value;
+    value.state = StoredTeacherPassword::Damaged;
+    if (stored.occurrences == 1 && stored.complete) {
+        value.text = stored.text;
+        value.state = ParseStoredHash(stored.text) ? StoredTeacherPassword::Valid
+                                                   : StoredTeacherPassword::Damaged;
+    }
+    return value;
+}
+
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 QLineEdit *MakePasswordBox(QWidget *parent, const QRect &place)
@@ -102,10 +130,7 @@ QLineEdit *MakePasswordBox(QWidget *parent, const QRect &place)
 
 StoredTeacherPassword TeacherPasswordState()
 {
-    const QString stored = StoredHash();
-    if (stored.isEmpty())
-        return StoredTeacherPassword::None;
-    return ParseStoredHash(stored) ? StoredTeacherPassword::Valid : StoredTeacherPassword::Damaged;
+    return ReadStoredValue().state;
 }
 
 bool TeacherPasswordIsSet()
@@ -123,28 +148,41 @@ bool SetTeacherPassword(const QString &password)
             .arg(QLatin1String(kHashScheme))
             .arg(kHashRounds)
             .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
-    QSettings &settings = pf::Settings();
-    settings.setValue(QLatin1String(kTeacherPasswordKey), stored);
-    settings.sync();
-    // Only the file tells whether the value was kept: read it back from disk.
-    const QSettings written(pf::SettingsPath(), QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError ||
-        written.value(QLatin1String(kTeacherPasswordKey)).toString() != stored) {
-        settings.remove(QLatin1String(kTeacherPasswordKey));
+    // Written into the file as it is now, in place, as plain text: the program's settings object
+    // may stand for a file that was set aside at start-up.
+    const QString key = QLatin1String(kTeacherPasswordKey);
+    const qsizetype slash = key.indexOf(u'/');
+    if (ReadStoredValue().state == StoredTeacherPassword::Unreadable ||
+        !pf::WriteStoredText(key.left(slash), key.mid(slash + 1), stored))
         return false;
-    }
+    // Only the file tells whether the value was kept: read it back from disk.
+    const StoredValue written = ReadStoredValue();
+    if (written.state != StoredTeacherPassword::Valid || written.text != stored)
+        return false;
     return QFile::setPermissions(pf::SettingsPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool CheckTeacherPassword(const QString &password)
 {
-    const std::optional<StoredHashParts> parts = ParseStoredHash(StoredHash());
+    const StoredValue stored = ReadStoredValue();
+    if (stored.state != StoredTeacherPassword::Valid)
+        return false;
+    const std::optional<StoredHashParts> parts = ParseStoredHash(stored.text);
     return parts && SameBytes(HashPassword(password, parts->salt, kHashRounds), parts->hash);
 }
 
 bool TeacherAccessGranted()
 {
-    const StoredTeacherPassword state = TeacherPasswordState();
+    const StoredValue stored = ReadStoredValue();
+    const StoredTeacherPassword state = stored.state;
+    if (state == StoredTeacherPassword::Unreadable) {
+        pf::MsgBox(QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
+                       QStringLiteral("\r\ncannot be read: ") + stored.problem +
+                       QStringLiteral(".\r\n\r\nThe teacher password is kept there, so the "
+                                      "teacher's tools stay closed."),
+                   pf::vbExclamation);
+        return false;
+    }
     if (state == StoredTeacherPassword::Damaged) {
         pf::MsgBox(QStringLiteral("The stored teacher password is damaged, so the teacher's tools "
                                   "stay closed.\r\n\r\nTo choose a new password, a teacher "

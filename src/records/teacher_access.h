@@ -22,10 +22,13 @@ bool TeacherAccessGranted();
 inline constexpr char kTeacherPasswordKey[] = "records/teacherPassword";
 
 enum class StoredTeacherPassword {
-    None,    // nothing stored: the teacher chooses a password
-    Valid,   // a hash in the program's own form
-    Damaged, // something else: it keeps the tools closed
+    None,       // no such key in the settings file: the teacher chooses a password
+    Valid,      // a hash in the program's own form
+    Damaged,    // the key in any other form: it keeps the tools closed
+    Unreadable, // the settings file cannot be read: the tools stay closed
 };
+// Read from the settings file afresh at each call, so that a line a teacher deleted or changed
+// while the program runs counts at once.
 StoredTeacherPassword TeacherPasswordState();
 
 // Whether anything is stored as the teacher password (a damaged value counts).

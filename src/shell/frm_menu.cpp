@@ -361,6 +361,10 @@ void FrmMenu::Form_Load()
     forms::SizeAndCenterForm(this, 13005, 10395);
 
     gversion = static_cast<int16_t>(pf::RecordKeepingMode());
+    // A settings file that could not be used was set aside: say so once, then go on.
+    const QString settingsNotice = pf::TakeSettingsNotice();
+    if (!settingsNotice.isEmpty())
+        pf::MsgBox(settingsNotice, pf::vbExclamation);
     documentationKeyCode = pf::DocumentationKeyCode();
     gDataPath = pf::ProgramFolder() + QLatin1Char('/');
     if (gversion == pf::kRecordModeNetwork)

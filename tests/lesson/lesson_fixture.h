@@ -12,6 +12,7 @@
 #include "lesson/lesson_driver.h"
 #include "platform/clock.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -131,6 +132,12 @@ class LessonRunTest : public ::testing::Test
 // it multiplies). The bar is the longest stretch of ink within the columns fromX to toX; -1 when
 // there is none of at least minBar pixels.
 int BlankAfterFractionBar(const QImage &box, int fromX, int toX, int minBar);
+
+// Checks that the review dialog of a test problem stands clear of the five boxes and the problem
+// under review (every visible control over the lesson panel and every drawn pixel of it), where
+// the centred dialog would have hidden part of them; saves a picture of the window with the
+// dialog over it as pictureName.png in the test output folder.
+void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &pictureName);
 
 // The raised minus (a character of its own, or an exponent run in the answer boxes and the
 // statements with exponents) written as a plain minus.

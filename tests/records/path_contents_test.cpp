@@ -12,6 +12,7 @@
 #include "records/frm_students.h"
 #include "records/lesson_status.h"
 #include "records/record_files.h"
+#include "support/scripted_questions.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -355,9 +356,10 @@ TEST_F(PathContentsTest, StartUpNamesAFileThatIsNoFile)
         << report.output.toStdString();
 }
 
-// A link planted under the scratch file's name is never followed: the file it points to keeps
-// its bytes while the erase goes through.
-TEST_F(PathContentsTest, APlantedScratchLinkLeavesItsTargetUntouched)
+// A link planted under the journal's name is neither followed nor removed: the file it points
+// to keeps its bytes, and the erase is refused with the reason, the records unchanged. Other
+// opens of the file go on as before.
+TEST_F(PathContentsTest, APlantedJournalLinkLeavesItsTargetUntouched)
 {
     ASSERT_TRUE(other_.isValid());
     const QString victim = other_.filePath(QStringLiteral("victim"));
@@ -366,13 +368,43 @@ TEST_F(PathContentsTest, APlantedScratchLinkLeavesItsTargetUntouched)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("precious");
     }
-    ASSERT_TRUE(QFile::link(victim, path("RECORDS.TMP")));
-    EXPECT_TRUE(EraseStudentRecords(12, 1));
-    EXPECT_EQ(ReadData("RECORDS.DAT"), Activity("K6", 99, 3) + Activity("M1", 99, 3));
+    ASSERT_TRUE(QFile::link(victim, path("RECORDS.DAT-journal")));
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("RECORDS.DAT: File exists"));
+    EXPECT_FALSE(EraseStudentRecords(12, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), kRecords);
+    AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), kRecords + Activity("K6", 99, 7));
     QFile file(victim);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("precious"));
-    EXPECT_TRUE(QFileInfo(path("RECORDS.TMP")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("RECORDS.DAT-journal")).isSymLink());
+}
+
+// Deleting a student changes both files, so both are checked before either is changed: a roster
+// that is a link into a folder this user cannot write (where its journal would go) refuses the
+// delete before the student's records are erased.
+TEST_F(PathContentsTest, DeleteChecksBothFilesBeforeChangingEither)
+{
+    ASSERT_TRUE(other_.isValid());
+    const QByteArray elsewhere = QFile::encodeName(other_.filePath(QStringLiteral("STUDENTS.DAT")));
+    const QByteArray roster = QFile::encodeName(path("STUDENTS.DAT"));
+    ASSERT_EQ(::rename(roster.constData(), elsewhere.constData()), 0);
+    ASSERT_EQ(::chmod(elsewhere.constData(), 0666), 0);
+    ASSERT_EQ(::symlink(elsewhere.constData(), roster.constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other_.path()).constData(), 0555), 0);
+    ::chmod(QFile::encodeName(path("RECORDS.DAT")).constData(), 0666);
+
+    // As root every folder may be written: the child gives it up.
+    const ChildReport report = runInChild(true, [] { return DeleteStudentAndRecords(12); });
+    ::chmod(QFile::encodeName(other_.path()).constData(), 0700);
+    ASSERT_TRUE(report.finished);
+    EXPECT_TRUE(report.output.contains(QStringLiteral("The file STUDENTS.DAT cannot be changed")))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:refused\n")))
+        << report.output.toStdString();
+    EXPECT_EQ(ReadData("RECORDS.DAT"), kRecords);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), kRoster);
 }
 
 // The erased file keeps its permissions and, where the system allows, its owner; a file
@@ -402,21 +434,31 @@ TEST_F(PathContentsTest, EraseKeepsTheFilesPermissionsAndOwner)
 }
 
 // A write past the file-size limit is reported with its reason instead of ending the program
-// by a signal; declining to try again goes on without the record.
+// by a signal; declining to try again goes on without the record. A record written only in part
+// (the limit falls inside it) is taken back before the failure is reported, so the file keeps
+// its bytes, a trailing fragment included.
 TEST_F(PathContentsTest, AFileSizeLimitFailsTheAppendWithAMessage)
 {
-    const ChildReport report = runInChild(false, [] {
-        struct rlimit limit = {static_cast<rlim_t>(kRecords.size()),
-                               static_cast<rlim_t>(kRecords.size())};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));
-        return true;
-    });
-    ASSERT_TRUE(report.finished);
-    EXPECT_TRUE(report.output.contains(QStringLiteral("RECORDS.DAT: File too large")))
-        << report.output.toStdString();
-    EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")));
-    EXPECT_EQ(ReadData("RECORDS.DAT"), kRecords);
+    const QByteArray fragment = "K6991";
+    for (const QByteArray &before : {kRecords, kRecords + fragment}) {
+        for (const qint64 room : {0, 10}) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes, %2 more allowed").arg(before.size()).arg(room)
+                             .toStdString());
+            WriteData("RECORDS.DAT", before);
+            const rlim_t limit = static_cast<rlim_t>(before.size() + room);
+            const ChildReport report = runInChild(false, [limit] {
+                struct rlimit size = {limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+                AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));
+                return true;
+            });
+            ASSERT_TRUE(report.finished);
+            EXPECT_TRUE(report.output.contains(QStringLiteral("RECORDS.DAT: File too large")))
+                << report.output.toStdString();
+            EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")));
+            EXPECT_EQ(ReadData("RECORDS.DAT"), before);
+        }
+    }
 }
 
 } // namespace
