@@ -10,6 +10,7 @@
 #include "lesson/move_marks.h"
 #include "lessons/unit6/Integration_of_Trig_Functions.h"
 #include "platform/random.h"
+#include "platform/surface.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -20,6 +21,12 @@
 
 namespace
 {
+
+// The lesson window's background blue at (x, y).
+bool Blue(const QImage &image, int x, int y)
+{
+    return (image.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+}
 
 namespace T = Integration_of_Trig_Functions;
 
@@ -234,12 +241,27 @@ TEST_F(IntegrationOfTrigTest, TheWorkedSolutionsMovesLeaveNoInkBehind)
                          .arg(seed)
                          .toStdString());
         const int movesBefore = watch.moves();
-        // The window after the factors have traded places, for a look at the row they left.
+        // The window once the factors have traded places (the second wait of the explanation
+        // that announces it): no ink over the top of row 10 nor in row 11, which the first
+        // factor went through, from column 6 to the last.
+        int rearrangeWaits = 0;
         atEachWait = [&, kind = which.first] {
-            if (which.second == 9 && transcript.text(*frmPR->picWiperBox).contains("rearrange"))
+            if (!transcript.text(*frmPR->picWiperBox).contains("rearrange") ||
+                ++rearrangeWaits != 2)
+                return;
+            if (which.second == 9)
                 SaveScreenshot(QStringLiteral("integration_of_trig-rearranged-") + kind);
+            const QImage &image = frmPR->pnlLesson->image();
+            const int row10 = 5 + 25 * 8, row11 = row10 + 25;
+            for (int x = 16 * 6; x < 16 * 41; ++x) {
+                for (int y = row10 - 12; y < row10 + 4; ++y)
+                    ASSERT_TRUE(Blue(image, x, y)) << "over row 10 at " << x << ", " << y;
+                for (int y = row11 + 4; y < row11 + 25; ++y)
+                    ASSERT_TRUE(Blue(image, x, y)) << "in row 11 at " << x << ", " << y;
+            }
         };
         RunUnitTestPass(T::RunLesson, T::kTitle, seed, UnitTestMode::Explanation);
+        EXPECT_GE(rearrangeWaits, 2); // the wait after the swap was looked at
         EXPECT_EQ(watch.moves() - movesBefore, which.first == QStringLiteral("power") ? 6 : 11);
     }
     atEachWait = {};
