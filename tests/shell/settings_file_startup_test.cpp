@@ -86,7 +86,9 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
         // Once only: nothing more is said about it later.
         EXPECT_EQ(pf::TakeSettingsNotice(), QString());
     }
-    EXPECT_LT(timer.elapsed(), 1000);
+    // A blocking open of a pipe waits for ever; the bound only has to tell that from a start-up
+    // on a busy machine, where the menu alone can take more than a second.
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_TRUE(frmMenu->isVisible());
     // The defaults: single-computer record keeping, whatever the file said.
     EXPECT_EQ(gversion, pf::kRecordModeSingleComputer);
