@@ -16,11 +16,15 @@
 #include "resources/catalogue.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -125,18 +129,25 @@ void writeRecordsFile()
     copyFile(masterPath(), recordsPath());
 }
 
+// The yardstick of the status load: a plain read of the whole file in 1 MB blocks.
+bool rawRead(QByteArray &block)
+{
+    QFile file(recordsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 total = 0;
+    for (qint64 got; (got = file.read(block.data(), block.size())) > 0;)
+        total += got;
+    benchmark::DoNotOptimize(total);
+    return true;
+}
+
 void BM_RawRead(benchmark::State &state)
 {
     QByteArray block(1 << 20, '\0');
-    for (auto _ : state) {
-        QFile file(recordsPath());
-        if (!file.open(QIODevice::ReadOnly))
+    for (auto _ : state)
+        if (!rawRead(block))
             state.SkipWithError("cannot open the records file");
-        qint64 total = 0;
-        for (qint64 got; (got = file.read(block.data(), block.size())) > 0;)
-            total += got;
-        benchmark::DoNotOptimize(total);
-    }
     state.SetBytesProcessed(state.iterations() * qint64(kRecords) * kActivityRecordLength);
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
@@ -150,6 +161,29 @@ void BM_LoadLessonStatus(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(kRecords) * kActivityRecordLength);
 }
 BENCHMARK(BM_LoadLessonStatus)->Unit(benchmark::kMillisecond);
+
+// The status load against the raw read on a loaded machine, where times drift from one
+// benchmark to the next: each iteration reads the file plainly and then loads the status, and
+// `ratio` is the median of the iterations' quotients of the two times (the time shown is the
+// pair's).
+void BM_StatusLoadPerRawRead(benchmark::State &state)
+{
+    QByteArray block(1 << 20, '\0');
+    std::vector<double> ratios;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        if (!rawRead(block))
+            state.SkipWithError("cannot open the records file");
+        const qint64 raw = clock.nsecsElapsed();
+        LoadLessonStatus(12, 7);
+        benchmark::DoNotOptimize(gLessonStatus(1, 0));
+        ratios.push_back(double(clock.nsecsElapsed() - raw) / double(std::max<qint64>(raw, 1)));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_StatusLoadPerRawRead)->Unit(benchmark::kMillisecond);
 
 // The yardstick of the erase: a plain copy of the file in 1 MB blocks, flushed to disk.
 void BM_PlainCopy(benchmark::State &state)

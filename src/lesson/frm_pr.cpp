@@ -138,6 +138,46 @@ void returnToMenu()
     gHideNav = 0;
 }
 
+// The keyboard continues as the mouse does: CONTINUE takes the focus whenever it is shown, so
+// Space presses it as it presses any focused button, and Return and Right press it too (one
+// press, one step: a held key does not race through the screens). Its clicks keep their guards,
+// the settle guard included. The arrow keys that would move the focus on to another button (Return
+// to Menu among them) leave it where it is. When CONTINUE hides, the focus goes to the button
+// outside the window that takes it away, never to another navigation button. True when the event
+// is used up.
+bool continueButtonEvent(FrmPR &window, QEvent *e)
+{
+    QPushButton *button = window.cmdNavigate(2);
+    switch (e->type()) {
+    case QEvent::Show:
+        button->setFocus(Qt::OtherFocusReason);
+        return false;
+    case QEvent::Hide:
+        if (window.focusWidget() == button)
+            window.cmdHidden->setFocus(Qt::OtherFocusReason);
+        return false;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Right:
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+        }
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void ClearTestState()
@@ -441,6 +481,13 @@ void FrmPR::buildControls()
     lstDrawingSubs->hide();
     connect(lstDrawingSubs, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { lstDrawingSubs_Click(lstDrawingSubs->row(item)); });
+
+    // No picture of the window reads keys (the answer boxes answer to the mouse only), and a
+    // click on a picture or a speed option leaves the keyboard focus on CONTINUE.
+    for (pf::PictureBox *picture : client->findChildren<pf::PictureBox *>())
+        picture->setFocusPolicy(Qt::NoFocus);
+    for (int i = 1; i <= 3; ++i)
+        optAnimSpeed(i)->setFocusPolicy(Qt::TabFocus);
 }
 
 void FrmPR::buildMenus()
@@ -541,6 +588,9 @@ bool FrmPR::eventFilter(QObject *watched, QEvent *e)
                 return true;
         }
     }
+    // This application-wide filter sees CONTINUE's events before the button does.
+    if (watched == cmdNavigate(2) && continueButtonEvent(*this, e))
+        return true;
     return QMainWindow::eventFilter(watched, e);
 }
 

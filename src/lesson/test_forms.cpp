@@ -1,13 +1,21 @@
 #include "lesson/test_forms.h"
 
+#include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
+#include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/surface.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <cstdint>
+#include <vector>
 
 using forms::DesignFont;
 using forms::MakeLabel;
@@ -38,6 +46,125 @@ QLabel *MakeColouredLabel(QWidget *parent, const QRect &place, double points, co
     QLabel *label = MakeLabel(parent, place, DesignFont(kSansSerif, points, true), text, alignment);
     forms::SetForeColour(label, fore);
     return label;
+}
+
+// Until the window system has framed a form its frame is not known: room is kept for borders
+// and a title bar.
+constexpr int kFrameBorderAllowance = 8;
+constexpr int kTitleBarAllowance = 32;
+// Candidate places are tried this many pixels apart, and keep this far from what the problem
+// shows.
+constexpr int kPlaceStep = 4;
+constexpr int kClearance = 8;
+
+// What the lesson window shows of the problem, pixel by pixel: the panel's drawing (anything
+// but its back colour) and every control shown over the panel (answer boxes, graph panels,
+// pictures), in screen coordinates. A rectangle covering any of it hides part of the problem.
+class ShownProblem
+{
+  public:
+    explicit ShownProblem(const FrmPR &window)
+    {
+        const pf::PictureBox &panel = *window.pnlLesson;
+        const QWidget *client = panel.parentWidget();
+        QList<QRect> controls;
+        bounds_ = QRect(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+        for (const QWidget *child : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child == &panel || !child->isVisible() ||
+                !child->geometry().intersects(panel.geometry()))
+                continue;
+            controls << QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+            bounds_ |= controls.back();
+        }
+
+        const int w = bounds_.width();
+        const int h = bounds_.height();
+        std::vector<uint8_t> shown(std::size_t(w) * std::size_t(h), 0);
+        auto mark = [&](int x, int y) { shown[std::size_t(y) * w + x] = 1; };
+        const QImage &drawing = panel.image();
+        const QRgb back = pf::ToQRgb(panel.BackColor());
+        const QPoint drawingOrigin = panel.mapToGlobal(QPoint(0, 0)) - bounds_.topLeft() +
+                                     QPoint((panel.width() - panel.clientWidth()) / 2,
+                                            (panel.height() - panel.clientHeight()) / 2);
+        for (int y = 0; y < drawing.height(); ++y)
+            for (int x = 0; x < drawing.width(); ++x)
+                if ((drawing.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) {
+                    const QPoint at = drawingOrigin + QPoint(x, y);
+                    if (at.x() >= 0 && at.y() >= 0 && at.x() < w && at.y() < h)
+                        mark(at.x(), at.y());
+                }
+        for (const QRect &control : controls) {
+            const QRect r = control.translated(-bounds_.topLeft());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    mark(x, y);
+        }
+
+        // Sums over every rectangle from the corner, for the count under any rectangle at once.
+        sums_.assign(std::size_t(w + 1) * std::size_t(h + 1), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sum(x + 1, y + 1) =
+                    shown[std::size_t(y) * w + x] + sum(x, y + 1) + sum(x + 1, y) - sum(x, y);
+    }
+
+    // How many shown pixels the rectangle (screen coordinates) covers.
+    int64_t covered(const QRect &rect) const
+    {
+        const QRect r = rect.intersected(bounds_).translated(-bounds_.topLeft());
+        if (r.isEmpty())
+            return 0;
+        return sumAt(r.right() + 1, r.bottom() + 1) - sumAt(r.left(), r.bottom() + 1) -
+               sumAt(r.right() + 1, r.top()) + sumAt(r.left(), r.top());
+    }
+
+  private:
+    int64_t &sum(int x, int y) { return sums_[std::size_t(y) * (bounds_.width() + 1) + x]; }
+    int64_t sumAt(int x, int y) const { return sums_[std::size_t(y) * (bounds_.width() + 1) + x]; }
+
+    QRect bounds_;
+    std::vector<int64_t> sums_;
+};
+
+// A dialog over a problem under review stands where it hides none of it: of the places on the
+// screen that cover nothing the problem shows, the one nearest the centred place; when every
+// place covers something, the one that covers least. Centred when no lesson window is shown.
+void PlaceClearOfTheProblem(QWidget *form)
+{
+    forms::CenterForm(form);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!frmPR || !frmPR->isVisible() || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QSize size = form->frameGeometry().size();
+    if (size == form->size())
+        size += QSize(2 * kFrameBorderAllowance, kTitleBarAllowance + kFrameBorderAllowance);
+    if (size.width() > area.width() || size.height() > area.height())
+        return;
+
+    const ShownProblem problem(*frmPR);
+    const QPoint centred = form->pos();
+    auto coveredAt = [&](QPoint place) {
+        return problem.covered(
+            QRect(place, size).adjusted(-kClearance, -kClearance, kClearance, kClearance));
+    };
+    QPoint best = centred;
+    int64_t bestCovered = coveredAt(centred);
+    int64_t bestDistance = 0;
+    for (int y = area.top(); y <= area.bottom() - size.height() + 1; y += kPlaceStep) {
+        for (int x = area.left(); x <= area.right() - size.width() + 1; x += kPlaceStep) {
+            const int64_t covered = coveredAt(QPoint(x, y));
+            const int64_t dx = x - centred.x();
+            const int64_t dy = y - centred.y();
+            const int64_t distance = dx * dx + dy * dy;
+            if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
+                best = QPoint(x, y);
+                bestCovered = covered;
+                bestDistance = distance;
+            }
+        }
+    }
+    form->move(best);
 }
 
 // Closing a form lets the events it left pending run before the lesson goes on.
@@ -172,8 +299,8 @@ FrmTestProbReview::FrmTestProbReview(QWidget *parent)
     connect(cmdExplanation, &QPushButton::clicked, this, [this] { cmdExplanation_Click(); });
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
 
-    // Form_Load.
-    forms::CenterForm(this);
+    // Form_Load. The problem under review shows behind the dialog: it keeps clear of it.
+    PlaceClearOfTheProblem(this);
     gLessonTestReviewExplain = 0;
     gChapterTestReviewExplain = 0;
     if (gInLessonTest == 1) {

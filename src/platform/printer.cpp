@@ -3,7 +3,9 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -332,7 +334,12 @@ PrinterError Printer::endDoc()
 {
     if (const PrinterError error = operation(); error != PrinterError::None)
         return result(error);
-    const bool sent = !(painter_ && painter_->isActive()) || painter_->end();
+    const bool drawing = painter_ && painter_->isActive();
+    const QString file = drawing && printer_->outputFormat() == QPrinter::PdfFormat
+                             ? printer_->outputFileName()
+                             : QString();
+    const bool sent = !drawing || painter_->end();
+    savedFile_ = sent ? file : QString();
     pageBreakPending_ = false;
     page_ = 1;
     x_ = scaleLeft();
@@ -340,8 +347,18 @@ PrinterError Printer::endDoc()
     return result(sent ? PrinterError::None : PrinterError::PrinterFault);
 }
 
+void Printer::tellWhereSaved(const QString &title)
+{
+    if (savedFile_.isEmpty())
+        return;
+    const QString path = QDir::toNativeSeparators(QFileInfo(savedFile_).absoluteFilePath());
+    savedFile_.clear();
+    MsgBox(QStringLiteral("Saved to ") + path, vbOKOnly + vbInformation, title);
+}
+
 void Printer::killDoc()
 {
+    savedFile_.clear();
     if (painter_ && painter_->isActive()) {
         printer_->abort();
         painter_->end();

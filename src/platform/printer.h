@@ -90,6 +90,11 @@ class Printer
     PrinterError newPage();
     // Sends the document to the printer. Page counting starts again at 1.
     PrinterError endDoc();
+    // After a document that endDoc sent to a file (a PDF chosen in the print dialog): says
+    // "Saved to " and the file's path in a message box with the given title, once; the next
+    // call says nothing until another document goes to a file. A document sent to a printer,
+    // or abandoned, says nothing.
+    void tellWhereSaved(const QString &title);
     // Abandons the document begun: none of it reaches the printer (a PDF target is left without
     // a file), and the next text begins a new document. Never fails.
     void killDoc();
@@ -119,6 +124,7 @@ class Printer
     mutable bool backendChanged_ = false;
     std::unique_ptr<QPainter> painter_;
     QString pdfPath_;
+    QString savedFile_; // the file the last document went to, until it is told
     PrinterError fault_ = PrinterError::None;
     int okBeforeFault_ = 0;
     PrinterError lastError_ = PrinterError::None;

@@ -450,26 +450,33 @@ qint64 RecordFile::count()
 
 QByteArray RecordFile::readRecord(qint64 n)
 {
+    QByteArray bytes(length_, '\0');
+    if (readRecordInto(n, bytes.data()) < 0)
+        return QByteArray(length_, '\0');
+    return bytes; // past the end, the rest stays NUL
+}
+
+qsizetype RecordFile::readRecordInto(qint64 n, char *into)
+{
     requireOpen(false);
     if (n < 1)
         EndWithMessage(QStringLiteral("Bad record number"));
-    QByteArray bytes(length_, '\0');
     qsizetype done = 0;
     const off_t start = static_cast<off_t>(n - 1) * length_;
     while (done < length_) {
-        const ssize_t got = pread(fd_, bytes.data() + done, length_ - done, start + done);
+        const ssize_t got = pread(fd_, into + done, length_ - done, start + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             setError(FileError::Io, errno);
-            return QByteArray(length_, '\0');
+            return -1;
         }
         if (got == 0)
-            break; // past the end: the rest stays NUL
+            break; // past the end
         done += got;
     }
     setError(FileError::None);
-    return bytes;
+    return done;
 }
 
 FileError RecordFile::writeRecord(qint64 n, const QByteArray &bytes)

@@ -65,6 +65,10 @@ class RecordFile
     // Record n, counted from 1; always recordLength bytes, bytes past the end of the file read as
     // NUL. A record number below 1 ends the program.
     QByteArray readRecord(qint64 n);
+    // Reads record n into `into`, which holds recordLength bytes: the number of bytes read,
+    // fewer only past the end of the file (the rest of `into` is left as it was), or -1 on an
+    // error. A record number below 1 ends the program.
+    qsizetype readRecordInto(qint64 n, char *into);
     // Writes record n, the bytes blank-padded or cut to the record length.
     FileError writeRecord(qint64 n, const QByteArray &bytes);
     // Writes the record after the last whole one (over a trailing fragment). A write that

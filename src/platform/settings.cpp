@@ -161,6 +161,112 @@ StoredSettingText FindStoredText(const QByteArray &iniContent, const QString &se
     return found;
 }
 
+bool WriteStoredText(const QString &section, const QString &key, const QString &text)
+{
+    const QByteArray native = QFile::encodeName(SettingsPath());
+    const auto openNonBlocking = [&](int flags) {
+        int fd;
+        do {
+            fd = ::open(native.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int fd = openNonBlocking(O_RDWR);
+    if (fd < 0 && errno == ENOENT)
+        fd = openNonBlocking(O_RDWR | O_CREAT | O_EXCL); // never where a dead link points
+    if (fd < 0)
+        return false;
+    struct stat info;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QByteArray content;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              info.st_size <= kLargestSettingsFile && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    if (ok) {
+        content.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (ok && done < content.size()) {
+            const ssize_t got = ::pread(fd, content.data() + done, size_t(content.size() - done),
+                                        done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            ok = got > 0;
+            done += got > 0 ? got : 0;
+        }
+    }
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+
+    // The new content: the key's lines in the section dropped, the new line after the
+    // section's last line (or a new section at the end).
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray newLine = key.toUtf8() + '=' + text.toUtf8();
+    const auto sectionOf = [](const QByteArray &raw, QString *name) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.startsWith(u'['))
+            return false;
+        const qsizetype close = line.indexOf(u']');
+        *name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        return true;
+    };
+    QString current;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (sectionOf(lines[i], &current) || current != section)
+            continue;
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        const qsizetype equals = line.indexOf(u'=');
+        const bool comment = line.startsWith(u';') || line.startsWith(u'#');
+        if (!comment && !line.isEmpty() && (equals < 0 ? line : line.left(equals)).trimmed() == key)
+            lines.removeAt(i--);
+    }
+    // After the last line of the section's first appearance.
+    qsizetype insertAt = -1;
+    current.clear();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (sectionOf(lines[i], &current)) {
+            if (insertAt >= 0)
+                break;
+            if (current == section)
+                insertAt = i + 1;
+        } else if (insertAt >= 0 && !lines[i].trimmed().isEmpty()) {
+            insertAt = i + 1;
+        }
+    }
+    if (insertAt >= 0) {
+        lines.insert(insertAt, newLine);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + section.toUtf8() + ']');
+        lines.append(newLine);
+    }
+    const QByteArray written = lines.join('\n') + '\n';
+
+    qsizetype done = 0;
+    while (ok && done < written.size()) {
+        const ssize_t put =
+            ::pwrite(fd, written.constData() + done, size_t(written.size() - done), done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        ok = put > 0;
+        done += put > 0 ? put : 0;
+    }
+    ok = ok && ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
+    if (!ok) {
+        // Part of the new content may be written: put the old back (its blocks are the file's
+        // already), so that a full disk leaves the settings as they were.
+        (void)!::pwrite(fd, content.constData(), size_t(content.size()), 0);
+        (void)!::ftruncate(fd, content.size());
+    }
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
 QSettings &Settings()
 {
     auto &settings = settingsInstance();

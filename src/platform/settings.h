@@ -58,6 +58,13 @@ struct StoredSettingText {
 StoredSettingText FindStoredText(const QByteArray &iniContent, const QString &section,
                                  const QString &key);
 
+// Sets a key to a text in the settings file, written as it stands (the text must need no
+// escaping), in place: the file keeps its inode, owner, group and links, and every other line,
+// comments included. The key's lines in that section are replaced; a missing section is added at
+// the end, a missing file is made. Only a regular file (or a link to one) is written, never
+// waited on. False when the file could not be written.
+bool WriteStoredText(const QString &section, const QString &key, const QString &text);
+
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();
 // "shell/documentationKey": a character code 1-255; anything else reads as the default 31.

@@ -23,6 +23,10 @@ namespace
 {
 
 const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
+const QString kEmptyRosterInstructions =
+    QStringLiteral("No student names yet: click \"Skip Login\". A teacher adds names with "
+                   "Records > Manage Student Names.");
+const QString kFirstNamesTitle = QStringLiteral("Student Names");
 
 // The roster's records; a roster that cannot be read ends the program.
 QStringList ReadRoster()
@@ -32,6 +36,29 @@ QStringList ReadRoster()
     if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records, &problem))
         pf::EndWithMessage(ReadFailedMessage(QStringLiteral("STUDENTS.DAT"), problem));
     return records;
+}
+
+// The name manager can erase every record, so only the teacher opens it, even on a new
+// installation. A teacher who cancels the password is told why it comes first and may try again;
+// declining leaves the login, which then says how to go on.
+bool TeacherOpensTheFirstNames()
+{
+    for (;;) {
+        const StoredTeacherPassword stored = TeacherPasswordState();
+        if (TeacherAccessGranted())
+            return true;
+        // A damaged password cannot be entered here: its message says how to repair it.
+        if (stored == StoredTeacherPassword::Damaged)
+            return false;
+        const QString prompt =
+            stored == StoredTeacherPassword::None
+                ? QStringLiteral("Student names can be added once a teacher password has been "
+                                 "chosen.\r\n\r\nChoose the teacher password now?")
+                : QStringLiteral("Student names can be added once the teacher password has been "
+                                 "entered.\r\n\r\nEnter the teacher password now?");
+        if (pf::MsgBox(prompt, pf::vbYesNo + pf::vbQuestion, kFirstNamesTitle) != pf::vbYes)
+            return false;
+    }
 }
 
 } // namespace
@@ -82,12 +109,14 @@ void FrmLogin::Form_Load()
     if (ReadRoster().isEmpty()) {
         std::unique_ptr<FrmWelcome> welcome(new FrmWelcome);
         pf::ShowModal(welcome.get());
-        // The name manager can erase every record: only the teacher opens it.
-        if (TeacherAccessGranted())
+        if (TeacherOpensTheFirstNames())
             ShowStudentNameManager();
     }
     ReadStudents();
     FillStudentList();
+    // An empty list would leave the student guessing why nothing can be chosen.
+    if (studentCount_ == 0)
+        lblInstructions->setText(kEmptyRosterInstructions);
 }
 
 void FrmLogin::ReadStudents()

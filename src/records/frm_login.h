@@ -1,7 +1,8 @@
 #pragma once
 // The single-computer login: the student picks a name from the roster, or skips the login and
-// works without records. On a new installation (an empty roster) the welcome box and the
-// student-name manager come first, so that the teacher can enter the class.
+// works without records. On a new installation (an empty roster) the welcome box, the teacher
+// password and the student-name manager come first, so that the teacher can enter the class; a
+// list still empty after that says how to go on.
 
 #include "platform/form_look.h"
 

@@ -9,6 +9,9 @@
 #include "resources/catalogue.h"
 
 #include <QListWidget>
+#include <algorithm>
+#include <array>
+#include <bit>
 
 namespace
 {
@@ -62,18 +65,85 @@ inline int twoCharNumber(const char *field)
     return field[0] == ' ' && second < 10 ? static_cast<int>(second) : 0;
 }
 
-inline void applyRecord(const char *record, int16_t classNum, int16_t studentNum)
+// For every pair of bytes, whether a two-character field of those bytes reads as one number
+// (1) or not (0): the records of a large file are told apart by one look-up each. Indexed by
+// the first byte plus 256 times the second.
+class FieldMatcher
 {
-    if (twoCharNumber(record + 4) != studentNum)
-        return;
+  public:
+    // Makes the table for `number`, unless it holds that number already.
+    void set(int number)
+    {
+        if (number == number_)
+            return;
+        number_ = number;
+        for (unsigned pair = 0; pair < matches_.size(); ++pair) {
+            const char field[2] = {static_cast<char>(pair & 0xFF), static_cast<char>(pair >> 8)};
+            matches_[pair] = twoCharNumber(field) == number ? 1 : 0;
+        }
+    }
+    unsigned operator()(const char *field) const
+    {
+        return matches_[static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8];
+    }
+
+  private:
+    int number_ = -1;
+    std::array<uint8_t, 65536> matches_{};
+};
+
+void applyRecord(const char *record, int16_t classNum)
+{
     if (classNum != 99) {
         const bool ours = record[0] == 'K' && record[1] == '6' && classNum < 99 &&
                           twoCharNumber(record + 2) == classNum;
         if (!ours)
             return;
     }
-    MarkLessonStatus(twoCharNumber(record + 12), twoCharNumber(record + 14),
-                     FieldNumber(record + 16, 3), FieldNumber(record + 19, 3));
+    const int unit = twoCharNumber(record + 12);
+    const int lesson = twoCharNumber(record + 14);
+    // Only a test's counts count.
+    if (unit > 50 || lesson > 50)
+        MarkLessonStatus(unit, lesson, FieldNumber(record + 16, 3), FieldNumber(record + 19, 3));
+    else
+        MarkLessonStatus(unit, lesson, 0, 0);
+}
+
+// Marks the cells of the records of that login among `count` records: those of the student and,
+// for a network login (kOfClass), of the class.
+template <bool kOfClass>
+void applyRecordsOf(const char *records, qsizetype count, int16_t classNum,
+                    const FieldMatcher &student, const FieldMatcher &ofClass)
+{
+    // The records are picked out 64 at a time, as the bits of one mask, with no branch that
+    // would have to guess (one record in some tens is the login's, at no foreseeable place);
+    // then the records of the set bits are marked.
+    for (qsizetype first = 0; first < count; first += 64) {
+        const char *run = records + first * kActivityRecordLength;
+        const auto length = static_cast<int>(std::min<qsizetype>(64, count - first));
+        quint64 mask = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < length; ++i) {
+            const char *record = run + i * kActivityRecordLength;
+            unsigned ours = student(record + 4);
+            if constexpr (kOfClass)
+                ours &= ofClass(record + 2);
+            mask |= quint64{ours} << i;
+        }
+        for (; mask != 0; mask &= mask - 1)
+            applyRecord(run + std::countr_zero(mask) * kActivityRecordLength, classNum);
+    }
+}
+
+void applyRecords(const char *records, qsizetype count, int16_t classNum, int16_t studentNum)
+{
+    static FieldMatcher student;
+    static FieldMatcher ofClass;
+    student.set(studentNum);
+    if (classNum == 99)
+        return applyRecordsOf<false>(records, count, classNum, student, ofClass);
+    ofClass.set(classNum);
+    applyRecordsOf<true>(records, count, classNum, student, ofClass);
 }
 
 } // namespace
@@ -108,7 +178,9 @@ void MarkLessonStatus(int unit, int lesson, int attempted, int correct)
     }
     if (attempted < 1)
         return;
-    cell = TestPassed(attempted, correct) ? testPassed() : testNotPassed();
+    const QString &code = TestPassed(attempted, correct) ? testPassed() : testNotPassed();
+    if (!cell.isSharedWith(code))
+        cell = code;
 }
 
 void LoadLessonStatus(int16_t classNum, int16_t studentNum)
@@ -119,8 +191,7 @@ void LoadLessonStatus(int16_t classNum, int16_t studentNum)
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
-            for (qsizetype i = 0; i < count; ++i)
-                applyRecord(records + i * kActivityRecordLength, classNum, studentNum);
+            applyRecords(records, count, classNum, studentNum);
         },
         &problem);
     if (!read)

@@ -196,5 +196,8 @@ void PrintStudentRecords(int16_t student)
         // Nothing of an abandoned job reaches the paper, and the next job starts afresh.
         printer().killDoc();
         printer().setOrientation(pf::PrintOrientation::Portrait);
+        return;
     }
+    // A printout to a PDF file would otherwise leave the teacher guessing where it went.
+    printer().tellWhereSaved(kPrintingTitle);
 }

@@ -226,10 +226,14 @@ bool readBlocks(pf::RecordFile &file, int recordLength,
         return false;
     const qint64 perBlock = file.recordLength() / recordLength;
     qint64 left = length / recordLength;
+    // One buffer for every block, so that a large file costs no more memory than a small one.
+    QByteArray bytes(left > 0 ? file.recordLength() : 0, Qt::Uninitialized);
     for (qint64 block = 1; left > 0; ++block) {
-        const QByteArray bytes = file.readRecord(block);
-        if (file.error() != pf::FileError::None)
+        const qsizetype got = file.readRecordInto(block, bytes.data());
+        if (got < 0)
             return false;
+        // Past the end of the file the block reads as NUL, as a record read alone does.
+        std::memset(bytes.data() + got, 0, static_cast<std::size_t>(bytes.size() - got));
         const qint64 count = std::min(left, perBlock);
         consume(bytes.constData(), count);
         left -= count;

@@ -1,6 +1,7 @@
 #include "records/record_lines.h"
 
 #include "platform/dialogs.h"
+#include "platform/large_pages.h"
 #include "platform/recordfile.h"
 #include "records/passing_percent.h"
 #include "records/record_files.h"
@@ -10,9 +11,10 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <numeric>
-#include <tuple>
+#include <utility>
 
 CodeTextList gRecordLines;
 CodeTextList gSortKeys;
@@ -172,6 +174,10 @@ void CodeTextList::reserve(std::size_t count, qsizetype bytesEach)
 {
     entries_.reserve(count);
     bytes_.reserve(static_cast<qsizetype>(count) * bytesEach);
+    // A million lines are written at once, straight after: large pages spare the system a
+    // stop at every small one.
+    pf::AdviseLargePages(entries_.data(), entries_.capacity() * sizeof(quint64));
+    pf::AdviseLargePages(bytes_.constData(), static_cast<std::size_t>(bytes_.capacity()));
 }
 
 qsizetype CodeTextList::offsetOf(std::size_t i) const
@@ -221,9 +227,14 @@ int CodeTextList::compare(std::size_t i, std::size_t j) const
 
 void CodeTextList::reorder(const std::vector<uint32_t> &order)
 {
-    std::vector<quint64> moved(entries_);
-    for (std::size_t k = 0; k < order.size() && k < entries_.size(); ++k)
-        entries_[k] = moved[order[k]];
+    std::vector<quint64> moved;
+    pf::ResizeInLargePages(moved, entries_.size());
+    const std::size_t sorted = std::min(order.size(), entries_.size());
+    for (std::size_t k = 0; k < sorted; ++k)
+        moved[k] = entries_[order[k]];
+    std::copy(entries_.begin() + static_cast<std::ptrdiff_t>(sorted), entries_.end(),
+              moved.begin() + static_cast<std::ptrdiff_t>(sorted));
+    entries_.swap(moved);
 }
 
 QString GetStudentName(int16_t number)
@@ -338,39 +349,40 @@ void buildKeys(int16_t sortKey, int32_t count)
     }
 }
 
-// A key of the records display as numbers that order exactly as its text does: the parts of
-// the text stand in the same order, each either of one fixed width (compared byte by byte as a
-// big-endian number) or replaced by its rank among the values that occur. The position ends
-// every key, so no two are equal.
-struct PackedKey {
-    quint64 first = 0;
-    quint64 second = 0;
-    quint32 position = 0; // from 1, in file order
-};
+// The display's keys as numbers that order exactly as their texts do. The parts of a key text
+// each have one width (or, for lesson titles, none begins another), so the texts order as the
+// parts in turn; each part becomes a small whole number in the same order (a name by its rank
+// among the roster's name fields, a date as its year from 1980 and its month and day as four
+// digits, a title by its rank among the titles), and the parts are laid side by side in one
+// 64-bit number above the line's position in file order.
 
-// Eight bytes as a number that orders as they do.
-quint64 bigEndian(const char *bytes)
+// Bits of a name's rank: the roster's name fields are those of the student numbers 00 to 99.
+constexpr int kNameBits = 7;
+// Bits of a date number: below 100 x 10,000.
+constexpr int kDateBits = 20;
+// Bits of a percent part: 0 for the three blanks of no correct answer, else the percent plus 1,
+// at most 1000.
+constexpr int kPercentBits = 10;
+
+int bitWidth(quint64 value)
 {
-    quint64 value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = value << 8 | static_cast<uint8_t>(bytes[i]);
-    return value;
+    return static_cast<int>(std::bit_width(value));
 }
 
-// The date of a line as it sorts (its four-digit year, month and day) as a number.
-quint64 packedDate(const char *line)
+// The date of a line as a number that orders as its text in a key (the four-digit year, then
+// the month and day) does: the year from 1980 times 10,000 plus the month and day; -1 when the
+// month and day are not all digits (their bytes would then decide among themselves).
+int dateNumber(const char *line)
 {
-    // The year field reads as 0 to 99, which is 1980 to 2079: always four digits.
-    static const std::array<quint64, 100> years = [] {
-        std::array<quint64, 100> packed{};
-        for (int y = 0; y < 100; ++y) {
-            const QByteArray digits = QByteArray::number(CenturyYear(y)) + "\0\0\0\0";
-            packed[static_cast<std::size_t>(y)] = bigEndian(digits.constData());
-        }
-        return packed;
-    }();
-    char monthDay[8] = {0, 0, 0, 0, line[23], line[24], line[25], line[26]};
-    return years[static_cast<std::size_t>(FieldNumber(line + 21, 2))] | bigEndian(monthDay);
+    int monthDay = 0;
+    for (int i = 23; i < 27; ++i) {
+        const unsigned digit = static_cast<unsigned>(static_cast<uint8_t>(line[i])) - '0';
+        if (digit > 9)
+            return -1;
+        monthDay = monthDay * 10 + static_cast<int>(digit);
+    }
+    // The year field reads as 0 to 99, which is 1980 to 2079.
+    return (CenturyYear(FieldNumber(line + 21, 2)) - 1980) * 10000 + monthDay;
 }
 
 // The rank of each text in the order of the texts; equal texts have equal ranks.
@@ -390,14 +402,49 @@ std::vector<quint32> ranksOf(const std::vector<QByteArray> &texts)
     return rank;
 }
 
-// Sorts the lines built last by the keys of sortKey (1 to 4) through their packed form. False,
-// with nothing changed, where a key cannot be packed exactly: a percent of more than three
-// digits, or a lesson title that begins another (the text after the shorter one would then
-// decide).
-bool sortPacked(int16_t sortKey, int16_t direction, int32_t count)
+// Sorts the values by their bits from `low` up to `high` (those above are 0), keeping the order
+// of values whose bits there are equal: a least-significant-digit radix sort, 11 bits a pass,
+// that skips the passes whose digit every value shares. `scratch` is of the values' size.
+void radixSort(std::vector<quint64> &values, std::vector<quint64> &scratch, int low, int high)
+{
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    const std::size_t n = values.size();
+    if (n < 2)
+        return;
+    const int passes = (high - low + kDigitBits - 1) / kDigitBits;
+    std::vector<std::array<std::size_t, kBuckets>> counts(static_cast<std::size_t>(passes));
+    for (auto &count : counts)
+        count.fill(0);
+    const auto digit = [&](quint64 value, int pass) {
+        return static_cast<std::size_t>(value >> (low + pass * kDigitBits)) & (kBuckets - 1);
+    };
+    for (const quint64 value : values)
+        for (int pass = 0; pass < passes; ++pass)
+            ++counts[static_cast<std::size_t>(pass)][digit(value, pass)];
+    for (int pass = 0; pass < passes; ++pass) {
+        auto &count = counts[static_cast<std::size_t>(pass)];
+        if (count[digit(values[0], pass)] == n)
+            continue; // every value has this digit
+        std::size_t start = 0;
+        for (std::size_t &c : count)
+            start += std::exchange(c, start);
+        for (const quint64 value : values)
+            scratch[count[digit(value, pass)]++] = value;
+        values.swap(scratch);
+    }
+}
+
+// Sorts the lines built last by the keys of sortKey (1 to 4) through their numbers. False, with
+// nothing changed, where a key cannot be made a number exactly (a percent of more than three
+// digits, a lesson title that begins another so that the text after the shorter one would
+// decide, a month and day that are not digits) or the numbers do not fit in 64 bits.
+bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
 {
     const auto n = static_cast<std::size_t>(count);
-    if (gLineNumbers.size() != n || gRecordLines.size() != n)
+    if (gLineNumbers.size() != n || gRecordLines.size() != n || n == 0)
+        return false;
+    if (sortKey < kSortByName || sortKey > kSortByLesson)
         return false;
     // Names by their rank among the roster's name fields (equal fields, equal ranks).
     std::vector<QByteArray> nameTexts(gNameFields.begin(), gNameFields.end());
@@ -408,12 +455,12 @@ bool sortPacked(int16_t sortKey, int16_t direction, int32_t count)
     std::vector<QByteArray> titles;
     std::vector<quint32> lineTitle;
     if (sortKey == kSortByLesson) {
-        lineTitle.resize(n);
+        pf::ResizeInLargePages(lineTitle, n);
         for (std::size_t i = 0; i < n; ++i) {
             const char *line = gRecordLines.data(i);
-            char fields[8] = {line[27], line[28], line[29], line[30],
-                              line[31], line[32], line[42], 0};
-            const quint64 id = bigEndian(fields);
+            quint64 id = 0;
+            for (const int at : {27, 28, 29, 30, 31, 32, 42})
+                id = id << 8 | static_cast<uint8_t>(line[at]);
             auto found = titleIndex.constFind(id);
             if (found == titleIndex.cend()) {
                 const auto text = [&](int at, int length) {
@@ -433,17 +480,26 @@ bool sortPacked(int16_t sortKey, int16_t direction, int32_t count)
     }
     const std::vector<quint32> titleRank = ranksOf(titles);
 
-    std::vector<PackedKey> keys(n);
+    const int positionBits = std::max(1, bitWidth(n - 1));
+    const int keyBits = kNameBits + kDateBits +
+                        (sortKey == kSortByPercent  ? kPercentBits
+                         : sortKey == kSortByLesson ? std::max(1, bitWidth(titles.size()))
+                                                    : 0);
+    if (positionBits + keyBits > 64)
+        return false;
+
+    std::vector<quint64> values;
+    pf::ResizeInLargePages(values, n);
     for (std::size_t i = 0; i < n; ++i) {
         const char *line = gRecordLines.data(i);
+        const int date = dateNumber(line);
+        if (date < 0)
+            return false;
         const quint64 name = nameRank[gLineNumbers[i]];
-        const quint64 date = packedDate(line);
-        PackedKey &key = keys[i];
-        key.position = static_cast<quint32>(i + 1);
+        quint64 key = 0;
         switch (sortKey) {
         case kSortByName:
-            key.first = name;
-            key.second = date;
+            key = name << kDateBits | quint64(date);
             break;
         case kSortByPercent: {
             const int correct = FieldNumber(line + 36, 3);
@@ -451,34 +507,37 @@ bool sortPacked(int16_t sortKey, int16_t direction, int32_t count)
             if (correct != 0 && percent > 999)
                 return false;
             // Three blanks (no correct answers) come before every three-digit percent.
-            key.first = quint64(correct == 0 ? 0 : percent + 1) << 8 | name;
-            key.second = date;
+            const quint64 part = correct == 0 ? 0 : quint64(percent) + 1;
+            key = (part << kNameBits | name) << kDateBits | quint64(date);
             break;
         }
         case kSortByDate:
-            key.first = date;
-            key.second = name;
+            key = quint64(date) << kNameBits | name;
             break;
-        case kSortByLesson:
-            key.first = quint64(titleRank[lineTitle[i]]) << 8 | name;
-            key.second = date;
+        default: // kSortByLesson
+            key = (quint64(titleRank[lineTitle[i]]) << kNameBits | name) << kDateBits |
+                  quint64(date);
             break;
-        default:
-            return false;
         }
+        values[i] = key << positionBits | i;
     }
-    const auto before = [](const PackedKey &a, const PackedKey &b) {
-        return std::tie(a.first, a.second, a.position) < std::tie(b.first, b.second, b.position);
-    };
-    if (direction == kIncreasing)
-        std::sort(keys.begin(), keys.end(), before);
-    else
-        std::sort(keys.begin(), keys.end(),
-                  [&](const PackedKey &a, const PackedKey &b) { return before(b, a); });
-    std::vector<uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = keys[i].position - 1;
-    keys = std::vector<PackedKey>();
+    lineTitle = std::vector<quint32>();
+
+    // The values start in file order and the sort keeps the order of equal keys: equal keys go
+    // by position, as the position that ends every key text has them go.
+    {
+        std::vector<quint64> scratch;
+        pf::ResizeInLargePages(scratch, n);
+        radixSort(values, scratch, positionBits, positionBits + keyBits);
+    }
+    std::vector<uint32_t> order;
+    pf::ResizeInLargePages(order, n);
+    const quint64 positionMask = (quint64{1} << positionBits) - 1;
+    // No two keys are equal (the position ends each), so Decreasing is the exact reverse.
+    for (std::size_t k = 0; k < n; ++k)
+        order[direction == kIncreasing ? k : n - 1 - k] =
+            static_cast<uint32_t>(values[k] & positionMask);
+    values = std::vector<quint64>();
     gRecordLines.reorder(order);
     return true;
 }
@@ -527,7 +586,7 @@ int32_t SelectRecordLines(int16_t student, int16_t sortKey)
         return gRecordCount; // unsorted, as SortRecordLines leaves them
     // A million keys as text compare slowly (every comparison reaches into memory far apart):
     // the display's orders sort as numbers where they can, which gives the same order.
-    if (!sortPacked(sortKey, gSortDirection, gRecordCount)) {
+    if (!sortByNumbers(sortKey, gSortDirection, gRecordCount)) {
         buildKeys(sortKey, gRecordCount);
         SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);
     }

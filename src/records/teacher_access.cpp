@@ -148,20 +148,17 @@ bool SetTeacherPassword(const QString &password)
             .arg(QLatin1String(kHashScheme))
             .arg(kHashRounds)
             .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
-    // Written through a settings object of its own, on the file as it is now: the program's
-    // settings object may stand for a file that was set aside at start-up.
-    if (ReadStoredValue().state == StoredTeacherPassword::Unreadable)
+    // Written into the file as it is now, in place, as plain text: the program's settings object
+    // may stand for a file that was set aside at start-up.
+    const QString key = QLatin1String(kTeacherPasswordKey);
+    const qsizetype slash = key.indexOf(u'/');
+    if (ReadStoredValue().state == StoredTeacherPassword::Unreadable ||
+        !pf::WriteStoredText(key.left(slash), key.mid(slash + 1), stored))
         return false;
-    QSettings settings(pf::SettingsPath(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kTeacherPasswordKey), stored);
-    settings.sync();
     // Only the file tells whether the value was kept: read it back from disk.
     const StoredValue written = ReadStoredValue();
-    if (settings.status() != QSettings::NoError || written.state != StoredTeacherPassword::Valid ||
-        written.text != stored) {
-        settings.remove(QLatin1String(kTeacherPasswordKey));
+    if (written.state != StoredTeacherPassword::Valid || written.text != stored)
         return false;
-    }
     return QFile::setPermissions(pf::SettingsPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 

@@ -164,8 +164,11 @@ QString WelcomeText()
            QStringLiteral("In order to keep records on students, you must add names to the "
                           "student file (which is currently empty).") +
            paragraphBreak +
-           QStringLiteral("The next screen that appears will allow you to add one or more names "
-                          "to the student file.") +
+           // The teacher password guards the names, so its prompt comes between this box and
+           // the name screen.
+           QStringLiteral("The next screen that appears asks for the teacher password (the first "
+                          "time, the teacher chooses one).  The screen after it will allow you to "
+                          "add one or more names to the student file.") +
            paragraphBreak +
            QStringLiteral("When you are done adding student names, click RETURN TO MENU.") +
            paragraphBreak + QStringLiteral("Now, click OK below to proceed to the next screen.");

@@ -204,7 +204,9 @@ void FrmDPIAlert::cmdPrint_Click()
         }
         return !failed(printer.newPage()) && !failed(printer.endDoc());
     }();
-    if (!ok) {
+    if (ok) {
+        printer.tellWhereSaved(QStringLiteral("Change DPI Setting"));
+    } else {
         printer.killDoc();
         pf::MsgBox(printer.lastError() == pf::PrinterError::NoPrinter
                        ? QStringLiteral("No printer is installed on this computer; the "

@@ -11,8 +11,10 @@
 #include "support/scripted_questions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -76,6 +78,67 @@ TEST_F(LessonWindowProtocol, ContinueRightAfterTheWaitBeganIsIgnoredButThePanelI
     pf::VirtualClock::Advance(0.02);
     clickButton(2);
     EXPECT_EQ(gContinue, 1);
+}
+
+// The keyboard presses CONTINUE through its focus, under the same guards as a click.
+TEST_F(LessonWindowProtocol, ContinueTakesTheFocusAndKeysPressItAsClicksDo)
+{
+    QPushButton *continueButton = frmPR->cmdNavigate(2);
+    continueButton->show();
+    EXPECT_EQ(frmPR->focusWidget(), continueButton);
+
+    struct Case {
+        Qt::Key key;
+        const char *text;
+    };
+    for (const Case &c : {Case{Qt::Key_Space, " "}, Case{Qt::Key_Return, "\r"},
+                          Case{Qt::Key_Enter, "\r"}, Case{Qt::Key_Right, ""}}) {
+        SCOPED_TRACE(c.key);
+        beginWait();
+        QTest::keyClick(continueButton, c.key); // within 0.1 s of the wait: ignored
+        EXPECT_EQ(gContinue, 0);
+        pf::VirtualClock::Advance(0.11);
+        gDelayActive = 1;
+        QTest::keyClick(continueButton, c.key); // busy: ignored
+        EXPECT_EQ(gContinue, 0);
+        gDelayActive = 0;
+        QTest::keyClick(continueButton, c.key);
+        EXPECT_EQ(gContinue, 1);
+    }
+
+    // A held key steps once: its repeats are ignored.
+    beginWait();
+    pf::VirtualClock::Advance(0.11);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(continueButton, &repeat);
+    EXPECT_EQ(gContinue, 0);
+
+    // The other arrows, and clicks on the panel, an answer box or a speed option, leave the
+    // focus on CONTINUE.
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
+        QTest::keyClick(continueButton, key);
+    frmPR->picAnswer(1)->show();
+    click(frmPR->pnlLesson);
+    click(frmPR->picAnswer(1));
+    click(frmPR->optAnimSpeed(1));
+    EXPECT_EQ(frmPR->focusWidget(), continueButton);
+    EXPECT_EQ(gReturnToMenu, 0);
+    gAnswerChoice = 0;
+
+    // Hidden (a problem waits for its answer), it hands the focus to the button outside the
+    // window: the keys then press nothing, least of all Return to Menu.
+    continueButton->hide();
+    EXPECT_EQ(frmPR->focusWidget(), frmPR->cmdHidden);
+    beginWait();
+    pf::VirtualClock::Advance(0.11);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Right})
+        QTest::keyClick(frmPR->focusWidget(), key);
+    EXPECT_EQ(gContinue, 0);
+    EXPECT_EQ(gReturnToMenu, 0);
+    EXPECT_EQ(gAnswerChoice, 0);
+
+    continueButton->show();
+    EXPECT_EQ(frmPR->focusWidget(), continueButton);
 }
 
 TEST_F(LessonWindowProtocol, ScreenBoxesSettleLikeTheButtons)

@@ -6,7 +6,9 @@
 #include "platform/clock.h"
 #include "platform/surface.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -69,6 +71,23 @@ void LessonDriver::clickNavigate(int index)
     if (pf::VirtualClock::IsEnabled())
         pf::VirtualClock::Advance(0.11);
     frmPR->cmdNavigate_Click(index);
+}
+
+void LessonDriver::pressKey(int key)
+{
+    if (pf::VirtualClock::IsEnabled())
+        pf::VirtualClock::Advance(0.11);
+    QWidget *focus = frmPR->focusWidget();
+    QWidget *target = focus ? focus : static_cast<QWidget *>(frmPR);
+    QString text;
+    if (key == Qt::Key_Space)
+        text = QStringLiteral(" ");
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
 }
 
 void LessonDriver::clickSection(int section)

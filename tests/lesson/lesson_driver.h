@@ -31,6 +31,9 @@ class LessonDriver : public QObject
     static void clickAnswerBox(int box);
     static void clickNavigate(int index);
     static void clickSection(int section);
+    // A key pressed and released where the lesson window's keyboard focus is, after the first
+    // 0.1 s of the wait, as clickNavigate does.
+    static void pressKey(int key);
     // The answer box whose transcript reads text (0 when none).
     static int boxShowing(const Transcript &transcript, const QString &text);
 

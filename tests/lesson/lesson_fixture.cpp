@@ -6,7 +6,9 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
+#include "platform/colors.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
 #include "resources/catalogue.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -422,4 +425,65 @@ void ExpectBoxesAgainstKey(const QStringList &boxes, const QString &correctLette
     if (noneOfTheAbove) {
         EXPECT_EQ(correctLetter, QStringLiteral("E"));
     }
+}
+
+namespace
+{
+
+// The screen rectangles of what the problem under review shows: the visible controls over the
+// lesson panel (the answer boxes among them), and the panel's drawing, pixel by pixel.
+struct ReviewedProblem {
+    QList<QRect> controls;
+    QList<QPoint> drawing;
+
+    ReviewedProblem()
+    {
+        const pf::PictureBox &panel = *frmPR->pnlLesson;
+        for (const QWidget *child :
+             panel.parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child != &panel && child->isVisible() &&
+                child->geometry().intersects(panel.geometry()))
+                controls << QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+        const QImage &image = panel.image();
+        const QRgb back = pf::ToQRgb(panel.BackColor()) & 0xFFFFFF;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != back)
+                    drawing << panel.mapToGlobal(QPoint(x, y));
+    }
+
+    // What of it the rectangle hides: controls and drawn pixels.
+    int hidden(const QRect &rect) const
+    {
+        int n = 0;
+        for (const QRect &control : controls)
+            n += control.intersects(rect) ? 1 : 0;
+        for (const QPoint &p : drawing)
+            n += rect.contains(p) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &pictureName)
+{
+    const ReviewedProblem problem;
+    const QRect placed = dialog.frameGeometry();
+    QWidget centredProbe;
+    centredProbe.resize(placed.size());
+    forms::CenterForm(&centredProbe);
+    const QRect centred(centredProbe.pos(), placed.size());
+    EXPECT_GT(problem.hidden(centred), 0) << "the fixture does not show the fault";
+    EXPECT_EQ(problem.hidden(placed), 0);
+    for (const QRect &control : problem.controls)
+        EXPECT_FALSE(control.intersects(placed));
+
+    QImage picture = frmPR->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawPixmap(dialog.geometry().topLeft() - frmPR->mapToGlobal(QPoint(0, 0)),
+                       dialog.grab());
+    painter.end();
+    picture.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + pictureName +
+                 QStringLiteral(".png"));
 }

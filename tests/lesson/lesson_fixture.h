@@ -12,6 +12,7 @@
 #include "lesson/lesson_driver.h"
 #include "platform/clock.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,12 @@ class LessonRunTest : public ::testing::Test
     Transcript transcript;
     LessonDriver driver;
 };
+
+// Checks that the review dialog of a test problem stands clear of the five boxes and the problem
+// under review (every visible control over the lesson panel and every drawn pixel of it), where
+// the centred dialog would have hidden part of them; saves a picture of the window with the
+// dialog over it as pictureName.png in the test output folder.
+void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &pictureName);
 
 // The raised minus (a character of its own, or an exponent run in the answer boxes and the
 // statements with exponents) written as a plain minus.

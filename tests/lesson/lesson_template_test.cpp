@@ -7,6 +7,7 @@
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_driver.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/template_test_lesson.h"
 #include "lesson/test_forms.h"
@@ -20,6 +21,8 @@
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -196,6 +199,7 @@ TEST_F(LessonTemplateTest, LessonTestSavesOnceShowsThePercentAndReviewsRebuildTh
                         EXPECT_EQ(form.lblTestProbNo2->text(), QStringLiteral("2"));
                         EXPECT_EQ(form.lblCorrectAns2->text(), gLessonTestAnswers(2, 1));
                         EXPECT_EQ(form.lblYourAns2->text(), gLessonTestAnswers(2, 2));
+                        ExpectReviewClearOfTheProblem(form, QStringLiteral("lesson_test_review"));
                         form.cmdExplanation->click();
                     })
         .expectForm(QStringLiteral("frmLessonTestResults"), [&](QDialog &dialog) {
@@ -253,6 +257,51 @@ TEST_F(LessonTemplateTest, BeginExampleReplaysTheExampleAndEndExampleSkipsToTheQ
     EXPECT_EQ(firstWaits[0], firstWaits[1]);
     EXPECT_TRUE(firstWaits[0].contains(QStringLiteral("Here's an example")));
     EXPECT_EQ(driver.answerWaits(), 1);
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+// A student who never touches the mouse until the first problem: at every wait CONTINUE has the
+// keyboard focus, and Space, Return and Right take the concept screens and the example on, each
+// ignored in the first 0.1 s of its wait as a click is. At the problem the keys neither answer
+// nor leave.
+TEST_F(LessonTemplateTest, SpaceReturnAndRightOnContinueDriveTheLessonOn)
+{
+    const int keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Right};
+    QList<double> modes;
+    driver.onContinue = [&](int n) {
+        modes << gProblemMode;
+        QPushButton *continueButton = frmPR->cmdNavigate(2);
+        ASSERT_TRUE(continueButton->isVisible());
+        EXPECT_EQ(frmPR->focusWidget(), continueButton);
+        QKeyEvent early(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(continueButton, &early);
+        EXPECT_EQ(gContinue, 0);
+        LessonDriver::pressKey(keys[n % 3]);
+        EXPECT_EQ(gContinue, 1);
+    };
+    driver.onAnswer = [&](int) {
+        EXPECT_EQ(gProblemMode, 2);
+        EXPECT_FALSE(frmPR->cmdNavigate(2)->isVisible());
+        EXPECT_EQ(frmPR->focusWidget(), frmPR->cmdHidden);
+        gContinue = 0; // the answer wait does not read it: it shows whether a key pressed CONTINUE
+        for (int key : keys)
+            LessonDriver::pressKey(key);
+        EXPECT_EQ(gAnswerChoice, 0);
+        EXPECT_EQ(gContinue, 0);
+        EXPECT_EQ(gReturnToMenu, 0);
+        LessonDriver::clickNavigate(3);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("Would you like to see another example?"), pf::vbNo);
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), 1);
+    // Both concept screens and every wait of the example went by on the keyboard.
+    ASSERT_GE(modes.size(), 3);
+    EXPECT_EQ(modes.mid(0, 2), QList<double>({9, 9}));
+    EXPECT_EQ(modes.count(4), modes.size() - 2);
     EXPECT_TRUE(frmMenu->isVisible());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "support/scripted_questions.h"
+
 #include <QFile>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -183,6 +185,32 @@ TEST_F(PrinterTest, ADocumentThatCannotBeWrittenIsAPrinterNotResponding)
     EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
     EXPECT_EQ(printer.endDoc(), PrinterError::None);
     EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+// A document that went to a file says where, once; one abandoned, or never begun, says nothing.
+TEST_F(PrinterTest, ADocumentSavedToAFileSaysWhereOnce)
+{
+    pf::test::ScriptedQuestions questions;
+    printer.tellWhereSaved(QStringLiteral("Printing")); // nothing printed yet
+    EXPECT_EQ(printer.endDoc(), PrinterError::None);
+    printer.tellWhereSaved(QStringLiteral("Printing")); // nothing was begun
+    EXPECT_TRUE(questions.asked().empty());
+
+    ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
+    ASSERT_EQ(printer.endDoc(), PrinterError::None);
+    questions.expectMessage(QStringLiteral("Saved to ") + pdf);
+    printer.tellWhereSaved(QStringLiteral("Printing"));
+    printer.tellWhereSaved(QStringLiteral("Printing"));
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].prompt, QStringLiteral("Saved to ") + pdf);
+    EXPECT_EQ(questions.asked()[0].title, QStringLiteral("Printing"));
+    EXPECT_EQ(questions.asked()[0].buttons, pf::vbOKOnly + pf::vbInformation);
+
+    ASSERT_EQ(printer.print(QStringLiteral("y")), PrinterError::None);
+    printer.killDoc();
+    printer.tellWhereSaved(QStringLiteral("Printing"));
+    EXPECT_EQ(questions.asked().size(), 1u);
 }
 
 TEST(PrinterInstanceTest, TheProgramHasOnePrinter)

@@ -93,6 +93,34 @@ TEST_F(LessonStatusTest, RecordsThatNameNoLessonAreSkipped)
     EXPECT_TRUE(Cell(1, 2).isEmpty());
 }
 
+// A long file: the student's records count wherever they fall, in file order, however the
+// number is spelled; the next login's number is looked for afresh.
+TEST_F(LessonStatusTest, EveryRecordOfTheStudentCountsInFileOrderAcrossALongFile)
+{
+    const auto spelled = [](QByteArray record, const char *student) {
+        return record.replace(4, 2, student);
+    };
+    QList<QByteArray> records(200, Record(99, 5, 1, 1)); // another student's practice
+    records[0] = Record(99, 4, 4, 1);
+    records[63] = Record(99, 4, 2, 51, 5, 1);              // a test not passed...
+    records[64] = spelled(Record(99, 4, 2, 51, 5, 5), " 4"); // ...then passed
+    records[127] = spelled(Record(99, 4, 3, 52, 5, 5), "4 "); // a test passed...
+    records[199] = spelled(Record(99, 4, 3, 52, 5, 0), "4x"); // ...then not passed
+    records[150] = spelled(Record(99, 4, 5, 1), "40");
+    records[151] = spelled(Record(99, 4, 5, 2), "x4");
+    Load(records.join());
+    EXPECT_EQ(Cell(4, 1), QStringLiteral("W"));
+    EXPECT_EQ(Cell(2, 1), QStringLiteral("C"));
+    EXPECT_EQ(Cell(3, 2), QStringLiteral("T"));
+    EXPECT_TRUE(Cell(5, 1).isEmpty());
+    EXPECT_TRUE(Cell(5, 2).isEmpty());
+    EXPECT_TRUE(Cell(1, 1).isEmpty());
+
+    LoadLessonStatus(99, 5);
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("W"));
+    EXPECT_TRUE(Cell(2, 1).isEmpty());
+}
+
 TEST_F(LessonStatusTest, AMissingRecordsFileIsAnEmptyOne)
 {
     gLessonStatus(1, 1) = QStringLiteral("W");

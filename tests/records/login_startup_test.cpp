@@ -203,12 +203,16 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
     EXPECT_EQ(questions.unanswered(), 0);
 
     // Only a salted hash is kept, and a new choice of the same password hashes differently.
-    const QString stored = pf::Settings().value(kTeacherPasswordKey).toString();
+    const auto storedHash = [this] {
+        settingsText(); // brings the settings object up to date with the file
+        return pf::Settings().value(kTeacherPasswordKey).toString();
+    };
+    const QString stored = storedHash();
     EXPECT_TRUE(stored.startsWith("sha256:"));
     EXPECT_FALSE(settingsText().contains("Owl-17"));
     EXPECT_FALSE(settingsText().contains(QString::fromLatin1(QByteArray("Owl-17").toHex())));
     SetTeacherPassword("Owl-17");
-    EXPECT_NE(pf::Settings().value(kTeacherPasswordKey).toString(), stored);
+    EXPECT_NE(storedHash(), stored);
     EXPECT_TRUE(CheckTeacherPassword("Owl-17"));
     EXPECT_FALSE(CheckTeacherPassword("Owl-1"));
     EXPECT_FALSE(CheckTeacherPassword(""));

@@ -106,7 +106,8 @@ class PrintRecordsTest : public RecordLinesTest
     {
         {
             pf::test::ScriptedQuestions questions;
-            questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog);
+            questions.expectForm(QStringLiteral("printDialog"), AcceptPrintDialog)
+                .expectMessage(QStringLiteral("Saved to ") + pdf_);
             PrintStudentRecords(student);
         }
         return PdfPages(pdf_);
@@ -260,7 +261,10 @@ TEST_F(PrintRecordsTest, SwitchingThePrinterOnAndAnsweringOkPrintsTheWholeDocume
     PrintStudentRecords(kAllStudents);
     pf::SetQuestionHandler(nullptr);
     pf::test::ScriptedQuestions restore; // back to the test's own handler
-    EXPECT_EQ(answers.prompts.size(), 1);
+    // The printer prompt, then where the file went.
+    EXPECT_EQ(answers.prompts, QStringList({QStringLiteral("Turn printer on, then click OK to "
+                                                           "continue."),
+                                            QStringLiteral("Saved to ") + pdf_}));
     EXPECT_EQ(answers.beeps, 1);
     const QStringList lines = Lines(PdfPages(pdf_).value(0));
     int rows = 0;

@@ -289,3 +289,23 @@ TEST_F(RecordLinesTest, TheDisplaysOrderIsTheOrderOfTheKeyTexts)
     EXPECT_EQ(SelectedLines(kAllStudents, kSortByPercent).join(u'\n').toStdString(),
               SortedRows(kAllStudents, kSortByPercent, kIncreasing).join(u'\n').toStdString());
 }
+
+// A damaged month and day (blanks, letters) sort as the key texts have them: a blank before
+// every digit, a letter after, whatever the numbers the digits would make.
+TEST_F(RecordLinesTest, DamagedDatesSortAsTheirKeyTexts)
+{
+    QList<QByteArray> records;
+    const char *dates[] = {"121425", " 11425", "1 1425", "0101 5", "A11425", "01 125", "120125"};
+    for (int n = 0; n < 14; ++n)
+        records.push_back(Activity("K6", 7 + 5 * (n % 2), dates[n % 7], 1 + n % 3, 1 + n % 4,
+                                   5 + n % 5, n % 6, 10 + n));
+    WriteRecords(records);
+    for (int16_t direction : {kIncreasing, kDecreasing}) {
+        gSortDirection = direction;
+        for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
+            SCOPED_TRACE(key * 10 + direction);
+            EXPECT_EQ(SelectedLines(kAllStudents, key).join(u'\n').toStdString(),
+                      SortedRows(kAllStudents, key, direction).join(u'\n').toStdString());
+        }
+    }
+}

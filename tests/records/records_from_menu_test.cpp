@@ -88,6 +88,7 @@ TEST_F(RecordsFromMenuTest, ATeacherDisplaysSortsPrintsAndErasesThroughTheRealFo
                 display.cmdOK->click();
             })
         .expectForm(QStringLiteral("printDialog"), [](QDialog &dialog) { dialog.accept(); })
+        .expectMessage(QStringLiteral("Saved to ") + pdf)
         .expectMessage(QStringLiteral("Are you sure you want to erase this student's records?"),
                        pf::vbYes);
     frmMenu->mnuRecordsRecords->trigger();

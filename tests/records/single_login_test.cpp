@@ -5,6 +5,7 @@
 #include "records/teacher_access.h"
 #include "resources/small_forms.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -144,24 +145,111 @@ TEST_F(LoginTest, EmptyRosterLeadsThroughWelcomeTeacherPasswordAndNameManager)
     EXPECT_TRUE(TeacherPasswordIsSet());
 }
 
-TEST_F(LoginTest, EmptyRosterWithoutTheTeacherLeavesOnlySkipLogin)
+void ExpectEmptyLoginExplainsItself(FrmLogin &login)
 {
+    EXPECT_EQ(login.lstStudents->count(), 0);
+    EXPECT_FALSE(login.cmdLogin->isEnabled());
+    const QLabel &instructions = *login.lblInstructions;
+    EXPECT_TRUE(instructions.text().contains("Skip Login"));
+    EXPECT_TRUE(instructions.text().contains("Manage Student Names"));
+    EXPECT_LE(instructions.heightForWidth(instructions.width()), instructions.height());
+}
+
+// Cancelling the first password prompt never strands the teacher: the program says that names
+// come once a password is chosen and offers the prompt again; declining leaves a login that says
+// how to go on.
+TEST_F(LoginTest, CancelledFirstPasswordIsExplainedAndOfferedAgain)
+{
+    auto cancel = [](QDialog &form) { static_cast<FrmTeacherPassword &>(form).cmdCancel->click(); };
     ScriptedQuestions questions;
     questions.expectForm("frmLogo", CloseSplash)
         .expectForm("frmWelcome",
                     [](QDialog &form) { static_cast<FrmWelcome &>(form).cmdOK->click(); })
-        .expectForm(
-            "frmTeacherPassword",
-            [](QDialog &form) { static_cast<FrmTeacherPassword &>(form).cmdCancel->click(); })
+        .expectForm("frmTeacherPassword", cancel)
+        .expectMessage("Student names can be added once a teacher password has been chosen.",
+                       pf::vbYes)
+        .expectForm("frmTeacherPassword",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
+                        dialog.txtPassword->setText("Chalk 42");
+                        dialog.txtConfirm->setText("Chalk 42");
+                        dialog.cmdOK->click();
+                    })
+        .expectForm("frmStudents",
+                    [](QDialog &form) {
+                        auto &manager = static_cast<FrmStudents &>(form);
+                        manager.cmdStudent[1]->click();
+                        manager.cmdMenu->click();
+                    })
+        .expectForm("frmAddStudent",
+                    [](QDialog &form) {
+                        auto &dialog = static_cast<FrmAddStudent &>(form);
+                        dialog.txtName->setText("Dora");
+                        dialog.cmdOK->click();
+                    })
         .expectForm("frmLogin", [](QDialog &form) {
-            EXPECT_EQ(AsLogin(form).lstStudents->count(), 0);
-            EXPECT_FALSE(AsLogin(form).cmdLogin->isEnabled());
+            EXPECT_EQ(Texts(AsLogin(form).lstStudents), QStringList({"Dora"}));
+            // With names to choose from, the instructions are the usual ones.
+            EXPECT_TRUE(AsLogin(form).lblInstructions->text().startsWith(
+                "In order to keep records for a student"));
             AsLogin(form).cmdSkip->click();
         });
     RunLogin(pf::kRecordModeSingleComputer);
     EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_FALSE(TeacherPasswordIsSet());
-    EXPECT_EQ(gRecordKeepingEnabled, 0);
+    const auto &offer = questions.asked()[3];
+    EXPECT_EQ(offer.buttons, pf::vbYesNo + pf::vbQuestion);
+    EXPECT_TRUE(offer.prompt.endsWith("Choose the teacher password now?"));
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Dora", 1));
+}
+
+TEST_F(LoginTest, DecliningTheFirstPasswordLeadsToALoginThatSaysHowToGoOn)
+{
+    struct Case {
+        const char *name;
+        const char *stored; // the teacher password already stored, or nothing
+        const char *offer;  // what the program says after Cancel, or nothing
+    };
+    const Case cases[] = {
+        {"no password yet", nullptr,
+         "Student names can be added once a teacher password has been chosen."},
+        // The class list was cleared after a password was chosen.
+        {"password chosen", "Chalk 42",
+         "Student names can be added once the teacher password has been entered."},
+        // Damaged: its own message says how to repair it, and the prompt cannot help.
+        {"damaged password", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::Settings().remove(kTeacherPasswordKey);
+        if (c.stored && *c.stored)
+            ASSERT_TRUE(SetTeacherPassword(c.stored));
+        else if (c.stored)
+            pf::Settings().setValue(kTeacherPasswordKey, "sha256:1:00:00");
+        gRecordKeepingEnabled = 1;
+
+        ScriptedQuestions questions;
+        questions.expectForm("frmLogo", CloseSplash).expectForm("frmWelcome", [](QDialog &form) {
+            static_cast<FrmWelcome &>(form).cmdOK->click();
+        });
+        if (c.offer)
+            questions
+                .expectForm("frmTeacherPassword",
+                            [](QDialog &form) {
+                                static_cast<FrmTeacherPassword &>(form).cmdCancel->click();
+                            })
+                .expectMessage(c.offer, pf::vbNo);
+        else
+            questions.expectMessage("The stored teacher password is damaged");
+        questions.expectForm("frmLogin", [&](QDialog &form) {
+            ExpectEmptyLoginExplainsItself(AsLogin(form));
+            if (!c.stored)
+                AsLogin(form).grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_login_empty.png");
+            AsLogin(form).cmdSkip->click();
+        });
+        RunLogin(pf::kRecordModeSingleComputer);
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(gRecordKeepingEnabled, 0);
+    }
 }
 
 } // namespace

@@ -190,6 +190,44 @@ TEST_F(TeacherPasswordTest, TheSettingsFileIsTheOwnersAlone)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Choosing the password changes the settings file in place: the file itself (its inode and a
+// second hard link) and every other line, comments included, stay.
+TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
+{
+    const QByteArray before[] = {
+        "; kept by the school\n[records]\nmode=2\n\n[shell]\ndocumentationKey=96\n",
+        "[shell]\nlauncher=/opt/orvanta/menu", // no [records] yet, no final line end
+    };
+    for (const QByteArray &content : before) {
+        SCOPED_TRACE(content.toStdString());
+        writeSettings(content);
+        const QByteArray native = QFile::encodeName(pf::SettingsPath());
+        const QByteArray link = native + ".link";
+        ::unlink(link.constData());
+        ASSERT_EQ(::link(native.constData(), link.constData()), 0);
+        struct stat was;
+        ASSERT_EQ(::stat(native.constData(), &was), 0);
+
+        ScriptedQuestions questions;
+        questions.expectForm("frmTeacherPassword", choosing(QStringLiteral("Chalk 42")));
+        EXPECT_TRUE(TeacherAccessGranted());
+        struct stat is;
+        ASSERT_EQ(::stat(native.constData(), &is), 0);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_nlink, 2u);
+        const QByteArray after = settingsBytes();
+        for (const QByteArray &line : content.split('\n'))
+            EXPECT_TRUE(after.contains(line)) << line.toStdString();
+        EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
+        EXPECT_EQ(pf::FindStoredText(after, QStringLiteral("records"), QStringLiteral("mode"))
+                      .occurrences,
+                  content.contains("mode=2") ? 1 : 0);
+        QSettings reader(pf::SettingsPath(), QSettings::IniFormat);
+        EXPECT_EQ(reader.value(QLatin1String(kTeacherPasswordKey)).toString(),
+                  QString::fromLatin1(storedLine(after)));
+    }
+}
+
 // A password that could not be stored is reported, and the tools stay closed.
 TEST_F(TeacherPasswordTest, AnUnwritableSettingsFileKeepsTheToolsClosed)
 {

@@ -86,6 +86,8 @@ TEST(HelpForms, WelcomeParagraphsAreSeparatedByEmptyLines)
     ASSERT_EQ(paragraphs.size(), 5);
     EXPECT_EQ(paragraphs[0], "Thank you for purchasing this program.  We sincerely hope you will "
                              "enjoy using it.");
+    // The next screen is the teacher password; the names come after it.
+    EXPECT_LT(paragraphs[2].indexOf("teacher password"), paragraphs[2].indexOf("add one or more"));
     EXPECT_EQ(paragraphs[4], "Now, click OK below to proceed to the next screen.");
     EXPECT_FALSE(WelcomeText().contains(QLatin1Char('\n')));
 
@@ -94,6 +96,7 @@ TEST(HelpForms, WelcomeParagraphsAreSeparatedByEmptyLines)
     EXPECT_TRUE(welcome.cmdOK->isDefault());
     // On screen each paragraph break is an empty line.
     EXPECT_EQ(welcome.Label2->text().count(QStringLiteral("\n\n")), 4);
+    EXPECT_LE(welcome.Label2->heightForWidth(welcome.Label2->width()), welcome.Label2->height());
 }
 
 TEST(HelpForms, TechnicalSupportNamesOnlyPlaceholderContacts)

@@ -250,8 +250,9 @@ TEST_F(DpiAlertTest, TheChosenVersionsInstructionsPrintOnOnePage)
         },
         [&](pf::test::ScriptedQuestions &questions) {
             script = &questions;
-            questions.expectForm(QStringLiteral("printDialog"),
-                                 [](QDialog &dialog) { dialog.accept(); });
+            questions
+                .expectForm(QStringLiteral("printDialog"), [](QDialog &dialog) { dialog.accept(); })
+                .expectMessage(QStringLiteral("Saved to ") + pdf);
         });
     pf::Printer &printer = pf::Printer::instance();
     printer.setPdfOutputForTest(QString());

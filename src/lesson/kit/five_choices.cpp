@@ -101,7 +101,10 @@ bool FiveChoices::isFaulty(int i, int &offender) const
         return true;
     }
     for (int j = 1; j < i; ++j) {
-        if (j != correct_ && c.text == choice(j).text) {
+        if (j == correct_)
+            continue;
+        const Choice &earlier = choice(j);
+        if (c.text == earlier.text || (c.value && earlier.value && sameValue(c, earlier))) {
             offender = entries_[i].redraw ? i : j;
             return true;
         }

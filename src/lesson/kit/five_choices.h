@@ -1,8 +1,9 @@
 #pragma once
 // The choices of a multiple-choice problem, checked before they are shown: a wrong choice may
-// not repeat the text of another box, nor have the value of the right answer. A choice that
-// breaks either rule is drawn again through the lesson's own redraw callback, which draws from
-// the same generator, so a seed still rebuilds the same problem.
+// not repeat the text of another box, nor have the value of the right answer or of another
+// wrong box (6·2^(6x)·ln 2 and 3·4^(3x)·ln 4 tell a student at one look that both are wrong). A
+// choice that breaks a rule is drawn again through the lesson's own redraw callback, which
+// draws from the same generator, so a seed still rebuilds the same problem.
 //
 //     kit::FiveChoices c(3, 1);                       // choice mode 3, choice 1 is right
 //     c.set(1, {num(a + b), kit::Exact(a + b)});
@@ -14,8 +15,9 @@
 //     LessonUseChoices(c);                            // choices, correct and choiceMode
 //
 // The check looks at choices 1 to 5 in order and redraws the first wrong one that has the right
-// answer's text or value, or that repeats the text of an earlier wrong one; of two repeating
-// choices the later one is redrawn, or the earlier one when the later one has no redraw. A
+// answer's text or value, or that repeats the text or the value of an earlier wrong one; of two
+// repeating choices the later one is redrawn, or the earlier one when the later one has no
+// redraw. A
 // choice that must be redrawn but has none is a fault of the lesson and ends the program.
 //
 // The choice mode (see lesson/answer_cycle.h) says how many choices the lesson gives: four in

@@ -376,10 +376,11 @@ Problem DrawSumProblem()
 void MakeSumChoices(Problem &p)
 {
     std::array<kit::Choice, 5> &c = p.choices;
+    // Two boxes of one text, or of one value (the same two terms in the other order).
     const auto anyTwoEqual = [&] {
         for (int i = 2; i <= 4; ++i)
             for (int j = 1; j < i; ++j)
-                if (c[i].text == c[j].text)
+                if (c[i].text == c[j].text || *c[i].value == *c[j].value)
                     return true;
         return false;
     };

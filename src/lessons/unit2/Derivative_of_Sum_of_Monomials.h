@@ -31,7 +31,8 @@ struct Problem {
 Problem DrawSumProblem();
 // The right derivative, the one with each coefficient added to its exponent instead of
 // multiplied, and two sums of two random terms, none of them equal in value to the right
-// derivative, all four texts different.
+// derivative, all four texts and all four values different (the two random sums are drawn
+// again while two of the four repeat a text or a value).
 void MakeSumChoices(Problem &problem);
 // The four choices checked by the kit.
 kit::FiveChoices CheckedChoices(const Problem &problem);

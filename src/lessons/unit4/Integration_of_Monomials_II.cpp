@@ -8,6 +8,7 @@
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_macros.h"
+#include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
@@ -146,8 +147,35 @@ class Lesson final : public IntegrationTerms::TermChoicesLesson
         LessonLocate(kStatementRow, p3 + 3);
         kbPrints(QStringLiteral("+ C"));
         LessonContinue();
+
+        // The answer boxes write the coefficient a/(b+1) in lowest terms; when it reduces, the
+        // solution reduces it too and ends on that form, right of the unreduced one.
+        double frameLeft = p1 - 0.5, frameRight = p3 + 6;
+        const Term answer = IntegrationTerms::Reduced({a_, b_ + 1, b_ + 1});
+        if (answer.den != b_ + 1) {
+            const auto ratio = [](int num, int den) {
+                return NumStr(num) + (den == 1 ? QString() : QStringLiteral("/") + NumStr(den));
+            };
+            Explain(QStringLiteral("We can simplify our answer: the coefficient ") +
+                    ratio(a_, b_ + 1) + QStringLiteral(" reduces to ") +
+                    ratio(answer.num, answer.den) + QStringLiteral("."));
+            LessonContinue();
+            LessonLocate(kStatementRow, p3 + 6);
+            kbPrints(QStringLiteral(" = "));
+            frameLeft = p3 + 8.5;
+            const QString den = IntegrationTerms::DenominatorText(answer);
+            if (den.isEmpty()) {
+                WordWraps(IntegrationTerms::NumeratorText(answer) + QStringLiteral(" + C"));
+            } else {
+                PrintFraction(IntegrationTerms::NumeratorText(answer), den, 0, 0, 0.3);
+                kbPrints(QStringLiteral(" + C"));
+            }
+            GetCursorRowCol();
+            frameRight = gCurCol;
+            LessonContinue();
+        }
         Explain(QStringLiteral("This is our final answer."));
-        kbDrawBox(7, float(p1 - 0.5), 9.3f, float(p3 + 6), pf::vbCyan, 3);
+        kbDrawBox(7, float(frameLeft), 9.3f, float(frameRight), pf::vbCyan, 3);
         LessonContinue();
     }
 

@@ -157,7 +157,7 @@ PowerProof Cosecant()
     return {QStringLiteral("csc"),
             QStringLiteral("sin x"),
             QStringLiteral("cos x"),
-            33,
+            34,
             1,
             QStringLiteral("-csc x cot x"),
             {QStringLiteral("[csc u] = -csc u cot u "), 6, 30, 33}};
@@ -168,7 +168,7 @@ PowerProof Secant()
     return {QStringLiteral("sec"),
             QStringLiteral("cos x"),
             QStringLiteral("-sin x"),
-            32.5,
+            33.5,
             0.5,
             QStringLiteral("sec x tan x"),
             {QStringLiteral("[sec u] = sec u tan u "), 6, 29, 32}};
@@ -616,10 +616,13 @@ class Lesson final : public LessonTemplate
     }
 
     // The function is rewritten as (sin x) or (cos x) to the power -1 and differentiated by the
-    // rule for u^n, shown in red in the wiper box meanwhile.
+    // rule for u^n, shown in red in the wiper box meanwhile. The brackets keep the power from
+    // reading as an inverse function; so that the chain of equal signs on row 9 still fits the
+    // row, it starts in column 1.
     void PowerRuleProof(const PowerProof &p)
     {
-        const QString power = p.inner.left(3) + QStringLiteral("^-1^x");
+        const QString u = QStringLiteral("(") + p.inner + QStringLiteral(")");
+        const QString power = u + QStringLiteral("^-1^");
         OpenWithQuestion(p.name, 5);
 
         LessonExplain(p.name + QStringLiteral(" x can also be written as ") + power +
@@ -628,19 +631,19 @@ class Lesson final : public LessonTemplate
         PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
         WordWraps(QStringLiteral(" ") + power);
         Bracket2(5, 15, 1.5f, 0.4f, QStringLiteral("L"));
-        Bracket2(5, 22, 1.5f, 0.4f, QStringLiteral("R"));
+        Bracket2(5, 25, 1.5f, 0.4f, QStringLiteral("R"));
         LessonContinue();
-        LessonMoveFine(4, 11, 12, 3, kit::Down, 4, 75, 0);
-        LessonMoveFine(8, 11, 12, 3, kit::Left, 5, 75, 1);
-        LessonLocate(9, 19);
+        // A copy of "= d/dx [(u)^-1]" (columns 11 to 25) drops to row 9 and slides to column 1.
+        LessonMoveFine(4, 11, 15, 3, kit::Down, 4, 75, 0);
+        LessonMoveFine(8, 11, 15, 3, kit::Left, 10, 75, 1);
+        LessonLocate(9, 17);
         kbPrints(QStringLiteral("="));
         LessonContinue();
 
-        LessonExplain(QStringLiteral("We can think of ") + power +
-                      QStringLiteral(" as a monomial of the form u^n^, where u = ") + p.inner +
-                      QStringLiteral(" and") + QChar(13) +
-                      QStringLiteral("n = -1.  We can then differentiate using the rule for "
-                                     "d(u^n^)/dx."));
+        LessonExplain(QStringLiteral("We think of ") + power + QStringLiteral(" as a monomial") +
+                      QChar(13) + QStringLiteral("u^n^, where u = ") + p.inner +
+                      QStringLiteral(" and n = -1.  We can then differentiate using the rule "
+                                     "for d(u^n^)/dx."));
         wbWipe();
         wbLocate(0.8, 1);
         wbWordWrap(QStringLiteral("The general rule for the derivative") + QChar(13) +
@@ -655,42 +658,42 @@ class Lesson final : public LessonTemplate
         wbSetColor(pf::vbBlack);
         LessonContinue();
 
-        // n, then u^(n-1), then du/dx.
-        LessonMoveFine(9, 14, 2, 1, kit::Up, 1.4, 75, 0);
-        LessonMoveFine(7.6, 14, 2, 1, kit::Right, 7, 75, 1);
-        LessonMoveFine(7.6, 21, 2, 1, kit::Down, 1.4, 75, 1);
-        LessonLocate(9, 21);
+        // n (the exponent, columns 13 and 14), then u^(n-1) (columns 6 to 14), then du/dx.
+        LessonMoveFine(9, 13, 2, 1, kit::Up, 1.4, 75, 0);
+        LessonMoveFine(7.6, 13, 2, 1, kit::Right, 6, 75, 1);
+        LessonMoveFine(7.6, 19, 2, 1, kit::Down, 1.4, 75, 1);
+        LessonLocate(9, 19);
         WordWraps(QStringLiteral("-1") + kDot);
         LessonContinue();
-        LessonMoveFine(9, 11, 6, 1, kit::Up, 1.4, 75, 0);
-        LessonMoveFine(7.6, 11, 6, 1, kit::Right, 13, 75, 1);
-        LessonMoveFine(7.6, 24, 6, 1, kit::Down, 1.4, 75, 1);
-        LessonLocate(9, 24);
-        WordWraps(p.inner.left(3) + QStringLiteral("^-2^x") + kDot);
+        LessonMoveFine(9, 6, 9, 1, kit::Up, 1.4, 75, 0);
+        LessonMoveFine(7.6, 6, 9, 1, kit::Right, 16, 75, 1);
+        LessonMoveFine(7.6, 22, 9, 1, kit::Down, 1.4, 75, 1);
+        LessonLocate(9, 22);
+        WordWraps(u + QStringLiteral("^-2^") + kDot);
         LessonContinue();
-        LessonLocate(9, 31);
+        LessonLocate(9, 32);
         PrintFraction(QStringLiteral("d"), QStringLiteral("dx"), 0, 0, 0.2);
         WordWraps(QStringLiteral(" ") + p.inner);
-        Bracket2(9, 33, 1.5f, 0.4f, QStringLiteral("L"));
-        Bracket2(9, 39, 1.5f, 0.4f, QStringLiteral("R"));
+        Bracket2(9, 34, 1.5f, 0.4f, QStringLiteral("L"));
+        Bracket2(9, 40, 1.5f, 0.4f, QStringLiteral("R"));
         LessonContinue();
 
         LessonExplain(QStringLiteral("We learned earlier that d(") + p.inner +
                       QStringLiteral(")/dx is equal to ") + p.innerSlope + QStringLiteral("."));
-        Bracket(10.8f, 31, 9, 3);
+        Bracket(10.8f, 32, 9, 3);
         LessonLocate(12, p.slopeColumn);
         kbPrints(p.innerSlope);
         Bracket2(12, float(p.slopeColumn - 1), 1.5f, 0.4f, QStringLiteral("L"));
         Bracket2(12, float(p.slopeColumn + p.innerSlope.size()), 1.5f, 0.4f, QStringLiteral("R"));
         LessonContinue();
-        LessonMoveFine(11.2, 31, 9, 3, kit::Up, 3, 75, 1);
-        LessonMoveFine(8.2, 31 + p.gapClosed, 8, 3, kit::Left, p.gapClosed, 75, 1);
+        LessonMoveFine(11.2, 32, 9, 3, kit::Up, 3, 75, 1);
+        LessonMoveFine(8.2, 32 + p.gapClosed, 8, 3, kit::Left, p.gapClosed, 75, 1);
         LessonContinue();
 
         LessonExplain(QStringLiteral("Simplifying the expression above,") + QChar(13) +
                       QStringLiteral("we find that it is equivalent") + QChar(13) +
                       QStringLiteral("to ") + p.result + QStringLiteral("."));
-        LessonLocate(12, 6);
+        LessonLocate(12, 1);
         kbPrints(QStringLiteral("= ") + p.result);
         LessonContinue();
 

@@ -49,8 +49,8 @@ void DrawBaseAndMultiplier(int &a, int &n)
 }
 
 // The answer and three distractors of fresh bases (11 allowed) and multipliers, all drawn again
-// while two texts repeat or a distractor has the answer's value: n'·a'^(n'x)·ln a' is
-// n·a^nx·ln a exactly when a'^n' = a^n (4^(2x) is 2^(4x)).
+// while two texts repeat or two choices have one value: n·a^nx·ln a is ln(a^n)·(a^n)^x, so two
+// choices are one function exactly when their a^n agree (6·2^(6x)·ln 2 is 3·4^(3x)·ln 4).
 void MakeChoices(int a, int n, ChoiceTexts &choices, std::array<int, 5> &base,
                  std::array<int, 5> &multiplier)
 {
@@ -63,7 +63,9 @@ void MakeChoices(int a, int n, ChoiceTexts &choices, std::array<int, 5> &base,
             base[k] = kit::Draw(14, 2);
             multiplier[k] = kit::Draw(8, 2);
             choices(k) = DerivativeText(base[k], multiplier[k]);
-            sameValue = sameValue || Power(base[k], multiplier[k]) == Power(a, n);
+            for (int j = 1; j < k; ++j)
+                sameValue =
+                    sameValue || Power(base[k], multiplier[k]) == Power(base[j], multiplier[j]);
         }
         if (!HasDuplicates(4, choices) && !sameValue)
             return;

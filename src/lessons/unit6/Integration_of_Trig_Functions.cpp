@@ -227,10 +227,12 @@ class Lesson final : public LessonTemplate
         Anim2(6, 1, 40, 3, 2, 3, 100, 0);
         LessonContinue();
 
-        // The two factors of the copy change places, with a dot between them.
+        // The two factors of the copy change places, with a dot between them. The top of a raised
+        // digit may reach over its row, so the factors leave row 10 with the row above it, which
+        // is empty there; moving the row alone would leave that top behind.
         LessonExplain(QStringLiteral("Let's rearrange the terms of the integrand."));
-        Anim(10, 6, w1, 1, 2, 1, 100, 1);
-        Anim(10, w1 + 7, w2, 1, 3, w1 + 1, 100, 1);
+        Anim(9, 6, w1, 2, 2, 1, 100, 1);
+        Anim(9, w1 + 7, w2, 2, 3, w1 + 1, 100, 1);
         Anim(11, 6, w1, 1, 4, w2 + 1, 100, 1);
         Anim(11, w2 + 7, w1, 1, 1, 1, 100, 1);
         Locate(10, w2 + 6);

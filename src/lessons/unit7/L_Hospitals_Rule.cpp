@@ -162,7 +162,8 @@ struct LHospitalWork {
 
 constexpr double kLimitCol = 10; // the problem's "lim"
 constexpr double kLimitRow = 9;
-constexpr double kStepRow = 14; // the solution's chain of limits
+constexpr double kStepRow = 14;       // the solution's chain of limits
+constexpr double kConclusionRow = 17; // a conclusion too long to end the chain's row
 
 class Lesson final : public LessonTemplate
 {
@@ -377,10 +378,13 @@ void Lesson::workedSolution()
     b_ = work_.d;
 
     // The first line is printed over the copy; each later one starts on the previous "?".
+    double firstEquals = 0; // the column of the chain's first "="
     for (int pass = 1;; ++pass) {
         row = kStepRow;
         col = answerCol_;
         LHospitalPrintLimitStep();
+        if (pass == 1)
+            firstEquals = answerCol_ - 2;
         if (pass != 1 && (Value(a_) != 0 || Value(b_) != 0))
             break;
         Explain(QStringLiteral("When we evaluate ") + ExponentCharsToCarets(stepNum_) +
@@ -416,11 +420,20 @@ void Lesson::workedSolution()
     }
     Explain(ExponentCharsToCarets(why));
 
-    LessonLocate(kStepRow, answerCol_);
-    if (q.kind == Limit::Quotient && q.num * 2 == q.den)
+    if (q.kind == Limit::None) {
+        // "Does not exist" is too long to follow the chain on its row: the last " = ?" goes,
+        // and the conclusion stands on a row of its own, its "=" under the chain's first one.
+        LessonLocate(kStepRow, answerCol_ - 2);
+        kbPrints(QStringLiteral("   "));
+        LessonLocate(kConclusionRow, firstEquals);
+        kbPrint(QStringLiteral("= ") + q.text());
+    } else if (q.kind == Limit::Quotient && q.num * 2 == q.den) {
+        LessonLocate(kStepRow, answerCol_);
         PrintFraction(QStringLiteral("1"), QStringLiteral("2"), 0, 0, 0.2);
-    else
+    } else {
+        LessonLocate(kStepRow, answerCol_);
         kbPrint(q.text());
+    }
     Explain(QStringLiteral("This is our final answer."));
 }
 

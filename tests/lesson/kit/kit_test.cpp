@@ -220,15 +220,46 @@ TEST(KitFiveChoices, OfTwoEqualTextsTheLaterIsRedrawnUnlessItIsFixed)
     }
 }
 
+TEST(KitFiveChoices, OfTwoWrongChoicesOfOneValueTheLaterIsRedrawnUnlessItIsFixed)
+{
+    // Neither 0 nor 0/1 is the key, but one look tells a student they are one value.
+    {
+        FiveChoices c(3, 1);
+        Script s3{{num(7)}};
+        c.set(1, num(1));
+        c.set(2, num(0));
+        c.set(3, {QStringLiteral("0/1"), Exact()}, s3.redraw());
+        c.set(4, num(4));
+        c.set(5, num(5));
+        EXPECT_EQ(c.offending(), 3);
+        c.finish();
+        EXPECT_EQ(c.choice(2).text, "0");
+        EXPECT_EQ(c.choice(3).text, "7");
+    }
+    {
+        FiveChoices c(3, 1);
+        Script s2{{num(8)}};
+        c.set(1, num(1));
+        c.set(2, {QStringLiteral("6/2"), Exact::fraction(6, 2)}, s2.redraw());
+        c.set(3, num(2));
+        c.set(4, num(3)); // fixed by the problem's numbers
+        c.set(5, num(5));
+        EXPECT_EQ(c.offending(), 2);
+        c.finish();
+        EXPECT_EQ(c.choice(2).text, "8");
+        EXPECT_EQ(c.choice(4).text, "3");
+    }
+}
+
 TEST(KitFiveChoices, ChoicesWithoutAValueCompareByTextOnly)
 {
     FiveChoices c(3, 1);
     c.set(1, {QStringLiteral("Undefined"), std::nullopt});
     c.set(2, num(0));
-    c.set(3, {QStringLiteral("0/1"), Exact()});
+    c.set(3, {QStringLiteral("Does not exist"), std::nullopt});
     c.set(4, num(4));
-    c.set(5, num(5));
-    // 0 and 0/1 are equal in value but neither is the key: only their texts count, and they differ.
+    c.set(5, {QStringLiteral("No limit"), std::nullopt});
+    // Three choices without a value and three different texts: nothing repeats.
     EXPECT_EQ(c.offending(), 0);
 }
 

@@ -3,6 +3,7 @@
 // five boxes show five different texts, and a seed rebuilds the same problem for a retry and
 // the same values for the explanation.
 
+#include "lesson/box_values.h"
 #include "lesson/kit/exact.h"
 #include "lesson/sections.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
@@ -19,7 +20,7 @@ namespace R = Review_of_Powers_and_Exponents;
 namespace
 {
 
-constexpr int kSeeds = 4000;
+constexpr int kSeeds = 32767;
 
 // A letter's value when a text is evaluated: different for every letter, never a whole number.
 double letterValue(QChar c)
@@ -147,6 +148,7 @@ TEST(ReviewOfPowersProblems, TheRightBoxHoldsTheRightPowerAndNoOtherBoxHasItsVal
         kind4Form2 += p.kind == 4 && p.form == 2;
         const Evaluated expected = statementValue(p);
         QSet<QString> texts;
+        std::vector<Evaluated> values;
         int rightBoxes = 0;
         for (int box = 1; box <= 5; ++box) {
             const QString text = p.boxText(box);
@@ -161,11 +163,15 @@ TEST(ReviewOfPowersProblems, TheRightBoxHoldsTheRightPowerAndNoOtherBoxHasItsVal
             }
             const std::optional<Evaluated> value = evaluate(text);
             ASSERT_TRUE(value.has_value());
+            values.push_back(*value);
             const bool right = sameValue(*value, expected);
             EXPECT_EQ(right, isKey);
             rightBoxes += right;
         }
         EXPECT_EQ(rightBoxes, 1) << "seed " << seed;
+        EXPECT_FALSE(TwoOfOneValue(values, sameValue))
+            << "two boxes of one value, seed " << seed << " kind " << p.kind << ": "
+            << QStringList(texts.begin(), texts.end()).join(" | ").toStdString();
         EXPECT_EQ(texts.size(), 5) << "seed " << seed;
     }
     for (int kind = 1; kind <= 5; ++kind)

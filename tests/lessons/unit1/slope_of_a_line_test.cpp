@@ -4,6 +4,7 @@
 #include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "lesson/answer_cycle.h"
+#include "lesson/box_values.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
@@ -88,6 +89,33 @@ std::set<QString> textsOf(const SlopeChoices &c)
     return {c.choiceText(1), c.choiceText(2), c.choiceText(3), c.choiceText(4)};
 }
 
+// The value of a choice as num / den ("Undefined" reads as 1 / 0); den 0 with num 0 when the text
+// is neither a whole number nor a fraction.
+std::pair<long long, long long> valueOf(const QString &text)
+{
+    if (text == QStringLiteral("Undefined"))
+        return {1, 0};
+    const QStringList parts = text.split(QLatin1Char('/'));
+    bool okN = false, okD = parts.size() == 1;
+    const long long n = parts[0].toLongLong(&okN);
+    const long long d = parts.size() == 2 ? parts[1].toLongLong(&okD) : 1;
+    if (!okN || !okD || parts.size() > 2)
+        return {0, 0};
+    return {n, d};
+}
+
+// Whether the four boxes show two of one value (fractions compared across).
+bool twoOfOneValue(const SlopeChoices &c)
+{
+    std::vector<std::pair<long long, long long>> values;
+    for (int k = 1; k <= 4; ++k) {
+        values.push_back(valueOf(c.choiceText(k)));
+        EXPECT_FALSE(values.back() == std::make_pair(0LL, 0LL)) << c.choiceText(k).toStdString();
+    }
+    return TwoOfOneValue(values,
+                         [](auto a, auto b) { return a.first * b.second == b.first * a.second; });
+}
+
 } // namespace
 
 TEST(SlopeOfALineTexts, SlopesAreWholeNumbersOrFractionsInLowestTerms)
@@ -148,6 +176,7 @@ TEST(SlopeOfALineProblems, EverySeedHasASoundKeyAndFourDifferentChoices)
         ASSERT_NE(y1, y2);
         ASSERT_EQ(p.slopeText, reducedSlope(p));
         ASSERT_EQ(textsOf(c).size(), 4u);
+        EXPECT_FALSE(twoOfOneValue(c)) << "two boxes of one value";
         ASSERT_TRUE(c.correctChoice == 1 || c.correctChoice == 5);
 
         QString answer;

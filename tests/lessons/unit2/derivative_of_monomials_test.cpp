@@ -3,6 +3,7 @@
 // the lesson window from the same seed; a practice problem tried again and explained; the
 // concept screens and an example from the menu, with a picture of every wait.
 
+#include "lesson/box_values.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -18,6 +19,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -84,16 +86,19 @@ TEST(DerivativeOfMonomialsDraws, EverySeedGivesAValidMonomialItsDerivativeAndFou
         const Monomial key{a * n, n - 1};
 
         std::set<QString> texts;
+        std::vector<Monomial> values;
         for (int k = 1; k <= 5; ++k) {
             const auto t = ReadRaised(p.choices[k].text);
             ASSERT_TRUE(t) << p.choices[k].text.toStdString();
             texts.insert(p.choices[k].text);
+            values.push_back(*t);
             const bool isKey = *t == key;
             EXPECT_EQ(isKey, k == p.correct) << k;
             // The value the lesson gives the kit is the text's.
             EXPECT_TRUE(p.choices[k].value == kit::Exact(t->c) * kit::Exact::letter('x', t->k));
         }
         EXPECT_EQ(texts.size(), 5u);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>())) << "two boxes of one value";
         // Choice 4 adds the coefficient to the exponent.
         EXPECT_EQ(ReadRaised(p.choices[4].text), (Monomial{a + n, n - 1}));
         hidden += p.correct == 5;

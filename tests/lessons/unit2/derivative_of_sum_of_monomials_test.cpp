@@ -5,6 +5,7 @@
 // explained; the lesson test; the concept screens and an example from the menu, with a picture
 // of every wait.
 
+#include "lesson/box_values.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -20,6 +21,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -101,11 +103,13 @@ TEST(DerivativeOfSumOfMonomialsDraws, EverySeedGivesValidMonomialsTheDerivativeA
         const Poly key = Derivative(a, m, b, n);
 
         std::set<QString> texts;
+        std::vector<Poly> values;
         for (int k = 1; k <= 4; ++k) {
             const QString &text = p.choices[k].text;
             texts.insert(text);
             const auto value = ReadRaised(text);
             ASSERT_TRUE(value) << text.toStdString();
+            values.push_back(*value);
             // Only choice 1 has the value of the derivative.
             EXPECT_EQ(*value == key, k == 1) << k;
             constantTerms += !value->empty() && value->begin()->first == 0;
@@ -116,6 +120,9 @@ TEST(DerivativeOfSumOfMonomialsDraws, EverySeedGivesValidMonomialsTheDerivativeA
                     .hasMatch();
         }
         EXPECT_EQ(texts.size(), 4u);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>()))
+            << "two boxes of one value: "
+            << QStringList(texts.begin(), texts.end()).join(" | ").toStdString();
         // Choice 1 is the derivative written term by term, choice 2 adds instead of multiplying.
         EXPECT_EQ(p.choices[1].text, QStringLiteral("%1x%2+%3x%4")
                                          .arg(a * m)

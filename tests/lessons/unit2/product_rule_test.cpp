@@ -3,6 +3,7 @@
 // concept screens and an example from the menu, with a picture of every screen. (The practice
 // and lesson-test flows are in rule_lessons_flows_test.cpp.)
 
+#include "lesson/box_values.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
@@ -14,6 +15,7 @@
 #include "shell/frm_menu.h"
 
 #include <QSet>
+#include <functional>
 #include <set>
 
 namespace
@@ -63,6 +65,7 @@ TEST(ProductRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
             shown.push_back(FromCode(p.choices(i)));
         }
         ASSERT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), 4) << seed;
+        EXPECT_FALSE(TwoOfOneValue(shown, std::equal_to<>())) << "two boxes of one value " << seed;
         if (p.correct == 1) {
             ASSERT_EQ(shown[0], key) << seed;
         } else {

@@ -5,6 +5,7 @@
 // are in rule_lessons_flows_test.cpp.)
 
 #include "engine/text/text_macros.h"
+#include "lesson/box_values.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
@@ -17,6 +18,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace
@@ -100,6 +102,7 @@ TEST(QuotientRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
         longest = std::max(longest, line);
 
         QStringList texts;
+        std::vector<Poly> numerators; // over the same v: one numerator, one value
         for (int i = 1; i <= 4; ++i) {
             texts << p.choices(i);
             Poly numerator, denominator;
@@ -108,9 +111,12 @@ TEST(QuotientRuleProblems, EverySeedHasTheRightKeyAndFourDifferentWrongBoxes)
                 << seed << ' ' << p.choices(i).toStdString();
             ASSERT_EQ(denominator, v) << seed;
             ASSERT_EQ(numerator, FromCode(p.numerators(i))) << seed;
+            numerators.push_back(numerator);
             ASSERT_EQ(numerator == key, p.correct == i) << seed << " box " << i;
         }
         ASSERT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), 4) << seed;
+        EXPECT_FALSE(TwoOfOneValue(numerators, std::equal_to<>()))
+            << "two boxes of one value " << seed;
         if (p.correct == 5) {
             ++noneOfTheAbove;
             ASSERT_EQ(FromCode(p.numerators(5)), key) << seed;

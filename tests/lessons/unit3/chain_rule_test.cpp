@@ -4,6 +4,7 @@
 // none differs from it in one coefficient only; the problem screen shows what the generator drew;
 // the worked solution ends on the answer.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/The_Chain_Rule.h"
@@ -12,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 namespace
 {
@@ -61,10 +63,12 @@ TEST(ChainRuleProblems, EverySeedPosesTheDerivativeOfTheComposedFunctions)
         const QChar v = p.inner[0];
         // The boxes A to D show choices 1 to 4 (in some order); E is "None of the above".
         QSet<QString> texts;
+        std::vector<Polynomial> values;
         for (int k = 1; k <= 4; ++k) {
             const auto value = ParsePolynomial(p.choices(k), v);
             ASSERT_TRUE(value.has_value()) << p.choices(k).toStdString();
             texts.insert(p.choices(k));
+            values.push_back(*value);
             longest = std::max<int>(longest, p.choices(k).size());
             const bool isKey = *value == key;
             EXPECT_EQ(isKey, k == 1 && p.correct == 1) << k;
@@ -74,6 +78,7 @@ TEST(ChainRuleProblems, EverySeedPosesTheDerivativeOfTheComposedFunctions)
             }
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>())) << "two boxes of one value";
         if (p.correct == 5) {
             ++noneOfTheAbove;
             EXPECT_EQ(p.choices(1), p.choices(5));

@@ -3,6 +3,7 @@
 // has the answer's value; the problem screen shows the drawn polynomial; the worked solution
 // ends on the answer and leaves nothing behind under its working.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/Higher_Order_Differentiation.h"
@@ -12,6 +13,7 @@
 #include "unit3_test.h"
 
 #include <QSet>
+#include <functional>
 
 namespace
 {
@@ -48,14 +50,17 @@ TEST(HigherOrderProblems, EverySeedPosesTheSecondDerivative)
 
         const Polynomial key = Derivative(Derivative(Function(p)));
         QSet<QString> texts;
+        std::vector<Polynomial> values;
         for (int k = 1; k <= 4; ++k) {
             const auto value = ParsePolynomial(p.choices(k), 'x');
             ASSERT_TRUE(value.has_value()) << p.choices(k).toStdString();
+            values.push_back(*value);
             EXPECT_TRUE(p.choices(k).endsWith(' '));
             texts.insert(p.choices(k));
             EXPECT_EQ(*value == key, k == 1 && p.correct == 1) << k;
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>())) << "two boxes of one value";
         EXPECT_EQ(p.choices(5), QStringLiteral("None of the above"));
         noneOfTheAbove += p.correct == 5;
         for (int j = 1; j <= 3; ++j)

@@ -4,6 +4,7 @@
 // in value (compared by cross-multiplying); the problem screen shows the drawn equation and its
 // boxes; the worked solution ends on the answer and leaves nothing behind between its rows.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/Implicit_Differentiation.h"
@@ -132,17 +133,20 @@ TEST(ImplicitProblems, EverySeedPosesDyDxOfItsEquation)
 
         const Fraction key = Key(p);
         QSet<QString> texts;
+        std::vector<Fraction> values;
         for (int k = 1; k <= 4; ++k) {
             const auto num = Parse(p.numerator[k]);
             const auto den = Parse(p.denominator[k]);
             ASSERT_TRUE(num && den)
                 << p.numerator[k].toStdString() << " / " << p.denominator[k].toStdString();
+            values.push_back({*num, *den});
             texts.insert(p.numerator[k] + '|' + p.denominator[k]);
             longest =
                 std::max<int>({longest, int(p.numerator[k].size()), int(p.denominator[k].size())});
             EXPECT_EQ(SameValue({*num, *den}, key), k == 1 && p.correct == 1) << k;
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(values, SameValue)) << "two boxes of one value";
         noneOfTheAbove += p.correct == 5;
 
         // Box i shows candidate order(i): the first four in some order, then box E.

@@ -4,6 +4,7 @@
 // framed with nothing behind.
 
 #include "integral_answers.h"
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
@@ -14,6 +15,7 @@
 #include "platform/surface.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <array>
 #include <set>
 
@@ -41,14 +43,17 @@ ShownTerm AsShown(const IntegrationTerms::Term &t)
 template <class Problem> void ExpectOneRightBox(const Problem &p, const std::vector<ShownTerm> &key)
 {
     std::set<std::tuple<int, int, int>> shown;
+    std::vector<std::vector<ShownTerm>> values;
     int right = 0;
     for (int box = 1; box <= 4; ++box) {
         const IntegrationTerms::Term &t = p.choice[size_t(p.order[size_t(box)])];
         shown.insert({t.num, t.den, t.power});
+        values.push_back({AsShown(t)});
         if (SameValue({AsShown(t)}, key))
             right = right ? -1 : box;
     }
     EXPECT_EQ(shown.size(), 4u); // four different texts, and box 5 is "None of the above"
+    EXPECT_FALSE(TwoOfOneValue(values, SameValue)) << "two boxes of one value";
     if (p.correct == 1) {
         ASSERT_GT(right, 0);
         EXPECT_EQ(p.order[size_t(right)], 1);
@@ -203,6 +208,69 @@ TEST_F(IntegrationOfMonomialsTest, LessonTwoTakesTheConstantOutsideAndFramesTheA
         EXPECT_TRUE(worked.waits[3].contains(QStringLiteral("·")));
         EXPECT_TRUE(worked.waits[5].contains(QStringLiteral("(x^(%1))/(%1)").arg(p.b + 1)));
         EXPECT_EQ(worked.wiper, QStringLiteral("This is our final answer."));
+    }
+}
+
+// When a/(b+1) reduces, the solution reduces it too and ends on the text of the right box: a
+// fraction, a whole coefficient, a coefficient of 1. The frame moves to the reduced answer.
+TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheReducedAnswerTheRightBoxShows)
+{
+    struct Case {
+        const char *name;
+        bool (*fits)(int num, int den);
+        int seed = -1;
+    };
+    Case cases[] = {
+        {"fraction", [](int num, int den) { return num > 1 && den > 1; }},
+        {"whole", [](int num, int den) { return num > 1 && den == 1; }},
+        {"one", [](int num, int den) { return num == 1 && den == 1; }},
+    };
+    for (int seed = 0; seed < 400; ++seed) {
+        Seed(seed);
+        const II::Problem p = II::DrawProblem();
+        const IntegrationTerms::Term answer = IntegrationTerms::Reduced({p.a, p.b + 1, p.b + 1});
+        if (p.correct == 5 || answer.den == p.b + 1)
+            continue; // the box shows no answer, or the coefficient is already in lowest terms
+        for (Case &c : cases)
+            if (c.seed < 0 && c.fits(answer.num, answer.den))
+                c.seed = seed;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.seed, 0);
+        Seed(c.seed);
+        const II::Problem p = II::DrawProblem();
+        const IntegrationTerms::Term answer = IntegrationTerms::Reduced({p.a, p.b + 1, p.b + 1});
+        const Pass problem = RunUnitTestPass(II::RunLesson, II::kTitle, c.seed);
+        const QString box = problem.boxes[problem.correct[0].unicode() - 'A'];
+
+        QStringList wipers;
+        atEachWait = [&] { wipers << Flat(transcript.text(*frmPR->picWiperBox)); };
+        const Pass worked =
+            RunUnitTestPass(II::RunLesson, II::kTitle, c.seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        SaveScreenshot(QStringLiteral("integration_of_monomials_ii-reduced-") +
+                       QString::fromLatin1(c.name));
+        ASSERT_EQ(worked.waits.size(), 12);
+        const QString ratio = answer.den == 1 ? QString::number(answer.num)
+                                              : QStringLiteral("%1/%2").arg(answer.num).arg(answer.den);
+        EXPECT_EQ(wipers[10], QStringLiteral("We can simplify our answer: the coefficient %1/%2 "
+                                             "reduces to %3.")
+                                  .arg(p.a)
+                                  .arg(p.b + 1)
+                                  .arg(ratio));
+        EXPECT_EQ(worked.wiper, QStringLiteral("This is our final answer."));
+        // The statement's row: the unreduced answer, then the reduced one as its box shows it.
+        const QString row = transcript.row(*frmPR->pnlLesson, 8);
+        EXPECT_TRUE(row.endsWith(QStringLiteral("+ C = ") + box)) << row.toStdString();
+        // The frame's left side just before the reduced answer, none before the unreduced one.
+        const int w = int(QString::number(p.a).size()), p1 = 18 + w, p3 = p1 + w + 1;
+        const auto cyan = [](double col) {
+            return (frmPR->pnlLesson->image().pixel(int(16 * col) + 1, 5 + 25 * 7) & 0xFFFFFF) ==
+                   0x00FFFFu;
+        };
+        EXPECT_TRUE(cyan(p3 + 8.5));
+        EXPECT_FALSE(cyan(p1 - 0.5));
     }
 }
 

@@ -3,6 +3,7 @@
 // window as its boxes show it over many seeds; and one worked solution of each problem kind.
 
 #include "integral_answers.h"
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
@@ -56,16 +57,19 @@ TEST(IntegrationOfSumsDraws, EverySeedGivesTheIntegralOfTheSumInOneBoxOrNone)
         const auto key = SumKey(p.a, p.m, p.b, p.n);
         EXPECT_TRUE(SameValue(AsShown(p.answer), key));
         std::set<QString> texts;
+        std::vector<std::vector<ShownTerm>> sums;
         int right = 0;
         for (int box = 1; box <= 4; ++box) {
             const auto &terms = p.choice[size_t(p.order[size_t(box)])];
             texts.insert(IntegrationTerms::ChoiceOf(terms).text);
+            sums.push_back(AsShown(terms));
             for (const auto &t : terms)
                 EXPECT_EQ(std::gcd(t.num, t.den), 1);
             if (SameValue(AsShown(terms), key))
                 right = right ? -1 : box;
         }
         EXPECT_EQ(texts.size(), 4u);
+        EXPECT_FALSE(TwoOfOneValue(sums, SameValue)) << "two boxes of one value";
         if (p.correct == 1)
             EXPECT_TRUE(right > 0 && p.order[size_t(right)] == 1) << right;
         else
@@ -108,15 +112,18 @@ TEST(IntegrationOfDuUDraws, EverySeedOfBothKindsHasItsAnswerInExactlyOneOfFourBo
         // Kind 1: du = a n x^(n-1) dx, so the integral is 1/(a n) ln|u|; kind 3: n ln|x|.
         const std::pair<long long, long long> key =
             p.kind == 1 ? std::pair{1LL, (long long)p.a * p.n} : std::pair{(long long)p.n, 1LL};
-        std::set<std::pair<long long, long long>> values;
+        std::vector<std::pair<long long, long long>> values;
         int right = 0;
         for (int box = 1; box <= 4; ++box) {
             const auto v = Value(p.choice[size_t(p.order[size_t(box)])]);
-            values.insert(v);
+            values.push_back(v);
             if (v.first * key.second == v.second * key.first)
                 right = right ? -1 : box;
         }
-        EXPECT_EQ(values.size(), 4u); // four different values, so four different texts
+        // Four different values (the fractions compared across), so four different texts.
+        EXPECT_FALSE(TwoOfOneValue(values, [](auto a, auto b) {
+            return a.first * b.second == b.first * a.second;
+        })) << "two boxes of one value";
         ASSERT_GT(right, 0);
         EXPECT_EQ(p.order[size_t(right)], p.correct);
         Seed(seed); // the worked solution draws the same integrand

@@ -15,6 +15,7 @@
 #include "support/scripted_questions.h"
 
 #include <QDialog>
+#include <limits>
 
 namespace
 {
@@ -25,7 +26,10 @@ struct LessonCase {
     QString title;
     int lesson;       // its place in unit 4
     int conceptWaits; // the waits of the concept screens
-    int exampleWaits; // -1 when it depends on the problem's kind
+    // The fewest and the most waits of an example: they depend on the problem's kind in
+    // Integration of du/u, and on whether the coefficient reduces in Monomials II.
+    int exampleWaits;
+    int exampleWaitsMost;
 };
 
 void PrintTo(const LessonCase &lesson, std::ostream *os)
@@ -57,10 +61,8 @@ TEST_P(Unit4FlowsTest, ConceptScreensAndAnExampleFromTheMenu)
     const LessonCase &lesson = GetParam();
     const ConceptWalk walk = WalkConceptScreensAndOneExample(QString::fromLatin1(lesson.name));
     EXPECT_EQ(walk.screens.size(), lesson.conceptWaits);
-    if (lesson.exampleWaits >= 0) // (-1: it depends on the example's kind)
-        EXPECT_EQ(walk.exampleWaits, lesson.exampleWaits);
-    else
-        EXPECT_GE(walk.exampleWaits, 15);
+    EXPECT_GE(walk.exampleWaits, lesson.exampleWaits);
+    EXPECT_LE(walk.exampleWaits, lesson.exampleWaitsMost);
     EXPECT_TRUE(
         Flat(walk.screens.back()).contains(QStringLiteral("Now let's look at some examples")));
 }
@@ -112,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
     Unit4, Unit4FlowsTest,
     ::testing::Values(
         LessonCase{"integration_of_monomials_i", &Integration_of_Monomials_I::RunLesson,
-                   Integration_of_Monomials_I::kTitle, 2, 4, 14},
+                   Integration_of_Monomials_I::kTitle, 2, 4, 14, 14},
         LessonCase{"integration_of_monomials_ii", &Integration_of_Monomials_II::RunLesson,
-                   Integration_of_Monomials_II::kTitle, 3, 3, 10},
+                   Integration_of_Monomials_II::kTitle, 3, 3, 10, 12},
         LessonCase{"integration_of_sum_of_monomials", &Integration_of_Sum_of_Monomials::RunLesson,
-                   Integration_of_Sum_of_Monomials::kTitle, 4, 3, 14},
+                   Integration_of_Sum_of_Monomials::kTitle, 4, 3, 14, 14},
         LessonCase{"integration_of_du_u", &Integration_of_du_u::RunLesson,
-                   Integration_of_du_u::kTitle, 5, 3, -1}),
+                   Integration_of_du_u::kTitle, 5, 3, 15, std::numeric_limits<int>::max()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

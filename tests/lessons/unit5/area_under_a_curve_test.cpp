@@ -4,6 +4,7 @@
 // show the problem of the seed; the worked solution ends on the area, framed; the concept screens
 // and the lesson test run from the menu; the fraction reader reads every form the choices take.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
@@ -114,6 +115,7 @@ TEST(AreaUnderACurveProblems, EverySeedAsksForTheAreaAmongDifferentChoices)
         ASSERT_GT(key, 0);
         ASSERT_TRUE(p.correct == 1 || p.correct == 5);
         QSet<QString> texts;
+        std::vector<long long> values;
         int keyBoxes = 0;
         for (int k = 1; k <= 5; ++k) {
             const auto value = Sixths(p.text[k]);
@@ -123,9 +125,11 @@ TEST(AreaUnderACurveProblems, EverySeedAsksForTheAreaAmongDifferentChoices)
             if (k <= 4) {
                 texts.insert(p.text[k]);
                 keyBoxes += *value == key;
+                values.push_back(*value);
             }
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>())) << "two boxes of one value";
         EXPECT_EQ(keyBoxes, p.correct == 1 ? 1 : 0);
         EXPECT_EQ(p.sixths[p.correct], key);
         noneOfTheAbove += p.correct == 5;

@@ -4,6 +4,7 @@
 // seed; the worked solution of each kind of factor ends on the right answer; the concept screens
 // and the lesson test run from the menu.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
@@ -74,6 +75,20 @@ bool IsAntiderivative(const P::Problem &p, const P::Expression &e)
     return true;
 }
 
+// Whether two expressions are one answer: antiderivatives of one function (they differ by a
+// constant at most), their derivatives agreeing at several points of (0, 1].
+bool SameAnswer(const P::Expression &e, const P::Expression &f)
+{
+    for (double x : {0.13, 0.37, 0.61, 0.88}) {
+        const double h = 1e-5;
+        const double de = (ValueAt(e, x + h) - ValueAt(e, x - h)) / (2 * h);
+        const double df = (ValueAt(f, x + h) - ValueAt(f, x - h)) / (2 * h);
+        if (std::abs(de - df) > 1e-4 * std::max(1.0, std::abs(de)))
+            return false;
+    }
+    return true;
+}
+
 bool InLowestTerms(const P::Expression &e)
 {
     for (const P::Group &g : e)
@@ -99,6 +114,9 @@ TEST(IntegrationByPartsProblems, EverySeedOffersOneAntiderivativeAmongThreeChoic
             EXPECT_TRUE(InLowestTerms(p.choice[k]));
             EXPECT_EQ(IsAntiderivative(p, p.choice[k]), k == p.correct) << k;
         }
+        EXPECT_FALSE(TwoOfOneValue(
+            std::vector<P::Expression>(p.choice.begin() + 1, p.choice.begin() + 4), SameAnswer))
+            << "two boxes of one value";
         for (int box = 1; box <= 3; ++box)
             if (p.order[box] == p.correct)
                 ++rightBox[box];

@@ -4,6 +4,7 @@
 // 2·4^(2x)·ln 4 and 4·2^(4x)·ln 2), and a seed rebuilds its problem; the problem screen shows
 // what was drawn; the worked solution prints the pieces of the answer in their places.
 
+#include "lesson/box_values.h"
 #include "lesson/lesson_fixture.h"
 #include "lessons/unit6/Derivative_of_a_nx.h"
 #include "platform/random.h"
@@ -62,6 +63,15 @@ bool EqualsKey(const Choice &c, int a, int n)
     return true;
 }
 
+// Whether two choices are one function (6·2^(6x)·ln 2 and 3·4^(3x)·ln 4 are).
+bool SameFunction(const Choice &c, const Choice &d)
+{
+    for (double x : {0.3, 0.7})
+        if (std::abs(c.at(x) - d.at(x)) > 1e-9 * c.at(x))
+            return false;
+    return true;
+}
+
 TEST(DerivativeOfANxProblems, EverySeedShowsTheDerivativeOnceAmongFourDifferentChoices)
 {
     const int seeds = 32767;
@@ -75,9 +85,11 @@ TEST(DerivativeOfANxProblems, EverySeedShowsTheDerivativeOnceAmongFourDifferentC
         bases.insert(p.a);
         twoDigitBases += p.a > 9;
         QSet<QString> texts;
+        std::vector<Choice> shown;
         for (int k = 1; k <= 4; ++k) {
             const auto c = ParseChoice(p.choices(k));
             ASSERT_TRUE(c.has_value()) << p.choices(k).toStdString();
+            shown.push_back(*c);
             EXPECT_EQ(c->b, c->c);
             EXPECT_EQ(c->b, p.base[size_t(k)]);
             EXPECT_EQ(c->m, p.multiplier[size_t(k)]);
@@ -86,6 +98,7 @@ TEST(DerivativeOfANxProblems, EverySeedShowsTheDerivativeOnceAmongFourDifferentC
             distractorElevens += k > 1 && c->b == 11;
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(shown, SameFunction)) << "two boxes of one value";
         if (seed % 500 == 0) {
             const D::Problem again = ProblemOfSeed(seed);
             for (int k = 1; k <= 4; ++k)
@@ -123,8 +136,17 @@ TEST_F(DerivativeOfANxTest, TheProblemScreenShowsTheDrawnPowerAndChoices)
             EXPECT_TRUE(shown.has_value()) << box.toStdString();
             return shown && EqualsKey(*shown, p.a, p.n);
         });
+        // What the student sees: four different functions (seed 34 once showed 6·2^(6x)·ln 2
+        // beside 3·4^(3x)·ln 4).
+        std::vector<Choice> shown;
+        for (int box = 0; box < 4; ++box)
+            if (const auto c = ParseChoice(pass.boxes[box]))
+                shown.push_back(*c);
+        EXPECT_FALSE(TwoOfOneValue(shown, SameFunction)) << pass.boxes.join('|').toStdString();
         if (seed == 0)
             SaveScreenshot(QStringLiteral("derivative_of_a_nx-problem"));
+        if (seed == 34)
+            SaveScreenshot(QStringLiteral("derivative_of_a_nx-problem-seed-34"));
     }
 }
 

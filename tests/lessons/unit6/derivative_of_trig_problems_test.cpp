@@ -4,6 +4,7 @@
 // rebuilds its problem; the problem screen shows what was drawn; the worked solution of each
 // kind ends on the answer.
 
+#include "lesson/box_values.h"
 #include "lesson/lesson_fixture.h"
 #include "lessons/unit6/Derivative_of_Trig_Functions_Probs.h"
 #include "platform/random.h"
@@ -74,6 +75,14 @@ bool EqualsKey(const TrigTerm &t, const T::Problem &p)
     return true;
 }
 
+bool SameFunction(const TrigTerm &s, const TrigTerm &t)
+{
+    for (double x : {0.37, 1.21, 2.03})
+        if (std::abs(s.at(x) - t.at(x)) > 1e-9 * (1 + std::abs(s.at(x))))
+            return false;
+    return true;
+}
+
 TEST(DerivativeOfTrigProblems, EverySeedAsksForTheDerivativeAndShowsItOnceOrNotAtAll)
 {
     const int seeds = 32767;
@@ -87,10 +96,12 @@ TEST(DerivativeOfTrigProblems, EverySeedAsksForTheDerivativeAndShowsItOnceOrNotA
         ASSERT_TRUE(p.p >= 1 && p.p <= 4);
         ASSERT_TRUE(p.b >= 2 && p.b <= 5);
         QSet<QString> texts;
+        std::vector<TrigTerm> terms;
         int keys = 0;
         for (int k = 1; k <= 4; ++k) {
             const auto term = ParseTerm(p.choices(k));
             ASSERT_TRUE(term.has_value()) << p.choices(k).toStdString();
+            terms.push_back(*term);
             ASSERT_FALSE(p.choices(k).contains(QStringLiteral("  ")));
             texts.insert(p.choices(k));
             const bool isKey = EqualsKey(*term, p);
@@ -98,6 +109,7 @@ TEST(DerivativeOfTrigProblems, EverySeedAsksForTheDerivativeAndShowsItOnceOrNotA
             EXPECT_EQ(isKey, k == 1 && p.correct == 1) << k;
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(terms, SameFunction)) << "two boxes of one value";
         EXPECT_EQ(keys, p.correct == 1 ? 1 : 0);
         ASSERT_TRUE(p.correct == 1 || p.correct == 5);
         cosine += p.k;

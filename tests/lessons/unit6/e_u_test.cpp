@@ -3,6 +3,7 @@
 // boxes differ, no wrong box has the answer's value, and a seed rebuilds its problem; the
 // problem screen shows what was drawn; the worked solution ends on the answer.
 
+#include "lesson/box_values.h"
 #include "lesson/lesson_fixture.h"
 #include "lessons/unit6/Differentiation_Integration_of_e_u.h"
 #include "platform/random.h"
@@ -81,6 +82,16 @@ bool EqualsKey(const std::function<double(double)> &f, const E::Problem &p)
     return true;
 }
 
+using Function = std::function<double(double)>;
+
+bool SameFunction(const Function &f, const Function &g)
+{
+    for (double x : {0.31, 0.77, 1.19})
+        if (std::abs(f(x) - g(x)) > 1e-9 * std::abs(f(x)))
+            return false;
+    return true;
+}
+
 TEST(EUProblems, EverySeedShowsTheDerivativeOnceOrNotAtAll)
 {
     const int seeds = 32767;
@@ -91,14 +102,17 @@ TEST(EUProblems, EverySeedShowsTheDerivativeOnceOrNotAtAll)
         ASSERT_TRUE((p.A >= 1 && p.A <= 5 && p.B == 0 && p.C == 0) ||
                     (p.A == 0 && p.B >= 1 && p.B <= 5 && p.C >= 1 && p.C <= 5));
         QSet<QString> texts;
+        std::vector<Function> functions;
         for (int k = 1; k <= 4; ++k) {
             const auto f = ParseChoice(p.text[size_t(k)], p.power[size_t(k)]);
             ASSERT_TRUE(f.has_value()) << Plain(p.text[size_t(k)] + '|' + p.power[size_t(k)])
                                               .toStdString();
+            functions.push_back(*f);
             texts.insert(p.text[size_t(k)] + '|' + p.power[size_t(k)]);
             EXPECT_EQ(EqualsKey(*f, p), k == 1 && p.correct == 1) << k;
         }
         EXPECT_EQ(texts.size(), 4);
+        EXPECT_FALSE(TwoOfOneValue(functions, SameFunction)) << "two boxes of one value";
         ASSERT_TRUE(p.correct == 1 || p.correct == 5);
         square += p.A != 0;
         bareX += p.B == 1;

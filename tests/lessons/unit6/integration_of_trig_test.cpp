@@ -4,11 +4,13 @@
 // a seed rebuilds its problem; the problem screen offers the choices; the worked solution of each
 // kind ends on the answer, and its moves leave no ink behind.
 
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/move_marks.h"
 #include "lessons/unit6/Integration_of_Trig_Functions.h"
 #include "platform/random.h"
+#include "platform/surface.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -19,6 +21,12 @@
 
 namespace
 {
+
+// The lesson window's background blue at (x, y).
+bool Blue(const QImage &image, int x, int y)
+{
+    return (image.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+}
 
 namespace T = Integration_of_Trig_Functions;
 
@@ -82,6 +90,21 @@ bool IsAntiderivative(const std::function<double(double)> &g, const T::Problem &
     return true;
 }
 
+using Function = std::function<double(double)>;
+
+// Whether two choices are one answer: antiderivatives of one function, their slopes agreeing
+// (sin^2 u / 2 and -cos^2 u / 2 differ by a constant only).
+bool SameAnswer(const Function &f, const Function &g)
+{
+    const double h = 1e-5;
+    for (double x : {0.37, 0.71, 0.93}) {
+        const double df = (f(x + h) - f(x - h)) / (2 * h), dg = (g(x + h) - g(x - h)) / (2 * h);
+        if (std::abs(df - dg) > 1e-5 * (1 + std::abs(df)))
+            return false;
+    }
+    return true;
+}
+
 TEST(IntegrationOfTrigProblems, EverySeedShowsTheAntiderivativeOnceOrNotAtAll)
 {
     const int seeds = 32767;
@@ -97,14 +120,17 @@ TEST(IntegrationOfTrigProblems, EverySeedShowsTheAntiderivativeOnceOrNotAtAll)
             EXPECT_EQ(p.E, p.M);
         }
         QSet<QString> texts;
+        std::vector<Function> answers;
         for (int k = 1; k <= 4; ++k) {
             const auto g = ParseChoice(p.text[size_t(k)], p.den[size_t(k)]);
             ASSERT_TRUE(g.has_value()) << Plain(p.text[size_t(k)]).toStdString();
+            answers.push_back(*g);
             texts.insert(p.text[size_t(k)] + '/' + QString::number(p.den[size_t(k)]));
             EXPECT_EQ(IsAntiderivative(*g, p), k == 1 && p.correct == 1) << k;
         }
         texts.insert(QStringLiteral("None of the above"));
         EXPECT_EQ(texts.size(), 5);
+        EXPECT_FALSE(TwoOfOneValue(answers, SameAnswer)) << "two boxes of one value";
         ASSERT_TRUE(p.correct == 1 || p.correct == 5);
         noneOfTheAbove += p.correct == 5;
         chain += p.kind == 1;
@@ -215,12 +241,27 @@ TEST_F(IntegrationOfTrigTest, TheWorkedSolutionsMovesLeaveNoInkBehind)
                          .arg(seed)
                          .toStdString());
         const int movesBefore = watch.moves();
-        // The window after the factors have traded places, for a look at the row they left.
+        // The window once the factors have traded places (the second wait of the explanation
+        // that announces it): no ink over the top of row 10 nor in row 11, which the first
+        // factor went through, from column 6 to the last.
+        int rearrangeWaits = 0;
         atEachWait = [&, kind = which.first] {
-            if (which.second == 9 && transcript.text(*frmPR->picWiperBox).contains("rearrange"))
+            if (!transcript.text(*frmPR->picWiperBox).contains("rearrange") ||
+                ++rearrangeWaits != 2)
+                return;
+            if (which.second == 9)
                 SaveScreenshot(QStringLiteral("integration_of_trig-rearranged-") + kind);
+            const QImage &image = frmPR->pnlLesson->image();
+            const int row10 = 5 + 25 * 8, row11 = row10 + 25;
+            for (int x = 16 * 6; x < 16 * 41; ++x) {
+                for (int y = row10 - 12; y < row10 + 4; ++y)
+                    ASSERT_TRUE(Blue(image, x, y)) << "over row 10 at " << x << ", " << y;
+                for (int y = row11 + 4; y < row11 + 25; ++y)
+                    ASSERT_TRUE(Blue(image, x, y)) << "in row 11 at " << x << ", " << y;
+            }
         };
         RunUnitTestPass(T::RunLesson, T::kTitle, seed, UnitTestMode::Explanation);
+        EXPECT_GE(rearrangeWaits, 2); // the wait after the swap was looked at
         EXPECT_EQ(watch.moves() - movesBefore, which.first == QStringLiteral("power") ? 6 : 11);
     }
     atEachWait = {};

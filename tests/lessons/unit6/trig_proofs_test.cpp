@@ -6,13 +6,16 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
+#include "lesson/move_marks.h"
 #include "lessons/unit6/Derivative_of_Trig_Functions_Proofs.h"
 #include "platform/colors.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
 
+#include <QImage>
 #include <QPushButton>
+#include <algorithm>
 
 namespace
 {
@@ -27,12 +30,26 @@ class TrigProofsTest : public LessonRunTest
     static bool MenuShowing() { return frmPR->picTrigFunctions(1)->isVisible(); }
     QString WiperText() const { return Flat(transcript.text(*frmPR->picWiperBox)); }
 
-    // One proof, reached from the menu: the window and wiper box at each of its waits.
+    // One proof, reached from the menu: the window and wiper box at each of its waits, and the
+    // waits at which something stood right of the last column.
     struct Proof {
         int screen = 0;
         QStringList windows;
         QStringList wipers;
+        QList<int> pastLastColumn;
     };
+
+    // Ink in the lesson window's right margin, beyond column 40, above the wiper box.
+    static bool InkPastLastColumn()
+    {
+        const QImage &image = frmPR->pnlLesson->image();
+        const QRgb blue = image.pixel(image.width() - 1, image.height() / 2);
+        for (int y = 0; y < 5 + 25 * 17; ++y)
+            for (int x = 16 * 41; x < image.width(); ++x)
+                if (image.pixel(x, y) != blue)
+                    return true;
+        return false;
+    }
 
     // Starts the lesson from the main menu, chooses each entry of `choices` in turn on the
     // menu, runs every proof to its end with CONTINUE and records it.
@@ -65,6 +82,8 @@ class TrigProofsTest : public LessonRunTest
                 EXPECT_EQ(gScreenNum, p.screen);
                 p.windows << WindowText();
                 p.wipers << WiperText();
+                if (InkPastLastColumn())
+                    p.pastLastColumn << p.windows.size();
                 SaveScreenshot(picturePrefix + QStringLiteral("-screen%1-%2")
                                                    .arg(p.screen)
                                                    .arg(p.windows.size(), 2, 10, QChar('0')));
@@ -133,6 +152,59 @@ TEST_F(TrigProofsTest, TangentToSecantProofsRunToTheirRulesAndBackToTheMenu)
     EXPECT_TRUE(proofs[0].wipers[2].contains(QStringLiteral("tan x can be re-written as "
                                                             "sin x/cos x.")));
     EXPECT_TRUE(proofs[3].wipers[1].contains(QStringLiteral("sec x can also be written as")));
+}
+
+// The cosecant and secant proofs write the reciprocal as a bracketed power, (sin x)^-1, never as
+// sin^-1 x, which reads as the inverse sine, in the window and in the narration alike; every step
+// stays, its moves leave nothing behind, and nothing runs past the last column.
+TEST_F(TrigProofsTest, CosecantAndSecantWriteTheReciprocalAsABracketedPower)
+{
+    MoveMarksWatch watch(QStringLiteral("trig_proofs_power-move_left_a_mark"));
+    const QList<Proof> proofs = RunChoices({5, 6, 7}, QStringLiteral("trig_proofs_power"));
+    EXPECT_EQ(watch.marks(), 0);
+    ASSERT_EQ(proofs.size(), 2);
+    struct Expected {
+        const char *name, *inner, *result;
+    };
+    const Expected expected[] = {{"csc", "sin x", "-csc x cot x"}, {"sec", "cos x", "sec x tan x"}};
+    for (int i = 0; i < 2; ++i) {
+        const Proof &p = proofs[i];
+        const Expected &e = expected[i];
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(p.windows.size(), 15);
+        const QString inner = QString::fromLatin1(e.inner);
+        // The wiper box's transcript reads a raised run without its markup: (sin x)-1.
+        const QString spoken = QStringLiteral("(%1)-1").arg(inner);
+        EXPECT_EQ(p.wipers[1], QStringLiteral("%1 x can also be written as %2 (which is the same "
+                                              "as 1/%3).")
+                                   .arg(QString::fromLatin1(e.name), spoken, inner));
+        const QString monomial = QStringLiteral("We think of %1 as a monomial").arg(spoken);
+        const auto rule = std::find_if(p.wipers.begin(), p.wipers.end(), [&](const QString &w) {
+            return w.startsWith(monomial);
+        });
+        ASSERT_NE(rule, p.wipers.end()) << p.wipers.join('|').toStdString();
+        EXPECT_TRUE(rule->contains(QStringLiteral("where u = %1 and n = -1.").arg(inner)))
+            << rule->toStdString();
+        // The window's transcript holds the prints (the moves carry pixels): the rewritten
+        // question on row 5 from its step on, the factors printed on row 9, the result.
+        const QString power = QStringLiteral("(%1)^(-1)").arg(inner);
+        for (int wait = 2; wait < 15; ++wait)
+            EXPECT_TRUE(p.windows[wait].contains(QStringLiteral("(d)/(dx) ") + power))
+                << wait << p.windows[wait].toStdString();
+        EXPECT_TRUE(p.windows[13].contains(
+            QStringLiteral("= -1·(%1)^(-2)·(d)/(dx) %1").arg(inner)))
+            << p.windows[13].toStdString();
+        EXPECT_TRUE(p.windows[13].contains(QStringLiteral("= ") + QString::fromLatin1(e.result)));
+        // Nowhere the inverse function's look: sin^-1 x, sin-1x.
+        for (int wait = 0; wait < 15; ++wait) {
+            for (const QString &text : {p.windows[wait], p.wipers[wait]}) {
+                for (const char *name : {"sin^(", "cos^(", "sin-", "cos-"})
+                    EXPECT_FALSE(text.contains(QString::fromLatin1(name)))
+                        << wait << ": " << text.toStdString();
+            }
+        }
+        EXPECT_TRUE(p.pastLastColumn.isEmpty()) << "first at wait " << p.pastLastColumn.value(0);
+    }
 }
 
 TEST_F(TrigProofsTest, ScreenBoxesOpenAProofDirectlyAndLeaveItForTheMenu)

@@ -5,16 +5,21 @@
 // from the menu through its concept screens, practice, lesson test and unit-test passes.
 
 #include "engine/text/utilities.h"
+#include "lesson/box_values.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit7/L_Hospitals_Rule.h"
+#include "platform/surface.h"
 #include "limit_lesson_seeds.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
+#include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -106,12 +111,15 @@ TEST(LHospitalProblems, EverySeedPosesAZeroOverZeroQuotientWithItsLimitAsTheRigh
         // No quotient of the table tends to one infinity from both sides.
         EXPECT_NE(key.kind, Key::Unbounded);
         QSet<QString> texts;
+        std::vector<Key> values;
         for (int k = 1; k <= 5; ++k) {
             texts.insert(p.choice[size_t(k)]);
+            values.push_back(KeyOf(p.choice[size_t(k)]));
             EXPECT_EQ(KeyOf(p.choice[size_t(k)]) == key, k == p.correct)
                 << k << " " << p.choice[size_t(k)].toStdString();
         }
         EXPECT_EQ(texts.size(), 5);
+        EXPECT_FALSE(TwoOfOneValue(values, std::equal_to<>())) << "two boxes of one value";
         EXPECT_NE(p.choice[4], p.choice[size_t(p.correct)]); // -1/2 is never the limit
         ++answers[p.choice[size_t(p.correct)]];
 
@@ -192,6 +200,7 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         // "?" takes the place of that line's " = ?" (the picture shows the equal signs).
         QString chain;
         int again; // explanations of a second application
+        bool noLimit = false;
     };
     const std::vector<Kind> kinds{
         {"sin_over_x", 2, 3, QStringLiteral("lim (sin x)/(x) lim (cos x)/(1) 1"), 0},
@@ -199,13 +208,9 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
          QStringLiteral("lim (e^(x)-x-1)/(x^(2)) lim (e^(x)-1)/(2x) lim (e^(x))/(2) (1)/(2)"), 1},
         {"two_steps_two", 7, 6,
          QStringLiteral("lim (x^(2))/(e^(x)-x-1) lim (2x)/(e^(x)-1) lim (2)/(e^(x)) 2"), 1},
-        {"no_limit", 3, 6,
-         QStringLiteral("lim (x)/(e^(x)-x-1) lim (1)/(e^(x)-1) Does not exist"), 0},
-        {"no_limit_sin", 2, 7, QStringLiteral("lim (sin x)/(x^(2)) lim (cos x)/(2x) Does not exist"),
-         0},
-        // The widest chain: its answer still ends in the last column.
-        {"no_limit_widest", 8, 6,
-         QStringLiteral("lim (e^(x)-1)/(e^(x)-x-1) lim (e^(x))/(e^(x)-1) Does not exist"), 0},
+        // Without a limit the chain's last " = ?" goes and the conclusion has a row of its own.
+        {"no_limit", 3, 6, QStringLiteral("lim (x)/(e^(x)-x-1) lim (1)/(e^(x)-1)"), 0, true},
+        {"no_limit_sin", 2, 7, QStringLiteral("lim (sin x)/(x^(2)) lim (cos x)/(2x)"), 0, true},
         {"zero", 6, 3, QStringLiteral("lim (e^(x)-x-1)/(x) lim (e^(x)-1)/(1) 0"), 0},
         {"minus_one", 13, 12, QStringLiteral("lim (1-x)/(ln x) lim (^(-)1)/(1/x) -1"), 0},
     };
@@ -231,15 +236,62 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
         });
         ASSERT_NE(row14, rows.end()) << pass.waits.last().toStdString();
         EXPECT_EQ(row14->simplified(), kind.chain) << pass.waits.last().toStdString();
-        // Without a limit, the last two explanations say why before the answer says so.
-        const bool noLimit = kind.chain.endsWith(QStringLiteral("Does not exist"));
+        // Without a limit, the last two explanations say why before the answer says so, on the
+        // row under the chain.
+        EXPECT_EQ(transcript.row(*frmPR->pnlLesson, 17).trimmed(),
+                  kind.noLimit ? QStringLiteral("= Does not exist") : QString());
         EXPECT_EQ(explanations.contains(QStringLiteral(
                       "It is positive on one side of 0 and negative on the other, so the limit "
                       "does not exist.")),
-                  noLimit)
+                  kind.noLimit)
             << explanations.join('|').toStdString();
         SaveScreenshot(QStringLiteral("l_hospital-explanation-") + QString::fromLatin1(kind.name));
     }
+}
+
+// Every problem the lesson draws (each ordered pair of the table's functions at a common point),
+// its worked solution at the end: nothing in the window's margin right of column 40 above the
+// wiper box, "x" and the point under every "lim" (a conclusion running past the last column would
+// wrap onto it), and the conclusion whole on the row that holds it.
+TEST_F(LHospitalTest, NoWorkedSolutionRunsPastTheLastColumn)
+{
+    static const QRegularExpression arrows(QStringLiteral("^x +[01]( +x +[01])*$"));
+    int pairs = 0;
+    for (const auto &[n, f] : Functions()) {
+        for (const auto &[d, g] : Functions()) {
+            if (n == d || f.point != g.point)
+                continue;
+            ++pairs;
+            SCOPED_TRACE(QStringLiteral("%1 over %2").arg(f.text, g.text).toStdString());
+            const int seed = SeedOfPair(H::DrawProblem, n, d);
+            ASSERT_LT(seed, 32767);
+            const Pass pass =
+                RunUnitTestPass(H::RunLesson, H::kTitle, seed, UnitTestMode::Explanation);
+            EXPECT_EQ(pass.wiper, QStringLiteral("This is our final answer."));
+            const QImage &image = frmPR->pnlLesson->image();
+            const QRgb blue = image.pixel(image.width() - 2, 60);
+            for (int y = 5 + 25 * 2; y < 5 + 25 * 19; ++y)
+                for (int x = 16 * 41; x < image.width(); ++x)
+                    ASSERT_EQ(image.pixel(x, y), blue) << x << ", " << y;
+            EXPECT_TRUE(arrows.match(transcript.row(*frmPR->pnlLesson, 15).trimmed()).hasMatch())
+                << pass.waits.last().toStdString();
+            const Key key = Limit(f, g);
+            if (key.kind == Key::None) {
+                EXPECT_EQ(transcript.row(*frmPR->pnlLesson, 17).trimmed(),
+                          QStringLiteral("= Does not exist"));
+                EXPECT_FALSE(transcript.row(*frmPR->pnlLesson, 14).contains('?'));
+            } else {
+                const QString answer = key.value == 0.5 ? QStringLiteral("(1)/(2)")
+                                                        : NumStr(key.value);
+                EXPECT_TRUE(transcript.row(*frmPR->pnlLesson, 14).endsWith(QStringLiteral(" ") +
+                                                                            answer))
+                    << transcript.row(*frmPR->pnlLesson, 14).toStdString();
+            }
+            if (n == 2 && d == 6)
+                SaveScreenshot(QStringLiteral("l_hospital-explanation-sin_over_exp"));
+        }
+    }
+    EXPECT_EQ(pairs, 32);
 }
 
 TEST_F(LHospitalTest, FiveConceptScreensAndAnExampleFromTheMenu)
