@@ -1,6 +1,7 @@
 #include "devtools/frm_view_gallery_images.h"
 
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
@@ -8,6 +9,7 @@
 #include "resources/tour_pictures.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +21,12 @@
 namespace
 {
 
-QFont boldSansSerif()
+constexpr int kMargin = 16; // the form's margin around its controls, in pixels (240 twips)
+constexpr int kGap = 8;     // between two options side by side
+
+QFont sansSerif(bool bold = false)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
+    return pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, bold);
 }
 
 QLabel *wrappedLabel(QWidget *parent, const QString &text)
@@ -32,8 +34,19 @@ QLabel *wrappedLabel(QWidget *parent, const QString &text)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(boldSansSerif());
+    label->setFont(sansSerif(true));
     return label;
+}
+
+// A wrapping label as large as its text needs: no word wider than the label, no line below it.
+void fitWrappedLabel(QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    const int width = std::max(label->width(), widest + 2 * label->margin() + 1);
+    label->resize(width, std::max(label->height(), label->heightForWidth(width)));
 }
 
 } // namespace
@@ -42,10 +55,7 @@ FrmViewpicGalleryImages::FrmViewpicGalleryImages(QWidget *parent) : QDialog(pare
 {
     setObjectName(QStringLiteral("frmViewpicGalleryImages"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(pf::TwipsToPixels(14055), pf::TwipsToPixels(9585));
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPointSizeF(8.25);
-    setFont(formFont);
+    setFont(sansSerif());
 
     Frame1 = new QGroupBox(QStringLiteral("Source"), this);
     pf::MoveTwips(Frame1, 3000, 120, 5535, 1095);
@@ -66,7 +76,8 @@ FrmViewpicGalleryImages::FrmViewpicGalleryImages(QWidget *parent) : QDialog(pare
     Label2 = wrappedLabel(this, QStringLiteral("Image Width, Height (approx.)"));
     pf::MoveTwips(Label2, 240, 240, 1455, 495);
     lblImageInfo = new QLabel(this);
-    lblImageInfo->setFont(boldSansSerif());
+    lblImageInfo->setFont(sansSerif(true));
+    lblImageInfo->setWordWrap(true);
     lblImageInfo->setAutoFillBackground(true);
     lblImageInfo->setStyleSheet(QStringLiteral("background: white; border: 1px solid black;"));
     pf::MoveTwips(lblImageInfo, 1800, 240, 975, 495);
@@ -79,13 +90,44 @@ FrmViewpicGalleryImages::FrmViewpicGalleryImages(QWidget *parent) : QDialog(pare
     pf::MoveTwips(Label1, 1080, 9000, 735, 735);
     txtImageNumber = new QLineEdit(this);
     pf::MoveTwips(txtImageNumber, 2040, 9120, 1095, 375);
-    cmdDisplay = new QPushButton(QStringLiteral("Display Image"), this);
+    cmdDisplay = new pf::CommandButton(QStringLiteral("Display Image"), this);
     pf::MoveTwips(cmdDisplay, 3360, 9120, 1095, 495);
-    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    cmdExit = new pf::CommandButton(QStringLiteral("Exit"), this);
     pf::MoveTwips(cmdExit, 4560, 9120, 1095, 495);
+
+    fitToCaptions();
 
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { cmdDisplay_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+}
+
+void FrmViewpicGalleryImages::fitToCaptions()
+{
+    // Each option as wide as its caption; the second column of options moves right of the
+    // first, and the frame takes them all in.
+    for (int i = 1; i <= 4; ++i) {
+        QRadioButton *option = optSource(i);
+        option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
+    }
+    const int firstColumnEnd =
+        std::max(optSource(1)->geometry().right(), optSource(2)->geometry().right());
+    for (int i : {3, 4})
+        optSource(i)->move(std::max(optSource(i)->x(), firstColumnEnd + 1 + kGap),
+                           optSource(i)->y());
+    int framed = Frame1->width();
+    for (int i = 1; i <= 4; ++i)
+        framed = std::max(framed, optSource(i)->geometry().right() + 1 + kMargin);
+    Frame1->resize(framed, Frame1->height());
+
+    fitWrappedLabel(Label2);
+    fitWrappedLabel(Label1);
+
+    // The form as large as its controls need, with its margin on the right and at the bottom.
+    QRect used;
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        used |= control->geometry();
+    setFixedSize(std::max(pf::TwipsToPixels(14055), used.right() + 1 + kMargin),
+                 std::max(pf::TwipsToPixels(9585), used.bottom() + 1 + kMargin));
 }
 
 void FrmViewpicGalleryImages::cmdDisplay_Click()
@@ -109,7 +151,8 @@ void FrmViewpicGalleryImages::cmdDisplay_Click()
     if (!StoredPicture(source, index, picture))
         return;
     pic1->setPicture(picture);
-    lblImageInfo->setText(ApproximateSizeText(picture));
+    // A holder's empty box shows as an empty frame: say so rather than "0, 0".
+    lblImageInfo->setText(picture.isNull() ? kNoPictureStored : ApproximateSizeText(picture));
 }
 
 void FrmViewpicGalleryImages::cmdExit_Click()

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QString>
 
 class QGroupBox;
 class QLabel;
@@ -36,7 +37,15 @@ class FrmViewpicGalleryImages : public QDialog
 
     void cmdDisplay_Click();
     void cmdExit_Click();
+
+  private:
+    // Widens the controls whose captions need more room than their design gives them, and sizes
+    // the form to hold every control.
+    void fitToCaptions();
 };
+
+// What the size label says for an index whose box holds no picture.
+inline const QString kNoPictureStored = QStringLiteral("no picture stored");
 
 // The picture of a holder: source 1 the gallery (0 to 35), 2 the tour's screens (1 to 10), 3 its
 // arrows (1 to 4), 4 its text panels (0 to 4). False for an index the holder does not have.

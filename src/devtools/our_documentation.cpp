@@ -6,10 +6,12 @@
 #include "engine/boxes/notes_gallery.h"
 #include "engine/text/text_state.h"
 #include "lesson/dispatcher.h"
+#include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lesson/lesson_template.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/runtime.h"
 
 #include <QStringList>
@@ -24,9 +26,16 @@ namespace
 {
 
 constexpr int kLeave = 16;
-// Where the browser's input boxes open: below the menu's note box, in twips from the screen's
-// top left corner.
+// Where the browser's input boxes open: below the menu's note box, in twips from the lesson
+// window's top left corner, so that they leave every line of the menu readable wherever the
+// window stands on the screen.
 constexpr QPoint kInputBoxPlace{2500, 6200};
+
+// The input boxes' place on the screen, in twips.
+QPoint InputBoxPlace()
+{
+    return frmPR->frameGeometry().topLeft() * pf::kTwipsPerPixel + kInputBoxPlace;
+}
 
 // The browser is a procedure of the lesson template's shape, so that its screens, waits and
 // way out are the template's own; it runs its own menu in place of a lesson's sections, and
@@ -63,7 +72,7 @@ class Browser final : public LessonTemplate, public DocumentationPages
         LessonNewScreen();
         lblNotesPrepare(1, 2.5f, 1, MenuText(), 0xFFFFFF, 0xFF0000, QString(), 1, 0, 10);
         lblNotesShow(1);
-        return TopicForEntry(pf::InputBox(kMenuPrompt, QString(), QString(), kInputBoxPlace));
+        return TopicForEntry(pf::InputBox(kMenuPrompt, QString(), QString(), InputBoxPlace()));
     }
 
     void runTopic(int topic)
@@ -83,7 +92,7 @@ class Browser final : public LessonTemplate, public DocumentationPages
             return;
         case 15:
             gTestingCounter = TestingCounterForEntry(
-                pf::InputBox(kCounterPrompt, QString(), QString(), kInputBoxPlace));
+                pf::InputBox(kCounterPrompt, QString(), QString(), InputBoxPlace()));
             LessonExit();
         case kLeave:
             LessonExit();

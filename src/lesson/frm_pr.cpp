@@ -8,6 +8,8 @@
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "lesson/box_controls.h"
+#include "lesson/frm_pelko_chars_display.h"
+#include "lesson/frm_rules_and_hints.h"
 #include "lesson/header.h"
 #include "lesson/lesson_records.h"
 #include "lesson/lesson_state.h"
@@ -481,6 +483,13 @@ void FrmPR::buildControls()
     lstDrawingSubs->hide();
     connect(lstDrawingSubs, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { lstDrawingSubs_Click(lstDrawingSubs->row(item)); });
+    // The arrow keys choose a routine as a click does (a list box reports both alike).
+    connect(lstDrawingSubs, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            lstDrawingSubs_Click(row);
+    });
+
+    buildHiddenControls(client);
 
     // No picture of the window reads keys (the answer boxes answer to the mouse only), and a
     // click on a picture or a speed option leaves the keyboard focus on CONTINUE.
@@ -488,6 +497,89 @@ void FrmPR::buildControls()
         picture->setFocusPolicy(Qt::NoFocus);
     for (int i = 1; i <= 3; ++i)
         optAnimSpeed(i)->setFocusPolicy(Qt::TabFocus);
+}
+
+void FrmPR::buildHiddenControls(QWidget *client)
+{
+    const QFont optionFont = pf::MakeFont(QStringLiteral("MS Sans Serif"), 13.5, true);
+    for (int i = 0; i <= 6; ++i) {
+        QLabel *label = makeLabel(pnlLesson, 0xFFFF80, pf::vbBlack, optionFont, false);
+        lblProblemOptions(i) = label;
+        label->setObjectName(QStringLiteral("lblProblemOptions%1").arg(i));
+        label->setText(QString(QChar('A' + i)));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(8, 40 + 36 * i, 28, 28);
+        label->hide();
+    }
+
+    const QFont buttonFont = pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    auto *rulesButton = new pf::CommandButton(QStringLiteral("Show Rules and Reminders"), client);
+    cmdShowRulesandReminders = rulesButton;
+    rulesButton->setObjectName(QStringLiteral("cmdShowRulesandReminders"));
+    rulesButton->setFont(buttonFont);
+    placeTwips(rulesButton, 80, 7270, 1300, 1575);
+    rulesButton->hide();
+    connect(rulesButton, &QPushButton::clicked, this, [this] { cmdShowRulesandReminders_Click(); });
+
+    // The rules panel over the lower part of the lesson surface.
+    picRules1 = new pf::PictureBox(client);
+    picRules1->setObjectName(QStringLiteral("picRules1"));
+    picRules1->setBackColor(pf::vbWhite);
+    placeTwips(picRules1, 1500, 6000, 10080, 2895);
+    auto *rulesHeading =
+        new QLabel(QStringLiteral("RULES AND REMINDERS (Scroll to see full list)"), picRules1);
+    rulesHeading->setFont(buttonFont);
+    rulesHeading->setGeometry(8, 4, picRules1->width() - 16, 18);
+    lstRules1 = new QListWidget(picRules1);
+    lstRules1->setObjectName(QStringLiteral("lstRules1"));
+    lstRules1->setGeometry(8, 24, picRules1->width() - 16, picRules1->height() - 32);
+    connect(lstRules1, &QListWidget::itemClicked, this, [this] { lstRules1_Click(); });
+    connect(lstRules1, &QListWidget::itemDoubleClicked, this, [this] { lstRules1_Click(); });
+    picRules1->hide();
+
+    auto *hintsButton = new pf::CommandButton(QStringLiteral("    Show         Hints"), client);
+    cmdShowRulesAndHints = hintsButton;
+    hintsButton->setObjectName(QStringLiteral("cmdShowRulesAndHints"));
+    hintsButton->setFont(buttonFont);
+    placeTwips(hintsButton, 0, 6480, 900, 500);
+    hintsButton->hide();
+    connect(hintsButton, &QPushButton::clicked, this, [this] { cmdShowRulesAndHints_Click(); });
+
+    // A geometry proof: its two choices at the left, its figure over the lesson surface.
+    picGeoProofOptions = new pf::PictureBox(client);
+    picGeoProofOptions->setObjectName(QStringLiteral("picGeoProofOptions"));
+    picGeoProofOptions->setBackColor(pf::vbWhite);
+    placeTwips(picGeoProofOptions, 60, 1620, 1380, 1800);
+    connect(picGeoProofOptions, &pf::PictureBox::clicked, this, [this] { picGeoProof_Click(); });
+    for (int i = 1; i <= 2; ++i) {
+        QLabel *choice = makeLabel(picGeoProofOptions, 0xFFFF80, pf::vbBlack, buttonFont, true);
+        lblGeoProofChoices(i) = choice;
+        choice->setObjectName(QStringLiteral("lblGeoProofChoices%1").arg(i));
+        choice->setAlignment(Qt::AlignCenter);
+        choice->setWordWrap(true);
+        placeTwips(choice, 60, 60 + 840 * (i - 1), 1260, 780);
+    }
+    picGeoProofOptions->hide();
+    picGeoProof1 = new pf::PictureBox(client);
+    picGeoProof1->setObjectName(QStringLiteral("picGeoProof1"));
+    picGeoProof1->setBackColor(pf::vbWhite);
+    placeTwips(picGeoProof1, 6540, 560, 4800, 4000);
+    connect(picGeoProof1, &pf::PictureBox::clicked, this, [this] { picGeoProof_Click(); });
+    picGeoProof1->hide();
+
+    const auto greyPicture = [client](const QString &name, int which, int variant) {
+        auto *box = new pf::PictureBox(client);
+        box->setObjectName(name);
+        box->setBorderStyle(0);
+        box->setAutoSize(true);
+        box->setPicture(GreyNavigationPicture(which, variant));
+        box->hide();
+        return box;
+    };
+    picPreviousScreenImage1 = greyPicture(QStringLiteral("picPreviousScreenImage1"), 1, 1);
+    picPreviousScreenImage2 = greyPicture(QStringLiteral("picPreviousScreenImage2"), 1, 2);
+    picRestartScreenImage1 = greyPicture(QStringLiteral("picRestartScreenImage1"), 2, 1);
+    picRestartScreenImage2 = greyPicture(QStringLiteral("picRestartScreenImage2"), 2, 2);
 }
 
 void FrmPR::buildMenus()
@@ -575,6 +667,23 @@ bool FrmPR::event(QEvent *e)
 
 bool FrmPR::eventFilter(QObject *watched, QEvent *e)
 {
+    // Labels have no click of their own: a press on one is its click, and goes no further (the
+    // surface under it would take it for its own click).
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i <= 6; ++i)
+            if (watched == lblProblemOptions(i)) {
+                lblProblemOptions_Click(i);
+                return true;
+            }
+        for (int i = 1; i <= 2; ++i)
+            if (watched == lblGeoProofChoices(i)) {
+                lblGeoProofChoices_Click(i);
+                return true;
+            }
+    }
+    // The rules list never keeps the focus.
+    if (e->type() == QEvent::FocusIn && watched == lstRules1)
+        cmdHidden->setFocus();
     if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
         const QString text = static_cast<QKeyEvent *>(e)->text();
@@ -738,6 +847,64 @@ void FrmPR::cmdAnswer_Click(int index)
     if (busy())
         return;
     gAnswerChoice = static_cast<int16_t>(index + 1);
+}
+
+void FrmPR::lblProblemOptions_Click(int index)
+{
+    if (busy())
+        return;
+    gOptionChoice = static_cast<int16_t>(index + 1);
+}
+
+void FrmPR::cmdShowRulesandReminders_Click()
+{
+    gShowRules = gShowRules == -1 ? int16_t(0) : int16_t(-1);
+    cmdShowRulesandReminders->setText(gShowRules == -1
+                                          ? QStringLiteral("Hide Rules and Reminders")
+                                          : QStringLiteral("Show Rules and Reminders"));
+    gContinue = 1;
+    gRunLessonAgain = 1;
+    gRetryProblem = 1;
+}
+
+void FrmPR::lstRules1_Click()
+{
+    lstRules1->clearSelection();
+    lstRules1->setCurrentRow(-1);
+    cmdHidden->setFocus();
+}
+
+void FrmPR::cmdShowRulesAndHints_Click()
+{
+    ShowRulesAndHints(this, cmdShowRulesAndHints);
+}
+
+void FrmPR::picGeoProof_Click()
+{
+    gContinue = 1;
+}
+
+void FrmPR::lblGeoProofChoices_Click(int)
+{
+    if (busy())
+        return;
+    gContinue = 1;
+}
+
+void FrmPR::ShowPelkoCharsDisplay()
+{
+    if (busy())
+        return;
+    FrmPelkoCharsDisplay form(this);
+    pf::ShowModal(&form);
+}
+
+void FrmPR::ShowMissingForm()
+{
+    if (busy())
+        return;
+    if (missingForm_)
+        pf::ShowModal(missingForm_);
 }
 
 void FrmPR::mnuFileRestart_Click()

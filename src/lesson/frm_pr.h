@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class QAction;
+class QDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -83,6 +84,27 @@ class FrmPR : public QMainWindow
     pf::FixedArray<QLabel *, 1, 6> lblPrintCell;
     QListWidget *lstDrawingSubs = nullptr;
 
+    // Controls no screen shows today; every screen hides them again (Header).
+    // Option labels "A" to "G" over the lesson surface; click = option choice.
+    pf::FixedArray<QLabel *, 0, 6> lblProblemOptions;
+    // Shows or hides the rules list and asks for the problem again.
+    QPushButton *cmdShowRulesandReminders = nullptr;
+    // The rules panel: a heading over the list of rules, which never keeps a selection or the
+    // focus.
+    pf::PictureBox *picRules1 = nullptr;
+    QListWidget *lstRules1 = nullptr;
+    // Opens the hints window; disabled while it is open.
+    QPushButton *cmdShowRulesAndHints = nullptr;
+    // A geometry proof's figure, and its two choices; a click on either continues.
+    pf::PictureBox *picGeoProofOptions = nullptr;
+    pf::FixedArray<QLabel *, 1, 2> lblGeoProofChoices;
+    pf::PictureBox *picGeoProof1 = nullptr;
+    // Grey PREVIOUS SCREEN and RESTART SCREEN pictures, kept for buttons no screen offers.
+    pf::PictureBox *picPreviousScreenImage1 = nullptr;
+    pf::PictureBox *picPreviousScreenImage2 = nullptr;
+    pf::PictureBox *picRestartScreenImage1 = nullptr;
+    pf::PictureBox *picRestartScreenImage2 = nullptr;
+
     QAction *mnuFileRestart = nullptr;
     QAction *mnuFileReturn = nullptr;
     QAction *mnuFileExit = nullptr;
@@ -106,6 +128,12 @@ class FrmPR : public QMainWindow
     void optAnimSpeed_Click(int index);
     void lstDrawingSubs_Click(int listIndex);
     void cmdAnswer_Click(int index);
+    void lblProblemOptions_Click(int index);
+    void cmdShowRulesandReminders_Click();
+    void lstRules1_Click();
+    void cmdShowRulesAndHints_Click();
+    void picGeoProof_Click();
+    void lblGeoProofChoices_Click(int index);
 
     void mnuFileRestart_Click();
     void mnuFileReturn_Click();
@@ -114,15 +142,25 @@ class FrmPR : public QMainWindow
     void mnuHelpTechSupport_Click();
     void mnuHelpAbout_Click();
 
+    // Developer's aids that no control or routine calls: the math-symbol table, shown modally
+    // unless a delay or an animation runs; and a form the window never names, which therefore
+    // shows nothing (the same guard).
+    void ShowPelkoCharsDisplay();
+    void ShowMissingForm();
+
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
   private:
     void buildControls();
+    void buildHiddenControls(QWidget *client);
     void buildMenus();
     // Makes the window's surfaces known to the engine.
     void registerSurfaces();
+
+    // The form ShowMissingForm would show; nothing ever names one.
+    QDialog *missingForm_ = nullptr;
 };
 
 // The lesson window of the current visit; null while no lesson window is loaded.

@@ -104,13 +104,16 @@ void Header(const QString &title)
 
     picPrintCellBoxHide();
     lstDrawingSubsHide();
+    w.cmdShowRulesAndHints->hide();
     UnloadFrmRulesAndHints();
-    // Still to come with the lesson window's hints controls: hide cmdShowRulesAndHints, hide
-    // picRules1.
+    // Its Close would have enabled the button again; a screen that shows the button finds it
+    // ready.
+    w.cmdShowRulesAndHints->setEnabled(true);
+    w.picRules1->hide();
 
     w.fraNav->setVisible(gHideNav != -1);
 
-    // Still to come with the geometry pictures: hide picGeoProof1.
+    w.picGeoProof1->hide();
 
     w.pnlLesson->Cls();
     w.setWindowTitle(title);
@@ -133,7 +136,7 @@ void Header(const QString &title)
         w.lblScreenNumber->hide();
     }
 
-    // Still to come with the hints window: hide cmdShowRulesandReminders.
+    w.cmdShowRulesandReminders->hide();
 
     gNPSetupDone = 0;
 }

@@ -46,6 +46,23 @@ QImage NavigationCaptionPicture(int index)
     return picture;
 }
 
+QImage GreyNavigationPicture(int which, int variant)
+{
+    if ((which != 1 && which != 2) || (variant != 1 && variant != 2))
+        pf::EndWithMessage(QStringLiteral("Subscript out of range"));
+    QImage picture(95, 40, QImage::Format_RGB32);
+    picture.fill(QColor(0x60, 0x60, 0x60));
+    QPainter p(&picture);
+    crispPainter(p);
+    const QRect face(2, 2, 91, 36);
+    p.fillRect(face, variant == 1 ? QColor(0x80, 0x80, 0x80) : QColor(0xA0, 0xA0, 0xA0));
+    p.setPen(variant == 1 ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xC8, 0xC8, 0xC8));
+    p.setFont(pf::MakeFont(QStringLiteral("Arial"), 8, true));
+    p.drawText(face, Qt::AlignCenter,
+               which == 1 ? QStringLiteral("PREVIOUS\nSCREEN") : QStringLiteral("RESTART\nSCREEN"));
+    return picture;
+}
+
 QImage SectionBarPicture(int index)
 {
     if (index < 1 || index > 8)

@@ -9,6 +9,11 @@
 // edge); button 3 carries a text caption and has no picture (a null image).
 QImage NavigationCaptionPicture(int index);
 
+// The grey 95 x 40 captions of the PREVIOUS SCREEN (which 1) and RESTART SCREEN (which 2)
+// buttons that no screen offers: variant 1 light capitals on mid grey, variant 2 the same
+// greyed further, as a button that cannot be pressed.
+QImage GreyNavigationPicture(int which, int variant);
+
 // The 100 x 100 section-bar pictures: 1 to 4 LESSON CONCEPT, SEE EXAMPLES, PRACTICE PROBLEMS and
 // LESSON TEST highlighted (bright green), 5 to 8 the same sections plain (pale green).
 QImage SectionBarPicture(int index);

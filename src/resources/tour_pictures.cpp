@@ -276,22 +276,46 @@ QImage TourTextPicture(int index)
 
 QImage TourArrowPicture(int index)
 {
-    if (index != 2)
+    switch (index) {
+    case 1:
+        // Arrow 2 seen in a mirror: up and to the left.
+        return TourArrowPicture(2).mirrored(true, false);
+    case 2: {
+        QImage picture(106, 38, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        // The shaft from the lower left up to the head at the upper right; no smoothing, so the
+        // white around it stays pure white and shows through.
+        painter.setPen(QPen(kRed, 6, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(4, 34, 84, 12);
+        QPainterPath head;
+        head.moveTo(104, 4);
+        head.lineTo(78, 2);
+        head.lineTo(88, 24);
+        head.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kRed);
+        painter.drawPath(head);
+        return picture;
+    }
+    case 3: {
+        // Straight down, for a control below the text it names.
+        QImage picture(38, 106, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setPen(QPen(kRed, 6, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(19, 4, 19, 80);
+        QPainterPath head;
+        head.moveTo(19, 104);
+        head.lineTo(5, 78);
+        head.lineTo(33, 78);
+        head.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kRed);
+        painter.drawPath(head);
+        return picture;
+    }
+    default:
         return QImage();
-    QImage picture(106, 38, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    // The shaft from the lower left up to the head at the upper right; no smoothing, so the
-    // white around it stays pure white and shows through.
-    painter.setPen(QPen(kRed, 6, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(4, 34, 84, 12);
-    QPainterPath head;
-    head.moveTo(104, 4);
-    head.lineTo(78, 2);
-    head.lineTo(88, 24);
-    head.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRed);
-    painter.drawPath(head);
-    return picture;
+    }
 }

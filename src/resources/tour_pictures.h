@@ -1,6 +1,7 @@
 #pragma once
 // The program tour's pictures, drawn by the program: three screens of the program, the tour's
-// welcome card and its arrow. Members the tour does not show are null images.
+// welcome card and three arrows. The other members of the tour's picture holder are empty (null
+// images).
 
 #include <QImage>
 
@@ -13,5 +14,6 @@ QImage TourScreenPicture(int index);
 // Text 1 (300 x 200): a light cyan card with the tour's welcome in blue.
 QImage TourTextPicture(int index);
 
-// Arrow 2 (106 x 38): a red arrow on white, pointing up and to the right.
+// Red arrows on white: 1 (106 x 38) up and to the left, 2 (106 x 38) up and to the right, the
+// one the tour shows, and 3 (38 x 106) straight down.
 QImage TourArrowPicture(int index);

@@ -73,8 +73,10 @@ QString BrowserQuestions::answer(const QString &prompt, QPoint twips)
     Seen s{prompt, frmPR->windowTitle(),
            frmPR->lblNotes(1)->isVisible() &&
                frmPR->lblNotes(1)->text().contains(QStringLiteral("Pick the documentation")),
-           twips};
+           twips, frmPR->frameGeometry().topLeft() * 15};
     seen.push_back(s);
+    if (onInput)
+        onInput(prompt, twips);
     if (!firstScreenshot.isEmpty() && seen.size() == 1)
         frmPR->grab().save(BrowserPicturePath(firstScreenshot));
     if (inputs.empty()) {

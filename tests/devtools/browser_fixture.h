@@ -36,7 +36,11 @@ class BrowserQuestions final : public pf::QuestionHandler
         QString prompt;
         QString caption;
         bool menuShown = false;
-        QPoint place; // in twips; (-1, -1) for a box the toolkit places
+        QPoint place;  // in twips; (-1, -1) for a box the toolkit places
+        QPoint window; // the lesson window's top left corner then, in twips
+
+        // Where the box stands from the lesson window's top left corner, in twips.
+        QPoint placeInWindow() const { return place - window; }
     };
 
     BrowserQuestions();
@@ -44,14 +48,15 @@ class BrowserQuestions final : public pf::QuestionHandler
 
     std::deque<QString> inputs;
     std::function<void(QDialog &)> onForm;
+    // Called at each input box before it is answered, with its place in twips.
+    std::function<void(const QString &prompt, QPoint twips)> onInput;
     std::vector<Seen> seen;
     int forms = 0;
     int messages = 0;
     QString firstScreenshot; // saved at the first question, when set
 
     QString input(const QString &prompt, const QString &, const QString &) override;
-    QString inputAt(const QString &prompt, const QString &, const QString &,
-                    QPoint twips) override;
+    QString inputAt(const QString &prompt, const QString &, const QString &, QPoint twips) override;
     int message(const QString &prompt, int, const QString &) override;
     int modalForm(QDialog *dialog) override;
     void beep() override {}
@@ -69,9 +74,9 @@ class DocumentationBrowserTest : public LessonRunTest
 
     // What one run of a topic showed.
     struct TopicRun {
-        int waits = 0;             // CONTINUE waits of the topic
-        QStringList screens;       // the lesson window's transcript at each wait
-        bool menuAgain = false;    // the topic menu came back after the topic
+        int waits = 0;          // CONTINUE waits of the topic
+        QStringList screens;    // the lesson window's transcript at each wait
+        bool menuAgain = false; // the topic menu came back after the topic
         bool backAtMainMenu = false;
     };
     // Opens the browser, chooses the topic by `entry` and walks its pages with CONTINUE. At

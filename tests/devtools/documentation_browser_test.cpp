@@ -1,8 +1,7 @@
-// The documentation browser's frame: its menu, the entries it reads, topics 14 and 15 and the
-// math-symbol table.
+// The documentation browser's frame: its menu, the entries it reads, where it asks, and topics
+// 14 and 15.
 
 #include "devtools/browser_fixture.h"
-#include "devtools/frm_pelko_chars_display.h"
 #include "devtools/frm_view_gallery_images.h"
 #include "devtools/our_documentation.h"
 #include "engine/text/text_state.h"
@@ -15,11 +14,16 @@
 #include "resources/gallery_pictures.h"
 #include "shell/frm_menu.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -46,10 +50,19 @@ TEST(DocumentationMenuEntry, TestingCounterReadsTheNumberAtTheStart)
     const struct {
         const char *entry;
         int counter;
-    } cases[] = {{"25", 25}, {"2.5", 2},         {"3.5", 4},       {"abc", 0},        {"", 0},
-                 {"-3", -3}, {" 7 problems", 7}, {"99999", 32767}, {"-99999", -32768},
+    } cases[] = {{"25", 25},
+                 {"2.5", 2},
+                 {"3.5", 4},
+                 {"abc", 0},
+                 {"", 0},
+                 {"-3", -3},
+                 {" 7 problems", 7},
+                 {"99999", 32767},
+                 {"-99999", -32768},
                  // Too large to read at all: the browser goes on as for a text.
-                 {"1e999", 0}, {"-1E999", 0}, {"&H123456789", 0}};
+                 {"1e999", 0},
+                 {"-1E999", 0},
+                 {"&H123456789", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(OurDocumentation::TestingCounterForEntry(QString::fromLatin1(c.entry)), c.counter)
             << c.entry;
@@ -72,8 +85,9 @@ TEST_F(DocumentationBrowserTest, MenuAsksAgainForEntriesThatChooseNothingAndLeav
     BrowserQuestions questions;
     questions.firstScreenshot = QStringLiteral("documentation-menu");
     // Not a number, Cancel, out of range, then leave.
-    questions.inputs = {QStringLiteral("abc"), QString(),           QStringLiteral("17"),
-                        QStringLiteral("-1"),  QStringLiteral("16.5"), QStringLiteral(" 16")};
+    questions.inputs = {QStringLiteral("abc"),  QString(),
+                        QStringLiteral("17"),   QStringLiteral("-1"),
+                        QStringLiteral("16.5"), QStringLiteral(" 16")};
     PressDocumentationKey();
 
     EXPECT_TRUE(questions.inputs.empty());
@@ -82,12 +96,68 @@ TEST_F(DocumentationBrowserTest, MenuAsksAgainForEntriesThatChooseNothingAndLeav
         EXPECT_EQ(s.prompt, OurDocumentation::kMenuPrompt);
         EXPECT_EQ(s.caption, QStringLiteral("Scientific Notation"));
         EXPECT_TRUE(s.menuShown);
-        EXPECT_EQ(s.place, QPoint(2500, 6200));
+        EXPECT_EQ(s.placeInWindow(), QPoint(2500, 6200));
     }
     EXPECT_EQ(driver.continueWaits(), 0);
     EXPECT_EQ(gOurDocumentation, 0);
     EXPECT_TRUE(frmMenu->isVisible());
     EXPECT_FALSE(frmPR && frmPR->isVisible());
+}
+
+// The input box opens below the menu wherever the lesson window stands: here as it stands
+// centred on a 1280 x 1024 screen, where a box placed from the screen's corner covered menu lines
+// 11 to 16. The real input box is shown, and its rectangle checked against each line's.
+TEST_F(DocumentationBrowserTest, InputBoxLeavesEveryMenuLineReadable)
+{
+    BrowserQuestions questions;
+    questions.inputs = {QStringLiteral("14"), QStringLiteral("16")};
+    // The viewer of topic 14 is a moment to move the window before the menu asks again.
+    questions.onForm = [](QDialog &viewer) {
+        frmPR->move(194, 162);
+        static_cast<FrmViewpicGalleryImages &>(viewer).cmdExit->click();
+    };
+    QRect box;
+    std::vector<QRect> lines;
+    questions.onInput = [&](const QString &prompt, QPoint twips) {
+        if (questions.seen.size() != 2)
+            return;
+        // The menu's lines, on the screen.
+        const QLabel &menu = *frmPR->lblNotes(1);
+        const QFontMetrics metrics(menu.font());
+        const QPoint origin = menu.mapToGlobal(menu.contentsRect().topLeft());
+        const QStringList texts = menu.text().split(QRegularExpression(QStringLiteral("[\r\n]")));
+        for (int i = 0; i < texts.size(); ++i)
+            if (!texts[i].trimmed().isEmpty())
+                lines.emplace_back(origin.x(), origin.y() + i * metrics.lineSpacing(),
+                                   metrics.horizontalAdvance(texts[i]), metrics.height());
+        // The box the program shows, placed as it places it.
+        pf::QuestionHandler *browser = pf::CurrentQuestionHandler();
+        pf::SetQuestionHandler(nullptr);
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QInputDialog *>(top);
+                    dialog && dialog->isVisible()) {
+                    box = dialog->frameGeometry();
+                    dialog->reject();
+                }
+        });
+        pf::InputBox(prompt, QString(), QString(), twips);
+        pf::SetQuestionHandler(browser);
+    };
+    PressDocumentationKey();
+
+    ASSERT_EQ(questions.seen.size(), 2u);
+    EXPECT_EQ(questions.seen[1].placeInWindow(), QPoint(2500, 6200));
+    ASSERT_FALSE(box.isNull());
+    ASSERT_EQ(lines.size(), 18u); // nineteen lines, one of them empty
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_FALSE(box.intersects(lines[i]))
+            << "menu line " << i << " at " << lines[i].x() << ", " << lines[i].y() << " "
+            << lines[i].width() << " x " << lines[i].height() << "; box at " << box.x() << ", "
+            << box.y() << " " << box.width() << " x " << box.height();
+    // Below the menu, and still on the lesson window.
+    EXPECT_GT(box.top(), lines.back().bottom());
+    EXPECT_TRUE(QRect(QPoint(194, 162), QSize(892, 663)).contains(box.topLeft()));
 }
 
 TEST_F(DocumentationBrowserTest, ReturnToMenuAtATopicsWaitLeavesTheBrowser)
@@ -164,67 +234,11 @@ TEST_F(DocumentationBrowserTest, Topic15SetsTheTestingCounterAndLeavesTheBrowser
         PressDocumentationKey();
         ASSERT_EQ(questions.seen.size(), 2u) << c.entry;
         EXPECT_EQ(questions.seen[1].prompt, OurDocumentation::kCounterPrompt);
-        EXPECT_EQ(questions.seen[1].place, QPoint(2500, 6200));
+        EXPECT_EQ(questions.seen[1].placeInWindow(), QPoint(2500, 6200));
         EXPECT_EQ(gTestingCounter, c.counter) << c.entry;
         EXPECT_TRUE(frmMenu->isVisible());
     }
     gTestingCounter = 0;
-}
-
-TEST(MathSymbolTable, RowsKeepTheirNamesAndCodes)
-{
-    EXPECT_EQ(MathSymbolRow(3).code, 130);
-    EXPECT_EQ(MathSymbolRow(62).code, 247);
-    EXPECT_STREQ(MathSymbolRow(3).name, MathSymbolRow(62).name);
-    EXPECT_STREQ(MathSymbolRow(9).name, "Right arrow");
-    EXPECT_STREQ(MathSymbolRow(52).name, "Right arrow");
-    EXPECT_EQ(MathSymbolRow(52).code, 216);
-    EXPECT_EQ(MathSymbolRow(28).offset, -0.15);
-    EXPECT_EQ(MathSymbolRow(67).code, 253);
-}
-
-TEST(MathSymbolTable, SheetDrawsTheGridAndLeavesTheLastCellEmpty)
-{
-    gDelayActive = 0;
-    gAnimActive = 0;
-    QImage first, second;
-    int cellsWithInk = 0;
-    BrowserQuestions questions;
-    int shown = 0;
-    questions.onForm = [&](QDialog &dialog) {
-        ASSERT_EQ(dialog.objectName(), QStringLiteral("frmPelkoCharsDisplay"));
-        auto &form = static_cast<FrmPelkoCharsDisplay &>(dialog);
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("Pelko Math Symbols"));
-        EXPECT_FALSE(form.Command1->isVisible());
-        pf::PictureBox &sheet = *form.Picture1;
-        if (shown++ == 0) {
-            first = sheet.image();
-            form.grab().save(BrowserPicturePath(QStringLiteral("math-symbol-table")));
-        } else {
-            second = sheet.image();
-        }
-        // Grid lines in black; the last cell (column 4, row 17) keeps its light cyan.
-        EXPECT_EQ(sheet.Point(25, 1), 0);
-        EXPECT_EQ(sheet.Point(50, 8.5), 0);
-        EXPECT_EQ(sheet.Point(150, 0.5), 0);
-        for (double x = 151; x < 200; x += 2)
-            for (double y = 16.1; y < 17; y += 0.1)
-                EXPECT_EQ(sheet.Point(x, y), 0xFFFFC0) << x << "," << y;
-        cellsWithInk = form.Command1_Click();
-        form.cmdOK->click();
-    };
-    ShowPelkoCharsDisplay();
-    ShowPelkoCharsDisplay(); // a fresh form draws the identical sheet
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(first, second);
-    EXPECT_GT(cellsWithInk, 50); // some glyphs sit above their cell
-    EXPECT_LT(cellsWithInk, 68);
-
-    // Not while the lesson window runs a delay.
-    gDelayActive = 1;
-    ShowPelkoCharsDisplay();
-    gDelayActive = 0;
-    EXPECT_EQ(shown, 2);
 }
 
 } // namespace

@@ -367,6 +367,70 @@ TEST_F(DrawingRoutinesTopic, EveryEntryOfTheListDrawsItsPage)
     EXPECT_TRUE(run.backAtMainMenu);
 }
 
+// The arrow keys move the list's highlight, and the page follows it: what a key draws is what a
+// click on the same entry draws, pixel for pixel (the window's picture and the three boxes).
+TEST_F(DrawingRoutinesTopic, ArrowKeysDrawThePageAClickDraws)
+{
+    struct Page {
+        QImage window;
+        QImage boxes[3];
+        bool operator==(const Page &o) const
+        {
+            return window == o.window && boxes[0] == o.boxes[0] && boxes[1] == o.boxes[1] &&
+                   boxes[2] == o.boxes[2];
+        }
+    };
+    const auto page = [] {
+        Page p;
+        p.window = frmPR->pnlLesson->image().copy();
+        for (int box = 1; box <= 3; ++box)
+            p.boxes[box - 1] = frmPR->picCommentBox(box)->grab().toImage();
+        return p;
+    };
+    const auto press = [](Qt::Key key) {
+        QListWidget &list = *frmPR->lstDrawingSubs;
+        list.setFocus();
+        QTest::keyClick(&list, key);
+    };
+    Page bracketAtStart, byKey, byClick, backByKey;
+    const TopicRun run = RunTopic(
+        QStringLiteral("11"), QStringLiteral("documentation-topic11-keys"),
+        [&](int n) {
+            QListWidget &list = *frmPR->lstDrawingSubs;
+            switch (n) {
+            case 0: // Bracket, shown on entering
+                bracketAtStart = page();
+                press(Qt::Key_Down);
+                break;
+            case 1: // Bracket2, chosen by the key
+                EXPECT_EQ(list.currentRow(), 1);
+                EXPECT_EQ(gDrawingSubIndex, 1);
+                EXPECT_EQ(BoxText(1), QStringLiteral("Sub Bracket2(rp, cp, ht, wd, direc$)"));
+                byKey = page();
+                ClickEntry(0);
+                break;
+            case 2:
+                ClickEntry(1);
+                break;
+            case 3: // Bracket2, chosen by a click
+                byClick = page();
+                press(Qt::Key_Up);
+                break;
+            case 4: // Bracket again, by the key
+                EXPECT_EQ(list.currentRow(), 0);
+                EXPECT_EQ(gDrawingSubIndex, 0);
+                backByKey = page();
+                break;
+            }
+        },
+        /*leaveAtWait=*/4);
+    EXPECT_EQ(run.waits, 5);
+    EXPECT_FALSE(byKey.window.isNull());
+    EXPECT_TRUE(byKey == byClick);
+    EXPECT_FALSE(byKey == bracketAtStart);
+    EXPECT_TRUE(backByKey == bracketAtStart);
+}
+
 TEST_F(DrawingRoutinesTopic, EnteredAgainAfterASectionRestartTheListNamesEachRoutineOnce)
 {
     // A section-bar click restarts the browser at its menu with the lesson window still loaded;

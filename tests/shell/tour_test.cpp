@@ -163,7 +163,7 @@ TEST_F(TourTest, ClosingTheWindowFromItsTitleBarEndsTheTour)
     pf::DoEvents();
 }
 
-TEST(TourPicturesTest, OnlyThePicturesTheTourShowsAreDrawn)
+TEST(TourPicturesTest, TheStoredPicturesAreDrawnAndTheOtherBoxesEmpty)
 {
     EXPECT_EQ(TourScreenPicture(1).size(), QSize(863, 669));
     EXPECT_EQ(TourScreenPicture(2).size(), QSize(865, 671));
@@ -179,8 +179,14 @@ TEST(TourPicturesTest, OnlyThePicturesTheTourShowsAreDrawn)
         EXPECT_TRUE(TourScreenPicture(i).isNull()) << i;
     for (int i : {0, 2, 4})
         EXPECT_TRUE(TourTextPicture(i).isNull()) << i;
-    for (int i : {1, 3, 4})
-        EXPECT_TRUE(TourArrowPicture(i).isNull()) << i;
+    // The arrows the tour does not show are stored as well; the last box is empty.
+    EXPECT_EQ(TourArrowPicture(1), arrow.mirrored(true, false));
+    const QImage down = TourArrowPicture(3);
+    EXPECT_EQ(down.size(), QSize(38, 106));
+    EXPECT_EQ(down.pixelColor(19, 100), QColor(255, 0, 0)) << "the head, at the bottom";
+    EXPECT_EQ(down.pixelColor(19, 8), QColor(255, 0, 0)) << "the tail, at the top";
+    EXPECT_EQ(down.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_TRUE(TourArrowPicture(4).isNull());
 }
 
 } // namespace

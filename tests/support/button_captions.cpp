@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -12,6 +13,16 @@ namespace pf::test
 void ExpectCaptionsFit(const QWidget &form)
 {
     SCOPED_TRACE(form.metaObject()->className());
+    for (const QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
+        if (button->text().isEmpty() || !button->isVisibleTo(&form))
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        // Nothing of the button is cut off by the control it stands in.
+        const QWidget *holder = button->parentWidget();
+        EXPECT_TRUE(holder->rect().contains(button->geometry()))
+            << button->geometry().x() << ", " << button->geometry().y() << " " << button->width()
+            << " x " << button->height() << " in " << holder->width() << " x " << holder->height();
+    }
     for (const QPushButton *button : form.findChildren<QPushButton *>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(&form))
             continue;

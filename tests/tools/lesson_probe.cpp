@@ -2,12 +2,16 @@
 // showed as one JSON object.
 //
 //   lesson_probe --lesson "<full title>" --section concept|examples|practice|test --seed N
-//                [--answer A..E] [--png DIR]
+//                [--answer A..E] [--png DIR] [--inputs TEXT,TEXT,...]
 //
 // concept runs all concept screens; examples one example from seed N; practice the problem of
 // seed N (as a retry, problem mode 1, which rebuilds what a new problem with that seed shows);
 // test lesson-test problem 1 with seed N. Every CONTINUE is clicked; the answer is the given
-// letter (A by default). With --png the lesson window is saved as a PNG at every wait.
+// letter (A by default). With --png the lesson window is saved as a PNG at every wait. --inputs
+// answers the input boxes in turn (the documentation browser's topic numbers, for example);
+// once they are used up an input box gets the empty text of Cancel. A run that is asked the
+// same question again and again, with no wait for the student between, ends with an error
+// instead of running on for ever.
 
 #include "engine/text/transcript.h"
 #include "lesson/answer_cycle.h"
@@ -34,22 +38,53 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 
 namespace
 {
 
 // Answers what a pass asks on its own: the feedback dialog moves on to a different problem, the
-// question about another example is answered No, the test forms are continued.
+// question about another example is answered No, the test forms are continued, and input boxes
+// get the texts of --inputs in turn. A question answered by these rules rather than from
+// --inputs, asked again in the same words with no wait for the student since, means the pass
+// goes round in a circle: the third time it ends the probe with an error.
 class ProbeQuestions final : public pf::QuestionHandler
 {
   public:
-    int message(const QString &, int buttons, const QString &) override
+    std::deque<QString> inputs;
+
+    // The lesson waits for the student: it has moved on.
+    void progressed()
     {
+        lastDefault_.clear();
+        repeats_ = 0;
+    }
+
+    int message(const QString &prompt, int buttons, const QString &) override
+    {
+        answeredByRule(QStringLiteral("message box \"") + prompt + QLatin1Char('"'));
         return (buttons & 7) == pf::vbYesNo ? pf::vbNo : pf::vbOK;
     }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    QString input(const QString &prompt, const QString &, const QString &) override
+    {
+        if (!inputs.empty()) {
+            progressed();
+            const QString answer = inputs.front();
+            inputs.pop_front();
+            return answer;
+        }
+        answeredByRule(QStringLiteral("input box \"") + prompt + QLatin1Char('"'));
+        return {};
+    }
+    QString inputAt(const QString &prompt, const QString &title, const QString &defaultText,
+                    QPoint) override
+    {
+        return input(prompt, title, defaultText);
+    }
     int modalForm(QDialog *dialog) override
     {
+        answeredByRule(QStringLiteral("form ") + dialog->objectName());
         if (auto *correct = qobject_cast<QDialog *>(dialog);
             correct && dialog->objectName() == QLatin1String("frmCorrect")) {
             static_cast<FrmCorrect *>(dialog)->cmdOption(1)->click();
@@ -61,6 +96,28 @@ class ProbeQuestions final : public pf::QuestionHandler
         return dialog->result();
     }
     void beep() override {}
+
+  private:
+    static constexpr int kMostRepeats = 3;
+
+    void answeredByRule(const QString &question)
+    {
+        repeats_ = question == lastDefault_ ? repeats_ + 1 : 1;
+        lastDefault_ = question;
+        if (repeats_ < kMostRepeats)
+            return;
+        std::fprintf(stderr,
+                     "lesson_probe: the %s came %d times in a row and the pass does not move "
+                     "on; answer it with --inputs\n",
+                     qPrintable(question), repeats_);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // The lesson's procedure is deep in the stack and would only ask again: end here.
+        std::_Exit(3);
+    }
+
+    QString lastDefault_;
+    int repeats_ = 0;
 };
 
 QJsonArray rowsOf(const Transcript &transcript, const pf::PictureBox &surface)
@@ -112,7 +169,11 @@ int main(int argc, char **argv)
     const QCommandLineOption pngOption(QStringLiteral("png"),
                                        QStringLiteral("Folder for a PNG at every wait."),
                                        QStringLiteral("dir"));
-    parser.addOptions({lessonOption, sectionOption, seedOption, answerOption, pngOption});
+    const QCommandLineOption inputsOption(
+        QStringLiteral("inputs"), QStringLiteral("Answers to the input boxes, comma-separated."),
+        QStringLiteral("texts"));
+    parser.addOptions(
+        {lessonOption, sectionOption, seedOption, answerOption, pngOption, inputsOption});
     parser.process(app);
 
     const QString title = parser.value(lessonOption);
@@ -141,6 +202,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("no lesson is titled \"") + title + QLatin1Char('"'));
 
     ProbeQuestions questions;
+    if (parser.isSet(inputsOption))
+        for (const QString &text : parser.value(inputsOption).split(QLatin1Char(',')))
+            questions.inputs.push_back(text);
     pf::SetQuestionHandler(&questions);
     pf::VirtualClock clock;
     Transcript transcript;
@@ -196,10 +260,12 @@ int main(int argc, char **argv)
     };
     LessonDriver driver;
     driver.onContinue = [&](int) {
+        questions.progressed();
         snapshot();
         LessonDriver::clickContinue();
     };
     driver.onAnswer = [&](int) {
+        questions.progressed();
         snapshot();
         for (int i = 1; i <= 5; ++i)
             boxes[letters.mid(i - 1, 1)] = frmPR->picAnswer(i)->isVisible()

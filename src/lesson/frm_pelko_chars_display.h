@@ -1,7 +1,8 @@
 #pragma once
 // The math-symbol table: a developer's sheet of the 67 character codes of the math font, each
 // with its name and the character at the size and vertical offset it is listed with. It reads
-// and changes nothing else in the program; nothing in the running program opens it.
+// and changes nothing else in the program; nothing in the running program opens it (the lesson
+// window keeps a routine that would, FrmPR::ShowPelkoCharsDisplay).
 
 #include <QDialog>
 #include <QString>
@@ -44,7 +45,3 @@ class FrmPelkoCharsDisplay : public QDialog
   protected:
     void showEvent(QShowEvent *event) override;
 };
-
-// Shows the table modally. Does nothing while the lesson window is in a delay or an animation
-// (it ignores input then).
-void ShowPelkoCharsDisplay();

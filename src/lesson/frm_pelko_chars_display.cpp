@@ -1,6 +1,5 @@
-#include "devtools/frm_pelko_chars_display.h"
+#include "lesson/frm_pelko_chars_display.h"
 
-#include "engine/text/text_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -168,12 +167,4 @@ int FrmPelkoCharsDisplay::Command1_Click()
         found += black ? 1 : 0;
     }
     return found;
-}
-
-void ShowPelkoCharsDisplay()
-{
-    if (gDelayActive == 1 || gAnimActive == 1)
-        return;
-    FrmPelkoCharsDisplay form;
-    pf::ShowModal(&form);
 }
