@@ -563,6 +563,7 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     abandon();
     error_ = FileError::None;
     systemError_ = 0;
+    decided_ = false;
     file_.requireOpen(true);
     struct stat file;
     if (::fstat(file_.fd_, &file) != 0)
@@ -617,6 +618,7 @@ FileError JournalledRewrite::commit()
     PutNumber(end + 8, static_cast<quint64>(written_));
     if (!WriteAll(fd_, end, kJournalEndBytes, kJournalHeadBytes + written_) || !SyncFile(fd_))
         return fail(errno);
+    decided_ = true;
     Reached(RewriteStep::JournalComplete);
     // From here on the new content is safe in the journal: should the file not be finished now,
     // the journal stays, and the next open finishes it.

@@ -131,6 +131,9 @@ class JournalledRewrite
     FileError commit();
     // Removes the journal; nothing happens to the file.
     void abandon();
+    // True once commit() has marked the journal complete: from then on the change is made, even
+    // when the file itself could not be finished now, for the next open of the file finishes it.
+    bool decided() const { return decided_; }
 
     // The system's reason for the last failure, in words.
     QString reason() const;
@@ -143,6 +146,7 @@ class JournalledRewrite
     QByteArray journal_;
     qint64 kept_ = 0;
     qint64 written_ = 0;
+    bool decided_ = false;
     FileError error_ = FileError::None;
     int systemError_ = 0;
 };

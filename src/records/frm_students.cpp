@@ -25,10 +25,11 @@ namespace
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
 
-QString WriteFailedMessage(const QString &problem)
+QString WriteFailedMessage(const QString &problem,
+                           DropOutcome outcome = DropOutcome::NotChanged)
 {
-    return QStringLiteral("Failed in attempt to write file STUDENTS.DAT: ") + problem +
-           QStringLiteral(".\r\nThe file has not been changed.");
+    return ChangeFailedMessage(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"),
+                               outcome, problem);
 }
 
 // Opens the roster alone for a change, waiting out another copy's lock for a while. A roster
@@ -112,13 +113,13 @@ bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
 {
     if (deleteCase == 1) {
         QString problem;
-        const bool written = DropRecords(
+        const DropOutcome outcome = DropRecords(
             kStudentsFile, kStudentRecordLength,
             [&](const char *record) { return FieldNumber(record + 21, 2) == studentNum; },
             &problem);
-        if (!written)
-            pf::MsgBox(WriteFailedMessage(problem), pf::vbExclamation);
-        return written;
+        if (outcome != DropOutcome::Done)
+            pf::MsgBox(WriteFailedMessage(problem, outcome), pf::vbExclamation);
+        return outcome == DropOutcome::Done;
     }
     if (deleteCase == 2) {
         pf::RecordFile file;

@@ -356,14 +356,14 @@ bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileName
     return true;
 }
 
-bool DropRecords(const QString &fileName, int recordLength,
-                 const std::function<bool(const char *record)> &drop, QString *problem)
+DropOutcome DropRecords(const QString &fileName, int recordLength,
+                        const std::function<bool(const char *record)> &drop, QString *problem)
 {
     pf::RecordFile file;
     const int perBlock = recordsPerBlock(recordLength);
     if (openExclusive(file, dataFile(fileName), perBlock * recordLength) != pf::FileError::None) {
         *problem = file.reason();
-        return false;
+        return DropOutcome::NotChanged;
     }
     const qint64 length = pf::FileLen(file.path());
     const qint64 records = std::max<qint64>(length, 0) / recordLength;
@@ -380,7 +380,7 @@ bool DropRecords(const QString &fileName, int recordLength,
         *problem = file.error() != pf::FileError::None ? file.reason() : rewrite.reason();
         rewrite.abandon();
         file.close();
-        return false;
+        return DropOutcome::NotChanged;
     };
     QByteArray kept(qsizetype(perBlock) * recordLength, '\0');
     for (qint64 block = 1; block <= blocks; ++block) {
@@ -412,45 +412,67 @@ bool DropRecords(const QString &fileName, int recordLength,
         return failed();
     if (!rewrite.begun()) { // nothing to change
         if (file.close() == pf::FileError::None)
-            return true;
+            return DropOutcome::Done;
         *problem = file.reason();
-        return false;
+        return DropOutcome::NotChanged;
     }
     // The lock is held until the file holds its new content.
-    if (rewrite.commit() != pf::FileError::None)
-        return failed();
+    if (rewrite.commit() != pf::FileError::None) {
+        if (!rewrite.decided())
+            return failed();
+        // The new content is safe in the complete journal, and any open of the file finishes
+        // it: one more open now, so that the user is not left with half of a change made.
+        *problem = rewrite.reason();
+        file.close();
+        pf::RecordFile again;
+        if (openExclusive(again, dataFile(fileName), recordLength) == pf::FileError::None &&
+            again.close() == pf::FileError::None)
+            return DropOutcome::Done;
+        return DropOutcome::FinishedAtNextOpen;
+    }
     if (file.close() != pf::FileError::None) {
         *problem = file.reason();
-        return false;
+        return DropOutcome::NotChanged;
     }
-    return true;
+    return DropOutcome::Done;
+}
+
+QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem)
+{
+    return attempt + QStringLiteral(": ") + problem +
+           (outcome == DropOutcome::FinishedAtNextOpen
+                ? QStringLiteral(".\r\nThe change is kept beside the file and will be finished "
+                                 "the next time the file is opened.")
+                : QStringLiteral(".\r\nThe file has not been changed."));
 }
 
 bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
 {
     const QString recordsFile = QString::fromUtf16(kRecordsFileName);
     QString problem;
-    bool erased = true;
+    DropOutcome outcome = DropOutcome::Done;
     if (eraseCase == 1) {
-        erased = DropRecords(
+        outcome = DropRecords(
             recordsFile, kActivityRecordLength,
             [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; },
             &problem);
     } else if (eraseCase == 2) {
         pf::RecordFile file;
-        erased = openExclusive(file, dataFile(recordsFile), kActivityRecordLength) ==
-                     pf::FileError::None &&
-                 file.truncate(0) == pf::FileError::None;
+        const bool erased = openExclusive(file, dataFile(recordsFile), kActivityRecordLength) ==
+                                pf::FileError::None &&
+                            file.truncate(0) == pf::FileError::None;
         problem = file.reason();
-        if (file.close() != pf::FileError::None) {
-            erased = false;
-            problem = file.reason();
+        if (!erased || file.close() != pf::FileError::None) {
+            outcome = DropOutcome::NotChanged;
+            if (erased)
+                problem = file.reason();
         }
     }
-    if (!erased) {
-        // Nothing changed, so the progress codes stand as they are.
-        pf::MsgBox(QStringLiteral("Failed in attempt to erase records in file RECORDS.DAT: ") +
-                       problem + QStringLiteral(".\r\nThe file has not been changed."),
+    if (outcome != DropOutcome::Done) {
+        // The progress codes stand as they are until the file holds its new records.
+        pf::MsgBox(ChangeFailedMessage(
+                       QStringLiteral("Failed in attempt to erase records in file RECORDS.DAT"),
+                       outcome, problem),
                    pf::vbExclamation);
         return false;
     }

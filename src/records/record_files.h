@@ -103,10 +103,17 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase);
 // pf::JournalledRewrite), streamed block by block, so that it keeps its owner, group,
 // permissions, ACLs and links, and memory does not grow with the file. A missing file counts as
 // empty; a file without records to drop is left untouched. On a failure before the new content
-// is safe the file is left as it was and no journal remains; *problem says why and the result
-// is false.
-bool DropRecords(const QString &fileName, int recordLength,
-                 const std::function<bool(const char *record)> &drop, QString *problem);
+// is safe the file is left as it was and no journal remains (NotChanged). A failure after it is
+// safe, while the file itself is overwritten, is tried once more at once by opening the file
+// again, which finishes the rewrite from the journal; should that fail too, the complete journal
+// stays and the next open of the file finishes it (FinishedAtNextOpen). *problem says why.
+enum class DropOutcome { Done, NotChanged, FinishedAtNextOpen };
+DropOutcome DropRecords(const QString &fileName, int recordLength,
+                        const std::function<bool(const char *record)> &drop, QString *problem);
+
+// What the user is told after a failed DropRecords of the named file: why, and whether the file
+// is as it was or the change will be finished the next time the file is opened.
+QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem);
 
 // Opens a file of the data folder exclusively for reading and writing (creating it when it is
 // missing), waiting out other copies' locks for the lock window.

@@ -7,6 +7,7 @@
 
 #include "platform/recordfile.h"
 #include "records/record_files.h"
+#include "support/scripted_questions.h"
 
 #include <QDir>
 #include <csignal>
@@ -64,10 +65,10 @@ class JournalledEraseTest : public RecordsTest
     static bool DropStudent(int student)
     {
         QString problem;
-        const bool dropped = DropRecords(
-            QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
-            [student](const char *record) { return FieldNumber(record + 4, 2) == student; },
-            &problem);
+        const bool dropped =
+            DropRecords(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                        [student](const char *record) { return FieldNumber(record + 4, 2) == student; },
+                        &problem) == DropOutcome::Done;
         if (!dropped)
             fprintf(stderr, "drop failed: %s\n", qPrintable(problem));
         return dropped;
@@ -239,6 +240,76 @@ TEST_F(JournalledEraseTest, AKillAtAnyStepLeavesTheOldOrTheNewRecords)
             << "holds " << seen.size() << " bytes";
         EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
     }
+}
+
+// The file cannot be overwritten once the journal is complete (here: the program's own handle
+// on it is made read-only, as a failing disk or a dropped share would). The change is made all
+// the same: at once by opening the file again when that works, otherwise the user is told it
+// will be finished at the next open, and that open finishes it.
+QByteArray gSabotagedPath;
+pf::RewriteStep gSabotageFrom;
+bool gSabotageOnce = false;
+int gSabotages = 0;
+
+void MakeFileReadOnlyAt(pf::RewriteStep step)
+{
+    if (step != gSabotageFrom && !(step == pf::RewriteStep::FileBlockWritten && !gSabotageOnce))
+        return;
+    if (gSabotageOnce && gSabotages > 0)
+        return;
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFile::encodeName(QFile::symLinkTarget(fds.filePath(name))) != gSabotagedPath)
+            continue;
+        const int readOnly = ::open(gSabotagedPath.constData(), O_RDONLY | O_CLOEXEC);
+        ::dup2(readOnly, name.toInt());
+        ::close(readOnly);
+        ++gSabotages;
+    }
+}
+
+TEST_F(JournalledEraseTest, AFileThatCannotBeOverwrittenIsFinishedAtOnceOrAtTheNextOpen)
+{
+    const QByteArray before = ActivityOf(3, 1) + ActivityOf(12, 2) + ActivityOf(3, 3);
+    const QByteArray after = ActivityOf(3, 1) + ActivityOf(3, 3);
+    // Once: the open that follows the failure finishes the erase, and nothing is said.
+    WriteData("RECORDS.DAT", before);
+    gSabotagedPath = QFile::encodeName(QFileInfo(path("RECORDS.DAT")).canonicalFilePath());
+    gSabotageFrom = pf::RewriteStep::JournalComplete;
+    pf::SetRewriteStepHookForTest(MakeFileReadOnlyAt);
+    gSabotageOnce = true;
+    gSabotages = 0;
+    {
+        pf::test::ScriptedQuestions questions;
+        EXPECT_TRUE(EraseStudentRecords(12, 1));
+        EXPECT_TRUE(questions.asked().empty());
+    }
+    EXPECT_EQ(gSabotages, 1);
+    EXPECT_EQ(ReadData("RECORDS.DAT"), after);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+
+    // For as long as the program runs: the user is told the erase is kept and will be finished,
+    // not that the file is unchanged; the next open finishes it.
+    WriteData("RECORDS.DAT", before);
+    gSabotageOnce = false;
+    gSabotages = 0;
+    {
+        pf::test::ScriptedQuestions questions;
+        questions.expectMessage(QStringLiteral("will be finished the next time the file is opened"));
+        EXPECT_FALSE(EraseStudentRecords(12, 1));
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_FALSE(questions.asked().front().prompt.contains(QLatin1String("has not been changed")));
+    }
+    EXPECT_GE(gSabotages, 2);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "RECORDS.DAT-journal"}));
+    pf::SetRewriteStepHookForTest(nullptr);
+    QByteArray seen;
+    ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                                 [&](const char *records, qsizetype count) {
+                                     seen.append(records, count * kActivityRecordLength);
+                                 }));
+    EXPECT_EQ(seen, after);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
 }
 
 // A journal that is not complete, or not the program's at all, is removed by the next open and
