@@ -3,7 +3,6 @@
 #include "platform/fonts.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace
 {
@@ -241,6 +240,21 @@ QImage LessonScreen(const QSize &size)
     return picture;
 }
 
+// A red arrow on white: a thick shaft from `from` to `to` and a filled triangular head. No
+// smoothing, so the white around it stays pure white and shows through.
+QImage RedArrow(QSize size, QPoint from, QPoint to, const QPolygon &head)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(QPen(kRed, 6, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(from, to);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kRed);
+    painter.drawPolygon(head);
+    return picture;
+}
+
 } // namespace
 
 QImage TourScreenPicture(int index)
@@ -280,41 +294,14 @@ QImage TourArrowPicture(int index)
     case 1:
         // Arrow 2 seen in a mirror: up and to the left.
         return TourArrowPicture(2).mirrored(true, false);
-    case 2: {
-        QImage picture(106, 38, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        // The shaft from the lower left up to the head at the upper right; no smoothing, so the
-        // white around it stays pure white and shows through.
-        painter.setPen(QPen(kRed, 6, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(4, 34, 84, 12);
-        QPainterPath head;
-        head.moveTo(104, 4);
-        head.lineTo(78, 2);
-        head.lineTo(88, 24);
-        head.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kRed);
-        painter.drawPath(head);
-        return picture;
-    }
-    case 3: {
+    case 2:
+        // From the lower left up to the head at the upper right.
+        return RedArrow(QSize(106, 38), QPoint(4, 34), QPoint(84, 12),
+                        QPolygon({QPoint(104, 4), QPoint(78, 2), QPoint(88, 24)}));
+    case 3:
         // Straight down, for a control below the text it names.
-        QImage picture(38, 106, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.setPen(QPen(kRed, 6, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(19, 4, 19, 80);
-        QPainterPath head;
-        head.moveTo(19, 104);
-        head.lineTo(5, 78);
-        head.lineTo(33, 78);
-        head.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kRed);
-        painter.drawPath(head);
-        return picture;
-    }
+        return RedArrow(QSize(38, 106), QPoint(19, 4), QPoint(19, 80),
+                        QPolygon({QPoint(19, 104), QPoint(5, 78), QPoint(33, 78)}));
     default:
         return QImage();
     }

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <algorithm>
+#include <initializer_list>
 
 using namespace records_test;
 
@@ -236,6 +237,21 @@ QStringList SelectedLines(int16_t student, int16_t key)
     return CurrentLines();
 }
 
+// For every key and both directions, the display's lines of the given students are in the
+// order of the key texts. Joined, so that a difference prints as readable lines.
+void ExpectEveryOrderIsTheKeyTexts(std::initializer_list<int16_t> students)
+{
+    for (int16_t direction : {kIncreasing, kDecreasing}) {
+        gSortDirection = direction;
+        for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
+            SCOPED_TRACE(key * 10 + direction);
+            for (int16_t student : students)
+                EXPECT_EQ(SelectedLines(student, key).join(u'\n').toStdString(),
+                          SortedRows(student, key, direction).join(u'\n').toStdString());
+        }
+    }
+}
+
 } // namespace
 
 // The display sorts a large file by numbers made of the keys' parts: the order must be exactly
@@ -271,17 +287,7 @@ TEST_F(RecordLinesTest, TheDisplaysOrderIsTheOrderOfTheKeyTexts)
             attempted, int(next(uint32_t(attempted + 1))), 1 + int(next(60))));
     }
     WriteRecords(records);
-    for (int16_t direction : {kIncreasing, kDecreasing}) {
-        gSortDirection = direction;
-        for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
-            SCOPED_TRACE(key * 10 + direction);
-            // Joined, so that a difference prints as readable lines.
-            EXPECT_EQ(SelectedLines(kAllStudents, key).join(u'\n').toStdString(),
-                      SortedRows(kAllStudents, key, direction).join(u'\n').toStdString());
-            EXPECT_EQ(SelectedLines(4, key).join(u'\n').toStdString(),
-                      SortedRows(4, key, direction).join(u'\n').toStdString());
-        }
-    }
+    ExpectEveryOrderIsTheKeyTexts({kAllStudents, 4});
 
     records.push_back(Activity("K6", 2, "121425", 1, 2, 1, 999, 3));
     WriteRecords(records);
@@ -300,12 +306,5 @@ TEST_F(RecordLinesTest, DamagedDatesSortAsTheirKeyTexts)
         records.push_back(Activity("K6", 7 + 5 * (n % 2), dates[n % 7], 1 + n % 3, 1 + n % 4,
                                    5 + n % 5, n % 6, 10 + n));
     WriteRecords(records);
-    for (int16_t direction : {kIncreasing, kDecreasing}) {
-        gSortDirection = direction;
-        for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
-            SCOPED_TRACE(key * 10 + direction);
-            EXPECT_EQ(SelectedLines(kAllStudents, key).join(u'\n').toStdString(),
-                      SortedRows(kAllStudents, key, direction).join(u'\n').toStdString());
-        }
-    }
+    ExpectEveryOrderIsTheKeyTexts({kAllStudents});
 }

@@ -16,6 +16,23 @@ using pf::test::ScriptedQuestions;
 using records_test::LoginTest;
 using records_test::RosterRecord;
 
+// The first teacher chooses the password "Chalk 42".
+void ChooseTeacherPassword(QDialog &form)
+{
+    auto &dialog = static_cast<FrmTeacherPassword &>(form);
+    dialog.txtPassword->setText("Chalk 42");
+    dialog.txtConfirm->setText("Chalk 42");
+    dialog.cmdOK->click();
+}
+
+// The name manager's Add Student dialog takes the name Dora.
+void AddDora(QDialog &form)
+{
+    auto &dialog = static_cast<FrmAddStudent &>(form);
+    dialog.txtName->setText("Dora");
+    dialog.cmdOK->click();
+}
+
 void CloseSplash(QDialog &splash)
 {
     static_cast<FrmLogo &>(splash).Command1->click();
@@ -114,13 +131,7 @@ TEST_F(LoginTest, EmptyRosterLeadsThroughWelcomeTeacherPasswordAndNameManager)
     questions.expectForm("frmLogo", CloseSplash)
         .expectForm("frmWelcome",
                     [](QDialog &form) { static_cast<FrmWelcome &>(form).cmdOK->click(); })
-        .expectForm("frmTeacherPassword",
-                    [](QDialog &form) {
-                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
-                        dialog.txtPassword->setText("Chalk 42");
-                        dialog.txtConfirm->setText("Chalk 42");
-                        dialog.cmdOK->click();
-                    })
+        .expectForm("frmTeacherPassword", ChooseTeacherPassword)
         .expectForm("frmStudents",
                     [](QDialog &form) {
                         auto &manager = static_cast<FrmStudents &>(form);
@@ -129,12 +140,7 @@ TEST_F(LoginTest, EmptyRosterLeadsThroughWelcomeTeacherPasswordAndNameManager)
                         manager.cmdStudent[1]->click();
                         manager.cmdMenu->click();
                     })
-        .expectForm("frmAddStudent",
-                    [](QDialog &form) {
-                        auto &dialog = static_cast<FrmAddStudent &>(form);
-                        dialog.txtName->setText("Dora");
-                        dialog.cmdOK->click();
-                    })
+        .expectForm("frmAddStudent", AddDora)
         .expectForm("frmLogin", [](QDialog &form) {
             EXPECT_EQ(Texts(AsLogin(form).lstStudents), QStringList({"Dora"}));
             AsLogin(form).cmdSkip->click();
@@ -168,25 +174,14 @@ TEST_F(LoginTest, CancelledFirstPasswordIsExplainedAndOfferedAgain)
         .expectForm("frmTeacherPassword", cancel)
         .expectMessage("Student names can be added once a teacher password has been chosen.",
                        pf::vbYes)
-        .expectForm("frmTeacherPassword",
-                    [](QDialog &form) {
-                        auto &dialog = static_cast<FrmTeacherPassword &>(form);
-                        dialog.txtPassword->setText("Chalk 42");
-                        dialog.txtConfirm->setText("Chalk 42");
-                        dialog.cmdOK->click();
-                    })
+        .expectForm("frmTeacherPassword", ChooseTeacherPassword)
         .expectForm("frmStudents",
                     [](QDialog &form) {
                         auto &manager = static_cast<FrmStudents &>(form);
                         manager.cmdStudent[1]->click();
                         manager.cmdMenu->click();
                     })
-        .expectForm("frmAddStudent",
-                    [](QDialog &form) {
-                        auto &dialog = static_cast<FrmAddStudent &>(form);
-                        dialog.txtName->setText("Dora");
-                        dialog.cmdOK->click();
-                    })
+        .expectForm("frmAddStudent", AddDora)
         .expectForm("frmLogin", [](QDialog &form) {
             EXPECT_EQ(Texts(AsLogin(form).lstStudents), QStringList({"Dora"}));
             // With names to choose from, the instructions are the usual ones.
