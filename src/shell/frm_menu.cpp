@@ -4,6 +4,7 @@
 #include "engine/text/text_state.h"
 #include "lesson/diagnostic_test.h"
 #include "lesson/dispatcher.h"
+#include "lesson/frm_pelko_chars_display.h"
 #include "lesson/lesson_state.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -593,4 +594,10 @@ void FrmMenu::closeEvent(QCloseEvent *event)
     // Closing the menu ends the program at once; it does not start the launcher.
     event->accept();
     pf::EndProgram(0);
+}
+
+void FrmMenu::ShowPelkoCharsDisplay()
+{
+    FrmPelkoCharsDisplay form(this);
+    pf::ShowModal(&form);
 }

@@ -49,6 +49,8 @@ class FrmMenu : public QMainWindow
     void Form_Activate();
     void mnuDiagnosticsTest_Click();
     void mnuHelpProgramTour_Click();
+    // Shows the math-symbol table modally; no menu item, button or key of the program calls it.
+    void ShowPelkoCharsDisplay();
 
     // Controls the rest of the program reaches (names as the form calls them).
     QListWidget *lstChapter = nullptr;      // unit list; row + 1 is the unit number

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "engine/text/text_state.h"
 #include "lesson/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
@@ -31,6 +32,21 @@ TEST_F(ShellTest, FirstUnitAndItsFirstLessonAreSelectedAtTheFirstShowing)
     ASSERT_EQ(frmMenu->lstLesson->count(), gNumLessons(1));
     EXPECT_EQ(frmMenu->lstLesson->item(0)->text(), gLessonFullTitle(1, 1));
     EXPECT_EQ(frmMenu->lstLesson->currentRow(), 0);
+}
+
+// The menu's own way to the math-symbol table shows it modally, whatever else is going on.
+TEST_F(ShellTest, TheMenuShowsTheMathSymbolTable)
+{
+    startUp();
+    pf::test::ScriptedQuestions questions;
+    questions.expectForm(QStringLiteral("frmPelkoCharsDisplay"), [](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Pelko Math Symbols"));
+        form.reject();
+    });
+    gDelayActive = 1;
+    frmMenu->ShowPelkoCharsDisplay();
+    gDelayActive = 0;
+    EXPECT_EQ(questions.unanswered(), 0);
 }
 
 TEST_F(ShellTest, SelectingAUnitListsItsLessonsEndingWithTheUnitTest)
