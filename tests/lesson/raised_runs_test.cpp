@@ -33,6 +33,29 @@ namespace
 const QString kRuns = QStringLiteral("^16^ ^32^");
 constexpr int kCells = 5;
 
+// Prints the runs with `print` from row 2, column 3 of a fresh wiper box, and gives the
+// rectangle of their cells on the box.
+QRect InWiperBox(const std::function<void()> &print)
+{
+    int16_t ncols = 30;
+    float ht = 4;
+    wbPrepare(20, ncols, ht, pf::vbWhite, pf::vbBlack);
+    wbShow();
+    wbRestorePelkoFont();
+    wbLocate(2, 3);
+    print();
+    return QRect(16 + 16 * 2, 5 + 25, 16 * kCells, 30);
+}
+
+// The same in comment box 1.
+QRect InCommentBox(const std::function<void()> &print)
+{
+    picCommentBoxPrepare2(1, 3, 2, 15, 3, pf::vbWhite, pf::vbBlack, 15, 0);
+    picCommentBoxLocate(1, 2, 3);
+    print();
+    return QRect(4 + 12 * 2, 12, 12 * kCells, 26);
+}
+
 struct Surface {
     const char *name;
     std::function<pf::PictureBox &()> box;
@@ -99,44 +122,18 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
          },
          [] { return int(gpicAnswerX(1)); }},
         {"wiper box, word wrap", []() -> pf::PictureBox & { return *frmPR->picWiperBox; },
-         [] {
-             int16_t ncols = 30;
-             float ht = 4;
-             wbPrepare(20, ncols, ht, pf::vbWhite, pf::vbBlack);
-             wbShow();
-             wbRestorePelkoFont();
-             wbLocate(2, 3);
-             wbWordWraps(kRuns);
-             return QRect(16 + 16 * 2, 5 + 25, 16 * kCells, 30);
-         },
+         [] { return InWiperBox([] { wbWordWraps(kRuns); }); },
          [] { return int(gwbPrintX); }},
         {"wiper box, exponent expression", []() -> pf::PictureBox & { return *frmPR->picWiperBox; },
-         [] {
-             int16_t ncols = 30;
-             float ht = 4;
-             wbPrepare(20, ncols, ht, pf::vbWhite, pf::vbBlack);
-             wbShow();
-             wbRestorePelkoFont();
-             wbLocate(2, 3);
-             wbkbPrintExponentExpression(kRuns, 14);
-             return QRect(16 + 16 * 2, 5 + 25, 16 * kCells, 30);
-         },
+         [] { return InWiperBox([] { wbkbPrintExponentExpression(kRuns, 14); }); },
          [] { return int(gwbPrintX); }},
         {"comment box, word wrap", []() -> pf::PictureBox & { return *frmPR->picCommentBox(1); },
-         [] {
-             picCommentBoxPrepare2(1, 3, 2, 15, 3, pf::vbWhite, pf::vbBlack, 15, 0);
-             picCommentBoxLocate(1, 2, 3);
-             picCommentBoxWordWraps(1, kRuns);
-             return QRect(4 + 12 * 2, 12, 12 * kCells, 26);
-         },
+         [] { return InCommentBox([] { picCommentBoxWordWraps(1, kRuns); }); },
          [] { return int(gpicCommentBoxPrintInfo(1, 6)); }},
         {"comment box, exponent expression",
          []() -> pf::PictureBox & { return *frmPR->picCommentBox(1); },
          [] {
-             picCommentBoxPrepare2(1, 3, 2, 15, 3, pf::vbWhite, pf::vbBlack, 15, 0);
-             picCommentBoxLocate(1, 2, 3);
-             picCommentBoxkbPrintExponentExpression(1, kRuns, 10);
-             return QRect(4 + 12 * 2, 12, 12 * kCells, 26);
+             return InCommentBox([] { picCommentBoxkbPrintExponentExpression(1, kRuns, 10); });
          },
          [] { return int(gpicCommentBoxPrintInfo(1, 6)); }},
     };
