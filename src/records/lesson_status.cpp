@@ -12,6 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -92,70 +98,67 @@ class FieldMatcher
     std::array<uint8_t, 65536> matches_{};
 };
 
-void applyRecord(const char *record, int16_t classNum)
+// What a cell of the grid shows, kept as a small number while a file is read: the grid's
+// strings are set once, after the last record. A cell that holds anything else is left as it
+// is unless a test replaces it, and the drawing refuses it.
+enum class Progress : uint8_t { None, WorkInProgress, TestNotPassed, TestPassed, Other };
+
+Progress progressOf(const QString &cell)
 {
-    if (classNum != 99) {
-        const bool ours = record[0] == 'K' && record[1] == '6' && classNum < 99 &&
-                          twoCharNumber(record + 2) == classNum;
-        if (!ours)
-            return;
+    if (cell.isEmpty())
+        return Progress::None;
+    if (cell == testPassed())
+        return Progress::TestPassed;
+    if (cell == testNotPassed())
+        return Progress::TestNotPassed;
+    if (cell == workInProgress())
+        return Progress::WorkInProgress;
+    return Progress::Other;
+}
+
+const QString &codeOf(Progress progress)
+{
+    static const QString none;
+    switch (progress) {
+    case Progress::None:
+        return none;
+    case Progress::WorkInProgress:
+        return workInProgress();
+    case Progress::TestNotPassed:
+        return testNotPassed();
+    case Progress::TestPassed:
+        return testPassed();
+    case Progress::Other:
+        break;
     }
-    const int unit = twoCharNumber(record + 12);
-    const int lesson = twoCharNumber(record + 14);
-    // Only a test's counts count.
-    if (unit > 50 || lesson > 50)
-        MarkLessonStatus(unit, lesson, FieldNumber(record + 16, 3), FieldNumber(record + 19, 3));
-    else
-        MarkLessonStatus(unit, lesson, 0, 0);
+    impossibleCode();
 }
 
-// Marks the cells of the records of that login among `count` records: those of the student and,
-// for a network login (kOfClass), of the class.
-template <bool kOfClass>
-void applyRecordsOf(const char *records, qsizetype count, int16_t classNum,
-                    const FieldMatcher &student, const FieldMatcher &ofClass)
+// The cells of lessons 0 to 20 of units 1 to 20 (row 0 stays unused).
+using ProgressGrid = std::array<std::array<Progress, 21>, 21>;
+
+ProgressGrid progressOfCells()
 {
-    // The records are picked out 64 at a time, as the bits of one mask, with no branch that
-    // would have to guess (one record in some tens is the login's, at no foreseeable place);
-    // then the records of the set bits are marked.
-    for (qsizetype first = 0; first < count; first += 64) {
-        const char *run = records + first * kActivityRecordLength;
-        const auto length = static_cast<int>(std::min<qsizetype>(64, count - first));
-        quint64 mask = 0;
-#pragma GCC unroll 8
-        for (int i = 0; i < length; ++i) {
-            const char *record = run + i * kActivityRecordLength;
-            unsigned ours = student(record + 4);
-            if constexpr (kOfClass)
-                ours &= ofClass(record + 2);
-            mask |= quint64{ours} << i;
-        }
-        for (; mask != 0; mask &= mask - 1)
-            applyRecord(run + std::countr_zero(mask) * kActivityRecordLength, classNum);
-    }
+    ProgressGrid grid{};
+    for (int unit = 1; unit <= 20; ++unit)
+        for (int lesson = 0; lesson <= 20; ++lesson)
+            grid[unit][lesson] = progressOf(gLessonStatus(unit, lesson));
+    return grid;
 }
 
-void applyRecords(const char *records, qsizetype count, int16_t classNum, int16_t studentNum)
-{
-    static FieldMatcher student;
-    static FieldMatcher ofClass;
-    student.set(studentNum);
-    if (classNum == 99)
-        return applyRecordsOf<false>(records, count, classNum, student, ofClass);
-    ofClass.set(classNum);
-    applyRecordsOf<true>(records, count, classNum, student, ofClass);
-}
-
-} // namespace
-
-void ClearLessonStatusCells()
+// Sets the cells whose progress differs from what they held.
+void setChangedCells(const ProgressGrid &held, const ProgressGrid &grid)
 {
     for (int unit = 1; unit <= 20; ++unit)
-        for (int lesson = 1; lesson <= 20; ++lesson)
-            gLessonStatus(unit, lesson).clear();
+        for (int lesson = 0; lesson <= 20; ++lesson)
+            if (grid[unit][lesson] != held[unit][lesson])
+                gLessonStatus(unit, lesson) = codeOf(grid[unit][lesson]);
 }
 
-void MarkLessonStatus(int unit, int lesson, int attempted, int correct)
+// Marks one record's cell: unit and lesson as the record holds them (50 added for a test), the
+// counts of a test. A practice visit marks only an empty cell; a test with something attempted
+// sets its own code, whatever the cell held.
+void markProgress(ProgressGrid &grid, int unit, int lesson, int attempted, int correct)
 {
     bool test = false;
     if (lesson > 50) {
@@ -170,32 +173,237 @@ void MarkLessonStatus(int unit, int lesson, int attempted, int correct)
     // than refuse every later start.
     if (unit < 1 || unit > 20 || lesson < 0 || lesson > 20)
         return;
-    QString &cell = gLessonStatus(unit, lesson);
+    Progress &cell = grid[unit][lesson];
     if (!test) {
-        if (cell.isEmpty())
-            cell = workInProgress();
-        return;
+        if (cell == Progress::None)
+            cell = Progress::WorkInProgress;
+    } else if (attempted >= 1) {
+        cell = TestPassed(attempted, correct) ? Progress::TestPassed : Progress::TestNotPassed;
     }
-    if (attempted < 1)
-        return;
-    const QString &code = TestPassed(attempted, correct) ? testPassed() : testNotPassed();
-    if (!cell.isSharedWith(code))
-        cell = code;
+}
+
+void applyRecord(const char *record, int16_t classNum, ProgressGrid &grid)
+{
+    if (classNum != 99) {
+        const bool ours = record[0] == 'K' && record[1] == '6' && classNum < 99 &&
+                          twoCharNumber(record + 2) == classNum;
+        if (!ours)
+            return;
+    }
+    const int unit = twoCharNumber(record + 12);
+    const int lesson = twoCharNumber(record + 14);
+    // Only a test's counts count.
+    if (unit > 50 || lesson > 50)
+        markProgress(grid, unit, lesson, FieldNumber(record + 16, 3), FieldNumber(record + 19, 3));
+    else
+        markProgress(grid, unit, lesson, 0, 0);
+}
+
+// Picks a login's records out of a block: those whose student field, and for a network login
+// whose class field, reads as the login's number. The records are picked 64 at a time, as the
+// bits of one mask, with no branch that would have to guess (one record in some tens is the
+// login's, at no foreseeable place).
+class RecordPicker
+{
+  public:
+    RecordPicker(int16_t classNum, int16_t studentNum)
+    {
+        // The tables are kept from one load to the next: making one costs 64K look-ups.
+        static FieldMatcher student;
+        static FieldMatcher ofClass;
+        const bool network = classNum != 99;
+        student.set(studentNum);
+        student_ = &student;
+        if (network) {
+            ofClass.set(classNum);
+            ofClass_ = &ofClass;
+        }
+#if defined(__SSE2__)
+        setDigitKey(network, classNum, studentNum);
+#endif
+    }
+
+    // The masks of the login's records among `count` records, one for each 64 of them: the
+    // one pass over every record of the file. Kept out of line, so that the marking of the
+    // picked records cannot crowd its registers.
+    [[gnu::noinline]] void pickAll(const char *records, qsizetype count,
+                                   std::vector<quint64> &masks) const
+    {
+        masks.resize((count + 63) / 64);
+        for (qsizetype first = 0; first < count; first += 64)
+            masks[first / 64] = pick(records + first * kActivityRecordLength,
+                                     static_cast<int>(std::min<qsizetype>(64, count - first)));
+    }
+
+  private:
+    // The bits of the login's records among the `length` (at most 64) records at `run`.
+    quint64 pick(const char *run, int length) const
+    {
+#if defined(__SSE2__)
+        quint64 mask = 0;
+        if (length == 64 &&
+            (ofClass_ ? pickByDigits<true>(run, mask) : pickByDigits<false>(run, mask)))
+            return mask;
+#endif
+        return ofClass_ ? pickByTables<true>(run, length) : pickByTables<false>(run, length);
+    }
+
+    // One look-up per field: right for any bytes.
+    template <bool kOfClass>
+    [[gnu::noinline]] quint64 pickByTables(const char *run, int length) const
+    {
+        quint64 mask = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < length; ++i) {
+            const char *record = run + i * kActivityRecordLength;
+            unsigned ours = (*student_)(record + 4);
+            if constexpr (kOfClass)
+                ours &= (*ofClass_)(record + 2);
+            mask |= quint64{ours} << i;
+        }
+        return mask;
+    }
+
+#if defined(__SSE2__)
+    // The program writes both fields as two digits, and two digits read as a number in one way
+    // only: where the compared bytes are all digits, a record is the login's exactly when they
+    // are the two-digit forms of its numbers. That is one comparison for four records at once.
+    void setDigitKey(bool network, int16_t classNum, int16_t studentNum)
+    {
+        const auto digits = [](int number, char *into) {
+            // A number without a two-digit form matches no digits: a NUL never equals one.
+            if (number < 0 || number > 99)
+                return;
+            into[0] = char('0' + number / 10);
+            into[1] = char('0' + number % 10);
+        };
+        // Bytes 2 to 5 of a record: the class field, then the student field. A single-computer
+        // login reads the student field only, so there the class bytes are taken as "00".
+        char key[4] = {};
+        char keep[4] = {0, 0, char(0xFF), char(0xFF)};
+        char fill[4] = {'0', '0', 0, 0};
+        if (network) {
+            digits(classNum, key);
+            keep[0] = keep[1] = char(0xFF);
+            fill[0] = fill[1] = 0;
+        } else {
+            key[0] = key[1] = '0';
+        }
+        digits(studentNum, key + 2);
+        std::memcpy(&key_, key, 4);
+        std::memcpy(&keep_, keep, 4);
+        std::memcpy(&fill_, fill, 4);
+    }
+
+    static __m128i fieldsAt(const char *record)
+    {
+        int32_t bytes;
+        std::memcpy(&bytes, record + 2, 4);
+        return _mm_cvtsi32_si128(bytes);
+    }
+
+    // Bytes 2 to 5 of four records, side by side.
+    static __m128i fieldsOfFour(const char *record)
+    {
+        constexpr int L = kActivityRecordLength;
+        return _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(fieldsAt(record), fieldsAt(record + L)),
+            _mm_unpacklo_epi32(fieldsAt(record + 2 * L), fieldsAt(record + 3 * L)));
+    }
+
+    // The mask of 64 records by their digits, and whether every compared byte was a digit
+    // (when not, the mask means nothing and the tables must decide).
+    template <bool kOfClass> bool pickByDigits(const char *run, quint64 &mask) const
+    {
+        const __m128i key = _mm_set1_epi32(key_);
+        const __m128i keep = _mm_set1_epi32(keep_);
+        const __m128i fill = _mm_set1_epi32(fill_);
+        // The smallest and largest compared byte tell at the end whether all were digits.
+        __m128i lowest = _mm_set1_epi8(char(0xFF));
+        __m128i highest = _mm_setzero_si128();
+        quint64 bits = 0;
+        // Sixteen records a round, in registers; unrolled further, the rounds would spill.
+#pragma GCC unroll 1
+        for (int i = 0; i < 64; i += 16) {
+            __m128i equal[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                __m128i fields = fieldsOfFour(run + (i + 4 * j) * kActivityRecordLength);
+                if constexpr (!kOfClass)
+                    fields = _mm_or_si128(_mm_and_si128(fields, keep), fill);
+                lowest = _mm_min_epu8(lowest, fields);
+                highest = _mm_max_epu8(highest, fields);
+                equal[j] = _mm_cmpeq_epi32(fields, key);
+            }
+            // Each record's all-ones or zero narrowed to one byte, in record order.
+            const __m128i narrowed = _mm_packs_epi16(_mm_packs_epi32(equal[0], equal[1]),
+                                                     _mm_packs_epi32(equal[2], equal[3]));
+            bits |= quint64(unsigned(_mm_movemask_epi8(narrowed))) << i;
+        }
+        mask = bits;
+        const __m128i zeroes = _mm_set1_epi8('0');
+        const __m128i nines = _mm_set1_epi8('9');
+        const __m128i inRange =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(lowest, zeroes), lowest),
+                          _mm_cmpeq_epi8(_mm_min_epu8(highest, nines), highest));
+        return _mm_movemask_epi8(inRange) == 0xFFFF;
+    }
+
+    int32_t key_ = 0;
+    int32_t keep_ = 0;
+    int32_t fill_ = 0;
+#endif
+
+    const FieldMatcher *student_ = nullptr;
+    const FieldMatcher *ofClass_ = nullptr;
+};
+
+void applyRecords(const char *records, qsizetype count, int16_t classNum, int16_t studentNum,
+                  ProgressGrid &grid)
+{
+    const RecordPicker picker(classNum, studentNum);
+    std::vector<quint64> masks;
+    picker.pickAll(records, count, masks);
+    for (std::size_t group = 0; group < masks.size(); ++group) {
+        const char *run = records + qsizetype(group) * 64 * kActivityRecordLength;
+        for (quint64 mask = masks[group]; mask != 0; mask &= mask - 1)
+            applyRecord(run + std::countr_zero(mask) * kActivityRecordLength, classNum, grid);
+    }
+}
+
+} // namespace
+
+void ClearLessonStatusCells()
+{
+    for (int unit = 1; unit <= 20; ++unit)
+        for (int lesson = 1; lesson <= 20; ++lesson)
+            gLessonStatus(unit, lesson).clear();
+}
+
+void MarkLessonStatus(int unit, int lesson, int attempted, int correct)
+{
+    const ProgressGrid held = progressOfCells();
+    ProgressGrid grid = held;
+    markProgress(grid, unit, lesson, attempted, correct);
+    setChangedCells(held, grid);
 }
 
 void LoadLessonStatus(int16_t classNum, int16_t studentNum)
 {
     ClearLessonStatusCells();
 
+    const ProgressGrid held = progressOfCells();
+    ProgressGrid grid = held;
     QString problem;
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
-            applyRecords(records, count, classNum, studentNum);
+            applyRecords(records, count, classNum, studentNum, grid);
         },
         &problem);
     if (!read)
         pf::EndWithMessage(ReadFailedMessage(QStringLiteral("RECORDS.DAT"), problem));
+    setChangedCells(held, grid);
     UpdateUnitStatus();
 }
 

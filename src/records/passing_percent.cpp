@@ -6,11 +6,6 @@
 
 #include <QLabel>
 
-bool TestPassed(int attempted, int correct)
-{
-    return 100.0 * correct >= gTestPassingPercent * attempted;
-}
-
 namespace
 {
 

@@ -3,6 +3,7 @@
 #include "platform/colors.h"
 #include "platform/recordfile.h"
 #include "platform/surface.h"
+#include "records/passing_percent.h"
 #include "records/progress_legend.h"
 #include "records/record_files.h"
 #include "records_fixture.h"
@@ -11,6 +12,8 @@
 
 #include <QPainter>
 #include <QTimer>
+
+#include <random>
 
 namespace records_test
 {
@@ -102,8 +105,8 @@ TEST_F(LessonStatusTest, EveryRecordOfTheStudentCountsInFileOrderAcrossALongFile
     };
     QList<QByteArray> records(200, Record(99, 5, 1, 1)); // another student's practice
     records[0] = Record(99, 4, 4, 1);
-    records[63] = Record(99, 4, 2, 51, 5, 1);              // a test not passed...
-    records[64] = spelled(Record(99, 4, 2, 51, 5, 5), " 4"); // ...then passed
+    records[63] = Record(99, 4, 2, 51, 5, 1);                 // a test not passed...
+    records[64] = spelled(Record(99, 4, 2, 51, 5, 5), " 4");  // ...then passed
     records[127] = spelled(Record(99, 4, 3, 52, 5, 5), "4 "); // a test passed...
     records[199] = spelled(Record(99, 4, 3, 52, 5, 0), "4x"); // ...then not passed
     records[150] = spelled(Record(99, 4, 5, 1), "40");
@@ -119,6 +122,80 @@ TEST_F(LessonStatusTest, EveryRecordOfTheStudentCountsInFileOrderAcrossALongFile
     LoadLessonStatus(99, 5);
     EXPECT_EQ(Cell(1, 1), QStringLiteral("W"));
     EXPECT_TRUE(Cell(2, 1).isEmpty());
+}
+
+// The progress one login's records give when each record is read on its own.
+QString ExpectedCell(const QList<QByteArray> &records, int16_t classNum, int16_t student, int unit,
+                     int lesson)
+{
+    QString cell;
+    for (const QByteArray &r : records) {
+        const bool ofLogin = FieldNumber(r.constData() + 4, 2) == student &&
+                             (classNum == 99 || (r.startsWith("K6") && classNum < 99 &&
+                                                 FieldNumber(r.constData() + 2, 2) == classNum));
+        const int unitField = FieldNumber(r.constData() + 12, 2);
+        const int lessonField = FieldNumber(r.constData() + 14, 2);
+        if (!ofLogin || unitField % 50 != unit || lessonField % 50 != lesson)
+            continue;
+        const int attempted = FieldNumber(r.constData() + 16, 3);
+        if (unitField <= 50 && lessonField <= 50)
+            cell = cell.isEmpty() ? QStringLiteral("W") : cell;
+        else if (attempted >= 1)
+            cell = TestPassed(attempted, FieldNumber(r.constData() + 19, 3)) ? QStringLiteral("C")
+                                                                             : QStringLiteral("T");
+    }
+    return cell;
+}
+
+// Runs of 64 records whose class and student fields hold only digits, as this program writes
+// them, and runs where some record spells a number otherwise or holds no number there: the
+// login's records are the same whichever way a run is searched, for either kind of login.
+TEST_F(LessonStatusTest, TheLoginsRecordsAreFoundInEveryRunWhateverTheSpelling)
+{
+    std::mt19937 random(2026);
+    const auto any = [&](const std::vector<QByteArray> &from) {
+        return from[random() % from.size()];
+    };
+    const std::vector<QByteArray> digitForms = {"05", "12", "04", "07", "40", "99", "00"};
+    const std::vector<QByteArray> otherForms = {
+        " 5", "5 ", "5x", " 4", "4 ", "4x", " 7", "7x", "x4", "  ", QByteArray("4\0", 2)};
+    QList<QByteArray> records;
+    for (int run = 0; run < 16; ++run) {
+        const bool digitsOnly = run % 2 == 0;
+        for (int i = 0; i < 64; ++i) {
+            const int unit = 1 + int(random() % 3);
+            const int lesson = 1 + int(random() % 4);
+            const bool test = random() % 3 == 0;
+            QByteArray record = Record(0, 0, unit, test ? lesson + 50 : lesson, int(random() % 6),
+                                       int(random() % 6), random() % 8 == 0 ? "M1" : "K6");
+            record.replace(2, 2, any(digitForms));
+            record.replace(4, 2, any(digitForms));
+            if (!digitsOnly && random() % 16 == 0)
+                record.replace(random() % 2 == 0 ? 2 : 4, 2, any(otherForms));
+            records.append(record);
+        }
+    }
+    records.append(Record(12, 7, 2, 51, 5, 5)); // a short run at the end
+    WriteData("RECORDS.DAT", records.join());
+
+    const struct Login {
+        int16_t classNum;
+        int16_t student;
+    } logins[] = {{99, 4}, {99, 7}, {99, 40}, {12, 7}, {12, 4}, {5, 4}, {5, 7}, {12, 0}};
+    for (const Login &login : logins) {
+        LoadLessonStatus(login.classNum, login.student);
+        int marked = 0;
+        for (int unit = 1; unit <= 3; ++unit)
+            for (int lesson = 1; lesson <= 4; ++lesson) {
+                const QString expected =
+                    ExpectedCell(records, login.classNum, login.student, unit, lesson);
+                EXPECT_EQ(Cell(unit, lesson), expected)
+                    << "class " << login.classNum << ", student " << login.student << ", unit "
+                    << unit << ", lesson " << lesson;
+                marked += expected.isEmpty() ? 0 : 1;
+            }
+        EXPECT_GT(marked, 0) << "class " << login.classNum << ", student " << login.student;
+    }
 }
 
 TEST_F(LessonStatusTest, AMissingRecordsFileIsAnEmptyOne)
