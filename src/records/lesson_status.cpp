@@ -248,7 +248,8 @@ class RecordPicker
         return ofClass_ ? pickByTables<true>(run, length) : pickByTables<false>(run, length);
     }
 
-    // One look-up per field: right for any bytes.
+    // One look-up per field: right for any bytes. Out of line too: a file this program wrote
+    // never comes here but for the last records of a block.
     template <bool kOfClass>
     [[gnu::noinline]] quint64 pickByTables(const char *run, int length) const
     {
