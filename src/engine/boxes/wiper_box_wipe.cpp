@@ -6,12 +6,14 @@
 #include "engine/graphics/animation.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
+#include <QRect>
 #include <cmath>
 
 namespace
@@ -98,11 +100,13 @@ void wbAnim(float &rp, float &cp, float &wd, float &ht, int16_t &dr, float &ds, 
 
     const MoveKind kind = MoveKindOf(dr, er);
     if (kind != MoveKind::None) {
+        const QRect from(x, y, m, t);
         for (int i = 1; i <= steps; ++i) {
             PixelStepOn(engine.box(), s.BackColor, i, x, y, m, t, dr, kind == MoveKind::Copying);
             // Delay raises d to its least wait once, and it stays so for the other steps.
             Delay(d);
         }
+        NoteMoved(engine.box(), from, QRect(x, y, m, t), kind == MoveKind::Copying);
     }
     pf::SetHourglass(false);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
@@ -92,10 +93,15 @@ std::function<void(const MoveSeen &)> &Witness()
     return witness;
 }
 
+// Tells the witness of a move as it begins and as it ends; once it has ended, the transcript too.
 void TellWitness(const QRect &from, const QRect &to, MoveKind kind, bool ended)
 {
-    if (Witness() && kind != MoveKind::None)
+    if (kind == MoveKind::None)
+        return;
+    if (Witness())
         Witness()({from, to, kind == MoveKind::Erasing, ended});
+    if (ended)
+        NoteMoved(LessonBox(), from, to, kind == MoveKind::Copying);
 }
 
 void RunMove(PixelRect r, int dr, int er, int16_t sp, double lastStep)

@@ -2,6 +2,8 @@
 
 #include "engine/graphics/animation.h"
 #include "engine/graphics/cell_drawing.h"
+#include "engine/text/draw_target.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -96,4 +98,5 @@ void WipeAndEraseColumnsWithLine(const QString &dir, float row, float col, float
     // The bar and the row it carried vanish where they arrive.
     const float a = arrivalRow(direction, row, dist);
     kbDrawBoxFilled(a, col - 0.5f, a, col + wid - 0.5f, pf::vbBlue);
+    NoteWiped(LessonPanel(), a, a + 1, col - 0.5, col + wid + 0.5);
 }

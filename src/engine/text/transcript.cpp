@@ -10,8 +10,10 @@
 #include "platform/surface.h"
 
 #include <QObject>
+#include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,81 @@ int rowKey(double row)
     return pf::CInt(row);
 }
 
+// The transcript of a surface, null when nothing was printed on it (or no transcript is kept).
+Surface *known(pf::PictureBox &surface)
+{
+    if (!gState)
+        return nullptr;
+    const auto it = gState->surfaces.find(&surface);
+    return it == gState->surfaces.end() ? nullptr : &it->second;
+}
+
+// A band of a surface's grid, in rows and columns (fractional), the far edges excluded.
+struct Band {
+    double rowTop;
+    double rowBottom;
+    double colLeft;
+    double colRight;
+};
+
+// The band of the surface's grid that a pixel rectangle covers.
+Band bandOf(const DrawSurface &frame, const QRectF &pixels)
+{
+    const auto row = [&](double y) { return (y - frame.originY) / frame.cellHeight + frame.firstRow; };
+    const auto col = [&](double x) { return (x - frame.originX) / frame.cellWidth + 1; };
+    return {row(pixels.top()), row(pixels.top() + pixels.height()), col(pixels.left()),
+            col(pixels.left() + pixels.width())};
+}
+
+// Takes out of the surface's transcript what lies in the columns from colLeft to colRight on the
+// rows that onRow accepts (by an entry's row), and returns it. What the columns cover only half of
+// stays: an entry that prints one character per cell gives up the characters whose cells' middles
+// lie strictly inside the columns; any other (a fraction, an exponent run) goes whole when more
+// than half a cell of it lies in them.
+std::vector<Entry> takeOut(Surface &surface, const std::function<bool(double)> &onRow,
+                           double colLeft, double colRight)
+{
+    std::vector<Entry> kept;
+    std::vector<Entry> taken;
+    for (Entry &entry : surface.entries) {
+        const double overlap =
+            std::min(entry.col + entry.cells, colRight) - std::max(entry.col, colLeft);
+        if (!onRow(entry.row) || overlap <= 0.5) {
+            kept.push_back(std::move(entry));
+            continue;
+        }
+        if (entry.text.size() != static_cast<qsizetype>(entry.cells)) {
+            taken.push_back(std::move(entry)); // one piece drawn over several cells
+            continue;
+        }
+        // The runs of characters outside the columns and inside them, in turn.
+        const auto inside = [&](int i) {
+            const double cellMiddle = entry.col + i + 0.5;
+            return cellMiddle > colLeft && cellMiddle < colRight;
+        };
+        for (int i = 0; i < entry.cells;) {
+            int end = i;
+            while (end < entry.cells && inside(end) == inside(i))
+                ++end;
+            const QString part = entry.text.mid(i, end - i);
+            if (!part.trimmed().isEmpty())
+                (inside(i) ? taken : kept).push_back({entry.row, entry.col + i, end - i, part});
+            i = end;
+        }
+    }
+    surface.entries = std::move(kept);
+    return taken;
+}
+
+// What lies in the band: the entries whose row's middle lies strictly inside its rows.
+std::vector<Entry> takeOut(Surface &surface, const Band &band)
+{
+    return takeOut(
+        surface,
+        [&](double row) { return row + 0.5 > band.rowTop && row + 0.5 < band.rowBottom; },
+        band.colLeft, band.colRight);
+}
+
 void record(pf::PictureBox *box, double row, double col, const QString &text, int cells)
 {
     const auto [it, inserted] = gState->surfaces.try_emplace(box);
@@ -51,15 +128,11 @@ void record(pf::PictureBox *box, double row, double col, const QString &text, in
         QObject::connect(box, &QObject::destroyed, &gState->context,
                          [box] { gState->surfaces.erase(box); });
     }
-    Entry entry{row, col, cells, text};
     // What is printed over earlier text on the same row takes its cells.
-    auto &entries = it->second.entries;
-    const int key = rowKey(entry.row);
-    std::erase_if(entries, [&](const Entry &old) {
-        return rowKey(old.row) == key && old.col < entry.col + entry.cells - 0.5 &&
-               entry.col < old.col + old.cells - 0.5;
-    });
-    entries.push_back(std::move(entry));
+    const int key = rowKey(row);
+    takeOut(
+        it->second, [key](double other) { return rowKey(other) == key; }, col, col + cells);
+    it->second.entries.push_back({row, col, cells, text});
 }
 
 QString meaning(int code)
@@ -185,6 +258,47 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
     record(&surface, row, col, TranscriptFromCodes(s), static_cast<int>(s.size()));
+}
+
+void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
+               double colRight)
+{
+    if (Surface *s = known(surface))
+        takeOut(*s, {rowTop, rowBottom, colLeft, colRight});
+}
+
+void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying)
+{
+    Surface *s = known(surface);
+    if (s == nullptr || from == to)
+        return;
+    const DrawSurface frame = frameOf(&surface);
+    const Band source = bandOf(frame, QRectF(from));
+    const double rows = (to.y() - from.y()) / frame.cellHeight;
+    const double cols = (to.x() - from.x()) / frame.cellWidth;
+    std::vector<Entry> moved = takeOut(*s, source);
+    if (copying)
+        s->entries.insert(s->entries.end(), moved.begin(), moved.end());
+    // What the rectangle passed over is blank: all of it after an erasing move; after a copying
+    // one, from the source's far edge (or the copy's near edge, when they overlap) onwards.
+    Band passed = bandOf(frame, QRectF(from).united(QRectF(to)));
+    if (copying) {
+        const Band target = bandOf(frame, QRectF(to));
+        if (rows > 0)
+            passed.rowTop = std::min(source.rowBottom, target.rowTop);
+        else if (rows < 0)
+            passed.rowBottom = std::max(source.rowTop, target.rowBottom);
+        else if (cols > 0)
+            passed.colLeft = std::min(source.colRight, target.colLeft);
+        else
+            passed.colRight = std::max(source.colLeft, target.colRight);
+    }
+    takeOut(*s, passed);
+    for (Entry &entry : moved) {
+        entry.row += rows;
+        entry.col += cols;
+        s->entries.push_back(std::move(entry));
+    }
 }
 
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)

@@ -8,14 +8,17 @@
 //   - a stacked fraction as (num)/(den), on the row of its bar; a mixed number as w (num)/(den);
 //   - a radical as sqrt(...);
 //   - the special characters as what they mean in Unicode (π, ∞, →, ·, ≤, √, ...).
-// Entries are placed by the cell they start in; what is printed over the cells of an earlier
-// entry on the same row replaces it, and clearing a surface (Cls) forgets everything on it.
+// Entries are placed by the cell they start in; what is printed over cells of an earlier entry
+// on the same row replaces what stood in them (all of a fraction or an exponent run), a move
+// takes what it moves along, a wipe forgets what it wipes, and clearing a surface (Cls) forgets
+// everything on it.
 
 #include <QString>
 #include <QStringList>
 #include <map>
 
 class QObject;
+class QRect;
 class TextGrid;
 namespace pf
 {
@@ -50,6 +53,21 @@ class TranscriptComposite
     TranscriptComposite(const TranscriptComposite &) = delete;
     TranscriptComposite &operator=(const TranscriptComposite &) = delete;
 };
+
+// Reports that the band from (rowTop, colLeft) to (rowBottom, colRight) of the surface's grid was
+// painted over by a wipe: what the transcript holds there goes. Rows and columns may be
+// fractional, and what the band covers only half of stays. An entry is in the band's rows when
+// the middle of its row lies strictly inside them; then, if it prints one character per cell, it
+// loses the characters whose cells' middles lie strictly inside the columns, and any other (a
+// fraction, an exponent run) goes whole when more than half a cell of it lies in them.
+void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
+               double colRight);
+
+// Reports that the pixels of `from` on the surface have moved to `to`, a rectangle of the same
+// size along one axis, as the animations move them: what the transcript holds in `from` (by the
+// rule of NoteWiped) moves along. An erasing move leaves blank all it passed over; a copying
+// move leaves `from` as it was and blanks what lies beyond it up to `to`'s far edge.
+void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying);
 
 // Lesson text (with its markup: colour codes, "^" exponent runs, Chr(250) subscript runs, "~")
 // in the transcript's convention.

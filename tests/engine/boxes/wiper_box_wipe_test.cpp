@@ -3,12 +3,14 @@
 
 #include "wiper_box_fixture.h"
 
+#include "engine/text/transcript.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 
 #include <QGroupBox>
 #include <QTimer>
+#include <map>
 #include <memory>
 
 namespace
@@ -135,6 +137,24 @@ TEST_F(WiperBoxWipeTest, WipeFromClearsOnlyTheBandBelowItsRow)
     EXPECT_EQ(gwbPrintX, 16);
     EXPECT_EQ(gwbPrintY, 5);
     EXPECT_EQ(gAnimActive, 0);
+}
+
+// The transcript loses what the band swept and keeps the rest: the row above the bar and the
+// text right of the band.
+TEST_F(WiperBoxWipeTest, WipeFromTakesWhatItSweptOutOfTheTranscript)
+{
+    Transcript transcript;
+    for (int r = 1; r <= 5; ++r) {
+        wbLocate(r, 1);
+        wbkbPrints(QStringLiteral("left %1").arg(r));
+        wbLocate(r, 28);
+        wbkbPrints(QStringLiteral("right"));
+    }
+    wbWipeFrom(2, 1, 25);
+    std::map<int, QString> expected{{1, QStringLiteral("left 1") + QString(21, ' ') + "right"}};
+    for (int r = 2; r <= 5; ++r)
+        expected[r] = QString(27, ' ') + "right";
+    EXPECT_EQ(transcript.rows(box()), expected);
 }
 
 TEST_F(WiperBoxWipeTest, TheBarTravelsHalfARowPastTheBoxsRows)

@@ -4,12 +4,14 @@
 #include "engine/graphics/drawing_fixture.h"
 #include "engine/graphics/path_animation.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 namespace
 {
@@ -149,12 +151,18 @@ TEST_F(PathAnimationTest, WipeCarriesItsRowAndLeavesBlue)
 
 TEST_F(PathAnimationTest, WipeWithLineBlanksEveryRowItPasses)
 {
+    Transcript transcript;
     printRows(14, 21);
     WipeAndEraseWithLine(QStringLiteral("U"), 20, 5, 0);
     EXPECT_TRUE(all(band(15, 20), pf::vbBlue));
     EXPECT_FALSE(all(band(14, 14), pf::vbBlue));
     EXPECT_FALSE(all(band(21, 21), pf::vbBlue));
     EXPECT_EQ(Count(image(), pf::vbWhite, band(15, 20)), 0); // no trace of the bar
+    // The transcript holds only the rows the screen still shows.
+    std::vector<int> rows;
+    for (const auto &[row, text] : transcript.rows(panel()))
+        rows.push_back(row);
+    EXPECT_EQ(rows, (std::vector<int>{14, 21}));
 }
 
 TEST_F(PathAnimationTest, ColumnWipeClearsOnlyItsColumns)
@@ -169,6 +177,21 @@ TEST_F(PathAnimationTest, ColumnWipeClearsOnlyItsColumns)
     const QRect rightOfIt = band(10, 13, 248, 671);
     EXPECT_EQ(image().copy(rightOfIt), before.copy(rightOfIt));
     EXPECT_FALSE(all(band(14, 14, 72, 247), pf::vbBlue));
+}
+
+// What the column wipe blanked is gone from the transcript; the columns beside it are still read.
+TEST_F(PathAnimationTest, ColumnWipeTakesItsColumnsOutOfTheTranscript)
+{
+    Transcript transcript;
+    printRows(10, 14);
+    const QString full = transcript.row(panel(), 14);
+    WipeAndEraseColumnsWithLine(QStringLiteral("D"), 10, 5, 10, 3, 0);
+    for (int r = 10; r <= 13; ++r) {
+        const QString line = QStringLiteral("%1 row of text across the window....").arg(r);
+        EXPECT_EQ(transcript.row(panel(), r), line.left(4) + QString(10, ' ') + line.mid(14))
+            << r;
+    }
+    EXPECT_EQ(transcript.row(panel(), 14), full);
 }
 
 } // namespace

@@ -182,8 +182,9 @@ TEST_F(EvaluatingFunctionsTest, ExplanationWorksOutTheProblemOfItsSeed)
         const int key = p.a * p.n * p.n + p.b * p.n + p.c;
         const QString total =
             (key < 0 ? QStringLiteral("⁻") : QString()) + QString::number(std::abs(key));
-        EXPECT_TRUE(transcript.row(*frmPR->pnlLesson, 11).contains(total))
-            << transcript.row(*frmPR->pnlLesson, 11).toStdString();
+        // The total, moved up beside f(n) =.
+        EXPECT_TRUE(transcript.row(*frmPR->pnlLesson, 9).endsWith(QStringLiteral("= ") + total))
+            << transcript.row(*frmPR->pnlLesson, 9).toStdString();
         EXPECT_EQ(explanation.wiper, QStringLiteral("We have found the value\nof f(x) at x = ") +
                                          QString::number(p.n) + QStringLiteral("."));
         // A term in x^2 and one in x each get a substitution, a value and a brace; then the

@@ -8,12 +8,14 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit3/The_Chain_Rule.h"
+#include "platform/surface.h"
 #include "polynomial_text.h"
 #include "unit3_test.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -161,6 +163,49 @@ TEST_F(ChainRuleTest, TheWorkedSolutionEndsOnTheAnswer)
         SaveScreenshot(QStringLiteral("chain_rule-explanation-") + kind);
     }
     EXPECT_EQ(kinds.size(), 3u);
+}
+
+// Beside the framed rule the explanation box is wiped in part, its left 25 columns only. At every
+// wait of the worked solution the transcript reads text in those columns on the rows that show
+// ink there, and on no others: a line the wipe took away is not read any more.
+TEST_F(ChainRuleTest, TheExplanationBoxReadsOnlyTheLinesItShows)
+{
+    // The band of box row r that any letter of the row inks (the row's print position is at
+    // y = 5 + 25 (r - 1)), across columns 1 to 25.
+    const auto inked = [](const pf::PictureBox &box, int row) {
+        const int top = 5 + 25 * (row - 1);
+        for (int y = top + 8; y <= top + 18; ++y)
+            for (int x = 16; x < 16 + 25 * 16; ++x)
+                if (box.image().pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    QStringList beside;
+    atEachWait = [&] {
+        const pf::PictureBox &box = *frmPR->picWiperBox; // the window is loaded by now
+        if (!box.isVisible())
+            return;
+        std::set<int> read;
+        std::set<int> shown;
+        for (const auto &[row, text] : transcript.rows(box))
+            if (!text.left(25).trimmed().isEmpty())
+                read.insert(row);
+        for (int row = 1; row <= 4; ++row)
+            if (inked(box, row))
+                shown.insert(row);
+        const QString text = transcript.text(box);
+        EXPECT_EQ(read, shown) << text.toStdString();
+        if (text.startsWith(QStringLiteral("Now let's calculate"))) {
+            if (beside.isEmpty())
+                SaveScreenshot(QStringLiteral("chain_rule-explanation-beside-the-rule"));
+            beside << text;
+        }
+    };
+    RunUnitTestPass(C::RunLesson, C::kTitle, 5, UnitTestMode::Explanation);
+    // Two lines where the sentence before took three: its last line is gone.
+    ASSERT_FALSE(beside.isEmpty());
+    for (const QString &text : beside)
+        EXPECT_FALSE(text.contains(QStringLiteral("have already learned"))) << text.toStdString();
 }
 
 } // namespace

@@ -243,20 +243,21 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheSumLessonSplitsTheIntegralAndFramesTheAn
 
 TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
 {
-    // Seed 2 is kind 1 (x^7 over 7x^8+1), seed 3 kind 3 (3 over x). The transcript keeps what
-    // was printed where: the rewritten integral on the statement's row and the result under it.
-    for (const auto &[seed, waits, rewritten, result] :
-         {std::tuple{2, 16, QStringLiteral("(1)/(56)·(56x^(7))/(7x^(8)+1)dx"),
+    // Seed 2 is kind 1 (x^7 over 7x^8+1), seed 3 kind 3 (3 over x). The result, moved up over
+    // the rewritten integral, ends the statement's row.
+    for (const auto &[seed, waits, statement, result] :
+         {std::tuple{2, 16, QStringLiteral("(x^(7))/(7x^(8)+1)dx = "),
                      QStringLiteral("ln|7x^(8)+1| + C")},
-          std::tuple{3, 15, QStringLiteral("3·(1)/(x)dx"), QStringLiteral("ln|x| + C")}}) {
+          std::tuple{3, 15, QStringLiteral("(3)/(x)dx = "), QStringLiteral("ln|x| + C")}}) {
         SCOPED_TRACE(seed);
         const Pass worked =
             RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
         SaveScreenshot(QStringLiteral("integration_of_du_u-explanation-%1").arg(seed));
         ASSERT_EQ(worked.waits.size(), waits);
         const QString last = worked.waits.back();
-        EXPECT_TRUE(last.contains(rewritten)) << last.toStdString();
-        EXPECT_TRUE(last.contains(result)) << last.toStdString();
+        const QString row = last.section('\n', 2, 2);
+        EXPECT_TRUE(row.startsWith(statement)) << last.toStdString();
+        EXPECT_TRUE(row.endsWith(result)) << last.toStdString();
         EXPECT_EQ(worked.wiper, QStringLiteral("This is our final answer."));
     }
 }

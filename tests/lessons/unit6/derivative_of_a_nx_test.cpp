@@ -165,12 +165,13 @@ TEST_F(DerivativeOfANxTest, TheWorkedSolutionEndsOnTheAnswer)
         SaveScreenshot(QStringLiteral("derivative_of_a_nx-explanation-w%1").arg(W));
         ASSERT_EQ(explanation.waits.size(), 7);
         EXPECT_EQ(Flat(explanation.wiper), QStringLiteral("This is our final answer."));
-        // The derivation row: the moves carry the power and the base (pixels, which the
-        // transcript does not follow) beside the n and "ln " printed in their places.
+        // The derivation row: the moves carry the power and the base beside the n and "ln "
+        // printed in their places.
         const QString row = explanation.waits.last().section('\n', 3, 3);
         EXPECT_TRUE(row.startsWith(QStringLiteral("(d)/(dx) %1^(%2x)  = %2\u00B7").arg(p.a).arg(p.n)))
             << row.toStdString();
-        EXPECT_TRUE(row.endsWith(QStringLiteral("\u00B7ln"))) << row.toStdString();
+        EXPECT_TRUE(row.endsWith(QStringLiteral("\u00B7%1^(%2x)\u00B7ln %1").arg(p.a).arg(p.n)))
+            << row.toStdString();
     }
     EXPECT_EQ(widths.size(), 2u);
 }

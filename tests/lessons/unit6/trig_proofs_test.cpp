@@ -164,9 +164,10 @@ TEST_F(TrigProofsTest, CosecantAndSecantWriteTheReciprocalAsABracketedPower)
     EXPECT_EQ(watch.marks(), 0);
     ASSERT_EQ(proofs.size(), 2);
     struct Expected {
-        const char *name, *inner, *result;
+        const char *name, *inner, *innerDerivative, *result;
     };
-    const Expected expected[] = {{"csc", "sin x", "-csc x cot x"}, {"sec", "cos x", "sec x tan x"}};
+    const Expected expected[] = {{"csc", "sin x", "cos x", "-csc x cot x"},
+                                 {"sec", "cos x", "-sin x", "sec x tan x"}};
     for (int i = 0; i < 2; ++i) {
         const Proof &p = proofs[i];
         const Expected &e = expected[i];
@@ -185,14 +186,15 @@ TEST_F(TrigProofsTest, CosecantAndSecantWriteTheReciprocalAsABracketedPower)
         ASSERT_NE(rule, p.wipers.end()) << p.wipers.join('|').toStdString();
         EXPECT_TRUE(rule->contains(QStringLiteral("where u = %1 and n = -1.").arg(inner)))
             << rule->toStdString();
-        // The window's transcript holds the prints (the moves carry pixels): the rewritten
-        // question on row 5 from its step on, the factors printed on row 9, the result.
+        // The window's transcript: the rewritten question on row 5 from its step on, the
+        // factors on row 9 with the inner function's derivative moved into its bracket, the
+        // result.
         const QString power = QStringLiteral("(%1)^(-1)").arg(inner);
         for (int wait = 2; wait < 15; ++wait)
             EXPECT_TRUE(p.windows[wait].contains(QStringLiteral("(d)/(dx) ") + power))
                 << wait << p.windows[wait].toStdString();
-        EXPECT_TRUE(p.windows[13].contains(
-            QStringLiteral("= -1·(%1)^(-2)·(d)/(dx) %1").arg(inner)))
+        EXPECT_TRUE(p.windows[13].contains(QStringLiteral("= -1·(%1)^(-2)· %2")
+                                               .arg(inner, QString::fromLatin1(e.innerDerivative))))
             << p.windows[13].toStdString();
         EXPECT_TRUE(p.windows[13].contains(QStringLiteral("= ") + QString::fromLatin1(e.result)));
         // Nowhere the inverse function's look: sin^-1 x, sin-1x.
