@@ -1,4 +1,5 @@
 #include "lesson/dispatcher.h"
+#include "lesson/lesson_pass.h"
 
 #include "engine/graphics/arrows.h"
 #include "engine/text/text_state.h"
@@ -98,16 +99,6 @@ void setLessonContext()
     }
     if (title == QLatin1String("DIAGNOSTIC TEST"))
         gDiagTestStatus = 0;
-}
-
-void clearLessonWindowForPass()
-{
-    frmPR->pnlLesson->Cls();
-    for (int i = 0; i <= 4; ++i)
-        frmPR->cmdAnswer(i)->hide();
-    for (int i = 1; i <= 5; ++i)
-        frmPR->picAnswer(i)->hide();
-    frmPR->lblSelect->hide();
 }
 
 // The unit test's problems, lesson by lesson of the unit, each with a seed of its own.
@@ -235,6 +226,19 @@ void RegisterVisitHost(VisitHost host)
     visitHostSlot() = std::move(host);
 }
 
+void BeginLessonPass()
+{
+    frmPR->pnlLesson->Cls();
+    for (int i = 0; i <= 4; ++i)
+        frmPR->cmdAnswer(i)->hide();
+    for (int i = 1; i <= 5; ++i)
+        frmPR->picAnswer(i)->hide();
+    frmPR->lblSelect->hide();
+    gChoiceCount = 0;
+    gRunLessonAgain = 0;
+    gDelayActive = 0;
+}
+
 void DispatchLesson()
 {
     gLessonName = chooseLessonName();
@@ -243,10 +247,7 @@ void DispatchLesson()
     setLessonContext();
 
     do {
-        clearLessonWindowForPass();
-        gChoiceCount = 0;
-        gRunLessonAgain = 0;
-        gDelayActive = 0;
+        BeginLessonPass();
         bool reviewing = false;
         if (gInChapterTest == 1)
             reviewing = chooseUnitTestTitle();

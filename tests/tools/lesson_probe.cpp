@@ -2,20 +2,27 @@
 // showed as one JSON object.
 //
 //   lesson_probe --lesson "<full title>" --section concept|examples|practice|test --seed N
-//                [--answer A..E] [--png DIR] [--inputs TEXT,TEXT,...]
+//                [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
+//                [--picks N,N,...]
 //
 // concept runs all concept screens; examples one example from seed N; practice the problem of
 // seed N (as a retry, problem mode 1, which rebuilds what a new problem with that seed shows);
 // test lesson-test problem 1 with seed N. Every CONTINUE is clicked; the answer is the given
-// letter (A by default). With --png the lesson window is saved as a PNG at every wait. --inputs
-// answers the input boxes in turn (the documentation browser's topic numbers, for example);
-// once they are used up an input box gets the empty text of Cancel. A run that is asked the
-// same question again and again, with no wait for the student between, ends with an error
-// instead of running on for ever.
+// letter (A by default). --explain (practice only) then asks the feedback dialog for the
+// problem's explanation and runs it to its end. With --png the lesson window is saved as a PNG
+// at every wait. --inputs answers the input boxes in turn (the documentation browser's topic
+// numbers, for example); once they are used up an input box gets the empty text of Cancel.
+// --picks clicks the entries of a menu of boxes (a wait without CONTINUE) in turn.
+//
+// A run that goes round in a circle ends with exit code 3 and says why on standard error,
+// rather than running on for ever: the same question asked again and again with no wait for the
+// student between, the same screen at many waits in a row with no question between, or a menu
+// with no pick left.
 
 #include "engine/text/transcript.h"
 #include "lesson/answer_cycle.h"
 #include "lesson/dispatcher.h"
+#include "lesson/lesson_pass.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_driver.h"
@@ -33,6 +40,7 @@
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,19 +48,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
+#include <utility>
 
 namespace
 {
 
-// Answers what a pass asks on its own: the feedback dialog moves on to a different problem, the
-// question about another example is answered No, the test forms are continued, and input boxes
-// get the texts of --inputs in turn. A question answered by these rules rather than from
-// --inputs, asked again in the same words with no wait for the student since, means the pass
-// goes round in a circle: the third time it ends the probe with an error.
+// Ends a pass that would run on for ever, saying why. The lesson's procedure is deep in the
+// stack and would only go on: end here.
+[[noreturn]] void endStuck(const QString &why)
+{
+    std::fprintf(stderr, "lesson_probe: %s\n", qPrintable(why));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+// Answers what a pass asks on its own: the feedback dialog moves on to a different problem (or,
+// once, shows the explanation when that is asked for), the question about another example is
+// answered No, the test forms are continued, and input boxes get the texts of --inputs in turn.
+// A question answered by these rules rather than from --inputs, asked again in the same words
+// with no wait for the student since, means the pass goes round in a circle: the third time it
+// ends the probe with an error.
 class ProbeQuestions final : public pf::QuestionHandler
 {
   public:
     std::deque<QString> inputs;
+    bool explain = false; // the next feedback dialog after an answer picks See Explanation
+
+    // Whether anything was asked since the last call.
+    bool takeAsked() { return std::exchange(asked_, false); }
 
     // The lesson waits for the student: it has moved on.
     void progressed()
@@ -68,6 +93,7 @@ class ProbeQuestions final : public pf::QuestionHandler
     }
     QString input(const QString &prompt, const QString &, const QString &) override
     {
+        asked_ = true;
         if (!inputs.empty()) {
             progressed();
             const QString answer = inputs.front();
@@ -85,9 +111,10 @@ class ProbeQuestions final : public pf::QuestionHandler
     int modalForm(QDialog *dialog) override
     {
         answeredByRule(QStringLiteral("form ") + dialog->objectName());
-        if (auto *correct = qobject_cast<QDialog *>(dialog);
-            correct && dialog->objectName() == QLatin1String("frmCorrect")) {
-            static_cast<FrmCorrect *>(dialog)->cmdOption(1)->click();
+        if (dialog->objectName() == QLatin1String("frmCorrect")) {
+            // Option 2 is "See Explanation of Problem", option 1 "Try a Different Problem".
+            static_cast<FrmCorrect *>(dialog)->cmdOption(std::exchange(explain, false) ? 2 : 1)
+                ->click();
         } else if (dialog->objectName() == QLatin1String("frmLessonTestResults")) {
             static_cast<FrmLessonTestResults *>(dialog)->cmdContinue->click();
         } else if (dialog->objectName() == QLatin1String("frmTestProbReview")) {
@@ -102,23 +129,73 @@ class ProbeQuestions final : public pf::QuestionHandler
 
     void answeredByRule(const QString &question)
     {
+        asked_ = true;
         repeats_ = question == lastDefault_ ? repeats_ + 1 : 1;
         lastDefault_ = question;
-        if (repeats_ < kMostRepeats)
-            return;
-        std::fprintf(stderr,
-                     "lesson_probe: the %s came %d times in a row and the pass does not move "
-                     "on; answer it with --inputs\n",
-                     qPrintable(question), repeats_);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        // The lesson's procedure is deep in the stack and would only ask again: end here.
-        std::_Exit(3);
+        if (repeats_ >= kMostRepeats)
+            endStuck(QStringLiteral("the %1 came %2 times in a row and the pass does not move "
+                                    "on; answer it with --inputs")
+                         .arg(question)
+                         .arg(repeats_));
     }
 
     QString lastDefault_;
     int repeats_ = 0;
+    bool asked_ = false;
 };
+
+// A pass that shows the same screen at this many waits after a first one, with no question
+// between, goes round in a circle (a documentation topic without a last page does).
+constexpr int kMostSameScreens = 10;
+
+// Watches the screens of the waits for one that keeps coming back unchanged.
+class SameScreens
+{
+  public:
+    // The screen of wait number `wait`; `asked` says whether a question came since the last.
+    void seen(const QImage &screen, int wait, bool asked)
+    {
+        repeats_ = !asked && screen == last_ ? repeats_ + 1 : 0;
+        last_ = screen;
+        if (repeats_ >= kMostSameScreens)
+            endStuck(QStringLiteral("wait %1 shows the same screen as the %2 waits before it, "
+                                    "with no question between, and the pass does not move on")
+                         .arg(wait)
+                         .arg(repeats_));
+    }
+
+  private:
+    QImage last_;
+    int repeats_ = 0;
+};
+
+// The menu of boxes at a wait without CONTINUE (a lesson's menu of proofs): the numbers of its
+// entries that show, none when there is no menu.
+QList<int> menuEntries()
+{
+    QList<int> entries;
+    if (frmPR->cmdNavigate(2)->isVisible())
+        return entries;
+    for (int i = 1; i <= 8; ++i)
+        if (frmPR->picTrigFunctions(i)->isVisible())
+            entries << i;
+    return entries;
+}
+
+// A comma-separated list of whole numbers (an empty list when the text is empty).
+std::optional<std::deque<int>> numbersOf(const QString &text)
+{
+    std::deque<int> numbers;
+    if (text.isEmpty())
+        return numbers;
+    for (const QString &item : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        numbers.push_back(item.trimmed().toInt(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return numbers;
+}
 
 QJsonArray rowsOf(const Transcript &transcript, const pf::PictureBox &surface)
 {
@@ -172,8 +249,14 @@ int main(int argc, char **argv)
     const QCommandLineOption inputsOption(
         QStringLiteral("inputs"), QStringLiteral("Answers to the input boxes, comma-separated."),
         QStringLiteral("texts"));
-    parser.addOptions(
-        {lessonOption, sectionOption, seedOption, answerOption, pngOption, inputsOption});
+    const QCommandLineOption explainOption(
+        QStringLiteral("explain"),
+        QStringLiteral("Practice: after the answer, see the problem's explanation."));
+    const QCommandLineOption picksOption(
+        QStringLiteral("picks"), QStringLiteral("Menu entries to pick, comma-separated."),
+        QStringLiteral("numbers"));
+    parser.addOptions({lessonOption, sectionOption, seedOption, answerOption, explainOption,
+                       pngOption, inputsOption, picksOption});
     parser.process(app);
 
     const QString title = parser.value(lessonOption);
@@ -191,6 +274,12 @@ int main(int argc, char **argv)
     const QString answer = parser.value(answerOption).toUpper();
     if (answer.size() != 1 || !letters.contains(answer))
         return fail(QStringLiteral("--answer must be a letter from A to E"));
+    const bool explain = parser.isSet(explainOption);
+    if (explain && part != 3)
+        return fail(QStringLiteral("--explain goes with --section practice"));
+    std::optional<std::deque<int>> picks = numbersOf(parser.value(picksOption));
+    if (!picks)
+        return fail(QStringLiteral("--picks must be whole numbers separated by commas"));
     const QString pngDir = parser.value(pngOption);
     if (!pngDir.isEmpty() && !QDir().mkpath(pngDir))
         return fail(QStringLiteral("cannot create ") + pngDir);
@@ -205,6 +294,7 @@ int main(int argc, char **argv)
     if (parser.isSet(inputsOption))
         for (const QString &text : parser.value(inputsOption).split(QLatin1Char(',')))
             questions.inputs.push_back(text);
+    questions.explain = explain;
     pf::SetQuestionHandler(&questions);
     pf::VirtualClock clock;
     Transcript transcript;
@@ -216,8 +306,6 @@ int main(int argc, char **argv)
     gScreenNum = 0;
     gProbsAttempted = 0;
     gProbsCorrect = 0;
-    gChoiceCount = 0;
-    gRunLessonAgain = 0;
     ClearTestState();
     ClearLastAnswerCycle();
     switch (part) {
@@ -247,22 +335,46 @@ int main(int argc, char **argv)
     int waits = 0;
     double problemMode = 0;
     QJsonArray window;
+    QJsonValue wiper1;
+    QJsonValue wiper2;
     QJsonObject boxes;
+    SameScreens sameScreens;
+    // The text of an explanation box, null while it is hidden.
+    const auto boxText = [&](const pf::PictureBox &box) {
+        return box.isVisible() ? QJsonValue(transcript.text(box)) : QJsonValue();
+    };
     const auto snapshot = [&] {
         problemMode = gProblemMode;
         window = rowsOf(transcript, *frmPR->pnlLesson);
+        wiper1 = boxText(*frmPR->picWiperBox);
+        wiper2 = boxText(*frmPR->picWiperBox2);
         // The window as the student sees it: the panel with the graph panels, answer boxes,
         // comment boxes and notes over it, and the buttons around it.
+        const QImage screen = frmPR->grab().toImage();
         if (!pngDir.isEmpty())
-            frmPR->grab().save(
+            screen.save(
                 QDir(pngDir).filePath(QStringLiteral("wait-%1.png").arg(waits, 3, 10, QChar('0'))));
+        sameScreens.seen(screen, waits, questions.takeAsked());
         ++waits;
     };
     LessonDriver driver;
     driver.onContinue = [&](int) {
         questions.progressed();
         snapshot();
-        LessonDriver::clickContinue();
+        const QList<int> menu = menuEntries();
+        if (menu.isEmpty()) {
+            LessonDriver::clickContinue();
+            return;
+        }
+        if (picks->empty())
+            endStuck(QStringLiteral("wait %1 is a menu and waits for a pick; give its entries "
+                                    "with --picks")
+                         .arg(waits - 1));
+        const int pick = picks->front();
+        picks->pop_front();
+        if (!menu.contains(pick))
+            endStuck(QStringLiteral("the menu of wait %1 has no entry %2").arg(waits - 1).arg(pick));
+        frmPR->picTrigFunctions_Click(pick);
     };
     driver.onAnswer = [&](int) {
         questions.progressed();
@@ -274,7 +386,15 @@ int main(int argc, char **argv)
         LessonDriver::clickAnswerBox(static_cast<int>(letters.indexOf(answer)) + 1);
     };
 
+    BeginLessonPass();
     procedure();
+    if (explain) {
+        // The feedback dialog asked for the explanation: the dispatcher's next pass shows it.
+        if (gExplainProblem != 1)
+            return fail(QStringLiteral("the pass offered no explanation"));
+        BeginLessonPass();
+        procedure();
+    }
 
     const AnswerCycleRecord &cycle = LastAnswerCycle();
     const bool answered = !cycle.chosenLetter.isEmpty();
@@ -292,6 +412,8 @@ int main(int argc, char **argv)
         {QStringLiteral("score"),
          answered ? QJsonValue(cycle.correctLetter == cycle.chosenLetter ? 1 : 0) : QJsonValue()},
         {QStringLiteral("window"), window},
+        {QStringLiteral("wiper1"), wiper1},
+        {QStringLiteral("wiper2"), wiper2},
     };
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
