@@ -56,6 +56,21 @@ class TeacherPasswordTest : public LoginTest
             dialog.cmdOK->click();
         };
     }
+
+    // The next teacher access asks for the password (it does not offer to choose one) and opens
+    // the tool with it.
+    static void expectAskedFor(const QString &password)
+    {
+        ScriptedQuestions questions;
+        questions.expectForm("frmTeacherPassword", [password](QDialog &form) {
+            auto &dialog = static_cast<FrmTeacherPassword &>(form);
+            EXPECT_EQ(dialog.txtConfirm, nullptr); // asking, not choosing
+            dialog.txtPassword->setText(password);
+            dialog.cmdOK->click();
+        });
+        EXPECT_TRUE(TeacherAccessGranted());
+        EXPECT_EQ(questions.unanswered(), 0);
+    }
 };
 
 // A stored value that is not in the program's own form is damaged, not absent: nobody may choose
@@ -152,15 +167,7 @@ TEST_F(TeacherPasswordTest, ThePasswordIsFoundInEveryFormTheSettingsReaderReads)
         EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Valid);
         EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Owl-17")));
         EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Owl-18")));
-        ScriptedQuestions questions;
-        questions.expectForm("frmTeacherPassword", [](QDialog &form) {
-            auto &dialog = static_cast<FrmTeacherPassword &>(form);
-            EXPECT_EQ(dialog.txtConfirm, nullptr); // asking, not choosing
-            dialog.txtPassword->setText(QStringLiteral("Owl-17"));
-            dialog.cmdOK->click();
-        });
-        EXPECT_TRUE(TeacherAccessGranted());
-        EXPECT_EQ(questions.unanswered(), 0);
+        expectAskedFor(QStringLiteral("Owl-17"));
         EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")),
                   TeacherPasswordSaved::AlreadyStored);
         EXPECT_EQ(settingsBytes(), content);
@@ -213,15 +220,7 @@ TEST_F(TeacherPasswordTest, TheStoredPasswordIsReadAfreshEachTime)
     writeSettings(chalk); // put back by hand while the program runs
     EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
     EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Slate 7")));
-    ScriptedQuestions questions;
-    questions.expectForm("frmTeacherPassword", [](QDialog &form) {
-        auto &dialog = static_cast<FrmTeacherPassword &>(form);
-        ASSERT_EQ(dialog.txtConfirm, nullptr); // asking, not choosing
-        dialog.txtPassword->setText(QStringLiteral("Chalk 42"));
-        dialog.cmdOK->click();
-    });
-    EXPECT_TRUE(TeacherAccessGranted());
-    EXPECT_EQ(questions.unanswered(), 0);
+    expectAskedFor(QStringLiteral("Chalk 42"));
 }
 
 // A settings file that cannot be read says nothing about the password: the tools stay closed,
@@ -446,15 +445,7 @@ TEST_F(TeacherPasswordTest, AFreshAccountSavesTheFirstPasswordOnTheFirstRun)
         EXPECT_EQ(st.st_mode & 07777, 0600u);
         EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Valid);
 
-        ScriptedQuestions next;
-        next.expectForm("frmTeacherPassword", [](QDialog &form) {
-            auto &dialog = static_cast<FrmTeacherPassword &>(form);
-            EXPECT_EQ(dialog.txtConfirm, nullptr); // asking, not choosing
-            dialog.txtPassword->setText(QStringLiteral("Chalk 42"));
-            dialog.cmdOK->click();
-        });
-        EXPECT_TRUE(TeacherAccessGranted());
-        EXPECT_EQ(next.unanswered(), 0);
+        expectAskedFor(QStringLiteral("Chalk 42"));
     }
     const auto restore = [](const char *name, const QByteArray &value) {
         if (value.isNull())
