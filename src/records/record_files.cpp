@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/journal.h"
 #include "platform/recordfile.h"
 #include "records/lesson_status.h"
 #include "records/records_state.h"

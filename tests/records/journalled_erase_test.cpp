@@ -5,6 +5,7 @@
 
 #include "records_fixture.h"
 
+#include "platform/journal.h"
 #include "platform/recordfile.h"
 #include "records/record_files.h"
 #include "support/scripted_questions.h"
