@@ -90,6 +90,29 @@ int OpenNonBlocking(const QByteArray &native, int flags)
     return fd;
 }
 
+// Gives a file just made the write permission its folder gives to its group and to others,
+// whatever this user's umask: on a shared folder every account that may make the file may also
+// write it afterwards. The group only where the file could be given the folder's group.
+void ShareAsTheFolderDoes(int fd, const QByteArray &native)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    struct stat place;
+    struct stat file;
+    if (::stat(folder.constData(), &place) != 0 || ::fstat(fd, &file) != 0)
+        return;
+    mode_t mode = file.st_mode & 07777;
+    if (place.st_mode & S_IWGRP) {
+        if (file.st_gid != place.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
+        if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
+            mode |= S_IRGRP | S_IWGRP;
+    }
+    if (place.st_mode & S_IWOTH)
+        mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    if (mode != (file.st_mode & 07777))
+        (void)::fchmod(fd, mode);
+}
+
 // Opens the regular file at a path (a link is followed to it). Never blocking: a pipe or a
 // device planted at the path must not hold the program in open(); whatever is not a regular
 // file is refused before anything is read or written. The descriptor is opened read-write
@@ -103,7 +126,9 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     int fd = OpenNonBlocking(native, O_RDWR);
     if (fd < 0 && errno == ENOENT && create) {
         fd = OpenNonBlocking(native, O_RDWR | O_CREAT | O_EXCL);
-        if (fd < 0 && errno == EEXIST)
+        if (fd >= 0)
+            ShareAsTheFolderDoes(fd, native);
+        else if (errno == EEXIST)
             fd = OpenNonBlocking(native, O_RDWR); // another copy made it meanwhile, or a link
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
@@ -169,7 +194,8 @@ QString RecordFile::reason() const
     return error_ == FileError::None ? QString() : DescribeFileError(error_, systemError_);
 }
 
-FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing)
+FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
+                           Rewrites rewrites)
 {
     if (recordLength < 1)
         EndWithMessage(QStringLiteral("Bad record length"));
@@ -181,6 +207,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     length_ = recordLength;
     canRead_ = mode == OpenMode::ForReading || mode == OpenMode::ForReadWrite;
     canWrite_ = mode != OpenMode::ForReading;
+    rewrites_ = rewrites;
     const bool exclusive = sharing != Sharing::Shared;
     const QByteArray native = NativePath(path_);
 
@@ -204,32 +231,35 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     if (stat(native.constData(), &named) != 0 || opened.info.st_ino != named.st_ino ||
         opened.info.st_dev != named.st_dev)
         return fail(FileError::LockConflict, 0);
-    const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
-    if (finished != FileError::None)
-        return finished;
+    if (rewrites_ == Rewrites::Journalled) {
+        const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
+        if (finished != FileError::None)
+            return finished;
+    }
     exitHook_ = AddExitHook([this] { close(); });
     return setError(FileError::None);
 }
 
 FileError RecordFile::finishInterruptedRewrite(bool exclusive)
 {
-    const QByteArray journal = NativePath(JournalPathOf(path_));
-    struct stat info;
-    if (::lstat(journal.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return FileError::None; // the usual case: no journal (and never a link followed)
-    if ((fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR) // this user may only read the file
+    const QString journal = JournalPathOf(path_);
+    const JournalFound found = InspectJournal(fd_, journal);
+    if (found == JournalFound::None)
+        return FileError::None; // the usual case
+    const bool finish = found == JournalFound::Sealed;
+    if (finish && (fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR) // this user may only read the file
         return fail(FileError::Unfinished, 0);
-    if (!exclusive && !TakeLock(fd_, F_WRLCK)) {
+    if (finish && !exclusive && !TakeLock(fd_, F_WRLCK)) {
         const int error = errno;
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
                     error);
     }
-    if (!FinishFromJournal(fd_, journal)) {
+    if (!SettleJournal(fd_, journal)) {
         const int error = errno;
         return fail(error == EACCES || error == EPERM ? FileError::Unfinished : FileError::Io,
                     error);
     }
-    if (!exclusive && !TakeLock(fd_, F_RDLCK))
+    if (finish && !exclusive && !TakeLock(fd_, F_RDLCK))
         return fail(FileError::Io, errno);
     return FileError::None;
 }
@@ -240,6 +270,19 @@ void RecordFile::requireOpen(bool forWriting) const
         EndWithMessage(QStringLiteral("Bad file name or number"));
     if (forWriting ? !canWrite_ : !canRead_)
         EndWithMessage(QStringLiteral("Bad file mode"));
+}
+
+qint64 RecordFile::size()
+{
+    if (!isOpen())
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    struct stat info;
+    if (fstat(fd_, &info) != 0) {
+        setError(FileError::Io, errno);
+        return -1;
+    }
+    setError(FileError::None);
+    return info.st_size;
 }
 
 qint64 RecordFile::count()
@@ -372,6 +415,10 @@ QString DescribeFileError(FileError error, int systemError)
     case FileError::Unfinished:
         return QStringLiteral("a change to it was interrupted, and only a user who may change "
                               "it can finish it");
+    case FileError::Untrusted:
+        return QStringLiteral("this account may write it, but is neither its owner nor a member "
+                              "of its group allowed to write it, so the other accounts could not "
+                              "finish the change if it were interrupted; its owner can make it");
     case FileError::Io:
         break;
     }

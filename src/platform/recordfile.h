@@ -26,6 +26,7 @@ enum class FileError {
     NotRegular,   // a folder, a pipe, a device or a link that leads nowhere sits at the path
     ReadOnly,     // the file may be read but not changed by this user
     Unfinished,   // an interrupted rewrite of the file waits for a user who may change it
+    Untrusted,    // a rewrite by this user could not be finished by the others after a crash
     Io,           // anything else the system refused
 };
 
@@ -34,6 +35,14 @@ enum class OpenMode {
     ForWriting,
     ForReadWrite, // the default access; a file this user may only read is refused (ReadOnly)
     Append,       // as ForWriting; the caller adds records with append()
+};
+
+// Whether the program rewrites the file through a journal (see platform/journal.h). Only such a
+// file is finished from a journal found beside it when it is opened; for any other file whatever
+// sits at the journal's name is ignored.
+enum class Rewrites {
+    None,
+    Journalled,
 };
 
 enum class Sharing {
@@ -55,13 +64,19 @@ class RecordFile
     // missing file. Only a regular file (or a link to one) is opened: whatever else sits at the
     // path is refused at once, without waiting on it. An open file is closed when the program
     // ends through EndProgram.
+    //
+    // A file this open creates takes the write permission its folder gives: a folder its group
+    // may write gives a file its group may read and write, with the folder's group (where this
+    // user may give it); a folder anyone may write gives a file anyone may read and write.
     FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
-                   Sharing sharing = Sharing::Shared);
+                   Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None);
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }
     int recordLength() const { return length_; }
 
+    // The file's length in bytes now, measured on the open file; -1 on an error.
+    qint64 size();
     // Whole records in the file now (others may have appended since the open); -1 on an error.
     qint64 count();
     // Record n, counted from 1; always recordLength bytes, bytes past the end of the file read as
@@ -100,6 +115,7 @@ class RecordFile
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;
+    Rewrites rewrites_ = Rewrites::None;
     int exitHook_ = 0;
     QString path_;
     FileError error_ = FileError::None;
