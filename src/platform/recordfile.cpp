@@ -287,15 +287,8 @@ qint64 RecordFile::size()
 
 qint64 RecordFile::count()
 {
-    if (!isOpen())
-        EndWithMessage(QStringLiteral("Bad file name or number"));
-    struct stat info;
-    if (fstat(fd_, &info) != 0) {
-        setError(FileError::Io, errno);
-        return -1;
-    }
-    setError(FileError::None);
-    return info.st_size / length_;
+    const qint64 bytes = size();
+    return bytes < 0 ? -1 : bytes / length_;
 }
 
 QByteArray RecordFile::readRecord(qint64 n)

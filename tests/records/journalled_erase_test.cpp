@@ -50,6 +50,25 @@ constexpr gid_t kClassGroup = 61100, kStrangerGroup = 61500;
 
 const Account kMemberAccount{kMember, kMember, {kClassGroup}};
 
+// Records of students 3 and 12 (every `every`-th from `first` is 12's), and what is left of
+// them once student 12's are erased.
+struct TwoStudents {
+    QByteArray before;
+    QByteArray after;
+};
+TwoStudents RecordsOfTwoStudents(int count, int every, int first)
+{
+    TwoStudents records;
+    records.before.reserve(qsizetype(count) * kActivityRecordLength);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray record = ActivityOf(i % every == first ? 12 : 3, i);
+        records.before += record;
+        if (i % every != first)
+            records.after += record;
+    }
+    return records;
+}
+
 QByteArray LittleEndian(quint64 value)
 {
     QByteArray bytes;
@@ -144,13 +163,7 @@ TEST_F(JournalledEraseTest, AGroupMemberErasesAndTheFileStaysItself)
 
     ASSERT_EQ(::chown(QFile::encodeName(folder_.path()).constData(), 0, kClassGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0770), 0);
-    QByteArray before, after;
-    for (int i = 0; i < 30; ++i) {
-        const int student = i % 3 == 1 ? 12 : 3;
-        before += ActivityOf(student, i);
-        if (student != 12)
-            after += ActivityOf(student, i);
-    }
+    const auto [before, after] = RecordsOfTwoStudents(30, 3, 1);
     WriteData("RECORDS.DAT", before);
     ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kOwner, kClassGroup), 0);
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
@@ -225,15 +238,7 @@ TEST_F(JournalledEraseTest, AKillAtAnyStepLeavesTheOldOrTheNewRecords)
         {Step::JournalRemoved, 1, true},
     };
     // 60,000 records, 1.5 MB: the erase reads, journals and copies in two blocks or more.
-    QByteArray before, after;
-    before.reserve(60000 * kActivityRecordLength);
-    for (int i = 0; i < 60000; ++i) {
-        const int student = i % 5 == 2 ? 12 : 3;
-        const QByteArray record = ActivityOf(student, i);
-        before += record;
-        if (student != 12)
-            after += record;
-    }
+    const auto [before, after] = RecordsOfTwoStudents(60000, 5, 2);
     const QByteArray added = ActivityOf(3, 7);
     int row = 0;
     for (const KillPoint &point : points) {
@@ -478,13 +483,7 @@ TEST_F(JournalledEraseTest, InAStickyFolderAnInterruptedEraseIsFinishedOnce)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users needs root";
-    QByteArray before, after;
-    for (int i = 0; i < 40; ++i) {
-        const int student = i % 4 == 1 ? 12 : 3;
-        before += ActivityOf(student, i);
-        if (student != 12)
-            after += ActivityOf(student, i);
-    }
+    const auto [before, after] = RecordsOfTwoStudents(40, 4, 1);
     const QByteArray folder = QFile::encodeName(folder_.path());
     const QByteArray records = native("RECORDS.DAT");
     const QByteArray journal = native("RECORDS.DAT-journal");
@@ -553,13 +552,7 @@ TEST_F(JournalledEraseTest, InAStickyFolderAnInterruptedEraseIsFinishedOnce)
 // it); meanwhile an erase says what is in the way.
 TEST_F(JournalledEraseTest, AJournalIsNeverAppliedToARestoredFile)
 {
-    QByteArray before, after;
-    for (int i = 0; i < 30; ++i) {
-        const int student = i % 3 == 1 ? 12 : 3;
-        before += ActivityOf(student, i);
-        if (student != 12)
-            after += ActivityOf(student, i);
-    }
+    const auto [before, after] = RecordsOfTwoStudents(30, 3, 1);
     const QByteArray longer = before + ActivityOf(12, 31);
     const QByteArray replaced = QByteArray(before).replace("K699", "K698");
     for (const bool inPlace : {true, false}) {
