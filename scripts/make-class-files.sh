@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the network class list (classes.dat) and student list (students.dat) from a plain list,
-# in the fixed-length layout the network login reads (README, "Network mode").
+# in the fixed-length layout the network login reads (docs/record-files.md, "The network lists").
 #
 # Usage: scripts/make-class-files.sh [--offset N] <list> <folder>
 #

@@ -74,7 +74,7 @@ class ClassFilesScriptTest : public LoginTest
     }
 };
 
-// The README's worked example: one class of two students, one of them with a password.
+// The worked example of docs/teachers.md: one class of two students, one of them with a password.
 TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
 {
     ASSERT_EQ(MakeClassFiles("# Mr Hale's third period\n"
@@ -82,7 +82,7 @@ TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
                              "student 1 - Ann Lee\n"
                              "student 2 ben42 Ben Ray\n"),
               0);
-    // The layout as the README shows it: the password BEN42 with each code raised by 7.
+    // The layout as docs/record-files.md shows it: the password BEN42 with each code raised by 7.
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), "Period 3 Calculus          80 12");
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")),
               "Ann Lee              1 12      "
