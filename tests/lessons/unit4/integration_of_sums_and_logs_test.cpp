@@ -11,6 +11,7 @@
 #include "lessons/unit4/Integration_of_Sum_of_Monomials.h"
 #include "lessons/unit4/Integration_of_du_u.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 
 #include <QRegularExpression>
 #include <numeric>
@@ -274,7 +275,8 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheFractionAnd
         SCOPED_TRACE(pass.boxes[b - 1].toStdString());
         ++fractions;
         // The bar spans two columns from column 4.1.
-        const int gap = BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 7, 30);
+        const int gap =
+            pf::test::BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 7, 30);
         EXPECT_GE(gap, 8);
         EXPECT_LT(gap, 16);
     }

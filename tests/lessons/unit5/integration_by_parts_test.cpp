@@ -11,6 +11,7 @@
 #include "lessons/unit5/Integration_by_Parts.h"
 #include "platform/random.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 #include "support/menu_fixture.h"
 
 #include <QRegularExpression>
@@ -201,8 +202,8 @@ TEST_F(IntegrationByPartsTest, ABoxLeavesABlankBetweenAFractionAndTheFunctionItM
             if (++seen == 1)
                 SaveScreenshot(QStringLiteral("integration_by_parts-fraction-factor"));
             // The fraction starts at column 4.5.
-            const int gap =
-                BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 10, 14);
+            const int gap = pf::test::BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3,
+                                                            16 * 10, 14);
             EXPECT_GE(gap, 8);
             EXPECT_LT(gap, 16);
         }
