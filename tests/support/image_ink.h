@@ -7,6 +7,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,19 @@ inline std::vector<int> InkGaps(const std::vector<InkRun> &runs)
     for (size_t i = 1; i < runs.size(); ++i)
         gaps.push_back(runs[i].first - runs[i - 1].last - 1);
     return gaps;
+}
+
+// The blank pixel columns between the first ink at or right of x within the area (clipped to
+// the image) and the ink before it; -1 when either is missing. The background is the colour at
+// the area's top-left corner.
+inline int BlankBeforeInkFrom(const QImage &img, const QRect &area, int x)
+{
+    const std::vector<InkRun> runs = InkRuns(img, area);
+    const auto next =
+        std::find_if(runs.begin(), runs.end(), [x](const InkRun &r) { return r.first >= x; });
+    if (next == runs.begin() || next == runs.end())
+        return -1;
+    return next->first - std::prev(next)->last - 1;
 }
 
 // The longest horizontal stretch of ink within the columns x1 to x2 over the whole height: a

@@ -291,12 +291,8 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheCoefficient
                 // The digits take their columns from column 4.1; the ink after them across the
                 // text's row is the "l".
                 const int digitsEnd = int(16 * (3.1 + m.captured(1).size()));
-                const auto runs =
-                    pf::test::InkRuns(box, QRect(QPoint(16 * 3, 28), QPoint(box.width() - 8, 46)));
-                const auto l = std::find_if(runs.begin(), runs.end(),
-                                            [&](const auto &r) { return r.first >= digitsEnd; });
-                ASSERT_TRUE(l != runs.begin() && l != runs.end());
-                EXPECT_GE(l->first - std::prev(l)->last - 1, 8);
+                const QRect text(QPoint(16 * 3, 28), QPoint(box.width() - 8, 46));
+                EXPECT_GE(pf::test::BlankBeforeInkFrom(box, text, digitsEnd), 8);
             }
         }
     }

@@ -231,12 +231,8 @@ TEST_F(IntegrationByPartsTest, AWholeFactorInABoxStandsClearOfTheFunctionItMulti
             // The expression starts at column 4.5; the factor takes a column per character.
             const QImage box = frmPR->picAnswer(b)->image();
             const int factorEnd = int(16 * (3.5 + m.captured(1).size()));
-            const auto runs =
-                pf::test::InkRuns(box, QRect(QPoint(16 * 3, 30), QPoint(box.width() - 8, 50)));
-            const auto name = std::find_if(runs.begin(), runs.end(),
-                                           [&](const auto &r) { return r.first >= factorEnd; });
-            ASSERT_TRUE(name != runs.begin() && name != runs.end());
-            EXPECT_GE(name->first - std::prev(name)->last - 1, 8);
+            const QRect text(QPoint(16 * 3, 30), QPoint(box.width() - 8, 50));
+            EXPECT_GE(pf::test::BlankBeforeInkFrom(box, text, factorEnd), 8);
         }
     }
     EXPECT_GT(seen, 0);
