@@ -13,7 +13,6 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,20 +69,22 @@ Band bandOf(const DrawSurface &frame, const QRectF &pixels)
             col(pixels.left() + pixels.width())};
 }
 
-// Takes out of the surface's transcript what lies in the columns from colLeft to colRight on the
-// rows that onRow accepts (by an entry's row), and returns it. What the columns cover only half of
-// stays: an entry that prints one character per cell gives up the characters whose cells' middles
-// lie strictly inside the columns; any other (a fraction, an exponent run) goes whole when more
-// than half a cell of it lies in them.
-std::vector<Entry> takeOut(Surface &surface, const std::function<bool(double)> &onRow,
-                           double colLeft, double colRight)
+// Takes what lies in the band out of the surface's transcript and returns it. What the band
+// covers only half of stays: an entry is in the band's rows when the middle of its row lies
+// strictly inside them; then, if it prints one character per cell, it gives up the characters
+// whose cells' middles lie strictly inside the columns, and any other entry (a fraction, an
+// exponent run) goes whole when more than half a cell of it lies in them.
+std::vector<Entry> takeOut(Surface &surface, const Band &band)
 {
+    const double colLeft = band.colLeft;
+    const double colRight = band.colRight;
     std::vector<Entry> kept;
     std::vector<Entry> taken;
     for (Entry &entry : surface.entries) {
+        const double middle = entry.row + 0.5;
         const double overlap =
             std::min(entry.col + entry.cells, colRight) - std::max(entry.col, colLeft);
-        if (!onRow(entry.row) || overlap <= 0.5) {
+        if (middle <= band.rowTop || middle >= band.rowBottom || overlap <= 0.5) {
             kept.push_back(std::move(entry));
             continue;
         }
@@ -110,15 +111,6 @@ std::vector<Entry> takeOut(Surface &surface, const std::function<bool(double)> &
     return taken;
 }
 
-// What lies in the band: the entries whose row's middle lies strictly inside its rows.
-std::vector<Entry> takeOut(Surface &surface, const Band &band)
-{
-    return takeOut(
-        surface,
-        [&](double row) { return row + 0.5 > band.rowTop && row + 0.5 < band.rowBottom; },
-        band.colLeft, band.colRight);
-}
-
 void record(pf::PictureBox *box, double row, double col, const QString &text, int cells)
 {
     const auto [it, inserted] = gState->surfaces.try_emplace(box);
@@ -128,11 +120,15 @@ void record(pf::PictureBox *box, double row, double col, const QString &text, in
         QObject::connect(box, &QObject::destroyed, &gState->context,
                          [box] { gState->surfaces.erase(box); });
     }
+    Entry entry{row, col, cells, text};
     // What is printed over earlier text on the same row takes its cells.
-    const int key = rowKey(row);
-    takeOut(
-        it->second, [key](double other) { return rowKey(other) == key; }, col, col + cells);
-    it->second.entries.push_back({row, col, cells, text});
+    auto &entries = it->second.entries;
+    const int key = rowKey(entry.row);
+    std::erase_if(entries, [&](const Entry &old) {
+        return rowKey(old.row) == key && old.col < entry.col + entry.cells - 0.5 &&
+               entry.col < old.col + old.cells - 0.5;
+    });
+    entries.push_back(std::move(entry));
 }
 
 QString meaning(int code)

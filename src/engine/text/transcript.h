@@ -8,10 +8,9 @@
 //   - a stacked fraction as (num)/(den), on the row of its bar; a mixed number as w (num)/(den);
 //   - a radical as sqrt(...);
 //   - the special characters as what they mean in Unicode (π, ∞, →, ·, ≤, √, ...).
-// Entries are placed by the cell they start in; what is printed over cells of an earlier entry
-// on the same row replaces what stood in them (all of a fraction or an exponent run), a move
-// takes what it moves along, a wipe forgets what it wipes, and clearing a surface (Cls) forgets
-// everything on it.
+// Entries are placed by the cell they start in; what is printed over the cells of an earlier
+// entry on the same row replaces it, a move takes what it moves along, a wipe forgets what it
+// wipes, and clearing a surface (Cls) forgets everything on it.
 
 #include <QString>
 #include <QStringList>

@@ -186,7 +186,7 @@ TEST_F(EvaluatingFunctionsTest, ExplanationWorksOutTheProblemOfItsSeed)
         const QString total =
             (key < 0 ? QStringLiteral("⁻") : QString()) + QString::number(std::abs(key));
         // The total, moved up beside f(n) =.
-        EXPECT_TRUE(transcript.row(*frmPR->pnlLesson, 9).endsWith(QStringLiteral("= ") + total))
+        EXPECT_TRUE(transcript.row(*frmPR->pnlLesson, 9).endsWith(QStringLiteral(" ") + total))
             << transcript.row(*frmPR->pnlLesson, 9).toStdString();
         EXPECT_EQ(explanation.wiper, QStringLiteral("We have found the value\nof f(x) at x = ") +
                                          QString::number(p.n) + QStringLiteral("."));

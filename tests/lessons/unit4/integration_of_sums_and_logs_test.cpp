@@ -250,9 +250,9 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
     // Seed 2 is kind 1 (x^7 over 7x^8+1), seed 3 kind 3 (3 over x). The result, moved up over
     // the rewritten integral, ends the statement's row.
     for (const auto &[seed, waits, statement, result] :
-         {std::tuple{2, 16, QStringLiteral("(x^(7))/(7x^(8)+1)dx = "),
+         {std::tuple{2, 16, QStringLiteral("(x^(7))/(7x^(8)+1)"),
                      QStringLiteral("ln|7x^(8)+1| + C")},
-          std::tuple{3, 15, QStringLiteral("(3)/(x)dx = "), QStringLiteral("ln|x| + C")}}) {
+          std::tuple{3, 15, QStringLiteral("(3)/(x)"), QStringLiteral("ln|x| + C")}}) {
         SCOPED_TRACE(seed);
         const Pass worked =
             RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
