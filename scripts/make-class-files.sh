@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the network class list (classes.dat) and student list (students.dat) from a plain list,
-# in the fixed-length layout the network login reads (README, "Network mode").
+# in the fixed-length layout the network login reads (docs/record-files.md, "The network lists").
 #
 # Usage: scripts/make-class-files.sh [--offset N] <list> <folder>
 #
@@ -12,8 +12,10 @@
 # records/passwordOffset setting of every computer that runs the program.
 #
 # The folder is the shared folder above the program's folder. Nothing is written unless the
-# whole list is sound; then both files are replaced (written in place, so a file keeps its
-# owner, permissions and links).
+# whole list is sound and each file already there is a network list (a wrong folder must not
+# turn a single-computer STUDENTS.DAT into network records); then both files are replaced
+# (written in place, so a file keeps its owner, permissions and links). A byte-order mark at the
+# start of the list is skipped.
 set -euo pipefail
 export LC_ALL=C.UTF-8 # lengths count characters, not bytes
 
@@ -69,6 +71,7 @@ declare -A class_seen student_seen
 while IFS= read -r line || [ -n "$line" ]; do
   line_number=$((line_number + 1))
   line=${line%$'\r'}
+  ((line_number > 1)) || line=${line#$'\xef\xbb\xbf'} # editors that save "UTF-8 with BOM"
   [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
   read -r kind number third name <<< "$line" || true
   case $kind in
@@ -122,9 +125,43 @@ target() {
   found=$(find "$folder" -maxdepth 1 -iname "$1" -print -quit)
   echo "${found:-$folder/$1}"
 }
+# Whether the file holds records of the length given whose class field (the two characters at
+# the offset given) is a network class, 01 to 98. A single-computer roster (25-character records
+# of class 99) fails this even where its length happens to be a multiple of the network one.
+network_list() (
+  export LC_ALL=C # characters are bytes here
+  local file=$1 length=$2 class_at=$3 content size
+  size=$(stat -c %s "$file")
+  ((size % length == 0)) || exit 1
+  content=$(cat "$file" 2> /dev/null; echo .)
+  content=${content%.}
+  ((${#content} == size)) || exit 1 # a NUL byte, or the file changed meanwhile
+  for ((at = 0; at < size; at += length)); do
+    [[ ${content:at + class_at:2} =~ ^(0[1-9]|[1-8][0-9]|9[0-8])$ ]] || exit 1
+  done
+)
+
 classes_file=$(target classes.dat)
 students_file=$(target students.dat)
+refuse() {
+  echo "$1 is not a network $2 list ($3-character records), so it was not replaced;" \
+       "nothing was written. Is $folder the shared folder of the network classes?" >&2
+  exit 1
+}
+if [ -e "$classes_file" ] || [ -L "$classes_file" ]; then
+  [ -f "$classes_file" ] && network_list "$classes_file" 32 30 || refuse "$classes_file" class 32
+fi
+if [ -e "$students_file" ] || [ -L "$students_file" ]; then
+  [ -f "$students_file" ] && network_list "$students_file" 31 23 ||
+    refuse "$students_file" student 31
+fi
 cat "$classes" > "$classes_file"
 cat "$students" > "$students_file"
-echo "Wrote $(($(stat -c %s "$classes") / 32)) class records to $classes_file and" \
-     "$(($(stat -c %s "$students") / 31)) student records to $students_file."
+
+# "1 class record", "2 class records".
+records() {
+  local count=$(($(stat -c %s "$1") / $2))
+  if ((count == 1)); then echo "1 $3 record"; else echo "$count $3 records"; fi
+}
+echo "Wrote $(records "$classes" 32 class) to $classes_file and" \
+     "$(records "$students" 31 student) to $students_file."

@@ -4,8 +4,37 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Whether the launcher could not have been put there by anyone who may merely write the folder
+// (on a network the folder above the program is the class's shared folder): a regular file of
+// its own, not a link, owned by root, by the account running the program or by whoever installed
+// the program (the owner of its own file), that nobody but its owner may change (with an access
+// list the group bits are its mask, so they cover the list too), and with no other name, so that
+// it is no hard link to some other program.
+bool InstalledWithTheProgram(const QString &launcher)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(launcher).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || info.st_nlink != 1)
+        return false;
+    if (info.st_uid == 0 || info.st_uid == ::geteuid())
+        return true;
+    struct stat program;
+    return ::stat(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+                  &program) == 0 &&
+           info.st_uid == program.st_uid;
+}
+
+} // namespace
 
 QString SiblingLauncherPath()
 {
@@ -30,7 +59,7 @@ QString SiblingLauncherPath()
 void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
-    if (!launcher.isEmpty() && QFileInfo(launcher).isFile()) {
+    if (!launcher.isEmpty() && InstalledWithTheProgram(launcher)) {
         qint64 pid = 0;
         if (pf::StartProgram(launcher, {}, &pid))
             pf::ActivateProgramWindow(pid);

@@ -8,5 +8,7 @@
 // launcher setting may rename it but not move it elsewhere); empty when the setting names
 // another folder.
 QString SiblingLauncherPath();
-// Starts the sibling launcher when it is there, then ends the program.
+// Starts the sibling launcher when it is there and was installed with the program (a regular
+// file owned by root, the running account or the program's owner, writable by its owner alone),
+// then ends the program.
 [[noreturn]] void ExitThroughSiblingLauncher();

@@ -1,6 +1,8 @@
 #include "platform/recordfile.h"
 
 #include "platform/fatal.h"
+#include "platform/file_io.h"
+#include "platform/journal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,10 +42,6 @@ bool SameNameIgnoringAsciiCase(const QString &a, const QString &b)
     return true;
 }
 
-QByteArray NativePath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
 
 FileError ErrorFromErrno(int error)
 {
@@ -92,6 +90,29 @@ int OpenNonBlocking(const QByteArray &native, int flags)
     return fd;
 }
 
+// Gives a file just made the write permission its folder gives to its group and to others,
+// whatever this user's umask: on a shared folder every account that may make the file may also
+// write it afterwards. The group only where the file could be given the folder's group.
+void ShareAsTheFolderDoes(int fd, const QByteArray &native)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    struct stat place;
+    struct stat file;
+    if (::stat(folder.constData(), &place) != 0 || ::fstat(fd, &file) != 0)
+        return;
+    mode_t mode = file.st_mode & 07777;
+    if (place.st_mode & S_IWGRP) {
+        if (file.st_gid != place.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
+        if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
+            mode |= S_IRGRP | S_IWGRP;
+    }
+    if (place.st_mode & S_IWOTH)
+        mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    if (mode != (file.st_mode & 07777))
+        (void)::fchmod(fd, mode);
+}
+
 // Opens the regular file at a path (a link is followed to it). Never blocking: a pipe or a
 // device planted at the path must not hold the program in open(); whatever is not a regular
 // file is refused before anything is read or written. The descriptor is opened read-write
@@ -105,7 +126,9 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     int fd = OpenNonBlocking(native, O_RDWR);
     if (fd < 0 && errno == ENOENT && create) {
         fd = OpenNonBlocking(native, O_RDWR | O_CREAT | O_EXCL);
-        if (fd < 0 && errno == EEXIST)
+        if (fd >= 0)
+            ShareAsTheFolderDoes(fd, native);
+        else if (errno == EEXIST)
             fd = OpenNonBlocking(native, O_RDWR); // another copy made it meanwhile, or a link
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
@@ -144,197 +167,6 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
 }
 
 
-// The journal: a heading (a mark and the number of bytes of the file kept as they are), the new
-// content that follows them, and, once that is on disk, a closing mark with the content's length.
-// Only a journal with both marks and the length they promise is complete. Numbers are stored
-// least significant byte first, whatever machine wrote them.
-constexpr char kJournalMark[8] = {'P', 'M', 'B', 'J', 'R', 'N', 'L', '1'};
-constexpr char kJournalEndMark[8] = {'P', 'M', 'B', 'J', 'D', 'O', 'N', 'E'};
-constexpr qint64 kJournalHeadBytes = 16;
-constexpr qint64 kJournalEndBytes = 16;
-// Copies move about a megabyte at a time.
-constexpr qint64 kCopyBlockBytes = 1 << 20;
-
-void (*gRewriteStepHook)(RewriteStep) = nullptr;
-
-void Reached(RewriteStep step)
-{
-    if (gRewriteStepHook)
-        gRewriteStepHook(step);
-}
-
-void PutNumber(char *to, quint64 value)
-{
-    for (int i = 0; i < 8; ++i)
-        to[i] = static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
-quint64 GetNumber(const char *from)
-{
-    quint64 value = 0;
-    for (int i = 0; i < 8; ++i)
-        value |= quint64(static_cast<unsigned char>(from[i])) << (8 * i);
-    return value;
-}
-
-bool WriteAll(int fd, const char *bytes, qint64 size, off_t at)
-{
-    while (size > 0) {
-        const ssize_t put = ::pwrite(fd, bytes, static_cast<size_t>(size), at);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes += put;
-        size -= put;
-        at += put;
-    }
-    return true;
-}
-
-bool ReadAll(int fd, char *bytes, qint64 size, off_t at)
-{
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, bytes, static_cast<size_t>(size), at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = EIO; // shorter than it said
-            return false;
-        }
-        bytes += got;
-        size -= got;
-        at += got;
-    }
-    return true;
-}
-
-// Copies length bytes of one file into another, block by block, inside the kernel where it can.
-bool CopyBetween(int from, off_t fromAt, int to, off_t toAt, qint64 length)
-{
-    bool inKernel = true;
-    QByteArray buffer;
-    while (length > 0) {
-        const qint64 block = std::min(length, kCopyBlockBytes);
-        if (inKernel) {
-            loff_t in = fromAt, out = toAt;
-            const ssize_t copied =
-                ::copy_file_range(from, &in, to, &out, static_cast<size_t>(block), 0);
-            if (copied > 0) {
-                fromAt += copied;
-                toAt += copied;
-                length -= copied;
-                Reached(RewriteStep::FileBlockWritten);
-                continue;
-            }
-            if (copied < 0 && errno == EINTR)
-                continue;
-            if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
-                errno != EOPNOTSUPP && errno != EBADF)
-                return false;
-            inKernel = false; // not between these files: copy through memory
-            buffer.resize(kCopyBlockBytes);
-        }
-        if (!ReadAll(from, buffer.data(), block, fromAt) ||
-            !WriteAll(to, buffer.constData(), block, toAt))
-            return false;
-        fromAt += block;
-        toAt += block;
-        length -= block;
-        Reached(RewriteStep::FileBlockWritten);
-    }
-    return true;
-}
-
-bool SyncFile(int fd)
-{
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result < 0 && errno == EINTR);
-    return result == 0;
-}
-
-// Makes a removal or a creation in a folder last.
-void SyncFolderOf(const QByteArray &native)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-// Finishes the rewrite of the file open at fd from a complete journal, and removes the journal
-// whether or not it was complete. Whatever else sits under the journal's name (a link, a pipe, a
-// folder) is not the program's: it is neither followed nor removed. False, with errno set, when
-// the file could not be finished (the journal then stays for the next open).
-bool FinishFromJournal(int fd, const QByteArray &journal)
-{
-    int journalFd;
-    do {
-        journalFd = ::open(journal.constData(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (journalFd < 0 && errno == EINTR);
-    if (journalFd < 0) // nothing there, or a link: never followed
-        return errno == ENOENT || errno == ELOOP;
-    struct stat info;
-    struct stat file;
-    if (::fstat(journalFd, &info) != 0 || ::fstat(fd, &file) != 0) {
-        const int error = errno;
-        ::close(journalFd);
-        errno = error;
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(journalFd);
-        return true;
-    }
-    char head[kJournalHeadBytes];
-    char end[kJournalEndBytes];
-    const qint64 size = info.st_size;
-    bool complete = size >= kJournalHeadBytes + kJournalEndBytes &&
-                    ReadAll(journalFd, head, kJournalHeadBytes, 0) &&
-                    ReadAll(journalFd, end, kJournalEndBytes, size - kJournalEndBytes) &&
-                    std::memcmp(head, kJournalMark, 8) == 0 &&
-                    std::memcmp(end, kJournalEndMark, 8) == 0;
-    const qint64 kept = complete ? qint64(GetNumber(head + 8)) : 0;
-    const qint64 length = complete ? qint64(GetNumber(end + 8)) : 0;
-    // The file was at least as long as the part kept: a shorter one is not the file this
-    // journal was written for (it was replaced meanwhile), and is left alone.
-    complete = complete && kept >= 0 && length == size - kJournalHeadBytes - kJournalEndBytes &&
-               file.st_size >= kept;
-    if (complete) {
-        int result;
-        if (!CopyBetween(journalFd, kJournalHeadBytes, fd, kept, length)) {
-            const int error = errno;
-            ::close(journalFd);
-            errno = error;
-            return false;
-        }
-        do {
-            result = ::ftruncate(fd, kept + length);
-        } while (result < 0 && errno == EINTR);
-        if (result != 0 || !SyncFile(fd)) {
-            const int error = errno;
-            ::close(journalFd);
-            errno = error;
-            return false;
-        }
-        Reached(RewriteStep::FileCut);
-    }
-    ::close(journalFd);
-    if (::unlink(journal.constData()) != 0 && errno != ENOENT)
-        return false;
-    Reached(RewriteStep::JournalRemoved);
-    SyncFolderOf(journal);
-    return true;
-}
 } // namespace
 
 RecordFile::~RecordFile()
@@ -362,7 +194,8 @@ QString RecordFile::reason() const
     return error_ == FileError::None ? QString() : DescribeFileError(error_, systemError_);
 }
 
-FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing)
+FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
+                           Rewrites rewrites)
 {
     if (recordLength < 1)
         EndWithMessage(QStringLiteral("Bad record length"));
@@ -374,6 +207,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     length_ = recordLength;
     canRead_ = mode == OpenMode::ForReading || mode == OpenMode::ForReadWrite;
     canWrite_ = mode != OpenMode::ForReading;
+    rewrites_ = rewrites;
     const bool exclusive = sharing != Sharing::Shared;
     const QByteArray native = NativePath(path_);
 
@@ -397,32 +231,35 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     if (stat(native.constData(), &named) != 0 || opened.info.st_ino != named.st_ino ||
         opened.info.st_dev != named.st_dev)
         return fail(FileError::LockConflict, 0);
-    const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
-    if (finished != FileError::None)
-        return finished;
+    if (rewrites_ == Rewrites::Journalled) {
+        const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
+        if (finished != FileError::None)
+            return finished;
+    }
     exitHook_ = AddExitHook([this] { close(); });
     return setError(FileError::None);
 }
 
 FileError RecordFile::finishInterruptedRewrite(bool exclusive)
 {
-    const QByteArray journal = NativePath(JournalPathOf(path_));
-    struct stat info;
-    if (::lstat(journal.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return FileError::None; // the usual case: no journal (and never a link followed)
-    if ((fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR) // this user may only read the file
+    const QString journal = JournalPathOf(path_);
+    const JournalFound found = InspectJournal(fd_, journal);
+    if (found == JournalFound::None)
+        return FileError::None; // the usual case
+    const bool finish = found == JournalFound::Sealed;
+    if (finish && (fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR) // this user may only read the file
         return fail(FileError::Unfinished, 0);
-    if (!exclusive && !TakeLock(fd_, F_WRLCK)) {
+    if (finish && !exclusive && !TakeLock(fd_, F_WRLCK)) {
         const int error = errno;
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
                     error);
     }
-    if (!FinishFromJournal(fd_, journal)) {
+    if (!SettleJournal(fd_, journal)) {
         const int error = errno;
         return fail(error == EACCES || error == EPERM ? FileError::Unfinished : FileError::Io,
                     error);
     }
-    if (!exclusive && !TakeLock(fd_, F_RDLCK))
+    if (finish && !exclusive && !TakeLock(fd_, F_RDLCK))
         return fail(FileError::Io, errno);
     return FileError::None;
 }
@@ -435,7 +272,7 @@ void RecordFile::requireOpen(bool forWriting) const
         EndWithMessage(QStringLiteral("Bad file mode"));
 }
 
-qint64 RecordFile::count()
+qint64 RecordFile::size()
 {
     if (!isOpen())
         EndWithMessage(QStringLiteral("Bad file name or number"));
@@ -445,7 +282,13 @@ qint64 RecordFile::count()
         return -1;
     }
     setError(FileError::None);
-    return info.st_size / length_;
+    return info.st_size;
+}
+
+qint64 RecordFile::count()
+{
+    const qint64 bytes = size();
+    return bytes < 0 ? -1 : bytes / length_;
 }
 
 QByteArray RecordFile::readRecord(qint64 n)
@@ -549,119 +392,6 @@ FileError RecordFile::close()
     fd_ = -1;
     return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io, errno);
 }
-
-FileError JournalledRewrite::fail(int systemError)
-{
-    systemError_ = systemError;
-    error_ = systemError == ENOENT ? FileError::NotFound : FileError::Io;
-    abandon();
-    return error_;
-}
-
-FileError JournalledRewrite::begin(qint64 keptBytes)
-{
-    abandon();
-    error_ = FileError::None;
-    systemError_ = 0;
-    decided_ = false;
-    file_.requireOpen(true);
-    struct stat file;
-    if (::fstat(file_.fd_, &file) != 0)
-        return fail(errno);
-    const QByteArray journal = NativePath(JournalPathOf(file_.path()));
-    // Exclusively: a name that exists already, a link included, is never used.
-    int fd;
-    do {
-        fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return fail(errno);
-    fd_ = fd;
-    journal_ = journal;
-    // Whoever may change the file may have to finish the rewrite after a crash: the journal
-    // takes the file's group (where this user may give it) and its permissions.
-    if (file.st_gid != ::getegid())
-        (void)::fchown(fd_, static_cast<uid_t>(-1), file.st_gid);
-    (void)::fchmod(fd_, file.st_mode & 0666);
-    char head[kJournalHeadBytes];
-    std::memcpy(head, kJournalMark, 8);
-    PutNumber(head + 8, static_cast<quint64>(keptBytes));
-    if (!WriteAll(fd_, head, kJournalHeadBytes, 0))
-        return fail(errno);
-    kept_ = keptBytes;
-    written_ = 0;
-    Reached(RewriteStep::JournalBegun);
-    return error_;
-}
-
-FileError JournalledRewrite::write(const char *bytes, qsizetype size)
-{
-    if (fd_ < 0)
-        EndWithMessage(QStringLiteral("Bad file name or number"));
-    if (!WriteAll(fd_, bytes, size, kJournalHeadBytes + written_))
-        return fail(errno);
-    written_ += size;
-    Reached(RewriteStep::JournalWritten);
-    return error_;
-}
-
-FileError JournalledRewrite::commit()
-{
-    if (fd_ < 0)
-        EndWithMessage(QStringLiteral("Bad file name or number"));
-    SyncFolderOf(journal_);
-    if (!SyncFile(fd_))
-        return fail(errno);
-    Reached(RewriteStep::JournalFlushed);
-    char end[kJournalEndBytes];
-    std::memcpy(end, kJournalEndMark, 8);
-    PutNumber(end + 8, static_cast<quint64>(written_));
-    if (!WriteAll(fd_, end, kJournalEndBytes, kJournalHeadBytes + written_) || !SyncFile(fd_))
-        return fail(errno);
-    decided_ = true;
-    Reached(RewriteStep::JournalComplete);
-    // From here on the new content is safe in the journal: should the file not be finished now,
-    // the journal stays, and the next open finishes it.
-    ::close(fd_);
-    fd_ = -1;
-    const QByteArray journal = std::exchange(journal_, QByteArray());
-    if (!FinishFromJournal(file_.fd_, journal)) {
-        systemError_ = errno;
-        error_ = FileError::Io;
-    }
-    return error_;
-}
-
-void JournalledRewrite::abandon()
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!journal_.isEmpty()) {
-        ::unlink(journal_.constData());
-        journal_.clear();
-    }
-}
-
-QString JournalledRewrite::reason() const
-{
-    return DescribeFileError(error_, systemError_);
-}
-
-QString JournalPathOf(const QString &path)
-{
-    const QString found = ResolvePathCaseInsensitive(path);
-    const QFileInfo info(found);
-    const QString real = info.canonicalFilePath();
-    return (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral("-journal");
-}
-
-void SetRewriteStepHookForTest(void (*hook)(RewriteStep))
-{
-    gRewriteStepHook = hook;
-}
-
 QString DescribeFileError(FileError error, int systemError)
 {
     switch (error) {
@@ -678,6 +408,10 @@ QString DescribeFileError(FileError error, int systemError)
     case FileError::Unfinished:
         return QStringLiteral("a change to it was interrupted, and only a user who may change "
                               "it can finish it");
+    case FileError::Untrusted:
+        return QStringLiteral("this account may write it, but is neither its owner nor a member "
+                              "of its group allowed to write it, so the other accounts could not "
+                              "finish the change if it were interrupted; its owner can make it");
     case FileError::Io:
         break;
     }

@@ -17,6 +17,8 @@
 namespace pf
 {
 
+class JournalledRewrite;
+
 enum class FileError {
     None,
     LockConflict, // another open holds a lock that this one's sharing does not allow
@@ -24,6 +26,7 @@ enum class FileError {
     NotRegular,   // a folder, a pipe, a device or a link that leads nowhere sits at the path
     ReadOnly,     // the file may be read but not changed by this user
     Unfinished,   // an interrupted rewrite of the file waits for a user who may change it
+    Untrusted,    // a rewrite by this user could not be finished by the others after a crash
     Io,           // anything else the system refused
 };
 
@@ -32,6 +35,14 @@ enum class OpenMode {
     ForWriting,
     ForReadWrite, // the default access; a file this user may only read is refused (ReadOnly)
     Append,       // as ForWriting; the caller adds records with append()
+};
+
+// Whether the program rewrites the file through a journal (see platform/journal.h). Only such a
+// file is finished from a journal found beside it when it is opened; for any other file whatever
+// sits at the journal's name is ignored.
+enum class Rewrites {
+    None,
+    Journalled,
 };
 
 enum class Sharing {
@@ -53,13 +64,19 @@ class RecordFile
     // missing file. Only a regular file (or a link to one) is opened: whatever else sits at the
     // path is refused at once, without waiting on it. An open file is closed when the program
     // ends through EndProgram.
+    //
+    // A file this open creates takes the write permission its folder gives: a folder its group
+    // may write gives a file its group may read and write, with the folder's group (where this
+    // user may give it); a folder anyone may write gives a file anyone may read and write.
     FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
-                   Sharing sharing = Sharing::Shared);
+                   Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None);
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }
     int recordLength() const { return length_; }
 
+    // The file's length in bytes now, measured on the open file; -1 on an error.
+    qint64 size();
     // Whole records in the file now (others may have appended since the open); -1 on an error.
     qint64 count();
     // Record n, counted from 1; always recordLength bytes, bytes past the end of the file read as
@@ -98,73 +115,12 @@ class RecordFile
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;
+    Rewrites rewrites_ = Rewrites::None;
     int exitHook_ = 0;
     QString path_;
     FileError error_ = FileError::None;
     int systemError_ = 0;
 };
-
-// Rewrites an open file in place, so that the file itself stays: its inode, owner, group,
-// permissions, ACLs and other hard links. The new content goes first into a journal beside the
-// file (the real file, a link at the path being followed), which is flushed to disk and then
-// marked complete; only then is the file overwritten from the journal, cut to its new length and
-// flushed, and the journal removed. A copy that ends part-way leaves either an incomplete journal
-// (the file untouched) or a complete one: the next open of the file, under its lock, finishes
-// the rewrite from a complete journal and removes any journal, so that after it the file holds
-// exactly the old content or exactly the new. The journal is created exclusively, never through
-// a link planted under its name.
-class JournalledRewrite
-{
-  public:
-    // The file must be open for writing under an exclusive lock, and stay so until commit().
-    explicit JournalledRewrite(RecordFile &file) : file_(file) {}
-    ~JournalledRewrite() { abandon(); }
-    JournalledRewrite(const JournalledRewrite &) = delete;
-    JournalledRewrite &operator=(const JournalledRewrite &) = delete;
-
-    // Starts the new content: the file's first keptBytes bytes stay as they are, and write()
-    // gives what follows them.
-    FileError begin(qint64 keptBytes);
-    bool begun() const { return fd_ >= 0; }
-    FileError write(const char *bytes, qsizetype size);
-    // Puts the new content in the file, as described above.
-    FileError commit();
-    // Removes the journal; nothing happens to the file.
-    void abandon();
-    // True once commit() has marked the journal complete: from then on the change is made, even
-    // when the file itself could not be finished now, for the next open of the file finishes it.
-    bool decided() const { return decided_; }
-
-    // The system's reason for the last failure, in words.
-    QString reason() const;
-
-  private:
-    FileError fail(int systemError);
-
-    RecordFile &file_;
-    int fd_ = -1;
-    QByteArray journal_;
-    qint64 kept_ = 0;
-    qint64 written_ = 0;
-    bool decided_ = false;
-    FileError error_ = FileError::None;
-    int systemError_ = 0;
-};
-
-// The journal of the file at path: beside the real file, its name followed by "-journal".
-QString JournalPathOf(const QString &path);
-
-// The moments of a journalled rewrite, for tests that stop the program at each of them.
-enum class RewriteStep {
-    JournalBegun,     // the journal's heading is written
-    JournalWritten,   // a block of the new content is in the journal
-    JournalFlushed,   // the new content is on disk, the journal not yet marked complete
-    JournalComplete,  // the journal is marked complete and flushed
-    FileBlockWritten, // a block of the file is overwritten from the journal
-    FileCut,          // the file has its new length and is flushed
-    JournalRemoved,
-};
-void SetRewriteStepHookForTest(void (*hook)(RewriteStep));
 
 // A short plain description of a failure for the user: the system's reason when there is
 // one, else what the error means ("it is not a regular file").

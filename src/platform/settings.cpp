@@ -1,8 +1,10 @@
 #include "platform/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -126,43 +128,97 @@ SettingsFileContent ReadSettingsFile()
     return result;
 }
 
-StoredSettingText FindStoredText(const QByteArray &iniContent, const QString &section,
-                                 const QString &key)
+SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key)
 {
-    StoredSettingText found;
-    const QList<QByteArray> lines = iniContent.split('\n');
-    const bool cutOff = !iniContent.isEmpty() && !iniContent.endsWith('\n');
-    QString current;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines[i]).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.indexOf(u']');
-            current = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            continue;
-        }
-        if (current != section)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        const QString name = (equals < 0 ? line : line.left(equals)).trimmed();
-        const bool lastLine = i == lines.size() - 1;
-        if (name == key) {
-            ++found.occurrences;
-            found.complete = equals >= 0;
-            found.text = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
-        } else if (equals < 0 && lastLine && cutOff && key.startsWith(name)) {
-            // The file ends part-way through this key's name.
-            ++found.occurrences;
-            found.complete = false;
-            found.text.clear();
-        }
+    SettingInContent read;
+    if (iniContent.isEmpty())
+        return read;
+    // QSettings reads files only. It is given a private copy of the content, a new one each
+    // time: it keeps what it read of a file by the file's name, size and time, so a file
+    // rewritten within the same millisecond could otherwise read as it was.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/pemberic-settings-XXXXXX.ini"));
+    if (!copy.open() || copy.write(iniContent) != iniContent.size() || !copy.flush()) {
+        read.problem = QStringLiteral("no copy of it could be made in the folder for temporary "
+                                      "files, ") +
+                       QDir::tempPath();
+        return read;
     }
-    return found;
+    const QSettings reader(copy.fileName(), QSettings::IniFormat);
+    read.present = reader.contains(key);
+    read.value = reader.value(key);
+    // The reader parses a section when a key of it is first asked for, so its status speaks of
+    // the key's section alone.
+    read.damagedLine = reader.status() == QSettings::FormatError;
+    return read;
 }
 
-bool WriteStoredText(const QString &section, const QString &key, const QString &text)
+namespace
 {
+
+// Makes the folder and any missing folder above it, each readable by its owner only. True when
+// the folder is there afterwards (or something else is, which the open then reports).
+bool MakeMissingFolders(const QByteArray &folder)
+{
+    if (folder.isEmpty() || ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash <= 0 || !MakeMissingFolders(folder.left(slash)))
+        return false;
+    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// The content with the line added to the section, as AddSettingLine describes. Lines end at
+// "\r\n", "\r" or "\n", as the settings reader reads them.
+QByteArray WithLineAdded(const QByteArray &content, const QString &section, const QByteArray &line)
+{
+    qsizetype insertAt = -1; // after the section's last line so far
+    bool inSection = false;
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = start;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < content.size() && content[next] == '\r')
+            ++next;
+        if (next < content.size() && content[next] == '\n')
+            ++next;
+        const QString text = QString::fromUtf8(content.mid(start, end - start)).trimmed();
+        if (text.startsWith(u'[')) {
+            if (insertAt >= 0)
+                break; // the end of the section's first appearance
+            const qsizetype close = text.indexOf(u']');
+            inSection = text.mid(1, close < 0 ? -1 : close - 1).trimmed() == section;
+            if (inSection)
+                insertAt = next;
+        } else if (inSection && !text.isEmpty()) {
+            insertAt = next;
+        }
+        start = next;
+    }
+    const auto endsLine = [](const QByteArray &bytes) {
+        return bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r');
+    };
+    if (insertAt >= 0) {
+        const QByteArray before = content.left(insertAt);
+        return before + (endsLine(before) ? "" : "\n") + line + '\n' + content.mid(insertAt);
+    }
+    QByteArray added = content;
+    if (!endsLine(added))
+        added += '\n';
+    if (!added.isEmpty())
+        added += '\n';
+    return added + '[' + section.toUtf8() + "]\n" + line + '\n';
+}
+
+} // namespace
+
+SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
+                                bool ownerOnly,
+                                const std::function<bool(const QByteArray &content)> &mayAdd)
+{
+    SettingAddResult result;
     const QByteArray native = QFile::encodeName(SettingsPath());
     const auto openNonBlocking = [&](int flags) {
         int fd;
@@ -172,81 +228,73 @@ bool WriteStoredText(const QString &section, const QString &key, const QString &
         return fd;
     };
     int fd = openNonBlocking(O_RDWR);
-    if (fd < 0 && errno == ENOENT)
-        fd = openNonBlocking(O_RDWR | O_CREAT | O_EXCL); // never where a dead link points
-    if (fd < 0)
-        return false;
+    if (fd < 0 && errno == ENOENT) {
+        // A fresh account has no configuration folder yet. Never where a dead link points: the
+        // folders are made only when the path's own folder is missing, and the file only where
+        // nothing is.
+        const qsizetype slash = native.lastIndexOf('/');
+        struct stat folder;
+        if (slash > 0 && ::stat(native.left(slash).constData(), &folder) != 0 && errno == ENOENT &&
+            !MakeMissingFolders(native.left(slash))) {
+            result.problem = QStringLiteral("its folder could not be made: ") + systemReason(errno);
+            return result;
+        }
+        fd = openNonBlocking(O_RDWR | O_CREAT | O_EXCL);
+    }
+    if (fd < 0) {
+        result.problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
+                                        : systemReason(errno);
+        return result;
+    }
     struct stat info;
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     QByteArray content;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              info.st_size <= kLargestSettingsFile && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-    if (ok) {
+    if (::fstat(fd, &info) != 0)
+        result.problem = systemReason(errno);
+    else if (!S_ISREG(info.st_mode))
+        result.problem = notRegularReason(info.st_mode);
+    else if (info.st_size > kLargestSettingsFile)
+        result.problem = QStringLiteral("it is far too large to be a settings file");
+    else if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        result.problem = QStringLiteral("another copy of the program is changing it");
+    if (result.problem.isEmpty()) {
         content.resize(qsizetype(info.st_size));
         qsizetype done = 0;
-        while (ok && done < content.size()) {
-            const ssize_t got = ::pread(fd, content.data() + done, size_t(content.size() - done),
-                                        done);
+        while (done < content.size()) {
+            const ssize_t got =
+                ::pread(fd, content.data() + done, size_t(content.size() - done), done);
             if (got < 0 && errno == EINTR)
                 continue;
-            ok = got > 0;
-            done += got > 0 ? got : 0;
-        }
-    }
-    if (!ok) {
-        ::close(fd);
-        return false;
-    }
-
-    // The new content: the key's lines in the section dropped, the new line after the
-    // section's last line (or a new section at the end).
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    const QByteArray newLine = key.toUtf8() + '=' + text.toUtf8();
-    const auto sectionOf = [](const QByteArray &raw, QString *name) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (!line.startsWith(u'['))
-            return false;
-        const qsizetype close = line.indexOf(u']');
-        *name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-        return true;
-    };
-    QString current;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (sectionOf(lines[i], &current) || current != section)
-            continue;
-        const QString line = QString::fromUtf8(lines[i]).trimmed();
-        const qsizetype equals = line.indexOf(u'=');
-        const bool comment = line.startsWith(u';') || line.startsWith(u'#');
-        if (!comment && !line.isEmpty() && (equals < 0 ? line : line.left(equals)).trimmed() == key)
-            lines.removeAt(i--);
-    }
-    // After the last line of the section's first appearance.
-    qsizetype insertAt = -1;
-    current.clear();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (sectionOf(lines[i], &current)) {
-            if (insertAt >= 0)
+            if (got <= 0) {
+                result.problem = got < 0 ? systemReason(errno)
+                                         : QStringLiteral("it became shorter while it was read");
                 break;
-            if (current == section)
-                insertAt = i + 1;
-        } else if (insertAt >= 0 && !lines[i].trimmed().isEmpty()) {
-            insertAt = i + 1;
+            }
+            done += got;
         }
     }
-    if (insertAt >= 0) {
-        lines.insert(insertAt, newLine);
-    } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QByteArray());
-        lines.append('[' + section.toUtf8() + ']');
-        lines.append(newLine);
+    if (result.problem.isEmpty() && !mayAdd(content)) {
+        result.outcome = SettingAdded::Refused;
+        ::close(fd);
+        return result;
     }
-    const QByteArray written = lines.join('\n') + '\n';
+    // Owner-only before anything private goes in; the mode is put back if nothing does.
+    const mode_t oldMode = info.st_mode & 07777;
+    const bool makePrivate = result.problem.isEmpty() && ownerOnly && oldMode != 0600;
+    if (makePrivate && ::fchmod(fd, 0600) != 0)
+        result.problem = errno == EPERM ? QStringLiteral("it belongs to another account, so it "
+                                                         "cannot be made readable by its owner "
+                                                         "only")
+                                        : systemReason(errno);
+    if (!result.problem.isEmpty()) {
+        ::close(fd);
+        return result;
+    }
 
+    const QByteArray written = WithLineAdded(content, section, key.toUtf8() + '=' + text.toUtf8());
+    bool ok = true;
     qsizetype done = 0;
     while (ok && done < written.size()) {
         const ssize_t put =
@@ -258,13 +306,21 @@ bool WriteStoredText(const QString &section, const QString &key, const QString &
     }
     ok = ok && ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
     if (!ok) {
+        result.problem = systemReason(errno);
         // Part of the new content may be written: put the old back (its blocks are the file's
         // already), so that a full disk leaves the settings as they were.
         (void)!::pwrite(fd, content.constData(), size_t(content.size()), 0);
         (void)!::ftruncate(fd, content.size());
+        if (makePrivate)
+            (void)!::fchmod(fd, oldMode);
     }
-    ok = ::close(fd) == 0 && ok;
-    return ok;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        result.problem = systemReason(errno);
+    }
+    if (ok)
+        result.outcome = SettingAdded::Added;
+    return result;
 }
 
 QSettings &Settings()

@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 namespace pf
 {
@@ -48,22 +50,36 @@ struct SettingsFileContent {
 };
 SettingsFileContent ReadSettingsFile();
 
-// A key's text in an INI file's content exactly as it stands, without the settings reader's
-// own reading of it (no lists, no variants, no escapes); surrounding blanks are dropped.
-struct StoredSettingText {
-    int occurrences = 0; // 0: absent; more than 1: written twice
-    bool complete = true; // false: a line cut off before its "=", or the file cut off in the key
-    QString text;         // the text after "=" on the last occurrence
+// A key of an INI file's content as the settings reader (QSettings, as for every other setting)
+// reads it, so that every form it accepts (any line ends, escaped names, quotes) is found. For
+// content already read from the file as above, so that what is read is what was looked at.
+struct SettingInContent {
+    QString problem;          // the content could not be given to the reader, or empty
+    bool damagedLine = false; // a line of the key's section that is no comment nor "name=value"
+    bool present = false;
+    QVariant value;
 };
-StoredSettingText FindStoredText(const QByteArray &iniContent, const QString &section,
-                                 const QString &key);
+SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key);
 
-// Sets a key to a text in the settings file, written as it stands (the text must need no
-// escaping), in place: the file keeps its inode, owner, group and links, and every other line,
-// comments included. The key's lines in that section are replaced; a missing section is added at
-// the end, a missing file is made. Only a regular file (or a link to one) is written, never
-// waited on. False when the file could not be written.
-bool WriteStoredText(const QString &section, const QString &key, const QString &text);
+// Adds the line "key=text" to a section of the settings file (the text must need no escaping),
+// in place: the file keeps its inode, owner, group and links, and every other line, comments
+// included. The line goes after the last line of the section's first appearance, or into a new
+// section at the end. A missing file is made, readable by its owner only, and so are the missing
+// folders above it. Only a regular file (or a link to one) is written, never waited on.
+//
+// Under the file's lock, mayAdd is asked with the file's content as it stands then: false leaves
+// the file unchanged (a key that is to be added only where it is absent is checked there, so
+// that two copies of the program cannot both add it). With ownerOnly, the file is made readable
+// and writable by its owner alone before the line is added; a file this account may not make so
+// is left unchanged.
+enum class SettingAdded { Added, Refused, Failed };
+struct SettingAddResult {
+    SettingAdded outcome = SettingAdded::Failed;
+    QString problem; // why it failed, for a message ("it is a folder")
+};
+SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
+                                bool ownerOnly,
+                                const std::function<bool(const QByteArray &content)> &mayAdd);
 
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();

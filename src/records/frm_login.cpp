@@ -47,8 +47,9 @@ bool TeacherOpensTheFirstNames()
         const StoredTeacherPassword stored = TeacherPasswordState();
         if (TeacherAccessGranted())
             return true;
-        // A damaged password cannot be entered here: its message says how to repair it.
-        if (stored == StoredTeacherPassword::Damaged)
+        // A damaged password cannot be entered here, nor one in a file that cannot be read: the
+        // message just shown says why, and asking again would only repeat it.
+        if (stored == StoredTeacherPassword::Damaged || stored == StoredTeacherPassword::Unreadable)
             return false;
         const QString prompt =
             stored == StoredTeacherPassword::None

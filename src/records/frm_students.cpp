@@ -151,11 +151,10 @@ bool FileEditStudent(int16_t studentNum, const QString &newStudentName)
 
 bool DeleteStudentAndRecords(int16_t studentNum)
 {
-    // The student stays on the roster when the records could not be erased, so that no records
-    // are left behind for a number the next new student would get; neither file is touched
-    // unless both can be changed.
+    // Both files or neither: the student stays on the roster with the records, so that no
+    // records are left behind for a number the next new student would get.
     return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}, true) &&
-           EraseStudentRecords(studentNum, 1) && FileDeleteStudent(studentNum, 1);
+           EraseStudentAndName(studentNum);
 }
 
 bool ClearStudentsAndRecords()

@@ -7,6 +7,7 @@
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
 #include "records/record_files.h"
+#include "records/records_state.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -19,6 +20,24 @@ pf::FixedArray<LoginListEntry, 1, kMaxLoginEntries> gClassList;
 int16_t gDialogResult = 0;
 QString gNewStudentName;
 
+namespace
+{
+// A student whose work cannot be saved is told once, before starting, rather than at the end of
+// the first problem.
+void WarnWhenRecordsCannotBeSaved()
+{
+    if (gRecordKeepingEnabled != 1)
+        return;
+    QString problem;
+    if (DataFileChangeable(QString::fromUtf16(kRecordsFileName), &problem))
+        return;
+    pf::MsgBox(QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: ") +
+                   problem +
+                   QStringLiteral(".\r\n\r\nPlease tell your teacher before you start working."),
+               pf::vbExclamation);
+}
+} // namespace
+
 void RunLogin(int mode)
 {
     if (mode == pf::kRecordModeNetwork) {
@@ -28,6 +47,7 @@ void RunLogin(int mode)
         std::unique_ptr<FrmLogin> login(new FrmLogin);
         pf::ShowModal(login.get());
     }
+    WarnWhenRecordsCannotBeSaved();
 }
 
 int NetworkPasswordOffset()

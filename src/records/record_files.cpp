@@ -5,13 +5,17 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/journal.h"
 #include "platform/recordfile.h"
+#include "platform/settings.h"
 #include "records/lesson_status.h"
 #include "records/records_state.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -105,6 +109,20 @@ QString dataFile(const QString &name)
     return gDataPath + name;
 }
 
+// Whether the program rewrites the file in this record-keeping mode, so that an interrupted
+// rewrite found beside it is finished: the records and the roster on a single computer. On a
+// network it rewrites nothing, and it never changes the class files.
+pf::Rewrites rewritesOf(const QString &name)
+{
+    if (gversion == pf::kRecordModeNetwork)
+        return pf::Rewrites::None;
+    for (const char16_t *rewritten : {kRecordsFileName, kStudentsFileName}) {
+        if (name.compare(QString::fromUtf16(rewritten), Qt::CaseInsensitive) == 0)
+            return pf::Rewrites::Journalled;
+    }
+    return pf::Rewrites::None;
+}
+
 int recordsPerBlock(int recordLength)
 {
     return std::max(1, kBlockBytes / recordLength);
@@ -137,6 +155,8 @@ QString errorText(pf::FileError error)
         return QStringLiteral("75 - Path/File access error (not a regular file)");
     case pf::FileError::Unfinished:
         return QStringLiteral("75 - Path/File access error (an interrupted change)");
+    case pf::FileError::Untrusted:
+        return QStringLiteral("75 - Path/File access error (not the owner or its group)");
     case pf::FileError::Io:
         break;
     }
@@ -168,7 +188,7 @@ void writeLocked(const QString &fileName, int recordLength,
     const auto attempt = [&] {
         pf::RecordFile file;
         lastError = file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
-                              pf::Sharing::LockReadWrite);
+                              pf::Sharing::LockReadWrite, rewritesOf(fileName));
         if (lastError == pf::FileError::None)
             lastError = write(file);
         reason = file.reason();
@@ -204,12 +224,12 @@ void writeLocked(const QString &fileName, int recordLength,
 
 // Opens a file of the data folder exclusively for reading and writing, waiting out other
 // copies' locks for the lock window.
-pf::FileError openExclusive(pf::RecordFile &file, const QString &path, int recordLength)
+pf::FileError openExclusive(pf::RecordFile &file, const QString &fileName, int recordLength)
 {
     pf::FileError error = pf::FileError::None;
     const bool unlocked = RetryForLockWindow([&] {
-        error =
-            file.open(path, recordLength, pf::OpenMode::ForReadWrite, pf::Sharing::LockReadWrite);
+        error = file.open(dataFile(fileName), recordLength, pf::OpenMode::ForReadWrite,
+                          pf::Sharing::LockReadWrite, rewritesOf(fileName));
         return error != pf::FileError::LockConflict;
     });
     return unlocked ? error : pf::FileError::LockConflict;
@@ -221,7 +241,7 @@ pf::FileError openExclusive(pf::RecordFile &file, const QString &path, int recor
 bool readBlocks(pf::RecordFile &file, int recordLength,
                 const std::function<void(const char *, qsizetype)> &consume)
 {
-    const qint64 length = pf::FileLen(file.path());
+    const qint64 length = file.size();
     if (length < 0)
         return false;
     const qint64 perBlock = file.recordLength() / recordLength;
@@ -295,7 +315,7 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
     // Another copy appending holds the file for a moment only: wait it out.
     const bool unlocked = RetryForLockWindow([&] {
         error = file.open(dataFile(fileName), perBlock * recordLength, pf::OpenMode::ForReading,
-                          pf::Sharing::Shared);
+                          pf::Sharing::Shared, rewritesOf(fileName));
         return error != pf::FileError::LockConflict;
     });
     if (error == pf::FileError::NotFound)
@@ -315,7 +335,7 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
 
 pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName, int recordLength)
 {
-    return openExclusive(file, dataFile(fileName), recordLength);
+    return openExclusive(file, fileName, recordLength);
 }
 
 QString ReadFailedMessage(const QString &shownName, const QString &problem)
@@ -356,95 +376,199 @@ bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileName
     return true;
 }
 
-DropOutcome DropRecords(const QString &fileName, int recordLength,
-                        const std::function<bool(const char *record)> &drop, QString *problem)
+namespace
 {
-    pf::RecordFile file;
-    const int perBlock = recordsPerBlock(recordLength);
-    if (openExclusive(file, dataFile(fileName), perBlock * recordLength) != pf::FileError::None) {
-        *problem = file.reason();
-        return DropOutcome::NotChanged;
-    }
-    const qint64 length = pf::FileLen(file.path());
-    const qint64 records = std::max<qint64>(length, 0) / recordLength;
-    const qint64 blocks = (records + perBlock - 1) / perBlock;
-    const auto recordsIn = [&](qint64 block) {
-        return std::min<qint64>(perBlock, records - (block - 1) * perBlock);
-    };
 
-    // The kept records go to the journal block by block, so memory does not grow with the file.
-    // The journal is begun only once there is something to leave out: the records before the
-    // first one dropped stay where they are.
-    pf::JournalledRewrite rewrite(file);
-    const auto failed = [&] {
-        *problem = file.error() != pf::FileError::None ? file.reason() : rewrite.reason();
-        rewrite.abandon();
-        file.close();
-        return DropOutcome::NotChanged;
-    };
+// One file's part of a drop: held exclusively from prepare() until it is finished or
+// abandoned. The kept records go to the journal block by block, so memory does not grow with the
+// file. The journal is begun only once there is something to leave out: the records before the
+// first one dropped stay where they are.
+class FileDrop
+{
+  public:
+    explicit FileDrop(const DropRequest &request) : request_(request) {}
+
+    // Opens the file and writes the records it keeps into the journal. False, with the reason,
+    // when that could not be done; nothing has changed then.
+    bool prepare();
+    // Seals the journal of a file that changes: from then on the change is decided.
+    bool seal();
+    // Puts the new records in the file and closes it.
+    DropOutcome finish();
+    // Before finish(): the file stays as it was.
+    void abandon();
+
+    const QString &fileName() const { return request_.fileName; }
+    const QString &problem() const { return problem_; }
+
+  private:
+    bool failed();
+
+    const DropRequest &request_;
+    pf::RecordFile file_;
+    pf::JournalledRewrite rewrite_{file_};
+    QString problem_;
+};
+
+bool FileDrop::failed()
+{
+    problem_ = file_.error() != pf::FileError::None ? file_.reason() : rewrite_.reason();
+    abandon();
+    return false;
+}
+
+bool FileDrop::prepare()
+{
+    const int recordLength = request_.recordLength;
+    const int perBlock = recordsPerBlock(recordLength);
+    if (openExclusive(file_, fileName(), perBlock * recordLength) != pf::FileError::None) {
+        problem_ = file_.reason();
+        return false;
+    }
+    // Measured on the open file: a file moved meanwhile is still the one being read.
+    const qint64 length = file_.size();
+    if (length < 0)
+        return failed();
+    const qint64 records = length / recordLength;
+    const qint64 blocks = (records + perBlock - 1) / perBlock;
     QByteArray kept(qsizetype(perBlock) * recordLength, '\0');
     for (qint64 block = 1; block <= blocks; ++block) {
-        const QByteArray bytes = file.readRecord(block);
-        if (file.error() != pf::FileError::None)
+        const QByteArray bytes = file_.readRecord(block);
+        if (file_.error() != pf::FileError::None)
             return failed();
         char *next = kept.data();
-        const qint64 count = recordsIn(block);
+        const qint64 count = std::min<qint64>(perBlock, records - (block - 1) * perBlock);
         for (qint64 i = 0; i < count; ++i) {
             const char *record = bytes.constData() + i * recordLength;
-            if (!drop(record)) {
-                if (rewrite.begun()) {
+            if (!request_.drop(record)) {
+                if (rewrite_.begun()) {
                     std::memcpy(next, record, static_cast<std::size_t>(recordLength));
                     next += recordLength;
                 }
-            } else if (!rewrite.begun() &&
-                       rewrite.begin(((block - 1) * perBlock + i) * recordLength) !=
+            } else if (!rewrite_.begun() &&
+                       rewrite_.begin(((block - 1) * perBlock + i) * recordLength) !=
                            pf::FileError::None) {
                 return failed();
             }
         }
-        if (rewrite.begun() &&
-            rewrite.write(kept.constData(), next - kept.constData()) != pf::FileError::None)
+        if (rewrite_.begun() &&
+            rewrite_.write(kept.constData(), next - kept.constData()) != pf::FileError::None)
             return failed();
     }
     // A trailing fragment is dropped as well.
-    if (!rewrite.begun() && length % recordLength != 0 &&
-        rewrite.begin(records * recordLength) != pf::FileError::None)
+    if (!rewrite_.begun() && length % recordLength != 0 &&
+        rewrite_.begin(records * recordLength) != pf::FileError::None)
         return failed();
-    if (!rewrite.begun()) { // nothing to change
-        if (file.close() == pf::FileError::None)
-            return DropOutcome::Done;
-        *problem = file.reason();
-        return DropOutcome::NotChanged;
+    return true;
+}
+
+bool FileDrop::seal()
+{
+    return !rewrite_.begun() || rewrite_.seal() == pf::FileError::None || failed();
+}
+
+DropOutcome FileDrop::finish()
+{
+    if (!rewrite_.begun()) { // nothing to change
+        file_.close();
+        return DropOutcome::Done;
     }
     // The lock is held until the file holds its new content.
-    if (rewrite.commit() != pf::FileError::None) {
-        if (!rewrite.decided())
-            return failed();
-        // The new content is safe in the complete journal, and any open of the file finishes
+    if (rewrite_.finish() != pf::FileError::None) {
+        // The new content is safe in the sealed journal, and any open of the file finishes
         // it: one more open now, so that the user is not left with half of a change made.
-        *problem = rewrite.reason();
-        file.close();
+        problem_ = rewrite_.reason();
+        file_.close();
         pf::RecordFile again;
-        if (openExclusive(again, dataFile(fileName), recordLength) == pf::FileError::None &&
+        if (openExclusive(again, fileName(), request_.recordLength) == pf::FileError::None &&
             again.close() == pf::FileError::None)
             return DropOutcome::Done;
         return DropOutcome::FinishedAtNextOpen;
     }
-    if (file.close() != pf::FileError::None) {
-        *problem = file.reason();
+    if (file_.close() != pf::FileError::None) {
+        problem_ = file_.reason();
         return DropOutcome::NotChanged;
     }
     return DropOutcome::Done;
 }
 
-QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem)
+void FileDrop::abandon()
+{
+    rewrite_.abandon();
+    file_.close();
+}
+
+} // namespace
+
+DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QString *problem,
+                                QString *failedFile)
+{
+    std::vector<std::unique_ptr<FileDrop>> drops;
+    for (const DropRequest &request : requests)
+        drops.push_back(std::make_unique<FileDrop>(request));
+    const auto notChanged = [&](const FileDrop &failed) {
+        *problem = failed.problem();
+        if (failedFile)
+            *failedFile = failed.fileName();
+        for (const auto &drop : drops)
+            drop->abandon();
+        return DropOutcome::NotChanged;
+    };
+    // Every file is held and every journal written, then every journal sealed, before any file
+    // is changed.
+    for (const auto &drop : drops) {
+        if (!drop->prepare())
+            return notChanged(*drop);
+    }
+    for (const auto &drop : drops) {
+        if (!drop->seal())
+            return notChanged(*drop);
+    }
+    DropOutcome outcome = DropOutcome::Done;
+    for (const auto &drop : drops) {
+        const DropOutcome finished = drop->finish();
+        if (finished != DropOutcome::Done && outcome == DropOutcome::Done) {
+            outcome = finished;
+            *problem = drop->problem();
+            if (failedFile)
+                *failedFile = drop->fileName();
+        }
+    }
+    return outcome;
+}
+
+DropOutcome DropRecords(const QString &fileName, int recordLength,
+                        const std::function<bool(const char *record)> &drop, QString *problem)
+{
+    return DropRecordsTogether({{fileName, recordLength, drop}}, problem);
+}
+
+QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem,
+                            const QString &unchanged)
 {
     return attempt + QStringLiteral(": ") + problem +
            (outcome == DropOutcome::FinishedAtNextOpen
                 ? QStringLiteral(".\r\nThe change is kept beside the file and will be finished "
                                  "the next time the file is opened.")
-                : QStringLiteral(".\r\nThe file has not been changed."));
+                : QStringLiteral(".\r\n") + unchanged);
 }
+
+namespace
+{
+// The logged-in student's progress codes, reloaded and redrawn after the records changed.
+void ShowChangedRecords()
+{
+    if (gRecordKeepingEnabled == 1)
+        LoadLessonStatus(gClassNum, gStudentNum);
+    UpdateUnitStatus();
+    LessonStatusChanged();
+}
+
+QString EraseFailedAttempt(const QString &fileName)
+{
+    return QStringLiteral("Failed in attempt to erase records in file ") + shownName(fileName);
+}
+} // namespace
 
 bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
 {
@@ -458,7 +582,7 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
             &problem);
     } else if (eraseCase == 2) {
         pf::RecordFile file;
-        const bool erased = openExclusive(file, dataFile(recordsFile), kActivityRecordLength) ==
+        const bool erased = openExclusive(file, recordsFile, kActivityRecordLength) ==
                                 pf::FileError::None &&
                             file.truncate(0) == pf::FileError::None;
         problem = file.reason();
@@ -470,17 +594,38 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
     }
     if (outcome != DropOutcome::Done) {
         // The progress codes stand as they are until the file holds its new records.
-        pf::MsgBox(ChangeFailedMessage(
-                       QStringLiteral("Failed in attempt to erase records in file RECORDS.DAT"),
-                       outcome, problem),
+        pf::MsgBox(ChangeFailedMessage(EraseFailedAttempt(recordsFile), outcome, problem),
                    pf::vbExclamation);
         return false;
     }
+    ShowChangedRecords();
+    return true;
+}
 
-    if (gRecordKeepingEnabled == 1)
-        LoadLessonStatus(gClassNum, gStudentNum);
-    UpdateUnitStatus();
-    LessonStatusChanged();
+bool EraseStudentAndName(int16_t studentNumber)
+{
+    const QString recordsFile = QString::fromUtf16(kRecordsFileName);
+    const QString rosterFile = QString::fromUtf16(kStudentsFileName);
+    QString problem;
+    QString failedFile;
+    const DropOutcome outcome = DropRecordsTogether(
+        {{recordsFile, kActivityRecordLength,
+          [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; }},
+         {rosterFile, kStudentRecordLength,
+          [&](const char *record) { return FieldNumber(record + 21, 2) == studentNumber; }}},
+        &problem, &failedFile);
+    if (outcome != DropOutcome::Done) {
+        const QString attempt =
+            failedFile == recordsFile
+                ? EraseFailedAttempt(recordsFile)
+                : QStringLiteral("Failed in attempt to write file ") + shownName(rosterFile);
+        pf::MsgBox(ChangeFailedMessage(attempt, outcome, problem,
+                                       QStringLiteral("Neither RECORDS.DAT nor STUDENTS.DAT has "
+                                                      "been changed.")),
+                   pf::vbExclamation);
+        return false;
+    }
+    ShowChangedRecords();
     return true;
 }
 

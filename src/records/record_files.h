@@ -98,6 +98,11 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber);
 // not at all: on a failure it is left as it was, the user is told why, and the result is false.
 bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase);
 
+// Removes a student from the roster together with every record of that student number: both
+// files or neither (DropRecordsTogether). A failure is told to the user with the file and the
+// reason, and the result is false.
+bool EraseStudentAndName(int16_t studentNumber);
+
 // Removes from a record file of the data folder every record for which `drop` is true, under
 // an exclusive lock. The file is rewritten in place through a journal beside it (see
 // pf::JournalledRewrite), streamed block by block, so that it keeps its owner, group,
@@ -111,9 +116,23 @@ enum class DropOutcome { Done, NotChanged, FinishedAtNextOpen };
 DropOutcome DropRecords(const QString &fileName, int recordLength,
                         const std::function<bool(const char *record)> &drop, QString *problem);
 
+// The records to drop from one file of the data folder.
+struct DropRequest {
+    QString fileName;
+    int recordLength;
+    std::function<bool(const char *record)> drop;
+};
+// Drops records from several files as DropRecords does, together: every file is held and every
+// journal written and sealed before any file is changed, so that when one file cannot be
+// changed none is (NotChanged). *failedFile names the file a failure concerns.
+DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QString *problem,
+                                QString *failedFile = nullptr);
+
 // What the user is told after a failed DropRecords of the named file: why, and whether the file
 // is as it was or the change will be finished the next time the file is opened.
-QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem);
+QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem,
+                            const QString &unchanged = QStringLiteral("The file has not been "
+                                                                      "changed."));
 
 // Opens a file of the data folder exclusively for reading and writing (creating it when it is
 // missing), waiting out other copies' locks for the lock window.

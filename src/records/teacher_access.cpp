@@ -6,7 +6,6 @@
 #include "records/login.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,37 +80,46 @@ std::optional<StoredHashParts> ParseStoredHash(const QString &stored)
                            QByteArray::fromHex(parts[3].toLatin1())};
 }
 
-// The stored value as it stands in the settings file now, read as plain text: the settings
-// reader would turn "a,b" into a list and "@Invalid()" into nothing, and either would then pass
-// for "no password".
+// The stored value, read by the settings reader like every other setting, but from the file as
+// it stands now rather than from the settings object, which may stand for a file that was set
+// aside at start-up or changed since.
 struct StoredValue {
     StoredTeacherPassword state = StoredTeacherPassword::None;
     QString text;
-    QString problem; // why the settings file cannot be read
+    QString problem;          // why the settings file cannot be read
+    bool damagedLine = false; // damaged because a line of its section is not a setting
 };
+
+StoredValue StoredValueIn(const QByteArray &content)
+{
+    StoredValue value;
+    const pf::SettingInContent read = pf::ReadSetting(content, QLatin1String(kTeacherPasswordKey));
+    if (!read.problem.isEmpty()) {
+        value.state = StoredTeacherPassword::Unreadable;
+        value.problem = read.problem;
+    } else if (read.damagedLine) {
+        // A line of the password's section that the reader could not read may be the password.
+        value.state = StoredTeacherPassword::Damaged;
+        value.damagedLine = true;
+    } else if (read.present) {
+        // A list, a byte array or an invalid value is damage, never "no password".
+        value.text = read.value.typeId() == QMetaType::QString ? read.value.toString() : QString();
+        value.state = ParseStoredHash(value.text) ? StoredTeacherPassword::Valid
+                                                  : StoredTeacherPassword::Damaged;
+    }
+    return value;
+}
 
 StoredValue ReadStoredValue()
 {
-    StoredValue value;
     const pf::SettingsFileContent file = pf::ReadSettingsFile();
     if (!file.problem.isEmpty()) {
+        StoredValue value;
         value.state = StoredTeacherPassword::Unreadable;
         value.problem = file.problem;
         return value;
     }
-    const QString key = QLatin1String(kTeacherPasswordKey);
-    const qsizetype slash = key.indexOf(u'/');
-    const pf::StoredSettingText stored =
-        pf::FindStoredText(file.bytes, key.left(slash), key.mid(slash + 1));
-    if (stored.occurrences == 0)
-        return value;
-    value.state = StoredTeacherPassword::Damaged;
-    if (stored.occurrences == 1 && stored.complete) {
-        value.text = stored.text;
-        value.state = ParseStoredHash(stored.text) ? StoredTeacherPassword::Valid
-                                                   : StoredTeacherPassword::Damaged;
-    }
-    return value;
+    return StoredValueIn(file.bytes);
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -138,7 +146,7 @@ bool TeacherPasswordIsSet()
     return TeacherPasswordState() != StoredTeacherPassword::None;
 }
 
-bool SetTeacherPassword(const QString &password)
+TeacherPasswordSaved SetTeacherPassword(const QString &password, QString *problem)
 {
     QByteArray salt(kSaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
@@ -148,18 +156,32 @@ bool SetTeacherPassword(const QString &password)
             .arg(QLatin1String(kHashScheme))
             .arg(kHashRounds)
             .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
-    // Written into the file as it is now, in place, as plain text: the program's settings object
-    // may stand for a file that was set aside at start-up.
+    // Written into the file as it is now, in place: the program's settings object may stand for
+    // a file that was set aside at start-up.
     const QString key = QLatin1String(kTeacherPasswordKey);
     const qsizetype slash = key.indexOf(u'/');
-    if (ReadStoredValue().state == StoredTeacherPassword::Unreadable ||
-        !pf::WriteStoredText(key.left(slash), key.mid(slash + 1), stored))
-        return false;
-    // Only the file tells whether the value was kept: read it back from disk.
-    const StoredValue written = ReadStoredValue();
-    if (written.state != StoredTeacherPassword::Valid || written.text != stored)
-        return false;
-    return QFile::setPermissions(pf::SettingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+    StoredValue found;
+    const pf::SettingAddResult added = pf::AddSettingLine(
+        key.left(slash), key.mid(slash + 1), stored, true, [&found](const QByteArray &content) {
+            found = StoredValueIn(content);
+            return found.state == StoredTeacherPassword::None;
+        });
+    QString why = added.problem;
+    if (added.outcome == pf::SettingAdded::Refused) {
+        if (found.state != StoredTeacherPassword::Unreadable)
+            return TeacherPasswordSaved::AlreadyStored;
+        why = found.problem;
+    }
+    if (added.outcome == pf::SettingAdded::Added) {
+        // Only the file tells whether the value was kept: read it back from disk.
+        const StoredValue written = ReadStoredValue();
+        if (written.state == StoredTeacherPassword::Valid && written.text == stored)
+            return TeacherPasswordSaved::Saved;
+        why = QStringLiteral("what was written there does not read back");
+    }
+    if (problem)
+        *problem = why;
+    return TeacherPasswordSaved::NotSaved;
 }
 
 bool CheckTeacherPassword(const QString &password)
@@ -180,6 +202,16 @@ bool TeacherAccessGranted()
                        QStringLiteral("\r\ncannot be read: ") + stored.problem +
                        QStringLiteral(".\r\n\r\nThe teacher password is kept there, so the "
                                       "teacher's tools stay closed."),
+                   pf::vbExclamation);
+        return false;
+    }
+    if (state == StoredTeacherPassword::Damaged && stored.damagedLine) {
+        pf::MsgBox(QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
+                       QStringLiteral("\r\nis damaged: a line in its [records] section is not a "
+                                      "setting. It may be the teacher password's, so the "
+                                      "teacher's tools stay closed.\r\n\r\nTo open them, a "
+                                      "teacher mends or deletes that line and opens the tool "
+                                      "again."),
                    pf::vbExclamation);
         return false;
     }
@@ -257,15 +289,27 @@ void FrmTeacherPassword::cmdOK_Click()
             txtPassword->setFocus();
             return;
         }
-        if (!SetTeacherPassword(typed)) {
+        QString problem;
+        switch (SetTeacherPassword(typed, &problem)) {
+        case TeacherPasswordSaved::Saved:
+            granted_ = true;
+            break;
+        case TeacherPasswordSaved::AlreadyStored:
+            pf::MsgBox(QStringLiteral("A teacher password was stored in the settings file\r\n") +
+                           pf::SettingsPath() +
+                           QStringLiteral("\r\nwhile this one was being chosen (by another copy "
+                                          "of the program, or by hand), so this one was not "
+                                          "saved. The teacher's tools stay closed: open the tool "
+                                          "again to enter the stored password."),
+                       pf::vbExclamation);
+            break;
+        case TeacherPasswordSaved::NotSaved:
             pf::MsgBox(QStringLiteral("The teacher password could not be saved: the settings "
                                       "file\r\n") +
-                           pf::SettingsPath() +
-                           QStringLiteral("\r\ncannot be written. The teacher's tools stay "
-                                          "closed."),
+                           pf::SettingsPath() + QStringLiteral("\r\ncannot be written: ") +
+                           problem + QStringLiteral(".\r\n\r\nThe teacher's tools stay closed."),
                        pf::vbExclamation);
-        } else {
-            granted_ = true;
+            break;
         }
     } else if (CheckTeacherPassword(typed)) {
         granted_ = true;

@@ -22,9 +22,10 @@ bool TeacherAccessGranted();
 inline constexpr char kTeacherPasswordKey[] = "records/teacherPassword";
 
 enum class StoredTeacherPassword {
-    None,       // no such key in the settings file: the teacher chooses a password
+    None,       // no such key in the settings file (or no file): the teacher chooses one
     Valid,      // a hash in the program's own form
-    Damaged,    // the key in any other form: it keeps the tools closed
+    Damaged,    // the key in any other form, or a line of the file that is not a setting: it
+                // keeps the tools closed
     Unreadable, // the settings file cannot be read: the tools stay closed
 };
 // Read from the settings file afresh at each call, so that a line a teacher deleted or changed
@@ -33,9 +34,11 @@ StoredTeacherPassword TeacherPasswordState();
 
 // Whether anything is stored as the teacher password (a damaged value counts).
 bool TeacherPasswordIsSet();
-// Stores the hash of a new password with a new random salt, and makes the settings file
-// readable by its owner only. False when the settings file could not be written.
-bool SetTeacherPassword(const QString &password);
+// Stores the hash of the first teacher password, with a new random salt, in a settings file
+// made readable by its owner only. Nothing is stored when a password (or a damaged value) is
+// there already, which another copy of the program may have stored meanwhile.
+enum class TeacherPasswordSaved { Saved, AlreadyStored, NotSaved };
+TeacherPasswordSaved SetTeacherPassword(const QString &password, QString *problem = nullptr);
 // Whether the text is the teacher password.
 bool CheckTeacherPassword(const QString &password);
 

@@ -26,9 +26,9 @@ class ClassFilesScriptTest : public LoginTest
     }
 
     // Runs the script on the list (UTF-8 text) into the data folder; the exit code, with what it
-    // said on its error output in *errors.
+    // said on its error output in *errors and on its output in *said.
     int MakeClassFiles(const QByteArray &list, const QStringList &options = {},
-                       QString *errors = nullptr)
+                       QString *errors = nullptr, QString *said = nullptr)
     {
         WriteData(QStringLiteral("list.txt"), list);
         QProcess script;
@@ -38,6 +38,8 @@ class ClassFilesScriptTest : public LoginTest
         EXPECT_TRUE(script.waitForFinished(20000));
         if (errors)
             *errors = QString::fromUtf8(script.readAllStandardError());
+        if (said)
+            *said = QString::fromUtf8(script.readAllStandardOutput());
         return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
     }
 
@@ -74,7 +76,7 @@ class ClassFilesScriptTest : public LoginTest
     }
 };
 
-// The README's worked example: one class of two students, one of them with a password.
+// The worked example of docs/teachers.md: one class of two students, one of them with a password.
 TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
 {
     ASSERT_EQ(MakeClassFiles("# Mr Hale's third period\n"
@@ -82,7 +84,7 @@ TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
                              "student 1 - Ann Lee\n"
                              "student 2 ben42 Ben Ray\n"),
               0);
-    // The layout as the README shows it: the password BEN42 with each code raised by 7.
+    // The layout as docs/record-files.md shows it: the password BEN42 with each code raised by 7.
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), "Period 3 Calculus          80 12");
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")),
               "Ann Lee              1 12      "
@@ -169,10 +171,87 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
         EXPECT_EQ(Files(), QStringList({"STUDENTS.DAT", "classes.dat", "list.txt"})) << c.list;
     }
 
-    // A sound list replaces the files, writing to them as the folder spells them.
+    // A sound list replaces network lists, writing to them as the folder spells them.
+    WriteData(QStringLiteral("classes.dat"), "");
+    WriteData(QStringLiteral("STUDENTS.DAT"), "Bob                  2 01      ");
     EXPECT_EQ(MakeClassFiles("class 1 80 A\nstudent 1 - Ann\n"), 0);
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), "Ann                  1 01      ");
     EXPECT_EQ(Files(), QStringList({"STUDENTS.DAT", "classes.dat", "list.txt"}));
+}
+
+// A file at either name that is not already a network list of its record length is named and
+// left alone, and neither file is written: a folder argument that names a single-computer
+// installation must not turn its roster into network records. A single-computer roster of 31
+// students has the length of 25 network records; its class field tells them apart.
+TEST_F(ClassFilesScriptTest, RefusesToReplaceWhatIsNotANetworkList)
+{
+    QByteArray singleComputerRoster;
+    for (int student = 1; student <= 31; ++student)
+        singleComputerRoster += records_test::RosterRecord("Pupil " + QByteArray::number(student),
+                                                           student);
+    ASSERT_EQ(singleComputerRoster.size(), 25 * 31);
+    const QByteArray networkClasses = "Period 3                   80 12";
+    const struct {
+        const char *name;
+        QByteArray classes;  // classes.dat, or nothing there
+        QByteArray students; // STUDENTS.DAT, or nothing there
+        const char *named;   // the file named in the message
+    } cases[] = {
+        {"single-computer roster", {}, singleComputerRoster, "STUDENTS.DAT"},
+        {"a short roster", {}, records_test::RosterRecord("Ann", 1), "STUDENTS.DAT"},
+        {"text at the class list", "old classes", {}, "classes.dat"},
+        {"class records at the student list", networkClasses, networkClasses, "STUDENTS.DAT"},
+        {"student records at the class list", "Ann                  1 01      X",
+         "Ann                  1 01      ", "classes.dat"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : Files())
+            ASSERT_TRUE(QFile::remove(DataFile(name)));
+        if (!c.classes.isNull())
+            WriteData(QStringLiteral("classes.dat"), c.classes);
+        if (!c.students.isNull())
+            WriteData(QStringLiteral("STUDENTS.DAT"), c.students);
+        const QStringList before = Files();
+        QString errors;
+        EXPECT_EQ(MakeClassFiles("class 1 80 A\nstudent 1 - Ann\n", {}, &errors), 1);
+        EXPECT_TRUE(errors.contains(DataFile(QString::fromLatin1(c.named)) +
+                                    QStringLiteral(" is not a network")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("nothing was written"))) << errors.toStdString();
+        EXPECT_EQ(Files(), QStringList(before) << QStringLiteral("list.txt"));
+        if (!c.classes.isNull()) {
+            EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), c.classes);
+        }
+        if (!c.students.isNull()) {
+            EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), c.students);
+        }
+    }
+}
+
+// A list saved as "UTF-8 with BOM" reads as the same list, and the summary counts in words that
+// fit the number.
+TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
+{
+    QString said;
+    ASSERT_EQ(MakeClassFiles("\xEF\xBB\xBF"
+                             "class 12 80 Period 3 Calculus\n"
+                             "student 1 - Ann Lee\n",
+                             {}, nullptr, &said),
+              0);
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), "Period 3 Calculus          80 12");
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Wrote 1 class record to "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" and 1 student record to "))) << said.toStdString();
+
+    ASSERT_EQ(MakeClassFiles("\xEF\xBB\xBF# a comment first\n"
+                             "class 12 80 Period 3 Calculus\nclass 13 70 Period 4\n"
+                             "student 1 - Ann Lee\nstudent 2 - Ben Ray\n",
+                             {}, nullptr, &said),
+              0);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Wrote 2 class records to "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" and 2 student records to "))) << said.toStdString();
+    LogIn(QStringLiteral("Period 4"), QStringLiteral("Ben Ray"), QString());
+    EXPECT_EQ(gClassNum, 13);
 }
 
 } // namespace

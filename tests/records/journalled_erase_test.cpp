@@ -3,9 +3,12 @@
 // killed at any moment of the erase leaves, after the next open of the file, exactly the old
 // records or exactly the new ones, and no journal.
 
+#include "as_account.h"
 #include "records_fixture.h"
 
+#include "platform/journal.h"
 #include "platform/recordfile.h"
+#include "records/frm_students.h"
 #include "records/record_files.h"
 #include "support/scripted_questions.h"
 
@@ -32,21 +35,57 @@ QByteArray ActivityOf(int student, int serial)
 }
 
 // Runs `action` in a forked child as the given user and groups (when uid is not -1) and returns
-// its exit status as waitpid gives it.
-int RunInChild(const std::function<bool()> &action, uid_t uid = uid_t(-1), gid_t gid = 0,
-               std::vector<gid_t> groups = {})
+// its exit status as waitpid gives it: 0 when the action succeeded, 1 when it did not.
+int ChildStatus(const std::function<bool()> &action, uid_t uid = uid_t(-1), gid_t gid = 0,
+                std::vector<gid_t> groups = {})
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (uid != uid_t(-1) &&
-            (::setgroups(groups.size(), groups.data()) != 0 ||
-             ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
-            ::_exit(3);
-        ::_exit(action() ? 0 : 1);
+    return RunInChild([&] { ::_exit(action() ? 0 : 1); return false; },
+                                    Account{uid, gid, std::move(groups)}, 60000)
+        .status;
+}
+
+constexpr uid_t kOwner = 61001, kEraser = 61002, kMember = 61003, kStranger = 61500,
+                kListed = 61600;
+constexpr gid_t kClassGroup = 61100, kStrangerGroup = 61500;
+
+const Account kMemberAccount{kMember, kMember, {kClassGroup}};
+
+// Records of students 3 and 12 (every `every`-th from `first` is 12's), and what is left of
+// them once student 12's are erased.
+struct TwoStudents {
+    QByteArray before;
+    QByteArray after;
+};
+TwoStudents RecordsOfTwoStudents(int count, int every, int first)
+{
+    TwoStudents records;
+    records.before.reserve(qsizetype(count) * kActivityRecordLength);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray record = ActivityOf(i % every == first ? 12 : 3, i);
+        records.before += record;
+        if (i % every != first)
+            records.after += record;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
+    return records;
+}
+
+QByteArray LittleEndian(quint64 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xff));
+    return bytes;
+}
+
+// A sealed journal in the program's form for the file as it is now: its first `kept` bytes
+// kept and `content` after them.
+QByteArray SealedJournalFor(const QByteArray &file, qint64 kept, const QByteArray &content)
+{
+    struct stat info = {};
+    ::stat(file.constData(), &info);
+    return "PMBJRNL2" + LittleEndian(quint64(kept)) + LittleEndian(quint64(info.st_dev)) +
+           LittleEndian(quint64(info.st_ino)) + LittleEndian(quint64(info.st_size)) + content +
+           "PMBJDONE" + LittleEndian(quint64(content.size()));
 }
 
 class JournalledEraseTest : public RecordsTest
@@ -62,6 +101,13 @@ class JournalledEraseTest : public RecordsTest
                        QDir::Name);
     }
 
+    void PutJournal(const QByteArray &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name.constData()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
     static bool DropStudent(int student)
     {
         QString problem;
@@ -75,9 +121,9 @@ class JournalledEraseTest : public RecordsTest
     }
 };
 
-// The xattr form of a POSIX access ACL: owner rw, one named user r, group rw, mask rw, others
-// nothing.
-QByteArray AccessAcl(uid_t reader)
+// The xattr form of a POSIX access ACL: owner rw, one named user (r unless told), group rw,
+// mask rw, others nothing.
+QByteArray AccessAcl(uid_t reader, quint16 readerPermission = 4)
 {
     QByteArray acl;
     const auto put = [&acl](quint32 value, int bytes) {
@@ -88,7 +134,7 @@ QByteArray AccessAcl(uid_t reader)
     const struct {
         quint16 tag, perm;
         quint32 id;
-    } entries[] = {{0x01, 6, 0xffffffff}, {0x02, 4, reader},     {0x04, 6, 0xffffffff},
+    } entries[] = {{0x01, 6, 0xffffffff}, {0x02, readerPermission, reader},     {0x04, 6, 0xffffffff},
                    {0x10, 6, 0xffffffff}, {0x20, 0, 0xffffffff}};
     for (const auto &e : entries) {
         put(e.tag, 2);
@@ -112,18 +158,12 @@ TEST_F(JournalledEraseTest, AGroupMemberErasesAndTheFileStaysItself)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users needs root";
-    constexpr uid_t kOwner = 61001, kEraser = 61002, kMember = 61003, kReader = 61004;
-    constexpr gid_t kClassGroup = 61100, kEraserGroup = 61102, kMemberGroup = 61103;
+    constexpr uid_t kReader = 61004;
+    constexpr gid_t kEraserGroup = 61102, kMemberGroup = 61103;
 
     ASSERT_EQ(::chown(QFile::encodeName(folder_.path()).constData(), 0, kClassGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0770), 0);
-    QByteArray before, after;
-    for (int i = 0; i < 30; ++i) {
-        const int student = i % 3 == 1 ? 12 : 3;
-        before += ActivityOf(student, i);
-        if (student != 12)
-            after += ActivityOf(student, i);
-    }
+    const auto [before, after] = RecordsOfTwoStudents(30, 3, 1);
     WriteData("RECORDS.DAT", before);
     ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kOwner, kClassGroup), 0);
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
@@ -136,7 +176,7 @@ TEST_F(JournalledEraseTest, AGroupMemberErasesAndTheFileStaysItself)
     const QByteArray aclBefore = ReadAcl(native("RECORDS.DAT"));
 
     const int erased =
-        RunInChild([] { return DropStudent(12); }, kEraser, kEraserGroup, {kClassGroup});
+        ChildStatus([] { return DropStudent(12); }, kEraser, kEraserGroup, {kClassGroup});
     ASSERT_TRUE(WIFEXITED(erased) && WEXITSTATUS(erased) == 0) << erased;
 
     struct stat is;
@@ -155,7 +195,7 @@ TEST_F(JournalledEraseTest, AGroupMemberErasesAndTheFileStaysItself)
 
     const QByteArray added = ActivityOf(3, 99);
     const QString records = path("RECORDS.DAT");
-    const int appended = RunInChild(
+    const int appended = ChildStatus(
         [&] {
             pf::RecordFile file;
             return file.open(records, kActivityRecordLength, pf::OpenMode::Append,
@@ -198,15 +238,7 @@ TEST_F(JournalledEraseTest, AKillAtAnyStepLeavesTheOldOrTheNewRecords)
         {Step::JournalRemoved, 1, true},
     };
     // 60,000 records, 1.5 MB: the erase reads, journals and copies in two blocks or more.
-    QByteArray before, after;
-    before.reserve(60000 * kActivityRecordLength);
-    for (int i = 0; i < 60000; ++i) {
-        const int student = i % 5 == 2 ? 12 : 3;
-        const QByteArray record = ActivityOf(student, i);
-        before += record;
-        if (student != 12)
-            after += record;
-    }
+    const auto [before, after] = RecordsOfTwoStudents(60000, 5, 2);
     const QByteArray added = ActivityOf(3, 7);
     int row = 0;
     for (const KillPoint &point : points) {
@@ -214,7 +246,7 @@ TEST_F(JournalledEraseTest, AKillAtAnyStepLeavesTheOldOrTheNewRecords)
         SCOPED_TRACE(testing::Message() << "step " << int(point.step) << " #" << point.occurrence
                                         << (appendNext ? ", then an append" : ", then a read"));
         WriteData("RECORDS.DAT", before);
-        const int status = RunInChild([&] {
+        const int status = ChildStatus([&] {
             gKillAt = point.step;
             gKillOccurrence = point.occurrence;
             pf::SetRewriteStepHookForTest(KillAtStep);
@@ -298,6 +330,7 @@ TEST_F(JournalledEraseTest, AFileThatCannotBeOverwrittenIsFinishedAtOnceOrAtTheN
         questions.expectMessage(QStringLiteral("will be finished the next time the file is opened"));
         EXPECT_FALSE(EraseStudentRecords(12, 1));
         EXPECT_EQ(questions.unanswered(), 0);
+        ASSERT_FALSE(questions.asked().empty());
         EXPECT_FALSE(questions.asked().front().prompt.contains(QLatin1String("has not been changed")));
     }
     EXPECT_GE(gSabotages, 2);
@@ -312,29 +345,26 @@ TEST_F(JournalledEraseTest, AFileThatCannotBeOverwrittenIsFinishedAtOnceOrAtTheN
     EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
 }
 
-// A journal that is not complete, or not the program's at all, is removed by the next open and
-// the file stays as it is; a complete one for a file shorter than the part it keeps was written
-// for another file, and is removed without touching this one.
-TEST_F(JournalledEraseTest, AnIncompleteOrForeignJournalIsRemovedAndTheFileKept)
+// A journal that is not sealed, or not the program's at all (an older form included), is removed
+// by the next open and the file stays as it is.
+TEST_F(JournalledEraseTest, AnUnsealedOrForeignJournalIsRemovedAndTheFileKept)
 {
     const QByteArray records = ActivityOf(3, 1) + ActivityOf(12, 2);
-    QByteArray complete = QByteArray("PMBJRNL1") + QByteArray("\x64\0\0\0\0\0\0\0", 8) +
-                          ActivityOf(3, 9) + QByteArray("PMBJDONE") +
-                          QByteArray("\x19\0\0\0\0\0\0\0", 8);
+    WriteData("RECORDS.DAT", records);
+    const QByteArray sealed = SealedJournalFor(native("RECORDS.DAT"), 25, ActivityOf(3, 9));
+    QByteArray olderForm = sealed;
+    olderForm[7] = '1';
     const QByteArray journals[] = {
         QByteArray(),
-        QByteArray("PMBJRNL1"),
-        complete.left(complete.size() - 3),
+        QByteArray("PMBJRNL2"),
+        sealed.left(sealed.size() - 3),
         QByteArray("not a journal at all, though it bears the name"),
-        complete, // keeps 100 bytes of a file of 50
+        olderForm,
     };
     for (const QByteArray &journal : journals) {
         SCOPED_TRACE(journal.toHex().toStdString());
         WriteData("RECORDS.DAT", records);
-        QFile file(path("RECORDS.DAT-journal"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(journal);
-        file.close();
+        PutJournal("RECORDS.DAT-journal", journal);
         bool foundThree = false;
         ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
                                      [&](const char *first, qsizetype) {
@@ -354,23 +384,303 @@ TEST_F(JournalledEraseTest, AReaderWhoMayNotWriteCannotFinishARewrite)
         GTEST_SKIP() << "acting as another user needs root";
     const QByteArray records = ActivityOf(3, 1) + ActivityOf(12, 2);
     WriteData("RECORDS.DAT", records);
-    QFile journal(path("RECORDS.DAT-journal"));
-    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-    journal.write("PMBJRNL1");
-    journal.close();
+    PutJournal("RECORDS.DAT-journal", SealedJournalFor(native("RECORDS.DAT"), 25, ""));
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0644), 0);
     ASSERT_EQ(::chmod(native("RECORDS.DAT-journal").constData(), 0644), 0);
     const QString file = path("RECORDS.DAT");
-    const int status = RunInChild(
+    const int status = ChildStatus(
         [&] {
             pf::RecordFile records;
-            return records.open(file, kActivityRecordLength, pf::OpenMode::ForReading) ==
-                   pf::FileError::Unfinished;
+            return records.open(file, kActivityRecordLength, pf::OpenMode::ForReading,
+                                pf::Sharing::Shared,
+                                pf::Rewrites::Journalled) == pf::FileError::Unfinished;
         },
         65534, 65534);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+}
+
+// A sealed journal that would empty the file, planted by an account that may not write it (or
+// put beside a file the program never rewrites in that mode), is neither applied nor removed,
+// and never keeps the file from being read or added to: by its owner or by a member of its
+// group, on a single computer and on a network, for each of the data files.
+TEST_F(JournalledEraseTest, APlantedJournalChangesNothingItsWriterCouldNotChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 01777), 0);
+    struct Case {
+        int16_t mode;
+        const char *file;
+        int recordLength;
+        QByteArray bytes;
+        uid_t planter;
+    };
+    const QByteArray activity = ActivityOf(3, 1) + ActivityOf(12, 2);
+    const QByteArray roster = QByteArray("Ann").leftJustified(21) + "3 99";
+    const Case cases[] = {
+        {2, "RECORDS.DAT", kActivityRecordLength, activity, kStranger},
+        {2, "STUDENTS.DAT", kStudentRecordLength, roster + roster, kStranger},
+        {3, "RECORDS.DAT", kActivityRecordLength, activity, kStranger},
+        {3, "classes.dat", kClassRecordLength, QByteArray(64, 'c'), kStranger},
+        {3, "students.dat", kNetworkStudentRecordLength, QByteArray(62, 's'), kStranger},
+        // On a network nothing is rewritten: not even the owner's own journal is applied.
+        {3, "RECORDS.DAT", kActivityRecordLength, activity, 0},
+        {3, "classes.dat", kClassRecordLength, QByteArray(64, 'c'), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " in mode " << c.mode << " by " << c.planter);
+        gversion = c.mode;
+        const QString name = QString::fromLatin1(c.file);
+        const QByteArray file = native(c.file);
+        const QByteArray journalName = QByteArray(c.file) + "-journal";
+        WriteData(name, c.bytes);
+        ASSERT_EQ(::chown(file.constData(), 0, kClassGroup), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0660), 0);
+        const QByteArray planted = SealedJournalFor(file, 0, "");
+        const QByteArray journal = native(journalName.constData());
+        const ChildReport plant = RunInChild(
+            [&] {
+                const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                return fd >= 0 && ::write(fd, planted.constData(), size_t(planted.size())) ==
+                                      planted.size();
+            },
+            {c.planter, c.planter == 0 ? 0 : kStrangerGroup, {}});
+        ASSERT_TRUE(plant.output.endsWith("result:done\n")) << plant.output.toStdString();
+
+        QByteArray expected = c.bytes;
+        for (const Account &reader : {Account{}, kMemberAccount}) {
+            const QByteArray added = ActivityOf(7, int(expected.size()));
+            const bool records = name == u"RECORDS.DAT";
+            const ChildReport report = RunInChild(
+                [&] {
+                    qsizetype seen = 0;
+                    const bool read = ReadRecordBlocks(
+                        name, c.recordLength,
+                        [&](const char *, qsizetype count) { seen += count * c.recordLength; });
+                    if (records)
+                        AppendRecord(QString::fromLatin1(added));
+                    return read && seen == expected.size();
+                },
+                reader);
+            EXPECT_EQ(report.output.toStdString(), "result:done\n") << reader.uid;
+            if (records)
+                expected += added;
+            EXPECT_EQ(ReadData(name), expected) << reader.uid;
+        }
+        EXPECT_EQ(ReadData(QString::fromLatin1(journalName)), planted);
+        ::unlink(journal.constData());
+        ::unlink(file.constData());
+    }
+}
+
+// In a sticky folder a member of the class may change the records but not remove another
+// member's journal. After an erase killed once its journal is sealed, the next member finishes
+// the erase, unseals the journal it cannot remove, and works on; nobody applies it again, and
+// an erase meanwhile is refused with what to do.
+TEST_F(JournalledEraseTest, InAStickyFolderAnInterruptedEraseIsFinishedOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    const auto [before, after] = RecordsOfTwoStudents(40, 4, 1);
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    const QByteArray records = native("RECORDS.DAT");
+    const QByteArray journal = native("RECORDS.DAT-journal");
+    for (const mode_t folderMode : {01777, 03775}) {
+        for (const pf::RewriteStep step :
+             {pf::RewriteStep::JournalComplete, pf::RewriteStep::FileCut}) {
+            SCOPED_TRACE(testing::Message() << "folder " << std::oct << folderMode << std::dec
+                                            << ", stopped at step " << int(step));
+            ASSERT_EQ(::chown(folder.constData(), 0, folderMode == 01777 ? 0 : kClassGroup), 0);
+            ASSERT_EQ(::chmod(folder.constData(), folderMode), 0);
+            WriteData("RECORDS.DAT", before);
+            ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
+            ASSERT_EQ(::chmod(records.constData(), 0660), 0);
+
+            const int killed = ChildStatus(
+                [&] {
+                    gKillAt = step;
+                    gKillOccurrence = 1;
+                    pf::SetRewriteStepHookForTest(KillAtStep);
+                    return DropStudent(12);
+                },
+                kEraser, kEraser, {kClassGroup});
+            ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+
+            const QByteArray added = ActivityOf(3, 77);
+            const ChildReport member = RunInChild(
+                [&] {
+                    QByteArray seen;
+                    const bool read = ReadRecordBlocks(
+                        QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                        [&](const char *r, qsizetype n) { seen.append(r, n * kActivityRecordLength); });
+                    AppendRecord(QString::fromLatin1(added));
+                    return read && seen == after;
+                },
+                kMemberAccount);
+            EXPECT_EQ(member.output.toStdString(), "result:done\n");
+            EXPECT_EQ(ReadData("RECORDS.DAT"), after + added);
+            const QByteArray left = ReadData("RECORDS.DAT-journal");
+            ASSERT_FALSE(left.isEmpty());
+            EXPECT_FALSE(left.right(16).startsWith("PMBJDONE"));
+
+            // The owner, who is not in the class group, reads and adds after it.
+            const ChildReport owner = RunInChild(
+                [&] {
+                    AppendRecord(QString::fromLatin1(added));
+                    return true;
+                },
+                {kOwner, kOwner, {}});
+            EXPECT_EQ(owner.output.toStdString(), "result:done\n");
+            EXPECT_EQ(ReadData("RECORDS.DAT"), after + added + added);
+
+            const ChildReport erase =
+                RunInChild([] { return EraseStudentRecords(3, 1); }, kMemberAccount);
+            EXPECT_TRUE(erase.output.contains(QStringLiteral("RECORDS.DAT-journal is in the way")))
+                << erase.output.toStdString();
+            EXPECT_TRUE(erase.output.endsWith("result:refused\n"));
+            EXPECT_EQ(ReadData("RECORDS.DAT"), after + added + added);
+            ::unlink(journal.constData());
+        }
+    }
+}
+
+// A backup copied back after an erase was stopped with its journal sealed is not the file the
+// journal was written for: copied over the file at another length, or put in its place at the
+// same length, it is left as restored. The journal stays until it is removed (a restore removes
+// it); meanwhile an erase says what is in the way.
+TEST_F(JournalledEraseTest, AJournalIsNeverAppliedToARestoredFile)
+{
+    const auto [before, after] = RecordsOfTwoStudents(30, 3, 1);
+    const QByteArray longer = before + ActivityOf(12, 31);
+    const QByteArray replaced = QByteArray(before).replace("K699", "K698");
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "copied over the file" : "put in its place");
+        WriteData("RECORDS.DAT", before);
+        const int killed = ChildStatus([] {
+            gKillAt = pf::RewriteStep::JournalComplete;
+            gKillOccurrence = 1;
+            pf::SetRewriteStepHookForTest(KillAtStep);
+            return DropStudent(12);
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        const QByteArray backup = inPlace ? longer : replaced;
+        if (inPlace) {
+            WriteData("RECORDS.DAT", backup);
+        } else {
+            PutJournal("restored", backup);
+            ASSERT_EQ(::rename(native("restored").constData(), native("RECORDS.DAT").constData()), 0);
+        }
+        QByteArray seen;
+        ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                                     [&](const char *r, qsizetype n) {
+                                         seen.append(r, n * kActivityRecordLength);
+                                     }));
+        EXPECT_EQ(seen, backup);
+        EXPECT_EQ(ReadData("RECORDS.DAT"), backup);
+        EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "RECORDS.DAT-journal"}));
+        {
+            pf::test::ScriptedQuestions questions;
+            questions.expectMessage(QStringLiteral("RECORDS.DAT-journal is in the way"));
+            EXPECT_FALSE(EraseStudentRecords(12, 1));
+            EXPECT_EQ(questions.unanswered(), 0);
+        }
+        EXPECT_EQ(ReadData("RECORDS.DAT"), backup);
+        ASSERT_EQ(::unlink(native("RECORDS.DAT-journal").constData()), 0);
+        EXPECT_TRUE(EraseStudentRecords(12, 1));
+        EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+    }
+}
+
+// Deleting a student changes the roster and the records together or not at all: whatever
+// holds either journal's name, another copy holding the roster, or an account whose change the
+// others could not finish leaves both files as they were, with a message that names what is in
+// the way and what to do.
+TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    const QByteArray records = ActivityOf(3, 1) + ActivityOf(12, 2) + ActivityOf(3, 3);
+    const QByteArray roster =
+        QByteArray("Ann").leftJustified(21) + "3 99" + QByteArray("Bob").leftJustified(21) + "1299";
+    enum class InTheWay { Pipe, Link, Folder, ForeignJournal, Lock, ListedOnly };
+    const struct {
+        const char *file;
+        InTheWay what;
+        const char *said;
+    } cases[] = {
+        {"STUDENTS.DAT", InTheWay::Pipe, "STUDENTS.DAT-journal is in the way"},
+        {"STUDENTS.DAT", InTheWay::Link, "STUDENTS.DAT-journal is in the way"},
+        {"STUDENTS.DAT", InTheWay::Folder, "STUDENTS.DAT-journal is in the way"},
+        {"STUDENTS.DAT", InTheWay::ForeignJournal, "STUDENTS.DAT-journal is in the way"},
+        {"RECORDS.DAT", InTheWay::ForeignJournal, "RECORDS.DAT-journal is in the way"},
+        {"STUDENTS.DAT", InTheWay::Lock, "another copy of the program is using it"},
+        {"STUDENTS.DAT", InTheWay::ListedOnly, "neither its owner nor a member of its group"},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0777), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << ", case " << int(c.what));
+        WriteData("RECORDS.DAT", records);
+        WriteData("STUDENTS.DAT", roster);
+        const QByteArray target = native(c.file);
+        const QByteArray journal = target + "-journal";
+        Account account;
+        pf::RecordFile holder;
+        switch (c.what) {
+        case InTheWay::Pipe:
+            ASSERT_EQ(::mkfifo(journal.constData(), 0666), 0);
+            break;
+        case InTheWay::Link:
+            ASSERT_EQ(::symlink("/dev/null", journal.constData()), 0);
+            break;
+        case InTheWay::Folder:
+            ASSERT_EQ(::mkdir(journal.constData(), 0777), 0);
+            break;
+        case InTheWay::ForeignJournal:
+            PutJournal(QByteArray(c.file) + "-journal", SealedJournalFor(target, 0, ""));
+            ASSERT_EQ(::chown(journal.constData(), kStranger, kStrangerGroup), 0);
+            break;
+        case InTheWay::Lock:
+            ASSERT_EQ(holder.open(path(c.file), kStudentRecordLength, pf::OpenMode::ForReadWrite,
+                                  pf::Sharing::LockReadWrite),
+                      pf::FileError::None);
+            break;
+        case InTheWay::ListedOnly:
+            // Let in by an access-list entry alone, on both files.
+            for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"}) {
+                ASSERT_EQ(::chmod(native(name).constData(), 0660), 0);
+                if (::setxattr(native(name).constData(), "system.posix_acl_access",
+                               AccessAcl(kListed, 6).constData(),
+                               size_t(AccessAcl(kListed, 6).size()), 0) != 0)
+                    GTEST_SKIP() << "no access lists on this file system";
+            }
+            account = {kListed, kListed, {}};
+            break;
+        }
+        const QString before = folderEntries().join(u',');
+        const ChildReport report =
+            RunInChild([] { return DeleteStudentAndRecords(12); }, account);
+        EXPECT_TRUE(report.output.contains(QLatin1String(c.said))) << report.output.toStdString();
+        EXPECT_TRUE(report.output.contains(QLatin1String("Neither RECORDS.DAT nor STUDENTS.DAT")))
+            << report.output.toStdString();
+        EXPECT_TRUE(report.output.endsWith("result:refused\n"));
+        EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+        EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
+        EXPECT_EQ(folderEntries().join(u','), before);
+        holder.close();
+        for (const char *name : {"RECORDS.DAT-journal", "STUDENTS.DAT-journal"}) {
+            if (::rmdir(native(name).constData()) != 0)
+                ::unlink(native(name).constData());
+        }
+        for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"})
+            ::removexattr(native(name).constData(), "system.posix_acl_access");
+    }
+    // Both files free again: the delete goes through.
+    ASSERT_EQ(RunInChild([] { return DeleteStudentAndRecords(12); }).output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), ActivityOf(3, 1) + ActivityOf(3, 3));
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), roster.left(kStudentRecordLength));
 }
 
 } // namespace

@@ -211,7 +211,11 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
     EXPECT_TRUE(stored.startsWith("sha256:"));
     EXPECT_FALSE(settingsText().contains("Owl-17"));
     EXPECT_FALSE(settingsText().contains(QString::fromLatin1(QByteArray("Owl-17").toHex())));
-    SetTeacherPassword("Owl-17");
+    // A teacher deletes the stored password's line and chooses the same password again.
+    ASSERT_EQ(pf::SettingsPath(), QDir(parentFolder()).filePath("pemberic.ini"));
+    write(parentFolder(), "pemberic.ini",
+          settingsText().toUtf8().replace("teacherPassword=" + stored.toLatin1(), ""));
+    ASSERT_EQ(SetTeacherPassword("Owl-17"), TeacherPasswordSaved::Saved);
     EXPECT_NE(storedHash(), stored);
     EXPECT_TRUE(CheckTeacherPassword("Owl-17"));
     EXPECT_FALSE(CheckTeacherPassword("Owl-1"));

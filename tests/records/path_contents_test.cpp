@@ -5,6 +5,7 @@
 // ends with the files' bytes unchanged or changed exactly as asked, and a refusal names the
 // file and says why.
 
+#include "as_account.h"
 #include "login_fixture.h"
 
 #include "lesson/lesson_state.h"
@@ -16,13 +17,9 @@
 
 #include <QFileInfo>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace records_test
@@ -69,38 +66,6 @@ bool RefusedAsReadOnly(Planted planted)
 {
     return planted == Planted::ReadOnly || planted == Planted::OtherOwner;
 }
-
-// Writes every message the program shows into a pipe (the child's only way to report) and
-// answers No to a yes-or-no question, OK to anything else.
-class MessageRecorder final : public pf::QuestionHandler
-{
-  public:
-    explicit MessageRecorder(int fd) : fd_(fd) { pf::SetQuestionHandler(this); }
-    ~MessageRecorder() override { pf::SetQuestionHandler(nullptr); }
-
-    int message(const QString &prompt, int buttons, const QString &) override
-    {
-        send(QStringLiteral("message:") + QString(prompt).replace(u'\n', u' ') + u'\n');
-        return (buttons & 7) == pf::vbYesNo ? pf::vbNo : pf::vbOK;
-    }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    int modalForm(QDialog *) override { return 0; }
-    void beep() override {}
-
-    void send(const QString &line)
-    {
-        const QByteArray bytes = line.toUtf8();
-        (void)!::write(fd_, bytes.constData(), static_cast<size_t>(bytes.size()));
-    }
-
-  private:
-    int fd_;
-};
-
-struct ChildReport {
-    bool finished = false; // the child ended by itself within the time allowed
-    QString output;
-};
 
 class PathContentsTest : public LoginTest
 {
@@ -180,53 +145,9 @@ class PathContentsTest : public LoginTest
     }
 
     // Runs `action` in a child process, as `nobody` when asked, and returns what it reported.
-    ChildReport runInChild(bool dropPrivileges, const std::function<bool()> &action)
+    static ChildReport runInChild(bool dropPrivileges, const std::function<bool()> &action)
     {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
-            if (dropPrivileges &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                 ::setresuid(kNobody, kNobody, kNobody) != 0))
-                ::_exit(3);
-            MessageRecorder recorder(fds[1]);
-            recorder.send(action() ? QStringLiteral("result:done\n")
-                                   : QStringLiteral("result:refused\n"));
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        ChildReport report;
-        QByteArray output;
-        // A child that hangs is killed after a few seconds; every case takes milliseconds.
-        for (int waited = 0; waited < 5000;) {
-            pollfd poll = {fds[0], POLLIN, 0};
-            const int ready = ::poll(&poll, 1, 100);
-            if (ready > 0) {
-                char buffer[4096];
-                const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-                if (got <= 0)
-                    break;
-                output.append(buffer, got);
-            } else {
-                waited += 100;
-            }
-        }
-        ::close(fds[0]);
-        // The pipe closes as the child ends; give it a moment to be gone.
-        int status = 0;
-        for (int tries = 0; tries < 200 && !report.finished; ++tries) {
-            report.finished = ::waitpid(child, &status, WNOHANG) == child;
-            if (!report.finished)
-                ::usleep(10000);
-        }
-        if (!report.finished) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
-        report.output = QString::fromUtf8(output);
-        return report;
+        return RunInChild(action, dropPrivileges ? Account{kNobody, kNobody, {}} : Account{});
     }
 
     bool run(Operation operation)
@@ -370,7 +291,7 @@ TEST_F(PathContentsTest, APlantedJournalLinkLeavesItsTargetUntouched)
     }
     ASSERT_TRUE(QFile::link(victim, path("RECORDS.DAT-journal")));
     pf::test::ScriptedQuestions questions;
-    questions.expectMessage(QStringLiteral("RECORDS.DAT: File exists"));
+    questions.expectMessage(QStringLiteral("RECORDS.DAT-journal is in the way"));
     EXPECT_FALSE(EraseStudentRecords(12, 1));
     EXPECT_EQ(ReadData("RECORDS.DAT"), kRecords);
     AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));

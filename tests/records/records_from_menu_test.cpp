@@ -50,7 +50,7 @@ TEST_F(RecordsFromMenuTest, ATeacherDisplaysSortsPrintsAndErasesThroughTheRealFo
     const QString pdf = root_.filePath(QStringLiteral("records.pdf"));
     pf::Printer::instance().setPdfOutputForTest(pdf);
 
-    SetTeacherPassword(QStringLiteral("Owl-17"));
+    ASSERT_EQ(SetTeacherPassword(QStringLiteral("Owl-17")), TeacherPasswordSaved::Saved);
 
     pf::test::ScriptedQuestions questions;
     questions

@@ -5,6 +5,7 @@
 #include "records/teacher_access.h"
 #include "resources/small_forms.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,11 +216,15 @@ TEST_F(LoginTest, DecliningTheFirstPasswordLeadsToALoginThatSaysHowToGoOn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        pf::Settings().remove(kTeacherPasswordKey);
-        if (c.stored && *c.stored)
-            ASSERT_TRUE(SetTeacherPassword(c.stored));
-        else if (c.stored)
-            pf::Settings().setValue(kTeacherPasswordKey, "sha256:1:00:00");
+        // Written straight to the file, which is what the login reads.
+        QFile settings(pf::SettingsPath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (c.stored && !*c.stored)
+            settings.write("[records]\nteacherPassword=sha256:1:00:00\n");
+        settings.close();
+        if (c.stored && *c.stored) {
+            ASSERT_EQ(SetTeacherPassword(c.stored), TeacherPasswordSaved::Saved);
+        }
         gRecordKeepingEnabled = 1;
 
         ScriptedQuestions questions;

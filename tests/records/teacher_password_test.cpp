@@ -1,13 +1,19 @@
 #include "login_fixture.h"
 
 #include "platform/settings.h"
+#include "records/frm_login.h"
+#include "records/frm_students.h"
 #include "records/teacher_access.h"
+#include "resources/small_forms.h"
 #include "support/scripted_questions.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -50,61 +56,122 @@ class TeacherPasswordTest : public LoginTest
             dialog.cmdOK->click();
         };
     }
+
+    // The next teacher access asks for the password (it does not offer to choose one) and opens
+    // the tool with it.
+    static void expectAskedFor(const QString &password)
+    {
+        ScriptedQuestions questions;
+        questions.expectForm("frmTeacherPassword", [password](QDialog &form) {
+            auto &dialog = static_cast<FrmTeacherPassword &>(form);
+            EXPECT_EQ(dialog.txtConfirm, nullptr); // asking, not choosing
+            dialog.txtPassword->setText(password);
+            dialog.cmdOK->click();
+        });
+        EXPECT_TRUE(TeacherAccessGranted());
+        EXPECT_EQ(questions.unanswered(), 0);
+    }
 };
 
 // A stored value that is not in the program's own form is damaged, not absent: nobody may choose
 // a new password over it, the message says how a teacher resets it, and the file stays as it
-// was. The value is read as the text in the file: forms the settings reader would turn into a
-// list, a variant or nothing (and so into "no password") are damage too. Only the program's own
-// number of rounds is accepted, so an edited value can neither lock out nor freeze the check.
+// was. The value is read as the settings reader reads it: forms it turns into a list, a byte
+// array or nothing (and so into "no password") are damage too, and so is a line of the
+// [records] section it cannot read at all, which may be the password's. Only the program's own number of rounds is accepted, so
+// an edited value can neither lock out nor freeze the check.
 TEST_F(TeacherPasswordTest, ADamagedStoredValueKeepsTheToolsClosed)
 {
-    ASSERT_TRUE(SetTeacherPassword(QStringLiteral("Owl-17")));
+    ASSERT_EQ(SetTeacherPassword(QStringLiteral("Owl-17")), TeacherPasswordSaved::Saved);
     const QByteArray goodFile = settingsBytes();
     const QByteArray good = storedLine(goodFile);
     const QList<QByteArray> parts = good.split(':');
     ASSERT_EQ(parts.size(), 4);
     const QByteArray salt = parts[2], hash = parts[3];
     const QByteArray otherSettings = "[shell]\ndocumentationKey=96\n";
-    const QByteArray damaged[] = {
-        "[records]\nteacherPassword=Owl-17\n",
-        "[records]\nteacherPassword=md5:" + salt + ':' + hash + "\n",
-        "[records]\nteacherPassword=sha256:x:" + salt + ':' + hash + "\n",
-        "[records]\nteacherPassword=sha256:2000000000:" + salt + ':' + hash + "\n",
-        "[records]\nteacherPassword=sha256:1:" + salt + ':' + hash + "\n",
-        "[records]\nteacherPassword=sha256:20000:" + salt + ":zz\n",
-        "[records]\nteacherPassword=sha256:20000:" + salt + ':' + hash.left(10) + "\n",
-        "[records]\nteacherPassword=a,b\n",
-        "[records]\nteacherPassword=" + good + ',' + good + "\n",
-        "[records]\nteacherPassword=\"" + good + "\"\n",
-        "[records]\nteacherPassword=@Invalid()\n",
-        "[records]\nteacherPassword=@Variant(\\0\\0\\0\\x7f\\0\\0\\0)\n",
-        "[records]\nteacherPassword=@ByteArray(" + good + ")\n",
-        "[records]\nteacherPassword=\n",
-        "[records]\nteacherPassword=\n" + otherSettings,
-        "[records]\nteacherPassword", // cut off before the "="
-        "[records]\nteacherPassword\n",
-        "[records]\nteacherPass", // cut off in the name
-        "[records]\nteacherPassword=" + good + "\nteacherPassword=" + good + "\n",
-        "[records]\nteacherPassword=" + good.left(40), // cut off in the value
+    const struct {
+        QByteArray content;
+        bool lineDamaged; // a line that is not a setting, rather than a value not in our form
+    } damaged[] = {
+        {"[records]\nteacherPassword=Owl-17\n", false},
+        {"[records]\nteacherPassword=md5:" + salt + ':' + hash + "\n", false},
+        {"[records]\nteacherPassword=sha256:x:" + salt + ':' + hash + "\n", false},
+        {"[records]\nteacherPassword=sha256:2000000000:" + salt + ':' + hash + "\n", false},
+        {"[records]\nteacherPassword=sha256:1:" + salt + ':' + hash + "\n", false},
+        {"[records]\nteacherPassword=sha256:20000:" + salt + ":zz\n", false},
+        {"[records]\nteacherPassword=sha256:20000:" + salt + ':' + hash.left(10) + "\n", false},
+        {"[records]\nteacherPassword=a,b\n", false},
+        {"[records]\nteacherPassword=" + good + ',' + good + "\n", false},
+        {"[records]\nteacherPassword=@Invalid()\n", false},
+        {"[records]\nteacherPassword=@Variant(\\0\\0\\0\\x7f\\0\\0\\0)\n", false},
+        {"[records]\nteacherPassword=@ByteArray(" + good + ")\n", false},
+        {"[records]\nteacherPassword=\n", false},
+        {"[records]\nteacherPassword=\n" + otherSettings, false},
+        {"[records]\nteacherPassword=" + good.left(40), false}, // cut off in the value
+        {"[records]\rteacherPassword=Owl-17\r", false},          // line ends of one CR
+        {"[records]\nteacher%50assword=Owl-17\n", false},         // an escaped name
+        {"[records]\nteacherPassword=" + good + "\nteacherPassword=Owl-17\n", false},
+        {"[records]\nteacherPassword", true}, // cut off before the "="
+        {"[records]\nteacherPassword\n", true},
+        {"[records]\nteacherPass", true}, // cut off in the name
+        {"[records]\nteacherPassword=" + good + "\nlauncher\n[shell]\n", true},
     };
-    for (const QByteArray &content : damaged) {
-        SCOPED_TRACE(content.toStdString());
-        writeSettings(content);
+    for (const auto &c : damaged) {
+        SCOPED_TRACE(c.content.toStdString());
+        writeSettings(c.content);
         EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Damaged);
         EXPECT_TRUE(TeacherPasswordIsSet());
         EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Owl-17")));
         ScriptedQuestions questions;
-        questions.expectMessage(QStringLiteral("teacherPassword="));
+        questions.expectMessage(c.lineDamaged ? QStringLiteral("is not a setting")
+                                              : QStringLiteral("teacherPassword="));
         EXPECT_FALSE(TeacherAccessGranted());
         EXPECT_EQ(questions.unanswered(), 0);
+        ASSERT_FALSE(questions.asked().empty());
         EXPECT_TRUE(questions.asked().front().prompt.contains(QStringLiteral("damaged")));
         EXPECT_TRUE(questions.asked().front().prompt.contains(pf::SettingsPath()));
-        EXPECT_EQ(settingsBytes(), content);
+        EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")),
+                  TeacherPasswordSaved::AlreadyStored);
+        EXPECT_EQ(settingsBytes(), c.content);
     }
     writeSettings(goodFile);
     EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Valid);
     EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Owl-17")));
+}
+
+// The password is found in every form the settings reader reads, as every other setting is:
+// whatever the line ends, an escaped name, quotes, blanks, a byte-order mark or a comment after
+// it. Found, it is asked for; the teacher is never offered to choose a new one over it.
+TEST_F(TeacherPasswordTest, ThePasswordIsFoundInEveryFormTheSettingsReaderReads)
+{
+    ASSERT_EQ(SetTeacherPassword(QStringLiteral("Owl-17")), TeacherPasswordSaved::Saved);
+    const QByteArray good = storedLine(settingsBytes());
+    const QByteArray forms[] = {
+        "[records]\r\nmode=2\r\nteacherPassword=" + good + "\r\n",
+        "[records]\rmode=2\rteacherPassword=" + good + "\r",
+        "[records]\rteacherPassword=" + good, // no line end at all
+        "[records]\nteacher%50assword=" + good + "\n",
+        "[%72ecords]\nteacherPassword=" + good + "\n",
+        "[records]\nteacherPassword=\"" + good + "\"\n",
+        "[records]\n  teacherPassword  =  " + good + "  \n",
+        "\xEF\xBB\xBF[records]\nteacherPassword=" + good + "\n",
+        "[records]\nteacherPassword=" + good + " ; chosen in May\n",
+        "[records]\nteacherPassword=" + good + "\nteacherPassword=" + good + "\n",
+        "[shell]\ndocumentationKey=96\n[records]\nmode=3\n[shell]\n[records]\nteacherPassword=" +
+            good + "\n",
+        // A line that is not a setting elsewhere cannot be the password's.
+        "launcher\n[shell]\ndocumentationKey\n[records]\nteacherPassword=" + good + "\n",
+    };
+    for (const QByteArray &content : forms) {
+        SCOPED_TRACE(content.toStdString());
+        writeSettings(content);
+        EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Valid);
+        EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Owl-17")));
+        EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Owl-18")));
+        expectAskedFor(QStringLiteral("Owl-17"));
+        EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")),
+                  TeacherPasswordSaved::AlreadyStored);
+        EXPECT_EQ(settingsBytes(), content);
+    }
 }
 
 // Only a key that is absent means "no password yet", wherever else the word appears.
@@ -147,20 +214,13 @@ TEST_F(TeacherPasswordTest, TheStoredPasswordIsReadAfreshEachTime)
     EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
 
     const QByteArray chalk = settingsBytes();
-    ASSERT_TRUE(SetTeacherPassword(QStringLiteral("Slate 7")));
+    writeSettings("[records]\nmode=2\n");
+    ASSERT_EQ(SetTeacherPassword(QStringLiteral("Slate 7")), TeacherPasswordSaved::Saved);
     EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
     writeSettings(chalk); // put back by hand while the program runs
     EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
     EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Slate 7")));
-    ScriptedQuestions questions;
-    questions.expectForm("frmTeacherPassword", [](QDialog &form) {
-        auto &dialog = static_cast<FrmTeacherPassword &>(form);
-        ASSERT_EQ(dialog.txtConfirm, nullptr); // asking, not choosing
-        dialog.txtPassword->setText(QStringLiteral("Chalk 42"));
-        dialog.cmdOK->click();
-    });
-    EXPECT_TRUE(TeacherAccessGranted());
-    EXPECT_EQ(questions.unanswered(), 0);
+    expectAskedFor(QStringLiteral("Chalk 42"));
 }
 
 // A settings file that cannot be read says nothing about the password: the tools stay closed,
@@ -169,7 +229,7 @@ TEST_F(TeacherPasswordTest, AnUnreadableSettingsFileKeepsTheToolsClosed)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pf::SettingsPath()).constData(), 0600), 0);
     EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Unreadable);
-    EXPECT_FALSE(SetTeacherPassword(QStringLiteral("Chalk 42")));
+    EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")), TeacherPasswordSaved::NotSaved);
     ScriptedQuestions questions;
     questions.expectMessage(QStringLiteral("it is a pipe"));
     EXPECT_FALSE(TeacherAccessGranted());
@@ -197,6 +257,7 @@ TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
     const QByteArray before[] = {
         "; kept by the school\n[records]\nmode=2\n\n[shell]\ndocumentationKey=96\n",
         "[shell]\nlauncher=/opt/orvanta/menu", // no [records] yet, no final line end
+        "[records]\rmode=2\r[shell]\rdocumentationKey=96", // line ends of one CR
     };
     for (const QByteArray &content : before) {
         SCOPED_TRACE(content.toStdString());
@@ -216,12 +277,11 @@ TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
         EXPECT_EQ(is.st_ino, was.st_ino);
         EXPECT_EQ(is.st_nlink, 2u);
         const QByteArray after = settingsBytes();
-        for (const QByteArray &line : content.split('\n'))
+        for (const QByteArray &line : QByteArray(content).replace('\r', '\n').split('\n'))
             EXPECT_TRUE(after.contains(line)) << line.toStdString();
         EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
-        EXPECT_EQ(pf::FindStoredText(after, QStringLiteral("records"), QStringLiteral("mode"))
-                      .occurrences,
-                  content.contains("mode=2") ? 1 : 0);
+        EXPECT_EQ(pf::ReadSetting(after, QStringLiteral("records/mode")).present,
+                  content.contains("mode=2"));
         QSettings reader(pf::SettingsPath(), QSettings::IniFormat);
         EXPECT_EQ(reader.value(QLatin1String(kTeacherPasswordKey)).toString(),
                   QString::fromLatin1(storedLine(after)));
@@ -243,6 +303,160 @@ TEST_F(TeacherPasswordTest, AnUnwritableSettingsFileKeepsTheToolsClosed)
     EXPECT_FALSE(TeacherAccessGranted());
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_FALSE(TeacherPasswordIsSet());
+}
+
+// Choosing reads the file again at OK: a password stored meanwhile (by another copy of the
+// program, or by hand) is kept, the new one is not saved, and the teacher is told so.
+TEST_F(TeacherPasswordTest, ChoosingKeepsAPasswordStoredMeanwhile)
+{
+    writeSettings("[records]\nmode=2\n");
+    QByteArray stored;
+    ScriptedQuestions questions;
+    questions
+        .expectForm("frmTeacherPassword",
+                    [&](QDialog &form) {
+                        ASSERT_EQ(SetTeacherPassword(QStringLiteral("Slate 7")),
+                                  TeacherPasswordSaved::Saved);
+                        stored = settingsBytes();
+                        choosing(QStringLiteral("Chalk 42"))(form);
+                    })
+        .expectMessage(QStringLiteral("while this one was being chosen"));
+    EXPECT_FALSE(TeacherAccessGranted());
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(settingsBytes(), stored);
+    EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Slate 7")));
+    EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
+}
+
+// A group-writable settings file: its owner's choice is saved and leaves the file readable by
+// its owner alone, in place; a member of the group, who could write the hash but could not take
+// the file from the group's eyes, saves nothing and is told why, not that nothing could be
+// written. Both run as numeric accounts, as root would pass every check.
+TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileEndsOwnerOnlyOrIsLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as other accounts";
+    const QByteArray native = QFile::encodeName(pf::SettingsPath());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    constexpr uid_t kOwner = 1500, kMember = 1501;
+    constexpr gid_t kGroup = 1700;
+    const auto chooseAs = [&](uid_t account, const QString &said) {
+        ScriptedQuestions questions;
+        questions.expectForm("frmTeacherPassword", choosing(QStringLiteral("Chalk 42")));
+        if (!said.isEmpty())
+            questions.expectMessage(said);
+        EXPECT_EQ(::setegid(kGroup), 0);
+        EXPECT_EQ(::seteuid(account), 0);
+        const bool granted = TeacherAccessGranted();
+        EXPECT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(::setegid(0), 0);
+        EXPECT_EQ(questions.unanswered(), 0);
+        return granted;
+    };
+    const QByteArray before = "[records]\nmode=2\n";
+    for (const uid_t account : {kMember, kOwner}) {
+        SCOPED_TRACE(account);
+        writeSettings(before);
+        ASSERT_EQ(::chown(native.constData(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0664), 0);
+        struct stat was;
+        ASSERT_EQ(::stat(native.constData(), &was), 0);
+        const bool owner = account == kOwner;
+        EXPECT_EQ(chooseAs(account, owner ? QString()
+                                          : QStringLiteral("it belongs to another account")),
+                  owner);
+        struct stat is;
+        ASSERT_EQ(::stat(native.constData(), &is), 0);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_uid, kOwner);
+        EXPECT_EQ(is.st_gid, kGroup);
+        EXPECT_EQ(is.st_mode & 07777, owner ? 0600u : 0664u);
+        if (owner)
+            EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
+        else
+            EXPECT_EQ(settingsBytes(), before);
+    }
+}
+
+// An account that has never run the program has no configuration folder, or no folder of the
+// program's in it. The first-run path makes the missing folders (owner only) and a settings
+// file only its owner may read, and the next teacher access asks for the password chosen.
+// XDG_CONFIG_HOME moves the folder as it does for every program.
+TEST_F(TeacherPasswordTest, AFreshAccountSavesTheFirstPasswordOnTheFirstRun)
+{
+    const QString home = folder_.filePath(QStringLiteral("home"));
+    const struct {
+        const char *name;
+        bool configFolderThere;
+        bool xdg;
+        QString settingsFolder; // where the settings file is to be made
+        QStringList made;       // the folders the program makes
+    } cases[] = {
+        {"empty home", false, false, home + QStringLiteral("/.config/Pemberic"),
+         {home + QStringLiteral("/.config"), home + QStringLiteral("/.config/Pemberic")}},
+        {"configuration folder there", true, false, home + QStringLiteral("/.config/Pemberic"),
+         {home + QStringLiteral("/.config/Pemberic")}},
+        {"XDG_CONFIG_HOME", false, true, home + QStringLiteral("/elsewhere/config/Pemberic"),
+         {home + QStringLiteral("/elsewhere"), home + QStringLiteral("/elsewhere/config"),
+          home + QStringLiteral("/elsewhere/config/Pemberic")}},
+    };
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldSettings = qgetenv("PEMBERIC_SETTINGS");
+    const QString oldName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Pemberic"));
+    qunsetenv("PEMBERIC_SETTINGS");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home));
+        if (c.configFolderThere) {
+            ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+        }
+        qputenv("HOME", QFile::encodeName(home));
+        if (c.xdg)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/elsewhere/config")));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        pf::SetSettingsPath(QString());
+        ASSERT_EQ(pf::SettingsPath(), c.settingsFolder + QStringLiteral("/pemberic.ini"));
+        gRecordKeepingEnabled = 1;
+
+        ScriptedQuestions questions;
+        questions
+            .expectForm("frmLogo",
+                        [](QDialog &splash) { static_cast<FrmLogo &>(splash).Command1->click(); })
+            .expectForm("frmWelcome",
+                        [](QDialog &form) { static_cast<FrmWelcome &>(form).cmdOK->click(); })
+            .expectForm("frmTeacherPassword", choosing(QStringLiteral("Chalk 42")))
+            .expectForm("frmStudents",
+                        [](QDialog &form) { static_cast<FrmStudents &>(form).cmdMenu->click(); })
+            .expectForm("frmLogin",
+                        [](QDialog &form) { static_cast<FrmLogin &>(form).cmdSkip->click(); });
+        RunLogin(pf::kRecordModeSingleComputer);
+        EXPECT_EQ(questions.unanswered(), 0);
+
+        struct stat st;
+        for (const QString &folder : c.made) {
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
+        }
+        ASSERT_EQ(::stat(QFile::encodeName(pf::SettingsPath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Valid);
+
+        expectAskedFor(QStringLiteral("Chalk 42"));
+    }
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("HOME", oldHome);
+    restore("XDG_CONFIG_HOME", oldXdg);
+    restore("PEMBERIC_SETTINGS", oldSettings);
+    QCoreApplication::setApplicationName(oldName);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -223,7 +225,8 @@ QString WriteLauncherStandIn(const QString &path, const QString &markerPath)
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\necho \"$#\" > '" + markerPath.toUtf8() + "'\n");
     script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    // Installed: its owner's alone to change.
+    ::chmod(QFile::encodeName(path).constData(), 0755);
     return path;
 }
 
@@ -258,6 +261,53 @@ TEST_F(ShellExitDeathTest, ExitWithoutALauncherJustEnds)
     EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
     pf::Sleep(0.3);
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// Anyone who may write the folder above the program (on a network, every student) could put a
+// launcher there: one that another account owns, that others may change, or that is a link or
+// a second name of another file is never started; the program just ends.
+TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
+{
+    const QString marker = root_.filePath(QStringLiteral("launched"));
+    const QString launcher = root_.filePath(QStringLiteral("OrvantaMenu.exe"));
+    const QString elsewhere = root_.filePath(QStringLiteral("stand-in"));
+    const QByteArray native = QFile::encodeName(launcher);
+    enum class Planted { OtherOwner, GroupWritable, WorldWritable, Link, SecondName };
+    const bool root = ::geteuid() == 0;
+    startUp();
+    for (const Planted planted : {Planted::OtherOwner, Planted::GroupWritable,
+                                  Planted::WorldWritable, Planted::Link, Planted::SecondName}) {
+        if (planted == Planted::OtherOwner && !root)
+            continue; // giving a file away needs root
+        SCOPED_TRACE(int(planted));
+        QFile::remove(launcher);
+        QFile::remove(elsewhere);
+        switch (planted) {
+        case Planted::OtherOwner:
+            WriteLauncherStandIn(launcher, marker);
+            ASSERT_EQ(::chown(native.constData(), 61500, 61500), 0);
+            break;
+        case Planted::GroupWritable:
+            WriteLauncherStandIn(launcher, marker);
+            ASSERT_EQ(::chmod(native.constData(), 0775), 0);
+            break;
+        case Planted::WorldWritable:
+            WriteLauncherStandIn(launcher, marker);
+            ASSERT_EQ(::chmod(native.constData(), 0757), 0);
+            break;
+        case Planted::Link:
+            WriteLauncherStandIn(elsewhere, marker);
+            ASSERT_TRUE(QFile::link(elsewhere, launcher));
+            break;
+        case Planted::SecondName:
+            WriteLauncherStandIn(elsewhere, marker);
+            ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), native.constData()), 0);
+            break;
+        }
+        EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
+        pf::Sleep(0.3);
+        EXPECT_FALSE(QFile::exists(marker));
+    }
 }
 
 TEST_F(ShellExitDeathTest, ClosingTheMenuEndsWithoutTheLauncher)

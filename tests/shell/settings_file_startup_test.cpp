@@ -4,8 +4,8 @@
 
 #include "shell_fixture.h"
 
-#include <QElapsedTimer>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,12 +47,46 @@ class SettingsFileStartupTest : public ShellTest,
 {
 };
 
+// A blocking open of a pipe waits for ever, so a check of the time after the call would never
+// run: while a watchdog lives, the test program ends with a message once its time is up. The
+// time only has to tell a wait for ever from a start-up on a busy machine.
+class Watchdog
+{
+  public:
+    Watchdog()
+    {
+        struct sigaction bark = {};
+        bark.sa_handler = &Bark;
+        ::sigaction(SIGALRM, &bark, &previous_);
+        ::alarm(30);
+    }
+    ~Watchdog()
+    {
+        ::alarm(0);
+        ::sigaction(SIGALRM, &previous_, nullptr);
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+  private:
+    static void Bark(int)
+    {
+        static const char said[] =
+            "FAILED: start-up did not come back within 30 seconds: it waits on the settings "
+            "file.\n";
+        (void)!::write(STDERR_FILENO, said, sizeof said - 1);
+        ::_exit(1);
+    }
+    struct sigaction previous_ = {};
+};
+
 TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
 {
     const SettingsPathCase &c = GetParam();
     const QString path = parentFolder() + QStringLiteral("/pemberic.ini");
     const QByteArray native = QFile::encodeName(path);
     c.plant(native);
+    const Watchdog watchdog;
     pf::SetSettingsPath(path);
 
     if (c.needsUnprivilegedLook && ::geteuid() == 0) {
@@ -69,8 +103,6 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
     roster.write("Ann                  1 99");
     roster.close();
 
-    QElapsedTimer timer;
-    timer.start();
     {
         pf::test::ScriptedQuestions questions;
         questions.expectMessage(QStringLiteral("was ignored"))
@@ -80,15 +112,13 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
         LoadMainMenu();
         ASSERT_NE(frmMenu, nullptr);
         EXPECT_EQ(questions.unanswered(), 0);
+        ASSERT_FALSE(questions.asked().empty());
         const QString message = questions.asked().front().prompt;
         EXPECT_TRUE(message.contains(path)) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
         // Once only: nothing more is said about it later.
         EXPECT_EQ(pf::TakeSettingsNotice(), QString());
     }
-    // A blocking open of a pipe waits for ever; the bound only has to tell that from a start-up
-    // on a busy machine, where the menu alone can take more than a second.
-    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_TRUE(frmMenu->isVisible());
     // The defaults: single-computer record keeping, whatever the file said.
     EXPECT_EQ(gversion, pf::kRecordModeSingleComputer);
@@ -100,15 +130,54 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".gone")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, SettingsFileStartupTest,
-    testing::Values(SettingsPathCase{"Pipe", "it is a pipe", plantPipe, false},
-                    SettingsPathCase{"Folder", "it is a folder", plantFolder, false},
-                    SettingsPathCase{"DanglingLink", "a link that leads nowhere",
-                                     plantDanglingLink, false},
-                    SettingsPathCase{"Unreadable", "Permission denied", plantUnreadable, true}),
-    [](const testing::TestParamInfo<SettingsPathCase> &info) {
-        return std::string(info.param.name);
-    });
+// On a first start (no student names yet) the welcome box leads to the teacher password, which
+// is kept in the file that was set aside: the program says once that the teacher's tools stay
+// closed and goes on to the login, rather than offering the password again and again.
+// (The obstacles that stop every account, root included, from reading the file.)
+class FirstStartSettingsTest : public SettingsFileStartupTest
+{
+};
+
+TEST_P(FirstStartSettingsTest, SaysOnceThatTheToolsStayClosed)
+{
+    const SettingsPathCase &c = GetParam();
+    const QString path = parentFolder() + QStringLiteral("/pemberic.ini");
+    c.plant(QFile::encodeName(path));
+    const Watchdog watchdog;
+    pf::SetSettingsPath(path);
+
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(QStringLiteral("was ignored"))
+        .expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
+        .expectForm("frmWelcome",
+                    [](QDialog &welcome) { static_cast<FrmWelcome &>(welcome).cmdOK->click(); })
+        .expectMessage(QStringLiteral("the teacher's tools stay closed"))
+        .expectForm("frmLogin",
+                    [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
+    LoadMainMenu();
+    ASSERT_NE(frmMenu, nullptr);
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(questions.asked().size(), 5u);
+    const QString message = questions.asked()[3].prompt;
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+const SettingsPathCase kPipe{"Pipe", "it is a pipe", plantPipe, false};
+const SettingsPathCase kFolder{"Folder", "it is a folder", plantFolder, false};
+const SettingsPathCase kDanglingLink{"DanglingLink", "a link that leads nowhere",
+                                     plantDanglingLink, false};
+const SettingsPathCase kUnreadable{"Unreadable", "Permission denied", plantUnreadable, true};
+
+std::string CaseName(const testing::TestParamInfo<SettingsPathCase> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsFileStartupTest,
+                         testing::Values(kPipe, kFolder, kDanglingLink, kUnreadable), CaseName);
+INSTANTIATE_TEST_SUITE_P(Obstacles, FirstStartSettingsTest,
+                         testing::Values(kPipe, kFolder, kDanglingLink), CaseName);
 
 } // namespace

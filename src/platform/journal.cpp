@@ -1,0 +1,505 @@
+#include "platform/journal.h"
+
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pf
+{
+
+namespace
+{
+
+// The journal: a heading, the new content, and, once that is on disk, a closing mark. The
+// heading holds a mark, the number of bytes of the file kept as they are, and the file it was
+// written for: its device, its inode and its length then. The closing mark is followed by the
+// content's length. Only a journal with both marks and the length they promise is sealed.
+// Numbers are stored least significant byte first, whatever machine wrote them.
+constexpr char kJournalMark[8] = {'P', 'M', 'B', 'J', 'R', 'N', 'L', '2'};
+constexpr char kJournalEndMark[8] = {'P', 'M', 'B', 'J', 'D', 'O', 'N', 'E'};
+constexpr qint64 kJournalHeadBytes = 40;
+constexpr qint64 kJournalEndBytes = 16;
+// Copies move about a megabyte at a time.
+constexpr qint64 kCopyBlockBytes = 1 << 20;
+
+void (*gRewriteStepHook)(RewriteStep) = nullptr;
+
+void Reached(RewriteStep step)
+{
+    if (gRewriteStepHook)
+        gRewriteStepHook(step);
+}
+
+void PutNumber(char *to, quint64 value)
+{
+    for (int i = 0; i < 8; ++i)
+        to[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+quint64 GetNumber(const char *from)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= quint64(static_cast<unsigned char>(from[i])) << (8 * i);
+    return value;
+}
+
+// Copies length bytes of one file into another, block by block, inside the kernel where it can.
+bool CopyBetween(int from, off_t fromAt, int to, off_t toAt, qint64 length)
+{
+    bool inKernel = true;
+    QByteArray buffer;
+    while (length > 0) {
+        const qint64 block = std::min(length, kCopyBlockBytes);
+        if (inKernel) {
+            loff_t in = fromAt, out = toAt;
+            const ssize_t copied =
+                ::copy_file_range(from, &in, to, &out, static_cast<size_t>(block), 0);
+            if (copied > 0) {
+                fromAt += copied;
+                toAt += copied;
+                length -= copied;
+                Reached(RewriteStep::FileBlockWritten);
+                continue;
+            }
+            if (copied < 0 && errno == EINTR)
+                continue;
+            if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
+                errno != EOPNOTSUPP && errno != EBADF)
+                return false;
+            inKernel = false; // not between these files: copy through memory
+            buffer.resize(kCopyBlockBytes);
+        }
+        if (!ReadAll(from, buffer.data(), block, fromAt) ||
+            !WriteAll(to, buffer.constData(), block, toAt))
+            return false;
+        fromAt += block;
+        toAt += block;
+        length -= block;
+        Reached(RewriteStep::FileBlockWritten);
+    }
+    return true;
+}
+
+bool SyncFile(int fd)
+{
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Makes a removal or a creation in a folder last.
+void SyncFolderOf(const QByteArray &native)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+
+int OpenJournal(const QByteArray &journal, int access)
+{
+    int fd;
+    do {
+        fd = ::open(journal.constData(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+QByteArray FolderOf(const QByteArray &native)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+}
+
+bool HasAccessAcl(int fd)
+{
+    return ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+// Whether the account is in the group, as the system's account database says, or as the
+// journal's group shows: only a member can give a file its group, unless the folder hands its
+// own group to every file made in it and lets others than its group make files there.
+bool MemberOfGroup(uid_t account, gid_t group, const struct stat &journal,
+                   const QByteArray &folder)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(account, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        if (found->pw_gid == group)
+            return true;
+        int count = 64;
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(static_cast<std::size_t>(count));
+            ::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count);
+        }
+        groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+        if (std::find(groups.begin(), groups.end(), group) != groups.end())
+            return true;
+    }
+    if (journal.st_gid != group)
+        return false;
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info;
+    const bool known = folderFd >= 0 && ::fstat(folderFd, &info) == 0;
+    const bool openToOthers = known && ((info.st_mode & S_IWOTH) || HasAccessAcl(folderFd));
+    if (folderFd >= 0)
+        ::close(folderFd);
+    if (!known)
+        return false;
+    const bool handsOnGroup = (info.st_mode & S_ISGID) && info.st_gid == group;
+    return !(handsOnGroup && openToOthers);
+}
+
+// Whether a journal may be acted on for the file: its owner could have written the file
+// directly, and nobody could have written it who may not write the file.
+bool Trusted(int journalFd, const struct stat &journal, const struct stat &file,
+             const QByteArray &folder)
+{
+    if (HasAccessAcl(journalFd))
+        return false;
+    if ((journal.st_mode & S_IWGRP) && !(journal.st_gid == file.st_gid && (file.st_mode & S_IWGRP)))
+        return false;
+    if ((journal.st_mode & S_IWOTH) && !(file.st_mode & S_IWOTH))
+        return false;
+    if (journal.st_uid == 0 || journal.st_uid == file.st_uid || (file.st_mode & S_IWOTH))
+        return true;
+    return (file.st_mode & S_IWGRP) && MemberOfGroup(journal.st_uid, file.st_gid, journal, folder);
+}
+
+struct Heading {
+    qint64 kept = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 oldLength = 0;
+    qint64 contentLength = 0;
+};
+
+// Whether the open journal is sealed, with its heading.
+bool ReadSealed(int fd, qint64 size, Heading *heading)
+{
+    char head[kJournalHeadBytes];
+    char end[kJournalEndBytes];
+    if (size < kJournalHeadBytes + kJournalEndBytes || !ReadAll(fd, head, kJournalHeadBytes, 0) ||
+        !ReadAll(fd, end, kJournalEndBytes, size - kJournalEndBytes) ||
+        std::memcmp(head, kJournalMark, 8) != 0 || std::memcmp(end, kJournalEndMark, 8) != 0)
+        return false;
+    heading->kept = qint64(GetNumber(head + 8));
+    heading->device = GetNumber(head + 16);
+    heading->inode = GetNumber(head + 24);
+    heading->oldLength = qint64(GetNumber(head + 32));
+    heading->contentLength = qint64(GetNumber(end + 8));
+    return heading->kept >= 0 && heading->oldLength >= heading->kept &&
+           heading->contentLength == size - kJournalHeadBytes - kJournalEndBytes;
+}
+
+// Whether the file is the one the journal was written for, in a state its rewrite can leave:
+// untouched or overwritten part-way (its old length; a longer new content grows it on the way)
+// or finished (its new length).
+bool LeftByThisRewrite(const Heading &heading, const struct stat &file)
+{
+    if (quint64(file.st_dev) != heading.device || quint64(file.st_ino) != heading.inode)
+        return false;
+    const qint64 newLength = heading.kept + heading.contentLength;
+    const qint64 length = file.st_size;
+    return length == heading.oldLength || length == newLength ||
+           (length > heading.oldLength && length < newLength);
+}
+
+// Takes a sealed journal out of use for good: zeros over its closing mark.
+bool Unseal(int fd, qint64 size)
+{
+    const char zeros[8] = {};
+    return size >= kJournalEndBytes && WriteAll(fd, zeros, 8, size - kJournalEndBytes) &&
+           SyncFile(fd);
+}
+
+// Whether this user may remove the journal from its folder (a sticky folder keeps others'
+// files from anyone but their owner, the folder's owner and root).
+bool MayRemove(const QByteArray &journal, const struct stat &info)
+{
+    const QByteArray folder = FolderOf(journal);
+    struct stat place;
+    if (::stat(folder.constData(), &place) != 0 ||
+        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t self = ::geteuid();
+    return !(place.st_mode & S_ISVTX) || self == 0 || self == info.st_uid || self == place.st_uid;
+}
+
+// Copies the content of a sealed journal into the file and cuts the file to its new length.
+bool Apply(int journalFd, const Heading &heading, int fileFd)
+{
+    if (!CopyBetween(journalFd, kJournalHeadBytes, fileFd, heading.kept, heading.contentLength))
+        return false;
+    int result;
+    do {
+        result = ::ftruncate(fileFd, heading.kept + heading.contentLength);
+    } while (result < 0 && errno == EINTR);
+    if (result != 0 || !SyncFile(fileFd))
+        return false;
+    Reached(RewriteStep::FileCut);
+    return true;
+}
+
+// Removes an applied journal, or, where that is not allowed, unseals it through writeFd.
+void Retire(const QByteArray &journal, int writeFd, qint64 size)
+{
+    if (::unlink(journal.constData()) == 0)
+        SyncFolderOf(journal);
+    else if (writeFd >= 0)
+        (void)Unseal(writeFd, size);
+    Reached(RewriteStep::JournalRemoved);
+}
+
+struct Inspection {
+    JournalFound found = JournalFound::None;
+    int fd = -1; // the journal, open for reading
+    struct stat info = {};
+    Heading heading;
+};
+
+Inspection Inspect(int fileFd, const QByteArray &journal)
+{
+    Inspection result;
+    struct stat named;
+    if (::lstat(journal.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return result; // the usual case: no journal (and never a link followed)
+    const int fd = OpenJournal(journal, O_RDONLY);
+    struct stat file;
+    if (fd < 0)
+        return result;
+    if (::fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode) ||
+        ::fstat(fileFd, &file) != 0 || !Trusted(fd, result.info, file, FolderOf(journal))) {
+        ::close(fd);
+        return result;
+    }
+    result.fd = fd;
+    if (!ReadSealed(fd, result.info.st_size, &result.heading))
+        result.found = JournalFound::Leftover;
+    else if (LeftByThisRewrite(result.heading, file))
+        result.found = JournalFound::Sealed;
+    return result; // a sealed journal of another file (one restored, or put in its place) stays
+}
+
+} // namespace
+
+JournalFound InspectJournal(int fileFd, const QString &journalPath)
+{
+    const Inspection inspection = Inspect(fileFd, NativePath(journalPath));
+    if (inspection.fd >= 0)
+        ::close(inspection.fd);
+    return inspection.found;
+}
+
+bool SettleJournal(int fileFd, const QString &journalPath)
+{
+    const QByteArray journal = NativePath(journalPath);
+    const Inspection inspection = Inspect(fileFd, journal);
+    if (inspection.found == JournalFound::Leftover) {
+        // Left where it cannot be removed: it is never applied, so it never stops an open.
+        if (::unlink(journal.constData()) == 0) {
+            Reached(RewriteStep::JournalRemoved);
+            SyncFolderOf(journal);
+        }
+    }
+    if (inspection.found != JournalFound::Sealed) {
+        if (inspection.fd >= 0)
+            ::close(inspection.fd);
+        return true;
+    }
+    // Once applied, the journal must go out of use, or a later open would apply it over
+    // whatever was written since: it is applied only when it can be removed or unsealed.
+    int writeFd = OpenJournal(journal, O_RDWR);
+    struct stat same;
+    if (writeFd >= 0 && (::fstat(writeFd, &same) != 0 || same.st_ino != inspection.info.st_ino ||
+                         same.st_dev != inspection.info.st_dev)) {
+        ::close(writeFd);
+        writeFd = -1;
+    }
+    bool done = writeFd >= 0 || MayRemove(journal, inspection.info);
+    int error = EACCES;
+    if (done) {
+        done = Apply(inspection.fd, inspection.heading, fileFd);
+        error = errno;
+        if (done)
+            Retire(journal, writeFd, inspection.info.st_size);
+    }
+    ::close(inspection.fd);
+    if (writeFd >= 0)
+        ::close(writeFd);
+    errno = error;
+    return done;
+}
+
+FileError JournalledRewrite::fail(FileError error, int systemError)
+{
+    systemError_ = systemError;
+    error_ = error;
+    abandon();
+    return error_;
+}
+
+FileError JournalledRewrite::begin(qint64 keptBytes)
+{
+    abandon();
+    error_ = FileError::None;
+    systemError_ = 0;
+    nameTaken_ = false;
+    file_.requireOpen(true);
+    if (file_.rewrites_ != Rewrites::Journalled)
+        EndWithMessage(QStringLiteral("Bad file mode"));
+    struct stat file;
+    if (::fstat(file_.fd_, &file) != 0)
+        return fail(FileError::Io, errno);
+    const QByteArray journal = NativePath(JournalPathOf(file_.path()));
+    // Exclusively: a name that exists already, a link included, is never used.
+    int fd;
+    do {
+        fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        nameTaken_ = errno == EEXIST;
+        return fail(errno == ENOENT ? FileError::NotFound : FileError::Io, errno);
+    }
+    fd_ = fd;
+    journal_ = journal;
+    // Whoever may change the file may have to finish the rewrite after a crash: the journal
+    // takes the file's group (where this user may give it) and its permissions, and no access
+    // list inherited from the folder, so that nobody who may not write the file may write it.
+    if (file.st_gid != ::getegid())
+        (void)::fchown(fd_, static_cast<uid_t>(-1), file.st_gid);
+    (void)::fremovexattr(fd_, "system.posix_acl_access");
+    struct stat info;
+    if (::fstat(fd_, &info) != 0)
+        return fail(FileError::Io, errno);
+    (void)::fchmod(fd_, file.st_mode & (info.st_gid == file.st_gid ? 0666 : 0606));
+    // A change that the others would not finish after a crash is not begun.
+    if (::fstat(fd_, &info) != 0)
+        return fail(FileError::Io, errno);
+    if (!Trusted(fd_, info, file, FolderOf(journal)))
+        return fail(FileError::Untrusted, 0);
+    char head[kJournalHeadBytes];
+    std::memcpy(head, kJournalMark, 8);
+    PutNumber(head + 8, static_cast<quint64>(keptBytes));
+    PutNumber(head + 16, static_cast<quint64>(file.st_dev));
+    PutNumber(head + 24, static_cast<quint64>(file.st_ino));
+    PutNumber(head + 32, static_cast<quint64>(file.st_size));
+    if (!WriteAll(fd_, head, kJournalHeadBytes, 0))
+        return fail(FileError::Io, errno);
+    kept_ = keptBytes;
+    written_ = 0;
+    Reached(RewriteStep::JournalBegun);
+    return error_;
+}
+
+FileError JournalledRewrite::write(const char *bytes, qsizetype size)
+{
+    if (fd_ < 0 || decided_)
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    if (!WriteAll(fd_, bytes, size, kJournalHeadBytes + written_))
+        return fail(FileError::Io, errno);
+    written_ += size;
+    Reached(RewriteStep::JournalWritten);
+    return error_;
+}
+
+FileError JournalledRewrite::seal()
+{
+    if (fd_ < 0 || decided_)
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    SyncFolderOf(journal_);
+    if (!SyncFile(fd_))
+        return fail(FileError::Io, errno);
+    Reached(RewriteStep::JournalFlushed);
+    char end[kJournalEndBytes];
+    std::memcpy(end, kJournalEndMark, 8);
+    PutNumber(end + 8, static_cast<quint64>(written_));
+    if (!WriteAll(fd_, end, kJournalEndBytes, kJournalHeadBytes + written_) || !SyncFile(fd_))
+        return fail(FileError::Io, errno);
+    decided_ = true;
+    Reached(RewriteStep::JournalComplete);
+    return error_;
+}
+
+FileError JournalledRewrite::finish()
+{
+    if (fd_ < 0 || !decided_)
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    // From here on the new content is safe in the journal: should the file not be finished now,
+    // the journal stays, and the next open finishes it.
+    Heading heading;
+    heading.kept = kept_;
+    heading.contentLength = written_;
+    if (Apply(fd_, heading, file_.fd_)) {
+        Retire(journal_, fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
+    } else {
+        systemError_ = errno;
+        error_ = FileError::Io;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    journal_.clear();
+    return error_;
+}
+
+FileError JournalledRewrite::commit()
+{
+    return seal() == FileError::None ? finish() : error_;
+}
+
+void JournalledRewrite::abandon()
+{
+    if (fd_ < 0)
+        return;
+    if (::unlink(journal_.constData()) != 0 && decided_)
+        (void)Unseal(fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
+    ::close(fd_);
+    fd_ = -1;
+    journal_.clear();
+    decided_ = false;
+}
+
+QString JournalledRewrite::reason() const
+{
+    if (nameTaken_)
+        return QStringLiteral("the file %1 is in the way (an interrupted change, or a file put "
+                              "there); move it out of that folder, or ask the folder's owner to, "
+                              "and try again")
+            .arg(QDir::toNativeSeparators(JournalPathOf(file_.path())));
+    return DescribeFileError(error_, systemError_);
+}
+
+QString JournalPathOf(const QString &path)
+{
+    const QString found = ResolvePathCaseInsensitive(path);
+    const QFileInfo info(found);
+    const QString real = info.canonicalFilePath();
+    return (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral("-journal");
+}
+
+void SetRewriteStepHookForTest(void (*hook)(RewriteStep))
+{
+    gRewriteStepHook = hook;
+}
+
+} // namespace pf

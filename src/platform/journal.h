@@ -1,0 +1,106 @@
+#pragma once
+// The journal through which a record file is rewritten in place, and what the next open of the
+// file does with a journal it finds beside it.
+//
+// A journal grants nothing its writer could not do directly. It is acted on only when its owner
+// could have written the file itself (the file's owner, root, a member of the file's group when
+// the file is group-writable, anyone when the file is writable by all), when nobody who may not
+// write the file could have written the journal, and only on the very file it was written for:
+// the same device and inode, at a length that an interrupted rewrite of it can leave. Whatever
+// else sits at the journal's name is left where it is and never keeps the file from being used.
+
+#include "platform/recordfile.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace pf
+{
+
+// Rewrites an open file in place, so that the file itself stays: its inode, owner, group,
+// permissions, ACLs and other hard links. The new content goes first into a journal beside the
+// file (the real file, a link at the path being followed), which is flushed to disk and then
+// sealed (marked complete); only then is the file overwritten from the journal, cut to its new
+// length and flushed, and the journal removed. A copy that ends part-way leaves either an
+// unsealed journal (the file untouched) or a sealed one: the next open of the file, under its
+// lock, finishes the rewrite from a sealed journal and removes any journal of its own, so that
+// after it the file holds exactly the old content or exactly the new. The journal is created
+// exclusively, never through a link planted under its name.
+class JournalledRewrite
+{
+  public:
+    // The file must be open for writing under an exclusive lock, with Rewrites::Journalled, and
+    // stay so until finish().
+    explicit JournalledRewrite(RecordFile &file) : file_(file) {}
+    ~JournalledRewrite() { abandon(); }
+    JournalledRewrite(const JournalledRewrite &) = delete;
+    JournalledRewrite &operator=(const JournalledRewrite &) = delete;
+
+    // Starts the new content: the file's first keptBytes bytes stay as they are, and write()
+    // gives what follows them. Refused (Untrusted) when this user's journal would not be
+    // finished by the others, and when the journal's name is taken by anything at all.
+    FileError begin(qint64 keptBytes);
+    bool begun() const { return fd_ >= 0; }
+    FileError write(const char *bytes, qsizetype size);
+    // Flushes the new content and seals the journal: from then on the change is decided.
+    FileError seal();
+    // Overwrites the file from the sealed journal, cuts and flushes it, and removes the journal.
+    // When this fails the journal stays, and the next open of the file finishes the change.
+    FileError finish();
+    // seal(), then finish().
+    FileError commit();
+    // Before finish(): removes the journal (one that cannot be removed is unsealed), so that the
+    // file stays as it is.
+    void abandon();
+    // True once seal() has marked the journal complete and it has not been abandoned since.
+    bool decided() const { return decided_; }
+
+    // The reason for the last failure, in words.
+    QString reason() const;
+
+  private:
+    FileError fail(FileError error, int systemError);
+
+    RecordFile &file_;
+    int fd_ = -1;
+    QByteArray journal_;
+    qint64 kept_ = 0;
+    qint64 written_ = 0;
+    bool decided_ = false;
+    bool nameTaken_ = false;
+    FileError error_ = FileError::None;
+    int systemError_ = 0;
+};
+
+// The journal of the file at path: beside the real file, its name followed by "-journal".
+QString JournalPathOf(const QString &path);
+
+// What the open of a file that the program rewrites finds at its journal's name.
+enum class JournalFound {
+    None,     // nothing to act on: no journal, or one that is left alone (see above)
+    Leftover, // a trusted journal never sealed, or already applied: the file is as it should be
+    Sealed,   // a trusted sealed journal of this very file: the file must be finished from it
+};
+JournalFound InspectJournal(int fileFd, const QString &journalPath);
+
+// Acts on what InspectJournal finds. A leftover is removed where this user may remove it, and
+// otherwise left. The file is finished from a sealed journal (fileFd open for reading and
+// writing, the file held exclusively), and the journal removed; one that cannot be removed is
+// unsealed, so that it is never applied twice. A journal that could be neither removed nor
+// unsealed is not applied at all: false with errno EACCES. False with errno set, too, when the
+// file could not be finished (the journal then stays for the next open).
+bool SettleJournal(int fileFd, const QString &journalPath);
+
+// The moments of a journalled rewrite, for tests that stop the program at each of them.
+enum class RewriteStep {
+    JournalBegun,     // the journal's heading is written
+    JournalWritten,   // a block of the new content is in the journal
+    JournalFlushed,   // the new content is on disk, the journal not yet sealed
+    JournalComplete,  // the journal is sealed and flushed
+    FileBlockWritten, // a block of the file is overwritten from the journal
+    FileCut,          // the file has its new length and is flushed
+    JournalRemoved,   // removed, or unsealed where it could not be removed
+};
+void SetRewriteStepHookForTest(void (*hook)(RewriteStep));
+
+} // namespace pf

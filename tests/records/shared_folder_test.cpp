@@ -1,0 +1,113 @@
+// A class folder shared by the students' own accounts: the record files the program makes there
+// can be written by every account that may write the folder, whatever each account's umask, and
+// a student whose account cannot write the records is told so at login, before working.
+
+#include "as_account.h"
+#include "login_fixture.h"
+
+#include "records/login.h"
+#include "records/record_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClassGroup = 61100;
+
+class SharedFolderTest : public LoginTest
+{
+  protected:
+    QByteArray native(const char *name) const
+    {
+        return QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
+    }
+};
+
+// Two students' accounts with the usual umask 022 add records one after the other; the first
+// makes RECORDS.DAT. In a setgid folder of the class group the file is the group's to write; in
+// a folder anyone may write, anyone may write the file.
+TEST_F(SharedFolderTest, TwoAccountsOfAClassAppendToTheRecordsTheFirstMade)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    const struct {
+        mode_t folderMode;
+        gid_t folderGroup;
+        std::vector<gid_t> groups; // of both accounts
+        mode_t fileMode;
+    } cases[] = {
+        {02775, kClassGroup, {kClassGroup}, 0664},
+        {01777, 0, {}, 0666},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "folder " << std::oct << c.folderMode);
+        ::unlink(native("RECORDS.DAT").constData());
+        ASSERT_EQ(::chown(folder.constData(), 0, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        QByteArray expected;
+        for (const uid_t student : {61011u, 61012u}) {
+            const QByteArray record = Activity("K6", 99, int(student % 100));
+            const ChildReport report = RunInChild(
+                [&] {
+                    ::umask(022);
+                    AppendRecord(QString::fromLatin1(record));
+                    return true;
+                },
+                {student, student, c.groups});
+            EXPECT_EQ(report.output.toStdString(), "result:done\n") << student;
+            expected += record;
+        }
+        EXPECT_EQ(ReadData("RECORDS.DAT"), expected);
+        struct stat info;
+        ASSERT_EQ(::stat(native("RECORDS.DAT").constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(info.st_uid, 61011u);
+        if (c.folderGroup != 0) {
+            EXPECT_EQ(info.st_gid, c.folderGroup);
+        }
+    }
+}
+
+// An account that may not write RECORDS.DAT hears so once, as the login ends, in either mode;
+// one that may write it hears nothing, and neither does a student who goes on without records.
+TEST_F(SharedFolderTest, AnAccountThatCannotWriteTheRecordsIsToldAtLogin)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    WriteData("RECORDS.DAT", Activity("K6", 99, 3));
+    ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    WriteData("classes.dat", ClassRecord("Algebra", "60", 7));
+    WriteData("students.dat", NetworkStudent("Ida", 2, 7, ""));
+    WriteData("STUDENTS.DAT", RosterRecord("Ann", 3));
+    const QString warning =
+        QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: it is "
+                       "read-only.");
+    for (const int mode : {pf::kRecordModeSingleComputer, pf::kRecordModeNetwork}) {
+        for (const bool mayWrite : {false, true}) {
+            for (const int16_t keeping : {int16_t(1), int16_t(0)}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << (mayWrite ? ", writer" : "")
+                                                << ", record keeping " << keeping);
+                gversion = int16_t(mode);
+                gRecordKeepingEnabled = keeping;
+                const ChildReport report = RunInChild(
+                    [mode] {
+                        RunLogin(mode);
+                        return true;
+                    },
+                    mayWrite ? Account{} : Account{61013, 61013, {}});
+                EXPECT_TRUE(report.output.endsWith("result:done\n")) << report.output.toStdString();
+                EXPECT_EQ(report.output.count(warning), mayWrite || keeping == 0 ? 0 : 1)
+                    << report.output.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace records_test
