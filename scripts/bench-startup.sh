@@ -16,11 +16,12 @@
 # of the medians. The load average is printed before and after, since the figures of a loaded
 # machine count only against each other.
 #
-# Usage: scripts/bench-startup.sh [--peer CMD] [runs] [program]
+# Usage: scripts/bench-startup.sh [--peer CMD] [runs [program]]
 #        (default: 10 runs of build/pemberic, no peer)
 # Without a display it runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 peer=""
 positional=()
 while [ $# -gt 0 ]; do
@@ -38,24 +39,10 @@ if ! command -v xdotool >/dev/null || ! command -v xev >/dev/null; then
   bash scripts/install-deps.sh xdotool x11-utils
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
-  exec env BENCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$0" ${peer:+--peer "$peer"} "$runs" "$program"
-fi
+rerun_under_xvfb_without_display "$0" ${peer:+--peer "$peer"} "$runs" "$program"
 
-work=$(mktemp -d)
-pid=""
-watcher=""
-cleanup() {
-  [ -n "$pid" ] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
-  [ -n "$watcher" ] && { kill "$watcher" 2>/dev/null || true; wait "$watcher" 2>/dev/null || true; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/app" "$work/config/Pemberic" "$work/peer-config"
-cp "$program" "$work/app/pemberic"
-# One roster record: the name in 21 characters, the student number in 2, the class in 2.
-printf '%-21s%-2s%-2s' "Alex" "1" "99" > "$work/app/STUDENTS.DAT"
+make_scratch_folder "$program"
+mkdir -p "$work/peer-config"
 marker="$work/first-paint"
 printf '[benchmark]\nfirstPaintMarker=%s\n' "$marker" > "$work/config/Pemberic/pemberic.ini"
 
@@ -81,38 +68,26 @@ events="$work/events"
     done
   }
 ) &
-watcher=$!
+helpers+=($!)
 sleep 0.5
 
-# The first notice of that kind (and window, when given) after the given time, as "time window",
-# waiting up to 10 s.
-after() {
-  local since=$1 kind=$2 window=${3:-} found
-  for ((i = 0; i < 1000; i++)); do
-    found=$(awk -v since="$since" -v kind="$kind" -v window="$window" \
-      '$1 > since && $2 == kind && (window == "" || $3 == window) {print $1, $3; exit}' "$events")
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.01
-  done
-  echo "no window ${kind} within 10 s" >&2
-  return 1
+# Prints the first notice of that kind (and window, when given) after the given time, as
+# "time window".
+notice_after() {
+  local found
+  found=$(awk -v since="$1" -v kind="$2" -v window="$3" \
+    '$1 > since && $2 == kind && (window == "" || $3 == window) {print $1, $3; exit}' "$events")
+  [ -n "$found" ] && echo "$found"
 }
 
-# Clicks at x, y of a window (pixels of its frame, the menu bar included) and lets it react.
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.3
+# The same, waiting up to 10 s for it.
+after() {
+  poll notice_after "$1" "$2" "${3:-}" || { echo "no window $2 within 10 s" >&2; return 1; }
 }
 
 ms() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%d", (b - a) * 1000 + 0.5}'; }
 kilobytes() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
-
-stop() {
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=""
-}
 
 splashes=() logins=() menus=() totals=() residents=() peaks=()
 peer_windows=() peer_residents=()
@@ -137,21 +112,15 @@ run_program() {
   [ "$(xdotool getwindowname "$login_window")" = "Student Login" ] ||
     { echo "run $run: the window after the splash is not the login" >&2; exit 1; }
   sleep 0.3
-  # The roster's first row, then Login.
-  click "$login_window" 40 72
-  click "$login_window" 104 288
+  log_in_as_the_student "$login_window"
   found=$(after "$login" unmap "$login_window")
   read -r login_gone _ <<< "$found"
-  for ((i = 0; i < 1000; i++)); do
-    [ -s "$marker" ] && break
-    sleep 0.01
-  done
-  [ -s "$marker" ] || { echo "run $run: the menu was not painted within 10 s" >&2; exit 1; }
+  poll test -s "$marker" || { echo "run $run: the menu was not painted within 10 s" >&2; exit 1; }
   painted=$(awk '{printf "%.3f", $1 / 1000}' "$marker")
   sleep 0.5
   resident=$(kilobytes "$pid" VmRSS)
   peak=$(kilobytes "$pid" VmHWM)
-  stop
+  stop_program
   splashes+=("$(ms "$start" "$splash")")
   logins+=("$(ms "$splash_gone" "$login")")
   menus+=("$(ms "$login_gone" "$painted")")
@@ -173,7 +142,7 @@ run_peer() {
   read -r shown _ <<< "$found"
   sleep 0.5
   resident=$(kilobytes "$pid" VmRSS)
-  stop
+  stop_program
   peer_windows+=("$(ms "$start" "$shown")")
   peer_residents+=("$resident")
   echo "peer $run: first window after ${peer_windows[-1]} ms; resident memory ${resident} kB"

@@ -1,68 +1,33 @@
 #!/usr/bin/env bash
 # Measures, from outside the program, what it costs while it waits for the student: in the main
 # menu, on the first concept screen of a lesson waiting for CONTINUE, on a practice problem
-# waiting for an answer, and on the first problem of a unit test waiting for an answer. For each wait it reports the wake-ups per second (the voluntary context
-# switches of all the program's threads: each is one sleep that ended) and the processor time
-# (user and system) used over the measured span.
+# waiting for an answer, and on the first problem of a unit test waiting for an answer. For each
+# wait it reports the wake-ups per second (the voluntary context switches of all the program's
+# threads: each is one sleep that ended) and the processor time (user and system) used over the
+# measured span.
 #
 # The program runs from a scratch copy of its folder that holds a one-student roster, with a
 # settings file of its own (through XDG_CONFIG_HOME). The script plays the student with
 # xdotool: it closes the splash, logs in as the one student, starts the first lesson of unit 1
 # (Review of Powers and Exponents), after the CONTINUE wait clicks PRACTICE PROBLEMS, then
 # leaves with Esc and starts unit 1's test with two problems from each lesson. The clicks are
-# placed by the windows' layout, on the 1280 x 1024 screen the script gives Xvfb.
+# placed by the windows' layout, on the 1280 x 1024 screen scripts/bench-common.sh gives Xvfb.
 #
-# Usage: scripts/bench-waits.sh [seconds] [program]   (default: 10 s of build/pemberic)
+# Usage: scripts/bench-waits.sh [seconds [program]]   (default: 10 s of build/pemberic)
 # Without a display it runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 seconds=${1:-10}
 program=$(realpath "${2:-build/pemberic}")
 [ -x "$program" ] || { echo "No program at $program: build it first (scripts/build.sh)." >&2; exit 1; }
 command -v xdotool >/dev/null || bash scripts/install-deps.sh xdotool
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
-  exec env BENCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$seconds" "$program"
-fi
+rerun_under_xvfb_without_display "$0" "$seconds" "$program"
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/app" "$work/config/Pemberic"
-cp "$program" "$work/app/pemberic"
-# One roster record: the name in 21 characters, the student number in 2, the class in 2.
-printf '%-21s%-2s%-2s' "Alex" "1" "99" > "$work/app/STUDENTS.DAT"
+make_scratch_folder "$program"
 : > "$work/config/Pemberic/pemberic.ini"
 ticks=$(getconf CLK_TCK)
-
-# The first visible window whose title (--name) or class (--class) matches, waiting up to 10 s.
-window() {
-  local w
-  for ((i = 0; i < 100; i++)); do
-    w=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  echo "no window \"$2\" within 10 s" >&2
-  return 1
-}
-
-# Waits up to 10 s for the windows with that title to close.
-gone() {
-  for ((i = 0; i < 100; i++)); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ] && return 0
-    sleep 0.1
-  done
-  echo "the window \"$1\" did not close within 10 s" >&2
-  return 1
-}
 
 wakeups() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ {n += $2} END {print n}'; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -77,12 +42,6 @@ measure() {
     'BEGIN {printf "%-34s %5.1f wake-ups/s, processor time %d ms in %s s\n", what, n / s, ms, s}'
 }
 
-# Clicks at x, y of a window (pixels of its frame, the menu bar included) and lets it react.
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.3
-}
-
 XDG_CONFIG_HOME="$work/config" "$work/app/pemberic" >/dev/null 2>&1 &
 pid=$!
 
@@ -90,10 +49,8 @@ pid=$!
 window --class pemberic >/dev/null
 sleep 0.5
 xdotool key Return
-# The roster's first row, then Login.
 login=$(window --name '^Student Login$')
-click "$login" 40 72
-click "$login" 104 288
+log_in_as_the_student "$login"
 window --name '^Orvanta Software Series$' >/dev/null
 sleep 1
 measure "main menu"

@@ -9,15 +9,7 @@
 #include "resources/catalogue.h"
 
 #include <QListWidget>
-#include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
-#include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -55,11 +47,6 @@ void printRed(pf::PictureBox &box, double x, double y, const QString &text)
     box.Print(text);
 }
 
-} // namespace
-
-namespace
-{
-
 // The leading-number reading of a two-character field (FieldNumber), cheap enough to run on
 // every record of a large file.
 inline int twoCharNumber(const char *field)
@@ -88,9 +75,9 @@ class FieldMatcher
             matches_[pair] = twoCharNumber(field) == number ? 1 : 0;
         }
     }
-    unsigned operator()(const char *field) const
+    bool operator()(const char *field) const
     {
-        return matches_[static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8];
+        return matches_[static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8] != 0;
     }
 
   private:
@@ -199,10 +186,8 @@ void applyRecord(const char *record, int16_t classNum, ProgressGrid &grid)
         markProgress(grid, unit, lesson, 0, 0);
 }
 
-// Picks a login's records out of a block: those whose student field, and for a network login
-// whose class field, reads as the login's number. The records are picked 64 at a time, as the
-// bits of one mask, with no branch that would have to guess (one record in some tens is the
-// login's, at no foreseeable place).
+// Picks a login's records: those whose student field, and for a network login whose class
+// field, reads as the login's number. One table look-up per field.
 class RecordPicker
 {
   public:
@@ -211,150 +196,20 @@ class RecordPicker
         // The tables are kept from one load to the next: making one costs 64K look-ups.
         static FieldMatcher student;
         static FieldMatcher ofClass;
-        const bool network = classNum != 99;
         student.set(studentNum);
         student_ = &student;
-        if (network) {
+        if (classNum != 99) {
             ofClass.set(classNum);
             ofClass_ = &ofClass;
         }
-#if defined(__SSE2__)
-        setDigitKey(network, classNum, studentNum);
-#endif
     }
 
-    // The masks of the login's records among `count` records, one for each 64 of them: the
-    // one pass over every record of the file. Kept out of line, so that the marking of the
-    // picked records cannot crowd its registers.
-    [[gnu::noinline]] void pickAll(const char *records, qsizetype count,
-                                   std::vector<quint64> &masks) const
+    bool operator()(const char *record) const
     {
-        masks.resize((count + 63) / 64);
-        for (qsizetype first = 0; first < count; first += 64)
-            masks[first / 64] = pick(records + first * kActivityRecordLength,
-                                     static_cast<int>(std::min<qsizetype>(64, count - first)));
+        return (*student_)(record + 4) && (!ofClass_ || (*ofClass_)(record + 2));
     }
 
   private:
-    // The bits of the login's records among the `length` (at most 64) records at `run`.
-    quint64 pick(const char *run, int length) const
-    {
-#if defined(__SSE2__)
-        quint64 mask = 0;
-        if (length == 64 &&
-            (ofClass_ ? pickByDigits<true>(run, mask) : pickByDigits<false>(run, mask)))
-            return mask;
-#endif
-        return ofClass_ ? pickByTables<true>(run, length) : pickByTables<false>(run, length);
-    }
-
-    // One look-up per field: right for any bytes. Out of line too: a file this program wrote
-    // never comes here but for the last records of a block.
-    template <bool kOfClass>
-    [[gnu::noinline]] quint64 pickByTables(const char *run, int length) const
-    {
-        quint64 mask = 0;
-#pragma GCC unroll 8
-        for (int i = 0; i < length; ++i) {
-            const char *record = run + i * kActivityRecordLength;
-            unsigned ours = (*student_)(record + 4);
-            if constexpr (kOfClass)
-                ours &= (*ofClass_)(record + 2);
-            mask |= quint64{ours} << i;
-        }
-        return mask;
-    }
-
-#if defined(__SSE2__)
-    // The program writes both fields as two digits, and two digits read as a number in one way
-    // only: where the compared bytes are all digits, a record is the login's exactly when they
-    // are the two-digit forms of its numbers. That is one comparison for four records at once.
-    void setDigitKey(bool network, int16_t classNum, int16_t studentNum)
-    {
-        const auto digits = [](int number, char *into) {
-            // A number without a two-digit form matches no digits: a NUL never equals one.
-            if (number < 0 || number > 99)
-                return;
-            into[0] = char('0' + number / 10);
-            into[1] = char('0' + number % 10);
-        };
-        // Bytes 2 to 5 of a record: the class field, then the student field. A single-computer
-        // login reads the student field only, so there the class bytes are taken as "00".
-        char key[4] = {};
-        char keep[4] = {0, 0, char(0xFF), char(0xFF)};
-        char fill[4] = {'0', '0', 0, 0};
-        if (network) {
-            digits(classNum, key);
-            keep[0] = keep[1] = char(0xFF);
-            fill[0] = fill[1] = 0;
-        } else {
-            key[0] = key[1] = '0';
-        }
-        digits(studentNum, key + 2);
-        std::memcpy(&key_, key, 4);
-        std::memcpy(&keep_, keep, 4);
-        std::memcpy(&fill_, fill, 4);
-    }
-
-    static __m128i fieldsAt(const char *record)
-    {
-        int32_t bytes;
-        std::memcpy(&bytes, record + 2, 4);
-        return _mm_cvtsi32_si128(bytes);
-    }
-
-    // Bytes 2 to 5 of four records, side by side.
-    static __m128i fieldsOfFour(const char *record)
-    {
-        constexpr int L = kActivityRecordLength;
-        return _mm_unpacklo_epi64(
-            _mm_unpacklo_epi32(fieldsAt(record), fieldsAt(record + L)),
-            _mm_unpacklo_epi32(fieldsAt(record + 2 * L), fieldsAt(record + 3 * L)));
-    }
-
-    // The mask of 64 records by their digits, and whether every compared byte was a digit
-    // (when not, the mask means nothing and the tables must decide).
-    template <bool kOfClass> bool pickByDigits(const char *run, quint64 &mask) const
-    {
-        const __m128i key = _mm_set1_epi32(key_);
-        const __m128i keep = _mm_set1_epi32(keep_);
-        const __m128i fill = _mm_set1_epi32(fill_);
-        // The smallest and largest compared byte tell at the end whether all were digits.
-        __m128i lowest = _mm_set1_epi8(char(0xFF));
-        __m128i highest = _mm_setzero_si128();
-        quint64 bits = 0;
-        // Sixteen records a round, in registers; unrolled further, the rounds would spill.
-#pragma GCC unroll 1
-        for (int i = 0; i < 64; i += 16) {
-            __m128i equal[4];
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                __m128i fields = fieldsOfFour(run + (i + 4 * j) * kActivityRecordLength);
-                if constexpr (!kOfClass)
-                    fields = _mm_or_si128(_mm_and_si128(fields, keep), fill);
-                lowest = _mm_min_epu8(lowest, fields);
-                highest = _mm_max_epu8(highest, fields);
-                equal[j] = _mm_cmpeq_epi32(fields, key);
-            }
-            // Each record's all-ones or zero narrowed to one byte, in record order.
-            const __m128i narrowed = _mm_packs_epi16(_mm_packs_epi32(equal[0], equal[1]),
-                                                     _mm_packs_epi32(equal[2], equal[3]));
-            bits |= quint64(unsigned(_mm_movemask_epi8(narrowed))) << i;
-        }
-        mask = bits;
-        const __m128i zeroes = _mm_set1_epi8('0');
-        const __m128i nines = _mm_set1_epi8('9');
-        const __m128i inRange =
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(lowest, zeroes), lowest),
-                          _mm_cmpeq_epi8(_mm_min_epu8(highest, nines), highest));
-        return _mm_movemask_epi8(inRange) == 0xFFFF;
-    }
-
-    int32_t key_ = 0;
-    int32_t keep_ = 0;
-    int32_t fill_ = 0;
-#endif
-
     const FieldMatcher *student_ = nullptr;
     const FieldMatcher *ofClass_ = nullptr;
 };
@@ -362,13 +217,11 @@ class RecordPicker
 void applyRecords(const char *records, qsizetype count, int16_t classNum, int16_t studentNum,
                   ProgressGrid &grid)
 {
-    const RecordPicker picker(classNum, studentNum);
-    std::vector<quint64> masks;
-    picker.pickAll(records, count, masks);
-    for (std::size_t group = 0; group < masks.size(); ++group) {
-        const char *run = records + qsizetype(group) * 64 * kActivityRecordLength;
-        for (quint64 mask = masks[group]; mask != 0; mask &= mask - 1)
-            applyRecord(run + std::countr_zero(mask) * kActivityRecordLength, classNum, grid);
+    const RecordPicker ofLogin(classNum, studentNum);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *record = records + i * kActivityRecordLength;
+        if (ofLogin(record))
+            applyRecord(record, classNum, grid);
     }
 }
 
