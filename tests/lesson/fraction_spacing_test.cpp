@@ -11,6 +11,7 @@
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,51 +22,6 @@
 
 namespace
 {
-
-// The inked columns of the rows top to bottom between x1 and x2 (ink: not the background at
-// (x1, top)), as runs [first, last].
-std::vector<std::pair<int, int>> InkRuns(const QImage &image, int x1, int x2, int top, int bottom)
-{
-    top = std::max(top, 0);
-    bottom = std::min(bottom, image.height() - 1);
-    const QRgb back = image.pixel(x1, top);
-    std::vector<std::pair<int, int>> runs;
-    bool open = false;
-    for (int x = x1; x <= x2; ++x) {
-        bool any = false;
-        for (int y = top; y <= bottom && !any; ++y)
-            any = image.pixel(x, y) != back;
-        if (any && !open)
-            runs.push_back({x, x});
-        if (any)
-            runs.back().second = x;
-        open = any;
-    }
-    return runs;
-}
-
-// The rows of the widest horizontal stretch of ink between x1 and x2: the fraction bar.
-std::pair<int, int> BarRows(const QImage &image, int x1, int x2)
-{
-    const QRgb back = image.pixel(x1, 0);
-    int best = 0;
-    std::pair<int, int> rows{-1, -1};
-    for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        int longest = 0;
-        for (int x = x1; x <= x2; ++x) {
-            run = image.pixel(x, y) != back ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-        if (longest > best) {
-            best = longest;
-            rows = {y, y};
-        } else if (longest == best && rows.second == y - 1) {
-            rows.second = y;
-        }
-    }
-    return rows;
-}
 
 struct SignedFraction {
     const char *name;
@@ -120,17 +76,16 @@ TEST_F(FractionSpacingTest, AMinusBeforeAStackedFractionStandsClearOfTheBar)
         SCOPED_TRACE(c.name);
         const auto [x1, x2] = c.print();
         const QImage image = c.box().image();
-        const auto [barTop, barBottom] = BarRows(image, x1, x2);
-        ASSERT_GE(barTop, 0);
+        const pf::test::InkBar bar = pf::test::LongestInkBar(image, x1, x2, image.pixel(x1, 0));
+        ASSERT_GE(bar.top, 0);
         // Across the bar's rows and a few rows either side: the sign, then the bar.
-        const auto runs = InkRuns(image, x1, x2, barTop - 4, barBottom + 4);
+        const auto runs =
+            pf::test::InkRuns(image, QRect(QPoint(x1, bar.top - 4), QPoint(x2, bar.bottom + 4)));
         ASSERT_EQ(runs.size(), 2u);
-        const int sign = runs[0].second - runs[0].first + 1;
-        const int bar = runs[1].second - runs[1].first + 1;
-        EXPECT_EQ(bar, 16); // one column
-        EXPECT_LT(sign, bar);
+        EXPECT_EQ(runs[1].width(), 16); // one column
+        EXPECT_LT(runs[0].width(), runs[1].width());
         // A gap a reader sees (before, two or three pixels).
-        EXPECT_GE(runs[1].first - runs[0].second - 1, 8);
+        EXPECT_GE(pf::test::InkGaps(runs).front(), 8);
     }
     QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
     EXPECT_TRUE(frmPR->picAnswer(1)->image().save(PEMBERIC_TEST_OUTPUT_DIR

@@ -428,37 +428,6 @@ void ExpectBoxesAgainstKey(const QStringList &boxes, const QString &correctLette
     }
 }
 
-int BlankAfterFractionBar(const QImage &box, int fromX, int toX, int minBar)
-{
-    const QRgb back = box.pixel(box.width() - 2, 2);
-    int barRow = -1;
-    int barEnd = -1;
-    int longest = 0;
-    for (int y = 0; y < box.height(); ++y) {
-        int run = 0;
-        for (int x = fromX; x <= toX; ++x) {
-            run = box.pixel(x, y) != back ? run + 1 : 0;
-            if (run > longest) {
-                longest = run;
-                barRow = y;
-                barEnd = x;
-            }
-        }
-    }
-    if (longest < minBar)
-        return -1;
-    int blank = 0;
-    for (int x = barEnd + 1; x < box.width(); ++x) {
-        bool inked = false;
-        for (int y = std::max(0, barRow - 4); y <= std::min(box.height() - 1, barRow + 4); ++y)
-            inked = inked || box.pixel(x, y) != back;
-        if (inked)
-            break;
-        ++blank;
-    }
-    return blank;
-}
-
 namespace
 {
 

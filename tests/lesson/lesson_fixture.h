@@ -127,12 +127,6 @@ class LessonRunTest : public ::testing::Test
     LessonDriver driver;
 };
 
-// In a picture of an answer box: how many blank pixel columns part the right end of a fraction
-// bar from the next ink right of it, across the bar's rows (a blank between a fraction and what
-// it multiplies). The bar is the longest stretch of ink within the columns fromX to toX; -1 when
-// there is none of at least minBar pixels.
-int BlankAfterFractionBar(const QImage &box, int fromX, int toX, int minBar);
-
 // Checks that the review dialog of a test problem stands clear of the five boxes and the problem
 // under review (every visible control over the lesson panel and every drawn pixel of it), where
 // the centred dialog would have hidden part of them; saves a picture of the window with the

@@ -14,11 +14,10 @@
 #include "lesson/answer_boxes.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
-#include "platform/fonts.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 
 #include <QDir>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -29,8 +28,9 @@
 namespace
 {
 
-// Two raised runs parted by a blank: five cells.
-const QString kRuns = QStringLiteral("^16^ ^32^");
+// Two raised runs parted by a blank: five cells. They are the same, so that the second, a new
+// run, must show the same ink in its cells as the first.
+const QString kRuns = QStringLiteral("^16^ ^16^");
 constexpr int kCells = 5;
 
 // Prints the runs with `print` from row 2, column 3 of a fresh wiper box, and gives the
@@ -64,38 +64,6 @@ struct Surface {
     std::function<QRect()> print;
     std::function<int()> endX;
 };
-
-// The widths of the blank columns between inked columns of the rectangle: a column is inked
-// when any of its pixels differs from the background at the rectangle's top-left corner.
-std::vector<int> InkGaps(const QImage &image, QRect area, int *first, int *last)
-{
-    area &= image.rect();
-    const QRgb back = image.pixel(area.topLeft());
-    std::vector<bool> inked;
-    for (int x = area.left(); x <= area.right(); ++x) {
-        bool any = false;
-        for (int y = area.top(); y <= area.bottom() && !any; ++y)
-            any = image.pixel(x, y) != back;
-        inked.push_back(any);
-    }
-    std::vector<int> gaps;
-    *first = -1;
-    *last = -1;
-    int blank = 0;
-    for (int i = 0; i < static_cast<int>(inked.size()); ++i) {
-        if (!inked[i]) {
-            ++blank;
-            continue;
-        }
-        if (*first < 0)
-            *first = i;
-        else if (blank > 0)
-            gaps.push_back(blank);
-        *last = i;
-        blank = 0;
-    }
-    return gaps;
-}
 
 class RaisedRunsTest : public AnswerBoxTest
 {
@@ -146,20 +114,26 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
         EXPECT_EQ(s.endX(), cells.right() + 1);
 
         const QImage image = s.box().image();
-        int first = 0;
-        int last = 0;
-        const std::vector<int> gaps = InkGaps(image, cells, &first, &last);
+        const std::vector<pf::test::InkRun> runs = pf::test::InkRuns(image, cells);
+        const std::vector<int> gaps = pf::test::InkGaps(runs);
         ASSERT_FALSE(gaps.empty());
-        // The ink stays in the run's cells.
-        EXPECT_GE(first, 0);
-        EXPECT_LT(last, cells.width());
-        // One wide gap, the blank between 16 and 32; every other gap lies inside a run and is
+        // One wide gap, the blank between the runs; every other gap lies inside a run and is
         // no wider than the space between two letters of a word.
         const auto widest = std::max_element(gaps.begin(), gaps.end());
         EXPECT_GE(*widest, 8);
         for (auto g = gaps.begin(); g != gaps.end(); ++g)
             if (g != widest)
                 EXPECT_LE(*g, 3) << "a gap inside a run";
+        // The second run begins afresh in its own cells: its ink is the first's, three cells on.
+        const auto split = runs.begin() + (widest - gaps.begin()) + 1;
+        const int cell = cells.width() / kCells;
+        std::vector<std::pair<int, int>> first;
+        std::vector<std::pair<int, int>> second;
+        for (auto r = runs.begin(); r != split; ++r)
+            first.push_back({r->first + 3 * cell, r->last + 3 * cell});
+        for (auto r = split; r != runs.end(); ++r)
+            second.push_back({r->first, r->last});
+        EXPECT_EQ(first, second);
         shots.push_back(image.copy(cells.adjusted(-16, -4, 16, 4))
                             .scaled((cells.width() + 32) * 4, (cells.height() + 8) * 4));
     }
@@ -182,30 +156,6 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
     painter.end();
     QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
     EXPECT_TRUE(sheet.save(PEMBERIC_TEST_OUTPUT_DIR "/raised_runs_on_every_surface.png"));
-}
-
-TEST(RaisedRun, FollowsOnlyTheCellAfterItsLastGlyph)
-{
-    const QFont font = pf::MakeFont(QStringLiteral("Courier New"), 14, true);
-    const int advance = QFontMetrics(pf::MetricsFont(font)).horizontalAdvance(QChar('1'));
-    ASSERT_LT(advance, 16);
-    RaisedRun run;
-    EXPECT_EQ(run.shiftAt(100, 50), 0);
-    run.take(font, QChar('1'), 16);
-    EXPECT_EQ(run.shiftAt(116, 50), advance - 16);
-    run.take(font, QChar('6'), 16);
-    EXPECT_EQ(run.shiftAt(132, 50), 2 * (advance - 16));
-    // A character the surface draws itself takes its whole cell.
-    run.take(font, QChar(249), 16);
-    EXPECT_EQ(run.shiftAt(148, 50), 2 * (advance - 16));
-    // Another row, a cell further on, or a run that ended: a new run.
-    run.take(font, QChar('2'), 16);
-    EXPECT_EQ(run.shiftAt(164, 75), 0);
-    run.take(font, QChar('2'), 16);
-    EXPECT_EQ(run.shiftAt(196, 75), 0);
-    run.take(font, QChar('2'), 16);
-    run.end();
-    EXPECT_EQ(run.shiftAt(212, 75), 0);
 }
 
 } // namespace

@@ -303,8 +303,9 @@ class Lesson final : public LessonTemplate
         LessonContinue();
     }
 
-    // A brace pointing down over wd columns from (rp, cp).
-    void DrawTermBrace(double rp, double cp, double wd) { Bracket(rp, cp, wd + 1, 2); }
+    // A brace pointing down over wd columns from (rp, cp): as wide as the block that then moves
+    // up through it, so that the move takes all of it (a wider brace left its end behind).
+    void DrawTermBrace(double rp, double cp, double wd) { Bracket(rp, cp, wd, 2); }
 
     double a_ = 0, b_ = 0, c_ = 0, n_ = 0;
     QString coefCode_;

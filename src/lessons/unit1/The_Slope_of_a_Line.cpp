@@ -382,13 +382,14 @@ void Lesson::conceptScreen(int16_t k)
     kbPrint(QStringLiteral("            = (3-(-4)) = 7"));
     LessonContinue();
 
+    // The sign of the fraction stands a blank clear of the equals sign.
     LessonLocate(13.5, 1);
     kbPrint(QStringLiteral("Slope ="));
-    LessonLocate(13.5, 9);
+    LessonLocate(13.5, 10);
     double numerator = -3;
     double denominator = 7;
     PrintReducedFraction(numerator, denominator);
-    kbDrawBoxInverse(12.3, 0.5, 14.7, 10.5);
+    kbDrawBoxInverse(12.3, 0.5, 14.7, 11.5);
     LessonContinue();
 
     HideSlopeGraph();
@@ -653,12 +654,20 @@ void Lesson::solveForA()
                         .direction = kit::Down,
                         .distance = 1,
                         .erase = 1});
-            LessonPrintAt(21, 21 + ly, QStringLiteral("-"));
+            // The sign stands a blank after the equals sign: what follows moves a column on.
+            LessonMove({.row = 21,
+                        .col = 22 + maxl,
+                        .width = 17 - maxl,
+                        .direction = kit::Right,
+                        .distance = 1,
+                        .erase = 1});
+            LessonPrintAt(21, 22 + maxl, QStringLiteral("-"));
         }
+        const int sign = hidden == 2 ? 1 : 0; // the column the sign took
         const bool shifted = hidden == 2 && y2 < 0;
         LessonMove({.row = 21,
                     .col = shifted ? 20 : 19,
-                    .width = 20,
+                    .width = 20 + sign,
                     .direction = kit::Left,
                     .distance = shifted ? 9 : 8,
                     .erase = 1});
@@ -673,10 +682,10 @@ void Lesson::solveForA()
                     .col = 15,
                     .width = 2,
                     .direction = kit::Right,
-                    .distance = lx + lm + 6,
+                    .distance = lx + lm + 6 + sign,
                     .erase = 1});
         LessonMove({.row = 20,
-                    .col = 21 + lx + lm,
+                    .col = 21 + lx + lm + sign,
                     .width = 2,
                     .direction = kit::Down,
                     .distance = 1,
@@ -834,7 +843,7 @@ void Lesson::solveForA()
                 .erase = 1});
     LessonContinue();
 
-    // a goes to the front: a = constant and change.
+    // a goes to the front: a = constant and change, the equals sign a blank clear of both.
     LessonMove(
         {.row = 21, .col = 22 + lv, .width = 1, .direction = kit::Up, .distance = 1, .erase = 1});
     LessonPrintAt(21, 20 + lv, QStringLiteral(" "));
@@ -842,15 +851,15 @@ void Lesson::solveForA()
                 .col = 22 + lv,
                 .width = 1,
                 .direction = kit::Left,
-                .distance = 9 + w + e,
+                .distance = 10 + w + e,
                 .erase = 1});
-    const int aCol = 13 + lv - w - e;
+    const int aCol = 12 + lv - w - e;
     LessonMove(
         {.row = 20, .col = aCol, .width = 1, .direction = kit::Down, .distance = 1, .erase = 1});
     LessonPrintAt(21, aCol + 2, QStringLiteral("="));
     LessonMove({.row = 21,
                 .col = aCol,
-                .width = 26 + w + e - lv,
+                .width = 27 + w + e - lv,
                 .direction = kit::Up,
                 .distance = 1,
                 .erase = 1});

@@ -329,9 +329,12 @@ class Lesson final : public LessonTemplate
         VerticalBracket(r, c + 2, "R");
     }
 
+    // A bracket in column c: a closing one stands in the middle of its column, clear of an
+    // equals or plus sign in the next (drawn at the column's three quarters, it ran into it).
     static void VerticalBracket(double r, double c, const char *side)
     {
-        Bracket2(static_cast<float>(r), static_cast<float>(c), 2.7f, 0.4f,
+        const bool closing = side[0] == 'R';
+        Bracket2(static_cast<float>(r), static_cast<float>(closing ? c - 0.25 : c), 2.7f, 0.4f,
                  QString::fromLatin1(side));
     }
 

@@ -335,7 +335,9 @@ void Lesson::workedSolution()
     wbWordWrap(NumStr(2.0 * w.a) + QLatin1Char('x') +
                (w.b < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) +
                NumStr(double(std::abs(w.b))) +
-               (w.c != 0 ? QStringLiteral(" + 0 = 0") : QStringLiteral(" = 0")));
+               (w.c == 0  ? QStringLiteral(" = 0")
+                : w.c < 0 ? QStringLiteral(" - 0 = 0")
+                          : QStringLiteral(" + 0 = 0")));
     LessonContinue();
 
     Explain(QStringLiteral("Solving this equation, we find:"));

@@ -148,9 +148,8 @@ class Lesson final : public IntegrationTerms::TermChoicesLesson
         kbPrints(QStringLiteral("+ C"));
         LessonContinue();
 
-        // The answer boxes write the coefficient a/(b+1) in lowest terms; when it reduces, the
-        // solution reduces it too and ends on that form, right of the unreduced one.
-        double frameLeft = p1 - 0.5, frameRight = p3 + 6;
+        // The answer ends as the answer boxes write it: the coefficient in the numerator of
+        // one fraction, in lowest terms (a whole number or 1 standing without a fraction).
         const Term answer = IntegrationTerms::Reduced({a_, b_ + 1, b_ + 1});
         if (answer.den != b_ + 1) {
             const auto ratio = [](int num, int den) {
@@ -159,21 +158,23 @@ class Lesson final : public IntegrationTerms::TermChoicesLesson
             Explain(QStringLiteral("We can simplify our answer: the coefficient ") +
                     ratio(a_, b_ + 1) + QStringLiteral(" reduces to ") +
                     ratio(answer.num, answer.den) + QStringLiteral("."));
-            LessonContinue();
-            LessonLocate(kStatementRow, p3 + 6);
-            kbPrints(QStringLiteral(" = "));
-            frameLeft = p3 + 8.5;
-            const QString den = IntegrationTerms::DenominatorText(answer);
-            if (den.isEmpty()) {
-                WordWraps(IntegrationTerms::NumeratorText(answer) + QStringLiteral(" + C"));
-            } else {
-                PrintFraction(IntegrationTerms::NumeratorText(answer), den, 0, 0, 0.3);
-                kbPrints(QStringLiteral(" + C"));
-            }
-            GetCursorRowCol();
-            frameRight = gCurCol;
-            LessonContinue();
+        } else {
+            Explain(QStringLiteral("We can write our answer as a single fraction."));
         }
+        LessonContinue();
+        LessonLocate(kStatementRow, p3 + 6);
+        kbPrints(QStringLiteral(" = "));
+        const double frameLeft = p3 + 8.5;
+        const QString den = IntegrationTerms::DenominatorText(answer);
+        if (den.isEmpty()) {
+            WordWraps(IntegrationTerms::NumeratorText(answer) + QStringLiteral(" + C"));
+        } else {
+            PrintFraction(IntegrationTerms::NumeratorText(answer), den, 0, 0, 0.3);
+            kbPrints(QStringLiteral(" + C"));
+        }
+        GetCursorRowCol();
+        const double frameRight = gCurCol;
+        LessonContinue();
         Explain(QStringLiteral("This is our final answer."));
         kbDrawBox(7, float(frameLeft), 9.3f, float(frameRight), pf::vbCyan, 3);
         LessonContinue();

@@ -29,7 +29,6 @@ using IntegrationTerms::Explain;
 using IntegrationTerms::Slide;
 
 const QString kBar = QString(QChar(219)); // the vertical bar of ln|u|
-const QString kTimesDot = QString(QChar(248));
 constexpr double kStatementRow = 9;
 constexpr double kAnswerRow = 15;
 
@@ -144,15 +143,16 @@ class Lesson final : public LessonTemplate
     {
         const QString log = QStringLiteral("ln") + kBar + u + kBar;
         picAnswerLocate(i, 1.9, 4.1);
-        if (c.num != 0 && c.den != 1) {
-            // Half a column between the fraction and the logarithm it multiplies, so that
-            // 1/48 ln|u| does not read as 1/(48 ln|u|).
-            picAnswerPrintFraction(i, QStringLiteral("1"), NumStr(c.den), 2, 0, 0.3);
+        // Half a column between a coefficient and the logarithm it multiplies, so that
+        // 1/48 ln|u| does not read as 1/(48 ln|u|), nor 42 ln|u| as 421n|u|.
+        if (c.num != 0) {
+            if (c.den != 1)
+                picAnswerPrintFraction(i, QStringLiteral("1"), NumStr(c.den), 2, 0, 0.3);
+            else
+                picAnswerkbPrintExponentExpression(i, NumStr(c.num), 14);
             picAnswerTabRight(i, 0.5);
-            picAnswerkbPrintExponentExpression(i, log, 14);
-        } else {
-            picAnswerkbPrintExponentExpression(i, CoefficientText(c) + log, 14);
         }
+        picAnswerkbPrintExponentExpression(i, log, 14);
         picAnswerTabRight(i, 0.5);
         picAnswerkbPrints(i, QStringLiteral("+"));
         picAnswerTabRight(i, 0.5);
@@ -232,9 +232,8 @@ class Lesson final : public LessonTemplate
         const double f = gCurCol;
         LessonContinue();
         LessonMoveFine(Slide(11.6, q2 + 2, 39 - (q2 + 2), 1, kit::Up, 4.2, 1));
+        // The coefficient and the logarithm stand a blank apart, as the answer boxes write them.
         LessonMoveFine(Slide(7.4, q2 + 2, 39 - (q2 + 2), 1, kit::Down, 1.6, 1));
-        LessonLocate(kStatementRow, q2 + 2);
-        kbPrints(kTimesDot);
         LessonContinue();
         Explain(QStringLiteral("This is our final answer."));
         kbDrawBox(7.5f, float(q2 - 0.5), 10.5f, float(f), pf::vbCyan, 3);
@@ -283,8 +282,6 @@ class Lesson final : public LessonTemplate
         LessonContinue();
         LessonMoveFine(Slide(11.6, 18, 10, 1, kit::Up, 4.2, 1));
         LessonMoveFine(Slide(7.4, 18, 10, 1, kit::Down, 1.6, 1));
-        LessonLocate(kStatementRow, 18);
-        kbPrints(kTimesDot);
         LessonContinue();
         Explain(QStringLiteral("This is our final answer."));
         kbDrawBox(7.5f, 16.5f, 10.5f, 28, pf::vbCyan, 3);

@@ -100,11 +100,20 @@ QString TermText(int kind, int c)
 struct Printer {
     std::function<void(const QString &)> text;
     std::function<void(const QString &, const QString &)> fraction;
-    // After a fraction that multiplies what follows it: half a column, so that 3x^2/2 ln 2x does
-    // not read as 3x^2/(2 ln 2x). The answer boxes have the room; the worked solution, whose
-    // moves count whole columns, prints none.
-    std::function<void()> gapAfterFactor;
+    // Between a factor and the function it multiplies, so that 3x^2/2 ln 2x does not read as
+    // 3x^2/(2 ln 2x), the bar of -1/5 stands clear of cos, and x sin 2x does not run together:
+    // half a column in the answer boxes; a blank in the worked solution, whose moves count whole
+    // columns. Gives the columns it took.
+    std::function<int()> gapAfterFactor;
 };
+
+// A factor is parted from the function after it when it is a fraction, or before a function
+// with a name (x e^2x reads well closed up).
+bool PartedFromNext(const Expression &e, size_t i, bool fraction)
+{
+    return e[i].factor && i + 1 < e.size() && e[i + 1].isFunction &&
+           (fraction || e[i + 1].function != E);
+}
 
 // Prints an expression and gives the number of columns it took: " + " and " - " between terms,
 // the raised minus in the numerator of a negative first term, a coefficient 1 without x and
@@ -141,9 +150,9 @@ int PrintExpression(const Expression &e, bool constant, const Printer &out)
         } else {
             out.fraction(ExponentCharsToCarets(num), ExponentCharsToCarets(den));
             width += int(std::max(num.size(), den.size()));
-            if (g.factor && out.gapAfterFactor)
-                out.gapAfterFactor();
         }
+        if (!num.isEmpty() && PartedFromNext(e, i, !den.isEmpty()))
+            width += out.gapAfterFactor();
     }
     if (constant) {
         out.text(QStringLiteral(" + C"));
@@ -155,14 +164,20 @@ int PrintExpression(const Expression &e, bool constant, const Printer &out)
 // The lesson window's printer, from the print position.
 const Printer kWindow{[](const QString &s) { WordWraps(s); },
                       [](const QString &n, const QString &d) { PrintFraction(n, d, 0, 0, 0.3); },
-                      {}};
+                      [] {
+                          kbPrints(QStringLiteral(" "));
+                          return 1;
+                      }};
 
 Printer BoxPrinter(int16_t box)
 {
     return {
         [box](const QString &s) { picAnswerkbPrintExponentExpression(box, s, 14); },
         [box](const QString &n, const QString &d) { picAnswerPrintFraction(box, n, d, 0, 0, 0.3); },
-        [box] { picAnswerTabRight(box, 0.5); }};
+        [box] {
+            picAnswerTabRight(box, 0.5);
+            return 0;
+        }};
 }
 
 class PartsWork
@@ -395,11 +410,12 @@ void Lesson::workedSolution()
         v = {Coefficient(w.a, 2, 2, false)};
         break;
     }
+    // du = a dx; with a = 1 simply du = dx.
     LessonLocate(9, 20);
     kbPrints(QStringLiteral("du = "));
     const int duWidth = PrintExpression(du, false, kWindow);
-    kbPrint(QStringLiteral(" dx"));
-    const int Wdu = duWidth + 3;
+    kbPrint(duWidth == 0 ? QStringLiteral("dx") : QStringLiteral(" dx"));
+    const int Wdu = duWidth == 0 ? 2 : duWidth + 3;
     LessonContinue();
     LessonLocate(12, 20);
     kbPrints(QStringLiteral("v = "));
@@ -449,7 +465,8 @@ void Lesson::workedSolution()
     Explain(QStringLiteral("Next, let's substitute the ~du~ term into our formula."));
     Move(8, 25, Wdu, kit::Left, 5, 1);
     Move(8, 20, Wdu, kit::Right, 2 * Wv + Lu - 10, 1);
-    Move(14, 2 * Wv + Lu + 10, 32 - 2 * Wv - Lu - Wdu, kit::Right, Wdu - 2, 1);
+    if (Wdu > 2) // room for what du stands for beyond its own two columns
+        Move(14, 2 * Wv + Lu + 10, 32 - 2 * Wv - Lu - Wdu, kit::Right, Wdu - 2, 1);
     Move(8, 2 * Wv + Lu + 10, Wdu, kit::Down, 6, 1);
     LessonContinue();
 

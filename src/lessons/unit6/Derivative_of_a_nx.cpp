@@ -141,10 +141,11 @@ class Lesson final : public LessonTemplate
         Bracket2(11, 16 + W, 2, 0.4f, QStringLiteral("R"));
         LessonContinue();
 
-        // n comes down in front.
+        // n comes down in front, lowered from where the slide left it (0.2 of a column into the
+        // next cell, which a lowering from the whole column would leave behind).
         Anim2(11, 14 + W, 1, 1, 1, 1.6, 100, 0);
         Anim2(9.4, 14 + W, 1, 1, 4, 6.2, 100, 1);
-        Anim2(9.4, 20 + W, 1, 1, 2, 1.6, 100, 1);
+        Anim2(9.4, 20.2 + W, 1, 1, 2, 1.6, 100, 1);
         Locate(11, 20 + W);
         kbPrints(NumStr(n_) + kit::kTimesDot);
         LessonContinue();

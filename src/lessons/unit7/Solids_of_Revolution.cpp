@@ -550,14 +550,14 @@ void Lesson::SphereSolution()
     }
     Say(QStringLiteral("We can now simplify the expression above to find the volume of our "
                        "sphere."));
+    // The volume as the answer boxes write it, and as the cone's solution ends: pi beside the
+    // number, or in the numerator of the fraction.
     Locate(17, 1.5);
     kbPrints(QStringLiteral("V = "));
     if (answerDen == 1)
-        kbPrints(Num(answerNum));
+        WordWraps(Num(answerNum) + kPi);
     else
-        PrintFraction(Num(answerNum), Num(answerDen), 0, 0, 0.2);
-    TabRight(0.5);
-    kbPrints(QString(kPi));
+        PrintFraction(Num(answerNum) + kPi, Num(answerDen), 0, 0, 0.2);
     LessonContinue();
     Explain(QStringLiteral("This is our final answer."));
     GetCursorRowCol();

@@ -9,7 +9,10 @@
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
 #include "lessons/unit1/Evaluating_Functions.h"
+#include "platform/colors.h"
+#include "platform/surface.h"
 #include "shell/frm_menu.h"
+#include "support/image_ink.h"
 #include "support/scripted_questions.h"
 
 #include <QLabel>
@@ -194,6 +197,38 @@ TEST_F(EvaluatingFunctionsTest, ExplanationWorksOutTheProblemOfItsSeed)
         (void)problem;
     }
     EXPECT_EQ(kinds.size(), 4u);
+}
+
+// Each value is worked out under a brace and then moves up through it into the line, taking the
+// brace with it: at every wait, a brace stands only over a value (row 10 holds ink only while
+// row 11 does). A brace wider than the moving block left its end behind under the line.
+TEST_F(EvaluatingFunctionsTest, NoBraceIsLeftBehindWhenItsValueMovesUp)
+{
+    const auto inked = [](const QImage &image, double row, int from, int to) {
+        const int top = 5 + int(25 * (row - 2));
+        return !pf::test::InkExtent(image, pf::vbWhite,
+                                    QRect(0, top + from, image.width(), to - from))
+                    .isNull();
+    };
+    for (int seed : {5, 17, 7, 2}) {
+        SCOPED_TRACE(seed);
+        QList<QImage> pictures;
+        atEachWait = [&] { pictures << frmPR->pnlLesson->image().copy(); };
+        RunUnitTestPass(Evaluating_Functions::RunLesson, kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        int braces = 0;
+        for (int w = 0; w < pictures.size(); ++w) {
+            const bool brace = inked(pictures[w], 10, 4, 13);
+            braces += brace;
+            if (brace && !inked(pictures[w], 11, 4, 21)) {
+                ADD_FAILURE() << "a brace without its value at wait " << w;
+                pictures[w].save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR
+                                                "/evaluating_functions-brace_left_behind.png"));
+                break;
+            }
+        }
+        EXPECT_GT(braces, 0);
+    }
 }
 
 TEST_F(EvaluatingFunctionsTest, PracticeRetryShowsTheSameProblemAndTheExplanationExplainsIt)

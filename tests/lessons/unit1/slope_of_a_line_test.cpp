@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 #include "resources/catalogue.h"
 #include "shell/frm_menu.h"
+#include "support/image_ink.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -385,11 +387,15 @@ TEST_F(SlopeLessonRun, ConceptScreensExamplesOfEachKindAndAPracticeProblem)
     int example = -1;
     std::map<int, QStringList> exampleRows[4];
     int conceptWaits = 0;
+    QImage slopeScreen;           // concept screen 1 with the slope worked out
+    std::array<QImage, 4> solved; // each example's last wait
     onWait = [&](int n) {
         if (gProblemMode == 9) {
             ++conceptWaits;
-            if (gScreenNum == 1 && n == 5)
+            if (gScreenNum == 1 && n == 5) {
                 frmPR->grab().save(outputPath(QStringLiteral("slope_concept_screen1.png")));
+                slopeScreen = frmPR->pnlLesson->image().copy();
+            }
             if (gScreenNum == 2)
                 frmPR->grab().save(outputPath(QStringLiteral("slope_concept_screen2.png")));
         }
@@ -397,6 +403,7 @@ TEST_F(SlopeLessonRun, ConceptScreensExamplesOfEachKindAndAPracticeProblem)
             if (n == 0)
                 ++example;
             frmPR->grab().save(outputPath(QString::fromLatin1(names[example])));
+            solved[size_t(example)] = frmPR->pnlLesson->image().copy();
             for (const auto &[r, text] : transcript.rows(*frmPR->pnlLesson))
                 if (r == 16 || r == 21 || r == 22)
                     exampleRows[example][r] << text;
@@ -425,6 +432,24 @@ TEST_F(SlopeLessonRun, ConceptScreensExamplesOfEachKindAndAPracticeProblem)
     ASSERT_FALSE(exampleRows[0][16].isEmpty());
     EXPECT_TRUE(exampleRows[0][16].back().contains(QStringLiteral("= 2/3.")))
         << exampleRows[0][16].back().toStdString();
+    // An equals sign stands clear of the sign or bracket after it: across the middle of the
+    // text row, the ink after "=" begins at least half a column after it. On the concept screen
+    // "Slope = -3/7" (the last three stretches of ink: "=", the minus, the bar); in each example
+    // that solves for a, "a = ..." (the first two: "a", "=").
+    const auto middle = [](const QImage &image, double row, int left, int right) {
+        const int top = 5 + int(25 * (row - 2));
+        return pf::test::InkRuns(image, QRect(QPoint(left, top + 8), QPoint(right, top + 17)));
+    };
+    ASSERT_FALSE(slopeScreen.isNull());
+    const auto slope = middle(slopeScreen, 13.5, 12, 16 + 16 * 10);
+    ASSERT_GE(slope.size(), 3u);
+    EXPECT_GE(pf::test::InkGaps(slope)[slope.size() - 3], 8);
+    for (int e = 1; e < 4; ++e) {
+        SCOPED_TRACE(names[e]);
+        const auto a = middle(solved[size_t(e)], 20, 0, solved[size_t(e)].width() - 1);
+        ASSERT_GE(a.size(), 3u);
+        EXPECT_GE(pf::test::InkGaps(a)[1], 8);
+    }
     // The practice problem showed its five boxes before the student left.
     ASSERT_EQ(answerScreens.size(), 1u);
     answerScreens.front().save(outputPath(QStringLiteral("slope_practice_problem.png")));

@@ -10,10 +10,12 @@
 #include "lessons/unit3/Implicit_Differentiation.h"
 #include "platform/colors.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 #include "unit3_test.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -222,6 +224,40 @@ bool BlankRows(const QImage &image, double r1, double r2)
             if (image.pixel(x, y) != blue)
                 return false;
     return true;
+}
+
+// d/dx[2y^3 + y] = d/dx[5x^2]: every bracket stands clear of the sign after it. A bracket's
+// stroke is found below the text it encloses (row 11, where only brackets and the "dx" of the
+// operators are), and the next ink to its right across the middle of the text row must be
+// half a column away, as the term after an opening bracket is.
+TEST_F(ImplicitTest, TheBracketsOfTheDifferentiatedEquationStandClearOfTheSignsAfterThem)
+{
+    for (int seed : {5, 11, 23}) {
+        SCOPED_TRACE(seed);
+        std::vector<QImage> pictures;
+        atEachWait = [&] { pictures.push_back(frmPR->pnlLesson->image().copy()); };
+        RunUnitTestPass(I::RunLesson, I::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = nullptr;
+        // The wait of "Now let's differentiate each term.": the equation fully bracketed.
+        ASSERT_GE(pictures.size(), 9u);
+        const QImage &line = pictures[8];
+        const int row10 = 5 + 25 * 8, row11 = 5 + 25 * 9;
+        const QRgb blue = pf::ToQRgb(frmPR->pnlLesson->BackColor());
+        const auto below = pf::test::InkRuns(line, QRect(0, row11 + 5, line.width(), 7), blue);
+        const auto middle = pf::test::InkRuns(line, QRect(0, row10 + 9, line.width(), 7), blue);
+        int strokes = 0;
+        for (const pf::test::InkRun &stroke : below) {
+            if (stroke.width() > 3)
+                continue; // a letter of an operator's "dx"
+            ++strokes;
+            const auto next = std::find_if(middle.begin(), middle.end(),
+                                           [&](const auto &r) { return r.first > stroke.last; });
+            if (next != middle.end())
+                EXPECT_GE(next->first - stroke.last - 1, 6) << "the stroke at x " << stroke.first;
+        }
+        EXPECT_EQ(strokes, 6); // three pairs of brackets
+        line.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/implicit-brackets-%1.png").arg(seed));
+    }
 }
 
 TEST_F(ImplicitTest, TheWorkedSolutionOfEachKindOfEquationEndsOnTheAnswer)

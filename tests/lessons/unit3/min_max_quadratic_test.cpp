@@ -13,7 +13,9 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <numeric>
+#include <set>
 
 namespace
 {
@@ -244,6 +246,44 @@ TEST_F(MinMaxQuadraticTest, TheWorkedSolutionSolvesTheProblemOfTheSeedAndLeavesN
             SaveScreenshot(QStringLiteral("min_max_quadratic-explanation"));
     }
     EXPECT_EQ(kinds.size(), 6);
+}
+
+// The equation the explanation box states is the one the panel's moves leave: the derivative of
+// the constant is written "0" with the constant's own sign, which the panel keeps from the
+// function (10x - 2 - 0 = 0 for 5x^2 - 2x - 2).
+TEST_F(MinMaxQuadraticTest, TheExplanationBoxStatesTheEquationThePanelShows)
+{
+    std::set<int> signs;
+    for (int seed = 0; seed < 400 && signs.size() < 3; ++seed) {
+        const Q::Problem p = ProblemOfSeed(seed);
+        const int sign = (p.c > 0) - (p.c < 0);
+        if (!signs.insert(sign).second)
+            continue;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", c " << p.c);
+        QStringList wipers;
+        atEachWait = [&] { wipers << Flat(transcript.text(*frmPR->picWiperBox)); };
+        RunUnitTestPass(Q::RunLesson, Q::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        const auto left = std::find_if(wipers.begin(), wipers.end(), [](const QString &w) {
+            return w.startsWith(QStringLiteral("We are left with the equation:"));
+        });
+        ASSERT_TRUE(left != wipers.end());
+        const QString equation = left->section(QLatin1Char(':'), 1).simplified();
+        const QString derivative = QStringLiteral("%1x %2 %3")
+                                       .arg(2 * p.a)
+                                       .arg(p.b < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                       .arg(std::abs(p.b));
+        const QString constant = sign == 0  ? QString()
+                                 : sign < 0 ? QStringLiteral(" - 0")
+                                            : QStringLiteral(" + 0");
+        EXPECT_EQ(equation, derivative + constant + QStringLiteral(" = 0"));
+        // The sign before the constant in the function, which the panel's row keeps.
+        const QString function = PlainMinus(p.functionText);
+        if (sign != 0)
+            EXPECT_EQ(function.at(function.size() - QString::number(std::abs(p.c)).size() - 1),
+                      sign < 0 ? QLatin1Char('-') : QLatin1Char('+'));
+    }
+    EXPECT_EQ(signs.size(), 3u);
 }
 
 } // namespace

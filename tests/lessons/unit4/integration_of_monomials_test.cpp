@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <set>
 
 namespace
@@ -203,7 +204,7 @@ TEST_F(IntegrationOfMonomialsTest, LessonTwoTakesTheConstantOutsideAndFramesTheA
         const Pass worked =
             RunUnitTestPass(II::RunLesson, II::kTitle, seed, UnitTestMode::Explanation);
         SaveScreenshot(QStringLiteral("integration_of_monomials_ii-explanation-%1").arg(p.a));
-        ASSERT_EQ(worked.waits.size(), 10);
+        ASSERT_EQ(worked.waits.size(), 12);
         EXPECT_TRUE(worked.waits[0].contains(QStringLiteral("%1x^(%2)dx = ?").arg(p.a).arg(p.b)));
         EXPECT_TRUE(worked.waits[3].contains(QStringLiteral("·")));
         EXPECT_TRUE(worked.waits[5].contains(QStringLiteral("(x^(%1))/(%1)").arg(p.b + 1)));
@@ -211,28 +212,30 @@ TEST_F(IntegrationOfMonomialsTest, LessonTwoTakesTheConstantOutsideAndFramesTheA
     }
 }
 
-// When a/(b+1) reduces, the solution reduces it too and ends on the text of the right box: a
-// fraction, a whole coefficient, a coefficient of 1. The frame moves to the reduced answer.
-TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheReducedAnswerTheRightBoxShows)
+// The solution ends on the text of the right box: the coefficient written into the numerator of
+// one fraction, and reduced when a/(b+1) reduces (a fraction, a whole coefficient, a coefficient
+// of 1). The frame moves to that answer.
+TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheAnswerAsTheRightBoxShowsIt)
 {
     struct Case {
         const char *name;
-        bool (*fits)(int num, int den);
+        bool (*fits)(int num, int den, int b);
         int seed = -1;
     };
     Case cases[] = {
-        {"fraction", [](int num, int den) { return num > 1 && den > 1; }},
-        {"whole", [](int num, int den) { return num > 1 && den == 1; }},
-        {"one", [](int num, int den) { return num == 1 && den == 1; }},
+        {"not reduced", [](int, int den, int b) { return den == b + 1; }},
+        {"fraction", [](int num, int den, int b) { return num > 1 && den > 1 && den != b + 1; }},
+        {"whole", [](int num, int den, int) { return num > 1 && den == 1; }},
+        {"one", [](int num, int den, int) { return num == 1 && den == 1; }},
     };
     for (int seed = 0; seed < 400; ++seed) {
         Seed(seed);
         const II::Problem p = II::DrawProblem();
         const IntegrationTerms::Term answer = IntegrationTerms::Reduced({p.a, p.b + 1, p.b + 1});
-        if (p.correct == 5 || answer.den == p.b + 1)
-            continue; // the box shows no answer, or the coefficient is already in lowest terms
+        if (p.correct == 5)
+            continue; // no box shows the answer
         for (Case &c : cases)
-            if (c.seed < 0 && c.fits(answer.num, answer.den))
+            if (c.seed < 0 && c.fits(answer.num, answer.den, p.b))
                 c.seed = seed;
     }
     for (const Case &c : cases) {
@@ -249,16 +252,19 @@ TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheReducedAnswerTheRightBoxSho
         const Pass worked =
             RunUnitTestPass(II::RunLesson, II::kTitle, c.seed, UnitTestMode::Explanation);
         atEachWait = {};
-        SaveScreenshot(QStringLiteral("integration_of_monomials_ii-reduced-") +
+        SaveScreenshot(QStringLiteral("integration_of_monomials_ii-answer-") +
                        QString::fromLatin1(c.name));
         ASSERT_EQ(worked.waits.size(), 12);
         const QString ratio = answer.den == 1 ? QString::number(answer.num)
                                               : QStringLiteral("%1/%2").arg(answer.num).arg(answer.den);
-        EXPECT_EQ(wipers[10], QStringLiteral("We can simplify our answer: the coefficient %1/%2 "
-                                             "reduces to %3.")
-                                  .arg(p.a)
-                                  .arg(p.b + 1)
-                                  .arg(ratio));
+        if (answer.den == p.b + 1)
+            EXPECT_EQ(wipers[10], QStringLiteral("We can write our answer as a single fraction."));
+        else
+            EXPECT_EQ(wipers[10], QStringLiteral("We can simplify our answer: the coefficient "
+                                                 "%1/%2 reduces to %3.")
+                                      .arg(p.a)
+                                      .arg(p.b + 1)
+                                      .arg(ratio));
         EXPECT_EQ(worked.wiper, QStringLiteral("This is our final answer."));
         // The statement's row: the unreduced answer, then the reduced one as its box shows it.
         const QString row = transcript.row(*frmPR->pnlLesson, 8);
@@ -271,6 +277,28 @@ TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheReducedAnswerTheRightBoxSho
         };
         EXPECT_TRUE(cyan(p3 + 8.5));
         EXPECT_FALSE(cyan(p1 - 0.5));
+    }
+}
+
+// Every coefficient and power the lesson draws: the worked solution ends on the exact text of
+// the box that the problem of the same seed marks right.
+TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheRightBoxsTextForEveryCoefficientAndPower)
+{
+    std::map<std::pair<int, int>, int> seeds; // (a, b): the first seed whose box shows the answer
+    for (int seed = 0; seed <= kLastSeed && seeds.size() < 14u * 6u - 6u; ++seed) {
+        Seed(seed);
+        const II::Problem p = II::DrawProblem();
+        if (p.correct != 5)
+            seeds.emplace(std::pair{p.a, p.b}, seed);
+    }
+    ASSERT_EQ(seeds.size(), 14u * 6u - 6u);
+    for (const auto &[ab, seed] : seeds) {
+        SCOPED_TRACE(testing::Message() << "a " << ab.first << ", b " << ab.second);
+        const Pass problem = RunUnitTestPass(II::RunLesson, II::kTitle, seed);
+        const QString box = problem.boxes[problem.correct[0].unicode() - 'A'];
+        RunUnitTestPass(II::RunLesson, II::kTitle, seed, UnitTestMode::Explanation);
+        const QString row = transcript.row(*frmPR->pnlLesson, 8);
+        EXPECT_TRUE(row.endsWith(QStringLiteral(" = ") + box)) << row.toStdString();
     }
 }
 

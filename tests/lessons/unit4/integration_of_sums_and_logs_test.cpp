@@ -10,9 +10,13 @@
 #include "lesson/sections.h"
 #include "lessons/unit4/Integration_of_Sum_of_Monomials.h"
 #include "lessons/unit4/Integration_of_du_u.h"
+#include "platform/colors.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -246,9 +250,9 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
     // Seed 2 is kind 1 (x^7 over 7x^8+1), seed 3 kind 3 (3 over x). The transcript keeps what
     // was printed where: the rewritten integral on the statement's row and the result under it.
     for (const auto &[seed, waits, rewritten, result] :
-         {std::tuple{2, 16, QStringLiteral("(1)/(56)·(56x^(7))/(7x^(8)+1)dx"),
+         {std::tuple{2, 16, QStringLiteral("(1)/(56) (56x^(7))/(7x^(8)+1)dx"),
                      QStringLiteral("ln|7x^(8)+1| + C")},
-          std::tuple{3, 15, QStringLiteral("3·(1)/(x)dx"), QStringLiteral("ln|x| + C")}}) {
+          std::tuple{3, 15, QStringLiteral("3 (1)/(x)dx"), QStringLiteral("ln|x| + C")}}) {
         SCOPED_TRACE(seed);
         const Pass worked =
             RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
@@ -261,24 +265,102 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
     }
 }
 
-TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheFractionAndTheLogarithm)
+TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheCoefficientAndTheLogarithm)
 {
-    // 1/48 ln|u| must not read as 1/(48 ln|u|): in every box that shows a fraction, the ink of
-    // the "l" stands clear of the end of the bar. Seed 2's boxes hold fractions.
-    const Pass pass = RunUnitTestPass(D::RunLesson, D::kTitle, 2);
-    SaveScreenshot(QStringLiteral("integration_of_du_u-problem-2"));
-    int fractions = 0;
-    for (int16_t b = 1; b <= 4; ++b) {
-        if (!pass.boxes[b - 1].startsWith(QStringLiteral("(1)/(")))
-            continue;
-        SCOPED_TRACE(pass.boxes[b - 1].toStdString());
-        ++fractions;
-        // The bar spans two columns from column 4.1.
-        const int gap = BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 7, 30);
-        EXPECT_GE(gap, 8);
-        EXPECT_LT(gap, 16);
+    // 1/48 ln|u| must not read as 1/(48 ln|u|), nor 42 ln|u| as 421n|u|: in every box that shows
+    // a coefficient, the ink of the "l" stands half a column clear of the end of the bar or of
+    // the last digit. Seed 2's boxes hold fractions, seed 7's a two-digit whole number, seed 43's
+    // (kind 3) a one-digit one.
+    static const QRegularExpression whole(QStringLiteral("^(\\d+)ln"));
+    int fractions = 0, wholes = 0;
+    for (int seed : {2, 7, 43}) {
+        SCOPED_TRACE(seed);
+        const Pass pass = RunUnitTestPass(D::RunLesson, D::kTitle, seed);
+        SaveScreenshot(QStringLiteral("integration_of_du_u-problem-%1").arg(seed));
+        for (int16_t b = 1; b <= 4; ++b) {
+            SCOPED_TRACE(pass.boxes[b - 1].toStdString());
+            const QImage box = frmPR->picAnswer(b)->image();
+            if (pass.boxes[b - 1].startsWith(QStringLiteral("(1)/("))) {
+                ++fractions;
+                // The bar spans two columns from column 4.1.
+                const int gap = pf::test::BlankAfterFractionBar(box, 16 * 3, 16 * 7, 30);
+                EXPECT_GE(gap, 8);
+                EXPECT_LT(gap, 16);
+            } else if (const auto m = whole.match(pass.boxes[b - 1]); m.hasMatch()) {
+                ++wholes;
+                // The digits take their columns from column 4.1; the ink after them across the
+                // text's row is the "l".
+                const int digitsEnd = int(16 * (3.1 + m.captured(1).size()));
+                const QRect text(QPoint(16 * 3, 28), QPoint(box.width() - 8, 46));
+                EXPECT_GE(pf::test::BlankBeforeInkFrom(box, text, digitsEnd), 8);
+            }
+        }
     }
     EXPECT_GT(fractions, 0);
+    EXPECT_GT(wholes, 1);
+}
+
+// The worked solution ends on the right box's text. The coefficient is printed on the
+// integral's row; the rule's result, printed under its bracket, is then carried up beside it
+// (pixels, which the transcript does not follow): that wait's transcript holds both pieces, and
+// the final picture shows the result where the move left it. Blanks are not compared: the box
+// parts the coefficient from ln by half a column, the window by one, and the transcript counts
+// only whole ones.
+TEST_F(IntegrationOfSumsAndLogsTest, TheDuUSolutionEndsOnTheRightBoxsText)
+{
+    // Every exponent n of each kind, kind 1 without a coefficient (the factor n) and with one
+    // (a two-digit factor a n).
+    std::map<std::tuple<int, int, int>, int> seeds; // (kind, a is 1, n): the first seed
+    for (int seed = 0; seed <= kLastSeed; ++seed) {
+        Seed(seed);
+        const D::Problem p = D::DrawIntegrand();
+        seeds.emplace(std::tuple{p.kind, int(p.a == 1), p.n}, seed);
+    }
+    static const QRegularExpression kindOne(QStringLiteral("\\(1\\)/\\(\\d+\\)"));
+    static const QRegularExpression kindThree(QStringLiteral("\\)\\s+(\\d+) \\(1\\)/\\(x\\)dx"));
+    const auto bare = [](QString s) { return s.remove(QLatin1Char(' ')); };
+    constexpr int kRow = 25, kTop = 5; // row r of the lesson window starts at kTop + kRow (r - 2)
+    for (const auto &[kan, seed] : seeds) {
+        const int kind = std::get<0>(kan), n = std::get<2>(kan);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", kind " << kind << ", n " << n);
+        const Pass problem = RunUnitTestPass(D::RunLesson, D::kTitle, seed);
+        const QString box = problem.boxes[problem.correct[0].unicode() - 'A'];
+        QStringList integralRow, resultRow;
+        QList<QImage> pictures;
+        atEachWait = [&] {
+            integralRow << transcript.row(*frmPR->pnlLesson, 9);
+            resultRow << transcript.row(*frmPR->pnlLesson, 12);
+            pictures << frmPR->pnlLesson->image().copy();
+        };
+        RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        // The wait with the result under the bracket: the last but two.
+        ASSERT_GE(resultRow.size(), 3);
+        const int k = int(resultRow.size()) - 3;
+        const QString result = resultRow[k].trimmed();
+        ASSERT_TRUE(result.startsWith(QStringLiteral("ln|"))) << result.toStdString();
+        const auto m = kind == 1 ? kindOne.match(integralRow[k]) : kindThree.match(integralRow[k]);
+        ASSERT_TRUE(m.hasMatch()) << integralRow[k].toStdString();
+        const QString coefficient = kind == 1 ? m.captured(0) : m.captured(1);
+        EXPECT_EQ(bare(coefficient + result), bare(box));
+        // Nothing is printed between them once the result is in place (as a times dot was).
+        EXPECT_FALSE(integralRow.back().contains(QStringLiteral("·")))
+            << integralRow.back().toStdString();
+        // The result's ink stands, whole, 2.6 rows (65 pixels, give or take the moves' rounding)
+        // higher in the final picture than under the bracket.
+        const QRect under(0, int(kTop + kRow * 9.6) + 3, pictures[k].width(), kRow - 6);
+        const QRect inked = pf::test::InkExtent(pictures[k], pf::vbWhite, under);
+        ASSERT_FALSE(inked.isNull());
+        const QRect from(inked.left(), under.top(), inked.width(), under.height());
+        int carried = 0;
+        for (int up = 63; up <= 67 && !carried; ++up)
+            if (pictures.back().copy(from.translated(0, -up)) == pictures[k].copy(from))
+                carried = up;
+        EXPECT_NE(carried, 0);
+        if (seed == seeds.begin()->second)
+            SaveScreenshot(QStringLiteral("integration_of_du_u-answer"));
+    }
+    EXPECT_EQ(seeds.size(), 3u * 7u);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ struct LessonCase {
     int lesson;       // its place in unit 4
     int conceptWaits; // the waits of the concept screens
     // The fewest and the most waits of an example: they depend on the problem's kind in
-    // Integration of du/u, and on whether the coefficient reduces in Monomials II.
+    // Integration of du/u.
     int exampleWaits;
     int exampleWaitsMost;
 };
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{"integration_of_monomials_i", &Integration_of_Monomials_I::RunLesson,
                    Integration_of_Monomials_I::kTitle, 2, 4, 14, 14},
         LessonCase{"integration_of_monomials_ii", &Integration_of_Monomials_II::RunLesson,
-                   Integration_of_Monomials_II::kTitle, 3, 3, 10, 12},
+                   Integration_of_Monomials_II::kTitle, 3, 3, 12, 12},
         LessonCase{"integration_of_sum_of_monomials", &Integration_of_Sum_of_Monomials::RunLesson,
                    Integration_of_Sum_of_Monomials::kTitle, 4, 3, 14, 14},
         LessonCase{"integration_of_du_u", &Integration_of_du_u::RunLesson,

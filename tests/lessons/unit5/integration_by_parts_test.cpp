@@ -11,11 +11,14 @@
 #include "lessons/unit5/Integration_by_Parts.h"
 #include "platform/random.h"
 #include "platform/surface.h"
+#include "support/image_ink.h"
 #include "support/menu_fixture.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -202,12 +205,74 @@ TEST_F(IntegrationByPartsTest, ABoxLeavesABlankBetweenAFractionAndTheFunctionItM
                 SaveScreenshot(QStringLiteral("integration_by_parts-fraction-factor"));
             // The fraction starts at column 4.5.
             const int gap =
-                BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 10, 14);
+                pf::test::BlankAfterFractionBar(frmPR->picAnswer(b)->image(), 16 * 3, 16 * 10, 14);
             EXPECT_GE(gap, 8);
             EXPECT_LT(gap, 16);
         }
     }
     EXPECT_GT(seen, 0);
+}
+
+TEST_F(IntegrationByPartsTest, AWholeFactorInABoxStandsClearOfTheFunctionItMultiplies)
+{
+    // x sin 2x must not read as xsin 2x: in the boxes whose first term is x or ax times sin or
+    // cos, the ink of the function's first letter stands half a column after the factor's.
+    static const QRegularExpression wholeFactor(QStringLiteral("^(\\d*x)(sin|cos)"));
+    int seen = 0;
+    for (int seed = 0; seed < 40 && seen < 6; ++seed) {
+        const Pass pass = RunUnitTestPass(P::RunLesson, P::kTitle, seed);
+        for (int16_t b = 1; b <= 3; ++b) {
+            const auto m = wholeFactor.match(pass.boxes[b - 1]);
+            if (!m.hasMatch())
+                continue;
+            SCOPED_TRACE(pass.boxes[b - 1].toStdString());
+            if (++seen == 1)
+                SaveScreenshot(QStringLiteral("integration_by_parts-whole-factor"));
+            // The expression starts at column 4.5; the factor takes a column per character.
+            const QImage box = frmPR->picAnswer(b)->image();
+            const int factorEnd = int(16 * (3.5 + m.captured(1).size()));
+            const QRect text(QPoint(16 * 3, 30), QPoint(box.width() - 8, 50));
+            EXPECT_GE(pf::test::BlankBeforeInkFrom(box, text, factorEnd), 8);
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(IntegrationByPartsTest, TheWorkedSolutionPartsVFromItsFunctionAndWritesDuOfXAsDx)
+{
+    // v = -1/b cos bx (or 1/b sin bx, 1/b e^bx): the bar of the fraction, from column 24 of
+    // row 12, stands a blank clear of the function. And with a = 1, du is dx, without a gap
+    // where a coefficient would stand.
+    std::set<std::pair<int, bool>> cases; // (kind, a is 1)
+    for (int seed = 0; seed < 300 && cases.size() < 6; ++seed) {
+        const P::Problem p = ProblemOfSeed(seed);
+        if (p.kind == P::Logarithm || p.b == 1 || !cases.insert({p.kind, p.a == 1}).second)
+            continue;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", kind " << p.kind << ", a " << p.a);
+        QList<QImage> pictures;
+        QStringList vRows, duRows;
+        atEachWait = [&] {
+            pictures << frmPR->pnlLesson->image().copy();
+            vRows << transcript.row(*frmPR->pnlLesson, 12);
+            duRows << transcript.row(*frmPR->pnlLesson, 9);
+        };
+        RunUnitTestPass(P::RunLesson, P::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        static const QRegularExpression vIs(QStringLiteral("\\bv = "));
+        const auto v = std::find_if(vRows.begin(), vRows.end(),
+                                    [](const QString &row) { return row.contains(vIs); });
+        ASSERT_TRUE(v != vRows.end());
+        const QImage &shown = pictures[int(v - vRows.begin())];
+        const int gap = pf::test::BlankAfterFractionBar(shown, 16 + 16 * 23, 16 + 16 * 25 - 1, 14);
+        EXPECT_GE(gap, 8) << v->toStdString();
+        const QString du = duRows[int(v - vRows.begin())];
+        EXPECT_TRUE(du.endsWith(p.a == 1 ? QStringLiteral("du = dx")
+                                         : QStringLiteral("du = %1 dx").arg(p.a)))
+            << du.toStdString();
+        if (cases.size() == 1)
+            shown.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/integration_by_parts-v.png"));
+    }
+    EXPECT_EQ(cases.size(), 6u);
 }
 
 TEST_F(IntegrationByPartsTest, TheWorkedSolutionOfEachKindEndsOnTheRightBox)

@@ -5,9 +5,13 @@
 // what was drawn; the worked solution prints the pieces of the answer in their places.
 
 #include "lesson/box_values.h"
+#include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lessons/unit6/Derivative_of_a_nx.h"
+#include "platform/colors.h"
 #include "platform/random.h"
+#include "platform/surface.h"
+#include "support/image_ink.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -171,6 +175,34 @@ TEST_F(DerivativeOfANxTest, TheWorkedSolutionEndsOnTheAnswer)
         EXPECT_TRUE(row.startsWith(QStringLiteral("(d)/(dx) %1^(%2x)  = %2\u00B7").arg(p.a).arg(p.n)))
             << row.toStdString();
         EXPECT_TRUE(row.endsWith(QStringLiteral("\u00B7ln"))) << row.toStdString();
+    }
+    EXPECT_EQ(widths.size(), 2u);
+}
+
+// The factors travel to the answer through the lane above the derivation row (rows 9.4 to
+// 10.4): once each has landed, nothing of it is left in the lane right of the bracket. The n
+// slides 6.2 columns, so its lowering starts there, 0.2 of a column into the next cell.
+TEST_F(DerivativeOfANxTest, TheFactorsLeaveNothingInTheLaneTheyTravelThrough)
+{
+    std::map<int, int> widths;
+    for (int seed = 0; seed < 200 && widths.size() < 2; ++seed) {
+        const int W = ProblemOfSeed(seed).a > 9 ? 2 : 1;
+        if (!widths.emplace(W, seed).second)
+            continue;
+        SCOPED_TRACE(seed);
+        QList<QImage> pictures;
+        atEachWait = [&] { pictures << frmPR->pnlLesson->image().copy(); };
+        RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        const int left = 16 + 16 * (18 + W); // column 19 + W
+        for (int w = 0; w < pictures.size(); ++w) {
+            const QRect lane(left, int(5 + 25 * 7.4) + 1, pictures[w].width() - left, 24);
+            const QRect ink = pf::test::InkExtent(pictures[w], pf::vbWhite, lane);
+            EXPECT_TRUE(ink.isNull()) << "wait " << w << ": ink at " << ink.x() << ", " << ink.y();
+            if (!ink.isNull())
+                pictures[w].save(
+                    QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/derivative_of_a_nx-lane.png"));
+        }
     }
     EXPECT_EQ(widths.size(), 2u);
 }

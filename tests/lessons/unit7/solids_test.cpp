@@ -176,6 +176,32 @@ TEST_F(SolidsTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
     }
 }
 
+// Every sphere and every cone: the worked solution's last line ends on the exact text of the
+// box that the problem of the same seed marks right, pi beside the number or in the numerator
+// (the transcript may keep a number the moves carried off the row after it).
+TEST_F(SolidsTest, EveryWorkedSolutionEndsOnTheRightBoxsText)
+{
+    std::vector<int> seeds;
+    for (int r = 2; r <= 9; ++r)
+        seeds.push_back(SeedOf(1, r, 0, 1));
+    for (int m = 2; m <= 5; ++m)
+        for (int a = 2; a <= 5; ++a)
+            if (m != a)
+                seeds.push_back(SeedOf(2, m, a, 1));
+    for (const int seed : seeds) {
+        ASSERT_LT(seed, 32767);
+        SCOPED_TRACE(seed);
+        const Pass problem = RunUnitTestPass(S::RunLesson, S::kTitle, seed);
+        const QString box = problem.boxes[problem.correct[0].unicode() - 'A'];
+        RunUnitTestPass(S::RunLesson, S::kTitle, seed, UnitTestMode::Explanation);
+        const QString last =
+            transcript.row(*frmPR->pnlLesson, 17).section(QStringLiteral("= "), -1);
+        EXPECT_TRUE(last == box || last.startsWith(box + QLatin1Char(' ')))
+            << last.toStdString() << " | " << box.toStdString();
+    }
+    SaveScreenshot(QStringLiteral("solids-answer"));
+}
+
 TEST_F(SolidsTest, TheWorkedSolutionsMovesLeaveNoInkBehind)
 {
     // Every sphere radius and the cones of the smallest and largest numbers: the moved rows hold
