@@ -94,7 +94,10 @@ class AnswerBoxTextGrid final : public TextGrid
 
     bool readsSubscripts() const override { return false; }
     bool emptyRunIsError() const override { return false; }
-    void printText(const QString &s) override { picAnswerkbPrints(i_, s); }
+    void printShifted(const QString &s, int glyphShift) override
+    {
+        picAnswerkbPrints(i_, s, glyphShift);
+    }
     void printPlainRun(const QString &s) override
     {
         for (const QChar c : s)
@@ -306,29 +309,35 @@ void picAnswerGetCursorRowCol(int16_t i)
 
 // ---- Printers -------------------------------------------------------------------------------
 
-void picAnswerkbPrint(int16_t i, const QString &s)
+void picAnswerkbPrint(int16_t i, const QString &s, int glyphShift)
 {
     TextGrid &grid = AnswerBoxGrid(i);
     grid.setPosition(grid.position().x(), grid.position().y());
-    picAnswerkbTextOut(i, s);
+    picAnswerkbTextOut(i, s, glyphShift);
 }
 
-void picAnswerkbPrints(int16_t i, const QString &s)
+void picAnswerkbPrints(int16_t i, const QString &s, int glyphShift)
 {
     // Nothing here starts a new line; the flag is held as every printer ending in s holds it.
     const int16_t saved = gStayOnLine;
     gStayOnLine = 1;
-    picAnswerkbPrint(i, s);
+    picAnswerkbPrint(i, s, glyphShift);
     gStayOnLine = saved;
 }
 
-void picAnswerkbTextOut(int16_t i, const QString &s)
+void picAnswerkbTextOut(int16_t i, const QString &s, int glyphShift)
 {
     // Nothing is erased under the text; every character takes one cell.
     const QPoint at = AnswerBoxGrid(i).position();
     NotePrinted(AnswerBoxGrid(i), s);
-    DrawCellText({box(i), at.x(), at.y(), false, kAnswerBoxColour, kAnswerBoxChars,
-                  [i] { picAnswerRestorePelkoFont(i); }},
+    DrawCellText({.box = box(i),
+                  .x = at.x(),
+                  .y = at.y(),
+                  .eraseBackground = false,
+                  .backColour = kAnswerBoxColour,
+                  .chars = kAnswerBoxChars,
+                  .restoreFont = [i] { picAnswerRestorePelkoFont(i); },
+                  .glyphShift = glyphShift},
                  s);
     AnswerBoxGrid(i).setPosition(pf::CInt(at.x() + double(s.size()) * gCellWidth), at.y());
 }

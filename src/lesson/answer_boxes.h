@@ -52,10 +52,11 @@ void picAnswerGetCursorRowCol(int16_t i);
 TextGrid &AnswerBoxGrid(int16_t i);
 
 // ---- Printers: each starts at the stored position and leaves it after what it printed --------
-// Special codes are drawn, every other character is printed as it is; one cell per character.
-void picAnswerkbPrint(int16_t i, const QString &s);
-void picAnswerkbPrints(int16_t i, const QString &s);
-void picAnswerkbTextOut(int16_t i, const QString &s);
+// Special codes are drawn, every other character is printed as it is; one cell per character,
+// every glyph glyphShift pixels right of its cell (CellTextTarget).
+void picAnswerkbPrint(int16_t i, const QString &s, int glyphShift = 0);
+void picAnswerkbPrints(int16_t i, const QString &s, int glyphShift = 0);
+void picAnswerkbTextOut(int16_t i, const QString &s, int glyphShift = 0);
 // The parts between two "^" as exponents of the size (10 to 15); with carets every character
 // takes its own cell.
 void picAnswerkbPrintExponentExpression(int16_t i, const QString &s, int16_t size);

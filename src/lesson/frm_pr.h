@@ -147,6 +147,9 @@ class FrmPR : public QMainWindow
     // shows nothing (the same guard).
     void ShowPelkoCharsDisplay();
     void ShowMissingForm();
+    // Gives ShowMissingForm a form to show, so that its guard can be seen at work; the program
+    // never gives one.
+    void setMissingFormForTest(QDialog *form) { missingForm_ = form; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -159,7 +162,7 @@ class FrmPR : public QMainWindow
     // Makes the window's surfaces known to the engine.
     void registerSurfaces();
 
-    // The form ShowMissingForm would show; nothing ever names one.
+    // The form ShowMissingForm would show; nothing in the program names one.
     QDialog *missingForm_ = nullptr;
 };
 

@@ -70,17 +70,15 @@ TEST(MathSymbolTable, SheetDrawsTheGridAndLeavesTheLastCellEmpty)
     EXPECT_GT(cellsWithInk, 50); // some glyphs sit above their cell
     EXPECT_LT(cellsWithInk, 68);
 
-    // Not while the lesson window runs a delay or an animation; the form that nothing names
-    // shows nothing either way (the script expects no question at all).
+    // Not while the lesson window runs a delay or an animation (the script expects no question
+    // at all).
     {
         pf::test::ScriptedQuestions questions;
         for (int16_t *busy : {&gDelayActive, &gAnimActive}) {
             *busy = 1;
             frmPR->ShowPelkoCharsDisplay();
-            frmPR->ShowMissingForm();
             *busy = 0;
         }
-        frmPR->ShowMissingForm();
         EXPECT_TRUE(questions.asked().empty());
     }
     EXPECT_EQ(shown, 2);

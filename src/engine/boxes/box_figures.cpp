@@ -42,7 +42,7 @@ class BoxGrid final : public TextGrid
 
     bool readsSubscripts() const override { return false; }
     bool emptyRunIsError() const override { return false; }
-    void printText(const QString &s) override { engine_.Prints(s); }
+    void printShifted(const QString &s, int glyphShift) override { engine_.Prints(s, glyphShift); }
     void placeRaised(int16_t size, QChar ch, bool subscript, double raise) override
     {
         if (subscript)

@@ -52,11 +52,14 @@ class BoxWrapTarget final : public WrapTarget
     WrapMacros macros_;
 };
 
-// A box as the line printer sees it.
+// A box as the line printer sees it, drawing every glyph glyphShift pixels right of its cell.
 class BoxLines final : public LinePrinterTarget
 {
   public:
-    explicit BoxLines(BoxTextEngine &engine) : engine_(engine) {}
+    explicit BoxLines(BoxTextEngine &engine, int glyphShift = 0)
+        : engine_(engine), glyphShift_(glyphShift)
+    {
+    }
 
     int16_t columns() const override { return engine_.state().Cols; }
     double column() override
@@ -64,12 +67,13 @@ class BoxLines final : public LinePrinterTarget
         engine_.GetCursorRowCol();
         return engine_.state().CurCol;
     }
-    void textOut(const QString &piece) override { engine_.TextOut(piece); }
+    void textOut(const QString &piece) override { engine_.TextOut(piece, glyphShift_); }
     void lineFeed() override { engine_.NewLine(); }
     void advance(int cells) override { engine_.Advance(cells); }
 
   private:
     BoxTextEngine &engine_;
+    int glyphShift_;
 };
 
 } // namespace
@@ -196,11 +200,12 @@ void BoxTextEngine::Print(std::optional<QString> text)
     RunLinePrinter(target, *text);
 }
 
-void BoxTextEngine::Prints(const QString &s)
+void BoxTextEngine::Prints(const QString &s, int glyphShift)
 {
     const int16_t saved = gStayOnLine;
     gStayOnLine = 1;
-    Print(s);
+    BoxLines target(*this, glyphShift);
+    RunLinePrinter(target, s);
     gStayOnLine = saved;
 }
 
@@ -245,12 +250,18 @@ void BoxTextEngine::WordWrapNarrow(const QString &s, int16_t wid)
     gWrapNarrow = 0;
 }
 
-void BoxTextEngine::TextOut(const QString &s)
+void BoxTextEngine::TextOut(const QString &s, int glyphShift)
 {
     if (observer_)
         observer_(*this, s);
-    DrawCellText({box(), state_.PrintX, state_.PrintY, state_.DontEraseBackground != 1,
-                  state_.BackColor, style_.chars, [this] { RestorePelkoFont(); }},
+    DrawCellText({.box = box(),
+                  .x = state_.PrintX,
+                  .y = state_.PrintY,
+                  .eraseBackground = state_.DontEraseBackground != 1,
+                  .backColour = state_.BackColor,
+                  .chars = style_.chars,
+                  .restoreFont = [this] { RestorePelkoFont(); },
+                  .glyphShift = glyphShift},
                  s);
 }
 
@@ -285,10 +296,7 @@ void BoxTextEngine::PrintExponent1(const QString &s, int16_t size, bool joinsRun
                 Locate(r + p->rowOffset, c + p->colOffset);
             }
         }
-        {
-            const GlyphShift shift(raised_.shiftAt(cellX, cellY));
-            Prints(QString(ch));
-        }
+        Prints(QString(ch), raised_.shiftAt(cellX, cellY));
         raised_.take(box().textFont(), ch, gCellWidth);
         RestoreFontSize();
         Locate(r0, c0 + i);

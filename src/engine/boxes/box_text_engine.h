@@ -109,8 +109,9 @@ class BoxTextEngine
     // stands there; ends at column 1 of the next row unless gStayOnLine is 1. Without s: a
     // line feed only (to column 1, one row down, no extra spacing).
     void Print(std::optional<QString> s);
-    // Print that leaves the print position right after the text.
-    void Prints(const QString &s);
+    // Print that leaves the print position right after the text; its glyphs are drawn
+    // glyphShift pixels right of the cells they take (CellTextTarget).
+    void Prints(const QString &s, int glyphShift = 0);
     // Without n: Print of the empty text. With n: column 1, n rows (fractions allowed) down.
     void LineFeed(std::optional<double> n);
     // Marked-up text with word wrap at Cols (or gWrapNarrowWidth while gWrapNarrow is 1); ends
@@ -121,8 +122,9 @@ class BoxTextEngine
     void WordWrapIndent(const QString &s, float col);
     // Wraps at wid columns.
     void WordWrapNarrow(const QString &s, int16_t wid);
-    // Draws s at the print position, which does not move.
-    void TextOut(const QString &s);
+    // Draws s at the print position, which does not move, its glyphs glyphShift pixels right of
+    // its cells.
+    void TextOut(const QString &s, int glyphShift = 0);
     // Every character of s raised at size points (10 to 15, else the program ends), one column
     // each; the print position ends on the starting row and the font size is 20. The glyphs of
     // s are drawn close together (RaisedRun); with joinsRun, also to the raised glyph printed

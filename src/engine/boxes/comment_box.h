@@ -56,14 +56,17 @@ void picCommentBoxWordWrap0(int16_t indx, const QString &s);
 // line unless gStayOnLine is 1. Without s: a new line only.
 void picCommentBoxkbPrint(int16_t indx);
 void picCommentBoxkbPrint(int16_t indx, const QString &s);
-void picCommentBoxkbPrints(int16_t indx, const QString &s);
+// kbPrint that stays on the line, its glyphs glyphShift pixels right of their cells
+// (CellTextTarget).
+void picCommentBoxkbPrints(int16_t indx, const QString &s, int glyphShift = 0);
 
 // ---- Characters and exponents ------------------------------------------------------------------
 // Draws s at the print position, one character width per character, in the surface's font and
 // text colour without filling behind it; Chr(130), Chr(141), Chr(248) and Chr(249) are drawn
 // with lines at the row's font size (15, 12 or 10; another size ends the program when one is
-// reached). Raises the row's extent (fields 9 and 10); the print position does not move.
-void picCommentBoxkbTextOut(int16_t indx, const QString &s);
+// reached). Every glyph is drawn glyphShift pixels right of its cell (CellTextTarget). Raises the
+// row's extent (fields 9 and 10); the print position does not move.
+void picCommentBoxkbTextOut(int16_t indx, const QString &s, int glyphShift = 0);
 // Every character of s raised in font size size (8, 10, 12 or 14, else the program ends), one
 // column each; the print position ends after the last one, on the starting line.
 void picCommentBoxkbPrintExponent1(int16_t indx, const QString &s, int16_t size);

@@ -181,10 +181,7 @@ void printRaised(int16_t indx, const QString &s, int16_t size, bool joinsRun)
         const double cellY = Info(indx, kY);
         picCommentBoxSetFontSize(indx, size);
         picCommentBoxLocate(indx, r0 + place.rowOffset, c0 + (i - 1) + place.colOffset);
-        {
-            const GlyphShift shift(run.shiftAt(cellX, cellY));
-            picCommentBoxkbPrints(indx, s.mid(i - 1, 1));
-        }
+        picCommentBoxkbPrints(indx, s.mid(i - 1, 1), run.shiftAt(cellX, cellY));
         run.take(Surface(indx).textFont(), s.at(i - 1), charWidth(indx));
         picCommentBoxRestoreFontSize(indx);
         picCommentBoxLocate(indx, r0, c0 + i);
@@ -222,22 +219,27 @@ class RowWrap final : public WrapTarget
     int16_t indx_;
 };
 
+// A row as the line printer sees it, drawing every glyph glyphShift pixels right of its cell.
 class RowLines final : public LinePrinterTarget
 {
   public:
-    explicit RowLines(int16_t indx) : indx_(indx) {}
+    explicit RowLines(int16_t indx, int glyphShift = 0) : indx_(indx), glyphShift_(glyphShift) {}
 
     int16_t columns() const override
     {
         return pf::CInt(gWrapNarrow == 1 ? gWrapNarrowWidth : Info(indx_, kLineChars));
     }
     double column() override { return currentColumn(indx_); }
-    void textOut(const QString &piece) override { picCommentBoxkbTextOut(indx_, piece); }
+    void textOut(const QString &piece) override
+    {
+        picCommentBoxkbTextOut(indx_, piece, glyphShift_);
+    }
     void lineFeed() override { newLine(indx_, Info(indx_, kLeftMargin)); }
     void advance(int cells) override { advanceColumns(indx_, cells); }
 
   private:
     int16_t indx_;
+    int glyphShift_;
 };
 
 // Runs a printer with gStayOnLine 1, then gives the caller's value back.
@@ -295,14 +297,17 @@ void picCommentBoxkbPrint(int16_t indx, const QString &s)
     RunLinePrinter(target, s);
 }
 
-void picCommentBoxkbPrints(int16_t indx, const QString &s)
+void picCommentBoxkbPrints(int16_t indx, const QString &s, int glyphShift)
 {
-    stayingOnLine([&] { picCommentBoxkbPrint(indx, s); });
+    stayingOnLine([&] {
+        RowLines target(indx, glyphShift);
+        RunLinePrinter(target, s);
+    });
 }
 
 // ---- Characters and exponents ------------------------------------------------------------------
 
-void picCommentBoxkbTextOut(int16_t indx, const QString &s)
+void picCommentBoxkbTextOut(int16_t indx, const QString &s, int glyphShift)
 {
     pf::PictureBox &surface = Surface(indx);
     const auto fontSize = static_cast<int16_t>(Info(indx, kFontSize));
@@ -312,7 +317,7 @@ void picCommentBoxkbTextOut(int16_t indx, const QString &s)
     const double width = Info(indx, kCharWidth);
     DrawCellText({surface, pf::CInt(Info(indx, kX)), pf::CInt(Info(indx, kY)), false, 0,
                   kPlainArrowBoxChars, nullptr, pf::CInt(width), &codes,
-                  pf::CInt(Info(indx, kLineHeight))},
+                  pf::CInt(Info(indx, kLineHeight)), glyphShift},
                  s);
 
     // The extent of printed text: a trailing blank does not count.

@@ -45,10 +45,8 @@ void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, b
         if (subscript) {
             grid.printText(QString(ch));
         } else {
-            {
-                const GlyphShift shift(run.shiftAt(start.x() + gCellWidth * (i - 1), start.y()));
-                grid.printText(QString(ch));
-            }
+            grid.printShifted(QString(ch),
+                              run.shiftAt(start.x() + gCellWidth * (i - 1), start.y()));
             run.take(grid.surface().textFont(), ch, gCellWidth);
         }
         grid.restoreFontSize();

@@ -143,8 +143,7 @@ void PrintSignedFractionOn(TextGrid &grid, double &num, double &den, bool mixed,
 
 void PrintSignBeforeFractionOn(TextGrid &grid, const QString &sign, double shift)
 {
-    const GlyphShift drawn(-pf::CInt(shift * grid.frame().cellWidth));
-    grid.printText(sign);
+    grid.printShifted(sign, -pf::CInt(shift * grid.frame().cellWidth));
 }
 
 void kbPrintSignBeforeFraction(const QString &sign, double shift)

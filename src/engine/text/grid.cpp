@@ -23,22 +23,28 @@ void newLine()
     gPrintY = pf::CInt(static_cast<double>(gPrintY) + gCellHeight);
 }
 
-// The lesson window as the line printer sees it.
+// The lesson window as the line printer sees it, drawing every glyph glyphShift pixels right of
+// its cell.
 class LessonWindowLines final : public LinePrinterTarget
 {
   public:
+    explicit LessonWindowLines(int glyphShift = 0) : glyphShift_(glyphShift) {}
+
     int16_t columns() const override { return gNumCols; }
     double column() override
     {
         GetCursorRowCol();
         return gCurCol;
     }
-    void textOut(const QString &piece) override { kbTextOut(piece); }
+    void textOut(const QString &piece) override { kbTextOut(piece, glyphShift_); }
     void lineFeed() override { newLine(); }
     void advance(int cells) override
     {
         gPrintX = pf::CInt(static_cast<double>(gPrintX) + cells * gCellWidth);
     }
+
+  private:
+    int glyphShift_;
 };
 
 } // namespace
@@ -76,11 +82,12 @@ void kbPrint(const QString &text)
     RunLinePrinter(target, text);
 }
 
-void kbPrints(const QString &s)
+void kbPrints(const QString &s, int glyphShift)
 {
     const int16_t saved = gStayOnLine;
     gStayOnLine = 1;
-    kbPrint(s);
+    LessonWindowLines target(glyphShift);
+    RunLinePrinter(target, s);
     gStayOnLine = saved;
 }
 

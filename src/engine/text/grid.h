@@ -21,8 +21,9 @@ void GetCursorRowCol();
 // the last column (a hard wrap). Without s, only starts a new line.
 void kbPrint();
 void kbPrint(const QString &s);
-// Prints s and leaves the print position right after it on the same row.
-void kbPrints(const QString &s);
+// Prints s and leaves the print position right after it on the same row; its glyphs are drawn
+// glyphShift pixels right of the cells they take (CellTextTarget).
+void kbPrints(const QString &s, int glyphShift = 0);
 // Without n: kbPrint of the empty text. With n: column 1, n rows further down.
 void kbLineFeed(std::optional<double> n = std::nullopt);
 // Prints s in colour colr, then returns the window to gForeColor.

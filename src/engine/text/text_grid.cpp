@@ -31,7 +31,7 @@ class LessonWindowGrid final : public TextGrid
 
     bool readsSubscripts() const override { return true; }
     bool emptyRunIsError() const override { return true; }
-    void printText(const QString &s) override { kbPrints(s); }
+    void printShifted(const QString &s, int glyphShift) override { kbPrints(s, glyphShift); }
     void placeRaised(int16_t size, QChar ch, bool subscript, double raise) override
     {
         GetCursorRowCol();

@@ -45,7 +45,10 @@ class TextGrid
     // Whether two markers in a row (an empty run) are a programming error here.
     virtual bool emptyRunIsError() const = 0;
     // Prints a text on the line; the print position ends after it.
-    virtual void printText(const QString &s) = 0;
+    void printText(const QString &s) { printShifted(s, 0); }
+    // The same with every glyph drawn glyphShift pixels right of the cell it takes
+    // (CellTextTarget).
+    virtual void printShifted(const QString &s, int glyphShift) = 0;
     // Prints a run of plain characters between exponents.
     virtual void printPlainRun(const QString &s) { printText(s); }
     // Sets the font size and moves the print position for one raised (or lowered) character of

@@ -22,8 +22,6 @@ namespace
 
 constexpr int kMaxRuns = 30;
 
-int gGlyphShift = 0; // pixels, while a GlyphShift lives
-
 constexpr std::array<int, 39> kSpecialCodes = {
     127, 129, 130, 131, 132, 133, 134, 135, 136, 141, 157, 161, 162,
     163, 164, 165, 166, 167, 168, 169, 170, 171, 173, 174, 176, 177,
@@ -354,7 +352,7 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
             target.backColour);
     }
 
-    int x = target.x + gGlyphShift;
+    int x = target.x + target.glyphShift;
     for (const Run &run : splitRuns(s, target)) {
         if (run.code == 0) {
             const int length = run.last - run.first + 1;
@@ -374,21 +372,17 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
     }
 }
 
-GlyphShift::GlyphShift(int dx)
-{
-    gGlyphShift = dx;
-}
-
-GlyphShift::~GlyphShift()
-{
-    gGlyphShift = 0;
-}
-
-void kbTextOut(const QString &s)
+void kbTextOut(const QString &s, int glyphShift)
 {
     NotePrinted(LessonGrid(), s);
-    DrawCellText({LessonPanel(), gPrintX, gPrintY, gDontEraseBackground != 1, pf::vbBlue,
-                  kLessonWindowChars, &RestorePelkoFont},
+    DrawCellText({.box = LessonPanel(),
+                  .x = gPrintX,
+                  .y = gPrintY,
+                  .eraseBackground = gDontEraseBackground != 1,
+                  .backColour = pf::vbBlue,
+                  .chars = kLessonWindowChars,
+                  .restoreFont = &RestorePelkoFont,
+                  .glyphShift = glyphShift},
                  s);
 }
 

@@ -68,18 +68,11 @@ struct CellTextTarget {
     const DrawnCodes *drawnCodes = nullptr;
     // The step of one line, for the transcript's rows; 0 is the grid's cell height.
     int lineHeight = 0;
-};
-
-// While one lives, the cell renderer draws every glyph dx pixels right of the cells it takes:
-// the cells are still cleared, counted and reported where they are. The exponent printers draw
-// the glyphs of a raised run closer together than their cells this way. Scopes do not nest.
-class GlyphShift
-{
-  public:
-    explicit GlyphShift(int dx);
-    ~GlyphShift();
-    GlyphShift(const GlyphShift &) = delete;
-    GlyphShift &operator=(const GlyphShift &) = delete;
+    // How many pixels right of the cells it takes every glyph is drawn (left when negative): the
+    // cells are still cleared, counted and reported where they are. The exponent printers draw
+    // the glyphs of a raised run closer together than their cells this way, and a sign before a
+    // stacked fraction is drawn clear of its bar.
+    int glyphShift = 0;
 };
 
 // Draws s one cell per character at the target's print position: the cells are filled first
@@ -95,8 +88,9 @@ bool IsSpecialCharCode(int code, const SpecialCharStyle &chars);
 bool IsSpecialCharCode(int code);
 
 // Draws s at the print position of the lesson window, filling its cells with blue first unless
-// gDontEraseBackground is 1. The print position does not move.
-void kbTextOut(const QString &s);
+// gDontEraseBackground is 1, its glyphs glyphShift pixels right of its cells (CellTextTarget).
+// The print position does not move.
+void kbTextOut(const QString &s, int glyphShift = 0);
 
 // Where DrawSpecialCharGlyph copies to.
 inline constexpr int kGlyphTargetLesson = 1; // frmPR.pnlLesson

@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -122,193 +125,206 @@ TEST(KitExact, WritesItselfOutForMessages)
     EXPECT_EQ(Exact().toString(), QStringLiteral("0"));
 }
 
+// The program ends through its fatal routine after telling the lesson's fault in a message that
+// contains the given words.
+void ExpectFault(const char *message, const std::function<void()> &fault)
+{
+    EXPECT_EXIT(
+        {
+            pf::test::ScriptedQuestions q;
+            q.expectMessage(QString::fromLatin1(message), pf::vbOK);
+            fault();
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode), "")
+        << message;
+}
+
 TEST(KitExactDeathTest, DivisionBySumOrZeroEndsTheProgram)
 {
     const Exact x = Exact::letter('x');
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions q;
-            q.expectMessage("division by a sum", pf::vbOK);
-            (void)(Exact(1) / (x + 1));
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions q;
-            q.expectMessage("division by 0", pf::vbOK);
-            (void)(x / Exact());
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+    ExpectFault("division by a sum", [&] { (void)(Exact(1) / (x + 1)); });
+    ExpectFault("division by 0", [&] { (void)(x / Exact()); });
 }
 
 // ---- The five choices ---------------------------------------------------------------------------
-
-// A redraw that hands out the given choices in turn and counts its calls.
-struct Script {
-    std::vector<Choice> next;
-    int calls = 0;
-    kit::Redraw redraw()
-    {
-        return [this] { return next.at(static_cast<size_t>(calls++)); };
-    }
-};
 
 Choice num(int v)
 {
     return {QString::number(v), Exact(v)};
 }
 
-TEST(KitFiveChoices, CleanChoicesPassUnchanged)
+Choice quotient(const char *text, Exact n, Exact d)
 {
-    FiveChoices c(3, 1);
-    for (int k = 1; k <= 5; ++k)
-        c.set(k, num(10 * k));
-    EXPECT_EQ(c.offending(), 0);
-    c.finish();
-    const ChoiceTexts t = c.texts();
-    EXPECT_EQ(t(1), "10");
-    EXPECT_EQ(t(5), "50");
-    EXPECT_EQ(c.correct(), 1);
-    EXPECT_EQ(c.choiceMode(), 3);
-    EXPECT_EQ(c.count(), 5);
+    return {QString::fromLatin1(text), std::move(n), std::move(d)};
 }
 
-TEST(KitFiveChoices, AWrongChoiceWithTheKeysTextOrValueIsDrawnAgain)
-{
-    // Box 2 repeats the key's text; box 4 has its value in another form (4/2 = 2).
-    FiveChoices c(3, 3);
-    Script two{{num(7)}}, four{{num(2), num(9)}};
-    c.set(1, num(1));
-    c.set(2, num(2), two.redraw());
-    c.set(3, num(2));
-    c.set(4, {QStringLiteral("4/2"), Exact::fraction(4, 2)}, four.redraw());
-    c.set(5, num(5));
-    EXPECT_EQ(c.offending(), 2);
-    c.finish();
-    EXPECT_EQ(two.calls, 1);
-    EXPECT_EQ(four.calls, 2); // its first redraw was the key's text again
-    EXPECT_EQ(c.choice(2).text, "7");
-    EXPECT_EQ(c.choice(4).text, "9");
-}
+// One box as the lesson sets it: its choice and, unless the problem's numbers fix it, a redraw
+// that hands out the given choices in turn (an empty list: a redraw that must not be called).
+struct Box {
+    Choice choice;
+    std::optional<std::vector<Choice>> redraws = std::nullopt;
+};
 
-TEST(KitFiveChoices, OfTwoEqualTextsTheLaterIsRedrawnUnlessItIsFixed)
-{
-    {
-        FiveChoices c(3, 1);
-        Script s2, s4{{num(8)}};
-        c.set(1, num(1));
-        c.set(2, num(6), s2.redraw());
-        c.set(3, num(3));
-        c.set(4, num(6), s4.redraw());
-        c.set(5, num(5));
-        c.finish();
-        EXPECT_EQ(s2.calls, 0);
-        EXPECT_EQ(c.choice(4).text, "8");
-    }
-    {
-        FiveChoices c(3, 1);
-        Script s2{{num(7)}};
-        c.set(1, num(1));
-        c.set(2, num(6), s2.redraw());
-        c.set(3, num(3));
-        c.set(4, num(6)); // fixed by the problem's numbers
-        c.set(5, num(5));
-        EXPECT_EQ(c.offending(), 2);
-        c.finish();
-        EXPECT_EQ(c.choice(2).text, "7");
-        EXPECT_EQ(c.choice(4).text, "6");
-    }
-}
+// The boxes of one problem, the first box that breaks a rule (when checked), and what each box
+// shows after finish with how many times it was drawn again.
+struct ChoicesCase {
+    const char *what;
+    double mode;
+    int correct;
+    std::vector<Box> boxes; // box 1 first; four boxes when "None of the above" is the fifth
+    std::optional<Choice> answer; // the true answer's value when no box may show it
+    std::optional<int> offending;
+    std::vector<const char *> shown;
+    std::vector<int> redrawn;
+};
 
-TEST(KitFiveChoices, OfTwoWrongChoicesOfOneValueTheLaterIsRedrawnUnlessItIsFixed)
-{
-    // Neither 0 nor 0/1 is the key, but one look tells a student they are one value.
-    {
-        FiveChoices c(3, 1);
-        Script s3{{num(7)}};
-        c.set(1, num(1));
-        c.set(2, num(0));
-        c.set(3, {QStringLiteral("0/1"), Exact()}, s3.redraw());
-        c.set(4, num(4));
-        c.set(5, num(5));
-        EXPECT_EQ(c.offending(), 3);
-        c.finish();
-        EXPECT_EQ(c.choice(2).text, "0");
-        EXPECT_EQ(c.choice(3).text, "7");
-    }
-    {
-        FiveChoices c(3, 1);
-        Script s2{{num(8)}};
-        c.set(1, num(1));
-        c.set(2, {QStringLiteral("6/2"), Exact::fraction(6, 2)}, s2.redraw());
-        c.set(3, num(2));
-        c.set(4, num(3)); // fixed by the problem's numbers
-        c.set(5, num(5));
-        EXPECT_EQ(c.offending(), 2);
-        c.finish();
-        EXPECT_EQ(c.choice(2).text, "8");
-        EXPECT_EQ(c.choice(4).text, "3");
-    }
-}
-
-TEST(KitFiveChoices, ChoicesWithoutAValueCompareByTextOnly)
-{
-    FiveChoices c(3, 1);
-    c.set(1, {QStringLiteral("Undefined"), std::nullopt});
-    c.set(2, num(0));
-    c.set(3, {QStringLiteral("Does not exist"), std::nullopt});
-    c.set(4, num(4));
-    c.set(5, {QStringLiteral("No limit"), std::nullopt});
-    // Three choices without a value and three different texts: nothing repeats.
-    EXPECT_EQ(c.offending(), 0);
-}
-
-TEST(KitFiveChoices, NoneOfTheAboveKeepsTheTrueAnswerOutOfTheFourBoxes)
-{
-    FiveChoices c(2, 5);
-    Script s3{{num(12)}};
-    c.set(1, num(1));
-    c.set(2, num(2));
-    c.set(3, {QStringLiteral("18/3"), Exact::fraction(18, 3)}, s3.redraw());
-    c.set(4, num(4));
-    c.setAnswerValue(Exact(6));
-    EXPECT_EQ(c.count(), 4);
-    c.finish();
-    EXPECT_EQ(c.choice(3).text, "12");
-    EXPECT_EQ(c.texts()(5), QString());
-}
-
-TEST(KitFiveChoices, QuotientsOfPolynomialsCompareByCrossMultiplying)
+TEST(KitFiveChoices, RedrawsExactlyTheChoicesThatBreakARule)
 {
     const Exact x = Exact::letter('x'), y = Exact::letter('y');
-    const auto quotient = [](const char *text, Exact n, Exact d) {
-        return Choice{QString::fromLatin1(text), std::move(n), std::move(d)};
-    };
-    // The key (-6x + 5y^2) / (6y^2 - 10xy); box 3 is the same quotient with both parts doubled,
-    // box 4 the same with both negated; box 2 differs only in a sign.
+    // The key (-6x + 5y^2) / (6y^2 - 10xy) and the same quotient written otherwise.
     const Exact n = Exact(-6) * x + Exact(5) * y.pow(2);
     const Exact d = Exact(6) * y.pow(2) - Exact(10) * x * y;
-    FiveChoices c(3, 1);
-    Script s3{{quotient("(x)/(y)", x, y)}}, s4{{quotient("(y)/(x)", y, x)}};
-    c.set(1, quotient("key", n, d));
-    c.set(2, quotient("sign", Exact(6) * x + Exact(5) * y.pow(2), d));
-    c.set(3, quotient("doubled", Exact(2) * n, Exact(2) * d), s3.redraw());
-    c.set(4, quotient("negated", -n, -d), s4.redraw());
-    c.set(5, num(5));
-    c.finish();
-    EXPECT_EQ(s3.calls, 1);
-    EXPECT_EQ(s4.calls, 1);
+    const Choice key = quotient("key", n, d);
+    const Choice sign = quotient("sign", Exact(6) * x + Exact(5) * y.pow(2), d); // differs
+    const Choice doubled = quotient("doubled", Exact(2) * n, Exact(2) * d);
+    const Choice negated = quotient("negated", -n, -d);
+    const Choice xOverY = quotient("(x)/(y)", x, y);
+    const Choice yOverX = quotient("(y)/(x)", y, x);
+    const Choice fourHalves{QStringLiteral("4/2"), Exact::fraction(4, 2)};
 
-    // With "None of the above" right, the true quotient may stand in no box.
-    FiveChoices none(2, 5);
-    Script s1{{quotient("sign", Exact(6) * x + Exact(5) * y.pow(2), d)}};
-    none.set(1, quotient("doubled", Exact(2) * n, Exact(2) * d), s1.redraw());
-    none.set(2, quotient("(x)/(y)", x, y));
-    none.set(3, quotient("(y)/(x)", y, x));
-    none.set(4, num(4));
-    none.setAnswerValue(n, d);
-    none.finish();
-    EXPECT_EQ(none.choice(1).text, "sign");
+    const ChoicesCase cases[] = {
+        {"clean choices pass unchanged",
+         3,
+         1,
+         {{num(10)}, {num(20)}, {num(30)}, {num(40)}, {num(50)}},
+         std::nullopt,
+         0,
+         {"10", "20", "30", "40", "50"},
+         {0, 0, 0, 0, 0}},
+        // Box 2 repeats the key's text; box 4 has its value in another form, and its first
+        // redraw is the key's text again.
+        {"a wrong choice with the key's text or value is drawn again",
+         3,
+         3,
+         {{num(1)}, {num(2), {{num(7)}}}, {num(2)}, {fourHalves, {{num(2), num(9)}}}, {num(5)}},
+         std::nullopt,
+         2,
+         {"1", "7", "2", "9", "5"},
+         {0, 1, 0, 2, 0}},
+        {"of two equal texts the later is drawn again",
+         3,
+         1,
+         {{num(1)}, {num(6), {{}}}, {num(3)}, {num(6), {{num(8)}}}, {num(5)}},
+         std::nullopt,
+         std::nullopt,
+         {"1", "6", "3", "8", "5"},
+         {0, 0, 0, 1, 0}},
+        {"of two equal texts the earlier is drawn again when the later is fixed",
+         3,
+         1,
+         {{num(1)}, {num(6), {{num(7)}}}, {num(3)}, {num(6)}, {num(5)}},
+         std::nullopt,
+         2,
+         {"1", "7", "3", "6", "5"},
+         {0, 1, 0, 0, 0}},
+        // Neither 0 nor 0/1 is the key, but one look tells a student they are one value.
+        {"of two wrong choices of one value the later is drawn again",
+         3,
+         1,
+         {{num(1)}, {num(0)}, {{QStringLiteral("0/1"), Exact()}, {{num(7)}}}, {num(4)}, {num(5)}},
+         std::nullopt,
+         3,
+         {"1", "0", "7", "4", "5"},
+         {0, 0, 1, 0, 0}},
+        {"of two wrong choices of one value the earlier is drawn again when the later is fixed",
+         3,
+         1,
+         {{num(1)},
+          {{QStringLiteral("6/2"), Exact::fraction(6, 2)}, {{num(8)}}},
+          {num(2)},
+          {num(3)},
+          {num(5)}},
+         std::nullopt,
+         2,
+         {"1", "8", "2", "3", "5"},
+         {0, 1, 0, 0, 0}},
+        // Three choices without a value and three different texts: nothing repeats.
+        {"choices without a value compare by text only",
+         3,
+         1,
+         {{{QStringLiteral("Undefined"), std::nullopt}},
+          {num(0)},
+          {{QStringLiteral("Does not exist"), std::nullopt}},
+          {num(4)},
+          {{QStringLiteral("No limit"), std::nullopt}}},
+         std::nullopt,
+         0,
+         {"Undefined", "0", "Does not exist", "4", "No limit"},
+         {0, 0, 0, 0, 0}},
+        {"none of the above keeps the true answer out of the four boxes",
+         2,
+         5,
+         {{num(1)},
+          {num(2)},
+          {{QStringLiteral("18/3"), Exact::fraction(18, 3)}, {{num(12)}}},
+          {num(4)}},
+         num(6),
+         std::nullopt,
+         {"1", "2", "12", "4"},
+         {0, 0, 1, 0}},
+        // Box 3 is the key with both parts doubled, box 4 with both negated; box 2 differs
+        // only in a sign.
+        {"quotients of polynomials compare by cross-multiplying",
+         3,
+         1,
+         {{key}, {sign}, {doubled, {{xOverY}}}, {negated, {{yOverX}}}, {num(5)}},
+         std::nullopt,
+         std::nullopt,
+         {"key", "sign", "(x)/(y)", "(y)/(x)", "5"},
+         {0, 0, 1, 1, 0}},
+        {"with none of the above right the true quotient may stand in no box",
+         2,
+         5,
+         {{doubled, {{sign}}}, {xOverY}, {yOverX}, {num(4)}},
+         Choice{QString(), n, d},
+         std::nullopt,
+         {"sign", "(x)/(y)", "(y)/(x)", "4"},
+         {1, 0, 0, 0}},
+    };
+
+    for (const ChoicesCase &t : cases) {
+        SCOPED_TRACE(t.what);
+        FiveChoices c(t.mode, t.correct);
+        std::vector<int> redrawn(t.boxes.size(), 0);
+        for (size_t k = 0; k < t.boxes.size(); ++k) {
+            const Box &box = t.boxes[k];
+            kit::Redraw redraw;
+            if (box.redraws)
+                redraw = [&box, &redrawn, k] {
+                    return box.redraws->at(static_cast<size_t>(redrawn[k]++));
+                };
+            c.set(static_cast<int>(k + 1), box.choice, redraw);
+        }
+        if (t.answer)
+            c.setAnswerValue(*t.answer->value, t.answer->denominator);
+        if (t.offending) {
+            EXPECT_EQ(c.offending(), *t.offending);
+        }
+        c.finish();
+
+        EXPECT_EQ(c.choiceMode(), t.mode);
+        EXPECT_EQ(c.correct(), t.correct);
+        EXPECT_EQ(c.count(), static_cast<int>(t.boxes.size()));
+        const ChoiceTexts texts = c.texts();
+        for (size_t k = 0; k < t.boxes.size(); ++k) {
+            const int box = static_cast<int>(k + 1);
+            EXPECT_EQ(texts(box), QString::fromLatin1(t.shown[k])) << "box " << box;
+            EXPECT_EQ(redrawn[k], t.redrawn[k]) << "redraws of box " << box;
+        }
+        if (t.boxes.size() == 4) {
+            EXPECT_EQ(texts(5), QString());
+        }
+    }
 }
 
 TEST(KitFiveChoices, RedrawsFromTheGeneratorRebuildTheSameChoicesFromOneSeed)
@@ -335,30 +351,6 @@ TEST(KitFiveChoices, RedrawsFromTheGeneratorRebuildTheSameChoicesFromOneSeed)
     }
 }
 
-TEST(KitFiveChoicesDeathTest, AChoiceThatMustBeRedrawnButCannotEndsTheProgram)
-{
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions q;
-            q.expectMessage("cannot be drawn again", pf::vbOK);
-            FiveChoices c(1, 1);
-            c.set(1, num(1));
-            c.set(2, {QStringLiteral("2/2"), Exact(1)});
-            c.set(3, num(3));
-            c.set(4, num(4));
-            c.finish();
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions q;
-            q.expectMessage("no choice 5 in mode 1", pf::vbOK);
-            FiveChoices c(1, 1);
-            c.set(5, num(5));
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
-}
-
 TEST(KitFiveChoices, CheckedTakesChoicesDrawnFitByTheLesson)
 {
     const std::array<Choice, 6> drawn{Choice{}, num(1), num(2), num(3), num(4), num(6)};
@@ -371,23 +363,26 @@ TEST(KitFiveChoices, CheckedTakesChoicesDrawnFitByTheLesson)
     EXPECT_EQ(d.texts()(5), QString());
 }
 
-// Four boxes of which the third has the value 3 of the true answer.
-void CheckFourWithTheAnswerInBoxThree()
+TEST(KitFiveChoicesDeathTest, ChoicesTheLessonCannotMendEndTheProgram)
 {
-    const std::array<Choice, 5> drawn{Choice{}, num(1), num(2),
-                                      Choice{QStringLiteral("2+1"), Exact(3)}, num(4)};
-    FiveChoices::Checked(2, 5, drawn, Exact(3));
-}
-
-TEST(KitFiveChoicesDeathTest, CheckedChoicesThatBreakARuleEndTheProgram)
-{
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions q;
-            q.expectMessage("cannot be drawn again", pf::vbOK);
-            CheckFourWithTheAnswerInBoxThree();
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+    ExpectFault("cannot be drawn again", [] {
+        FiveChoices c(1, 1);
+        c.set(1, num(1));
+        c.set(2, {QStringLiteral("2/2"), Exact(1)});
+        c.set(3, num(3));
+        c.set(4, num(4));
+        c.finish();
+    });
+    ExpectFault("no choice 5 in mode 1", [] {
+        FiveChoices c(1, 1);
+        c.set(5, num(5));
+    });
+    // Checked choices have no redraw: four boxes of which the third has the true answer's value.
+    ExpectFault("cannot be drawn again", [] {
+        const std::array<Choice, 5> drawn{Choice{}, num(1), num(2),
+                                          Choice{QStringLiteral("2+1"), Exact(3)}, num(4)};
+        FiveChoices::Checked(2, 5, drawn, Exact(3));
+    });
 }
 
 TEST(KitMove, NamesTheEightValues)
