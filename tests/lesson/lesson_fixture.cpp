@@ -4,6 +4,7 @@
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_pass.h"
 #include "lesson/lesson_state.h"
 #include "lesson/test_forms.h"
 #include "platform/colors.h"
@@ -67,13 +68,7 @@ LessonRunTest::Pass LessonRunTest::RunUnitTestPass(const std::function<void()> &
     gChapterTestReviewNum = mode == UnitTestMode::Problem ? 0 : 1;
     gChapterTestReviewExplain = mode == UnitTestMode::Explanation ? 1 : 0;
     gLessonPart = 5;
-    // What the dispatcher clears before every pass.
-    frmPR->pnlLesson->Cls();
-    for (int i = 0; i <= 4; ++i)
-        frmPR->cmdAnswer(i)->hide();
-    for (int i = 1; i <= 5; ++i)
-        frmPR->picAnswer(i)->hide();
-    frmPR->lblSelect->hide();
+    BeginLessonPass();
     transcript.clear();
 
     Pass pass;
