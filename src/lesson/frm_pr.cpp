@@ -899,14 +899,6 @@ void FrmPR::ShowPelkoCharsDisplay()
     pf::ShowModal(&form);
 }
 
-void FrmPR::ShowMissingForm()
-{
-    if (busy())
-        return;
-    if (missingForm_)
-        pf::ShowModal(missingForm_);
-}
-
 void FrmPR::mnuFileRestart_Click()
 {
     if (busy())

@@ -15,7 +15,6 @@
 #include <cstdint>
 
 class QAction;
-class QDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -142,14 +141,9 @@ class FrmPR : public QMainWindow
     void mnuHelpTechSupport_Click();
     void mnuHelpAbout_Click();
 
-    // Developer's aids that no control or routine calls: the math-symbol table, shown modally
-    // unless a delay or an animation runs; and a form the window never names, which therefore
-    // shows nothing (the same guard).
+    // A developer's aid that no control or routine calls: the math-symbol table, shown modally
+    // unless a delay or an animation runs.
     void ShowPelkoCharsDisplay();
-    void ShowMissingForm();
-    // Gives ShowMissingForm a form to show, so that its guard can be seen at work; the program
-    // never gives one.
-    void setMissingFormForTest(QDialog *form) { missingForm_ = form; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -161,9 +155,6 @@ class FrmPR : public QMainWindow
     void buildMenus();
     // Makes the window's surfaces known to the engine.
     void registerSurfaces();
-
-    // The form ShowMissingForm would show; nothing in the program names one.
-    QDialog *missingForm_ = nullptr;
 };
 
 // The lesson window of the current visit; null while no lesson window is loaded.

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -365,35 +364,6 @@ TEST_F(LessonWindowProtocol, RestartGoesBackToTheConcept)
     EXPECT_EQ(gRunLessonAgain, 1);
     EXPECT_EQ(gLessonPart, 1);
     EXPECT_EQ(gInLessonTest, 0);
-}
-
-// The developer's form that nothing names: as the program stands, ShowMissingForm shows nothing
-// and goes on; given a form, it shows it modally, but not while a delay or an animation runs.
-TEST_F(LessonWindowProtocol, TheMissingFormShowsOnlyAGivenFormAndOnlyWhileTheWindowIsIdle)
-{
-    {
-        pf::test::ScriptedQuestions questions;
-        frmPR->ShowMissingForm();
-        EXPECT_TRUE(questions.asked().empty());
-    }
-
-    QDialog form(frmPR);
-    form.setObjectName(QStringLiteral("frmMissing"));
-    frmPR->setMissingFormForTest(&form);
-    {
-        pf::test::ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmMissing"), [](QDialog &shown) { shown.accept(); });
-        for (int16_t *busy : {&gDelayActive, &gAnimActive}) {
-            *busy = 1;
-            frmPR->ShowMissingForm();
-            *busy = 0;
-            EXPECT_TRUE(questions.asked().empty()) << "shown while busy";
-        }
-        frmPR->ShowMissingForm();
-        EXPECT_EQ(questions.unanswered(), 0);
-        EXPECT_EQ(questions.asked().size(), 1u);
-    }
-    frmPR->setMissingFormForTest(nullptr);
 }
 
 TEST_F(LessonWindowProtocol, WindowIsLaidOutInPixels)
