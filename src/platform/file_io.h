@@ -1,6 +1,6 @@
 #pragma once
-// Whole reads and writes of open files at a given offset, shared by the record files and their
-// journals.
+// Whole reads and writes of open files at a given offset, shared by the record files, their
+// journals and the settings file.
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/file_io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -261,19 +263,9 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         result.problem = QStringLiteral("another copy of the program is changing it");
     if (result.problem.isEmpty()) {
         content.resize(qsizetype(info.st_size));
-        qsizetype done = 0;
-        while (done < content.size()) {
-            const ssize_t got =
-                ::pread(fd, content.data() + done, size_t(content.size() - done), done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                result.problem = got < 0 ? systemReason(errno)
-                                         : QStringLiteral("it became shorter while it was read");
-                break;
-            }
-            done += got;
-        }
+        if (!ReadAll(fd, content.data(), content.size(), 0))
+            result.problem = errno == EIO ? QStringLiteral("it became shorter while it was read")
+                                          : systemReason(errno);
     }
     if (result.problem.isEmpty() && !mayAdd(content)) {
         result.outcome = SettingAdded::Refused;
@@ -294,17 +286,8 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
     }
 
     const QByteArray written = WithLineAdded(content, section, key.toUtf8() + '=' + text.toUtf8());
-    bool ok = true;
-    qsizetype done = 0;
-    while (ok && done < written.size()) {
-        const ssize_t put =
-            ::pwrite(fd, written.constData() + done, size_t(written.size() - done), done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        ok = put > 0;
-        done += put > 0 ? put : 0;
-    }
-    ok = ok && ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, written.constData(), written.size(), 0) &&
+              ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
     if (!ok) {
         result.problem = systemReason(errno);
         // Part of the new content may be written: put the old back (its blocks are the file's
