@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -32,6 +31,8 @@ constexpr char kJournalMark[8] = {'P', 'M', 'B', 'J', 'R', 'N', 'L', '2'};
 constexpr char kJournalEndMark[8] = {'P', 'M', 'B', 'J', 'D', 'O', 'N', 'E'};
 constexpr qint64 kJournalHeadBytes = 40;
 constexpr qint64 kJournalEndBytes = 16;
+constexpr char kOlderJournalMark[8] = {'P', 'M', 'B', 'J', 'R', 'N', 'L', '1'};
+constexpr qint64 kOlderHeadBytes = 16;
 // Copies move about a megabyte at a time.
 constexpr qint64 kCopyBlockBytes = 1 << 20;
 
@@ -131,62 +132,38 @@ QByteArray FolderOf(const QByteArray &native)
 
 bool HasAccessAcl(int fd)
 {
-    return ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
+    if (::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0)
+        return true;
+    if (errno != EBADF)
+        return false;
+    // A descriptor that only names the file (O_PATH): through its entry in /proc.
+    const QByteArray named = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::getxattr(named.constData(), "system.posix_acl_access", nullptr, 0) >= 0;
 }
 
-// Whether the account is in the group, as the system's account database says, or as the
-// journal's group shows: only a member can give a file its group, unless the folder hands its
-// own group to every file made in it and lets others than its group make files there.
-bool MemberOfGroup(uid_t account, gid_t group, const struct stat &journal,
-                   const QByteArray &folder)
+// Whether a journal counts for the file: the file's owner or root wrote it, and nobody else may
+// write it (no group or other write bit, no access list). Only they may rewrite the file, so a
+// journal anyone else wrote, moved in or let others write grants nothing.
+bool Trusted(int journalFd, const struct stat &journal, const struct stat &file)
+{
+    return (journal.st_uid == 0 || journal.st_uid == file.st_uid) &&
+           (journal.st_mode & (S_IWGRP | S_IWOTH)) == 0 && !HasAccessAcl(journalFd);
+}
+
+// The account's name for a message: "jo (1002)", or the number alone.
+QString OwnerName(uid_t uid)
 {
     std::vector<char> buffer(16384);
     struct passwd entry;
     struct passwd *found = nullptr;
-    if (::getpwuid_r(account, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
-        if (found->pw_gid == group)
-            return true;
-        int count = 64;
-        std::vector<gid_t> groups(static_cast<std::size_t>(count));
-        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
-            groups.resize(static_cast<std::size_t>(count));
-            ::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count);
-        }
-        groups.resize(static_cast<std::size_t>(std::max(count, 0)));
-        if (std::find(groups.begin(), groups.end(), group) != groups.end())
-            return true;
-    }
-    if (journal.st_gid != group)
-        return false;
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info;
-    const bool known = folderFd >= 0 && ::fstat(folderFd, &info) == 0;
-    const bool openToOthers = known && ((info.st_mode & S_IWOTH) || HasAccessAcl(folderFd));
-    if (folderFd >= 0)
-        ::close(folderFd);
-    if (!known)
-        return false;
-    const bool handsOnGroup = (info.st_mode & S_ISGID) && info.st_gid == group;
-    return !(handsOnGroup && openToOthers);
-}
-
-// Whether a journal may be acted on for the file: its owner could have written the file
-// directly, and nobody could have written it who may not write the file.
-bool Trusted(int journalFd, const struct stat &journal, const struct stat &file,
-             const QByteArray &folder)
-{
-    if (HasAccessAcl(journalFd))
-        return false;
-    if ((journal.st_mode & S_IWGRP) && !(journal.st_gid == file.st_gid && (file.st_mode & S_IWGRP)))
-        return false;
-    if ((journal.st_mode & S_IWOTH) && !(file.st_mode & S_IWOTH))
-        return false;
-    if (journal.st_uid == 0 || journal.st_uid == file.st_uid || (file.st_mode & S_IWOTH))
-        return true;
-    return (file.st_mode & S_IWGRP) && MemberOfGroup(journal.st_uid, file.st_gid, journal, folder);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QString::number(uid);
 }
 
 struct Heading {
+    qint64 headBytes = kJournalHeadBytes;
+    bool older = false; // the previous build's form, which names no file and no old length
     qint64 kept = 0;
     quint64 device = 0;
     quint64 inode = 0;
@@ -194,14 +171,26 @@ struct Heading {
     qint64 contentLength = 0;
 };
 
-// Whether the open journal is sealed, with its heading.
+// Whether the open journal is sealed, with its heading. The previous build's journals
+// (PMBJRNL1) have a 16-byte heading: the mark and the bytes kept.
 bool ReadSealed(int fd, qint64 size, Heading *heading)
 {
     char head[kJournalHeadBytes];
     char end[kJournalEndBytes];
-    if (size < kJournalHeadBytes + kJournalEndBytes || !ReadAll(fd, head, kJournalHeadBytes, 0) ||
+    if (size < kOlderHeadBytes + kJournalEndBytes || !ReadAll(fd, head, kOlderHeadBytes, 0) ||
         !ReadAll(fd, end, kJournalEndBytes, size - kJournalEndBytes) ||
-        std::memcmp(head, kJournalMark, 8) != 0 || std::memcmp(end, kJournalEndMark, 8) != 0)
+        std::memcmp(end, kJournalEndMark, 8) != 0)
+        return false;
+    if (std::memcmp(head, kOlderJournalMark, 8) == 0) {
+        heading->headBytes = kOlderHeadBytes;
+        heading->older = true;
+        heading->kept = qint64(GetNumber(head + 8));
+        heading->contentLength = qint64(GetNumber(end + 8));
+        return heading->kept >= 0 &&
+               heading->contentLength == size - kOlderHeadBytes - kJournalEndBytes;
+    }
+    if (size < kJournalHeadBytes + kJournalEndBytes ||
+        !ReadAll(fd, head, kJournalHeadBytes, 0) || std::memcmp(head, kJournalMark, 8) != 0)
         return false;
     heading->kept = qint64(GetNumber(head + 8));
     heading->device = GetNumber(head + 16);
@@ -223,6 +212,27 @@ bool LeftByThisRewrite(const Heading &heading, const struct stat &file)
     const qint64 length = file.st_size;
     return length == heading.oldLength || length == newLength ||
            (length > heading.oldLength && length < newLength);
+}
+
+// Whether the file already holds what a journal of the previous build would leave in it: its
+// length is the new one and its bytes after the kept ones are the journal's. Such a journal
+// names no file and no old length, so that is the only state in which it is known to be safe to
+// retire it; a file at any other length may be torn, or added to since.
+bool OlderJournalDone(int journalFd, const Heading &heading, int fileFd, const struct stat &file)
+{
+    if (file.st_size != heading.kept + heading.contentLength)
+        return false;
+    QByteArray journalBlock, fileBlock;
+    for (qint64 at = 0; at < heading.contentLength; at += kCopyBlockBytes) {
+        const qint64 block = std::min(kCopyBlockBytes, heading.contentLength - at);
+        journalBlock.resize(block);
+        fileBlock.resize(block);
+        if (!ReadAll(journalFd, journalBlock.data(), block, heading.headBytes + at) ||
+            !ReadAll(fileFd, fileBlock.data(), block, heading.kept + at) ||
+            journalBlock != fileBlock)
+            return false;
+    }
+    return true;
 }
 
 // Takes a sealed journal out of use for good: zeros over its closing mark.
@@ -249,7 +259,7 @@ bool MayRemove(const QByteArray &journal, const struct stat &info)
 // Copies the content of a sealed journal into the file and cuts the file to its new length.
 bool Apply(int journalFd, const Heading &heading, int fileFd)
 {
-    if (!CopyBetween(journalFd, kJournalHeadBytes, fileFd, heading.kept, heading.contentLength))
+    if (!CopyBetween(journalFd, heading.headBytes, fileFd, heading.kept, heading.contentLength))
         return false;
     int result;
     do {
@@ -282,20 +292,33 @@ Inspection Inspect(int fileFd, const QByteArray &journal)
 {
     Inspection result;
     struct stat named;
-    if (::lstat(journal.constData(), &named) != 0 || !S_ISREG(named.st_mode))
-        return result; // the usual case: no journal (and never a link followed)
-    const int fd = OpenJournal(journal, O_RDONLY);
     struct stat file;
+    if (::lstat(journal.constData(), &named) != 0 || !S_ISREG(named.st_mode) ||
+        ::fstat(fileFd, &file) != 0)
+        return result; // the usual case: no journal (and never a link followed)
+    int fd = OpenJournal(journal, O_RDONLY);
+    const bool unreadable = fd < 0 && errno == EACCES;
+    if (unreadable) // looked at without reading it: who wrote it, and who may change it
+        fd = ::open(journal.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return result;
     if (::fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode) ||
-        ::fstat(fileFd, &file) != 0 || !Trusted(fd, result.info, file, FolderOf(journal))) {
+        !Trusted(fd, result.info, file)) {
         ::close(fd);
+        return result;
+    }
+    if (unreadable) {
+        // It counts, but what it holds cannot be known here: the file may be torn.
+        ::close(fd);
+        result.found = JournalFound::Unreadable;
         return result;
     }
     result.fd = fd;
     if (!ReadSealed(fd, result.info.st_size, &result.heading))
         result.found = JournalFound::Leftover;
+    else if (result.heading.older)
+        result.found = OlderJournalDone(fd, result.heading, fileFd, file) ? JournalFound::Sealed
+                                                                          : JournalFound::Older;
     else if (LeftByThisRewrite(result.heading, file))
         result.found = JournalFound::Sealed;
     return result; // a sealed journal of another file (one restored, or put in its place) stays
@@ -303,15 +326,31 @@ Inspection Inspect(int fileFd, const QByteArray &journal)
 
 } // namespace
 
-JournalFound InspectJournal(int fileFd, const QString &journalPath)
+JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *detail)
 {
-    const Inspection inspection = Inspect(fileFd, NativePath(journalPath));
+    const QByteArray journal = NativePath(journalPath);
+    const Inspection inspection = Inspect(fileFd, journal);
     if (inspection.fd >= 0)
         ::close(inspection.fd);
+    if (detail && inspection.found == JournalFound::Unreadable) {
+        const QString owner = OwnerName(inspection.info.st_uid);
+        *detail = QStringLiteral("a change to it was interrupted, and this account may not read "
+                                 "%1, which holds the rest of that change and belongs to the "
+                                 "account %2; nothing can be added to the file until %2 or root "
+                                 "opens it, which finishes the change")
+                      .arg(journalPath, owner);
+    } else if (detail && inspection.found == JournalFound::Older) {
+        *detail = QStringLiteral("%1 was left by an erase that an earlier version of the program "
+                                 "did not finish, and this version cannot tell whether the file "
+                                 "was half changed; put back the file from a backup made before "
+                                 "that erase and remove %1, or remove %1 to keep the file as it "
+                                 "is")
+                      .arg(journalPath);
+    }
     return inspection.found;
 }
 
-bool SettleJournal(int fileFd, const QString &journalPath)
+bool SettleJournal(int fileFd, const QString &journalPath, QString *detail)
 {
     const QByteArray journal = NativePath(journalPath);
     const Inspection inspection = Inspect(fileFd, journal);
@@ -343,6 +382,13 @@ bool SettleJournal(int fileFd, const QString &journalPath)
         error = errno;
         if (done)
             Retire(journal, writeFd, inspection.info.st_size);
+    } else if (detail) {
+        const QString owner = OwnerName(inspection.info.st_uid);
+        *detail = QStringLiteral("a change to it was interrupted, and this account may neither "
+                                 "remove nor close %1, which holds the rest of that change and "
+                                 "belongs to the account %2; nothing can be added to the file "
+                                 "until %2 or root opens it, which finishes the change")
+                      .arg(journalPath, owner);
     }
     ::close(inspection.fd);
     if (writeFd >= 0)
@@ -368,10 +414,13 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     file_.requireOpen(true);
     if (file_.rewrites_ != Rewrites::Journalled)
         EndWithMessage(QStringLiteral("Bad file mode"));
+    // Only the owner's (or root's) journal counts after a crash, so only they may begin one.
+    if (file_.checkMayRewrite() != FileError::None)
+        return fail(file_.error(), 0);
     struct stat file;
     if (::fstat(file_.fd_, &file) != 0)
         return fail(FileError::Io, errno);
-    const QByteArray journal = NativePath(JournalPathOf(file_.path()));
+    const QByteArray journal = NativePath(file_.journalPath());
     // Exclusively: a name that exists already, a link included, is never used.
     int fd;
     do {
@@ -383,21 +432,23 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     }
     fd_ = fd;
     journal_ = journal;
-    // Whoever may change the file may have to finish the rewrite after a crash: the journal
-    // takes the file's group (where this user may give it) and its permissions, and no access
-    // list inherited from the folder, so that nobody who may not write the file may write it.
+    // Whoever may write the file may have to finish the rewrite after a crash, and must be able
+    // to read the journal for that: it is readable as the file is (with the file's group, where
+    // this user may give it), and written by its owner alone, with no access list inherited from
+    // the folder, so that it counts.
     if (file.st_gid != ::getegid())
         (void)::fchown(fd_, static_cast<uid_t>(-1), file.st_gid);
     (void)::fremovexattr(fd_, "system.posix_acl_access");
     struct stat info;
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);
-    (void)::fchmod(fd_, file.st_mode & (info.st_gid == file.st_gid ? 0666 : 0606));
-    // A change that the others would not finish after a crash is not begun.
+    (void)::fchmod(fd_, S_IRUSR | S_IWUSR |
+                            (file.st_mode & (info.st_gid == file.st_gid ? 0044 : 0004)));
+    // A journal that would not count after a crash is no journal: the change is not begun.
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);
-    if (!Trusted(fd_, info, file, FolderOf(journal)))
-        return fail(FileError::Untrusted, 0);
+    if (!Trusted(fd_, info, file))
+        return fail(FileError::Io, EPERM);
     char head[kJournalHeadBytes];
     std::memcpy(head, kJournalMark, 8);
     PutNumber(head + 8, static_cast<quint64>(keptBytes));
@@ -485,16 +536,10 @@ QString JournalledRewrite::reason() const
         return QStringLiteral("the file %1 is in the way (an interrupted change, or a file put "
                               "there); move it out of that folder, or ask the folder's owner to, "
                               "and try again")
-            .arg(QDir::toNativeSeparators(JournalPathOf(file_.path())));
+            .arg(QDir::toNativeSeparators(file_.journalPath()));
+    if (file_.error() != FileError::None)
+        return file_.reason();
     return DescribeFileError(error_, systemError_);
-}
-
-QString JournalPathOf(const QString &path)
-{
-    const QString found = ResolvePathCaseInsensitive(path);
-    const QFileInfo info(found);
-    const QString real = info.canonicalFilePath();
-    return (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral("-journal");
 }
 
 void SetRewriteStepHookForTest(void (*hook)(RewriteStep))

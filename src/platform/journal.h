@@ -2,12 +2,14 @@
 // The journal through which a record file is rewritten in place, and what the next open of the
 // file does with a journal it finds beside it.
 //
-// A journal grants nothing its writer could not do directly. It is acted on only when its owner
-// could have written the file itself (the file's owner, root, a member of the file's group when
-// the file is group-writable, anyone when the file is writable by all), when nobody who may not
-// write the file could have written the journal, and only on the very file it was written for:
-// the same device and inode, at a length that an interrupted rewrite of it can leave. Whatever
-// else sits at the journal's name is left where it is and never keeps the file from being used.
+// A journal grants nothing its writer could not do directly. Only the file's owner or root may
+// rewrite a file, so a journal counts only when the file's owner or root wrote it, nobody else
+// may write it (no group or other write bit, no access list), and only on the very file it was
+// written for: the same device and inode, at a length that an interrupted rewrite of it can
+// leave. Whatever else sits at the journal's name is left where it is and never keeps the file
+// from being used. A journal that counts but that this account cannot read, and a sealed journal
+// of the previous build that cannot be known to be finished, are never taken for absent: they
+// stop this account's writes to the file until someone who can settle them does.
 
 #include "platform/recordfile.h"
 
@@ -37,8 +39,10 @@ class JournalledRewrite
     JournalledRewrite &operator=(const JournalledRewrite &) = delete;
 
     // Starts the new content: the file's first keptBytes bytes stay as they are, and write()
-    // gives what follows them. Refused (Untrusted) when this user's journal would not be
-    // finished by the others, and when the journal's name is taken by anything at all.
+    // gives what follows them. Refused (Untrusted) when this user is neither the file's owner
+    // nor root, and when the journal's name is taken by anything at all. The journal is written
+    // by its owner alone and readable as the file is, so that those who may write the file can
+    // finish it after a crash.
     FileError begin(qint64 keptBytes);
     bool begun() const { return fd_ >= 0; }
     FileError write(const char *bytes, qsizetype size);
@@ -72,24 +76,26 @@ class JournalledRewrite
     int systemError_ = 0;
 };
 
-// The journal of the file at path: beside the real file, its name followed by "-journal".
-QString JournalPathOf(const QString &path);
-
 // What the open of a file that the program rewrites finds at its journal's name.
 enum class JournalFound {
-    None,     // nothing to act on: no journal, or one that is left alone (see above)
-    Leftover, // a trusted journal never sealed, or already applied: the file is as it should be
-    Sealed,   // a trusted sealed journal of this very file: the file must be finished from it
+    None,       // nothing to act on: no journal, or one that is left alone (see above)
+    Leftover,   // a trusted journal never sealed, or already applied: the file is as it should be
+    Sealed,     // a trusted sealed journal of this very file: the file must be finished from it
+                // (or one of the previous build that the file already shows finished)
+    Unreadable, // a trusted journal this user may not read: the file may be torn
+    Older,      // a trusted sealed journal of the previous build, the file perhaps torn
 };
-JournalFound InspectJournal(int fileFd, const QString &journalPath);
+// For Unreadable and Older, *detail says what it is (the journal, its owner) and what to do.
+JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *detail = nullptr);
 
 // Acts on what InspectJournal finds. A leftover is removed where this user may remove it, and
 // otherwise left. The file is finished from a sealed journal (fileFd open for reading and
 // writing, the file held exclusively), and the journal removed; one that cannot be removed is
 // unsealed, so that it is never applied twice. A journal that could be neither removed nor
-// unsealed is not applied at all: false with errno EACCES. False with errno set, too, when the
-// file could not be finished (the journal then stays for the next open).
-bool SettleJournal(int fileFd, const QString &journalPath);
+// unsealed is not applied at all: false with errno EACCES, and *detail naming the journal and
+// its owner. False with errno set, too, when the file could not be finished (the journal then
+// stays for the next open). Unreadable and Older journals are left as they are.
+bool SettleJournal(int fileFd, const QString &journalPath, QString *detail = nullptr);
 
 // The moments of a journalled rewrite, for tests that stop the program at each of them.
 enum class RewriteStep {

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #ifndef F_OFD_SETLK
 #error "open-file-description locks (F_OFD_SETLK) are needed for record files"
@@ -79,26 +82,106 @@ struct Opened {
     int systemError = 0;
     bool readOnly = false; // opened for reading only, the file being read-only to this user
     struct stat info = {};
+    QString refusal; // why a link at the path was not followed
 };
 
-int OpenNonBlocking(const QByteArray &native, int flags)
+// The account's name and number for a message: "jo (1002)", or the number alone.
+QString AccountName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QString::number(uid);
+}
+
+// The folder part and the last part of a path ("a/b" -> "a", "b"; "b" -> ".", "b"; "/b" -> "/").
+void SplitPath(const QByteArray &path, QByteArray *folder, QByteArray *name)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    *folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    *name = path.mid(slash + 1);
+}
+
+struct Followed {
+    bool viaLink = false; // a link was followed on the way
+    QString refusal;      // why a link was not followed
+};
+
+// Opens the name in the folder. A link at the name is checked as the very link that is
+// followed (never looked up by its name a second time): in a folder that other accounts may
+// write, it is followed only when it belongs to root, to this account or to the folder's owner,
+// the rule the kernel applies in sticky folders that everyone may write, so that whoever may
+// write a shared folder cannot point this account's writes at this account's own files. The
+// group bits of a folder with an access list are its mask, which bounds every entry of the list,
+// so they tell whether any other account may write it. Where a link leads is looked at the same
+// way, link by link. Fails with EPERM and a refusal for a link that is not followed.
+int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Followed *followed,
+                                int depth = 0)
 {
     int fd;
     do {
-        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        fd = ::openat(dirFd, name.constData(),
+                      flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ELOOP || (flags & O_CREAT))
+        return fd;
+    const int link = ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat linkInfo;
+    struct stat folder;
+    if (link < 0 || ::fstat(link, &linkInfo) != 0 || ::fstat(dirFd, &folder) != 0 ||
+        !S_ISLNK(linkInfo.st_mode) || depth >= 40) {
+        const int error = link < 0 || !S_ISLNK(linkInfo.st_mode) || depth >= 40 ? ELOOP : errno;
+        if (link >= 0)
+            ::close(link);
+        errno = error;
+        return -1;
+    }
+    const uid_t self = ::geteuid();
+    const bool othersMayWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (othersMayWrite && linkInfo.st_uid != 0 && linkInfo.st_uid != self &&
+        linkInfo.st_uid != folder.st_uid) {
+        ::close(link);
+        followed->refusal =
+            QStringLiteral("it is a link that the account %1 made, in a folder other accounts "
+                           "may write, where only links of this account, of the folder's owner "
+                           "or of root are followed; remove the link %2, or ask the folder's "
+                           "owner to")
+                .arg(AccountName(linkInfo.st_uid), QFile::decodeName(name));
+        errno = EPERM;
+        return -1;
+    }
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(link, "", target.data(), size_t(target.size()));
+    ::close(link);
+    if (length <= 0 || length >= target.size()) {
+        errno = length < 0 ? errno : ENAMETOOLONG;
+        return -1;
+    }
+    target.truncate(length);
+    followed->viaLink = true;
+    QByteArray targetFolder, targetName;
+    SplitPath(target, &targetFolder, &targetName);
+    const int nextDir = ::openat(dirFd, targetFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (nextDir < 0)
+        return -1;
+    fd = OpenAtFollowingTrustedLinks(nextDir, targetName.isEmpty() ? QByteArray(".") : targetName,
+                                     flags, followed, depth + 1);
+    const int error = errno;
+    ::close(nextDir);
+    errno = error;
     return fd;
 }
 
 // Gives a file just made the write permission its folder gives to its group and to others,
 // whatever this user's umask: on a shared folder every account that may make the file may also
 // write it afterwards. The group only where the file could be given the folder's group.
-void ShareAsTheFolderDoes(int fd, const QByteArray &native)
+void ShareAsTheFolderDoes(int fd, int dirFd)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
     struct stat place;
     struct stat file;
-    if (::stat(folder.constData(), &place) != 0 || ::fstat(fd, &file) != 0)
+    if (::fstat(dirFd, &place) != 0 || ::fstat(fd, &file) != 0)
         return;
     mode_t mode = file.st_mode & 07777;
     if (place.st_mode & S_IWGRP) {
@@ -113,42 +196,62 @@ void ShareAsTheFolderDoes(int fd, const QByteArray &native)
         (void)::fchmod(fd, mode);
 }
 
-// Opens the regular file at a path (a link is followed to it). Never blocking: a pipe or a
-// device planted at the path must not hold the program in open(); whatever is not a regular
-// file is refused before anything is read or written. The descriptor is opened read-write
-// whenever it can be (a read lock needs read access and an exclusive lock write access); a
-// file this user may only read is opened for reading when `forWriting` is false and refused as
-// ReadOnly when it is true. A missing file is created when `create` is true: exclusively, so
-// that a link leading nowhere is refused rather than followed to make a file where it points.
+// Opens the regular file at a path, following a link only as OpenAtFollowingTrustedLinks
+// allows. Never blocking: a pipe or a device planted at the path must not hold the program in
+// open(); whatever is not a regular file is refused before anything is read or written. The
+// descriptor is opened read-write whenever it can be (a read lock needs read access and an
+// exclusive lock write access); a file this user may only read is opened for reading when
+// `forWriting` is false and refused as ReadOnly when it is true. A missing file is created when
+// `create` is true: exclusively and never through a link, so that a link leading nowhere is
+// refused rather than followed to make a file where it points.
 Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
 {
     Opened result;
-    int fd = OpenNonBlocking(native, O_RDWR);
-    if (fd < 0 && errno == ENOENT && create) {
-        fd = OpenNonBlocking(native, O_RDWR | O_CREAT | O_EXCL);
+    QByteArray folder, name;
+    SplitPath(native, &folder, &name);
+    const int dirFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        result.systemError = errno;
+        result.error = ErrorFromErrno(errno);
+        return result;
+    }
+    Followed followed;
+    int fd = -1;
+    for (int tries = 0; tries < 3 && fd < 0; ++tries) {
+        followed = Followed();
+        fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDWR, &followed);
+        if (fd >= 0 || errno != ENOENT || !create || followed.viaLink)
+            break;
+        fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDWR | O_CREAT | O_EXCL, &followed);
         if (fd >= 0)
-            ShareAsTheFolderDoes(fd, native);
-        else if (errno == EEXIST)
-            fd = OpenNonBlocking(native, O_RDWR); // another copy made it meanwhile, or a link
+            ShareAsTheFolderDoes(fd, dirFd);
+        else if (errno != EEXIST) // EEXIST: another copy made it meanwhile, or a link
+            break;
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         const int refused = errno;
+        followed = Followed();
+        fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDONLY, &followed);
         if (forWriting) {
             // "Read-only" only of a file that is there to be read.
-            result.error =
-                ::access(native.constData(), R_OK) == 0 ? FileError::ReadOnly : FileError::Io;
+            result.error = fd >= 0 ? FileError::ReadOnly : FileError::Io;
             result.systemError = refused;
+            if (fd >= 0)
+                ::close(fd);
+            ::close(dirFd);
             return result;
         }
-        fd = OpenNonBlocking(native, O_RDONLY);
         result.readOnly = true;
     }
+    const int error = errno;
+    ::close(dirFd);
     if (fd < 0) {
-        const int error = errno;
-        struct stat link;
         result.systemError = error;
-        if (error == ENOENT && lstat(native.constData(), &link) == 0)
-            result.error = FileError::NotRegular; // a link that leads nowhere
+        result.refusal = followed.refusal;
+        if (!followed.refusal.isEmpty())
+            result.error = FileError::UntrustedLink;
+        else if ((error == ENOENT && followed.viaLink) || error == ELOOP)
+            result.error = FileError::NotRegular; // a link that leads nowhere, or in circles
         else if (error == EISDIR || error == ENXIO)
             result.error = FileError::NotRegular;
         else
@@ -166,6 +269,30 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     return result;
 }
 
+// The path of the file an open descriptor is on, as the system resolved it; empty when unknown.
+QString RealPathOf(int fd)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size() || target[0] != '/')
+        return QString();
+    target.truncate(length);
+    return QFile::decodeName(target);
+}
+
+// Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
+// Everyone else is told whose the file is, in *refusal.
+bool MayRewrite(const struct stat &file, QString *refusal)
+{
+    const uid_t self = ::geteuid();
+    if (self == 0 || self == file.st_uid)
+        return true;
+    *refusal = QStringLiteral("it belongs to the account %1, and only that account or root may "
+                              "erase from it; ask its owner to make this change")
+                   .arg(AccountName(file.st_uid));
+    return false;
+}
 
 } // namespace
 
@@ -174,24 +301,46 @@ RecordFile::~RecordFile()
     close();
 }
 
-FileError RecordFile::setError(FileError error, int systemError)
+FileError RecordFile::setError(FileError error, int systemError, const QString &detail)
 {
     systemError_ = error == FileError::None ? 0 : systemError;
+    detail_ = error == FileError::None ? QString() : detail;
     return error_ = error;
 }
 
-FileError RecordFile::fail(FileError error, int systemError)
+FileError RecordFile::fail(FileError error, int systemError, const QString &detail)
 {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    return setError(error, systemError);
+    return setError(error, systemError, detail);
 }
 
 QString RecordFile::reason() const
 {
-    return error_ == FileError::None ? QString() : DescribeFileError(error_, systemError_);
+    if (error_ == FileError::None)
+        return QString();
+    return detail_.isEmpty() ? DescribeFileError(error_, systemError_) : detail_;
+}
+
+QString RecordFile::journalPath() const
+{
+    const QFileInfo info(path_);
+    return (realPath_.isEmpty() ? info.absoluteFilePath() : realPath_) +
+           QStringLiteral("-journal");
+}
+
+FileError RecordFile::checkMayRewrite()
+{
+    requireOpen(true);
+    struct stat info;
+    if (::fstat(fd_, &info) != 0)
+        return setError(FileError::Io, errno);
+    QString refusal;
+    if (!MayRewrite(info, &refusal))
+        return setError(FileError::Untrusted, 0, refusal);
+    return setError(FileError::None);
 }
 
 FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
@@ -213,8 +362,9 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
 
     const Opened opened = OpenRegular(native, canWrite_, canWrite_);
     if (opened.fd < 0)
-        return setError(opened.error, opened.systemError);
+        return setError(opened.error, opened.systemError, opened.refusal);
     fd_ = opened.fd;
+    realPath_ = RealPathOf(fd_);
     const bool readOnly = opened.readOnly;
     if (readOnly)
         canWrite_ = false;
@@ -242,10 +392,15 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
 
 FileError RecordFile::finishInterruptedRewrite(bool exclusive)
 {
-    const QString journal = JournalPathOf(path_);
-    const JournalFound found = InspectJournal(fd_, journal);
+    const QString journal = journalPath();
+    QString detail;
+    const JournalFound found = InspectJournal(fd_, journal, &detail);
     if (found == JournalFound::None)
         return FileError::None; // the usual case
+    // A change that this account can neither see nor finish: nothing is written over the file
+    // meanwhile (reading it changes nothing).
+    if (found == JournalFound::Unreadable || found == JournalFound::Older)
+        return canWrite_ ? fail(FileError::Unfinished, 0, detail) : FileError::None;
     const bool finish = found == JournalFound::Sealed;
     if (finish && (fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR) // this user may only read the file
         return fail(FileError::Unfinished, 0);
@@ -254,10 +409,10 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
                     error);
     }
-    if (!SettleJournal(fd_, journal)) {
+    if (!SettleJournal(fd_, journal, &detail)) {
         const int error = errno;
         return fail(error == EACCES || error == EPERM ? FileError::Unfinished : FileError::Io,
-                    error);
+                    error, detail);
     }
     if (finish && !exclusive && !TakeLock(fd_, F_RDLCK))
         return fail(FileError::Io, errno);
@@ -409,9 +564,10 @@ QString DescribeFileError(FileError error, int systemError)
         return QStringLiteral("a change to it was interrupted, and only a user who may change "
                               "it can finish it");
     case FileError::Untrusted:
-        return QStringLiteral("this account may write it, but is neither its owner nor a member "
-                              "of its group allowed to write it, so the other accounts could not "
-                              "finish the change if it were interrupted; its owner can make it");
+        return QStringLiteral("only its owner or root may erase from it");
+    case FileError::UntrustedLink:
+        return QStringLiteral("it is a link that another account made in a folder other "
+                              "accounts may write");
     case FileError::Io:
         break;
     }
@@ -454,18 +610,24 @@ qint64 FileLen(const QString &path)
     return info.isFile() ? info.size() : -1;
 }
 
-FileError CheckChangeable(const QString &path, int *systemError, bool rewrite)
+FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, QString *detail)
 {
     const QByteArray native = NativePath(ResolvePathCaseInsensitive(path));
     const Opened opened = OpenRegular(native, true, false);
     int error = opened.systemError;
     FileError result = opened.error;
+    QString refusal = opened.refusal;
     if (opened.fd >= 0) {
-        ::close(opened.fd);
         // The journal of a rewrite is made in the real file's folder.
-        const QByteArray folder =
-            NativePath(QFileInfo(JournalPathOf(QFile::decodeName(native))).absolutePath());
-        if (rewrite && ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const QString real = RealPathOf(opened.fd);
+        const QByteArray folder = NativePath(
+            QFileInfo(real.isEmpty() ? QFile::decodeName(native) : real).absolutePath());
+        ::close(opened.fd);
+        if (rewrite && !MayRewrite(opened.info, &refusal)) {
+            error = 0;
+            result = FileError::Untrusted;
+        } else if (rewrite &&
+                   ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
             error = errno;
             result = FileError::Io;
         }
@@ -483,6 +645,8 @@ FileError CheckChangeable(const QString &path, int *systemError, bool rewrite)
     }
     if (systemError)
         *systemError = error;
+    if (detail)
+        *detail = result == FileError::None ? QString() : refusal;
     return result;
 }
 

@@ -25,8 +25,9 @@ enum class FileError {
     NotFound,     // the file (for reading) or its folder does not exist
     NotRegular,   // a folder, a pipe, a device or a link that leads nowhere sits at the path
     ReadOnly,     // the file may be read but not changed by this user
-    Unfinished,   // an interrupted rewrite of the file waits for a user who may change it
-    Untrusted,    // a rewrite by this user could not be finished by the others after a crash
+    Unfinished,   // an interrupted rewrite of the file waits for a user who may finish it
+    Untrusted,    // only the file's owner or root may rewrite it
+    UntrustedLink, // a link another account made in a folder others may write
     Io,           // anything else the system refused
 };
 
@@ -62,8 +63,10 @@ class RecordFile
 
     // Opens the file for records of recordLength bytes. Every mode but ForReading creates a
     // missing file. Only a regular file (or a link to one) is opened: whatever else sits at the
-    // path is refused at once, without waiting on it. An open file is closed when the program
-    // ends through EndProgram.
+    // path is refused at once, without waiting on it. In a folder that other accounts may write,
+    // a link is followed only when it belongs to root, to this account or to the folder's owner
+    // (UntrustedLink otherwise, the link and its owner named in reason()). An open file is closed
+    // when the program ends through EndProgram.
     //
     // A file this open creates takes the write permission its folder gives: a folder its group
     // may write gives a file its group may read and write, with the folder's group (where this
@@ -73,6 +76,9 @@ class RecordFile
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }
+    // The journal of the open file: beside the real file it is open on, its name followed by
+    // "-journal".
+    QString journalPath() const;
     int recordLength() const { return length_; }
 
     // The file's length in bytes now, measured on the open file; -1 on an error.
@@ -93,6 +99,10 @@ class RecordFile
     FileError append(const QByteArray &bytes);
     // Keeps the first count records and drops the rest.
     FileError truncate(qint64 count);
+    // Whether this account may rewrite the open file (erase records from it, empty it): only the
+    // file's owner or root may, so that a journal that counts is always the owner's. Otherwise
+    // Untrusted, with the owner named in reason().
+    FileError checkMayRewrite();
     // Releases the lock; a file that is not open closes without an error.
     FileError close();
 
@@ -104,8 +114,8 @@ class RecordFile
 
   private:
     friend class JournalledRewrite;
-    FileError fail(FileError error, int systemError);
-    FileError setError(FileError error, int systemError = 0);
+    FileError fail(FileError error, int systemError, const QString &detail = QString());
+    FileError setError(FileError error, int systemError = 0, const QString &detail = QString());
     void requireOpen(bool forWriting) const;
     // Finishes or removes a journal left beside the file by an interrupted rewrite; a shared
     // open takes the file exclusively meanwhile.
@@ -118,8 +128,10 @@ class RecordFile
     Rewrites rewrites_ = Rewrites::None;
     int exitHook_ = 0;
     QString path_;
+    QString realPath_;
     FileError error_ = FileError::None;
     int systemError_ = 0;
+    QString detail_; // a reason more precise than the error's own description
 };
 
 // A short plain description of a failure for the user: the system's reason when there is
@@ -133,11 +145,13 @@ QString ResolveFileCaseInsensitive(const QString &folder, const QString &name);
 QString ResolvePathCaseInsensitive(const QString &path);
 
 // Whether the file at path could be opened for change now: None for a regular file (or a link
-// to one) this user may write, or for no file at all in a folder this user may write;
-// NotRegular, ReadOnly, NotFound (no such folder) or Io otherwise, with the system's error
-// number in *systemError. For a rewrite, the real file's folder must also take its journal.
-// Nothing is created or changed.
-FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false);
+// to one that may be followed) this user may write, or for no file at all in a folder this user
+// may write; NotRegular, ReadOnly, UntrustedLink, NotFound (no such folder) or Io otherwise, with
+// the system's error number in *systemError and a more precise reason, when there is one, in
+// *detail. For a rewrite, this user must also be the file's owner or root (Untrusted), and the
+// real file's folder must take its journal. Nothing is created or changed.
+FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false,
+                          QString *detail = nullptr);
 
 bool FileExists(const QString &path);
 // The length in bytes, or -1 when the file does not exist.

@@ -106,6 +106,10 @@ bool FileAddStudent(const QString &studentName)
     const bool written =
         count >= 0 && file.append(pf::EncodeCp1252(MakeStudentRecord(studentName, number))) ==
                           pf::FileError::None;
+    // The records file is made with the class list, so that the teacher who writes the list
+    // owns both, and may erase from both.
+    if (written)
+        CreateRecordsFileIfMissing();
     return CloseRoster(file, written);
 }
 
@@ -125,7 +129,8 @@ bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
         pf::RecordFile file;
         if (!OpenRosterForChange(file))
             return false;
-        const bool written = file.truncate(0) == pf::FileError::None;
+        const bool written = file.checkMayRewrite() == pf::FileError::None &&
+                             file.truncate(0) == pf::FileError::None;
         return CloseRoster(file, written);
     }
     return true;
@@ -159,7 +164,7 @@ bool DeleteStudentAndRecords(int16_t studentNum)
 
 bool ClearStudentsAndRecords()
 {
-    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}) &&
+    return ConfirmDataFilesChangeable({kRecordsFileName, kStudentsFileName}, true) &&
            EraseStudentRecords(0, 2) && FileDeleteStudent(0, 2);
 }
 

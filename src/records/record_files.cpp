@@ -156,7 +156,9 @@ QString errorText(pf::FileError error)
     case pf::FileError::Unfinished:
         return QStringLiteral("75 - Path/File access error (an interrupted change)");
     case pf::FileError::Untrusted:
-        return QStringLiteral("75 - Path/File access error (not the owner or its group)");
+        return QStringLiteral("75 - Path/File access error (not its owner)");
+    case pf::FileError::UntrustedLink:
+        return QStringLiteral("75 - Path/File access error (another account's link)");
     case pf::FileError::Io:
         break;
     }
@@ -356,10 +358,12 @@ QString ChangeRefusedMessage(const QString &fileName, const QString &problem)
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
 {
     int systemError = 0;
-    const pf::FileError error = pf::CheckChangeable(dataFile(fileName), &systemError, rewrite);
+    QString detail;
+    const pf::FileError error =
+        pf::CheckChangeable(dataFile(fileName), &systemError, rewrite, &detail);
     if (error == pf::FileError::None)
         return true;
-    *problem = pf::DescribeFileError(error, systemError);
+    *problem = detail.isEmpty() ? pf::DescribeFileError(error, systemError) : detail;
     return false;
 }
 
@@ -584,6 +588,7 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
         pf::RecordFile file;
         const bool erased = openExclusive(file, recordsFile, kActivityRecordLength) ==
                                 pf::FileError::None &&
+                            file.checkMayRewrite() == pf::FileError::None &&
                             file.truncate(0) == pf::FileError::None;
         problem = file.reason();
         if (!erased || file.close() != pf::FileError::None) {
@@ -608,6 +613,10 @@ bool EraseStudentAndName(int16_t studentNumber)
     const QString rosterFile = QString::fromUtf16(kStudentsFileName);
     QString problem;
     QString failedFile;
+    // The records' journal is sealed before the roster's. A crash between the two seals leaves
+    // the records erased and the name on the roster, and deleting the student again finishes
+    // the job. The other order would leave the name gone and the records kept, and the next
+    // new student, who takes the lowest free number, would inherit them.
     const DropOutcome outcome = DropRecordsTogether(
         {{recordsFile, kActivityRecordLength,
           [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; }},
@@ -627,6 +636,15 @@ bool EraseStudentAndName(int16_t studentNumber)
     }
     ShowChangedRecords();
     return true;
+}
+
+void CreateRecordsFileIfMissing()
+{
+    pf::RecordFile file;
+    if (file.open(dataFile(QString::fromUtf16(kRecordsFileName)), kActivityRecordLength,
+                  pf::OpenMode::Append, pf::Sharing::Shared,
+                  rewritesOf(QString::fromUtf16(kRecordsFileName))) == pf::FileError::None)
+        file.close();
 }
 
 bool StudentNumberExists(int16_t number)

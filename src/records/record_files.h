@@ -139,10 +139,11 @@ QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const Q
 pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName,
                                     int recordLength);
 
-// Whether a file of the data folder could be changed now: a regular file (or a link to one)
-// that this user may write, or no file at all in a folder this user may write; for a rewrite
-// (records dropped), also the real file's folder, which takes the journal. Otherwise *problem
-// says why ("it is read-only", "it is not a regular file"). Nothing is created.
+// Whether a file of the data folder could be changed now: a regular file (or a link to one that
+// may be followed) that this user may write, or no file at all in a folder this user may write;
+// for a rewrite (records dropped or emptied), also that this user is the file's owner or root,
+// and the real file's folder, which takes the journal. Otherwise *problem says why ("it is
+// read-only", "it is not a regular file", whose the file is). Nothing is created.
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
@@ -153,6 +154,12 @@ bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileName
 // The message of a change to a data file that was refused: the file's name in capitals and
 // the reason, and that nothing was changed.
 QString ChangeRefusedMessage(const QString &fileName, const QString &problem);
+
+// Makes an empty records file when there is none, as a file the program makes (see
+// pf::RecordFile::open): the account that writes the first class list owns the records too,
+// and only the owner (or root) may erase from them. Whatever keeps it from being made is left
+// for the first append to report.
+void CreateRecordsFileIfMissing();
 
 // Whether some record of STUDENTS.DAT carries that student number.
 bool StudentNumberExists(int16_t number);

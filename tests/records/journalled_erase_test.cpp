@@ -152,9 +152,10 @@ QByteArray ReadAcl(const QByteArray &path)
 }
 
 // On a shared folder the records belong to one teacher and the class group, with an ACL entry
-// for a reader and a second hard link. Another teacher of the group erases a student: every one
-// of those stays, and a third member of the group can still add records afterwards.
-TEST_F(JournalledEraseTest, AGroupMemberErasesAndTheFileStaysItself)
+// for a reader and a second hard link. Another member of the group, who may write the file, may
+// not erase from it and is told whose it is. The owner erases a student: every one of those
+// stays, and a member of the group can still add records afterwards.
+TEST_F(JournalledEraseTest, TheOwnerErasesAndTheFileStaysItself)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users needs root";
@@ -175,8 +176,15 @@ TEST_F(JournalledEraseTest, AGroupMemberErasesAndTheFileStaysItself)
     ASSERT_EQ(::stat(native("RECORDS.DAT").constData(), &was), 0);
     const QByteArray aclBefore = ReadAcl(native("RECORDS.DAT"));
 
-    const int erased =
-        ChildStatus([] { return DropStudent(12); }, kEraser, kEraserGroup, {kClassGroup});
+    const ChildReport member =
+        RunInChild([] { return EraseStudentRecords(12, 1); }, {kEraser, kEraserGroup, {kClassGroup}});
+    EXPECT_TRUE(member.output.contains(QStringLiteral("it belongs to the account 61001")))
+        << member.output.toStdString();
+    EXPECT_TRUE(member.output.endsWith("result:refused\n"));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), before);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "records-link"}));
+
+    const int erased = ChildStatus([] { return DropStudent(12); }, kOwner, kOwner, {kClassGroup});
     ASSERT_TRUE(WIFEXITED(erased) && WEXITSTATUS(erased) == 0) << erased;
 
     struct stat is;
@@ -345,21 +353,19 @@ TEST_F(JournalledEraseTest, AFileThatCannotBeOverwrittenIsFinishedAtOnceOrAtTheN
     EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
 }
 
-// A journal that is not sealed, or not the program's at all (an older form included), is removed
-// by the next open and the file stays as it is.
+// A journal that is not sealed (of the previous build's form too), or not the program's at all,
+// is removed by the next open and the file stays as it is.
 TEST_F(JournalledEraseTest, AnUnsealedOrForeignJournalIsRemovedAndTheFileKept)
 {
     const QByteArray records = ActivityOf(3, 1) + ActivityOf(12, 2);
     WriteData("RECORDS.DAT", records);
     const QByteArray sealed = SealedJournalFor(native("RECORDS.DAT"), 25, ActivityOf(3, 9));
-    QByteArray olderForm = sealed;
-    olderForm[7] = '1';
     const QByteArray journals[] = {
         QByteArray(),
         QByteArray("PMBJRNL2"),
         sealed.left(sealed.size() - 3),
         QByteArray("not a journal at all, though it bears the name"),
-        olderForm,
+        QByteArray("PMBJRNL1") + LittleEndian(25) + ActivityOf(3, 9), // the previous build's
     };
     for (const QByteArray &journal : journals) {
         SCOPED_TRACE(journal.toHex().toStdString());
@@ -475,25 +481,35 @@ TEST_F(JournalledEraseTest, APlantedJournalChangesNothingItsWriterCouldNotChange
     }
 }
 
-// In a sticky folder a member of the class may change the records but not remove another
-// member's journal. After an erase killed once its journal is sealed, the next member finishes
-// the erase, unseals the journal it cannot remove, and works on; nobody applies it again, and
-// an erase meanwhile is refused with what to do.
-TEST_F(JournalledEraseTest, InAStickyFolderAnInterruptedEraseIsFinishedOnce)
+// The owner's erase is killed once its journal is sealed (or once the file is cut). In a class
+// folder that is not sticky, the next member who may write the file reads the journal and
+// finishes the erase. Where the member may not read the journal (a sticky folder of another
+// group) or may not take it away once applied (a sticky folder of the class group), nothing is
+// added to the torn file: the append is refused with the journal and its owner named, until the
+// owner's next open finishes the erase. Nobody applies the journal twice.
+TEST_F(JournalledEraseTest, AnInterruptedEraseIsFinishedOnceByWhoeverMayFinishIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users needs root";
     const auto [before, after] = RecordsOfTwoStudents(40, 4, 1);
     const QByteArray folder = QFile::encodeName(folder_.path());
     const QByteArray records = native("RECORDS.DAT");
-    const QByteArray journal = native("RECORDS.DAT-journal");
-    for (const mode_t folderMode : {01777, 03775}) {
+    const struct {
+        mode_t folderMode;
+        std::vector<gid_t> ownerGroups;
+        const char *memberTold; // empty when the member finishes the erase
+    } folders[] = {
+        {02775, {kClassGroup}, ""},
+        {03775, {kClassGroup}, "may neither remove nor close"},
+        {01777, {}, "may not read"},
+    };
+    for (const auto &f : folders) {
         for (const pf::RewriteStep step :
              {pf::RewriteStep::JournalComplete, pf::RewriteStep::FileCut}) {
-            SCOPED_TRACE(testing::Message() << "folder " << std::oct << folderMode << std::dec
+            SCOPED_TRACE(testing::Message() << "folder " << std::oct << f.folderMode << std::dec
                                             << ", stopped at step " << int(step));
-            ASSERT_EQ(::chown(folder.constData(), 0, folderMode == 01777 ? 0 : kClassGroup), 0);
-            ASSERT_EQ(::chmod(folder.constData(), folderMode), 0);
+            ASSERT_EQ(::chown(folder.constData(), 0, f.folderMode == 01777 ? 0 : kClassGroup), 0);
+            ASSERT_EQ(::chmod(folder.constData(), f.folderMode), 0);
             WriteData("RECORDS.DAT", before);
             ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
             ASSERT_EQ(::chmod(records.constData(), 0660), 0);
@@ -505,43 +521,49 @@ TEST_F(JournalledEraseTest, InAStickyFolderAnInterruptedEraseIsFinishedOnce)
                     pf::SetRewriteStepHookForTest(KillAtStep);
                     return DropStudent(12);
                 },
-                kEraser, kEraser, {kClassGroup});
+                kOwner, kOwner, f.ownerGroups);
             ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+            const QByteArray torn = ReadData("RECORDS.DAT");
+            const QByteArray journal = ReadData("RECORDS.DAT-journal");
+            ASSERT_FALSE(journal.isEmpty());
 
             const QByteArray added = ActivityOf(3, 77);
-            const ChildReport member = RunInChild(
-                [&] {
-                    QByteArray seen;
-                    const bool read = ReadRecordBlocks(
-                        QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
-                        [&](const char *r, qsizetype n) { seen.append(r, n * kActivityRecordLength); });
-                    AppendRecord(QString::fromLatin1(added));
-                    return read && seen == after;
-                },
-                kMemberAccount);
-            EXPECT_EQ(member.output.toStdString(), "result:done\n");
-            EXPECT_EQ(ReadData("RECORDS.DAT"), after + added);
-            const QByteArray left = ReadData("RECORDS.DAT-journal");
-            ASSERT_FALSE(left.isEmpty());
-            EXPECT_FALSE(left.right(16).startsWith("PMBJDONE"));
+            const auto memberAppends = [&] {
+                return RunInChild(
+                    [&] {
+                        AppendRecord(QString::fromLatin1(added));
+                        return true;
+                    },
+                    kMemberAccount);
+            };
+            const ChildReport member = memberAppends();
+            QByteArray expected = after;
+            if (*f.memberTold == '\0') {
+                EXPECT_EQ(member.output.toStdString(), "result:done\n");
+                expected += added;
+                EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+            } else {
+                EXPECT_TRUE(member.output.contains(QLatin1String(f.memberTold)))
+                    << member.output.toStdString();
+                EXPECT_TRUE(member.output.contains(QLatin1String("RECORDS.DAT-journal")));
+                EXPECT_TRUE(member.output.contains(QLatin1String("account 61001")));
+                EXPECT_EQ(ReadData("RECORDS.DAT"), torn);
+                EXPECT_EQ(ReadData("RECORDS.DAT-journal"), journal);
+            }
 
-            // The owner, who is not in the class group, reads and adds after it.
+            // The owner adds a record: the erase is finished first, and only once.
             const ChildReport owner = RunInChild(
                 [&] {
                     AppendRecord(QString::fromLatin1(added));
                     return true;
                 },
-                {kOwner, kOwner, {}});
+                {kOwner, kOwner, f.ownerGroups});
             EXPECT_EQ(owner.output.toStdString(), "result:done\n");
-            EXPECT_EQ(ReadData("RECORDS.DAT"), after + added + added);
-
-            const ChildReport erase =
-                RunInChild([] { return EraseStudentRecords(3, 1); }, kMemberAccount);
-            EXPECT_TRUE(erase.output.contains(QStringLiteral("RECORDS.DAT-journal is in the way")))
-                << erase.output.toStdString();
-            EXPECT_TRUE(erase.output.endsWith("result:refused\n"));
-            EXPECT_EQ(ReadData("RECORDS.DAT"), after + added + added);
-            ::unlink(journal.constData());
+            expected += added;
+            EXPECT_EQ(ReadData("RECORDS.DAT"), expected);
+            EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+            EXPECT_EQ(memberAppends().output.toStdString(), "result:done\n");
+            EXPECT_EQ(ReadData("RECORDS.DAT"), expected + added);
         }
     }
 }
@@ -616,7 +638,7 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
         {"STUDENTS.DAT", InTheWay::ForeignJournal, "STUDENTS.DAT-journal is in the way"},
         {"RECORDS.DAT", InTheWay::ForeignJournal, "RECORDS.DAT-journal is in the way"},
         {"STUDENTS.DAT", InTheWay::Lock, "another copy of the program is using it"},
-        {"STUDENTS.DAT", InTheWay::ListedOnly, "neither its owner nor a member of its group"},
+        {"STUDENTS.DAT", InTheWay::ListedOnly, "only that account or root may erase"},
     };
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0777), 0);
     for (const auto &c : cases) {
@@ -662,7 +684,8 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
         const ChildReport report =
             RunInChild([] { return DeleteStudentAndRecords(12); }, account);
         EXPECT_TRUE(report.output.contains(QLatin1String(c.said))) << report.output.toStdString();
-        EXPECT_TRUE(report.output.contains(QLatin1String("Neither RECORDS.DAT nor STUDENTS.DAT")))
+        EXPECT_TRUE(report.output.contains(QLatin1String("Neither RECORDS.DAT nor STUDENTS.DAT")) ||
+                    report.output.contains(QLatin1String("Nothing has been changed")))
             << report.output.toStdString();
         EXPECT_TRUE(report.output.endsWith("result:refused\n"));
         EXPECT_EQ(ReadData("RECORDS.DAT"), records);

@@ -119,6 +119,7 @@ class PathContentsTest : public LoginTest
             ASSERT_EQ(::chmod(native.constData(), 0444), 0);
             return;
         case Planted::OtherOwner:
+            ASSERT_EQ(::chown(native.constData(), 0, 0), 0);
             ASSERT_EQ(::chmod(native.constData(), 0644), 0); // root's
             return;
         }
@@ -207,8 +208,12 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
                              .toStdString());
             WriteData("RECORDS.DAT", kRecords);
             WriteData("STUDENTS.DAT", kRoster);
-            for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"})
+            for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"}) {
                 ::chmod(QFile::encodeName(path(name)).constData(), 0666);
+                // Only its owner may erase from a file: the account that acts owns both.
+                if (RefusedAsReadOnly(planted))
+                    ::chown(QFile::encodeName(path(name)).constData(), kNobody, kNobody);
+            }
             ASSERT_TRUE(other_.isValid());
             plant(c.planted, planted);
             const bool recordsPlanted = qstrcmp(c.planted, "RECORDS.DAT") == 0;
@@ -311,10 +316,10 @@ TEST_F(PathContentsTest, DeleteChecksBothFilesBeforeChangingEither)
     const QByteArray elsewhere = QFile::encodeName(other_.filePath(QStringLiteral("STUDENTS.DAT")));
     const QByteArray roster = QFile::encodeName(path("STUDENTS.DAT"));
     ASSERT_EQ(::rename(roster.constData(), elsewhere.constData()), 0);
-    ASSERT_EQ(::chmod(elsewhere.constData(), 0666), 0);
+    ASSERT_EQ(::chown(elsewhere.constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::symlink(elsewhere.constData(), roster.constData()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(other_.path()).constData(), 0555), 0);
-    ::chmod(QFile::encodeName(path("RECORDS.DAT")).constData(), 0666);
+    ::chown(QFile::encodeName(path("RECORDS.DAT")).constData(), kNobody, kNobody);
 
     // As root every folder may be written: the child gives it up.
     const ChildReport report = runInChild(true, [] { return DeleteStudentAndRecords(12); });
@@ -328,8 +333,9 @@ TEST_F(PathContentsTest, DeleteChecksBothFilesBeforeChangingEither)
     EXPECT_EQ(ReadData("STUDENTS.DAT"), kRoster);
 }
 
-// The erased file keeps its permissions and, where the system allows, its owner; a file
-// shared with everyone stays writable by everyone after another user erased in it.
+// The erased file keeps its permissions and its owner; a file shared with everyone stays
+// writable by everyone after its owner erased in it. Any other account, even one that may write
+// the file, is told whose the file is, and the file stays as it is.
 TEST_F(PathContentsTest, EraseKeepsTheFilesPermissionsAndOwner)
 {
     const QByteArray native = QFile::encodeName(path("RECORDS.DAT"));
@@ -343,15 +349,24 @@ TEST_F(PathContentsTest, EraseKeepsTheFilesPermissionsAndOwner)
     EXPECT_EQ(st.st_gid, kNobody);
 
     WriteData("RECORDS.DAT", kRecords);
-    ASSERT_EQ(::chown(native.constData(), 0, 0), 0);
     ASSERT_EQ(::chmod(native.constData(), 0666), 0);
-    const ChildReport report = runInChild(true, [] { return EraseStudentRecords(3, 1); });
+    ChildReport report = runInChild(true, [] { return EraseStudentRecords(3, 1); });
     ASSERT_TRUE(report.finished);
     EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
         << report.output.toStdString();
     EXPECT_EQ(ReadData("RECORDS.DAT"), Activity("K6", 99, 12));
     ASSERT_EQ(::stat(native.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666u);
+
+    ASSERT_EQ(::chown(native.constData(), 0, 0), 0);
+    for (const int16_t eraseCase : {int16_t(1), int16_t(2)}) {
+        report = runInChild(true, [eraseCase] { return EraseStudentRecords(12, eraseCase); });
+        EXPECT_TRUE(report.output.contains(QStringLiteral(
+            "it belongs to the account root (0), and only that account or root may erase")))
+            << report.output.toStdString();
+        EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:refused\n")));
+        EXPECT_EQ(ReadData("RECORDS.DAT"), Activity("K6", 99, 12));
+    }
 }
 
 // A write past the file-size limit is reported with its reason instead of ending the program
