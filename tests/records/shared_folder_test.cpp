@@ -8,6 +8,7 @@
 #include "records/login.h"
 #include "records/record_files.h"
 
+#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,83 @@ TEST_F(SharedFolderTest, AnAccountThatCannotWriteTheRecordsIsToldAtLogin)
                     << report.output.toStdString();
             }
         }
+    }
+}
+
+// The class folder as the teachers' guide sets it up (3775, the class group's). A member plants a
+// link at Diag.dat, or at RECORDS.DAT before the file exists, that leads to another student's
+// own file: that student's program neither writes through it nor makes a file where it leads,
+// and says whose link it is. A link made by the folder's owner or by the student is followed.
+TEST_F(SharedFolderTest, ALinkAnotherAccountPlantedIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    constexpr uid_t kStudent = 61021, kPlanter = 61022;
+    const Account student{kStudent, kStudent, {kClassGroup}};
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    ASSERT_EQ(::chown(folder.constData(), 0, kClassGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 03775), 0);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray homeNative = QFile::encodeName(home.path());
+    ASSERT_EQ(::chown(homeNative.constData(), kStudent, kStudent), 0);
+    const QByteArray essay = homeNative + "/essay.txt";
+    const QByteArray missing = homeNative + "/not-yet.txt";
+
+    const struct {
+        const char *name;
+        const char *target;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"Diag.dat", essay.constData(), kPlanter, false},
+        {"RECORDS.DAT", essay.constData(), kPlanter, false},
+        {"RECORDS.DAT", missing.constData(), kPlanter, false},
+        {"RECORDS.DAT", essay.constData(), 0, true},
+        {"Diag.dat", essay.constData(), kStudent, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " -> " << c.target << " by " << c.linkOwner);
+        {
+            QFile file(QFile::decodeName(essay));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("my essay");
+        }
+        ASSERT_EQ(::chown(essay.constData(), kStudent, kStudent), 0);
+        ASSERT_EQ(::chmod(essay.constData(), 0600), 0);
+        const QByteArray link = native(c.name);
+        const ChildReport planted = RunInChild(
+            [&] { return ::symlink(c.target, link.constData()) == 0; },
+            {c.linkOwner == 0 ? uid_t(-1) : c.linkOwner, c.linkOwner, {kClassGroup}});
+        ASSERT_EQ(planted.output.toStdString(), "result:done\n");
+
+        const bool diagnostic = qstrcmp(c.name, "Diag.dat") == 0;
+        const QByteArray record = diagnostic ? QByteArray(72, 'D') : Activity("K6", 99, 21);
+        const ChildReport report = RunInChild(
+            [&] {
+                if (diagnostic)
+                    WriteDiagnosticRecord(QString::fromLatin1(record), -1);
+                else
+                    AppendRecord(QString::fromLatin1(record));
+                return true;
+            },
+            student);
+        QFile written(QFile::decodeName(essay));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        if (c.followed) {
+            EXPECT_EQ(report.output.toStdString(), "result:done\n");
+            EXPECT_EQ(written.readAll(), record); // over the short text, a trailing fragment
+        } else {
+            EXPECT_TRUE(report.output.contains(QStringLiteral("a link that the account 61022 made")))
+                << report.output.toStdString();
+            EXPECT_TRUE(report.output.contains(QLatin1String(c.name)));
+            EXPECT_EQ(written.readAll(), QByteArray("my essay"));
+            EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(missing)));
+        }
+        struct stat info;
+        ASSERT_EQ(::lstat(link.constData(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        ::unlink(link.constData());
     }
 }
 
