@@ -161,6 +161,12 @@ QString OwnerName(uid_t uid)
     return QString::number(uid);
 }
 
+// Who can finish a change kept in a journal of that owner, for a message.
+QString Finisher(uid_t owner)
+{
+    return owner == 0 ? QStringLiteral("root") : OwnerName(owner) + QStringLiteral(" or root");
+}
+
 struct Heading {
     qint64 headBytes = kJournalHeadBytes;
     bool older = false; // the previous build's form, which names no file and no old length
@@ -336,9 +342,9 @@ JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *det
         const QString owner = OwnerName(inspection.info.st_uid);
         *detail = QStringLiteral("a change to it was interrupted, and this account may not read "
                                  "%1, which holds the rest of that change and belongs to the "
-                                 "account %2; nothing can be added to the file until %2 or root "
-                                 "opens it, which finishes the change")
-                      .arg(journalPath, owner);
+                                 "account %2; nothing can be added to the file until %3 opens "
+                                 "it, which finishes the change")
+                      .arg(journalPath, owner, Finisher(inspection.info.st_uid));
     } else if (detail && inspection.found == JournalFound::Older) {
         *detail = QStringLiteral("%1 was left by an erase that an earlier version of the program "
                                  "did not finish, and this version cannot tell whether the file "
@@ -387,8 +393,8 @@ bool SettleJournal(int fileFd, const QString &journalPath, QString *detail)
         *detail = QStringLiteral("a change to it was interrupted, and this account may neither "
                                  "remove nor close %1, which holds the rest of that change and "
                                  "belongs to the account %2; nothing can be added to the file "
-                                 "until %2 or root opens it, which finishes the change")
-                      .arg(journalPath, owner);
+                                 "until %3 opens it, which finishes the change")
+                      .arg(journalPath, owner, Finisher(inspection.info.st_uid));
     }
     ::close(inspection.fd);
     if (writeFd >= 0)

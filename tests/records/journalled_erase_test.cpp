@@ -13,6 +13,7 @@
 #include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
@@ -121,9 +122,9 @@ class JournalledEraseTest : public RecordsTest
     }
 };
 
-// The xattr form of a POSIX access ACL: owner rw, one named user (r unless told), group rw,
-// mask rw, others nothing.
-QByteArray AccessAcl(uid_t reader, quint16 readerPermission = 4)
+// The xattr form of a POSIX access ACL: owner rw, one named user (r unless told), group (rw
+// unless told), mask rw, others nothing.
+QByteArray AccessAcl(uid_t reader, quint16 readerPermission = 4, quint16 groupPermission = 6)
 {
     QByteArray acl;
     const auto put = [&acl](quint32 value, int bytes) {
@@ -134,7 +135,8 @@ QByteArray AccessAcl(uid_t reader, quint16 readerPermission = 4)
     const struct {
         quint16 tag, perm;
         quint32 id;
-    } entries[] = {{0x01, 6, 0xffffffff}, {0x02, readerPermission, reader},     {0x04, 6, 0xffffffff},
+    } entries[] = {{0x01, 6, 0xffffffff}, {0x02, readerPermission, reader},
+                   {0x04, groupPermission, 0xffffffff},
                    {0x10, 6, 0xffffffff}, {0x20, 0, 0xffffffff}};
     for (const auto &e : entries) {
         put(e.tag, 2);
@@ -566,6 +568,274 @@ TEST_F(JournalledEraseTest, AnInterruptedEraseIsFinishedOnceByWhoeverMayFinishIt
             EXPECT_EQ(ReadData("RECORDS.DAT"), expected + added);
         }
     }
+}
+
+bool SetAcl(const QByteArray &path, const QByteArray &acl)
+{
+    return ::setxattr(path.constData(), "system.posix_acl_access", acl.constData(),
+                      size_t(acl.size()), 0) == 0;
+}
+
+// A sealed journal that would empty RECORDS.DAT counts only when the file's owner or root wrote
+// it and nobody else may write it. Moved in from a setgid folder of the file's group by an
+// account outside it, planted by a member whom an access list's mask seems to let write, or the
+// owner's own but writable by others: the file keeps its records and the journal stays.
+TEST_F(JournalledEraseTest, AJournalCountsOnlyWhenTheOwnerWroteItAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    enum class Journal { MovedFromSetgidFolder, MemberLetInByTheMask, OwnersGroupWritable,
+                         OwnersWithAcl, OwnersOwnerOnly, RootsOwnerOnly };
+    const struct {
+        Journal journal;
+        bool counts;
+    } cases[] = {
+        {Journal::MovedFromSetgidFolder, false}, {Journal::MemberLetInByTheMask, false},
+        {Journal::OwnersGroupWritable, false},   {Journal::OwnersWithAcl, false},
+        {Journal::OwnersOwnerOnly, true},        {Journal::RootsOwnerOnly, true},
+    };
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    QTemporaryDir setgidFolder;
+    ASSERT_TRUE(setgidFolder.isValid());
+    const QByteArray elsewhere = QFile::encodeName(setgidFolder.path());
+    ASSERT_EQ(::chown(elsewhere.constData(), 0, kClassGroup), 0);
+    ASSERT_EQ(::chmod(elsewhere.constData(), 02777), 0);
+    const QByteArray records = native("RECORDS.DAT");
+    const QByteArray journal = native("RECORDS.DAT-journal");
+    const QByteArray activity = ActivityOf(3, 1) + ActivityOf(12, 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << int(c.journal));
+        WriteData("RECORDS.DAT", activity);
+        ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
+        ASSERT_EQ(::chmod(records.constData(), 0660), 0);
+        const QByteArray planted = SealedJournalFor(records, 0, "");
+        const auto write = [&](const QByteArray &at, mode_t mode) {
+            const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL, mode);
+            const bool written =
+                fd >= 0 && ::write(fd, planted.constData(), size_t(planted.size())) ==
+                               planted.size() && ::fchmod(fd, mode) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        Account planter{kOwner, kOwner, {}};
+        std::function<bool()> plant = [&] { return write(journal, 0600); };
+        switch (c.journal) {
+        case Journal::MovedFromSetgidFolder:
+            planter = {kStranger, kStrangerGroup, {}};
+            plant = [&] {
+                const QByteArray made = elsewhere + "/RECORDS.DAT-journal";
+                return write(made, 0640) && ::rename(made.constData(), journal.constData()) == 0;
+            };
+            break;
+        case Journal::MemberLetInByTheMask:
+            // rw-rw----+ to ls, though the group's own entry is r--.
+            ASSERT_EQ(::chmod(records.constData(), 0640), 0);
+            if (!SetAcl(records, AccessAcl(kListed, 6, 4)))
+                GTEST_SKIP() << "no access lists on this file system";
+            planter = kMemberAccount;
+            break;
+        case Journal::OwnersGroupWritable:
+            plant = [&] { return write(journal, 0660); };
+            break;
+        case Journal::OwnersWithAcl:
+            plant = [&] { return write(journal, 0600) && SetAcl(journal, AccessAcl(kListed, 6)); };
+            break;
+        case Journal::OwnersOwnerOnly:
+            break;
+        case Journal::RootsOwnerOnly:
+            planter = {};
+            break;
+        }
+        const ChildReport planting = RunInChild(plant, planter);
+        ASSERT_EQ(planting.output.toStdString(), "result:done\n");
+
+        // Read and added to by root, who may read every journal.
+        const QByteArray added = ActivityOf(7, 5);
+        const ChildReport owner = RunInChild([&] {
+            AppendRecord(QString::fromLatin1(added));
+            return true;
+        });
+        EXPECT_EQ(owner.output.toStdString(), "result:done\n");
+        if (c.counts) {
+            EXPECT_EQ(ReadData("RECORDS.DAT"), added);
+            EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+        } else {
+            EXPECT_EQ(ReadData("RECORDS.DAT"), activity + added);
+            EXPECT_EQ(ReadData("RECORDS.DAT-journal"), planted);
+        }
+        ::unlink(journal.constData());
+        ::removexattr(records.constData(), "system.posix_acl_access");
+    }
+}
+
+// The owner's erase of a 1.5 MB file is killed after its first block is overwritten. The
+// owner is not in the file's group, so the journal is the owner's to read alone. A member of the
+// group, and an account let in by an access list, may write the file but not read the journal:
+// neither adds a record to the torn file (which would leave the journal matching it no more),
+// and both are told which journal stops them and whose it is. The owner's next open finishes
+// the erase; the others then add as before.
+TEST_F(JournalledEraseTest, AnAccountThatCannotReadTheJournalDoesNotWriteOverATornFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 01777), 0);
+    const auto [before, after] = RecordsOfTwoStudents(60000, 5, 2);
+    WriteData("RECORDS.DAT", before);
+    const QByteArray records = native("RECORDS.DAT");
+    ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
+    ASSERT_EQ(::chmod(records.constData(), 0660), 0);
+    const bool listed = SetAcl(records, AccessAcl(kListed, 6));
+    const int killed = ChildStatus(
+        [] {
+            gKillAt = pf::RewriteStep::FileBlockWritten;
+            gKillOccurrence = 1;
+            pf::SetRewriteStepHookForTest(KillAtStep);
+            return DropStudent(12);
+        },
+        kOwner, kOwner, {});
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    const QByteArray torn = ReadData("RECORDS.DAT");
+    ASSERT_NE(torn, before);
+    ASSERT_NE(torn, after);
+
+    const QByteArray added = ActivityOf(3, 99);
+    const auto append = [&](const Account &account) {
+        return RunInChild(
+            [&] {
+                AppendRecord(QString::fromLatin1(added));
+                return true;
+            },
+            account);
+    };
+    std::vector<Account> others{kMemberAccount};
+    if (listed)
+        others.push_back({kListed, kListed, {}});
+    for (const Account &other : others) {
+        SCOPED_TRACE(other.uid);
+        const ChildReport report = append(other);
+        EXPECT_TRUE(report.output.contains(QLatin1String("may not read")))
+            << report.output.toStdString();
+        EXPECT_TRUE(report.output.contains(QLatin1String("RECORDS.DAT-journal")));
+        EXPECT_TRUE(report.output.contains(QLatin1String("account 61001")));
+        EXPECT_EQ(ReadData("RECORDS.DAT"), torn);
+    }
+    EXPECT_EQ(append({kOwner, kOwner, {}}).output.toStdString(), "result:done\n");
+    QByteArray expected = after + added;
+    EXPECT_EQ(ReadData("RECORDS.DAT"), expected);
+    for (const Account &other : others) {
+        EXPECT_EQ(append(other).output.toStdString(), "result:done\n");
+        expected += added;
+    }
+    EXPECT_EQ(ReadData("RECORDS.DAT"), expected);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+}
+
+// A sealed journal of the previous build names neither the file nor its old length. When the
+// file already holds what it says, it is retired. Otherwise the file may be torn, or added to
+// since, so both are left alone: nothing is added, and the message says what the journal is and
+// what to do; reading goes on. Another account's such journal is left and changes nothing.
+TEST_F(JournalledEraseTest, AnOldFormatJournalIsFinishedOrLeftWithItsFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 01777), 0);
+    const QByteArray before = ActivityOf(3, 1) + ActivityOf(12, 2) + ActivityOf(3, 3) +
+                              ActivityOf(12, 4) + ActivityOf(3, 5);
+    const QByteArray kept = ActivityOf(3, 3) + ActivityOf(3, 5);
+    const QByteArray after = ActivityOf(3, 1) + kept;
+    const QByteArray older = "PMBJRNL1" + LittleEndian(kActivityRecordLength) + kept +
+                             "PMBJDONE" + LittleEndian(quint64(kept.size()));
+    QByteArray torn = before;
+    torn.replace(kActivityRecordLength, kActivityRecordLength, ActivityOf(3, 3));
+    const struct {
+        const char *what;
+        QByteArray file;
+        uid_t journalOwner;
+        bool retired;
+        bool refused;
+    } cases[] = {
+        {"finished", after, 0, true, false},
+        {"torn", torn, 0, false, true},
+        {"untouched", before, 0, false, true},
+        {"another account's", torn, kStranger, false, false},
+    };
+    const QByteArray added = ActivityOf(7, 9);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteData("RECORDS.DAT", c.file);
+        PutJournal("RECORDS.DAT-journal", older);
+        ASSERT_EQ(::chown(native("RECORDS.DAT-journal").constData(), c.journalOwner,
+                          c.journalOwner),
+                  0);
+        ASSERT_EQ(::chmod(native("RECORDS.DAT-journal").constData(), 0644), 0);
+        const ChildReport report = RunInChild([&] {
+            QByteArray seen;
+            const bool read = ReadRecordBlocks(QStringLiteral("RECORDS.DAT"),
+                                               kActivityRecordLength,
+                                               [&](const char *r, qsizetype n) {
+                                                   seen.append(r, n * kActivityRecordLength);
+                                               });
+            AppendRecord(QString::fromLatin1(added));
+            return read && seen == c.file;
+        });
+        if (c.refused) {
+            EXPECT_TRUE(report.output.contains(QLatin1String("an earlier version of the program")))
+                << report.output.toStdString();
+            EXPECT_TRUE(report.output.contains(QLatin1String("RECORDS.DAT-journal")));
+            EXPECT_EQ(ReadData("RECORDS.DAT"), c.file);
+        } else {
+            EXPECT_EQ(report.output.toStdString(), "result:done\n");
+            EXPECT_EQ(ReadData("RECORDS.DAT"), c.file + added);
+        }
+        if (c.retired) {
+            EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+        } else {
+            EXPECT_EQ(ReadData("RECORDS.DAT-journal"), older);
+        }
+        ::unlink(native("RECORDS.DAT-journal").constData());
+    }
+}
+
+// Deleting a student seals the records' journal before the roster's. Killed between the two
+// seals, the delete ends with the student's records erased and the name still on the roster,
+// never the other way round (a new student would inherit the records); deleting the student
+// again takes the name off.
+TEST_F(JournalledEraseTest, ADeleteKilledBetweenTheSealsKeepsTheNameAndDeletingAgainFinishesIt)
+{
+    const QByteArray records = ActivityOf(3, 1) + ActivityOf(12, 2) + ActivityOf(3, 3);
+    const QByteArray erased = ActivityOf(3, 1) + ActivityOf(3, 3);
+    const QByteArray ann = QByteArray("Ann").leftJustified(21) + "3 99";
+    const QByteArray roster = ann + QByteArray("Bob").leftJustified(21) + "1299";
+    WriteData("RECORDS.DAT", records);
+    WriteData("STUDENTS.DAT", roster);
+    const int killed = ChildStatus([] {
+        gKillAt = pf::RewriteStep::JournalComplete;
+        gKillOccurrence = 1;
+        pf::SetRewriteStepHookForTest(KillAtStep);
+        return DeleteStudentAndRecords(12);
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+
+    const auto readAll = [](const char *name, int recordLength) {
+        QByteArray seen;
+        EXPECT_TRUE(ReadRecordBlocks(QString::fromLatin1(name), recordLength,
+                                     [&](const char *r, qsizetype n) {
+                                         seen.append(r, n * recordLength);
+                                     }));
+        return seen;
+    };
+    EXPECT_EQ(readAll("RECORDS.DAT", kActivityRecordLength), erased);
+    EXPECT_EQ(readAll("STUDENTS.DAT", kStudentRecordLength), roster);
+    EXPECT_TRUE(StudentNumberExists(12));
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "STUDENTS.DAT"}));
+
+    EXPECT_EQ(RunInChild([] { return DeleteStudentAndRecords(12); }).output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), erased);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), ann);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "STUDENTS.DAT"}));
 }
 
 // A backup copied back after an erase was stopped with its journal sealed is not the file the
