@@ -5,6 +5,7 @@
 #include "as_account.h"
 #include "login_fixture.h"
 
+#include "records/frm_students.h"
 #include "records/login.h"
 #include "records/record_files.h"
 
@@ -108,6 +109,51 @@ TEST_F(SharedFolderTest, AnAccountThatCannotWriteTheRecordsIsToldAtLogin)
             }
         }
     }
+}
+
+// On one computer whose class folder the students' accounts share (2775, the class group's), the
+// teacher's account writes the first class list: the records file is made with it, so the teacher
+// owns both. A student adds records but may not erase any, and is told whose the file is; the
+// teacher may.
+TEST_F(SharedFolderTest, TheTeacherWhoWritesTheFirstClassListOwnsTheRecords)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    ASSERT_EQ(::chown(folder.constData(), 0, kClassGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    const Account teacher{61031, 61031, {kClassGroup}};
+    const Account student{61032, 61032, {kClassGroup}};
+    const ChildReport added = RunInChild(
+        [] {
+            ::umask(022);
+            return FileAddStudent(QStringLiteral("Ann"));
+        },
+        teacher);
+    ASSERT_EQ(added.output.toStdString(), "result:done\n");
+    for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"}) {
+        struct stat info;
+        ASSERT_EQ(::stat(native(name).constData(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, teacher.uid) << name;
+        EXPECT_EQ(info.st_gid, kClassGroup) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0664u) << name;
+    }
+
+    const QByteArray record = Activity("K6", 99, 1);
+    const ChildReport work = RunInChild(
+        [&] {
+            AppendRecord(QString::fromLatin1(record));
+            return EraseStudentRecords(1, 1);
+        },
+        student);
+    EXPECT_TRUE(work.output.contains(QStringLiteral("it belongs to the account 61031")))
+        << work.output.toStdString();
+    EXPECT_TRUE(work.output.endsWith("result:refused\n"));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), record);
+
+    EXPECT_EQ(RunInChild([] { return EraseStudentRecords(1, 1); }, teacher).output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
 }
 
 // The class folder as the teachers' guide sets it up (3775, the class group's). A member plants a
