@@ -10,11 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace pf
 {
@@ -150,21 +148,10 @@ bool Trusted(int journalFd, const struct stat &journal, const struct stat &file)
            (journal.st_mode & (S_IWGRP | S_IWOTH)) == 0 && !HasAccessAcl(journalFd);
 }
 
-// The account's name for a message: "jo (1002)", or the number alone.
-QString OwnerName(uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    struct passwd entry;
-    struct passwd *found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-    return QString::number(uid);
-}
-
 // Who can finish a change kept in a journal of that owner, for a message.
 QString Finisher(uid_t owner)
 {
-    return owner == 0 ? QStringLiteral("root") : OwnerName(owner) + QStringLiteral(" or root");
+    return owner == 0 ? QStringLiteral("root") : AccountName(owner) + QStringLiteral(" or root");
 }
 
 struct Heading {
@@ -339,7 +326,7 @@ JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *det
     if (inspection.fd >= 0)
         ::close(inspection.fd);
     if (detail && inspection.found == JournalFound::Unreadable) {
-        const QString owner = OwnerName(inspection.info.st_uid);
+        const QString owner = AccountName(inspection.info.st_uid);
         *detail = QStringLiteral("a change to it was interrupted, and this account may not read "
                                  "%1, which holds the rest of that change and belongs to the "
                                  "account %2; nothing can be added to the file until %3 opens "
@@ -389,7 +376,7 @@ bool SettleJournal(int fileFd, const QString &journalPath, QString *detail)
         if (done)
             Retire(journal, writeFd, inspection.info.st_size);
     } else if (detail) {
-        const QString owner = OwnerName(inspection.info.st_uid);
+        const QString owner = AccountName(inspection.info.st_uid);
         *detail = QStringLiteral("a change to it was interrupted, and this account may neither "
                                  "remove nor close %1, which holds the rest of that change and "
                                  "belongs to the account %2; nothing can be added to the file "

@@ -85,7 +85,8 @@ struct Opened {
     QString refusal; // why a link at the path was not followed
 };
 
-// The account's name and number for a message: "jo (1002)", or the number alone.
+} // namespace
+
 QString AccountName(uid_t uid)
 {
     std::vector<char> buffer(16384);
@@ -95,6 +96,9 @@ QString AccountName(uid_t uid)
         return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
     return QString::number(uid);
 }
+
+namespace
+{
 
 // The folder part and the last part of a path ("a/b" -> "a", "b"; "b" -> ".", "b"; "/b" -> "/").
 void SplitPath(const QByteArray &path, QByteArray *folder, QByteArray *name)

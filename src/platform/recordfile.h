@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 namespace pf
 {
@@ -137,6 +138,9 @@ class RecordFile
 // A short plain description of a failure for the user: the system's reason when there is
 // one, else what the error means ("it is not a regular file").
 QString DescribeFileError(FileError error, int systemError = 0);
+
+// An account as a message names it: its name and number ("jo (1002)"), or the number alone.
+QString AccountName(uid_t uid);
 
 // The existing file in folder whose name equals name ignoring ASCII case (the exact spelling
 // first), or folder/name when there is none.

@@ -234,6 +234,21 @@ void KillAtStep(pf::RewriteStep step)
         ::kill(::getpid(), SIGKILL);
 }
 
+// Runs `action` in a child, as the account when one is given, killed -9 the first time a
+// rewrite reaches `step`; its status as waitpid gives it.
+int KilledAtFirst(pf::RewriteStep step, const std::function<bool()> &action,
+                  uid_t uid = uid_t(-1), gid_t gid = 0, std::vector<gid_t> groups = {})
+{
+    return ChildStatus(
+        [&] {
+            gKillAt = step;
+            gKillOccurrence = 1;
+            pf::SetRewriteStepHookForTest(KillAtStep);
+            return action();
+        },
+        uid, gid, std::move(groups));
+}
+
 // kill -9 at each step of the journalled erase, on a file of more than one block so that the
 // journal and the file are each stopped part-way: after the next open of the file (a read, or an
 // append), exactly the old or exactly the new records, and nothing beside the file.
@@ -516,14 +531,8 @@ TEST_F(JournalledEraseTest, AnInterruptedEraseIsFinishedOnceByWhoeverMayFinishIt
             ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
             ASSERT_EQ(::chmod(records.constData(), 0660), 0);
 
-            const int killed = ChildStatus(
-                [&] {
-                    gKillAt = step;
-                    gKillOccurrence = 1;
-                    pf::SetRewriteStepHookForTest(KillAtStep);
-                    return DropStudent(12);
-                },
-                kOwner, kOwner, f.ownerGroups);
+            const int killed =
+                KilledAtFirst(step, [] { return DropStudent(12); }, kOwner, kOwner, f.ownerGroups);
             ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
             const QByteArray torn = ReadData("RECORDS.DAT");
             const QByteArray journal = ReadData("RECORDS.DAT-journal");
@@ -687,14 +696,8 @@ TEST_F(JournalledEraseTest, AnAccountThatCannotReadTheJournalDoesNotWriteOverATo
     ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
     ASSERT_EQ(::chmod(records.constData(), 0660), 0);
     const bool listed = SetAcl(records, AccessAcl(kListed, 6));
-    const int killed = ChildStatus(
-        [] {
-            gKillAt = pf::RewriteStep::FileBlockWritten;
-            gKillOccurrence = 1;
-            pf::SetRewriteStepHookForTest(KillAtStep);
-            return DropStudent(12);
-        },
-        kOwner, kOwner, {});
+    const int killed = KilledAtFirst(pf::RewriteStep::FileBlockWritten,
+                                     [] { return DropStudent(12); }, kOwner, kOwner);
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
     const QByteArray torn = ReadData("RECORDS.DAT");
     ASSERT_NE(torn, before);
@@ -810,12 +813,8 @@ TEST_F(JournalledEraseTest, ADeleteKilledBetweenTheSealsKeepsTheNameAndDeletingA
     const QByteArray roster = ann + QByteArray("Bob").leftJustified(21) + "1299";
     WriteData("RECORDS.DAT", records);
     WriteData("STUDENTS.DAT", roster);
-    const int killed = ChildStatus([] {
-        gKillAt = pf::RewriteStep::JournalComplete;
-        gKillOccurrence = 1;
-        pf::SetRewriteStepHookForTest(KillAtStep);
-        return DeleteStudentAndRecords(12);
-    });
+    const int killed = KilledAtFirst(pf::RewriteStep::JournalComplete,
+                                     [] { return DeleteStudentAndRecords(12); });
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
 
     const auto readAll = [](const char *name, int recordLength) {
@@ -850,12 +849,8 @@ TEST_F(JournalledEraseTest, AJournalIsNeverAppliedToARestoredFile)
     for (const bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace ? "copied over the file" : "put in its place");
         WriteData("RECORDS.DAT", before);
-        const int killed = ChildStatus([] {
-            gKillAt = pf::RewriteStep::JournalComplete;
-            gKillOccurrence = 1;
-            pf::SetRewriteStepHookForTest(KillAtStep);
-            return DropStudent(12);
-        });
+        const int killed =
+            KilledAtFirst(pf::RewriteStep::JournalComplete, [] { return DropStudent(12); });
         ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
         const QByteArray backup = inPlace ? longer : replaced;
         if (inPlace) {
