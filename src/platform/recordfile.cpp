@@ -133,6 +133,11 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         const int refused = errno;
+        struct stat kind;
+        if (::stat(native.constData(), &kind) == 0 && !S_ISREG(kind.st_mode)) {
+            result.error = FileError::NotRegular; // a pipe is no read-only file
+            return result;
+        }
         if (forWriting) {
             // "Read-only" only of a file that is there to be read.
             result.error =

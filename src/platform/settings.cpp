@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include "platform/file_io.h"
+#include "platform/file_kind.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,15 +49,6 @@ int intSetting(const QString &key, int defaultValue)
     bool ok = false;
     const int value = Settings().value(key).toInt(&ok);
     return ok ? value : defaultValue;
-}
-
-QString notRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("it is a pipe");
-    return QStringLiteral("it is not a regular file");
 }
 
 QString systemReason(int error)
@@ -159,7 +151,7 @@ SettingsFileContent ReadSettingsFile()
     if (::fstat(fd, &info) != 0) {
         result.problem = systemReason(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        result.problem = notRegularReason(info.st_mode);
+        result.problem = DescribeNotRegular(info.st_mode);
     } else if (info.st_size > kLargestSettingsFile) {
         result.problem = QStringLiteral("it is far too large to be a settings file");
     } else {
@@ -342,7 +334,7 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
     if (::fstat(fd, &info) != 0)
         result.problem = systemReason(errno);
     else if (!S_ISREG(info.st_mode))
-        result.problem = notRegularReason(info.st_mode);
+        result.problem = DescribeNotRegular(info.st_mode);
     else if (info.st_size > kLargestSettingsFile)
         result.problem = QStringLiteral("it is far too large to be a settings file");
     else if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)

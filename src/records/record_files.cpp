@@ -4,6 +4,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/file_kind.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
 #include "platform/recordfile.h"
@@ -359,7 +360,12 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
     const pf::FileError error = pf::CheckChangeable(dataFile(fileName), &systemError, rewrite);
     if (error == pf::FileError::None)
         return true;
-    *problem = pf::DescribeFileError(error, systemError);
+    // Something else at the name is named for what it is ("it is a pipe").
+    const QString kind =
+        error == pf::FileError::NotRegular
+            ? pf::DescribeNotRegularAt(pf::ResolvePathCaseInsensitive(dataFile(fileName)))
+            : QString();
+    *problem = kind.isEmpty() ? pf::DescribeFileError(error, systemError) : kind;
     return false;
 }
 
