@@ -1,7 +1,6 @@
 #include "platform/file_kind.h"
 
 #include <QFile>
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace pf
@@ -9,26 +8,25 @@ namespace pf
 
 QString DescribeNotRegular(mode_t mode)
 {
+    const QString notRegular = QStringLiteral("it is not a regular file");
     if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder");
+        return notRegular + QStringLiteral(" but a folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("it is a pipe");
+        return notRegular + QStringLiteral(" but a pipe");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device");
+        return notRegular + QStringLiteral(" but a device");
     if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket");
-    return QStringLiteral("it is not a regular file");
+        return notRegular + QStringLiteral(" but a socket");
+    return notRegular;
 }
 
 QString DescribeNotRegularAt(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info;
-    if (::stat(native.constData(), &info) == 0)
-        return S_ISREG(info.st_mode) ? QString() : DescribeNotRegular(info.st_mode);
-    if (errno == ENOENT && ::lstat(native.constData(), &info) == 0)
-        return QStringLiteral("it is a link that leads nowhere");
-    return QString();
+    if (::stat(native.constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return DescribeNotRegular(info.st_mode);
 }
 
 } // namespace pf

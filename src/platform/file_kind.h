@@ -7,12 +7,12 @@
 namespace pf
 {
 
-// "it is a pipe", "it is a folder", "it is a device" or "it is a socket"; "it is not a regular
-// file" for anything else.
+// "it is not a regular file but a pipe", and the same of a folder, a device or a socket; "it is
+// not a regular file" for anything else.
 QString DescribeNotRegular(mode_t mode);
 
-// The same for what sits at the path now, a link followed as an open follows it ("it is a link
-// that leads nowhere" for one that leads nowhere). Empty when a regular file or nothing is there.
+// The same for what sits at the path now, a link followed as an open follows it. Empty when a
+// regular file is there, nothing, or a link that leads nowhere.
 QString DescribeNotRegularAt(const QString &path);
 
 } // namespace pf

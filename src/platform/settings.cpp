@@ -426,6 +426,57 @@ void SetSettingsPath(const QString &path)
     pendingNotice().clear();
 }
 
+WrittenSettings ReadWrittenSettings()
+{
+    WrittenSettings written;
+    const SettingsFileContent file = ReadSettingsFile();
+    if (!file.problem.isEmpty() || file.bytes.isEmpty())
+        return written;
+    QString unused;
+    ReadThroughSettingsReader(
+        file.bytes,
+        [&written](const QSettings &reader) {
+            for (const QString &key : reader.allKeys())
+                written.settings.append({key, reader.value(key), false});
+        },
+        &unused);
+    // A reader that is asked for one key reads only that key's section: each key is asked of a
+    // reader of its own, as the program's first question would find it.
+    for (WrittenSettings::Setting &setting : written.settings)
+        ReadThroughSettingsReader(
+            file.bytes,
+            [&setting](const QSettings &reader) {
+                setting.read =
+                    reader.contains(setting.key) && reader.value(setting.key) == setting.value;
+            },
+            &unused);
+
+    // The lines, as the reader splits them: at "\r\n", "\r" or "\n"; a line that ends in a
+    // backslash goes on on the next one. A comment begins with ";".
+    QString text = QString::fromUtf8(file.bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QString section;
+    bool continued = false;
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        const bool continues = line.endsWith(u'\\');
+        if (continued || line.isEmpty() || line.startsWith(u';')) {
+            continued = continues;
+            continue;
+        }
+        continued = continues;
+        if (line.startsWith(u'[') && line.contains(u']')) {
+            section = line.mid(1, line.indexOf(u']') - 1).trimmed();
+            continue;
+        }
+        if (!line.contains(u'='))
+            written.notSettings.append({section, line});
+    }
+    return written;
+}
+
 int RecordKeepingMode()
 {
     const int mode = intSetting(QStringLiteral("records/mode"), kRecordModeSingleComputer);

@@ -12,6 +12,7 @@
 // and why.
 
 #include <QByteArray>
+#include <QList>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -44,7 +45,7 @@ QString TakeSettingsNotice();
 
 // The settings file's content as it stands on disk now, looked at as above.
 struct SettingsFileContent {
-    QString problem; // why the file cannot be used ("it is a pipe"), or empty
+    QString problem; // why the file cannot be used ("it is a link that leads nowhere"), or empty
     bool exists = false;
     QByteArray bytes;
     // Why an account other than the one running the program could have changed what it holds
@@ -86,11 +87,32 @@ SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key);
 enum class SettingAdded { Added, Refused, Failed };
 struct SettingAddResult {
     SettingAdded outcome = SettingAdded::Failed;
-    QString problem; // why it failed, for a message ("it is a folder")
+    QString problem; // why it failed, for a message ("Permission denied")
 };
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,
                                 const std::function<bool(const QByteArray &content)> &mayAdd);
+
+// What the settings file holds as it stands now, for the check of mistyped settings: every
+// setting the settings reader finds in it, and every line it cannot take as a setting. Nothing
+// for a missing, empty or set-aside file.
+struct WrittenSettings {
+    struct Setting {
+        QString key; // section and name joined by "/", as in "records/mode"
+        QVariant value;
+        // Whether asking for the key gives this value, as the program asks for its settings:
+        // the reader finds a key outside any section ("records/mode=3" at the top of the file)
+        // when it lists them all, but not when it is asked for that key.
+        bool read = false;
+    };
+    struct Line {
+        QString section; // the section it stands in, as written; empty outside any section
+        QString text;    // the line without surrounding blanks
+    };
+    QList<Setting> settings;
+    QList<Line> notSettings; // neither "name=value", a [section] heading, a comment nor blank
+};
+WrittenSettings ReadWrittenSettings();
 
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();

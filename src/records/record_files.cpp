@@ -360,7 +360,7 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
     const pf::FileError error = pf::CheckChangeable(dataFile(fileName), &systemError, rewrite);
     if (error == pf::FileError::None)
         return true;
-    // Something else at the name is named for what it is ("it is a pipe").
+    // Something else at the name is named for what it is ("... but a pipe").
     const QString kind =
         error == pf::FileError::NotRegular
             ? pf::DescribeNotRegularAt(pf::ResolvePathCaseInsensitive(dataFile(fileName)))

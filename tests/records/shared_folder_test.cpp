@@ -123,9 +123,9 @@ TEST_F(SharedFolderTest, WhatIsNoFileAtTheRecordsNameIsNamedAtLogin)
         bool pipe;
         const char *said;
     } cases[] = {
-        {"a pipe it may not write", 0644, true, "it is a pipe"},
-        {"a pipe it may write", 0666, true, "it is a pipe"},
-        {"a folder", 0755, false, "it is a folder"},
+        {"a pipe it may not write", 0644, true, "it is not a regular file but a pipe"},
+        {"a pipe it may write", 0666, true, "it is not a regular file but a pipe"},
+        {"a folder", 0755, false, "it is not a regular file but a folder"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

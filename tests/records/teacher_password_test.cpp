@@ -235,7 +235,7 @@ TEST_F(TeacherPasswordTest, AnUnreadableSettingsFileKeepsTheToolsClosed)
     EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Unreadable);
     EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")), TeacherPasswordSaved::NotSaved);
     ScriptedQuestions questions;
-    questions.expectMessage(QStringLiteral("it is a pipe"));
+    questions.expectMessage(QStringLiteral("it is not a regular file but a pipe"));
     EXPECT_FALSE(TeacherAccessGranted());
     EXPECT_EQ(questions.unanswered(), 0);
     struct stat st;
