@@ -194,8 +194,8 @@ bool ReadThroughSettingsReader(const QByteArray &iniContent,
     // files would be open to whoever owns that folder.
     const int fd = ::memfd_create("pemberic-settings", MFD_CLOEXEC);
     if (fd < 0) {
-        *problem = QStringLiteral("it could not be given to the settings reader: ") +
-                   systemReason(errno);
+        *problem =
+            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
         return false;
     }
     // QSettings keeps what it read of a file by the file's name, size and time: a descriptor
@@ -203,11 +203,11 @@ bool ReadThroughSettingsReader(const QByteArray &iniContent,
     // gets a time of its own.
     static qint64 readings = 0;
     const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(++readings), 0}};
-    const bool given = WriteAll(fd, iniContent.constData(), iniContent.size(), 0) &&
-                       ::futimens(fd, times) == 0;
+    const bool given =
+        WriteAll(fd, iniContent.constData(), iniContent.size(), 0) && ::futimens(fd, times) == 0;
     if (!given)
-        *problem = QStringLiteral("it could not be given to the settings reader: ") +
-                   systemReason(errno);
+        *problem =
+            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
     else
         read(QSettings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat));
     ::close(fd);

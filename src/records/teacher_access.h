@@ -2,10 +2,11 @@
 // The teacher's tools (the student-name manager and the records window) can erase every record,
 // so they open only with the teacher password. It is kept in the settings as a salted, iterated
 // hash, never as the password itself, in a settings file only its owner may read; a hash counts
-// only from a file that the account running the program owns and that no one else may write. There is no
-// built-in password: the first time a tool is opened the teacher chooses one. Skipping the
-// login does not open the tools. A stored value that is not in the program's own form is
-// damaged, not absent: the tools stay closed until a teacher removes it from the settings file.
+// only from a file that the account running the program owns and that no one else may write.
+// There is no built-in password: the first time a tool is opened the teacher chooses one.
+// Skipping the login does not open the tools. A stored value that is not in the program's own
+// form is damaged, not absent: the tools stay closed until a teacher removes it from the
+// settings file.
 
 #include "platform/form_look.h"
 

@@ -112,7 +112,8 @@ QString AsWritten(const pf::WrittenSettings::Setting &setting)
                              : setting.value.toString();
     const bool outside = !setting.read && KnownSettingOf(setting.key);
     const QString name = outside ? setting.key : NameOf(setting.key);
-    return u'"' + name + u'=' + text + u'"' + InSection(outside ? QString() : SectionOf(setting.key));
+    return u'"' + name + u'=' + text + u'"' +
+           InSection(outside ? QString() : SectionOf(setting.key));
 }
 
 // The known setting that a key not read as it stands was meant to be: the same key in other
@@ -141,8 +142,7 @@ QString MistypedSettingsNotice()
         if (exact && setting.read) {
             if (exact->understood && !exact->understood(setting.value))
                 problems << AsWritten(setting) + QStringLiteral(": the program takes ") +
-                                exact->takes + QStringLiteral(". In use: ") + exact->inUse() +
-                                u'.';
+                                exact->takes + QStringLiteral(". In use: ") + exact->inUse() + u'.';
             continue;
         }
         if (const KnownSetting *meant = exact ? exact : MeantSetting(setting.key))
@@ -156,7 +156,8 @@ QString MistypedSettingsNotice()
     }
     for (const pf::WrittenSettings::Line &line : written.notSettings) {
         // A line that begins with a setting's name ("mode 3") was meant to be that setting.
-        const QString name = line.text.section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0);
+        const QString name =
+            line.text.section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0);
         const KnownSetting *meant = name.isEmpty() ? nullptr : MeantSetting(name);
         problems << u'"' + line.text + u'"' + InSection(line.section) +
                         QStringLiteral(": not a setting (a setting is written name=value, and a "

@@ -132,7 +132,9 @@ TEST_F(SharedFolderTest, WhatIsNoFileAtTheRecordsNameIsNamedAtLogin)
         const QByteArray records = native("RECORDS.DAT");
         ::unlink(records.constData());
         ::rmdir(records.constData());
-        ASSERT_EQ(c.pipe ? ::mkfifo(records.constData(), c.mode) : ::mkdir(records.constData(), c.mode), 0);
+        ASSERT_EQ(c.pipe ? ::mkfifo(records.constData(), c.mode)
+                         : ::mkdir(records.constData(), c.mode),
+                  0);
         ASSERT_EQ(::chmod(records.constData(), c.mode), 0);
         gversion = int16_t(pf::kRecordModeSingleComputer);
         gRecordKeepingEnabled = 1;

@@ -450,8 +450,8 @@ TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
                                            c.acl.constData(), size_t(c.acl.size()), 0) != 0)
             GTEST_SKIP() << "no access lists on this file system";
         const bool counts = QByteArray(c.why).isEmpty();
-        EXPECT_EQ(TeacherPasswordState(), counts ? StoredTeacherPassword::Valid
-                                                 : StoredTeacherPassword::Untrusted);
+        EXPECT_EQ(TeacherPasswordState(),
+                  counts ? StoredTeacherPassword::Valid : StoredTeacherPassword::Untrusted);
         EXPECT_EQ(CheckTeacherPassword(QStringLiteral("Owl-17")), counts);
         if (!counts) {
             ScriptedQuestions questions;
@@ -512,7 +512,8 @@ TEST_F(TeacherPasswordTest, AGroupMemberWhoReplacedTheHashOpensNoTools)
             return theirs.write(own.readAll()) > 0;
         },
         member);
-    ASSERT_TRUE(replaced.output.contains(QStringLiteral("result:done"))) << replaced.output.toStdString();
+    ASSERT_TRUE(replaced.output.contains(QStringLiteral("result:done")))
+        << replaced.output.toStdString();
 
     for (const char *password : {"Mine-1", "Owl-17"}) {
         const records_test::ChildReport opened = records_test::RunInChild(
@@ -543,9 +544,9 @@ TEST_F(TeacherPasswordTest, NoCopyOfTheSettingsIsMadeInTheFolderForTemporaryFile
     ASSERT_EQ(QDir::tempPath(), temporary);
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, nativeTemporary.constData(),
-                                  IN_CREATE | IN_MOVED_TO | IN_OPEN),
-              0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, nativeTemporary.constData(), IN_CREATE | IN_MOVED_TO | IN_OPEN),
+        0);
 
     writeSettings("[records]\nmode=2\n");
     {
@@ -558,7 +559,8 @@ TEST_F(TeacherPasswordTest, NoCopyOfTheSettingsIsMadeInTheFolderForTemporaryFile
     expectAskedFor(QStringLiteral("Chalk 42"));
 
     char events[4096];
-    EXPECT_LT(::read(watch, events, sizeof events), 0) << "something was made in " << temporary.toStdString();
+    EXPECT_LT(::read(watch, events, sizeof events), 0)
+        << "something was made in " << temporary.toStdString();
     ::close(watch);
     EXPECT_TRUE(QDir(temporary).isEmpty());
     if (oldTemporary.isNull())

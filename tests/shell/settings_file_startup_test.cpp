@@ -183,9 +183,9 @@ std::string CaseName(const testing::TestParamInfo<SettingsPathCase> &info)
 // nothing.
 struct MistypedCase {
     const char *name;
-    const char *ini;       // nullptr: no file at all
-    int mode;              // the record-keeping mode the program runs in
-    QStringList said;      // parts of the one message; empty: no message
+    const char *ini;  // nullptr: no file at all
+    int mode;         // the record-keeping mode the program runs in
+    QStringList said; // parts of the one message; empty: no message
 };
 
 class MistypedSettingsTest : public ShellTest, public testing::WithParamInterface<MistypedCase>
@@ -217,8 +217,8 @@ TEST_P(MistypedSettingsTest, AreNamedOnceAtStartWithWhatIsUsedInstead)
             static_cast<FrmNetworkLogin &>(login).cmdSkip->click();
         });
     else
-        questions.expectForm("frmLogin",
-                             [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
+        questions.expectForm(
+            "frmLogin", [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
     LoadMainMenu();
     ASSERT_NE(frmMenu, nullptr);
     EXPECT_EQ(questions.unanswered(), 0);
@@ -237,35 +237,51 @@ TEST_P(MistypedSettingsTest, AreNamedOnceAtStartWithWhatIsUsedInstead)
 }
 
 const MistypedCase kMistyped[] = {
-    {"ModeAsAWord", "[records]\nmode=network\n", 2,
+    {"ModeAsAWord",
+     "[records]\nmode=network\n",
+     2,
      {"\"mode=network\" in [records]: the program takes 2 (single computer) or 3 (network). "
       "In use: 2, single-computer record keeping."}},
-    {"SectionInCapitals", "[Records]\nmode=3\n", 2,
+    {"SectionInCapitals",
+     "[Records]\nmode=3\n",
+     2,
      {"\"mode=3\" in [Records]: not read", "\"mode=\" in the [records] section",
       "In use: 2, single-computer record keeping."}},
     {"NameInCapitals", "[records]\nMode=3\n", 2, {"\"Mode=3\" in [records]: not read"}},
-    {"SectionNameAfterASection", "[records]\nteacherPassword=x\nrecords/mode=3\n", 2,
+    {"SectionNameAfterASection",
+     "[records]\nteacherPassword=x\nrecords/mode=3\n",
+     2,
      {"\"records/mode=3\" in [records]: not read"}},
-    {"NameOutsideAnySection", "mode=3\n[shell]\ndocumentationKey=96\n", 2,
+    {"NameOutsideAnySection",
+     "mode=3\n[shell]\ndocumentationKey=96\n",
+     2,
      {"\"mode=3\" outside any section: not read"}},
     {"NameInAnotherSection", "[shell]\nmode=3\n", 2, {"\"mode=3\" in [shell]: not read"}},
-    {"NotASetting", "[records]\nmode 3\n", 2,
+    {"NotASetting",
+     "[records]\nmode 3\n",
+     2,
      {"\"mode 3\" in [records]: not a setting", "so it is not read. In use: 2, single-computer"}},
     {"EveryOtherSetting",
-     "[records]\npasswordOffset=200\n[shell]\ndocumentationKey=0\nlauncher=/usr/bin/env\n", 2,
+     "[records]\npasswordOffset=200\n[shell]\ndocumentationKey=0\nlauncher=/usr/bin/env\n",
+     2,
      {"\"passwordOffset=200\" in [records]: the program takes a whole number from 1 to 127. In "
       "use: 7.",
       "\"documentationKey=0\" in [shell]: the program takes a character code from 1 to 255. In "
       "use: 31.",
       "\"launcher=/usr/bin/env\" in [shell]", "In use: no launcher"}},
-    {"ANetworkModeWithAMistake", "[records]\nmode=3\nmode=3\npasswordOffset=x\n", 3,
+    {"ANetworkModeWithAMistake",
+     "[records]\nmode=3\nmode=3\npasswordOffset=x\n",
+     3,
      {"\"passwordOffset=x\"", "In use: 7."}},
-    {"KeyWithItsSectionOutsideAnySection", "records/mode=3\n", 2,
+    {"KeyWithItsSectionOutsideAnySection",
+     "records/mode=3\n",
+     2,
      {"\"records/mode=3\" outside any section: not read"}},
     {"EverySettingRight",
      "; the school's settings\n[records]\nmode=3\npasswordOffset=9\n\n[shell]\n"
      "documentationKey=96\nlauncher=OtherMenu\n[benchmark]\nfirstPaintMarker=\n[other]\nkept=1\n",
-     3, {}},
+     3,
+     {}},
     {"Empty", "", 2, {}},
     {"NoFile", nullptr, 2, {}},
 };
