@@ -9,6 +9,7 @@
 // another folder.
 QString SiblingLauncherPath();
 // Starts the sibling launcher when it is there and was installed with the program (a regular
-// file owned by root, the running account or the program's owner, writable by its owner alone),
-// then ends the program.
+// file owned by root, the running account or the program's owner, writable by its owner alone,
+// with no other name), then ends the program. The file is opened once, and the file checked is
+// the file started.
 [[noreturn]] void ExitThroughSiblingLauncher();

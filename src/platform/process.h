@@ -7,9 +7,14 @@
 namespace pf
 {
 
-// Starts path with the arguments, detached from this program and without a shell (the
-// arguments reach the program as they are). Returns false when it could not be started (missing,
-// not executable); *pid receives the new process's id when given.
+// Starts the program file open at fd (any open, O_PATH included; the descriptor stays this
+// program's), detached from this program and without a shell (the arguments reach the program
+// as they are). What runs is the very file that was opened, whatever its name leads to by then;
+// a script gets it as /dev/fd/N. Returns false when it could not be started (not executable);
+// *pid receives the new process's id when given.
+bool StartProgramFile(int fd, const QString &name, const QStringList &args = {},
+                      qint64 *pid = nullptr);
+// The same for the file at path (a link is followed).
 bool StartProgram(const QString &path, const QStringList &args = {}, qint64 *pid = nullptr);
 
 // Brings the window of the started program to the front, as far as the system allows. On X11

@@ -236,6 +236,18 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
         const int refused = errno;
         followed = Followed();
         fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDONLY, &followed);
+        struct stat kind;
+        const bool notRegular =
+            fd >= 0 ? ::fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode)
+                    : ::fstatat(dirFd, name.constData(), &kind, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          !S_ISREG(kind.st_mode) && !S_ISLNK(kind.st_mode);
+        if (notRegular) { // a pipe is no read-only file
+            if (fd >= 0)
+                ::close(fd);
+            ::close(dirFd);
+            result.error = FileError::NotRegular;
+            return result;
+        }
         if (forWriting) {
             // "Read-only" only of a file that is there to be read.
             result.error = fd >= 0 ? FileError::ReadOnly : FileError::Io;

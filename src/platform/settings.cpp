@@ -1,17 +1,19 @@
 #include "platform/settings.h"
 
 #include "platform/file_io.h"
+#include "platform/file_kind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -49,18 +51,68 @@ int intSetting(const QString &key, int defaultValue)
     return ok ? value : defaultValue;
 }
 
-QString notRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("it is a pipe");
-    return QStringLiteral("it is not a regular file");
-}
-
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Who besides the owner may write a file, as its access list says.
+enum class ListedWriters { NoList, None, Group, Named, Unreadable };
+
+// The kernel keeps an access list as a version number and entries of a tag, a permission and
+// an id (little-endian). An entry lets its account or group write when it has the write bit and
+// the list's mask, which only the owner may change, does not withhold it.
+ListedWriters WritersInAccessList(int fd)
+{
+    char list[4096];
+    const ssize_t size = ::fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
+    if (size < 0)
+        return errno == ENODATA || errno == EOPNOTSUPP ? ListedWriters::NoList
+                                                       : ListedWriters::Unreadable;
+    constexpr ssize_t kHeader = 4, kEntry = 8;
+    constexpr unsigned kNamedUser = 0x02, kGroupObj = 0x04, kNamedGroup = 0x08, kMask = 0x10;
+    constexpr unsigned kWrite = 0x02;
+    if (size < kHeader || (size - kHeader) % kEntry != 0)
+        return ListedWriters::Unreadable;
+    const auto field = [&](ssize_t at) {
+        return unsigned(static_cast<unsigned char>(list[at])) |
+               unsigned(static_cast<unsigned char>(list[at + 1])) << 8;
+    };
+    bool maskWrites = true, groupWrites = false, namedWrites = false;
+    for (ssize_t at = kHeader; at < size; at += kEntry) {
+        const unsigned tag = field(at), writes = field(at + 2) & kWrite;
+        if (tag == kMask)
+            maskWrites = writes != 0;
+        else if (tag == kGroupObj)
+            groupWrites = writes != 0;
+        else if (tag == kNamedUser || tag == kNamedGroup)
+            namedWrites = namedWrites || writes != 0;
+    }
+    if (maskWrites && namedWrites)
+        return ListedWriters::Named;
+    return maskWrites && groupWrites ? ListedWriters::Group : ListedWriters::None;
+}
+
+// Why an account other than this one could change the open file, or empty.
+QString OthersMayChange(int fd, const struct stat &info)
+{
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another account");
+    if (info.st_mode & S_IWOTH)
+        return QStringLiteral("every account may change it");
+    switch (WritersInAccessList(fd)) {
+    case ListedWriters::Unreadable:
+        return QStringLiteral("its access list cannot be read");
+    case ListedWriters::Named:
+        return QStringLiteral("an entry of its access list lets another account change it");
+    case ListedWriters::Group:
+        return QStringLiteral("its group may change it");
+    case ListedWriters::None:
+        return QString();
+    case ListedWriters::NoList:
+        break;
+    }
+    return info.st_mode & S_IWGRP ? QStringLiteral("its group may change it") : QString();
 }
 
 } // namespace
@@ -99,11 +151,12 @@ SettingsFileContent ReadSettingsFile()
     if (::fstat(fd, &info) != 0) {
         result.problem = systemReason(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        result.problem = notRegularReason(info.st_mode);
+        result.problem = DescribeNotRegular(info.st_mode);
     } else if (info.st_size > kLargestSettingsFile) {
         result.problem = QStringLiteral("it is far too large to be a settings file");
     } else {
         result.exists = true;
+        result.othersMayChange = OthersMayChange(fd, info);
         char buffer[4096];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -126,32 +179,57 @@ SettingsFileContent ReadSettingsFile()
     if (!result.problem.isEmpty()) {
         result.exists = false;
         result.bytes.clear();
+        result.othersMayChange.clear();
     }
     return result;
 }
 
+bool ReadThroughSettingsReader(const QByteArray &iniContent,
+                               const std::function<void(const QSettings &reader)> &read,
+                               QString *problem)
+{
+    // QSettings reads files only. It is given the content as a file in memory that no folder
+    // holds, named through this process's own descriptor table, so that no other account can
+    // reach it, let alone swap it, and nothing is left behind. A copy in a folder for temporary
+    // files would be open to whoever owns that folder.
+    const int fd = ::memfd_create("pemberic-settings", MFD_CLOEXEC);
+    if (fd < 0) {
+        *problem =
+            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
+        return false;
+    }
+    // QSettings keeps what it read of a file by the file's name, size and time: a descriptor
+    // number used again for content of the same size must not read as before, so every reading
+    // gets a time of its own.
+    static qint64 readings = 0;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(++readings), 0}};
+    const bool given =
+        WriteAll(fd, iniContent.constData(), iniContent.size(), 0) && ::futimens(fd, times) == 0;
+    if (!given)
+        *problem =
+            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
+    else
+        read(QSettings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat));
+    ::close(fd);
+    return given;
+}
+
 SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key)
 {
-    SettingInContent read;
+    SettingInContent found;
     if (iniContent.isEmpty())
-        return read;
-    // QSettings reads files only. It is given a private copy of the content, a new one each
-    // time: it keeps what it read of a file by the file's name, size and time, so a file
-    // rewritten within the same millisecond could otherwise read as it was.
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/pemberic-settings-XXXXXX.ini"));
-    if (!copy.open() || copy.write(iniContent) != iniContent.size() || !copy.flush()) {
-        read.problem = QStringLiteral("no copy of it could be made in the folder for temporary "
-                                      "files, ") +
-                       QDir::tempPath();
-        return read;
-    }
-    const QSettings reader(copy.fileName(), QSettings::IniFormat);
-    read.present = reader.contains(key);
-    read.value = reader.value(key);
-    // The reader parses a section when a key of it is first asked for, so its status speaks of
-    // the key's section alone.
-    read.damagedLine = reader.status() == QSettings::FormatError;
-    return read;
+        return found;
+    ReadThroughSettingsReader(
+        iniContent,
+        [&](const QSettings &reader) {
+            found.present = reader.contains(key);
+            found.value = reader.value(key);
+            // The reader parses a section when a key of it is first asked for, so its status
+            // speaks of the key's section alone.
+            found.damagedLine = reader.status() == QSettings::FormatError;
+        },
+        &found.problem);
+    return found;
 }
 
 namespace
@@ -256,7 +334,7 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
     if (::fstat(fd, &info) != 0)
         result.problem = systemReason(errno);
     else if (!S_ISREG(info.st_mode))
-        result.problem = notRegularReason(info.st_mode);
+        result.problem = DescribeNotRegular(info.st_mode);
     else if (info.st_size > kLargestSettingsFile)
         result.problem = QStringLiteral("it is far too large to be a settings file");
     else if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
@@ -275,11 +353,20 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
     // Owner-only before anything private goes in; the mode is put back if nothing does.
     const mode_t oldMode = info.st_mode & 07777;
     const bool makePrivate = result.problem.isEmpty() && ownerOnly && oldMode != 0600;
-    if (makePrivate && ::fchmod(fd, 0600) != 0)
-        result.problem = errno == EPERM ? QStringLiteral("it belongs to another account, so it "
-                                                         "cannot be made readable by its owner "
-                                                         "only")
-                                        : systemReason(errno);
+    int refused = 0;
+    if (result.problem.isEmpty() && ownerOnly) {
+        // What is private to this account goes only into a file of its own. With an access
+        // list, 0600 leaves the list's entries masked: none of them may read or write it.
+        if (info.st_uid != ::geteuid())
+            refused = EPERM;
+        else if (makePrivate && ::fchmod(fd, 0600) != 0)
+            refused = errno;
+    }
+    if (refused != 0)
+        result.problem = refused == EPERM ? QStringLiteral("it belongs to another account, so "
+                                                           "it cannot be made readable by its "
+                                                           "owner only")
+                                          : systemReason(refused);
     if (!result.problem.isEmpty()) {
         ::close(fd);
         return result;
@@ -337,6 +424,57 @@ void SetSettingsPath(const QString &path)
     explicitPath() = path;
     settingsInstance().reset(); // writes what was set in the old file, opens the new one lazily
     pendingNotice().clear();
+}
+
+WrittenSettings ReadWrittenSettings()
+{
+    WrittenSettings written;
+    const SettingsFileContent file = ReadSettingsFile();
+    if (!file.problem.isEmpty() || file.bytes.isEmpty())
+        return written;
+    QString unused;
+    ReadThroughSettingsReader(
+        file.bytes,
+        [&written](const QSettings &reader) {
+            for (const QString &key : reader.allKeys())
+                written.settings.append({key, reader.value(key), false});
+        },
+        &unused);
+    // A reader that is asked for one key reads only that key's section: each key is asked of a
+    // reader of its own, as the program's first question would find it.
+    for (WrittenSettings::Setting &setting : written.settings)
+        ReadThroughSettingsReader(
+            file.bytes,
+            [&setting](const QSettings &reader) {
+                setting.read =
+                    reader.contains(setting.key) && reader.value(setting.key) == setting.value;
+            },
+            &unused);
+
+    // The lines, as the reader splits them: at "\r\n", "\r" or "\n"; a line that ends in a
+    // backslash goes on on the next one. A comment begins with ";".
+    QString text = QString::fromUtf8(file.bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QString section;
+    bool continued = false;
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        const bool continues = line.endsWith(u'\\');
+        if (continued || line.isEmpty() || line.startsWith(u';')) {
+            continued = continues;
+            continue;
+        }
+        continued = continues;
+        if (line.startsWith(u'[') && line.contains(u']')) {
+            section = line.mid(1, line.indexOf(u']') - 1).trimmed();
+            continue;
+        }
+        if (!line.contains(u'='))
+            written.notSettings.append({section, line});
+    }
+    return written;
 }
 
 int RecordKeepingMode()

@@ -12,6 +12,7 @@
 // and why.
 
 #include <QByteArray>
+#include <QList>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -44,15 +45,26 @@ QString TakeSettingsNotice();
 
 // The settings file's content as it stands on disk now, looked at as above.
 struct SettingsFileContent {
-    QString problem; // why the file cannot be used ("it is a pipe"), or empty
+    QString problem; // why the file cannot be used ("it is a link that leads nowhere"), or empty
     bool exists = false;
     QByteArray bytes;
+    // Why an account other than the one running the program could have changed what it holds
+    // ("its group may change it": another owner, a group or other write bit, an access-list
+    // entry that grants writing), or empty when it is this account's alone to change.
+    QString othersMayChange;
 };
 SettingsFileContent ReadSettingsFile();
 
-// A key of an INI file's content as the settings reader (QSettings, as for every other setting)
-// reads it, so that every form it accepts (any line ends, escaped names, quotes) is found. For
-// content already read from the file as above, so that what is read is what was looked at.
+// Lets `read` look at an INI file's content through the settings reader (QSettings, as for every
+// other setting), so that every form it accepts (any line ends, escaped names, quotes) is read.
+// For content already read from the file as above, so that what is read is what was looked at.
+// No copy of the content is put in any folder. False, with the reason, when the reader could not
+// be given the content.
+bool ReadThroughSettingsReader(const QByteArray &iniContent,
+                               const std::function<void(const QSettings &reader)> &read,
+                               QString *problem);
+
+// A key of an INI file's content as the settings reader reads it (see above).
 struct SettingInContent {
     QString problem;          // the content could not be given to the reader, or empty
     bool damagedLine = false; // a line of the key's section that is no comment nor "name=value"
@@ -71,15 +83,36 @@ SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key);
 // the file unchanged (a key that is to be added only where it is absent is checked there, so
 // that two copies of the program cannot both add it). With ownerOnly, the file is made readable
 // and writable by its owner alone before the line is added; a file this account may not make so
-// is left unchanged.
+// (another account's, or one whose access list lets others write it) is left unchanged.
 enum class SettingAdded { Added, Refused, Failed };
 struct SettingAddResult {
     SettingAdded outcome = SettingAdded::Failed;
-    QString problem; // why it failed, for a message ("it is a folder")
+    QString problem; // why it failed, for a message ("Permission denied")
 };
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,
                                 const std::function<bool(const QByteArray &content)> &mayAdd);
+
+// What the settings file holds as it stands now, for the check of mistyped settings: every
+// setting the settings reader finds in it, and every line it cannot take as a setting. Nothing
+// for a missing, empty or set-aside file.
+struct WrittenSettings {
+    struct Setting {
+        QString key; // section and name joined by "/", as in "records/mode"
+        QVariant value;
+        // Whether asking for the key gives this value, as the program asks for its settings:
+        // the reader finds a key outside any section ("records/mode=3" at the top of the file)
+        // when it lists them all, but not when it is asked for that key.
+        bool read = false;
+    };
+    struct Line {
+        QString section; // the section it stands in, as written; empty outside any section
+        QString text;    // the line without surrounding blanks
+    };
+    QList<Setting> settings;
+    QList<Line> notSettings; // neither "name=value", a [section] heading, a comment nor blank
+};
+WrittenSettings ReadWrittenSettings();
 
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();

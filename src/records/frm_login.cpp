@@ -47,9 +47,12 @@ bool TeacherOpensTheFirstNames()
         const StoredTeacherPassword stored = TeacherPasswordState();
         if (TeacherAccessGranted())
             return true;
-        // A damaged password cannot be entered here, nor one in a file that cannot be read: the
-        // message just shown says why, and asking again would only repeat it.
-        if (stored == StoredTeacherPassword::Damaged || stored == StoredTeacherPassword::Unreadable)
+        // A damaged password cannot be entered here, nor one in a file that cannot be read or
+        // that others could have changed: the message just shown says why, and asking again
+        // would only repeat it.
+        if (stored == StoredTeacherPassword::Damaged ||
+            stored == StoredTeacherPassword::Unreadable ||
+            stored == StoredTeacherPassword::Untrusted)
             return false;
         const QString prompt =
             stored == StoredTeacherPassword::None

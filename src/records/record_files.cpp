@@ -4,6 +4,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/file_kind.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
 #include "platform/recordfile.h"
@@ -363,6 +364,9 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
         pf::CheckChangeable(dataFile(fileName), &systemError, rewrite, &detail);
     if (error == pf::FileError::None)
         return true;
+    // Something else at the name is named for what it is ("... but a pipe").
+    if (detail.isEmpty() && error == pf::FileError::NotRegular)
+        detail = pf::DescribeNotRegularAt(pf::ResolvePathCaseInsensitive(dataFile(fileName)));
     *problem = detail.isEmpty() ? pf::DescribeFileError(error, systemError) : detail;
     return false;
 }

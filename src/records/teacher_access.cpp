@@ -86,7 +86,7 @@ std::optional<StoredHashParts> ParseStoredHash(const QString &stored)
 struct StoredValue {
     StoredTeacherPassword state = StoredTeacherPassword::None;
     QString text;
-    QString problem;          // why the settings file cannot be read
+    QString problem;          // why the settings file cannot be read, or why others may change it
     bool damagedLine = false; // damaged because a line of its section is not a setting
 };
 
@@ -119,7 +119,12 @@ StoredValue ReadStoredValue()
         value.problem = file.problem;
         return value;
     }
-    return StoredValueIn(file.bytes);
+    StoredValue value = StoredValueIn(file.bytes);
+    if (value.state == StoredTeacherPassword::Valid && !file.othersMayChange.isEmpty()) {
+        value.state = StoredTeacherPassword::Untrusted;
+        value.problem = file.othersMayChange;
+    }
+    return value;
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -202,6 +207,21 @@ bool TeacherAccessGranted()
                        QStringLiteral("\r\ncannot be read: ") + stored.problem +
                        QStringLiteral(".\r\n\r\nThe teacher password is kept there, so the "
                                       "teacher's tools stay closed."),
+                   pf::vbExclamation);
+        return false;
+    }
+    if (state == StoredTeacherPassword::Untrusted) {
+        pf::MsgBox(QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
+                       QStringLiteral("\r\nholds the teacher password, but another account could "
+                                      "have changed it: ") +
+                       stored.problem +
+                       QStringLiteral(". The password there may be theirs, so the teacher's "
+                                      "tools stay closed.\r\n\r\nTo open them, the account "
+                                      "that runs the program makes the file its own and "
+                                      "writable by itself alone (chmod 600, and setfacl -b if "
+                                      "it has an access list), deletes the line beginning "
+                                      "\"teacherPassword=\" in its [records] section, and opens "
+                                      "the tool again to choose a new password."),
                    pf::vbExclamation);
         return false;
     }

@@ -27,6 +27,7 @@
 #include "resources/small_forms.h"
 #include "shell/frm_tour.h"
 #include "shell/screen_checks.h"
+#include "shell/settings_check.h"
 #include "shell/shell_state.h"
 
 #include <QAction>
@@ -362,8 +363,11 @@ void FrmMenu::Form_Load()
     forms::SizeAndCenterForm(this, 13005, 10395);
 
     gversion = static_cast<int16_t>(pf::RecordKeepingMode());
-    // A settings file that could not be used was set aside: say so once, then go on.
-    const QString settingsNotice = pf::TakeSettingsNotice();
+    // A settings file that could not be used was set aside, or one that was read holds settings
+    // the program does not understand: say so once, then go on.
+    QString settingsNotice = pf::TakeSettingsNotice();
+    if (settingsNotice.isEmpty())
+        settingsNotice = MistypedSettingsNotice();
     if (!settingsNotice.isEmpty())
         pf::MsgBox(settingsNotice, pf::vbExclamation);
     documentationKeyCode = pf::DocumentationKeyCode();

@@ -233,5 +233,49 @@ TEST_F(SharedFolderTest, ALinkAnotherAccountPlantedIsNotFollowed)
     }
 }
 
+// Something other than a file at RECORDS.DAT is named at login for what it is, whoever may
+// write it: a pipe that the account may not write is no "read-only" file.
+TEST_F(SharedFolderTest, WhatIsNoFileAtTheRecordsNameIsNamedAtLogin)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    WriteData("STUDENTS.DAT", RosterRecord("Ann", 3));
+    const struct {
+        const char *name;
+        mode_t mode;
+        bool pipe;
+        const char *said;
+    } cases[] = {
+        {"a pipe it may not write", 0644, true, "it is not a regular file but a pipe"},
+        {"a pipe it may write", 0666, true, "it is not a regular file but a pipe"},
+        {"a folder", 0755, false, "it is not a regular file but a folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray records = native("RECORDS.DAT");
+        ::unlink(records.constData());
+        ::rmdir(records.constData());
+        ASSERT_EQ(c.pipe ? ::mkfifo(records.constData(), c.mode)
+                         : ::mkdir(records.constData(), c.mode),
+                  0);
+        ASSERT_EQ(::chmod(records.constData(), c.mode), 0);
+        gversion = int16_t(pf::kRecordModeSingleComputer);
+        gRecordKeepingEnabled = 1;
+        const ChildReport report = RunInChild(
+            [] {
+                RunLogin(pf::kRecordModeSingleComputer);
+                return true;
+            },
+            Account{61015, 61015, {}});
+        EXPECT_TRUE(report.output.endsWith("result:done\n")) << report.output.toStdString();
+        EXPECT_TRUE(report.output.contains(
+            QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: ") +
+            QLatin1String(c.said) + u'.'))
+            << report.output.toStdString();
+        EXPECT_FALSE(report.output.contains(QStringLiteral("read-only")));
+    }
+}
+
 } // namespace
 } // namespace records_test

@@ -1,3 +1,4 @@
+#include "as_account.h"
 #include "login_fixture.h"
 
 #include "platform/settings.h"
@@ -12,8 +13,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -231,7 +235,7 @@ TEST_F(TeacherPasswordTest, AnUnreadableSettingsFileKeepsTheToolsClosed)
     EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Unreadable);
     EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")), TeacherPasswordSaved::NotSaved);
     ScriptedQuestions questions;
-    questions.expectMessage(QStringLiteral("it is a pipe"));
+    questions.expectMessage(QStringLiteral("it is not a regular file but a pipe"));
     EXPECT_FALSE(TeacherAccessGranted());
     EXPECT_EQ(questions.unanswered(), 0);
     struct stat st;
@@ -371,11 +375,198 @@ TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileEndsOwnerOnlyOrIsLeftAlone
         EXPECT_EQ(is.st_uid, kOwner);
         EXPECT_EQ(is.st_gid, kGroup);
         EXPECT_EQ(is.st_mode & 07777, owner ? 0600u : 0664u);
-        if (owner)
+        if (owner) {
+            // The owner's own file, now the owner's alone: the hash counts for the owner.
+            EXPECT_EQ(::seteuid(kOwner), 0);
             EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
-        else
+            EXPECT_EQ(::seteuid(0), 0);
+        } else {
             EXPECT_EQ(settingsBytes(), before);
+        }
     }
+}
+
+// An access list as the kernel keeps it: the owner's, group's and others' entries of the mode,
+// a named entry for each (id, permission) given, and the mask.
+QByteArray AccessList(std::initializer_list<std::pair<uint32_t, uint16_t>> named, uint16_t group,
+                      uint16_t mask)
+{
+    QByteArray list;
+    const auto put = [&list](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto entry = [&put](uint16_t tag, uint16_t perm, uint32_t id) {
+        put(tag, 2);
+        put(perm, 2);
+        put(id, 4);
+    };
+    put(2, 4); // the version
+    entry(0x01, 6, uint32_t(-1));
+    for (const auto &[id, perm] : named)
+        entry(0x02, perm, id);
+    entry(0x04, group, uint32_t(-1));
+    entry(0x10, mask, uint32_t(-1));
+    entry(0x20, 0, uint32_t(-1));
+    return list;
+}
+
+// A hash counts only from a settings file that the account running the program owns and that
+// nobody else may write: not through a group or other write bit, and not through an entry of
+// its access list (one that the list's mask withholds lets nobody write). Otherwise the tools
+// stay closed and the message says why, and the file is left as it is.
+TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
+{
+    ASSERT_EQ(SetTeacherPassword(QStringLiteral("Owl-17")), TeacherPasswordSaved::Saved);
+    const QByteArray stored = settingsBytes();
+    const QByteArray native = QFile::encodeName(pf::SettingsPath());
+    constexpr uint32_t kOther = 61530;
+    const struct {
+        const char *name;
+        mode_t mode;
+        uid_t owner; // -1: the running account
+        QByteArray acl;
+        const char *why; // empty: the hash counts
+    } cases[] = {
+        {"owner only", 0600, uid_t(-1), {}, ""},
+        {"group-writable", 0620, uid_t(-1), {}, "its group may change it"},
+        {"writable by all", 0602, uid_t(-1), {}, "every account may change it"},
+        {"another owner", 0600, kOther, {}, "it belongs to another account"},
+        {"a listed writer", 0660, uid_t(-1), AccessList({{kOther, 6}}, 4, 6),
+         "an entry of its access list"},
+        {"the group listed as a writer", 0660, uid_t(-1), AccessList({}, 6, 6),
+         "its group may change it"},
+        {"a listed reader", 0640, uid_t(-1), AccessList({{kOther, 4}}, 4, 4), ""},
+        {"a writer the mask withholds", 0640, uid_t(-1), AccessList({{kOther, 6}}, 4, 4), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != uid_t(-1) && ::geteuid() != 0)
+            continue; // giving a file away needs root
+        writeSettings(stored);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        ASSERT_EQ(::chown(native.constData(), c.owner, uid_t(-1)), 0);
+        if (!c.acl.isEmpty() && ::setxattr(native.constData(), "system.posix_acl_access",
+                                           c.acl.constData(), size_t(c.acl.size()), 0) != 0)
+            GTEST_SKIP() << "no access lists on this file system";
+        const bool counts = QByteArray(c.why).isEmpty();
+        EXPECT_EQ(TeacherPasswordState(),
+                  counts ? StoredTeacherPassword::Valid : StoredTeacherPassword::Untrusted);
+        EXPECT_EQ(CheckTeacherPassword(QStringLiteral("Owl-17")), counts);
+        if (!counts) {
+            ScriptedQuestions questions;
+            questions.expectMessage(QLatin1String(c.why));
+            EXPECT_FALSE(TeacherAccessGranted());
+            EXPECT_EQ(questions.unanswered(), 0);
+            ASSERT_FALSE(questions.asked().empty());
+            EXPECT_TRUE(questions.asked().front().prompt.contains(pf::SettingsPath()));
+            EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")),
+                      TeacherPasswordSaved::AlreadyStored);
+            EXPECT_EQ(settingsBytes(), stored);
+        }
+        ::removexattr(native.constData(), "system.posix_acl_access");
+        ASSERT_EQ(::chown(native.constData(), ::geteuid(), uid_t(-1)), 0);
+    }
+}
+
+// The attack: the teacher's settings file is group-writable, and another account of the group
+// replaces the hash with one of its own password. Neither password opens the tools for the
+// teacher, who is told why.
+TEST_F(TeacherPasswordTest, AGroupMemberWhoReplacedTheHashOpensNoTools)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as other accounts";
+    constexpr uid_t kTeacher = 61531, kMember = 61532;
+    constexpr gid_t kGroup = 61533;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    const QByteArray native = QFile::encodeName(pf::SettingsPath());
+    const QString memberFolder = folder_.filePath(QStringLiteral("member"));
+    ASSERT_TRUE(QDir().mkpath(memberFolder));
+    ASSERT_EQ(::chown(QFile::encodeName(memberFolder).constData(), kMember, kGroup), 0);
+    const QString scratch = memberFolder + QStringLiteral("/member.ini");
+
+    // The teacher's password, in the teacher's file, which the group may write.
+    writeSettings("[records]\nmode=2\n");
+    ASSERT_EQ(::chown(native.constData(), kTeacher, kGroup), 0);
+    const records_test::Account teacher{kTeacher, kGroup, {}};
+    const records_test::Account member{kMember, kGroup, {kGroup}};
+    ASSERT_TRUE(records_test::RunInChild(
+                    [] {
+                        return SetTeacherPassword(QStringLiteral("Owl-17")) ==
+                               TeacherPasswordSaved::Saved;
+                    },
+                    teacher)
+                    .output.contains(QStringLiteral("result:done")));
+    ASSERT_EQ(::chmod(native.constData(), 0660), 0);
+
+    // The member hashes a password of its own with the program's routine, elsewhere, and puts
+    // that line in the teacher's file.
+    const records_test::ChildReport replaced = records_test::RunInChild(
+        [&] {
+            pf::SetSettingsPath(scratch);
+            if (SetTeacherPassword(QStringLiteral("Mine-1")) != TeacherPasswordSaved::Saved)
+                return false;
+            QFile own(scratch), theirs(QFile::decodeName(native));
+            if (!own.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::WriteOnly))
+                return false;
+            return theirs.write(own.readAll()) > 0;
+        },
+        member);
+    ASSERT_TRUE(replaced.output.contains(QStringLiteral("result:done")))
+        << replaced.output.toStdString();
+
+    for (const char *password : {"Mine-1", "Owl-17"}) {
+        const records_test::ChildReport opened = records_test::RunInChild(
+            [password] { return CheckTeacherPassword(QString::fromLatin1(password)); }, teacher);
+        EXPECT_TRUE(opened.output.contains(QStringLiteral("result:refused"))) << password;
+    }
+    const records_test::ChildReport asked =
+        records_test::RunInChild([] { return TeacherAccessGranted(); }, teacher);
+    EXPECT_TRUE(asked.output.contains(QStringLiteral("its group may change it")))
+        << asked.output.toStdString();
+    EXPECT_TRUE(asked.output.contains(QStringLiteral("result:refused")));
+}
+
+// Reading the settings leaves no copy of them anywhere: not in the folder for temporary files,
+// whose owner (here another account) could swap a copy for one with a password of its own
+// before it is read. The folder is watched while the password is chosen, checked and asked for.
+TEST_F(TeacherPasswordTest, NoCopyOfTheSettingsIsMadeInTheFolderForTemporaryFiles)
+{
+    const QString temporary = folder_.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    ASSERT_EQ(::chmod(nativeTemporary.constData(), 0777), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(nativeTemporary.constData(), 61534, 61534), 0);
+    }
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", nativeTemporary);
+    ASSERT_EQ(QDir::tempPath(), temporary);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, nativeTemporary.constData(), IN_CREATE | IN_MOVED_TO | IN_OPEN),
+        0);
+
+    writeSettings("[records]\nmode=2\n");
+    {
+        ScriptedQuestions questions;
+        questions.expectForm("frmTeacherPassword", choosing(QStringLiteral("Chalk 42")));
+        EXPECT_TRUE(TeacherAccessGranted());
+    }
+    EXPECT_EQ(TeacherPasswordState(), StoredTeacherPassword::Valid);
+    EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
+    expectAskedFor(QStringLiteral("Chalk 42"));
+
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0)
+        << "something was made in " << temporary.toStdString();
+    ::close(watch);
+    EXPECT_TRUE(QDir(temporary).isEmpty());
+    if (oldTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemporary);
 }
 
 // An account that has never run the program has no configuration folder, or no folder of the

@@ -16,7 +16,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -218,38 +225,63 @@ TEST_F(ShellTest, LauncherIsLookedUpOnlyInTheParentOfTheProgramFolder)
     }
 }
 
-// A stand-in for the sibling launcher: it notes how many arguments it got.
+// A stand-in for the sibling launcher: each run adds a line to the marker with the number of
+// arguments it got.
 QString WriteLauncherStandIn(const QString &path, const QString &markerPath)
 {
     QFile script(path);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho \"$#\" > '" + markerPath.toUtf8() + "'\n");
+    script.write("#!/bin/sh\necho \"$#\" >> '" + markerPath.toUtf8() + "'\n");
     script.close();
     // Installed: its owner's alone to change.
     ::chmod(QFile::encodeName(path).constData(), 0755);
     return path;
 }
 
-bool WaitForFile(const QString &path, double seconds)
+// The lines of a marker, one per run of a stand-in; none when it never ran.
+QList<QByteArray> Runs(const QString &markerPath)
 {
-    const double end = pf::HighResCounterSeconds() + seconds;
-    while (!QFile::exists(path) && pf::HighResCounterSeconds() < end)
-        pf::Sleep(0.02);
-    return QFile::exists(path);
+    QFile marker(markerPath);
+    if (!marker.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> runs = marker.readAll().split('\n');
+    runs.removeAll(QByteArray());
+    return runs;
 }
 
 using ShellExitDeathTest = ShellTest;
+
+// Runs File > Exit (or another way out) in a death test and comes back once every process it
+// left behind has ended: each of them, a started launcher included, holds the write end of a
+// pipe, which then reads as ended. So whatever a launcher was to write is written by then.
+template <class Exit>
+void ExitAndAwaitItsProcesses(Exit exit)
+{
+    int tree[2];
+    ASSERT_EQ(::pipe(tree), 0); // without close-on-exec: handed down to every process
+    EXPECT_EXIT(exit(), ::testing::ExitedWithCode(0), "");
+    ::close(tree[1]);
+    for (;;) {
+        pollfd ended = {tree[0], POLLIN, 0};
+        const int ready = ::poll(&ended, 1, 30000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        ASSERT_GT(ready, 0) << "a process started by the exit is still running after 30 s";
+        char byte;
+        const ssize_t got = ::read(tree[0], &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
+    ::close(tree[0]);
+}
 
 TEST_F(ShellExitDeathTest, ExitStartsTheSiblingLauncherAndEnds)
 {
     const QString marker = root_.filePath(QStringLiteral("launched"));
     WriteLauncherStandIn(root_.filePath(QStringLiteral("OrvantaMenu.exe")), marker);
     startUp();
-    EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
-    ASSERT_TRUE(WaitForFile(marker, 5));
-    QFile started(marker);
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    EXPECT_EQ(started.readAll().trimmed(), "0"); // started without arguments
+    ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
+    EXPECT_EQ(Runs(marker), QList<QByteArray>{"0"}); // once, without arguments
 }
 
 TEST_F(ShellExitDeathTest, ExitWithoutALauncherJustEnds)
@@ -258,25 +290,26 @@ TEST_F(ShellExitDeathTest, ExitWithoutALauncherJustEnds)
     // A launcher in the program's own folder is not the sibling one.
     WriteLauncherStandIn(programFolder() + "/OrvantaMenu.exe", marker);
     startUp();
-    EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
-    pf::Sleep(0.3);
-    EXPECT_FALSE(QFile::exists(marker));
+    ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
+    EXPECT_TRUE(Runs(marker).isEmpty());
 }
 
 // Anyone who may write the folder above the program (on a network, every student) could put a
 // launcher there: one that another account owns, that others may change, or that is a link or
-// a second name of another file is never started; the program just ends.
+// a second name of another file is never started; the program just ends. The installed one put
+// back in its place then starts, so the exits really would have started a launcher.
 TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
 {
     const QString marker = root_.filePath(QStringLiteral("launched"));
     const QString launcher = root_.filePath(QStringLiteral("OrvantaMenu.exe"));
     const QString elsewhere = root_.filePath(QStringLiteral("stand-in"));
     const QByteArray native = QFile::encodeName(launcher);
-    enum class Planted { OtherOwner, GroupWritable, WorldWritable, Link, SecondName };
+    enum class Planted { OtherOwner, GroupWritable, WorldWritable, Link, SecondName, Installed };
     const bool root = ::geteuid() == 0;
     startUp();
-    for (const Planted planted : {Planted::OtherOwner, Planted::GroupWritable,
-                                  Planted::WorldWritable, Planted::Link, Planted::SecondName}) {
+    for (const Planted planted :
+         {Planted::OtherOwner, Planted::GroupWritable, Planted::WorldWritable, Planted::Link,
+          Planted::SecondName, Planted::Installed}) {
         if (planted == Planted::OtherOwner && !root)
             continue; // giving a file away needs root
         SCOPED_TRACE(int(planted));
@@ -303,11 +336,55 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
             WriteLauncherStandIn(elsewhere, marker);
             ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), native.constData()), 0);
             break;
+        case Planted::Installed:
+            WriteLauncherStandIn(launcher, marker);
+            break;
         }
-        EXPECT_EXIT(frmMenu->mnuFileExit_Click(), ::testing::ExitedWithCode(0), "");
-        pf::Sleep(0.3);
-        EXPECT_FALSE(QFile::exists(marker));
+        ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
+        EXPECT_EQ(Runs(marker).size(), planted == Planted::Installed ? 1 : 0);
     }
+}
+
+// Another account that may write the folder above the program (0777, not sticky) swaps the
+// installed launcher with its own, over and over, with one atomic rename: whatever name the
+// program looks at, the file it starts is the one it checked. In 40 exits the attacker's never
+// runs, and the installed one still starts.
+TEST_F(ShellExitDeathTest, ALauncherSwappedAfterTheCheckNeverRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another account";
+    constexpr uid_t kAttacker = 61510;
+    const QString installedMarker = root_.filePath(QStringLiteral("installed-ran"));
+    const QString plantedMarker = root_.filePath(QStringLiteral("planted-ran"));
+    const QString launcher = root_.filePath(QStringLiteral("OrvantaMenu.exe"));
+    const QString planted = root_.filePath(QStringLiteral("mine"));
+    WriteLauncherStandIn(launcher, installedMarker);
+    WriteLauncherStandIn(planted, plantedMarker);
+    ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), kAttacker, kAttacker), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
+    startUp();
+
+    const pid_t attacker = ::fork();
+    ASSERT_GE(attacker, 0);
+    if (attacker == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kAttacker, kAttacker, kAttacker) != 0 ||
+            ::setresuid(kAttacker, kAttacker, kAttacker) != 0)
+            ::_exit(3);
+        const QByteArray a = QFile::encodeName(launcher), b = QFile::encodeName(planted);
+        for (;;)
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(),
+                            RENAME_EXCHANGE) != 0)
+                ::_exit(4);
+    }
+    for (int round = 0; round < 40; ++round)
+        ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
+    ::kill(attacker, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(attacker, &status, 0), attacker);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the attacker stopped swapping: " << status;
+
+    EXPECT_TRUE(Runs(plantedMarker).isEmpty());
+    EXPECT_GT(Runs(installedMarker).size(), 0);
 }
 
 TEST_F(ShellExitDeathTest, ClosingTheMenuEndsWithoutTheLauncher)
@@ -315,9 +392,8 @@ TEST_F(ShellExitDeathTest, ClosingTheMenuEndsWithoutTheLauncher)
     const QString marker = root_.filePath(QStringLiteral("launched"));
     WriteLauncherStandIn(root_.filePath(QStringLiteral("OrvantaMenu.exe")), marker);
     startUp();
-    EXPECT_EXIT(frmMenu->close(), ::testing::ExitedWithCode(0), "");
-    pf::Sleep(0.3);
-    EXPECT_FALSE(QFile::exists(marker));
+    ExitAndAwaitItsProcesses([&] { frmMenu->close(); });
+    EXPECT_TRUE(Runs(marker).isEmpty());
 }
 
 TEST_F(ShellTest, HelpMenuOpensOverviewTechnicalSupportAndAbout)

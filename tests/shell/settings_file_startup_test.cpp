@@ -4,6 +4,8 @@
 
 #include "shell_fixture.h"
 
+#include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -164,8 +166,8 @@ TEST_P(FirstStartSettingsTest, SaysOnceThatTheToolsStayClosed)
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
-const SettingsPathCase kPipe{"Pipe", "it is a pipe", plantPipe, false};
-const SettingsPathCase kFolder{"Folder", "it is a folder", plantFolder, false};
+const SettingsPathCase kPipe{"Pipe", "but a pipe", plantPipe, false};
+const SettingsPathCase kFolder{"Folder", "but a folder", plantFolder, false};
 const SettingsPathCase kDanglingLink{"DanglingLink", "a link that leads nowhere",
                                      plantDanglingLink, false};
 const SettingsPathCase kUnreadable{"Unreadable", "Permission denied", plantUnreadable, true};
@@ -174,6 +176,120 @@ std::string CaseName(const testing::TestParamInfo<SettingsPathCase> &info)
 {
     return info.param.name;
 }
+
+// A settings file that is read but holds a setting the program does not understand (a value it
+// does not take, a name or section it does not read as written) is named once at start, with
+// what the program uses instead. A file without such a setting, an empty one and none at all say
+// nothing.
+struct MistypedCase {
+    const char *name;
+    const char *ini;  // nullptr: no file at all
+    int mode;         // the record-keeping mode the program runs in
+    QStringList said; // parts of the one message; empty: no message
+};
+
+class MistypedSettingsTest : public ShellTest, public testing::WithParamInterface<MistypedCase>
+{
+};
+
+TEST_P(MistypedSettingsTest, AreNamedOnceAtStartWithWhatIsUsedInstead)
+{
+    const MistypedCase &c = GetParam();
+    const QString path = parentFolder() + QStringLiteral("/pemberic.ini");
+    if (c.ini) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.ini);
+    }
+    pf::SetSettingsPath(path);
+    const bool network = c.mode == pf::kRecordModeNetwork;
+    if (!network) {
+        QFile roster(QDir(programFolder()).filePath(QStringLiteral("STUDENTS.DAT")));
+        ASSERT_TRUE(roster.open(QIODevice::WriteOnly));
+        roster.write("Ann                  1 99");
+    }
+    pf::test::ScriptedQuestions questions;
+    if (!c.said.isEmpty())
+        questions.expectMessage(QStringLiteral("holds what the program does not understand"));
+    questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); });
+    if (network)
+        questions.expectForm("frmNetworkLogin", [](QDialog &login) {
+            static_cast<FrmNetworkLogin &>(login).cmdSkip->click();
+        });
+    else
+        questions.expectForm(
+            "frmLogin", [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
+    LoadMainMenu();
+    ASSERT_NE(frmMenu, nullptr);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gversion, c.mode);
+    if (!c.said.isEmpty()) {
+        ASSERT_FALSE(questions.asked().empty());
+        const QString message = questions.asked().front().prompt;
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        for (const QString &part : c.said)
+            EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n"
+                                                << message.toStdString();
+    }
+    if (c.ini) { // the file is only read
+        EXPECT_EQ(QFileInfo(path).size(), qint64(qstrlen(c.ini)));
+    }
+}
+
+const MistypedCase kMistyped[] = {
+    {"ModeAsAWord",
+     "[records]\nmode=network\n",
+     2,
+     {"\"mode=network\" in [records]: the program takes 2 (single computer) or 3 (network). "
+      "In use: 2, single-computer record keeping."}},
+    {"SectionInCapitals",
+     "[Records]\nmode=3\n",
+     2,
+     {"\"mode=3\" in [Records]: not read", "\"mode=\" in the [records] section",
+      "In use: 2, single-computer record keeping."}},
+    {"NameInCapitals", "[records]\nMode=3\n", 2, {"\"Mode=3\" in [records]: not read"}},
+    {"SectionNameAfterASection",
+     "[records]\nteacherPassword=x\nrecords/mode=3\n",
+     2,
+     {"\"records/mode=3\" in [records]: not read"}},
+    {"NameOutsideAnySection",
+     "mode=3\n[shell]\ndocumentationKey=96\n",
+     2,
+     {"\"mode=3\" outside any section: not read"}},
+    {"NameInAnotherSection", "[shell]\nmode=3\n", 2, {"\"mode=3\" in [shell]: not read"}},
+    {"NotASetting",
+     "[records]\nmode 3\n",
+     2,
+     {"\"mode 3\" in [records]: not a setting", "so it is not read. In use: 2, single-computer"}},
+    {"EveryOtherSetting",
+     "[records]\npasswordOffset=200\n[shell]\ndocumentationKey=0\nlauncher=/usr/bin/env\n",
+     2,
+     {"\"passwordOffset=200\" in [records]: the program takes a whole number from 1 to 127. In "
+      "use: 7.",
+      "\"documentationKey=0\" in [shell]: the program takes a character code from 1 to 255. In "
+      "use: 31.",
+      "\"launcher=/usr/bin/env\" in [shell]", "In use: no launcher"}},
+    {"ANetworkModeWithAMistake",
+     "[records]\nmode=3\nmode=3\npasswordOffset=x\n",
+     3,
+     {"\"passwordOffset=x\"", "In use: 7."}},
+    {"KeyWithItsSectionOutsideAnySection",
+     "records/mode=3\n",
+     2,
+     {"\"records/mode=3\" outside any section: not read"}},
+    {"EverySettingRight",
+     "; the school's settings\n[records]\nmode=3\npasswordOffset=9\n\n[shell]\n"
+     "documentationKey=96\nlauncher=OtherMenu\n[benchmark]\nfirstPaintMarker=\n[other]\nkept=1\n",
+     3,
+     {}},
+    {"Empty", "", 2, {}},
+    {"NoFile", nullptr, 2, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, MistypedSettingsTest, testing::ValuesIn(kMistyped),
+                         [](const testing::TestParamInfo<MistypedCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsFileStartupTest,
                          testing::Values(kPipe, kFolder, kDanglingLink, kUnreadable), CaseName);

@@ -53,8 +53,9 @@ class ShellTest : public ::testing::Test
     }
 
     // Runs start-up with a roster of one student, skipping the login. The splash is closed
-    // without being unloaded, so its labels can still be read.
-    void startUp()
+    // without being unloaded, so its labels can still be read. A message start-up is to show
+    // first is named by a part of it.
+    void startUp(const QString &firstMessage = QString())
     {
         const bool network = pf::RecordKeepingMode() == pf::kRecordModeNetwork;
         if (!network) {
@@ -63,6 +64,8 @@ class ShellTest : public ::testing::Test
             roster.write("Ann                  1 99");
         }
         pf::test::ScriptedQuestions questions;
+        if (!firstMessage.isEmpty())
+            questions.expectMessage(firstMessage);
         questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); });
         if (network)
             questions.expectForm("frmNetworkLogin", [](QDialog &login) {

@@ -103,7 +103,7 @@ TEST_F(ShellTest, NetworkModeLooksInTheParentFolderAndLocksTheManagers)
 TEST_F(ShellTest, UnknownRecordKeepingModeRunsAsSingleComputer)
 {
     setSetting(QStringLiteral("records/mode"), 7);
-    startUp();
+    startUp(QStringLiteral("\"mode=7\" in [records]"));
     EXPECT_EQ(gversion, 2);
     EXPECT_EQ(gDataPath, programFolder() + "/");
     EXPECT_TRUE(frmMenu->mnuRecordsStudents->isEnabled());

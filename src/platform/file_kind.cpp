@@ -1,0 +1,32 @@
+#include "platform/file_kind.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace pf
+{
+
+QString DescribeNotRegular(mode_t mode)
+{
+    const QString notRegular = QStringLiteral("it is not a regular file");
+    if (S_ISDIR(mode))
+        return notRegular + QStringLiteral(" but a folder");
+    if (S_ISFIFO(mode))
+        return notRegular + QStringLiteral(" but a pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return notRegular + QStringLiteral(" but a device");
+    if (S_ISSOCK(mode))
+        return notRegular + QStringLiteral(" but a socket");
+    return notRegular;
+}
+
+QString DescribeNotRegularAt(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(native.constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return DescribeNotRegular(info.st_mode);
+}
+
+} // namespace pf

@@ -1,0 +1,18 @@
+#pragma once
+// What sits at a path where a regular file was expected, in words for a message.
+
+#include <QString>
+#include <sys/types.h>
+
+namespace pf
+{
+
+// "it is not a regular file but a pipe", and the same of a folder, a device or a socket; "it is
+// not a regular file" for anything else.
+QString DescribeNotRegular(mode_t mode);
+
+// The same for what sits at the path now, a link followed as an open follows it. Empty when a
+// regular file is there, nothing, or a link that leads nowhere.
+QString DescribeNotRegularAt(const QString &path);
+
+} // namespace pf

@@ -1,0 +1,173 @@
+#include "shell/settings_check.h"
+
+#include "platform/launcher.h"
+#include "platform/settings.h"
+#include "records/login.h"
+#include "records/teacher_access.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+// A setting the program reads: what values it takes, and what it uses now, in words.
+struct KnownSetting {
+    QString key;                                      // section and name, as "records/mode"
+    std::function<bool(const QVariant &)> understood; // none: any value is taken
+    QString takes;
+    std::function<QString()> inUse;
+};
+
+bool WholeNumberIn(const QVariant &value, int low, int high)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok && number >= low && number <= high;
+}
+
+const std::vector<KnownSetting> &KnownSettings()
+{
+    static const std::vector<KnownSetting> known = {
+        {QStringLiteral("records/mode"),
+         [](const QVariant &value) {
+             return WholeNumberIn(value, pf::kRecordModeSingleComputer, pf::kRecordModeNetwork);
+         },
+         QStringLiteral("2 (single computer) or 3 (network)"),
+         [] {
+             return pf::RecordKeepingMode() == pf::kRecordModeNetwork
+                        ? QStringLiteral("3, network record keeping")
+                        : QStringLiteral("2, single-computer record keeping");
+         }},
+        {QStringLiteral("records/passwordOffset"),
+         [](const QVariant &value) { return WholeNumberIn(value, 1, 127); },
+         QStringLiteral("a whole number from 1 to 127"),
+         [] { return QString::number(NetworkPasswordOffset()); }},
+        {QLatin1String(kTeacherPasswordKey), nullptr, QString(),
+         [] {
+             return TeacherPasswordState() == StoredTeacherPassword::None
+                        ? QStringLiteral("no teacher password yet (the first teacher to open "
+                                         "Manage Student Names or Manage Student Records "
+                                         "chooses one)")
+                        : QStringLiteral("the teacher password of the [records] section");
+         }},
+        {QStringLiteral("shell/documentationKey"),
+         [](const QVariant &value) { return WholeNumberIn(value, 1, 255); },
+         QStringLiteral("a character code from 1 to 255"),
+         [] { return QString::number(pf::DocumentationKeyCode()); }},
+        {QStringLiteral("shell/launcher"),
+         [](const QVariant &) { return !SiblingLauncherPath().isEmpty(); },
+         QStringLiteral("the name of a file in the folder above the program's"),
+         [] {
+             const QString launcher = SiblingLauncherPath();
+             return launcher.isEmpty() ? QStringLiteral("no launcher (File > Exit just ends "
+                                                        "the program)")
+                                       : launcher;
+         }},
+        {QStringLiteral("benchmark/firstPaintMarker"), nullptr, QString(),
+         [] {
+             const QString marker =
+                 pf::Settings().value(QStringLiteral("benchmark/firstPaintMarker")).toString();
+             return marker.isEmpty() ? QStringLiteral("none") : marker;
+         }},
+    };
+    return known;
+}
+
+QString SectionOf(const QString &key)
+{
+    const qsizetype slash = key.indexOf(u'/');
+    return slash < 0 ? QString() : key.left(slash);
+}
+
+QString NameOf(const QString &key)
+{
+    return key.mid(key.indexOf(u'/') + 1);
+}
+
+// The known setting of exactly this key, or none.
+const KnownSetting *KnownSettingOf(const QString &key)
+{
+    for (const KnownSetting &known : KnownSettings())
+        if (key == known.key)
+            return &known;
+    return nullptr;
+}
+
+// Where a line stands, for the message.
+QString InSection(const QString &section)
+{
+    return section.isEmpty() ? QStringLiteral(" outside any section")
+                             : QStringLiteral(" in [") + section + u']';
+}
+
+// A setting as it was written: "mode=3" in [Records]. A key that is found only when every key is
+// listed stands outside any section, with its section in its name ("records/mode=3").
+QString AsWritten(const pf::WrittenSettings::Setting &setting)
+{
+    const QString text = setting.value.typeId() == QMetaType::QStringList
+                             ? setting.value.toStringList().join(u',')
+                             : setting.value.toString();
+    const bool outside = !setting.read && KnownSettingOf(setting.key);
+    const QString name = outside ? setting.key : NameOf(setting.key);
+    return u'"' + name + u'=' + text + u'"' +
+           InSection(outside ? QString() : SectionOf(setting.key));
+}
+
+// The known setting that a key not read as it stands was meant to be: the same key in other
+// capitals, or the same name in another section or outside any.
+const KnownSetting *MeantSetting(const QString &key)
+{
+    const QString written = QString(key).replace(u'\\', u'/');
+    const QString name = written.mid(written.lastIndexOf(u'/') + 1);
+    for (const KnownSetting &known : KnownSettings())
+        if (written.compare(known.key, Qt::CaseInsensitive) == 0)
+            return &known;
+    for (const KnownSetting &known : KnownSettings())
+        if (name.compare(NameOf(known.key), Qt::CaseInsensitive) == 0)
+            return &known;
+    return nullptr;
+}
+
+} // namespace
+
+QString MistypedSettingsNotice()
+{
+    const pf::WrittenSettings written = pf::ReadWrittenSettings();
+    QStringList problems;
+    for (const pf::WrittenSettings::Setting &setting : written.settings) {
+        const KnownSetting *exact = KnownSettingOf(setting.key);
+        if (exact && setting.read) {
+            if (exact->understood && !exact->understood(setting.value))
+                problems << AsWritten(setting) + QStringLiteral(": the program takes ") +
+                                exact->takes + QStringLiteral(". In use: ") + exact->inUse() + u'.';
+            continue;
+        }
+        if (const KnownSetting *meant = exact ? exact : MeantSetting(setting.key))
+            problems << AsWritten(setting) +
+                            QStringLiteral(": not read, for the program reads this setting only "
+                                           "as \"") +
+                            NameOf(meant->key) + QStringLiteral("=\" in the [") +
+                            SectionOf(meant->key) +
+                            QStringLiteral("] section, written exactly so. In use: ") +
+                            meant->inUse() + u'.';
+    }
+    for (const pf::WrittenSettings::Line &line : written.notSettings) {
+        // A line that begins with a setting's name ("mode 3") was meant to be that setting.
+        const QString name =
+            line.text.section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0);
+        const KnownSetting *meant = name.isEmpty() ? nullptr : MeantSetting(name);
+        problems << u'"' + line.text + u'"' + InSection(line.section) +
+                        QStringLiteral(": not a setting (a setting is written name=value, and a "
+                                       "comment begins with \";\"), so it is not read.") +
+                        (meant ? QStringLiteral(" In use: ") + meant->inUse() + u'.' : QString());
+    }
+    if (problems.isEmpty())
+        return QString();
+    return QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
+           QStringLiteral("\r\nholds what the program does not understand:\r\n\r\n") +
+           problems.join(QStringLiteral("\r\n\r\n")) +
+           QStringLiteral("\r\n\r\nThe program goes on with the settings in use.");
+}
