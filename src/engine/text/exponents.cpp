@@ -38,6 +38,10 @@ void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, b
     const QPoint start = grid.position();
     NotePrinted(grid, s, subscript ? PrintedAs::Subscript : PrintedAs::Exponent);
     const TranscriptComposite muted(grid, QString(), 0); // the run is reported whole, above
+    // A raised minus standing alone is the sign of what follows it (the minus of -x^2, of -1
+    // over 5). Its glyph keeps a quarter column clear of its cell's left edge, so that it never
+    // reads as the end of a fraction bar or of an integral sign's hook in the cell before it.
+    const int signShift = !subscript && s == QStringLiteral("-") ? pf::CInt(gCellWidth / 4.0) : 0;
     RaisedRun run;
     for (int i = 1; i <= s.size(); ++i) {
         const QChar ch = s.at(i - 1);
@@ -45,8 +49,9 @@ void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, b
         if (subscript) {
             grid.printText(QString(ch));
         } else {
-            grid.printShifted(QString(ch),
-                              run.shiftAt(start.x() + gCellWidth * (i - 1), start.y()));
+            grid.printShifted(QString(ch), signShift + run.shiftAt(start.x() +
+                                                                       gCellWidth * (i - 1),
+                                                                   start.y()));
             run.take(grid.surface().textFont(), ch, gCellWidth);
         }
         grid.restoreFontSize();
