@@ -50,9 +50,8 @@ double printRaised(TextGrid &grid, const QString &s, int16_t size, double raise,
         if (subscript) {
             grid.printText(QString(ch));
         } else {
-            grid.printShifted(QString(ch), signShift + run.shiftAt(start.x() +
-                                                                       gCellWidth * (i - 1),
-                                                                   start.y()));
+            const int shift = run.shiftAt(start.x() + gCellWidth * (i - 1), start.y());
+            grid.printShifted(QString(ch), signShift + shift);
             run.take(grid.surface().textFont(), ch, gCellWidth);
         }
         grid.restoreFontSize();
