@@ -29,15 +29,20 @@ void checkSize(int16_t size)
 }
 
 // One character per cell from the starting cell, each placed by the grid's own table and drawn
-// at its size; the grid's normal size comes back after every character.
-void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, bool subscript)
+// at its size; the grid's normal size comes back after every character. Returns how many pixels
+// of the run's cells its raised glyphs leave unused after the last of them.
+double printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, bool subscript)
 {
     checkSize(size);
     if (s.isEmpty())
-        return;
+        return 0;
     const QPoint start = grid.position();
     NotePrinted(grid, s, subscript ? PrintedAs::Subscript : PrintedAs::Exponent);
     const TranscriptComposite muted(grid, QString(), 0); // the run is reported whole, above
+    // A raised minus standing alone is the sign of what follows it (the minus of -x^2, of -1
+    // over 5). Its glyph keeps a quarter column clear of its cell's left edge, so that it never
+    // reads as the end of a fraction bar or of an integral sign's hook in the cell before it.
+    const int signShift = !subscript && s == QStringLiteral("-") ? pf::CInt(gCellWidth / 4.0) : 0;
     RaisedRun run;
     for (int i = 1; i <= s.size(); ++i) {
         const QChar ch = s.at(i - 1);
@@ -45,13 +50,36 @@ void printRaised(TextGrid &grid, const QString &s, int16_t size, double raise, b
         if (subscript) {
             grid.printText(QString(ch));
         } else {
-            grid.printShifted(QString(ch),
-                              run.shiftAt(start.x() + gCellWidth * (i - 1), start.y()));
+            const int shift = run.shiftAt(start.x() + gCellWidth * (i - 1), start.y());
+            grid.printShifted(QString(ch), signShift + shift);
             run.take(grid.surface().textFont(), ch, gCellWidth);
         }
         grid.restoreFontSize();
         grid.moveTo(start.x() + gCellWidth * i, start.y());
     }
+    return subscript ? 0 : std::max(0.0, run.unused() - signShift);
+}
+
+// The text that follows a raised run on its row. A raised glyph is narrower than its cell and
+// the run's glyphs stand close together, so the run's unused width lies after its last glyph
+// and reads as a blank (d^27^. as "d27 ."). The first glyph after the run is drawn closer by
+// that width, as far as its own cell allows: its ink never leaves its cell, so whatever wipes
+// or moves the cells takes all of it.
+void printAfterRaised(TextGrid &grid, const QString &s, double unused)
+{
+    const QChar first = s.at(0);
+    int shift = 0;
+    if (unused >= 1 && first.unicode() > 32 && first.unicode() < 127) {
+        const QFontMetrics metrics(pf::MetricsFont(grid.surface().textFont()));
+        shift = std::min(int(unused), metrics.leftBearing(first) - 1);
+    }
+    if (shift <= 0) {
+        grid.printPlainRun(s);
+        return;
+    }
+    grid.printShifted(QString(first), -shift);
+    if (s.size() > 1)
+        grid.printPlainRun(s.mid(1));
 }
 
 enum class RunKind { None, Plain, Exponent, Subscript };
@@ -183,16 +211,18 @@ void PrintExponentExpressionOn(TextGrid &grid, const QString &s, int16_t size, d
     if (runs.size() > 1 && runs.back().text.isEmpty())
         runs.pop_back(); // the text ended with a closing marker
 
+    double unused = 0; // of the raised run just printed
     for (const Run &run : runs) {
         switch (run.kind) {
         case RunKind::Plain:
-            grid.printPlainRun(run.text);
+            printAfterRaised(grid, run.text, unused);
+            unused = 0;
             break;
         case RunKind::Exponent:
-            printRaised(grid, run.text, size, raise, false);
+            unused = printRaised(grid, run.text, size, raise, false);
             break;
         case RunKind::Subscript:
-            printRaised(grid, run.text, size, raise, true);
+            unused = printRaised(grid, run.text, size, raise, true);
             break;
         case RunKind::None: // two markers in a row: an empty exponent or subscript
             if (grid.emptyRunIsError())

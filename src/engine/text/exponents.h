@@ -39,6 +39,8 @@ class RaisedRun
     void take(const QFont &font, QChar ch, double cellWidth);
     // The next glyph begins a new run wherever it stands.
     void end() { open_ = false; }
+    // The pixels of the run's cells left unused after its last glyph.
+    double unused() const { return open_ ? pull_ : 0; }
 
   private:
     bool open_ = false;

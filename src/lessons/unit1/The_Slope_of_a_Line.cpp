@@ -843,7 +843,8 @@ void Lesson::solveForA()
                 .erase = 1});
     LessonContinue();
 
-    // a goes to the front: a = constant and change, the equals sign a blank clear of both.
+    // a goes to the front: a = constant and change, the equals sign one blank clear of both
+    // (the constant stands at aCol + 4).
     LessonMove(
         {.row = 21, .col = 22 + lv, .width = 1, .direction = kit::Up, .distance = 1, .erase = 1});
     LessonPrintAt(21, 20 + lv, QStringLiteral(" "));
@@ -851,15 +852,15 @@ void Lesson::solveForA()
                 .col = 22 + lv,
                 .width = 1,
                 .direction = kit::Left,
-                .distance = 10 + w + e,
+                .distance = 9 + w + e,
                 .erase = 1});
-    const int aCol = 12 + lv - w - e;
+    const int aCol = 13 + lv - w - e;
     LessonMove(
         {.row = 20, .col = aCol, .width = 1, .direction = kit::Down, .distance = 1, .erase = 1});
     LessonPrintAt(21, aCol + 2, QStringLiteral("="));
     LessonMove({.row = 21,
                 .col = aCol,
-                .width = 27 + w + e - lv,
+                .width = 26 + w + e - lv,
                 .direction = kit::Up,
                 .distance = 1,
                 .erase = 1});

@@ -6,12 +6,14 @@
 #include "engine/graphics/animation.h"
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "resources/catalogue.h"
+#include "support/image_ink.h"
 #include "support/scripted_questions.h"
 
 #include <gtest/gtest.h>
@@ -173,5 +175,60 @@ TEST_F(ReviewOfPowersScreens, APracticeProblemOfEveryKindShowsFiveBoxes)
         EXPECT_EQ(gChoiceCount, 5);
         EXPECT_TRUE(
             problemPicture.save(outputPath(QStringLiteral("powers_problem_kind%1.png").arg(kind))));
+    }
+}
+
+namespace
+{
+
+// The seeds of the first few power-of-a-power problems whose product of exponents has two
+// digits (B^mn^ then has a raised run of two).
+std::vector<int> TwoDigitPowerOfAPowerSeeds()
+{
+    std::vector<int> seeds{2};
+    for (int seed = 3; seed < 400 && seeds.size() < 4; ++seed) {
+        int16_t s = static_cast<int16_t>(seed);
+        SeedRandom(s);
+        const R::Problem p = R::DrawWorkedSolutionValues();
+        if (p.kind == 4 && p.m * p.n >= 10)
+            seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+} // namespace
+
+// "... may be rewritten as d^27^.": the full stop stands as close to the raised 27 as to the
+// letter before a plain full stop, not a blank further on, where the cells the raised digits
+// leave unused would put it.
+TEST_F(LessonRunTest, AFullStopAfterARaisedRunStandsCloseToIt)
+{
+    for (const int seed : TwoDigitPowerOfAPowerSeeds()) {
+        SCOPED_TRACE(seed);
+        int16_t s = static_cast<int16_t>(seed);
+        SeedRandom(s);
+        const R::Problem p = R::DrawWorkedSolutionValues();
+        ASSERT_EQ(p.kind, 4);
+        ASSERT_GE(p.m * p.n, 10);
+        QImage shown;
+        atEachWait = [&] {
+            if (shown.isNull() && transcript.row(*frmPR->pnlLesson, 20).contains(
+                                      QStringLiteral("may be rewritten as")))
+                shown = frmPR->pnlLesson->image().copy();
+        };
+        RunUnitTestPass(R::RunLesson, kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        ASSERT_FALSE(shown.isNull());
+        const int top = 5 + 25 * (20 - 2);
+        const QImage line = shown.copy(0, top + 4, shown.width(), 24);
+        if (seed == 2)
+            line.save(outputPath(QStringLiteral("powers_full_stop_after_exponent.png")));
+        const auto runs = pf::test::InkRuns(line, line.rect());
+        ASSERT_GE(runs.size(), 3u);
+        // The last stretch of ink is the full stop, the one before it the last raised digit.
+        // After a plain letter the lesson font's full stop stands 11 or 12 pixels clear of it.
+        const int gap = pf::test::InkGaps(runs).back();
+        EXPECT_LE(gap, 12);
+        EXPECT_GE(gap, 3);
     }
 }

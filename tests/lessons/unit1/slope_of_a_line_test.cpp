@@ -7,6 +7,7 @@
 #include "lesson/box_values.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "platform/clock.h"
@@ -455,4 +456,49 @@ TEST_F(SlopeLessonRun, ConceptScreensExamplesOfEachKindAndAPracticeProblem)
     answerScreens.front().save(outputPath(QStringLiteral("slope_practice_problem.png")));
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_TRUE(frmMenu->isVisible());
+}
+
+namespace
+{
+
+// The last line of "a = ..." when a is an x-coordinate: across the middle of row 20, the ink
+// runs of "a", "=" and what follows.
+std::vector<pf::test::InkRun> SolvedLine(const QImage &panel)
+{
+    const int top = 5 + 25 * (20 - 2);
+    return pf::test::InkRuns(panel, QRect(QPoint(0, top + 8), QPoint(panel.width() - 1, top + 17)));
+}
+
+} // namespace
+
+// Solving for an x-coordinate ends on "a = c+d": one blank either side of the equals sign, as
+// the line below it ("= answer.") stands. The seeds are problems with a hidden x1 or x2, a
+// positive and a negative change in x, a constant kept with its sign and one without.
+TEST_F(LessonRunTest, SolvingForAnXCoordinateLeavesOneBlankEitherSideOfTheEqualsSign)
+{
+    for (const int seed : {1, 2, 6, 13, 28}) {
+        SCOPED_TRACE(seed);
+        int16_t drawn = static_cast<int16_t>(seed);
+        SeedRandom(drawn);
+        const SlopeProblem p = DrawSlopeProblem();
+        ASSERT_EQ(p.problemKind, 2);
+        ASSERT_TRUE(p.hiddenCoord == 1 || p.hiddenCoord == 3);
+        QImage last;
+        atEachWait = [&] { last = frmPR->pnlLesson->image().copy(); };
+        RunUnitTestPass(RunLesson, QStringLiteral("The Slope of a Line"), seed,
+                        UnitTestMode::Explanation);
+        atEachWait = {};
+        ASSERT_FALSE(last.isNull());
+        if (seed == 1)
+            last.save(outputPath(QStringLiteral("slope_solved_for_x1.png")));
+        const auto runs = SolvedLine(last);
+        ASSERT_GE(runs.size(), 3u);
+        const std::vector<int> gaps = pf::test::InkGaps(runs);
+        // A blank column is 16 pixels; each glyph adds a few of its own margin.
+        EXPECT_GE(gaps[0], 8);
+        EXPECT_GE(gaps[1], 8);
+        EXPECT_LE(gaps[0], 24);
+        EXPECT_LE(gaps[1], 24);
+        EXPECT_LE(std::abs(gaps[1] - gaps[0]), 6) << gaps[0] << " " << gaps[1];
+    }
 }

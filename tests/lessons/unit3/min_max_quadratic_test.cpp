@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "polynomial_text.h"
+#include "support/image_ink.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -284,6 +285,37 @@ TEST_F(MinMaxQuadraticTest, TheExplanationBoxStatesTheEquationThePanelShows)
                       sign < 0 ? QLatin1Char('-') : QLatin1Char('+'));
     }
     EXPECT_EQ(signs.size(), 3u);
+}
+
+// With a < 0 the function starts with a raised minus, which stands in the column right after
+// the bar of d/dx: across the bar's rows its ink keeps clear of the bar's end, so that it is
+// not read as a longer bar.
+TEST_F(MinMaxQuadraticTest, TheRaisedMinusAfterDdxStandsClearOfItsBar)
+{
+    std::vector<int> seeds{35};
+    for (int seed = 0; seed < 200 && seeds.size() < 3; ++seed)
+        if (ProblemOfSeed(seed).a < 0 && seed != 35)
+            seeds.push_back(seed);
+    for (const int seed : seeds) {
+        const Q::Problem p = ProblemOfSeed(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", a " << p.a);
+        ASSERT_LT(p.a, 0);
+        QImage shown;
+        atEachWait = [&] {
+            if (shown.isNull() &&
+                Flat(transcript.text(*frmPR->picWiperBox))
+                    .startsWith(QStringLiteral("Now take the derivative of each term.")))
+                shown = frmPR->pnlLesson->image().copy();
+        };
+        RunUnitTestPass(Q::RunLesson, Q::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        ASSERT_FALSE(shown.isNull());
+        // Rows 12 to 14 left of the graph: d over dx in columns 2 and 3, the function after it.
+        const QImage line = shown.copy(0, 5 + 25 * 10, 16 + 16 * 23, 75);
+        if (seed == 35)
+            line.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/min_max_quadratic-ddx.png"));
+        EXPECT_GE(pf::test::BlankAfterFractionBar(line, 16 + 16 * 1, 16 + 16 * 3 - 1, 28), 4);
+    }
 }
 
 } // namespace

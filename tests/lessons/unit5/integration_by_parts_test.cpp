@@ -351,4 +351,64 @@ TEST_F(IntegrationByPartsTest, UnitTestProblemAndReviewRebuildTheProblemOfTheSee
     }
 }
 
+// The left edges of the integral signs of a picture: a stem of at least 29 pixels of ink, two
+// pixels wide, and the row of its top.
+std::vector<QPoint> IntegralStems(const QImage &image)
+{
+    const QRgb back = image.pixel(image.width() - 2, image.height() - 2);
+    std::vector<QPoint> stems;
+    for (int x = 1; x < image.width() - 1; ++x) {
+        int run = 0;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool ink = y < image.height() && image.pixel(x, y) != back;
+            if (ink) {
+                ++run;
+                continue;
+            }
+            if (run >= 29 && image.pixel(x - 1, y - run / 2) == back &&
+                image.pixel(x + 1, y - run / 2) != back)
+                stems.emplace_back(x, y - run);
+            run = 0;
+        }
+    }
+    return stems;
+}
+
+// v = -1/b cos bx: after an integral sign the fraction's numerator begins with a raised minus,
+// in the column right of the sign; the hook that curls out of the sign's top keeps clear of it.
+TEST_F(IntegrationByPartsTest, AnIntegralSignsHookStandsClearOfTheRaisedMinusAfterIt)
+{
+    for (const int seed : {5, 38}) {
+        const P::Problem p = ProblemOfSeed(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", b " << p.b);
+        ASSERT_EQ(p.kind, P::Sine);
+        ASSERT_NE(p.b, 1);
+        int signs = 0;
+        int closest = 16;
+        QImage closestPicture;
+        atEachWait = [&] {
+            const QImage shown = frmPR->pnlLesson->image().copy();
+            for (const QPoint &stem : IntegralStems(shown)) {
+                ++signs;
+                // From the stem to the middle of the next column, over the hook's rows and the
+                // rows just above them.
+                const QRect strip(QPoint(stem.x(), stem.y() - 9),
+                                  QPoint(stem.x() + 16, stem.y() + 4));
+                const std::vector<pf::test::InkRun> runs = pf::test::InkRuns(shown, strip);
+                if (runs.size() >= 2 && pf::test::InkGaps(runs)[0] < closest) {
+                    closest = pf::test::InkGaps(runs)[0];
+                    closestPicture = shown;
+                }
+            }
+        };
+        RunUnitTestPass(P::RunLesson, P::kTitle, seed, UnitTestMode::Explanation);
+        atEachWait = {};
+        EXPECT_GT(signs, 0);
+        EXPECT_GE(closest, 4);
+        if (seed == 5 && !closestPicture.isNull())
+            closestPicture.save(
+                QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/integration_by_parts-hook.png"));
+    }
+}
+
 } // namespace
