@@ -13,13 +13,13 @@
 //   build/bench/records_bench [--benchmark_...]
 
 #include "lesson/lesson_state.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
 #include "records/frm_display.h"
 #include "records/lesson_status.h"
 #include "records/record_files.h"
 #include "records/record_lines.h"
 #include "records/records_state.h"
-#include "platform/dialogs.h"
-#include "platform/settings.h"
 #include "resources/catalogue.h"
 
 #include <QApplication>
