@@ -7,9 +7,8 @@
 # The list has one entry a line; blank lines and lines that begin with # are skipped:
 #   class   <number 1-98> <passing percent 1-100> <class name, up to 25 characters>
 #   student <number 1-99> <password of 1-6 letters A-Z and digits, or -> <name, up to 21 characters>
-# Each student belongs to the class above it. Passwords are stored scrambled: each character's
-# code plus the password offset (--offset, 1 to 127, by default 7), which must equal the
-# records/passwordOffset setting of every computer that runs the program.
+# Each student belongs to the class above it. Passwords are stored scrambled with the password
+# offset (--offset, by default 7; docs/teachers.md, The password offset).
 #
 # The folder is the shared folder above the program's folder. Nothing is written unless the
 # whole list is sound and each file already there is a network list (a wrong folder must not
