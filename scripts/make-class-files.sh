@@ -88,12 +88,15 @@ check_name() {
 }
 
 # Adds the output of the command to the scratch file; a failed write ends the script.
+scratch_failed() {
+  echo "Could not write the new lists in the scratch folder $work (is the disk full?);" \
+       "nothing was written in $folder." >&2
+  exit 1
+}
 add_to() {
   local file=$1
   shift
-  "$@" 2> /dev/null >> "$file" ||
-    { echo "Could not write the new lists in the scratch folder $work (is the disk full?);" \
-           "nothing was written in $folder." >&2; exit 1; }
+  "$@" 2> /dev/null >> "$file" || scratch_failed
 }
 
 # A class record: name (25), two unread blanks, percent (3, left-aligned), class number (2).
@@ -162,6 +165,9 @@ same name as student $same, \"$name\"; the two cannot tell their names apart at 
   esac
 done < "$list"
 [ -s "$classes" ] || { echo "$list lists no class." >&2; exit 1; }
+# Every record whole, however a write failed on its way.
+(($(stat -c %s "$classes") == 32 * ${#class_seen[@]} &&
+  $(stat -c %s "$students") == 31 * ${#student_seen[@]})) || scratch_failed
 
 # The files as the folder spells them, if they are there already (the program matches names
 # without regard to case).
