@@ -5,9 +5,16 @@
 // reports the peak resident memory it reached (peak_MB, from the kernel's high-water mark,
 // which is reset before it starts).
 //
+// It runs in single-computer mode, where a teacher erases and displays records (the records
+// tools are closed in network mode); the status load reads the file the same way in both
+// modes. Its files live in a folder of its own in the temporary-files folder, removed at the
+// end; a run that was killed leaves its folder behind, and the next run removes it.
+//
 //   build/bench/records_bench [--benchmark_...]
 
 #include "lesson/lesson_state.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
 #include "records/frm_display.h"
 #include "records/lesson_status.h"
 #include "records/record_files.h"
@@ -16,14 +23,19 @@
 #include "resources/catalogue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -235,6 +247,53 @@ void BM_DisplayAll(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayAll)->Unit(benchmark::kMillisecond);
 
+// A message the program shows goes to the error output and is answered No (or OK), so that a
+// failure ends its benchmark with an error instead of waiting for a click that never comes.
+class PrintedQuestions final : public pf::QuestionHandler
+{
+  public:
+    int message(const QString &prompt, int buttons, const QString &) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(QString(prompt).replace(u'\n', u' ')));
+        return pf::ButtonSet(buttons) == pf::vbYesNo ? pf::vbNo : pf::vbOK;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    int modalForm(QDialog *) override { return 0; }
+    void beep() override {}
+};
+
+// The folders of this benchmark are named "records_bench-<process id>-XXXXXX" and hold this
+// mark, so that only a folder this program made is ever removed.
+constexpr char kFolderPrefix[] = "records_bench-";
+constexpr char kFolderMark[] = "records_bench.folder";
+
+// Removes the folders that earlier runs of this benchmark left in the temporary-files folder
+// when they were killed: a folder of this account, by this program's name and mark, whose
+// process is gone. A folder of another account, or of a run still going, is left alone.
+void removeLeftFolders()
+{
+    const QDir temp(QDir::tempPath());
+    const QStringList names = temp.entryList({QString::fromLatin1(kFolderPrefix) + u'*'},
+                                             QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString &name : names) {
+        const QStringList parts = name.split(u'-');
+        bool isNumber = false;
+        const qint64 pid = parts.size() == 3 ? parts[1].toLongLong(&isNumber) : 0;
+        if (!isNumber || pid <= 0 || pid == ::getpid())
+            continue;
+        const QByteArray path = QFile::encodeName(temp.filePath(name));
+        struct stat info{};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) // still running, or not ours to ask
+            continue;
+        if (!QFile::exists(temp.filePath(name) + u'/' + QString::fromLatin1(kFolderMark)))
+            continue;
+        QDir(temp.filePath(name)).removeRecursively();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,16 +302,25 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir folder;
+    PrintedQuestions questions;
+    pf::SetQuestionHandler(&questions);
+    removeLeftFolders();
+    QTemporaryDir folder(QDir::tempPath() + u'/' + QString::fromLatin1(kFolderPrefix) +
+                         QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!folder.isValid())
         return 1;
+    QFile mark(folder.filePath(QString::fromLatin1(kFolderMark)));
+    if (!mark.open(QIODevice::WriteOnly))
+        return 1;
+    mark.close();
     gDataPath = folder.path() + u'/';
-    gversion = 3;
+    gversion = pf::kRecordModeSingleComputer;
     SetPackageData();
     setCatalogue();
     writeRecordsFile();
     writeRoster();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    pf::SetQuestionHandler(nullptr);
     return 0;
 }

@@ -7,15 +7,18 @@
 # The list has one entry a line; blank lines and lines that begin with # are skipped:
 #   class   <number 1-98> <passing percent 1-100> <class name, up to 25 characters>
 #   student <number 1-99> <password of 1-6 letters A-Z and digits, or -> <name, up to 21 characters>
-# Each student belongs to the class above it. Passwords are stored scrambled: each character's
-# code plus the password offset (--offset, 1 to 127, by default 7), which must equal the
-# records/passwordOffset setting of every computer that runs the program.
+# Each student belongs to the class above it. Passwords are stored scrambled with the password
+# offset (--offset, by default 7; docs/teachers.md, The password offset).
 #
 # The folder is the shared folder above the program's folder. Nothing is written unless the
 # whole list is sound and each file already there is a network list (a wrong folder must not
-# turn a single-computer STUDENTS.DAT into network records); then both files are replaced
-# (written in place, so a file keeps its owner, permissions and links). A byte-order mark at the
-# start of the list is skipped.
+# turn a single-computer STUDENTS.DAT into network records) that this account may replace. Both
+# lists change or neither does: the new lists are written beside the old ones under temporary
+# names, read back and flushed to disk, given the old files' mode and group (and owner, when
+# run as root), and only then renamed into place; if the second rename fails, the first list is
+# put back. A byte-order mark at the start of the list is skipped. A name may not hold a control
+# character (a tab, or the CR of a file saved with CR-only line ends); two students of a class
+# with the same name are written, with a warning.
 set -euo pipefail
 export LC_ALL=C.UTF-8 # lengths count characters, not bytes
 
@@ -35,7 +38,14 @@ folder=$2
 [ -d "$folder" ] || { echo "No folder at $folder." >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# What the folder holds of this run until the lists are in place: the new lists under their
+# temporary names, and second names of the old lists to put back.
+made=()
+cleanup() {
+  rm -rf "$work"
+  ((${#made[@]} == 0)) || rm -f "${made[@]}"
+}
+trap cleanup EXIT
 classes="$work/classes"
 students="$work/students"
 : > "$classes"
@@ -58,16 +68,57 @@ text_field() {
   printf '%*s' $(($2 - ${#1})) ''
 }
 
-# A name: not empty, no longer than the field, every character in the files' code page.
+# A name: not empty, no control character, no longer than the field, every character in the
+# files' code page.
 check_name() {
   [ -n "$1" ] || problem "the $3 has no name"
+  if [[ $1 == *[[:cntrl:]]* ]]; then
+    local shown=${1//$'\t'/<tab>}
+    shown=${shown//$'\r'/<CR>}
+    shown=${shown//[[:cntrl:]]/<?>}
+    [[ $1 != *$'\r'* ]] ||
+      problem "\"$shown\" holds a carriage return (<CR>): save the list with line ends of LF" \
+              "or CR LF, not CR alone"
+    problem "\"$shown\" holds a control character (<tab> is a tab); a name holds letters," \
+            "digits, signs and blanks only"
+  fi
   ((${#1} <= $2)) || problem "\"$1\" is longer than $2 characters"
   printf '%s' "$1" | iconv -f UTF-8 -t CP1252 > /dev/null 2>&1 ||
     problem "\"$1\" holds a character the files cannot store"
 }
 
+# Adds the output of the command to the scratch file; a failed write ends the script.
+scratch_failed() {
+  echo "Could not write the new lists in the scratch folder $work (is the disk full?);" \
+       "nothing was written in $folder." >&2
+  exit 1
+}
+add_to() {
+  local file=$1
+  shift
+  "$@" 2> /dev/null >> "$file" || scratch_failed
+}
+
+# A class record: name (25), two unread blanks, percent (3, left-aligned), class number (2).
+class_record() {
+  text_field "$1" 25
+  printf '  %-3d%02d' "$2" "$3"
+}
+
+# A student record: name (21), student number (2, left-aligned), class number (2), password (6).
+student_record() {
+  local password=$4 i
+  text_field "$1" 21
+  printf '%-2d%02d' "$2" "$3"
+  for ((i = 0; i < ${#password}; i++)); do
+    printf "\\$(printf '%03o' $(($(printf '%d' "'${password:i:1}") + offset)))"
+  done
+  printf '%*s' $((6 - ${#password})) ''
+}
+
 class=""
-declare -A class_seen student_seen
+declare -A class_seen student_seen name_seen
+warnings=()
 while IFS= read -r line || [ -n "$line" ]; do
   line_number=$((line_number + 1))
   line=${line%$'\r'}
@@ -83,8 +134,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       class=$((10#$number))
       [ -z "${class_seen[$class]:-}" ] || problem "class $class is listed twice"
       class_seen[$class]=1
-      # Name (25), two unread blanks, percent (3, left-aligned), class number (2).
-      { text_field "$name" 25; printf '  %-3d%02d' $((10#$third)) "$class"; } >> "$classes"
+      add_to "$classes" class_record "$name" $((10#$third)) "$class"
       ;;
     student)
       [ -n "$class" ] || problem "a student comes before any class"
@@ -94,6 +144,12 @@ while IFS= read -r line || [ -n "$line" ]; do
       [ -z "${student_seen[$class.$student]:-}" ] ||
         problem "student $student is listed twice in class $class"
       student_seen[$class.$student]=1
+      # The login lists a class's names as they are: two alike cannot be told apart there.
+      same=${name_seen[$class.${name^^}]:-}
+      [ -z "$same" ] ||
+        warnings+=("warning: $list, line $line_number: student $student of class $class has the \
+same name as student $same, \"$name\"; the two cannot tell their names apart at login.")
+      name_seen[$class.${name^^}]=$student
       if [ "$third" = - ]; then
         password=""
       elif [[ $third =~ ^[A-Za-z0-9]{1,6}$ ]]; then
@@ -101,15 +157,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       else
         problem "a password is 1 to 6 letters A-Z and digits 0-9, or - for none"
       fi
-      # Name (21), student number (2, left-aligned), class number (2), password (6).
-      {
-        text_field "$name" 21
-        printf '%-2d%02d' "$student" "$class"
-        for ((i = 0; i < ${#password}; i++)); do
-          printf "\\$(printf '%03o' $(($(printf '%d' "'${password:i:1}") + offset)))"
-        done
-        printf '%*s' $((6 - ${#password})) ''
-      } >> "$students"
+      add_to "$students" student_record "$name" "$student" "$class" "$password"
       ;;
     *)
       problem "an entry begins with \"class\" or \"student\""
@@ -117,6 +165,9 @@ while IFS= read -r line || [ -n "$line" ]; do
   esac
 done < "$list"
 [ -s "$classes" ] || { echo "$list lists no class." >&2; exit 1; }
+# Every record whole, however a write failed on its way.
+(($(stat -c %s "$classes") == 32 * ${#class_seen[@]} &&
+  $(stat -c %s "$students") == 31 * ${#student_seen[@]})) || scratch_failed
 
 # The files as the folder spells them, if they are there already (the program matches names
 # without regard to case).
@@ -148,16 +199,94 @@ refuse() {
        "nothing was written. Is $folder the shared folder of the network classes?" >&2
   exit 1
 }
-if [ -e "$classes_file" ] || [ -L "$classes_file" ]; then
-  [ -f "$classes_file" ] && network_list "$classes_file" 32 30 || refuse "$classes_file" class 32
-fi
-if [ -e "$students_file" ] || [ -L "$students_file" ]; then
-  [ -f "$students_file" ] && network_list "$students_file" 31 23 ||
-    refuse "$students_file" student 31
-fi
-cat "$classes" > "$classes_file"
-cat "$students" > "$students_file"
+# Ends the script when the lists cannot be replaced, before either has changed.
+not_replaced() {
+  echo "The lists were not replaced: $1. Nothing has changed: the old lists in $folder are" \
+       "as they were." >&2
+  exit 1
+}
+# Runs the command; when it fails, ends with the words given and the system's reason.
+attempt() {
+  local words=$1 said
+  shift
+  said=$("$@" 2>&1) || not_replaced "$words${said:+ (${said##*: })}"
+}
+# A list already there must be a plain file (a link would be replaced by a file, and another
+# account may have planted it), a network list, this account's to change, and the file's only
+# name, so that nothing else keeps reading the old list.
+check_replaceable() {
+  local file=$1 kind=$2 length=$3 class_at=$4 names
+  [ -e "$file" ] || [ -L "$file" ] || return 0
+  [ ! -L "$file" ] || not_replaced "$file is a symbolic link; put the list itself at that name"
+  [ -r "$file" ] || not_replaced "$file cannot be read by this account"
+  [ -f "$file" ] && network_list "$file" "$length" "$class_at" || refuse "$file" "$kind" "$length"
+  [ -w "$file" ] || not_replaced "$file is read-only for this account"
+  names=$(stat -c %h "$file")
+  ((names == 1)) || not_replaced "$file has $names names (hard links), which would keep the old list"
+}
+check_replaceable "$classes_file" class 32 30
+check_replaceable "$students_file" student 31 23
 
+# A new list takes the old one's mode and group (and owner, as root), and its access list if it
+# has one; the first list takes the mode a new file of this account would have.
+take_attributes() {
+  local old=$1 new=$2
+  if [ ! -e "$old" ]; then
+    chmod "$(printf '%o' $((0666 & ~8#$(umask))))" "$new"
+    return
+  fi
+  if ((EUID == 0)); then chown --reference="$old" "$new"; else chgrp --reference="$old" "$new"; fi
+  chmod --reference="$old" "$new"
+  if [ "$(ls -ld "$old" | cut -c 11)" = + ]; then
+    command -v getfacl > /dev/null && command -v setfacl > /dev/null ||
+      { echo "$old has an access list, and getfacl and setfacl are not installed"; return 1; }
+    getfacl -p "$old" | setfacl --set-file=- "$new"
+  fi
+}
+copy_into() { cat "$1" > "$2"; }
+# Writes the new list beside the old one under a temporary name (left in $new), reads it back,
+# and flushes it to disk.
+write_beside() {
+  local staged=$1 file=$2 what=$3 length=$4 size
+  new=$(mktemp "$file.new.XXXXXX" 2>&1) || not_replaced "could not make a file in $folder (${new##*: })"
+  made+=("$new")
+  attempt "could not write the new $what list beside the old one" copy_into "$staged" "$new"
+  if [[ $(sync --help 2> /dev/null) == *--file-system* ]]; then # sync takes files
+    attempt "could not flush the new $what list to disk" sync "$new"
+  fi
+  size=$(stat -c %s "$new")
+  ((size == $(stat -c %s "$staged") && size % length == 0)) && cmp -s "$staged" "$new" ||
+    not_replaced "the new $what list beside the old one did not read back whole"
+  attempt "could not give the new $what list the old one's owner, group and mode" \
+    take_attributes "$file" "$new"
+}
+write_beside "$classes" "$classes_file" class 32
+new_classes=$new
+write_beside "$students" "$students_file" student 31
+new_students=$new
+
+# A second name of the old student list, to put it back if the class list cannot follow it.
+old_students=""
+if [ -e "$students_file" ]; then
+  old_students=$(mktemp -u "$students_file.old.XXXXXX")
+  attempt "could not keep the old student list aside" ln "$students_file" "$old_students"
+  made+=("$old_students")
+fi
+attempt "could not put the new student list in place" mv -f -T "$new_students" "$students_file"
+if ! said=$(mv -f -T "$new_classes" "$classes_file" 2>&1); then
+  if [ -n "$old_students" ]; then
+    back=$(mv -f -T "$old_students" "$students_file" 2>&1)
+  else
+    back=$(rm -f "$students_file" 2>&1)
+  fi || {
+    made=("$new_classes") # the old student list stays at its second name
+    echo "The class list was not replaced (${said##*: }), and the old student list could not be" \
+         "put back (${back##*: }): it is kept as ${old_students:-nothing, there was none};" \
+         "$students_file holds the new one." >&2
+    exit 1
+  }
+  not_replaced "could not put the new class list in place (${said##*: })"
+fi
 # "1 class record", "2 class records".
 records() {
   local count=$(($(stat -c %s "$1") / $2))
@@ -165,3 +294,4 @@ records() {
 }
 echo "Wrote $(records "$classes" 32 class) to $classes_file and" \
      "$(records "$students" 31 student) to $students_file."
+((${#warnings[@]} == 0)) || printf '%s\n' "${warnings[@]}" >&2

@@ -89,7 +89,8 @@ class LessonTemplate
     // Waits for CONTINUE; leaves when the lesson is to be left or run again.
     void LessonWaitContinue();
     void LessonLocate();
-    // The print position: the one way a lesson positions what it prints (row and col keep it).
+    // The print position, kept in row and col for the routines that read it back (the engine's
+    // Locate places it without keeping it).
     void LessonLocate(double row, double col);
     // LessonLocate, then kbPrint of the text.
     void LessonPrintAt(double row, double col, const QString &text);

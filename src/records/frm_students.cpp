@@ -305,7 +305,7 @@ void FrmStudents::EditStudent()
     }
     const QString name = pf::Trim(item->data(kNameFieldRole).toString());
     const auto number = static_cast<int16_t>(item->data(kNumberRole).toInt());
-    std::unique_ptr<FrmAddStudent> dialog(new FrmAddStudent(lstStudents));
+    std::unique_ptr<FrmAddStudent> dialog(new FrmAddStudent(lstStudents, item));
     dialog->setWindowTitle(QStringLiteral("Edit Student Name"));
     dialog->Label2->setText(QStringLiteral("In the box below, enter new name of student: ") +
                             pf::CodesToUnicode(name));
@@ -349,9 +349,10 @@ void FrmStudents::EraseAllStudents()
 
 // ---- Name dialog -----------------------------------------------------------------------------
 
-FrmAddStudent::FrmAddStudent(const QListWidget *names, QWidget *parent)
+FrmAddStudent::FrmAddStudent(const QListWidget *names, const QListWidgetItem *edited,
+                             QWidget *parent)
     : FixedForm(parent, QStringLiteral("Add Student"), TwipsRect(0, 0, 6360, 2250).size()),
-      names_(names)
+      names_(names), edited_(edited)
 {
     setObjectName(QStringLiteral("frmAddStudent"));
     Label2 =
@@ -393,6 +394,8 @@ void FrmAddStudent::cmdOK_Click()
     }
     const QString wanted = pf::UCase(name);
     for (int row = 0; row < names_->count(); ++row) {
+        if (names_->item(row) == edited_)
+            continue;
         const QString other = names_->item(row)->data(kNameFieldRole).toString();
         if (pf::UCase(pf::Trim(other.left(21))) == wanted) {
             pf::MsgBox(QStringLiteral("Another student already has the name \"") +

@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 // The roster holds students 1 to 99 (two-character numbers).
@@ -65,8 +66,10 @@ void ShowStudentNameManager();
 class FrmAddStudent : public forms::FixedForm
 {
   public:
-    // `names` is the list whose names a new name must differ from.
-    FrmAddStudent(const QListWidget *names, QWidget *parent = nullptr);
+    // `names` is the list whose names a new name must differ from; `edited`, the entry being
+    // renamed, if any, is left out, so that a student's own name in other capitals is kept.
+    FrmAddStudent(const QListWidget *names, const QListWidgetItem *edited = nullptr,
+                  QWidget *parent = nullptr);
 
     QLabel *Label2 = nullptr; // the prompt
     QLineEdit *txtName = nullptr;
@@ -79,4 +82,5 @@ class FrmAddStudent : public forms::FixedForm
 
   private:
     const QListWidget *names_;
+    const QListWidgetItem *edited_;
 };

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <cstdio>
 #include <cstring>
@@ -274,9 +275,14 @@ bool WaitingForLockedFile()
 bool RetryForLockWindow(const std::function<bool()> &attempt)
 {
     const double start = pf::Timer();
+    // From the first refusal on, the busy pointer shows that the program is waiting for another
+    // copy; it goes back to what it was however the wait ends.
+    std::optional<pf::WaitCursor> busy;
     for (;;) {
         if (attempt())
             return true;
+        if (!busy)
+            busy.emplace();
         pauseBeforeRetry();
         double elapsed = pf::Timer() - start;
         if (elapsed < 0.0) // the time of day passed midnight

@@ -75,7 +75,8 @@ inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 inline constexpr double kLockRetrySeconds = 45.0;
 
 // Tries `attempt` until it succeeds or 45 seconds have passed (measured across midnight),
-// waiting a short while between tries. Returns whether an attempt succeeded.
+// waiting a short while between tries, with the busy pointer shown from the first failed try
+// until it returns. Returns whether an attempt succeeded.
 bool RetryForLockWindow(const std::function<bool()> &attempt);
 // True during the short wait between two tries: the event loop runs then, and the lesson window
 // ignores input meanwhile, as it does during the engine's own waits.

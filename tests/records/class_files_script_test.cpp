@@ -1,6 +1,7 @@
 // scripts/make-class-files.sh writes the network class and student lists from a plain list; the
 // network login reads what it writes.
 
+#include "as_account.h"
 #include "login_fixture.h"
 
 #include "records/frm_network_login.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <sys/stat.h>
 
 namespace
 {
@@ -25,13 +27,23 @@ class ClassFilesScriptTest : public LoginTest
         gversion = 3;
     }
 
-    // Runs the script on the list (UTF-8 text) into the data folder; the exit code, with what it
-    // said on its error output in *errors and on its output in *said.
+    // Runs the script on the list (UTF-8 text) into the data folder, as the account when one is
+    // given; the exit code, with what it said on its error output in *errors and on its output in
+    // *said.
     int MakeClassFiles(const QByteArray &list, const QStringList &options = {},
-                       QString *errors = nullptr, QString *said = nullptr)
+                       QString *errors = nullptr, QString *said = nullptr,
+                       const records_test::Account &account = {})
     {
         WriteData(QStringLiteral("list.txt"), list);
         QProcess script;
+        if (account.uid != uid_t(-1)) {
+            script.setChildProcessModifier([account] {
+                if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+                    ::setresgid(account.gid, account.gid, account.gid) != 0 ||
+                    ::setresuid(account.uid, account.uid, account.uid) != 0)
+                    ::_exit(3);
+            });
+        }
         script.start(QStringLiteral("bash"),
                      QStringList{QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh")}
                          << options << DataFile(QStringLiteral("list.txt")) << folder_.path());
@@ -158,6 +170,11 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
         {"class 1 80 A\nclass 01 70 B\n", "class 1 is listed twice"},
         {"class 1 80 A\nstudent 1 - 李\n", "a character the files cannot store"},
         {"klass 1 80 A\n", "begins with \"class\" or \"student\""},
+        {"class 1 80 A\nstudent 1 - Ann\tLee\n",
+         "line 2: \"Ann<tab>Lee\" holds a control character"},
+        // A list saved with CR-only line ends reads as one line.
+        {"class 1 80 A\rstudent 1 - Ann\r",
+         "line 1: \"A<CR>student 1 - Ann\" holds a carriage return"},
         {"# nothing\n", "lists no class"},
     };
     for (const auto &c : cases) {
@@ -252,6 +269,202 @@ TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
     EXPECT_TRUE(said.contains(QStringLiteral(" and 2 student records to "))) << said.toStdString();
     LogIn(QStringLiteral("Period 4"), QStringLiteral("Ben Ray"), QString());
     EXPECT_EQ(gClassNum, 13);
+}
+
+// Two students of one class with the same name (in any capitals) are written, with a warning
+// that names both; the same name in two classes is no warning.
+TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
+{
+    QString errors;
+    ASSERT_EQ(MakeClassFiles("class 12 80 Period 3\n"
+                             "student 1 - Ann Lee\n"
+                             "student 2 - Ben Ray\n"
+                             "student 3 - ANN LEE\n"
+                             "class 13 80 Period 4\n"
+                             "student 1 - Ann Lee\n",
+                             {}, &errors),
+              0);
+    EXPECT_EQ(errors.count(QStringLiteral("warning:")), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 4: student 3 of class 12 has the same name "
+                                               "as student 1, \"ANN LEE\"")))
+        << errors.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 4 * 31);
+}
+
+// The lists the failures below start from and must end with.
+const QByteArray kOldClasses = "Period 3                   60 12";
+const QByteArray kOldStudents = "Ann Lee              1 12      ";
+const QByteArray kNewList = "class 12 80 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n";
+
+// What every failure must say, in the script's own words, and what it must not: a shell's own
+// error line.
+void ExpectToldNothingChanged(const QString &errors, const char *why)
+{
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("The lists were not replaced: "))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8(why))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Nothing has changed"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("line "))) << errors.toStdString();
+}
+
+// A teacher's account that cannot replace one list, or cannot write in the folder, changes
+// neither list, and nothing is left beside them. A second rename that fails (another account's
+// class list in a sticky folder) puts the first list back.
+TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const records_test::Account teacher{61021, 61021, {}};
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    const auto file = [&](const char *name) { return QFile::encodeName(DataFile(name)); };
+    const struct {
+        const char *name;
+        std::function<void()> setUp;
+        const char *why;
+    } cases[] = {
+        {"read-only student list", [&] { ::chmod(file("students.dat"), 0444); },
+         "students.dat is read-only for this account"},
+        {"read-only class list", [&] { ::chmod(file("classes.dat"), 0444); },
+         "classes.dat is read-only for this account"},
+        {"read-only folder", [&] { ::chmod(folder.constData(), 0555); },
+         "could not make a file in"},
+        {"another account's class list in a sticky folder",
+         [&] {
+             ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+             ::chmod(folder.constData(), 01777);
+             ASSERT_EQ(::chown(file("classes.dat"), 61022, 61021), 0);
+             ::chmod(file("classes.dat"), 0664);
+         },
+         "could not put the new class list in place (Operation not permitted)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(folder.constData(), 0755);
+        for (const QString &name : Files())
+            ASSERT_TRUE(QFile::remove(DataFile(name)));
+        WriteData(QStringLiteral("classes.dat"), kOldClasses);
+        WriteData(QStringLiteral("students.dat"), kOldStudents);
+        WriteData(QStringLiteral("list.txt"), kNewList);
+        for (const QString &name : Files())
+            ASSERT_EQ(::chown(QFile::encodeName(DataFile(name)), 61021, 61021), 0);
+        ASSERT_EQ(::chown(folder.constData(), 61021, 61021), 0);
+        struct stat before{};
+        ASSERT_EQ(::stat(file("students.dat"), &before), 0);
+        c.setUp();
+
+        QString errors;
+        EXPECT_EQ(MakeClassFiles(kNewList, {}, &errors, nullptr, teacher), 1);
+        ExpectToldNothingChanged(errors, c.why);
+        EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+        EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
+        struct stat after{};
+        ASSERT_EQ(::stat(file("students.dat"), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    }
+    ::chmod(folder.constData(), 0700);
+}
+
+// A list replaced whole keeps the mode and group of the file it replaces: here a teacher's lists
+// that the class group may read and no one else.
+TEST_F(ClassFilesScriptTest, AReplacedListKeepsItsModeAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const records_test::Account teacher{61021, 61021, {61023}};
+    WriteData(QStringLiteral("classes.dat"), kOldClasses);
+    WriteData(QStringLiteral("students.dat"), kOldStudents);
+    for (const char *name : {"classes.dat", "students.dat"}) {
+        ASSERT_EQ(::chown(QFile::encodeName(DataFile(name)), 61021, 61023), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(DataFile(name)), 0640), 0);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(folder_.path()), 61021, 61021), 0);
+    QString errors;
+    ASSERT_EQ(MakeClassFiles(kNewList, {}, &errors, nullptr, teacher), 0) << errors.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+    for (const char *name : {"classes.dat", "students.dat"}) {
+        SCOPED_TRACE(name);
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(DataFile(name)), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_gid, 61023u);
+        EXPECT_EQ(info.st_uid, 61021u);
+    }
+    EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+}
+
+// A disk that fills while the new lists are written changes neither list. On a 64 KB file system
+// of its own (a tmpfs, mounted in a mount namespace of the script's own, so nothing outlives it)
+// with one page free, the new class list fits and the new student list does not. Without the
+// right to mount, a limit on the size of a file stands in for the full disk.
+TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
+{
+    QByteArray list;
+    for (int classNum = 1; classNum <= 2; ++classNum) { // 140 students: 4,340 bytes
+        list += "class " + QByteArray::number(classNum) + " 80 Class\n";
+        for (int student = 1; student <= 70; ++student)
+            list += "student " + QByteArray::number(student) + " - Student number " +
+                    QByteArray::number(student) + "\n";
+    }
+    WriteData(QStringLiteral("list.txt"), list);
+    const QString script = QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh");
+    const QString disk = folder_.path() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    QFile::copy(DataFile(QStringLiteral("list.txt")), folder_.path() + QStringLiteral("/the-list"));
+    ASSERT_TRUE(QFile::remove(DataFile(QStringLiteral("list.txt"))));
+
+    // Mounts the small disk, puts the old lists on it and fills it but for a page, runs the
+    // script, and copies what the disk then holds into the folder.
+    const char *onASmallDisk = R"(
+        folder=$1 script=$2
+        mount -t tmpfs -o size=64k tmpfs "$folder/disk" || exit 90
+        printf '%s' "$3" > "$folder/disk/classes.dat"
+        printf '%s' "$4" > "$folder/disk/students.dat"
+        dd if=/dev/zero of="$folder/disk/filler" bs=4k 2> /dev/null
+        truncate -s -4096 "$folder/disk/filler"
+        bash "$script" "$folder/the-list" "$folder/disk"
+        status=$?
+        rm "$folder/disk/filler"
+        ls -A "$folder/disk" > "$folder/left"
+        cp "$folder/disk/classes.dat" "$folder/disk/students.dat" "$folder/"
+        exit $status)";
+    const char *withAFileSizeLimit = R"(
+        folder=$1 script=$2
+        printf '%s' "$3" > "$folder/disk/classes.dat"
+        printf '%s' "$4" > "$folder/disk/students.dat"
+        trap '' XFSZ
+        ulimit -f 4
+        bash "$script" "$folder/the-list" "$folder/disk"
+        status=$?
+        ls -A "$folder/disk" > "$folder/left"
+        cp "$folder/disk/classes.dat" "$folder/disk/students.dat" "$folder/"
+        exit $status)";
+    const bool mayMount = QProcess::execute(QStringLiteral("unshare"),
+                                            {QStringLiteral("-m"), QStringLiteral("mount"),
+                                             QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                             QStringLiteral("tmpfs"), disk}) == 0;
+    QProcess run;
+    QStringList arguments{QStringLiteral("-c"),
+                          QString::fromUtf8(mayMount ? onASmallDisk : withAFileSizeLimit),
+                          QStringLiteral("bash"),
+                          folder_.path(),
+                          script,
+                          QString::fromLatin1(kOldClasses),
+                          QString::fromLatin1(kOldStudents)};
+    if (mayMount)
+        run.start(QStringLiteral("unshare"), QStringList{QStringLiteral("-m"), QStringLiteral("bash")} + arguments);
+    else
+        run.start(QStringLiteral("bash"), arguments);
+    ASSERT_TRUE(run.waitForFinished(100000)); // 140 students take some seconds on a busy machine
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 1) << errors.toStdString();
+    if (mayMount)
+        ExpectToldNothingChanged(errors, "could not write the new student list beside the old one "
+                                         "(No space left on device)");
+    else
+        EXPECT_TRUE(errors.startsWith(QStringLiteral("Could not write the new lists"))) << errors.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
+    EXPECT_EQ(ReadData(QStringLiteral("left")), "classes.dat\nstudents.dat\n");
 }
 
 } // namespace

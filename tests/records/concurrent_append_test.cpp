@@ -4,6 +4,7 @@
 #include "records/record_files.h"
 
 #include "platform/dialogs.h"
+#include "platform/settings.h"
 #include "records_fixture.h"
 
 #include <QSet>
@@ -108,6 +109,7 @@ class ConcurrentAppendTest : public ::testing::Test
     {
         ASSERT_TRUE(folder_.isValid());
         gDataPath = folder_.path() + u'/';
+        gversion = pf::kRecordModeSingleComputer; // where records are erased, whatever ran before
         gRecordKeepingEnabled = 0;
         gNumChapters = 0;
     }

@@ -6,7 +6,9 @@
 #include "records_fixture.h"
 #include "support/scripted_questions.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTimer>
 #include <functional>
 #include <sys/resource.h>
@@ -222,6 +224,79 @@ TEST_F(RecordFilesTest, TheFirstWindowEndsAtFortyFiveSeconds)
     AppendRecord(Record(99, 7, 1));
     EXPECT_NEAR(askedAt, 45.0, 0.02);
     EXPECT_EQ(askedTime.toString("hh:mm:ss"), QStringLiteral("00:00:35"));
+}
+
+bool PointerIsBusy()
+{
+    const QCursor *pointer = QGuiApplication::overrideCursor();
+    return pointer && pointer->shape() == Qt::WaitCursor;
+}
+
+// Answers the 45-second question with Yes, noting whether the pointer was the busy one then.
+class PointerAtQuestion final : public pf::QuestionHandler
+{
+  public:
+    PointerAtQuestion() : previous_(pf::CurrentQuestionHandler()) { pf::SetQuestionHandler(this); }
+    ~PointerAtQuestion() override { pf::SetQuestionHandler(previous_); }
+    int message(const QString &, int, const QString &) override
+    {
+        busyAtQuestion.push_back(PointerIsBusy());
+        if (onQuestion)
+            onQuestion();
+        return pf::vbYes;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    int modalForm(QDialog *) override { return 0; }
+    void beep() override {}
+
+    std::vector<bool> busyAtQuestion;
+    std::function<void()> onQuestion;
+
+  private:
+    pf::QuestionHandler *previous_;
+};
+
+// While another copy holds the file the pointer is the busy one; it is the normal pointer again
+// once the record is written, and when the user is asked after 45 seconds.
+TEST_F(RecordFilesTest, ThePointerIsBusyOnlyWhileALockIsWaitedFor)
+{
+    PointerAtQuestion questions;
+    int busyWhileLocked = 0;
+    int normalWhileLocked = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (foreignLock_.isOpen())
+            ++(PointerIsBusy() ? busyWhileLocked : normalWhileLocked);
+    });
+    probe.start();
+
+    LockRecordsFile();
+    ReleaseLockAfter(10);
+    AppendRecord(Record(99, 7, 1));
+    EXPECT_GE(releasedAt_, 10.0);
+    EXPECT_GT(busyWhileLocked, 0);
+    EXPECT_EQ(normalWhileLocked, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(questions.busyAtQuestion.empty());
+
+    // A lock held past the window: the question comes with the normal pointer, and the wait
+    // that follows it is busy again.
+    watcher_.stop();
+    busyWhileLocked = 0;
+    LockRecordsFile();
+    const double askedFrom = pf::VirtualClock::Elapsed();
+    questions.onQuestion = [&] { releaseAt_ = pf::VirtualClock::Elapsed() + 5; };
+    releaseAt_ = 1e9;
+    watcher_.start();
+    AppendRecord(Record(99, 8, 1));
+    ASSERT_EQ(questions.busyAtQuestion.size(), 1u);
+    EXPECT_FALSE(questions.busyAtQuestion[0]);
+    EXPECT_GE(releasedAt_, askedFrom + 50.0);
+    EXPECT_GT(busyWhileLocked, 0);
+    EXPECT_EQ(normalWhileLocked, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 7, 1) + Record(99, 8, 1));
 }
 
 using RecordFilesDeathTest = RecordFilesTest;

@@ -166,6 +166,7 @@ TEST_F(RecordsWindowTest, ErasingAStudentsRecordsAsksFirstAndKeepsTheOthers)
         form.cmdSelected[3]->click();
         EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), before);
         form.cmdSelected[3]->click();
+        ASSERT_EQ(questions.asked().size(), 2u);
         EXPECT_TRUE(questions.asked().front().prompt.endsWith(QStringLiteral("\r\n\r\nAnn")));
         EXPECT_EQ(questions.asked().front().buttons, pf::vbYesNo + pf::vbExclamation);
     }

@@ -94,7 +94,7 @@ TEST_F(StudentNamesTest, DuplicateNamesInAnyCapitalsAreRefused)
     manager->cmdStudent[1]->click();
     EXPECT_EQ(questions.unanswered(), 0);
 
-    // Renaming Bob to his own name in other capitals is refused as well.
+    // Renaming Bob to another student's name is refused as well.
     Pick(manager->lstStudents, "Bob");
     questions
         .expectForm("frmAddStudent",
@@ -103,13 +103,35 @@ TEST_F(StudentNamesTest, DuplicateNamesInAnyCapitalsAreRefused)
                         EXPECT_EQ(AsNameDialog(form).Label2->text(),
                                   "In the box below, enter new name of student: Bob");
                         EXPECT_TRUE(AsNameDialog(form).txtName->text().isEmpty());
-                        Typing("bob")(form);
+                        Typing("ann")(form);
                         Typing("Robert")(form);
                     })
-        .expectMessage("Another student already has the name \"bob\".");
+        .expectMessage("Another student already has the name \"ann\".");
     manager->cmdStudent[2]->click();
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ann", 1) + RosterRecord("Robert", 2));
+}
+
+// The only entry a renamed student's new name is not compared with is the student's own: a
+// change of capitals alone is kept, and only that student's record changes.
+TEST_F(StudentNamesTest, RenamingChangesOnlyTheCapitalsOfTheStudentsOwnName)
+{
+    const QByteArray jose = "Jos\xE9 \xF1\xFA\xF1" "ez"; // José ñúñez in the code page
+    WriteData("STUDENTS.DAT", RosterRecord("Ann Lee", 1) + RosterRecord(jose, 2) +
+                                  RosterRecord("Cy", 3));
+    auto manager = openManager();
+    ScriptedQuestions questions; // no message may come
+    Pick(manager->lstStudents, "Ann Lee");
+    questions.expectForm("frmAddStudent", Typing("ann lee"));
+    manager->cmdStudent[2]->click();
+    Pick(manager->lstStudents, QStringLiteral("Jos\u00E9 \u00F1\u00FA\u00F1ez"));
+    questions.expectForm("frmAddStudent", Typing(QStringLiteral("Jos\u00E9 \u00D1\u00FA\u00F1ez")));
+    manager->cmdStudent[2]->click();
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(questions.asked().size(), 2u);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("ann lee", 1) +
+                                            RosterRecord("Jos\xE9 \xD1\xFA\xF1" "ez", 2) +
+                                            RosterRecord("Cy", 3));
 }
 
 TEST_F(StudentNamesTest, BlankNamesAndNamesTheCodePageCannotHoldAreRefused)

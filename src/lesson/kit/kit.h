@@ -13,7 +13,7 @@
 //     void problem() override
 //     {
 //         const int a = kit::Draw(9, 2), m = kit::Draw(8, 2);  // 2..10 and 2..9
-//         LessonLocate(4, 1);                                 // the one way to position
+//         LessonLocate(4, 1);                                 // the print position
 //         WordWrap("Simplify (" + NumStr(a) + "x)^" + NumStr(m));
 //         const kit::Exact key = kit::Exact::power(a, m) * kit::Exact::letter('x', m);
 //         kit::FiveChoices c(3, 1);

@@ -24,7 +24,6 @@
 #include "lesson/problem_heading.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
-#include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -224,7 +223,7 @@ class Generator
         do
             p.m = kit::Draw(8, 2);
         while (power(p.b, p.m) > 9999);
-        pf::Rnd(); // a draw whose value is not used
+        kit::Draw(1); // a draw whose value is not used
         const QString Rm = RaisedDigits(p.m);
         const QString &B = p.B, &X = p.X;
         p.correct = 1;
@@ -352,10 +351,9 @@ class Generator
             const auto randomDigits = [&] {
                 QString E;
                 do {
-                    const float r1 = pf::Rnd();
-                    const float r2 = pf::Rnd();
-                    E = pf::Chr(static_cast<int>(r1 * 9) + 144) +
-                        pf::Chr(static_cast<int>(r2 * 9) + 144);
+                    const int d1 = kit::Draw(9, 144);
+                    const int d2 = kit::Draw(9, 144);
+                    E = pf::Chr(d1) + pf::Chr(d2);
                 } while (E == Rm + Rn);
                 if (kit::Chance(0.5))
                     E = kGenMinus + E;
@@ -374,12 +372,12 @@ class Generator
         const auto oneFactorLess = [&] {
             p.choices(2) = num(std::floor(C / p.b));
             maybeNegative(2);
-            pf::Rnd(); // a draw whose value is not used
+            kit::Draw(1); // a draw whose value is not used
         };
         const auto innerPower = [&] {
             p.choices(3) = num(power(p.b, p.m));
             maybeNegative(3);
-            pf::Rnd(); // a draw whose value is not used
+            kit::Draw(1); // a draw whose value is not used
         };
         // A random value, drawn again until its text differs from every choice before it.
         const auto randomValue = [&](int k) {
@@ -436,10 +434,9 @@ class Generator
         p.choices(1) = QP + X + E1 + kDot + Y + E2;
         const auto randomExponents = [&] {
             do {
-                const float r1 = pf::Rnd();
-                const float r2 = pf::Rnd();
-                p.choices(2) = X + pf::Chr(static_cast<int>(r1 * 8) + 145) + kDot + Y +
-                               pf::Chr(static_cast<int>(r2 * 8) + 145);
+                const int d1 = kit::Draw(8, 145);
+                const int d2 = kit::Draw(8, 145);
+                p.choices(2) = X + pf::Chr(d1) + kDot + Y + pf::Chr(d2);
             } while (p.choices(2) == p.choices(1));
         };
         const auto anotherLetter = [&] {

@@ -67,6 +67,29 @@ TEST(KitRandom, DrawsStayInTheirRangeAndDrawOtherThanSkipsItsValue)
     EXPECT_EQ(others, (std::set<int>{2, 3, 4, 6, 7, 8, 9}));
 }
 
+// A draw of 8 or 9 values is the whole part of the single-precision product Rnd x count as well,
+// for every value the generator gives (its period is all 2^24 states), so a lesson that once
+// wrote that product draws exactly the same numbers through Draw. (For some other counts, such
+// as 10, the single-precision product rounds up to the next whole number for a few values.)
+TEST(KitRandom, DrawsOfEightAndNineEqualTheSinglePrecisionProductForEveryValue)
+{
+    for (const int count : {8, 9}) {
+        seed(1);
+        const uint32_t start = pf::RandomState();
+        int differ = 0;
+        uint32_t steps = 0;
+        do {
+            const int drawn = kit::Draw(count);
+            const float r = pf::Rnd(0.0f); // the value the draw used
+            const float product = r * static_cast<float>(count);
+            differ += drawn != static_cast<int>(product);
+            ++steps;
+        } while (pf::RandomState() != start && steps <= (1u << 24));
+        EXPECT_EQ(steps, 1u << 24) << count;
+        EXPECT_EQ(differ, 0) << count;
+    }
+}
+
 // ---- Exact values -----------------------------------------------------------------------------
 
 TEST(KitExact, EqualValuesWrittenDifferentlyCompareEqual)

@@ -105,8 +105,10 @@ TEST_F(TrigProofsTest, SineAndCosineProofsRunToTheirRulesAndBackToTheMenu)
     // Sine, cosine, sine again (replayed from its first step), then Leave Lesson.
     const QList<Proof> proofs = RunChoices({1, 2, 1, 7}, QStringLiteral("trig_proofs"));
     ASSERT_EQ(proofs.size(), 3);
-    for (const Proof &p : proofs)
-        EXPECT_EQ(p.windows.size(), 31) << "screen " << p.screen;
+    for (const Proof &p : proofs) {
+        ASSERT_EQ(p.windows.size(), 31) << "screen " << p.screen;
+        ASSERT_EQ(p.wipers.size(), 31) << "screen " << p.screen;
+    }
     EXPECT_EQ(proofs[0].windows, proofs[2].windows);
 
     const Proof &sine = proofs[0];
@@ -138,9 +140,8 @@ TEST_F(TrigProofsTest, TangentToSecantProofsRunToTheirRulesAndBackToTheMenu)
     for (int i = 0; i < 4; ++i) {
         const Proof &p = proofs[i];
         EXPECT_EQ(p.screen, i + 4);
-        EXPECT_EQ(p.windows.size(), waits[i]) << "screen " << p.screen;
-        if (p.windows.size() < 2)
-            continue;
+        ASSERT_EQ(p.windows.size(), waits[i]) << "screen " << p.screen;
+        ASSERT_EQ(p.wipers.size(), waits[i]) << "screen " << p.screen;
         const QString last = Flat(p.windows[p.windows.size() - 2]).remove(QChar('^'));
         EXPECT_TRUE(last.contains(QString::fromUtf8(results[i]))) << last.toStdString();
         EXPECT_TRUE(
