@@ -40,6 +40,7 @@
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -351,9 +352,18 @@ int main(int argc, char **argv)
         // The window as the student sees it: the panel with the graph panels, answer boxes,
         // comment boxes and notes over it, and the buttons around it.
         const QImage screen = frmPR->grab().toImage();
-        if (!pngDir.isEmpty())
-            screen.save(
-                QDir(pngDir).filePath(QStringLiteral("wait-%1.png").arg(waits, 3, 10, QChar('0'))));
+        if (!pngDir.isEmpty()) {
+            const QString name = QDir(pngDir).filePath(
+                QStringLiteral("wait-%1").arg(waits, 3, 10, QChar('0')));
+            screen.save(name + QStringLiteral(".png"));
+            // Beside each picture, what the transcript reads at that wait, to set them side by
+            // side.
+            QFile rows(name + QStringLiteral(".txt"));
+            if (rows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                for (const auto &[row, text] : transcript.rows(*frmPR->pnlLesson))
+                    rows.write(QStringLiteral("%1|%2\n").arg(row, 2).arg(text).toUtf8());
+            }
+        }
         sameScreens.seen(screen, waits, questions.takeAsked());
         ++waits;
     };

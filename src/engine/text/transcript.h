@@ -8,13 +8,18 @@
 //   - a stacked fraction as (num)/(den), on the row of its bar; a mixed number as w (num)/(den);
 //   - a radical as sqrt(...);
 //   - the special characters as what they mean in Unicode (π, ∞, →, ·, ≤, √, ...).
-// Entries are placed by the cell they start in; what is printed over the cells of an earlier
-// entry on the same row replaces it, a move takes what it moves along, a wipe forgets what it
-// wipes, and clearing a surface (Cls) forgets everything on it.
+// The transcript keeps each printed character in the cell it was drawn in: a fraction's numerator
+// and denominator in their rows, each character of an exponent run in its cell. A composite (a
+// fraction, a radical, a mixed number) reads in the convention above, on the row it was printed
+// from, while all of its characters are there and have moved alike; once a move, a wipe or a
+// print has taken part of it, what is left reads as the characters in their cells. What is
+// printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
+// cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <vector>
 
 class QObject;
 class QRect;
@@ -40,10 +45,11 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
 
-// A printer that builds one thing out of several prints (a fraction, a radical) reports it
-// whole, already in the transcript's convention and taking `cells` cells from the grid's print
-// position; the prints it makes while the object lives are not reported separately. An empty
-// text reports nothing and only keeps the inner prints quiet.
+// A printer that builds one thing out of several prints (a fraction, a radical) gives what it
+// reads whole, already in the transcript's convention and taking `cells` cells from the grid's
+// print position; the prints it makes while the object lives are kept in their cells as its
+// parts, and the cells of that row that no print takes are its marks (a bar). An empty text
+// reports nothing and only keeps the inner prints quiet.
 class TranscriptComposite
 {
   public:
@@ -55,10 +61,8 @@ class TranscriptComposite
 
 // Reports that the band from (rowTop, colLeft) to (rowBottom, colRight) of the surface's grid was
 // painted over by a wipe: what the transcript holds there goes. Rows and columns may be
-// fractional, and what the band covers only half of stays. An entry is in the band's rows when
-// the middle of its row lies strictly inside them; then, if it prints one character per cell, it
-// loses the characters whose cells' middles lie strictly inside the columns, and any other (a
-// fraction, an exponent run) goes whole when more than half a cell of it lies in them.
+// fractional, and what the band covers only half of stays: a cell goes when the middle of its row
+// and its own middle lie strictly inside the band.
 void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
                double colRight);
 
@@ -75,6 +79,16 @@ QString TranscriptFromMarkup(const QString &s);
 QString TranscriptFromCodes(const QString &s);
 
 // ---- For tests and the lesson probe -------------------------------------------------------------
+// One cell of a surface: where it is in the surface's cells (fractional for text printed between
+// them), and the character it reads, or an empty text for ink that reads as nothing (a fraction's
+// bar, the bar of a radical).
+struct TranscriptCell {
+    double row;
+    double col;
+    QString text;
+    PrintedAs kind;
+};
+
 class Transcript
 {
   public:
@@ -91,6 +105,8 @@ class Transcript
     QString row(const pf::PictureBox &surface, int row) const;
     // All rows that hold text, top to bottom, each trimmed, joined with "\n".
     QString text(const pf::PictureBox &surface) const;
+    // Every cell the transcript holds on the surface.
+    std::vector<TranscriptCell> cells(const pf::PictureBox &surface) const;
     // Forgets everything.
     void clear();
 };
