@@ -6,11 +6,13 @@
 #include "engine/text/text_state.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
+#include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
 #include <QObject>
 #include <QRectF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -33,6 +35,7 @@ struct Cell {
     // of its cells are there and have moved alike.
     double rowShift = 0;
     double colShift = 0;
+    bool inCells = true; // false for text in a font of its own (a heading), not drawn in its cell
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -48,6 +51,7 @@ struct Group {
 struct Surface {
     std::vector<Cell> cells; // in the order printed
     std::map<int, Group> groups;
+    QRegion drawing; // the pixels of ink that is not text (lines, boxes, pictures)
 };
 
 struct State {
@@ -124,8 +128,7 @@ Surface &surfaceOf(pf::PictureBox *box)
     const auto [it, inserted] = gState->surfaces.try_emplace(box);
     if (inserted) {
         QObject::connect(box, &pf::PictureBox::cleared, &gState->context, [box] {
-            gState->surfaces[box].cells.clear();
-            gState->surfaces[box].groups.clear();
+            gState->surfaces[box] = Surface();
         });
         QObject::connect(box, &QObject::destroyed, &gState->context,
                          [box] { gState->surfaces.erase(box); });
@@ -160,7 +163,8 @@ struct Printed {
     PrintedAs kind;
 };
 
-void record(pf::PictureBox *box, double row, double col, const std::vector<Printed> &printed)
+void record(pf::PictureBox *box, double row, double col, const std::vector<Printed> &printed,
+            bool inCells = true)
 {
     if (quiet())
         return;
@@ -170,7 +174,7 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
         const double c = col + static_cast<double>(i);
         freeCell(surface, row, c);
         if (!printed[i].text.trimmed().isEmpty())
-            surface.cells.push_back({row, c, printed[i].text, printed[i].kind, group});
+            surface.cells.push_back({row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells});
     }
 }
 
@@ -335,7 +339,113 @@ std::map<int, bool> wholeGroups(const Surface &surface)
     return whole;
 }
 
+// The pixels of a band of the surface's grid.
+QRect pixelsOf(const DrawSurface &frame, const Band &band)
+{
+    const auto y = [&](double row) { return pf::CInt(frame.originY + (row - frame.firstRow) * frame.cellHeight); };
+    const auto x = [&](double col) { return pf::CInt(frame.originX + (col - 1) * frame.cellWidth); };
+    return QRect(QPoint(x(band.colLeft), y(band.rowTop)),
+                 QPoint(x(band.colRight) - 1, y(band.rowBottom) - 1));
+}
+
+// The pixels (rectangles one pixel high, or one filled box) as a region: each row's pixels are
+// gathered into runs first, as a region is built from rows of rectangles.
+QRegion regionOf(const std::vector<QRect> &pixels)
+{
+    if (pixels.size() == 1)
+        return QRegion(pixels.front());
+    std::vector<QPoint> points;
+    points.reserve(pixels.size());
+    for (const QRect &p : pixels)
+        points.push_back(p.topLeft());
+    std::sort(points.begin(), points.end(), [](const QPoint &a, const QPoint &b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::vector<QRect> runs;
+    for (const QPoint &p : points) {
+        if (!runs.empty() && runs.back().top() == p.y() && runs.back().right() + 1 == p.x())
+            runs.back().setRight(p.x());
+        else
+            runs.emplace_back(p, QSize(1, 1));
+    }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
+// What the surfaces draw themselves: a box filled in the background colour (painted over, not
+// mixed in) wipes, any other ink is a drawing.
+void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32_t colour,
+                    bool filled)
+{
+    if (!gState || pixels.empty())
+        return;
+    Surface &surface = surfaceOf(&box);
+    if (filled && colour == box.BackColor() && box.DrawMode() == pf::vbCopyPen) {
+        takeOut(surface, bandOf(frameOf(&box), QRectF(pixels.front())));
+        surface.drawing -= pixels.front();
+        return;
+    }
+    surface.drawing += regionOf(pixels);
+}
+
 } // namespace
+
+void NoteCleared(pf::PictureBox &surface, const QRect &pixels)
+{
+    Surface *s = known(surface);
+    if (s == nullptr)
+        return;
+    s->drawing -= pixels;
+}
+
+void NoteDrawn(pf::PictureBox &surface, const QRect &pixels)
+{
+    if (gState)
+        surfaceOf(&surface).drawing += pixels;
+}
+
+void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target,
+                const QPoint &to)
+{
+    if (!gState)
+        return;
+    const DrawSurface sourceFrame = frameOf(&source);
+    const DrawSurface targetFrame = frameOf(&target);
+    std::vector<Cell> copied;
+    QRegion drawing;
+    if (Surface *s = known(source)) {
+        copied = takeOut(*s, bandOf(sourceFrame, QRectF(from)));
+        s->cells.insert(s->cells.end(), copied.begin(), copied.end());
+        drawing = s->drawing.intersected(from).translated(to - from.topLeft());
+    }
+    Surface &t = surfaceOf(&target);
+    takeOut(t, bandOf(targetFrame, QRectF(QRect(to, from.size()))));
+    t.drawing -= QRect(to, from.size());
+    t.drawing += drawing;
+    std::map<int, int> groups;
+    for (Cell cell : copied) {
+        // From the source's cells to its pixels, and on to the target's cells.
+        const double x = sourceFrame.L(cell.col) - from.x() + to.x();
+        const double y = sourceFrame.T(cell.row) - from.y() + to.y();
+        const double row = (y - targetFrame.originY) / targetFrame.cellHeight + targetFrame.firstRow;
+        const double col = (x - targetFrame.originX) / targetFrame.cellWidth + 1;
+        cell.rowShift += row - cell.row;
+        cell.colShift += col - cell.col;
+        cell.row = row;
+        cell.col = col;
+        if (cell.group != 0) {
+            auto [it, first] = groups.try_emplace(cell.group, 0);
+            if (first) {
+                it->second = ++gState->lastGroup;
+                t.groups[it->second] = known(source)->groups[cell.group];
+            }
+            cell.group = it->second;
+        }
+        t.cells.push_back(std::move(cell));
+    }
+}
 
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
                         int lineHeight)
@@ -353,8 +463,11 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
 void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
                double colRight)
 {
-    if (Surface *s = known(surface))
-        takeOut(*s, {rowTop, rowBottom, colLeft, colRight});
+    if (Surface *s = known(surface)) {
+        const Band band{rowTop, rowBottom, colLeft, colRight};
+        takeOut(*s, band);
+        s->drawing -= pixelsOf(frameOf(&surface), band);
+    }
 }
 
 void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying)
@@ -367,6 +480,7 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
     const double rows = (to.y() - from.y()) / frame.cellHeight;
     const double cols = (to.x() - from.x()) / frame.cellWidth;
     std::vector<Cell> moved = takeOut(*s, source);
+    const QRegion drawing = s->drawing.intersected(from).translated(to.topLeft() - from.topLeft());
     if (copying) {
         s->cells.insert(s->cells.end(), moved.begin(), moved.end());
         // The copy of a composite is a composite of its own, whole when all of it was copied.
@@ -397,6 +511,8 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
             passed.colRight = std::max(source.colLeft, target.colRight);
     }
     takeOut(*s, passed);
+    s->drawing -= pixelsOf(frame, passed);
+    s->drawing += drawing;
     for (Cell &cell : moved) {
         cell.row += rows;
         cell.col += cols;
@@ -408,7 +524,7 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
 
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)
 {
-    record(&surface, row, col, printedFromMarkup(text));
+    record(&surface, row, col, printedFromMarkup(text), false);
 }
 
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind)
@@ -503,10 +619,12 @@ Transcript::Transcript()
     if (gState)
         pf::EndWithMessage(QStringLiteral("Only one transcript can be kept at a time"));
     gState = new State;
+    pf::PictureBox::setDrawObserver(&observeDrawing);
 }
 
 Transcript::~Transcript()
 {
+    pf::PictureBox::setDrawObserver(nullptr);
     delete gState;
     gState = nullptr;
 }
@@ -573,13 +691,19 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
     return out;
 }
 
+QRegion Transcript::drawing(const pf::PictureBox &surface) const
+{
+    const auto it = gState->surfaces.find(&surface);
+    return it == gState->surfaces.end() ? QRegion() : it->second.drawing;
+}
+
 std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) const
 {
     std::vector<TranscriptCell> out;
     const auto it = gState->surfaces.find(&surface);
     if (it != gState->surfaces.end())
         for (const Cell &cell : it->second.cells)
-            out.push_back({cell.row, cell.col, cell.text, cell.kind});
+            out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells});
     return out;
 }
 

@@ -16,12 +16,14 @@
 // printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
 // cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <vector>
 
 class QObject;
+class QPoint;
 class QRect;
 class TextGrid;
 namespace pf
@@ -72,6 +74,21 @@ void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double 
 // move leaves `from` as it was and blanks what lies beyond it up to `to`'s far edge.
 void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying);
 
+// Reports ink that is not text (a picture laid over the surface) in the pixels `pixels`: it moves
+// and goes as text does. The drawing calls of the surfaces
+// themselves (PSet, Line, LineBox, Circle) are reported without this; a box they fill in the
+// surface's background colour wipes what it covers.
+void NoteDrawn(pf::PictureBox &surface, const QRect &pixels);
+
+// Reports that a print cleared the pixels to the surface's background: drawings there are gone.
+void NoteCleared(pf::PictureBox &surface, const QRect &pixels);
+
+// Reports that the pixels `from` of one surface were copied to `to` of another, or of the same
+// one (a picture of part of the window kept and put back): what the transcript holds there is
+// copied along, over what the target held there.
+void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target,
+                const QPoint &to);
+
 // Lesson text (with its markup: colour codes, "^" exponent runs, Chr(250) subscript runs, "~")
 // in the transcript's convention.
 QString TranscriptFromMarkup(const QString &s);
@@ -87,6 +104,7 @@ struct TranscriptCell {
     double col;
     QString text;
     PrintedAs kind;
+    bool inCells; // false for text drawn in a font of its own (a heading) from this cell on
 };
 
 class Transcript
@@ -105,6 +123,10 @@ class Transcript
     QString row(const pf::PictureBox &surface, int row) const;
     // All rows that hold text, top to bottom, each trimmed, joined with "\n".
     QString text(const pf::PictureBox &surface) const;
+    // The pixels of the surface that show ink which is not text: what its drawing calls, pictures
+    // laid over it and cells cleared in a colour of their own drew, less what was wiped or
+    // printed over since, moved and copied as the screen moved them.
+    QRegion drawing(const pf::PictureBox &surface) const;
     // Every cell the transcript holds on the surface.
     std::vector<TranscriptCell> cells(const pf::PictureBox &surface) const;
     // Forgets everything.
