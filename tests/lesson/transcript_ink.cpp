@@ -45,7 +45,7 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     for (const TranscriptCell &cell : cells) {
         if (cell.text.trimmed().isEmpty() || !cell.inCells)
             continue;
-        QRect box = cellPixels(frame, cell.row, cell.col).adjusted(-2, -2, 2, 2);
+        QRect box = cellPixels(frame, cell.row, cell.col + cell.glyphShift).adjusted(-2, -2, 2, 2);
         if (cell.kind == PrintedAs::Exponent)
             box.adjust(0, -12, 0, 0);
         if (inkIn(image, box, bg, QRegion()) == 0)
@@ -66,7 +66,7 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
             if (inkIn(image, middle, bg, drawing) < 3)
                 continue;
             const bool held = std::any_of(cells.begin(), cells.end(), [&](const TranscriptCell &c) {
-                return std::abs(c.row - row) < 1 && std::abs(c.col - col) < 1;
+                return std::abs(c.row - row) < 1 && std::abs(c.col + c.glyphShift - col) < 1;
             });
             if (!held)
                 out.push_back({row, col, QStringLiteral("ink the transcript does not hold")});

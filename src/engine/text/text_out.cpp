@@ -341,9 +341,8 @@ bool IsSpecialCharCode(int code)
 void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
-    // Where the glyphs are drawn, shift included.
-    NotePrintedAtPixel(box, target.x + target.glyphShift, target.y, s, target.cellWidth,
-                       target.lineHeight);
+    NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight,
+                       target.glyphShift);
     const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;
@@ -381,7 +380,6 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 
 void kbTextOut(const QString &s, int glyphShift)
 {
-    NotePrinted(LessonGrid(), s);
     DrawCellText({.box = LessonPanel(),
                   .x = gPrintX,
                   .y = gPrintY,

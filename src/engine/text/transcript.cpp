@@ -36,6 +36,7 @@ struct Cell {
     double rowShift = 0;
     double colShift = 0;
     bool inCells = true; // false for text in a font of its own (a heading), not drawn in its cell
+    double glyphShift = 0; // how far right of the cell its glyph is drawn, in columns
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -164,7 +165,7 @@ struct Printed {
 };
 
 void record(pf::PictureBox *box, double row, double col, const std::vector<Printed> &printed,
-            bool inCells = true)
+            bool inCells = true, double glyphShift = 0)
 {
     if (quiet())
         return;
@@ -174,7 +175,8 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
         const double c = col + static_cast<double>(i);
         freeCell(surface, row, c);
         if (!printed[i].text.trimmed().isEmpty())
-            surface.cells.push_back({row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells});
+            surface.cells.push_back(
+                {row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift});
     }
 }
 
@@ -448,7 +450,7 @@ void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &targe
 }
 
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
-                        int lineHeight)
+                        int lineHeight, int glyphShift)
 {
     if (quiet() || s.isEmpty())
         return;
@@ -457,7 +459,7 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
-    record(&surface, row, col, printedFromCodes(s));
+    record(&surface, row, col, printedFromCodes(s), true, glyphShift / width);
 }
 
 void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
@@ -585,32 +587,19 @@ QString TranscriptFromCodes(const QString &s)
 QString TranscriptFromMarkup(const QString &s)
 {
     QString out;
-    QString run;
-    enum { Plain, Exponent, Subscript } state = Plain;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar ch = s.at(i);
-        if (ch == QLatin1Char('\\') && i + 1 < s.size()) {
-            ++i; // a colour code
-            continue;
+    PrintedAs open = PrintedAs::Text; // the raised run being written
+    for (const Printed &cell : printedFromMarkup(s)) {
+        if (cell.kind != open) {
+            if (open != PrintedAs::Text)
+                out += QLatin1Char(')');
+            if (cell.kind != PrintedAs::Text)
+                out += cell.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
+            open = cell.kind;
         }
-        if (ch == kExponentMarker || ch == kSubscriptMarker) {
-            const bool exponent = ch == kExponentMarker;
-            if (state == Plain) {
-                state = exponent ? Exponent : Subscript;
-                run.clear();
-            } else {
-                out += (state == Exponent ? QStringLiteral("^(") : QStringLiteral("_(")) + run +
-                       QLatin1Char(')');
-                state = Plain;
-            }
-            continue;
-        }
-        const QString text = ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode());
-        if (state == Plain)
-            out += text;
-        else
-            run += text;
+        out += cell.text;
     }
+    if (open != PrintedAs::Text)
+        out += QLatin1Char(')');
     return out;
 }
 
@@ -703,7 +692,7 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
     const auto it = gState->surfaces.find(&surface);
     if (it != gState->surfaces.end())
         for (const Cell &cell : it->second.cells)
-            out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells});
+            out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift});
     return out;
 }
 

@@ -39,9 +39,10 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 
 // Reports s (characters as printed) drawn by the cell renderer with its first cell's print
 // position at pixel (x, y) of the surface. A surface that prints in cells of its own size (a
-// comment box's font) gives them; 0 takes the surface's grid.
+// comment box's font) gives them; 0 takes the surface's grid. glyphShift: the glyphs are drawn
+// that many pixels right of their cells (they still read in their cells).
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
-                        int lineHeight = 0);
+                        int lineHeight = 0, int glyphShift = 0);
 
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
@@ -75,9 +76,8 @@ void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double 
 void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying);
 
 // Reports ink that is not text (a picture laid over the surface) in the pixels `pixels`: it moves
-// and goes as text does. The drawing calls of the surfaces
-// themselves (PSet, Line, LineBox, Circle) are reported without this; a box they fill in the
-// surface's background colour wipes what it covers.
+// and goes as text does. The surfaces' own drawing calls (PSet, Line, LineBox, Circle) are
+// reported without this; a box they fill in the surface's background colour wipes what it covers.
 void NoteDrawn(pf::PictureBox &surface, const QRect &pixels);
 
 // Reports that a print cleared the pixels to the surface's background: drawings there are gone.
@@ -104,7 +104,8 @@ struct TranscriptCell {
     double col;
     QString text;
     PrintedAs kind;
-    bool inCells; // false for text drawn in a font of its own (a heading) from this cell on
+    bool inCells;      // false for text drawn in a font of its own (a heading) from this cell on
+    double glyphShift; // how far right of its cell the glyph is drawn, in columns
 };
 
 class Transcript
