@@ -5,7 +5,6 @@
 #include "engine/text/text_grid.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
-#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
@@ -329,7 +328,6 @@ void picAnswerkbTextOut(int16_t i, const QString &s, int glyphShift)
 {
     // Nothing is erased under the text; every character takes one cell.
     const QPoint at = AnswerBoxGrid(i).position();
-    NotePrinted(AnswerBoxGrid(i), s);
     DrawCellText({.box = box(i),
                   .x = at.x(),
                   .y = at.y(),

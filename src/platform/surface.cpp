@@ -223,7 +223,9 @@ void PictureBox::Cls()
 void PictureBox::PSet(double x, double y, std::optional<int32_t> colour)
 {
     const PixelList dot{QPoint(PixelX(x), PixelY(y))};
-    raster::Apply(image(), raster::WidenPen(dot, drawWidth_), penColour(colour), drawMode_);
+    const PixelList pen = raster::WidenPen(dot, drawWidth_);
+    tellDrawn(pen, penColour(colour));
+    raster::Apply(image(), pen, penColour(colour), drawMode_);
     currentX_ = x;
     currentY_ = y;
     update();
@@ -245,7 +247,9 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
     // A wide pen has round ends that cover both end points; a one-pixel line stops short of B.
     const PixelList line = raster::LinePixels(QPoint(PixelX(x1), PixelY(y1)),
                                               QPoint(PixelX(x2), PixelY(y2)), drawWidth_ > 1, clip);
-    raster::Apply(drawing, raster::WidenPen(line, drawWidth_), penColour(colour), drawMode_);
+    const PixelList pen = raster::WidenPen(line, drawWidth_);
+    tellDrawn(pen, penColour(colour));
+    raster::Apply(drawing, pen, penColour(colour), drawMode_);
     currentX_ = x2;
     currentY_ = y2;
     update();
@@ -263,12 +267,15 @@ void PictureBox::LineBox(double x1, double y1, double x2, double y2, std::option
     currentX_ = x2;
     currentY_ = y2;
     if (filled) {
+        tellFilled(left, top, right, bottom, pen);
         raster::FillBox(drawing, left, top, right, bottom, pen, drawMode_);
         update();
         return;
     }
-    if (fillStyle_ == vbFSSolid && right - left >= 2 && bottom - top >= 2)
+    if (fillStyle_ == vbFSSolid && right - left >= 2 && bottom - top >= 2) {
+        tellFilled(left + 1, top + 1, right - 1, bottom - 1, fillColor_);
         raster::FillBox(drawing, left + 1, top + 1, right - 1, bottom - 1, fillColor_, drawMode_);
+    }
     // Only the part of the outline near the image is listed.
     const QRect clip = drawing.rect().adjusted(-drawWidth_, -drawWidth_, drawWidth_, drawWidth_);
     PixelList outline;
@@ -281,7 +288,9 @@ void PictureBox::LineBox(double x1, double y1, double x2, double y2, std::option
         outline.emplace_back(right, y);
     }
     std::erase_if(outline, [&](const QPoint &p) { return !clip.contains(p); });
-    raster::Apply(drawing, raster::WidenPen(outline, drawWidth_), pen, drawMode_);
+    const PixelList edge = raster::WidenPen(outline, drawWidth_);
+    tellDrawn(edge, pen);
+    raster::Apply(drawing, edge, pen, drawMode_);
     update();
 }
 
@@ -342,6 +351,7 @@ void PictureBox::Circle(double x, double y, double radius, std::optional<int32_t
             }
             i = j + 1;
         }
+        tellDrawn(inside, fillColor_);
         raster::Apply(drawing, std::move(inside), fillColor_, drawMode_);
     }
 
@@ -359,8 +369,37 @@ void PictureBox::Circle(double x, double y, double radius, std::optional<int32_t
         const PixelList spoke = raster::LinePixels(centre, rim, true, clip);
         outline.insert(outline.end(), spoke.begin(), spoke.end());
     }
-    raster::Apply(drawing, raster::WidenPen(outline, drawWidth_), penColour(colour), drawMode_);
+    const PixelList ringPen = raster::WidenPen(outline, drawWidth_);
+    tellDrawn(ringPen, penColour(colour));
+    raster::Apply(drawing, ringPen, penColour(colour), drawMode_);
     update();
+}
+
+namespace
+{
+PictureBox::DrawObserver gDrawObserver = nullptr;
+}
+
+void PictureBox::setDrawObserver(DrawObserver observer)
+{
+    gDrawObserver = observer;
+}
+
+void PictureBox::tellDrawn(const std::vector<QPoint> &pixels, int32_t colour)
+{
+    if (gDrawObserver == nullptr || pixels.empty())
+        return;
+    std::vector<QRect> rects;
+    rects.reserve(pixels.size());
+    for (const QPoint &p : pixels)
+        rects.emplace_back(p, QSize(1, 1));
+    gDrawObserver(*this, rects, colour, false);
+}
+
+void PictureBox::tellFilled(int left, int top, int right, int bottom, int32_t colour)
+{
+    if (gDrawObserver != nullptr)
+        gDrawObserver(*this, {QRect(QPoint(left, top), QPoint(right, bottom))}, colour, true);
 }
 
 void PictureBox::Refresh()

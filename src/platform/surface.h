@@ -12,10 +12,12 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace pf
 {
@@ -115,6 +117,14 @@ class PictureBox : public QWidget
                 std::optional<double> start = {}, std::optional<double> end = {},
                 double aspect = 1.0);
 
+    // One observer of every box's drawing (a screen transcript keeps track of the ink that is
+    // not text): PSet, Line, LineBox and Circle tell it the pixels they drew in (a box filled
+    // whole as its rectangle), the colour, and whether it was such a filled box. No observer:
+    // nothing is told.
+    using DrawObserver = void (*)(PictureBox &box, const std::vector<QRect> &pixels,
+                                  int32_t colour, bool filled);
+    static void setDrawObserver(DrawObserver observer);
+
     // Forces the box to show its drawing now (a running lesson draws without returning to the
     // event loop).
     void Refresh();
@@ -206,6 +216,9 @@ class PictureBox : public QWidget
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
     int32_t penColour(std::optional<int32_t> colour) const;
+    // Tells the draw observer of pixels drawn one by one, and of a box filled whole.
+    void tellDrawn(const std::vector<QPoint> &pixels, int32_t colour);
+    void tellFilled(int left, int top, int right, int bottom, int32_t colour);
     void drawTextAt(int x, int y, const QString &text);
     void emitMouse(QMouseEvent *event, int which);
 

@@ -3,7 +3,7 @@
 //
 //   lesson_probe --lesson "<full title>" --section concept|examples|practice|test --seed N
 //                [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
-//                [--picks N,N,...]
+//                [--picks N,N,...] [--check-ink]
 //
 // concept runs all concept screens; examples one example from seed N; practice the problem of
 // seed N (as a retry, problem mode 1, which rebuilds what a new problem with that seed shows);
@@ -12,14 +12,18 @@
 // problem's explanation and runs it to its end. With --png the lesson window is saved as a PNG
 // at every wait. --inputs answers the input boxes in turn (the documentation browser's topic
 // numbers, for example); once they are used up an input box gets the empty text of Cancel.
-// --picks clicks the entries of a menu of boxes (a wait without CONTINUE) in turn.
+// --picks clicks the entries of a menu of boxes (a wait without CONTINUE) in turn. --check-ink
+// compares, at every wait, the lesson window's ink with what its transcript holds, names each
+// cell where they differ on standard error and ends with exit code 4 if any did.
 //
 // A run that goes round in a circle ends with exit code 3 and says why on standard error,
 // rather than running on for ever: the same question asked again and again with no wait for the
 // student between, the same screen at many waits in a row with no question between, or a menu
 // with no pick left.
 
+#include "engine/text/draw_target.h"
 #include "engine/text/transcript.h"
+#include "lesson/transcript_ink.h"
 #include "lesson/answer_cycle.h"
 #include "lesson/dispatcher.h"
 #include "lesson/lesson_pass.h"
@@ -40,6 +44,7 @@
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,8 +260,11 @@ int main(int argc, char **argv)
     const QCommandLineOption picksOption(
         QStringLiteral("picks"), QStringLiteral("Menu entries to pick, comma-separated."),
         QStringLiteral("numbers"));
+    const QCommandLineOption checkInkOption(
+        QStringLiteral("check-ink"),
+        QStringLiteral("At every wait, check that the window's transcript accounts for its ink."));
     parser.addOptions({lessonOption, sectionOption, seedOption, answerOption, explainOption,
-                       pngOption, inputsOption, picksOption});
+                       pngOption, inputsOption, picksOption, checkInkOption});
     parser.process(app);
 
     const QString title = parser.value(lessonOption);
@@ -281,6 +289,8 @@ int main(int argc, char **argv)
     if (!picks)
         return fail(QStringLiteral("--picks must be whole numbers separated by commas"));
     const QString pngDir = parser.value(pngOption);
+    const bool checkInk = parser.isSet(checkInkOption);
+    int inkMismatches = 0;
     if (!pngDir.isEmpty() && !QDir().mkpath(pngDir))
         return fail(QStringLiteral("cannot create ") + pngDir);
 
@@ -351,9 +361,29 @@ int main(int argc, char **argv)
         // The window as the student sees it: the panel with the graph panels, answer boxes,
         // comment boxes and notes over it, and the buttons around it.
         const QImage screen = frmPR->grab().toImage();
-        if (!pngDir.isEmpty())
-            screen.save(
-                QDir(pngDir).filePath(QStringLiteral("wait-%1.png").arg(waits, 3, 10, QChar('0'))));
+        if (checkInk) {
+            const pf::PictureBox &panel = *frmPR->pnlLesson;
+            for (const InkMismatch &m : InkMismatches(panel.image(), LessonSurface(),
+                                                      transcript.cells(panel),
+                                                      transcript.drawing(panel),
+                                                      panel.BackColor())) {
+                std::fprintf(stderr, "lesson_probe: wait %d, row %d, column %d: %s\n", waits,
+                             m.row, m.col, qPrintable(m.what));
+                ++inkMismatches;
+            }
+        }
+        if (!pngDir.isEmpty()) {
+            const QString name = QDir(pngDir).filePath(
+                QStringLiteral("wait-%1").arg(waits, 3, 10, QChar('0')));
+            screen.save(name + QStringLiteral(".png"));
+            // Beside each picture, what the transcript reads at that wait, to set them side by
+            // side.
+            QFile rows(name + QStringLiteral(".txt"));
+            if (rows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                for (const auto &[row, text] : transcript.rows(*frmPR->pnlLesson))
+                    rows.write(QStringLiteral("%1|%2\n").arg(row, 2).arg(text).toUtf8());
+            }
+        }
         sameScreens.seen(screen, waits, questions.takeAsked());
         ++waits;
     };
@@ -420,5 +450,5 @@ int main(int argc, char **argv)
 
     pf::SetQuestionHandler(nullptr);
     UnloadFrmPR();
-    return 0;
+    return inkMismatches > 0 ? 4 : 0;
 }

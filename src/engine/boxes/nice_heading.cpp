@@ -47,6 +47,12 @@ void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, cons
     if (column == -1)
         left = pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
 
+    // The heading's own font does not keep to the cells: the transcript holds its text where it
+    // begins and its ink as a mark.
+    const QString plain = RemoveChars(s, QStringLiteral("^"));
+    NoteDrawn(box, QRect(left - thickness, top, pf::CInt(box.TextWidth(plain)) + thickness + 1,
+                         pf::CInt(box.TextHeight(plain)) + thickness));
+
     auto copyColour = [&](int i) { return i < thickness ? shadowColour : frontColour; };
     const QChar caret = QLatin1Char('^');
     if (!s.contains(caret)) {

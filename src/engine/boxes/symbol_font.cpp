@@ -4,6 +4,7 @@
 #include "engine/text/box_word_wrap.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
+#include "engine/text/transcript.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 
@@ -27,6 +28,9 @@ void printSymbol(int code, int16_t target, double row, double col, int32_t colou
     } else {
         pf::EndProgram(); // only the lesson window and the wiper box have a cell grid here
     }
+    // The Symbol font's glyph, in the transcript as what it means.
+    NotePrintedAt(*box, row, col,
+                  code == kSymbolRightArrow ? QStringLiteral("→") : QStringLiteral("Σ"));
     QString text = pf::Chr(code);
     double x = -1;
     double y = -1;

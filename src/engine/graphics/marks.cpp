@@ -4,6 +4,7 @@
 #include "engine/graphics/graphics_internal.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -37,6 +38,8 @@ constexpr int kRayLabelCode = 216;
 void WideRoundRect(pf::PictureBox &box, int left, int top, int right, int bottom, int corner,
                    int width, int32_t pen, std::optional<int32_t> brush)
 {
+    const int half = width / 2 + 1;
+    NoteDrawn(box, QRect(QPoint(left - half, top - half), QPoint(right + half, bottom + half)));
     if (width <= 1) {
         pf::RoundRect(box, left, top, right, bottom, corner, corner, pen, brush);
         return;
@@ -218,6 +221,7 @@ void kbDrawRandomDots(float rp1, float cp1, float rp2, float cp2, int32_t border
         const int y = pf::CInt(Rand(r.y1, r.y2));
         pf::raster::Apply(box.image(), {QPoint(x, y)}, dotColour, box.DrawMode());
     }
+    NoteDrawn(box, QRect(QPoint(r.x1, r.y1), QPoint(r.x2, r.y2)));
     box.update();
     if (borderFlag == -1) {
         for (int i = 0; i < borderThickness; ++i)

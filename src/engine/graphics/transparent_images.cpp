@@ -2,6 +2,7 @@
 
 #include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/colors.h"
 #include "platform/gdi.h"
 #include "platform/runtime.h"
@@ -50,6 +51,7 @@ void layOver(pf::PictureBox &stage, pf::PictureBox &target, float rp, float cp)
     gTransparentRect(3) = w;
     gTransparentRect(4) = h;
     BltTransparent(target, stage.image(), 0, 0, w - 1, h - 1, x, y, kTransparentColour);
+    NoteDrawn(target, QRect(x, y, w, h));
     target.Refresh();
 }
 
@@ -136,6 +138,8 @@ void SavepnlLesson()
     pf::PictureBox &copy = pnlLessonCopy();
     pf::BitBlt(copy, 0, 0, pf::CInt(lesson.ScaleWidth()), pf::CInt(lesson.ScaleHeight()),
                lesson.image(), 0, 0, pf::SRCCOPY);
+    NoteCopied(lesson, QRect(0, 0, pf::CInt(lesson.ScaleWidth()), pf::CInt(lesson.ScaleHeight())),
+               copy, QPoint(0, 0));
     copy.Refresh();
 }
 
@@ -145,5 +149,8 @@ void RestorepnlLesson()
     pf::BitBlt(lesson, gTransparentRect(1), gTransparentRect(2), gTransparentRect(3),
                gTransparentRect(4), pnlLessonCopy().image(), gTransparentRect(1),
                gTransparentRect(2), pf::SRCCOPY);
+    const QRect back(gTransparentRect(1), gTransparentRect(2), gTransparentRect(3),
+                     gTransparentRect(4));
+    NoteCopied(pnlLessonCopy(), back, lesson, back.topLeft());
     lesson.Refresh();
 }

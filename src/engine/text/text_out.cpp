@@ -341,15 +341,21 @@ bool IsSpecialCharCode(int code)
 void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
-    NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight);
+    NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight,
+                       target.glyphShift);
     const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;
         const int top = target.y + 4;
-        pf::FillRect(
-            box,
-            pf::Rect{left, top, pf::CInt(left + double(s.size()) * cellWidth), top + gCellHeight},
-            target.backColour);
+        const pf::Rect cells{left, top, pf::CInt(left + double(s.size()) * cellWidth),
+                             top + gCellHeight};
+        pf::FillRect(box, cells, target.backColour);
+        // Cells cleared in a colour of their own show it even where they hold a blank.
+        const QRect pixels(QPoint(cells.left, cells.top), QPoint(cells.right - 1, cells.bottom - 1));
+        if (target.backColour != box.BackColor())
+            NoteDrawn(box, pixels);
+        else
+            NoteCleared(box, pixels);
     }
 
     int x = target.x + target.glyphShift;
@@ -374,7 +380,6 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 
 void kbTextOut(const QString &s, int glyphShift)
 {
-    NotePrinted(LessonGrid(), s);
     DrawCellText({.box = LessonPanel(),
                   .x = gPrintX,
                   .y = gPrintY,

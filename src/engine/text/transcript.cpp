@@ -6,37 +6,74 @@
 #include "engine/text/text_state.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
+#include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
 #include <QObject>
 #include <QRectF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
-struct Entry {
+// One cell of a surface as the transcript knows it. A character takes one cell; a mark is ink
+// that reads as nothing (a fraction's bar), kept so that a move or a wipe treats it as the
+// screen does.
+struct Cell {
+    double row;
+    double col;
+    QString text; // what the cell reads; empty for a mark
+    PrintedAs kind = PrintedAs::Text;
+    int group = 0; // the composite it was printed in, 0 for none
+    // How far the cell has moved since it was printed: a composite reads as one piece while all
+    // of its cells are there and have moved alike.
+    double rowShift = 0;
+    double colShift = 0;
+    bool inCells = true; // false for text in a font of its own (a heading), not drawn in its cell
+    double glyphShift = 0; // how far right of the cell its glyph is drawn, in columns
+};
+
+// A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
+// whole, where it reads, and how many character cells it was printed with.
+struct Group {
+    QString text;
     double row;
     double col;
     int cells;
-    QString text;
+    int members = 0; // its cells, marks included
 };
 
 struct Surface {
-    std::vector<Entry> entries; // in the order printed
+    std::vector<Cell> cells; // in the order printed
+    std::map<int, Group> groups;
+    QRegion drawing; // the pixels of ink that is not text (lines, boxes, pictures)
 };
 
 struct State {
     QObject context; // owns the connections to the surfaces' signals
     std::map<const QObject *, Surface> surfaces;
+    int lastGroup = 0;
 };
 
 State *gState = nullptr;
-int gMuted = 0; // composites being printed
+
+// The composites being printed, outermost first. A composite with no text only keeps the prints
+// it makes quiet (they are reported otherwise); the cells printed inside one with text belong to
+// the outermost such.
+struct OpenComposite {
+    pf::PictureBox *box;
+    int group; // 0 for a quiet one
+    double row;
+    double col;
+    int cells;
+};
+std::vector<OpenComposite> gOpen;
 
 int rowKey(double row)
 {
@@ -69,66 +106,78 @@ Band bandOf(const DrawSurface &frame, const QRectF &pixels)
             col(pixels.left() + pixels.width())};
 }
 
-// Takes what lies in the band out of the surface's transcript and returns it. What the band
-// covers only half of stays: an entry is in the band's rows when the middle of its row lies
-// strictly inside them; then, if it prints one character per cell, it gives up the characters
-// whose cells' middles lie strictly inside the columns, and any other entry (a fraction, an
-// exponent run) goes whole when more than half a cell of it lies in them.
-std::vector<Entry> takeOut(Surface &surface, const Band &band)
+// Takes what lies in the band out of the surface's transcript and returns it: the cells whose
+// row's middle and whose own middle lie strictly inside it. What the band covers only half of
+// stays.
+std::vector<Cell> takeOut(Surface &surface, const Band &band)
 {
-    const double colLeft = band.colLeft;
-    const double colRight = band.colRight;
-    std::vector<Entry> kept;
-    std::vector<Entry> taken;
-    for (Entry &entry : surface.entries) {
-        const double middle = entry.row + 0.5;
-        const double overlap =
-            std::min(entry.col + entry.cells, colRight) - std::max(entry.col, colLeft);
-        if (middle <= band.rowTop || middle >= band.rowBottom || overlap <= 0.5) {
-            kept.push_back(std::move(entry));
-            continue;
-        }
-        if (entry.text.size() != static_cast<qsizetype>(entry.cells)) {
-            taken.push_back(std::move(entry)); // one piece drawn over several cells
-            continue;
-        }
-        // The runs of characters outside the columns and inside them, in turn.
-        const auto inside = [&](int i) {
-            const double cellMiddle = entry.col + i + 0.5;
-            return cellMiddle > colLeft && cellMiddle < colRight;
-        };
-        for (int i = 0; i < entry.cells;) {
-            int end = i;
-            while (end < entry.cells && inside(end) == inside(i))
-                ++end;
-            const QString part = entry.text.mid(i, end - i);
-            if (!part.trimmed().isEmpty())
-                (inside(i) ? taken : kept).push_back({entry.row, entry.col + i, end - i, part});
-            i = end;
-        }
+    std::vector<Cell> kept;
+    std::vector<Cell> taken;
+    for (Cell &cell : surface.cells) {
+        const double rowMiddle = cell.row + 0.5;
+        const double colMiddle = cell.col + 0.5;
+        const bool inside = rowMiddle > band.rowTop && rowMiddle < band.rowBottom &&
+                            colMiddle > band.colLeft && colMiddle < band.colRight;
+        (inside ? taken : kept).push_back(std::move(cell));
     }
-    surface.entries = std::move(kept);
+    surface.cells = std::move(kept);
     return taken;
 }
 
-void record(pf::PictureBox *box, double row, double col, const QString &text, int cells)
+Surface &surfaceOf(pf::PictureBox *box)
 {
     const auto [it, inserted] = gState->surfaces.try_emplace(box);
     if (inserted) {
-        QObject::connect(box, &pf::PictureBox::cleared, &gState->context,
-                         [box] { gState->surfaces[box].entries.clear(); });
+        QObject::connect(box, &pf::PictureBox::cleared, &gState->context, [box] {
+            gState->surfaces[box] = Surface();
+        });
         QObject::connect(box, &QObject::destroyed, &gState->context,
                          [box] { gState->surfaces.erase(box); });
     }
-    Entry entry{row, col, cells, text};
-    // What is printed over earlier text on the same row takes its cells.
-    auto &entries = it->second.entries;
-    const int key = rowKey(entry.row);
-    std::erase_if(entries, [&](const Entry &old) {
-        return rowKey(old.row) == key && old.col < entry.col + entry.cells - 0.5 &&
-               entry.col < old.col + old.cells - 0.5;
+    return it->second;
+}
+
+// What is printed over a cell takes its place.
+void freeCell(Surface &surface, double row, double col)
+{
+    const int key = rowKey(row);
+    std::erase_if(surface.cells, [&](const Cell &old) {
+        return rowKey(old.row) == key && std::abs(old.col - col) < 0.5;
     });
-    entries.push_back(std::move(entry));
+}
+
+// Whether what is printed now is kept, and in which composite.
+bool quiet()
+{
+    return !gState || std::any_of(gOpen.begin(), gOpen.end(),
+                                  [](const OpenComposite &open) { return open.group == 0; });
+}
+
+int currentGroup()
+{
+    return gOpen.empty() ? 0 : gOpen.front().group;
+}
+
+// A printed character per cell from (row, col): a blank only clears its cell.
+struct Printed {
+    QString text;
+    PrintedAs kind;
+};
+
+void record(pf::PictureBox *box, double row, double col, const std::vector<Printed> &printed,
+            bool inCells = true, double glyphShift = 0)
+{
+    if (quiet())
+        return;
+    Surface &surface = surfaceOf(box);
+    const int group = currentGroup();
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const double c = col + static_cast<double>(i);
+        freeCell(surface, row, c);
+        if (!printed[i].text.trimmed().isEmpty())
+            surface.cells.push_back(
+                {row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift});
+    }
 }
 
 QString meaning(int code)
@@ -236,31 +285,191 @@ DrawSurface frameOf(pf::PictureBox *box)
     return corner;
 }
 
-void record(TextGrid &grid, const QString &text, int cells)
+// The characters of s as printed, one cell each, all of one kind.
+std::vector<Printed> printedFromCodes(const QString &s, PrintedAs kind = PrintedAs::Text)
 {
-    record(&grid.surface(), grid.row(), grid.column(), text, cells);
+    std::vector<Printed> out;
+    for (const QChar ch : s)
+        out.push_back({meaning(ch.unicode()), kind});
+    return out;
+}
+
+// Lesson text with its markup, one cell per character: the markers of exponent and subscript
+// runs and the colour codes take no cell.
+std::vector<Printed> printedFromMarkup(const QString &s)
+{
+    std::vector<Printed> out;
+    PrintedAs kind = PrintedAs::Text;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar ch = s.at(i);
+        if (ch == QLatin1Char('\\') && i + 1 < s.size()) {
+            ++i; // a colour code
+            continue;
+        }
+        if (ch == kExponentMarker || ch == kSubscriptMarker) {
+            const PrintedAs run = ch == kExponentMarker ? PrintedAs::Exponent : PrintedAs::Subscript;
+            kind = kind == PrintedAs::Text ? run : PrintedAs::Text;
+            continue;
+        }
+        out.push_back(
+            {ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode()), kind});
+    }
+    return out;
+}
+
+// Whether each composite of the surface is still whole: all the cells it was printed with (its
+// characters and its marks) are there, each moved as the others.
+std::map<int, bool> wholeGroups(const Surface &surface)
+{
+    std::map<int, int> present;
+    std::map<int, std::pair<double, double>> shift;
+    std::map<int, bool> whole;
+    for (const Cell &cell : surface.cells) {
+        if (cell.group == 0)
+            continue;
+        const auto [it, first] = shift.try_emplace(cell.group, cell.rowShift, cell.colShift);
+        if (!first && (std::abs(it->second.first - cell.rowShift) > 1e-6 ||
+                       std::abs(it->second.second - cell.colShift) > 1e-6))
+            whole[cell.group] = false;
+        ++present[cell.group];
+    }
+    for (const auto &[id, group] : surface.groups) {
+        const auto it = whole.find(id);
+        whole[id] = (it == whole.end() || it->second) && group.members > 0 &&
+                    present[id] == group.members;
+    }
+    return whole;
+}
+
+// The pixels of a band of the surface's grid.
+QRect pixelsOf(const DrawSurface &frame, const Band &band)
+{
+    const auto y = [&](double row) { return pf::CInt(frame.originY + (row - frame.firstRow) * frame.cellHeight); };
+    const auto x = [&](double col) { return pf::CInt(frame.originX + (col - 1) * frame.cellWidth); };
+    return QRect(QPoint(x(band.colLeft), y(band.rowTop)),
+                 QPoint(x(band.colRight) - 1, y(band.rowBottom) - 1));
+}
+
+// The pixels (rectangles one pixel high, or one filled box) as a region: each row's pixels are
+// gathered into runs first, as a region is built from rows of rectangles.
+QRegion regionOf(const std::vector<QRect> &pixels)
+{
+    if (pixels.size() == 1)
+        return QRegion(pixels.front());
+    std::vector<QPoint> points;
+    points.reserve(pixels.size());
+    for (const QRect &p : pixels)
+        points.push_back(p.topLeft());
+    std::sort(points.begin(), points.end(), [](const QPoint &a, const QPoint &b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::vector<QRect> runs;
+    for (const QPoint &p : points) {
+        if (!runs.empty() && runs.back().top() == p.y() && runs.back().right() + 1 == p.x())
+            runs.back().setRight(p.x());
+        else
+            runs.emplace_back(p, QSize(1, 1));
+    }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
+// What the surfaces draw themselves: a box filled in the background colour (painted over, not
+// mixed in) wipes, any other ink is a drawing.
+void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32_t colour,
+                    bool filled)
+{
+    if (!gState || pixels.empty())
+        return;
+    Surface &surface = surfaceOf(&box);
+    if (filled && colour == box.BackColor() && box.DrawMode() == pf::vbCopyPen) {
+        takeOut(surface, bandOf(frameOf(&box), QRectF(pixels.front())));
+        surface.drawing -= pixels.front();
+        return;
+    }
+    surface.drawing += regionOf(pixels);
 }
 
 } // namespace
 
-void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
-                        int lineHeight)
+void NoteCleared(pf::PictureBox &surface, const QRect &pixels)
 {
-    if (!gState || gMuted > 0 || s.isEmpty())
+    Surface *s = known(surface);
+    if (s == nullptr)
+        return;
+    s->drawing -= pixels;
+}
+
+void NoteDrawn(pf::PictureBox &surface, const QRect &pixels)
+{
+    if (gState)
+        surfaceOf(&surface).drawing += pixels;
+}
+
+void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target,
+                const QPoint &to)
+{
+    if (!gState)
+        return;
+    const DrawSurface sourceFrame = frameOf(&source);
+    const DrawSurface targetFrame = frameOf(&target);
+    std::vector<Cell> copied;
+    QRegion drawing;
+    if (Surface *s = known(source)) {
+        copied = takeOut(*s, bandOf(sourceFrame, QRectF(from)));
+        s->cells.insert(s->cells.end(), copied.begin(), copied.end());
+        drawing = s->drawing.intersected(from).translated(to - from.topLeft());
+    }
+    Surface &t = surfaceOf(&target);
+    takeOut(t, bandOf(targetFrame, QRectF(QRect(to, from.size()))));
+    t.drawing -= QRect(to, from.size());
+    t.drawing += drawing;
+    std::map<int, int> groups;
+    for (Cell cell : copied) {
+        // From the source's cells to its pixels, and on to the target's cells.
+        const double x = sourceFrame.L(cell.col) - from.x() + to.x();
+        const double y = sourceFrame.T(cell.row) - from.y() + to.y();
+        const double row = (y - targetFrame.originY) / targetFrame.cellHeight + targetFrame.firstRow;
+        const double col = (x - targetFrame.originX) / targetFrame.cellWidth + 1;
+        cell.rowShift += row - cell.row;
+        cell.colShift += col - cell.col;
+        cell.row = row;
+        cell.col = col;
+        if (cell.group != 0) {
+            auto [it, first] = groups.try_emplace(cell.group, 0);
+            if (first) {
+                it->second = ++gState->lastGroup;
+                t.groups[it->second] = known(source)->groups[cell.group];
+            }
+            cell.group = it->second;
+        }
+        t.cells.push_back(std::move(cell));
+    }
+}
+
+void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
+                        int lineHeight, int glyphShift)
+{
+    if (quiet() || s.isEmpty())
         return;
     const DrawSurface frame = frameOf(&surface);
     const double width = cellWidth > 0 ? cellWidth : frame.cellWidth;
     const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
-    record(&surface, row, col, TranscriptFromCodes(s), static_cast<int>(s.size()));
+    record(&surface, row, col, printedFromCodes(s), true, glyphShift / width);
 }
 
 void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
                double colRight)
 {
-    if (Surface *s = known(surface))
-        takeOut(*s, {rowTop, rowBottom, colLeft, colRight});
+    if (Surface *s = known(surface)) {
+        const Band band{rowTop, rowBottom, colLeft, colRight};
+        takeOut(*s, band);
+        s->drawing -= pixelsOf(frameOf(&surface), band);
+    }
 }
 
 void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying)
@@ -272,9 +481,23 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
     const Band source = bandOf(frame, QRectF(from));
     const double rows = (to.y() - from.y()) / frame.cellHeight;
     const double cols = (to.x() - from.x()) / frame.cellWidth;
-    std::vector<Entry> moved = takeOut(*s, source);
-    if (copying)
-        s->entries.insert(s->entries.end(), moved.begin(), moved.end());
+    std::vector<Cell> moved = takeOut(*s, source);
+    const QRegion drawing = s->drawing.intersected(from).translated(to.topLeft() - from.topLeft());
+    if (copying) {
+        s->cells.insert(s->cells.end(), moved.begin(), moved.end());
+        // The copy of a composite is a composite of its own, whole when all of it was copied.
+        std::map<int, int> copies;
+        for (Cell &cell : moved) {
+            if (cell.group == 0)
+                continue;
+            auto [it, first] = copies.try_emplace(cell.group, 0);
+            if (first) {
+                it->second = ++gState->lastGroup;
+                s->groups[it->second] = s->groups[cell.group];
+            }
+            cell.group = it->second;
+        }
+    }
     // What the rectangle passed over is blank: all of it after an erasing move; after a copying
     // one, from the source's far edge (or the copy's near edge, when they overlap) onwards.
     Band passed = bandOf(frame, QRectF(from).united(QRectF(to)));
@@ -290,50 +513,67 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
             passed.colRight = std::max(source.colLeft, target.colRight);
     }
     takeOut(*s, passed);
-    for (Entry &entry : moved) {
-        entry.row += rows;
-        entry.col += cols;
-        s->entries.push_back(std::move(entry));
+    s->drawing -= pixelsOf(frame, passed);
+    s->drawing += drawing;
+    for (Cell &cell : moved) {
+        cell.row += rows;
+        cell.col += cols;
+        cell.rowShift += rows;
+        cell.colShift += cols;
+        s->cells.push_back(std::move(cell));
     }
 }
 
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)
 {
-    if (!gState || gMuted > 0)
-        return;
-    const QString converted = TranscriptFromMarkup(text);
-    if (!converted.trimmed().isEmpty())
-        record(&surface, row, col, converted, static_cast<int>(converted.size()));
+    record(&surface, row, col, printedFromMarkup(text), false);
 }
 
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind)
 {
-    if (!gState || gMuted > 0 || s.isEmpty())
+    if (s.isEmpty())
         return;
-    const QString text = TranscriptFromCodes(s);
-    switch (kind) {
-    case PrintedAs::Text:
-        record(grid, text, static_cast<int>(s.size()));
-        break;
-    case PrintedAs::Exponent:
-        record(grid, QStringLiteral("^(") + text + QLatin1Char(')'), static_cast<int>(s.size()));
-        break;
-    case PrintedAs::Subscript:
-        record(grid, QStringLiteral("_(") + text + QLatin1Char(')'), static_cast<int>(s.size()));
-        break;
-    }
+    record(&grid.surface(), grid.row(), grid.column(), printedFromCodes(s, kind));
 }
 
 TranscriptComposite::TranscriptComposite(TextGrid &grid, const QString &text, int cells)
 {
-    if (gState && gMuted == 0 && !text.isEmpty())
-        record(grid, text, cells);
-    ++gMuted;
+    int group = 0;
+    if (!quiet() && !text.isEmpty()) {
+        group = ++gState->lastGroup;
+        surfaceOf(&grid.surface()).groups[group] = {text, grid.row(), grid.column(), cells};
+    }
+    gOpen.push_back({&grid.surface(), group, grid.row(), grid.column(), cells});
 }
 
 TranscriptComposite::~TranscriptComposite()
 {
-    --gMuted;
+    const OpenComposite open = gOpen.back();
+    gOpen.pop_back();
+    if (open.group == 0 || !gState)
+        return;
+    const int group = currentGroup() != 0 ? currentGroup() : open.group;
+    Surface &surface = surfaceOf(open.box);
+    // What the composite draws on its own row between the characters (a fraction's bar) is a
+    // mark of it.
+    for (int i = 0; i < open.cells; ++i) {
+        const double col = open.col + i;
+        const bool taken = std::any_of(surface.cells.begin(), surface.cells.end(), [&](const Cell &c) {
+            return rowKey(c.row) == rowKey(open.row) && std::abs(c.col - col) < 0.5;
+        });
+        if (!taken)
+            surface.cells.push_back({open.row, col, QString(), PrintedAs::Text, group});
+    }
+    if (group == open.group) {
+        // A nested composite is read as part of the outer one.
+        std::erase_if(surface.groups, [&](const auto &entry) {
+            return entry.first > open.group && std::none_of(surface.cells.begin(), surface.cells.end(),
+                                                            [&](const Cell &c) { return c.group == entry.first; });
+        });
+        surface.groups[group].members = static_cast<int>(std::count_if(
+            surface.cells.begin(), surface.cells.end(),
+            [&](const Cell &c) { return c.group == group; }));
+    }
 }
 
 QString TranscriptFromCodes(const QString &s)
@@ -347,32 +587,19 @@ QString TranscriptFromCodes(const QString &s)
 QString TranscriptFromMarkup(const QString &s)
 {
     QString out;
-    QString run;
-    enum { Plain, Exponent, Subscript } state = Plain;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar ch = s.at(i);
-        if (ch == QLatin1Char('\\') && i + 1 < s.size()) {
-            ++i; // a colour code
-            continue;
+    PrintedAs open = PrintedAs::Text; // the raised run being written
+    for (const Printed &cell : printedFromMarkup(s)) {
+        if (cell.kind != open) {
+            if (open != PrintedAs::Text)
+                out += QLatin1Char(')');
+            if (cell.kind != PrintedAs::Text)
+                out += cell.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
+            open = cell.kind;
         }
-        if (ch == kExponentMarker || ch == kSubscriptMarker) {
-            const bool exponent = ch == kExponentMarker;
-            if (state == Plain) {
-                state = exponent ? Exponent : Subscript;
-                run.clear();
-            } else {
-                out += (state == Exponent ? QStringLiteral("^(") : QStringLiteral("_(")) + run +
-                       QLatin1Char(')');
-                state = Plain;
-            }
-            continue;
-        }
-        const QString text = ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode());
-        if (state == Plain)
-            out += text;
-        else
-            run += text;
+        out += cell.text;
     }
+    if (open != PrintedAs::Text)
+        out += QLatin1Char(')');
     return out;
 }
 
@@ -381,10 +608,12 @@ Transcript::Transcript()
     if (gState)
         pf::EndWithMessage(QStringLiteral("Only one transcript can be kept at a time"));
     gState = new State;
+    pf::PictureBox::setDrawObserver(&observeDrawing);
 }
 
 Transcript::~Transcript()
 {
+    pf::PictureBox::setDrawObserver(nullptr);
     delete gState;
     gState = nullptr;
 }
@@ -395,26 +624,75 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
     const auto it = gState->surfaces.find(&surface);
     if (it == gState->surfaces.end())
         return out;
-    std::map<int, std::vector<const Entry *>> byRow;
-    for (const Entry &entry : it->second.entries)
-        byRow[rowKey(entry.row)].push_back(&entry);
-    for (auto &[row, entries] : byRow) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry *a, const Entry *b) { return a->col < b->col; });
+    const Surface &known = it->second;
+    const std::map<int, bool> whole = wholeGroups(known);
+
+    // What each row reads, piece by piece: a character, or a whole composite.
+    struct Piece {
+        double col;
+        double cells;
+        QString text;
+        PrintedAs kind;
+    };
+    std::map<int, std::vector<Piece>> byRow;
+    std::map<int, bool> placed;
+    for (const Cell &cell : known.cells) {
+        const auto w = whole.find(cell.group);
+        if (cell.group != 0 && w != whole.end() && w->second) {
+            if (!std::exchange(placed[cell.group], true)) {
+                const Group &group = known.groups.at(cell.group);
+                byRow[rowKey(group.row + cell.rowShift)].push_back(
+                    {group.col + cell.colShift, double(group.cells), group.text, PrintedAs::Text});
+            }
+            continue;
+        }
+        if (!cell.text.isEmpty())
+            byRow[rowKey(cell.row)].push_back({cell.col, 1, cell.text, cell.kind});
+    }
+    for (auto &[row, pieces] : byRow) {
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](const Piece &a, const Piece &b) { return a.col < b.col; });
         QString line;
         double cursor = 1; // the column after what the line holds so far
-        for (const Entry *entry : entries) {
-            const double gap = entry->col - cursor;
+        PrintedAs open = PrintedAs::Text; // the raised run being read
+        for (const Piece &piece : pieces) {
+            const double gap = piece.col - cursor;
+            if (open != PrintedAs::Text && (piece.kind != open || gap >= 0.5)) {
+                line += QLatin1Char(')');
+                open = PrintedAs::Text;
+            }
             if (gap >= 0.5)
                 line += QString(pf::CInt(gap), QLatin1Char(' '));
-            line += entry->text;
-            cursor = entry->col + entry->cells;
+            if (piece.kind != open) {
+                line += piece.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
+                open = piece.kind;
+            }
+            line += piece.text;
+            cursor = piece.col + piece.cells;
         }
+        if (open != PrintedAs::Text)
+            line += QLatin1Char(')');
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
         if (!line.isEmpty())
             out[row] = line;
     }
+    return out;
+}
+
+QRegion Transcript::drawing(const pf::PictureBox &surface) const
+{
+    const auto it = gState->surfaces.find(&surface);
+    return it == gState->surfaces.end() ? QRegion() : it->second.drawing;
+}
+
+std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) const
+{
+    std::vector<TranscriptCell> out;
+    const auto it = gState->surfaces.find(&surface);
+    if (it != gState->surfaces.end())
+        for (const Cell &cell : it->second.cells)
+            out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift});
     return out;
 }
 

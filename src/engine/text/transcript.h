@@ -8,15 +8,22 @@
 //   - a stacked fraction as (num)/(den), on the row of its bar; a mixed number as w (num)/(den);
 //   - a radical as sqrt(...);
 //   - the special characters as what they mean in Unicode (π, ∞, →, ·, ≤, √, ...).
-// Entries are placed by the cell they start in; what is printed over the cells of an earlier
-// entry on the same row replaces it, a move takes what it moves along, a wipe forgets what it
-// wipes, and clearing a surface (Cls) forgets everything on it.
+// The transcript keeps each printed character in the cell it was drawn in: a fraction's numerator
+// and denominator in their rows, each character of an exponent run in its cell. A composite (a
+// fraction, a radical, a mixed number) reads in the convention above, on the row it was printed
+// from, while all of its characters are there and have moved alike; once a move, a wipe or a
+// print has taken part of it, what is left reads as the characters in their cells. What is
+// printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
+// cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <vector>
 
 class QObject;
+class QPoint;
 class QRect;
 class TextGrid;
 namespace pf
@@ -32,18 +39,20 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 
 // Reports s (characters as printed) drawn by the cell renderer with its first cell's print
 // position at pixel (x, y) of the surface. A surface that prints in cells of its own size (a
-// comment box's font) gives them; 0 takes the surface's grid.
+// comment box's font) gives them; 0 takes the surface's grid. glyphShift: the glyphs are drawn
+// that many pixels right of their cells (they still read in their cells).
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
-                        int lineHeight = 0);
+                        int lineHeight = 0, int glyphShift = 0);
 
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
 
-// A printer that builds one thing out of several prints (a fraction, a radical) reports it
-// whole, already in the transcript's convention and taking `cells` cells from the grid's print
-// position; the prints it makes while the object lives are not reported separately. An empty
-// text reports nothing and only keeps the inner prints quiet.
+// A printer that builds one thing out of several prints (a fraction, a radical) gives what it
+// reads whole, already in the transcript's convention and taking `cells` cells from the grid's
+// print position; the prints it makes while the object lives are kept in their cells as its
+// parts, and the cells of that row that no print takes are its marks (a bar). An empty text
+// reports nothing and only keeps the inner prints quiet.
 class TranscriptComposite
 {
   public:
@@ -55,10 +64,8 @@ class TranscriptComposite
 
 // Reports that the band from (rowTop, colLeft) to (rowBottom, colRight) of the surface's grid was
 // painted over by a wipe: what the transcript holds there goes. Rows and columns may be
-// fractional, and what the band covers only half of stays. An entry is in the band's rows when
-// the middle of its row lies strictly inside them; then, if it prints one character per cell, it
-// loses the characters whose cells' middles lie strictly inside the columns, and any other (a
-// fraction, an exponent run) goes whole when more than half a cell of it lies in them.
+// fractional, and what the band covers only half of stays: a cell goes when the middle of its row
+// and its own middle lie strictly inside the band.
 void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,
                double colRight);
 
@@ -68,6 +75,20 @@ void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double 
 // move leaves `from` as it was and blanks what lies beyond it up to `to`'s far edge.
 void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool copying);
 
+// Reports ink that is not text (a picture laid over the surface) in the pixels `pixels`: it moves
+// and goes as text does. The surfaces' own drawing calls (PSet, Line, LineBox, Circle) are
+// reported without this; a box they fill in the surface's background colour wipes what it covers.
+void NoteDrawn(pf::PictureBox &surface, const QRect &pixels);
+
+// Reports that a print cleared the pixels to the surface's background: drawings there are gone.
+void NoteCleared(pf::PictureBox &surface, const QRect &pixels);
+
+// Reports that the pixels `from` of one surface were copied to `to` of another, or of the same
+// one (a picture of part of the window kept and put back): what the transcript holds there is
+// copied along, over what the target held there.
+void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target,
+                const QPoint &to);
+
 // Lesson text (with its markup: colour codes, "^" exponent runs, Chr(250) subscript runs, "~")
 // in the transcript's convention.
 QString TranscriptFromMarkup(const QString &s);
@@ -75,6 +96,18 @@ QString TranscriptFromMarkup(const QString &s);
 QString TranscriptFromCodes(const QString &s);
 
 // ---- For tests and the lesson probe -------------------------------------------------------------
+// One cell of a surface: where it is in the surface's cells (fractional for text printed between
+// them), and the character it reads, or an empty text for ink that reads as nothing (a fraction's
+// bar, the bar of a radical).
+struct TranscriptCell {
+    double row;
+    double col;
+    QString text;
+    PrintedAs kind;
+    bool inCells;      // false for text drawn in a font of its own (a heading) from this cell on
+    double glyphShift; // how far right of its cell the glyph is drawn, in columns
+};
+
 class Transcript
 {
   public:
@@ -91,6 +124,12 @@ class Transcript
     QString row(const pf::PictureBox &surface, int row) const;
     // All rows that hold text, top to bottom, each trimmed, joined with "\n".
     QString text(const pf::PictureBox &surface) const;
+    // The pixels of the surface that show ink which is not text: what its drawing calls, pictures
+    // laid over it and cells cleared in a colour of their own drew, less what was wiped or
+    // printed over since, moved and copied as the screen moved them.
+    QRegion drawing(const pf::PictureBox &surface) const;
+    // Every cell the transcript holds on the surface.
+    std::vector<TranscriptCell> cells(const pf::PictureBox &surface) const;
     // Forgets everything.
     void clear();
 };

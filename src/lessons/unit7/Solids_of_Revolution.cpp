@@ -11,6 +11,7 @@
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
@@ -374,6 +375,8 @@ class Lesson final : public LessonTemplate
         lesson.setCurrentY(gPrintY + 3);
         lesson.setFontSize(12);
         lesson.Print(Num(value));
+        // Printed past the text printers, so reported to the transcript here.
+        NotePrintedAt(lesson, r, c, Num(value));
         RestorePelkoFont();
     }
 

@@ -1,12 +1,13 @@
-// The transcript after a wipe and after a move: what a wipe painted over is gone from it too,
-// character by character where each character takes a cell, whole where one piece spans several
-// cells; what a move carried stands where it arrived.
+// The transcript after a print, a wipe and a move: each character is kept in its cell, so a wipe
+// or a move takes exactly the cells it covers; a fraction reads whole while all of it is there
+// and has moved alike, and as its parts in their rows once part of it is gone.
 
 #include "lesson_window_fixture.h"
 
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
 #include "engine/text/transcript.h"
+#include "engine/text/word_wrap.h"
 
 #include <map>
 
@@ -16,14 +17,15 @@ namespace
 class TranscriptWipeTest : public LessonWindowTest
 {
   protected:
-    // Row 4: ten letters, one entry; row 5: a fraction from column 3; row 6: a row left alone.
+    // Row 4: ten letters in one print; row 7: a fraction from column 3 (its parts on rows 6 and
+    // 8); row 10: a row left alone.
     void printRows()
     {
         Locate(4, 1);
         kbPrint(QStringLiteral("abcdefghij"));
-        Locate(5, 3);
+        Locate(7, 3);
         PrintFraction(QStringLiteral("1"), QStringLiteral("2"));
-        Locate(6, 1);
+        Locate(10, 1);
         kbPrint(QStringLiteral("keep"));
     }
 
@@ -40,16 +42,16 @@ TEST_F(TranscriptWipeTest, AWipeForgetsWhatItPaintedOver)
     const Case cases[] = {
         {"the middle of a row: its two ends stay where they were",
          4, 5, 4, 8,
-         {{4, "abc    hij"}, {5, "  (1)/(2)"}, {6, "keep"}}},
+         {{4, "abc    hij"}, {7, "  (1)/(2)"}, {10, "keep"}}},
         {"a cell goes when its middle is inside the band; one half covered stays",
          3.9, 5.5, 3.4, 5.5,
-         {{4, "ab  efghij"}, {5, "  (1)/(2)"}, {6, "keep"}}},
-        {"a fraction goes whole, and the row that ends the band stays",
-         4, 6, 1, 4,
-         {{4, "   defghij"}, {6, "keep"}}},
-        {"less than half a cell of a fraction keeps it",
-         5, 6, 0, 3.4,
-         {{4, "abcdefghij"}, {5, "  (1)/(2)"}, {6, "keep"}}},
+         {{4, "ab  efghij"}, {7, "  (1)/(2)"}, {10, "keep"}}},
+        {"a wipe of a fraction's bar leaves its parts, read in their rows",
+         7, 8, 1, 10,
+         {{4, "abcdefghij"}, {6, "  1"}, {8, "  2"}, {10, "keep"}}},
+        {"a wipe of all three rows of a fraction forgets it",
+         6, 9, 1, 4,
+         {{4, "abcdefghij"}, {10, "keep"}}},
         {"a row whose middle lies above the band stays",
          4.5, 30, 0, 41,
          {{4, "abcdefghij"}}},
@@ -62,9 +64,9 @@ TEST_F(TranscriptWipeTest, AWipeForgetsWhatItPaintedOver)
         EXPECT_EQ(transcript.rows(panel()), c.rows);
     }
     // What is printed afterwards where the wipe was is read again.
-    Locate(6, 1);
+    Locate(10, 1);
     kbPrint(QStringLiteral("new"));
-    EXPECT_EQ(transcript.row(panel(), 6), QStringLiteral("new"));
+    EXPECT_EQ(transcript.row(panel(), 10), QStringLiteral("new"));
 }
 
 // The cell rectangle of the lesson window in pixels: rows r0 to r1 - 1, columns c0 to c1 - 1.
@@ -82,15 +84,21 @@ TEST_F(TranscriptWipeTest, AMoveCarriesWhatItMovesAndBlanksWhatItPassed)
         std::map<int, QString> rows;
     };
     const Case cases[] = {
-        {"an erasing move down over a row: the fraction and its columns of row 4 arrive on row 6",
-         cells(4, 6, 1, 5), cells(6, 8, 1, 5), false,
-         {{4, "    efghij"}, {6, "abcd"}, {7, "  (1)/(2)"}}},
+        {"an erasing move down of a whole fraction: it arrives whole, over what it passed",
+         cells(6, 9, 1, 5), cells(9, 12, 1, 5), false,
+         {{4, "abcdefghij"}, {10, "  (1)/(2)"}}},
+        {"a move of the numerator alone: the parts read where they are",
+         cells(6, 7, 3, 4), cells(6, 7, 13, 14), false,
+         {{4, "abcdefghij"}, {6, "            1"}, {8, "  2"}, {10, "keep"}}},
         {"a copying move down leaves the source and blanks only beyond it",
-         cells(4, 5, 1, 3), cells(6, 7, 1, 3), true,
-         {{4, "abcdefghij"}, {5, "  (1)/(2)"}, {6, "abep"}}},
-        {"an erasing move left by two columns",
+         cells(4, 5, 1, 3), cells(5, 6, 1, 3), true,
+         {{4, "abcdefghij"}, {5, "ab"}, {7, "  (1)/(2)"}, {10, "keep"}}},
+        {"a copy of a whole fraction is a whole fraction too",
+         cells(6, 9, 3, 4), cells(6, 9, 13, 14), true,
+         {{4, "abcdefghij"}, {7, "  (1)/(2)         (1)/(2)"}, {10, "keep"}}},
+        {"an erasing move left by two columns of part of a print",
          cells(4, 5, 5, 11), cells(4, 5, 3, 9), false,
-         {{4, "abefghij"}, {5, "  (1)/(2)"}, {6, "keep"}}},
+         {{4, "abefghij"}, {7, "  (1)/(2)"}, {10, "keep"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +107,34 @@ TEST_F(TranscriptWipeTest, AMoveCarriesWhatItMovesAndBlanksWhatItPassed)
         NoteMoved(panel(), c.from, c.to, c.copying);
         EXPECT_EQ(transcript.rows(panel()), c.rows);
     }
+}
+
+// What is printed over a cell replaces that cell alone: the rest of the earlier print stays, and a
+// fraction that loses a part reads as what is left of it.
+TEST_F(TranscriptWipeTest, APrintReplacesOnlyTheCellsItCovers)
+{
+    printRows();
+    Locate(4, 3);
+    kbPrint(QStringLiteral(" "));
+    Locate(8, 3);
+    kbPrint(QStringLiteral("x"));
+    EXPECT_EQ(transcript.rows(panel()),
+              (std::map<int, QString>{{4, "ab defghij"}, {6, "  1"}, {8, "  x"}, {10, "keep"}}));
+}
+
+// Each character of a raised run keeps its cell: runs moved next to each other read as one, and a
+// run split by a move reads as two.
+TEST_F(TranscriptWipeTest, RaisedRunsAreReadFromTheirCells)
+{
+    Locate(4, 1);
+    WordWraps(QStringLiteral("3^6^"));
+    Locate(4, 4);
+    WordWraps(QStringLiteral("^-10^"));
+    EXPECT_EQ(transcript.row(panel(), 4), QStringLiteral("3^(6) ^(-10)"));
+    NoteMoved(panel(), cells(4, 5, 4, 7), cells(4, 5, 3, 6), false);
+    EXPECT_EQ(transcript.row(panel(), 4), QStringLiteral("3^(6-10)"));
+    NoteMoved(panel(), cells(4, 5, 5, 6), cells(4, 5, 8, 9), false);
+    EXPECT_EQ(transcript.row(panel(), 4), QStringLiteral("3^(6-1)   ^(0)"));
 }
 
 } // namespace

@@ -318,7 +318,7 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuUSolutionEndsOnTheRightBoxsText)
         seeds.emplace(std::tuple{p.kind, int(p.a == 1), p.n}, seed);
     }
     static const QRegularExpression kindOne(QStringLiteral("\\(1\\)/\\(\\d+\\)"));
-    static const QRegularExpression kindThree(QStringLiteral("\\)\\s+(\\d+) \\(1\\)/\\(x\\)dx"));
+    static const QRegularExpression kindThree(QStringLiteral("dx =\\s+(\\d+) \\(1\\)/\\(x\\)dx"));
     const auto bare = [](QString s) { return s.remove(QLatin1Char(' ')); };
     constexpr int kRow = 25, kTop = 5; // row r of the lesson window starts at kTop + kRow (r - 2)
     for (const auto &[kan, seed] : seeds) {

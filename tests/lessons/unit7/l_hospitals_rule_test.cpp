@@ -181,7 +181,7 @@ TEST_F(LHospitalTest, TheProblemScreenShowsTheDrawnQuotientAndItsChoices)
         EXPECT_EQ(Flat(lines[1] + '\n' + lines[2]),
                   QStringLiteral("Evaluate the expression below using L'Hospital's rule:"));
         EXPECT_EQ(lines[3], QStringLiteral("lim  (%1)/(%2) = ?").arg(f.text, g.text));
-        EXPECT_EQ(lines[4], QStringLiteral("x  ") + NumStr(f.point));
+        EXPECT_EQ(lines[4], QStringLiteral("x→") + NumStr(f.point));
         ASSERT_EQ(pass.boxes.size(), 5);
         ASSERT_EQ(pass.correct.size(), 1);
         const int box = pass.correct[0].unicode() - 'A';
@@ -196,23 +196,23 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
     struct Kind {
         const char *name;
         int n, d;
-        // Row 14 at the end as the transcript reads it: each limit line printed from the previous
-        // "?" takes the place of that line's " = ?" (the picture shows the equal signs).
+        // Row 14 at the end: each limit line is printed over the previous line's "?", after its
+        // equal sign.
         QString chain;
         int again; // explanations of a second application
         bool noLimit = false;
     };
     const std::vector<Kind> kinds{
-        {"sin_over_x", 2, 3, QStringLiteral("lim (sin x)/(x) lim (cos x)/(1) 1"), 0},
+        {"sin_over_x", 2, 3, QStringLiteral("lim (sin x)/(x) = lim (cos x)/(1) = 1"), 0},
         {"two_steps_half", 6, 7,
-         QStringLiteral("lim (e^(x)-x-1)/(x^(2)) lim (e^(x)-1)/(2x) lim (e^(x))/(2) (1)/(2)"), 1},
+         QStringLiteral("lim (e^(x)-x-1)/(x^(2)) = lim (e^(x)-1)/(2x) = lim (e^(x))/(2) = (1)/(2)"), 1},
         {"two_steps_two", 7, 6,
-         QStringLiteral("lim (x^(2))/(e^(x)-x-1) lim (2x)/(e^(x)-1) lim (2)/(e^(x)) 2"), 1},
+         QStringLiteral("lim (x^(2))/(e^(x)-x-1) = lim (2x)/(e^(x)-1) = lim (2)/(e^(x)) = 2"), 1},
         // Without a limit the chain's last " = ?" goes and the conclusion has a row of its own.
-        {"no_limit", 3, 6, QStringLiteral("lim (x)/(e^(x)-x-1) lim (1)/(e^(x)-1)"), 0, true},
-        {"no_limit_sin", 2, 7, QStringLiteral("lim (sin x)/(x^(2)) lim (cos x)/(2x)"), 0, true},
-        {"zero", 6, 3, QStringLiteral("lim (e^(x)-x-1)/(x) lim (e^(x)-1)/(1) 0"), 0},
-        {"minus_one", 13, 12, QStringLiteral("lim (1-x)/(ln x) lim (^(-)1)/(1/x) -1"), 0},
+        {"no_limit", 3, 6, QStringLiteral("lim (x)/(e^(x)-x-1) = lim (1)/(e^(x)-1)"), 0, true},
+        {"no_limit_sin", 2, 7, QStringLiteral("lim (sin x)/(x^(2)) = lim (cos x)/(2x)"), 0, true},
+        {"zero", 6, 3, QStringLiteral("lim (e^(x)-x-1)/(x) = lim (e^(x)-1)/(1) = 0"), 0},
+        {"minus_one", 13, 12, QStringLiteral("lim (1-x)/(ln x) = lim (^(-)1)/(1/x) = -1"), 0},
     };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -255,7 +255,7 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
 // wrap onto it), and the conclusion whole on the row that holds it.
 TEST_F(LHospitalTest, NoWorkedSolutionRunsPastTheLastColumn)
 {
-    static const QRegularExpression arrows(QStringLiteral("^x +[01]( +x +[01])*$"));
+    static const QRegularExpression arrows(QStringLiteral("^x→[01]( +x→[01])*$"));
     int pairs = 0;
     for (const auto &[n, f] : Functions()) {
         for (const auto &[d, g] : Functions()) {
