@@ -282,7 +282,8 @@ void removeLeftFolders()
         if (!isNumber || pid <= 0 || pid == ::getpid())
             continue;
         const QByteArray path = QFile::encodeName(temp.filePath(name));
-        struct stat info{};
+        struct stat info {
+        };
         if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != ::geteuid())
             continue;

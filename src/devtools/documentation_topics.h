@@ -8,20 +8,20 @@ class DocumentationPages;
 namespace DocumentationTopics
 {
 
-void ExperimentalPrinting(DocumentationPages &pages); // 0
-void NoteLabels(DocumentationPages &pages);           // 1
-void StoredImages(DocumentationPages &pages);         // 2
-void TransparentImages(DocumentationPages &pages);    // 3
-void ShadowedHeadings(DocumentationPages &pages);     // 4
+void ExperimentalPrinting(DocumentationPages &pages);   // 0
+void NoteLabels(DocumentationPages &pages);             // 1
+void StoredImages(DocumentationPages &pages);           // 2
+void TransparentImages(DocumentationPages &pages);      // 3
+void ShadowedHeadings(DocumentationPages &pages);       // 4
 void ExplorationsInPrinting(DocumentationPages &pages); // 5
-void CommentBoxes(DocumentationPages &pages);         // 6
-void ComparingComments(DocumentationPages &pages);    // 7
-void PrintCells(DocumentationPages &pages);           // 8
-void AnimationTypes(DocumentationPages &pages);       // 9
-void MovingControls(DocumentationPages &pages);       // 10
+void CommentBoxes(DocumentationPages &pages);           // 6
+void ComparingComments(DocumentationPages &pages);      // 7
+void PrintCells(DocumentationPages &pages);             // 8
+void AnimationTypes(DocumentationPages &pages);         // 9
+void MovingControls(DocumentationPages &pages);         // 10
 // Never returns: its pages repeat until a wait leaves the browser.
 [[noreturn]] void DrawingRoutines(DocumentationPages &pages); // 11
-void SpecialCharacters(DocumentationPages &pages);    // 12
-void Exponents(DocumentationPages &pages);            // 13
+void SpecialCharacters(DocumentationPages &pages);            // 12
+void Exponents(DocumentationPages &pages);                    // 13
 
 } // namespace DocumentationTopics

@@ -80,9 +80,10 @@ class Browser final : public LessonTemplate, public DocumentationPages
         using namespace DocumentationTopics;
         using Pages = void (*)(DocumentationPages &);
         static constexpr Pages kTopicPages[] = {
-            ExperimentalPrinting, NoteLabels,       StoredImages,   TransparentImages,
-            ShadowedHeadings,     ExplorationsInPrinting, CommentBoxes, ComparingComments,
-            PrintCells,           AnimationTypes,   MovingControls, DrawingRoutines,
+            ExperimentalPrinting, NoteLabels,        StoredImages,
+            TransparentImages,    ShadowedHeadings,  ExplorationsInPrinting,
+            CommentBoxes,         ComparingComments, PrintCells,
+            AnimationTypes,       MovingControls,    DrawingRoutines,
             SpecialCharacters,    Exponents,
         };
         switch (topic) {

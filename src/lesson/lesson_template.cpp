@@ -214,8 +214,8 @@ void LessonTemplate::LessonCarry(double r, double c, double width, double distan
                 .erase = 1});
 }
 
-void LessonTemplate::LessonCarryFine(double r, double c, double width, double height,
-                                    double aside, double distance, double speed)
+void LessonTemplate::LessonCarryFine(double r, double c, double width, double height, double aside,
+                                     double distance, double speed)
 {
     const kit::Direction away = aside < 0 ? kit::Up : kit::Down;
     const kit::Direction back = aside < 0 ? kit::Down : kit::Up;

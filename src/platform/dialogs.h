@@ -47,8 +47,8 @@ class QuestionHandler
                           const QString &defaultText) = 0;
     // An input box whose top left corner stands at a place of the screen given in twips. A
     // handler that places nothing answers it as any input box.
-    virtual QString inputAt(const QString &prompt, const QString &title,
-                            const QString &defaultText, QPoint twips)
+    virtual QString inputAt(const QString &prompt, const QString &title, const QString &defaultText,
+                            QPoint twips)
     {
         (void)twips;
         return input(prompt, title, defaultText);

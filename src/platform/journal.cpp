@@ -105,14 +105,14 @@ bool SyncFile(int fd)
 // Makes a removal or a creation in a folder last.
 void SyncFolderOf(const QByteArray &native)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
-
 
 int OpenJournal(const QByteArray &journal, int access)
 {
@@ -182,8 +182,8 @@ bool ReadSealed(int fd, qint64 size, Heading *heading)
         return heading->kept >= 0 &&
                heading->contentLength == size - kOlderHeadBytes - kJournalEndBytes;
     }
-    if (size < kJournalHeadBytes + kJournalEndBytes ||
-        !ReadAll(fd, head, kJournalHeadBytes, 0) || std::memcmp(head, kJournalMark, 8) != 0)
+    if (size < kJournalHeadBytes + kJournalEndBytes || !ReadAll(fd, head, kJournalHeadBytes, 0) ||
+        std::memcmp(head, kJournalMark, 8) != 0)
         return false;
     heading->kept = qint64(GetNumber(head + 8));
     heading->device = GetNumber(head + 16);
@@ -435,8 +435,8 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     struct stat info;
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);
-    (void)::fchmod(fd_, S_IRUSR | S_IWUSR |
-                            (file.st_mode & (info.st_gid == file.st_gid ? 0044 : 0004)));
+    (void)::fchmod(fd_,
+                   S_IRUSR | S_IWUSR | (file.st_mode & (info.st_gid == file.st_gid ? 0044 : 0004)));
     // A journal that would not count after a crash is no journal: the change is not begun.
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);

@@ -65,8 +65,8 @@ void ExitThroughSiblingLauncher()
         // Opened once, never through a link (O_PATH opens a link itself, which is then no
         // regular file), checked, and that very file started: whoever may write the folder can
         // swap names between the check and the start, but not what the descriptor holds.
-        const int fd = ::open(QFile::encodeName(launcher).constData(),
-                              O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(launcher).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             qint64 pid = 0;
             if (InstalledWithTheProgram(fd) && pf::StartProgramFile(fd, launcher, {}, &pid))

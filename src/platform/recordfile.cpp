@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -44,7 +44,6 @@ bool SameNameIgnoringAsciiCase(const QString &a, const QString &b)
     }
     return true;
 }
-
 
 FileError ErrorFromErrno(int error)
 {
@@ -343,8 +342,7 @@ QString RecordFile::reason() const
 QString RecordFile::journalPath() const
 {
     const QFileInfo info(path_);
-    return (realPath_.isEmpty() ? info.absoluteFilePath() : realPath_) +
-           QStringLiteral("-journal");
+    return (realPath_.isEmpty() ? info.absoluteFilePath() : realPath_) + QStringLiteral("-journal");
 }
 
 FileError RecordFile::checkMayRewrite()
@@ -636,8 +634,8 @@ FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, Q
     if (opened.fd >= 0) {
         // The journal of a rewrite is made in the real file's folder.
         const QString real = RealPathOf(opened.fd);
-        const QByteArray folder = NativePath(
-            QFileInfo(real.isEmpty() ? QFile::decodeName(native) : real).absolutePath());
+        const QByteArray folder =
+            NativePath(QFileInfo(real.isEmpty() ? QFile::decodeName(native) : real).absolutePath());
         ::close(opened.fd);
         if (rewrite && !MayRewrite(opened.info, &refusal)) {
             error = 0;

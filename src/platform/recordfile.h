@@ -22,14 +22,14 @@ class JournalledRewrite;
 
 enum class FileError {
     None,
-    LockConflict, // another open holds a lock that this one's sharing does not allow
-    NotFound,     // the file (for reading) or its folder does not exist
-    NotRegular,   // a folder, a pipe, a device or a link that leads nowhere sits at the path
-    ReadOnly,     // the file may be read but not changed by this user
-    Unfinished,   // an interrupted rewrite of the file waits for a user who may finish it
-    Untrusted,    // only the file's owner or root may rewrite it
+    LockConflict,  // another open holds a lock that this one's sharing does not allow
+    NotFound,      // the file (for reading) or its folder does not exist
+    NotRegular,    // a folder, a pipe, a device or a link that leads nowhere sits at the path
+    ReadOnly,      // the file may be read but not changed by this user
+    Unfinished,    // an interrupted rewrite of the file waits for a user who may finish it
+    Untrusted,     // only the file's owner or root may rewrite it
     UntrustedLink, // a link another account made in a folder others may write
-    Io,           // anything else the system refused
+    Io,            // anything else the system refused
 };
 
 enum class OpenMode {

@@ -143,8 +143,8 @@ SettingsFileContent ReadSettingsFile()
         if (error == ENOENT && ::lstat(native.constData(), &link) == 0)
             result.problem = QStringLiteral("it is a link that leads nowhere");
         else if (error != ENOENT && error != ENOTDIR)
-            result.problem = error == ENXIO ? QStringLiteral("it is not a regular file")
-                                            : systemReason(error);
+            result.problem =
+                error == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(error);
         return result; // nothing there: the defaults, and the file is made when written
     }
     struct stat info;
@@ -322,8 +322,8 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         fd = openNonBlocking(O_RDWR | O_CREAT | O_EXCL);
     }
     if (fd < 0) {
-        result.problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
-                                        : systemReason(errno);
+        result.problem =
+            errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
         return result;
     }
     struct stat info;

@@ -121,8 +121,8 @@ class PictureBox : public QWidget
     // not text): PSet, Line, LineBox and Circle tell it the pixels they drew in (a box filled
     // whole as its rectangle), the colour, and whether it was such a filled box. No observer:
     // nothing is told.
-    using DrawObserver = void (*)(PictureBox &box, const std::vector<QRect> &pixels,
-                                  int32_t colour, bool filled);
+    using DrawObserver = void (*)(PictureBox &box, const std::vector<QRect> &pixels, int32_t colour,
+                                  bool filled);
     static void setDrawObserver(DrawObserver observer);
 
     // Forces the box to show its drawing now (a running lesson draws without returning to the

@@ -25,8 +25,7 @@ namespace
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
 
-QString WriteFailedMessage(const QString &problem,
-                           DropOutcome outcome = DropOutcome::NotChanged)
+QString WriteFailedMessage(const QString &problem, DropOutcome outcome = DropOutcome::NotChanged)
 {
     return ChangeFailedMessage(QStringLiteral("Failed in attempt to write file STUDENTS.DAT"),
                                outcome, problem);

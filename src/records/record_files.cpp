@@ -15,13 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <memory>
-#include <optional>
-#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 QString PadField(const QString &text, int16_t width)
 {
@@ -459,9 +459,8 @@ bool FileDrop::prepare()
                     std::memcpy(next, record, static_cast<std::size_t>(recordLength));
                     next += recordLength;
                 }
-            } else if (!rewrite_.begun() &&
-                       rewrite_.begin(((block - 1) * perBlock + i) * recordLength) !=
-                           pf::FileError::None) {
+            } else if (!rewrite_.begun() && rewrite_.begin(((block - 1) * perBlock + i) *
+                                                           recordLength) != pf::FileError::None) {
                 return failed();
             }
         }
@@ -596,10 +595,10 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
             &problem);
     } else if (eraseCase == 2) {
         pf::RecordFile file;
-        const bool erased = openExclusive(file, recordsFile, kActivityRecordLength) ==
-                                pf::FileError::None &&
-                            file.checkMayRewrite() == pf::FileError::None &&
-                            file.truncate(0) == pf::FileError::None;
+        const bool erased =
+            openExclusive(file, recordsFile, kActivityRecordLength) == pf::FileError::None &&
+            file.checkMayRewrite() == pf::FileError::None &&
+            file.truncate(0) == pf::FileError::None;
         problem = file.reason();
         if (!erased || file.close() != pf::FileError::None) {
             outcome = DropOutcome::NotChanged;

@@ -515,8 +515,8 @@ bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
             key = quint64(date) << kNameBits | name;
             break;
         default: // kSortByLesson
-            key = (quint64(titleRank[lineTitle[i]]) << kNameBits | name) << kDateBits |
-                  quint64(date);
+            key =
+                (quint64(titleRank[lineTitle[i]]) << kNameBits | name) << kDateBits | quint64(date);
             break;
         }
         values[i] = key << positionBits | i;

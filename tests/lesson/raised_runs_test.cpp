@@ -90,8 +90,7 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
          },
          [] { return int(gpicAnswerX(1)); }},
         {"wiper box, word wrap", []() -> pf::PictureBox & { return *frmPR->picWiperBox; },
-         [] { return InWiperBox([] { wbWordWraps(kRuns); }); },
-         [] { return int(gwbPrintX); }},
+         [] { return InWiperBox([] { wbWordWraps(kRuns); }); }, [] { return int(gwbPrintX); }},
         {"wiper box, exponent expression", []() -> pf::PictureBox & { return *frmPR->picWiperBox; },
          [] { return InWiperBox([] { wbkbPrintExponentExpression(kRuns, 14); }); },
          [] { return int(gwbPrintX); }},
@@ -100,9 +99,7 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
          [] { return int(gpicCommentBoxPrintInfo(1, 6)); }},
         {"comment box, exponent expression",
          []() -> pf::PictureBox & { return *frmPR->picCommentBox(1); },
-         [] {
-             return InCommentBox([] { picCommentBoxkbPrintExponentExpression(1, kRuns, 10); });
-         },
+         [] { return InCommentBox([] { picCommentBoxkbPrintExponentExpression(1, kRuns, 10); }); },
          [] { return int(gpicCommentBoxPrintInfo(1, 6)); }},
     };
 

@@ -27,8 +27,8 @@ int inkIn(const QImage &image, const QRect &rect, QRgb background, const QRegion
 QRect cellPixels(const DrawSurface &frame, double row, double col)
 {
     return QRect(static_cast<int>(std::lround(frame.L(col))),
-                 static_cast<int>(std::lround(frame.T(row))) + 4,
-                 static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
+                 static_cast<int>(std::lround(frame.T(row))) + 4, static_cast<int>(frame.cellWidth),
+                 static_cast<int>(frame.cellHeight));
 }
 
 } // namespace

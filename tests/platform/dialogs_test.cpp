@@ -294,9 +294,9 @@ TEST(RealDialogsTest, PlacedInputBoxOpensAtItsPlaceInTwips)
         dialog->accept();
     });
     // 2500 twips are 166.67 pixels, 6200 are 413.33.
-    EXPECT_EQ(pf::InputBox(QStringLiteral("Enter a number"), QString(), QString(),
-                           QPoint(2500, 6200)),
-              QStringLiteral("4"));
+    EXPECT_EQ(
+        pf::InputBox(QStringLiteral("Enter a number"), QString(), QString(), QPoint(2500, 6200)),
+        QStringLiteral("4"));
     EXPECT_EQ(shownAt, QPoint(167, 413));
 }
 

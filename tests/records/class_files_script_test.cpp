@@ -56,10 +56,7 @@ class ClassFilesScriptTest : public LoginTest
     }
 
     // The names of the files in the data folder, as they are spelt there.
-    QStringList Files() const
-    {
-        return QDir(folder_.path()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList Files() const { return QDir(folder_.path()).entryList(QDir::Files, QDir::Name); }
 
     // Logs in through the network login: picks the class and the student, and types the
     // password when the password dialog asks for one.
@@ -98,9 +95,8 @@ TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
               0);
     // The layout as docs/record-files.md shows it: the password BEN42 with each code raised by 7.
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), "Period 3 Calculus          80 12");
-    EXPECT_EQ(ReadData(QStringLiteral("students.dat")),
-              "Ann Lee              1 12      "
-              "Ben Ray              2 12ILU;9 ");
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")), "Ann Lee              1 12      "
+                                                        "Ben Ray              2 12ILU;9 ");
 
     LogIn(QStringLiteral("Period 3 Calculus"), QStringLiteral("Ben Ray"), QStringLiteral("BEN42"));
     EXPECT_EQ(gClassName, QStringLiteral("Period 3 Calculus").leftJustified(25));
@@ -130,7 +126,8 @@ TEST_F(ClassFilesScriptTest, CodePageNamesAndAnotherOffset)
     EXPECT_EQ(gClassNum, 7);
     EXPECT_EQ(gTestPassingPercent, 65);
     EXPECT_EQ(gStudentNum, 21);
-    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).mid(31 + 25, 6), "\x82" "a    ");
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).mid(31 + 25, 6), "\x82"
+                                                                        "a    ");
 
     ScriptedQuestions questions;
     questions
@@ -166,7 +163,8 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
          "line 2: \"Twenty-two characters.\" is longer than 21"},
         {"class 1 80 A\nstudent 1 ABCDEFG Ann\n", "a password is 1 to 6 letters"},
         {"class 1 80 A\nstudent 1 AB#1 Ann\n", "a password is 1 to 6 letters"},
-        {"class 1 80 A\nstudent 1 - Ann\nstudent 1 - Bob\n", "student 1 is listed twice in class 1"},
+        {"class 1 80 A\nstudent 1 - Ann\nstudent 1 - Bob\n",
+         "student 1 is listed twice in class 1"},
         {"class 1 80 A\nclass 01 70 B\n", "class 1 is listed twice"},
         {"class 1 80 A\nstudent 1 - 李\n", "a character the files cannot store"},
         {"klass 1 80 A\n", "begins with \"class\" or \"student\""},
@@ -204,8 +202,8 @@ TEST_F(ClassFilesScriptTest, RefusesToReplaceWhatIsNotANetworkList)
 {
     QByteArray singleComputerRoster;
     for (int student = 1; student <= 31; ++student)
-        singleComputerRoster += records_test::RosterRecord("Pupil " + QByteArray::number(student),
-                                                           student);
+        singleComputerRoster +=
+            records_test::RosterRecord("Pupil " + QByteArray::number(student), student);
     ASSERT_EQ(singleComputerRoster.size(), 25 * 31);
     const QByteArray networkClasses = "Period 3                   80 12";
     const struct {
@@ -300,7 +298,8 @@ const QByteArray kNewList = "class 12 80 Period 3\nstudent 1 - Ann Lee\nstudent 
 // error line.
 void ExpectToldNothingChanged(const QString &errors, const char *why)
 {
-    EXPECT_TRUE(errors.startsWith(QStringLiteral("The lists were not replaced: "))) << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("The lists were not replaced: ")))
+        << errors.toStdString();
     EXPECT_TRUE(errors.contains(QString::fromUtf8(why))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("Nothing has changed"))) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("line "))) << errors.toStdString();
@@ -347,7 +346,8 @@ TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
         for (const QString &name : Files())
             ASSERT_EQ(::chown(QFile::encodeName(DataFile(name)), 61021, 61021), 0);
         ASSERT_EQ(::chown(folder.constData(), 61021, 61021), 0);
-        struct stat before{};
+        struct stat before {
+        };
         ASSERT_EQ(::stat(file("students.dat"), &before), 0);
         c.setUp();
 
@@ -356,7 +356,8 @@ TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
         ExpectToldNothingChanged(errors, c.why);
         EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
         EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
-        struct stat after{};
+        struct stat after {
+        };
         ASSERT_EQ(::stat(file("students.dat"), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
@@ -383,7 +384,8 @@ TEST_F(ClassFilesScriptTest, AReplacedListKeepsItsModeAndGroup)
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
     for (const char *name : {"classes.dat", "students.dat"}) {
         SCOPED_TRACE(name);
-        struct stat info{};
+        struct stat info {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(DataFile(name)), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
         EXPECT_EQ(info.st_gid, 61023u);
@@ -438,10 +440,10 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
         ls -A "$folder/disk" > "$folder/left"
         cp "$folder/disk/classes.dat" "$folder/disk/students.dat" "$folder/"
         exit $status)";
-    const bool mayMount = QProcess::execute(QStringLiteral("unshare"),
-                                            {QStringLiteral("-m"), QStringLiteral("mount"),
-                                             QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                             QStringLiteral("tmpfs"), disk}) == 0;
+    const bool mayMount =
+        QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-m"), QStringLiteral("mount"), QStringLiteral("-t"),
+                           QStringLiteral("tmpfs"), QStringLiteral("tmpfs"), disk}) == 0;
     QProcess run;
     QStringList arguments{QStringLiteral("-c"),
                           QString::fromUtf8(mayMount ? onASmallDisk : withAFileSizeLimit),
@@ -451,7 +453,8 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
                           QString::fromLatin1(kOldClasses),
                           QString::fromLatin1(kOldStudents)};
     if (mayMount)
-        run.start(QStringLiteral("unshare"), QStringList{QStringLiteral("-m"), QStringLiteral("bash")} + arguments);
+        run.start(QStringLiteral("unshare"),
+                  QStringList{QStringLiteral("-m"), QStringLiteral("bash")} + arguments);
     else
         run.start(QStringLiteral("bash"), arguments);
     ASSERT_TRUE(run.waitForFinished(100000)); // 140 students take some seconds on a busy machine
@@ -461,7 +464,8 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
         ExpectToldNothingChanged(errors, "could not write the new student list beside the old one "
                                          "(No space left on device)");
     else
-        EXPECT_TRUE(errors.startsWith(QStringLiteral("Could not write the new lists"))) << errors.toStdString();
+        EXPECT_TRUE(errors.startsWith(QStringLiteral("Could not write the new lists")))
+            << errors.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
     EXPECT_EQ(ReadData(QStringLiteral("left")), "classes.dat\nstudents.dat\n");

@@ -40,8 +40,12 @@ QByteArray ActivityOf(int student, int serial)
 int ChildStatus(const std::function<bool()> &action, uid_t uid = uid_t(-1), gid_t gid = 0,
                 std::vector<gid_t> groups = {})
 {
-    return RunInChild([&] { ::_exit(action() ? 0 : 1); return false; },
-                                    Account{uid, gid, std::move(groups)}, 60000)
+    return RunInChild(
+               [&] {
+                   ::_exit(action() ? 0 : 1);
+                   return false;
+               },
+               Account{uid, gid, std::move(groups)}, 60000)
         .status;
 }
 
@@ -113,9 +117,10 @@ class JournalledEraseTest : public RecordsTest
     {
         QString problem;
         const bool dropped =
-            DropRecords(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
-                        [student](const char *record) { return FieldNumber(record + 4, 2) == student; },
-                        &problem) == DropOutcome::Done;
+            DropRecords(
+                QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                [student](const char *record) { return FieldNumber(record + 4, 2) == student; },
+                &problem) == DropOutcome::Done;
         if (!dropped)
             fprintf(stderr, "drop failed: %s\n", qPrintable(problem));
         return dropped;
@@ -135,9 +140,11 @@ QByteArray AccessAcl(uid_t reader, quint16 readerPermission = 4, quint16 groupPe
     const struct {
         quint16 tag, perm;
         quint32 id;
-    } entries[] = {{0x01, 6, 0xffffffff}, {0x02, readerPermission, reader},
+    } entries[] = {{0x01, 6, 0xffffffff},
+                   {0x02, readerPermission, reader},
                    {0x04, groupPermission, 0xffffffff},
-                   {0x10, 6, 0xffffffff}, {0x20, 0, 0xffffffff}};
+                   {0x10, 6, 0xffffffff},
+                   {0x20, 0, 0xffffffff}};
     for (const auto &e : entries) {
         put(e.tag, 2);
         put(e.perm, 2);
@@ -170,16 +177,16 @@ TEST_F(JournalledEraseTest, TheOwnerErasesAndTheFileStaysItself)
     WriteData("RECORDS.DAT", before);
     ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kOwner, kClassGroup), 0);
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
-    const bool aclKept = ::setxattr(native("RECORDS.DAT").constData(), "system.posix_acl_access",
-                                    AccessAcl(kReader).constData(),
-                                    size_t(AccessAcl(kReader).size()), 0) == 0;
+    const bool aclKept =
+        ::setxattr(native("RECORDS.DAT").constData(), "system.posix_acl_access",
+                   AccessAcl(kReader).constData(), size_t(AccessAcl(kReader).size()), 0) == 0;
     ASSERT_EQ(::link(native("RECORDS.DAT").constData(), native("records-link").constData()), 0);
     struct stat was;
     ASSERT_EQ(::stat(native("RECORDS.DAT").constData(), &was), 0);
     const QByteArray aclBefore = ReadAcl(native("RECORDS.DAT"));
 
-    const ChildReport member =
-        RunInChild([] { return EraseStudentRecords(12, 1); }, {kEraser, kEraserGroup, {kClassGroup}});
+    const ChildReport member = RunInChild([] { return EraseStudentRecords(12, 1); },
+                                          {kEraser, kEraserGroup, {kClassGroup}});
     EXPECT_TRUE(member.output.contains(QStringLiteral("it belongs to the account 61001")))
         << member.output.toStdString();
     EXPECT_TRUE(member.output.endsWith("result:refused\n"));
@@ -210,8 +217,7 @@ TEST_F(JournalledEraseTest, TheOwnerErasesAndTheFileStaysItself)
             pf::RecordFile file;
             return file.open(records, kActivityRecordLength, pf::OpenMode::Append,
                              pf::Sharing::LockReadWrite) == pf::FileError::None &&
-                   file.append(added) == pf::FileError::None &&
-                   file.close() == pf::FileError::None;
+                   file.append(added) == pf::FileError::None && file.close() == pf::FileError::None;
         },
         kMember, kMemberGroup, {kClassGroup});
     EXPECT_TRUE(WIFEXITED(appended) && WEXITSTATUS(appended) == 0) << appended;
@@ -236,8 +242,8 @@ void KillAtStep(pf::RewriteStep step)
 
 // Runs `action` in a child, as the account when one is given, killed -9 the first time a
 // rewrite reaches `step`; its status as waitpid gives it.
-int KilledAtFirst(pf::RewriteStep step, const std::function<bool()> &action,
-                  uid_t uid = uid_t(-1), gid_t gid = 0, std::vector<gid_t> groups = {})
+int KilledAtFirst(pf::RewriteStep step, const std::function<bool()> &action, uid_t uid = uid_t(-1),
+                  gid_t gid = 0, std::vector<gid_t> groups = {})
 {
     return ChildStatus(
         [&] {
@@ -288,8 +294,7 @@ TEST_F(JournalledEraseTest, AKillAtAnyStepLeavesTheOldOrTheNewRecords)
         } else {
             ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
                                          [&](const char *records, qsizetype count) {
-                                             seen.append(records,
-                                                         count * kActivityRecordLength);
+                                             seen.append(records, count * kActivityRecordLength);
                                          }));
             EXPECT_EQ(ReadData("RECORDS.DAT"), seen);
         }
@@ -352,11 +357,13 @@ TEST_F(JournalledEraseTest, AFileThatCannotBeOverwrittenIsFinishedAtOnceOrAtTheN
     gSabotages = 0;
     {
         pf::test::ScriptedQuestions questions;
-        questions.expectMessage(QStringLiteral("will be finished the next time the file is opened"));
+        questions.expectMessage(
+            QStringLiteral("will be finished the next time the file is opened"));
         EXPECT_FALSE(EraseStudentRecords(12, 1));
         EXPECT_EQ(questions.unanswered(), 0);
         ASSERT_FALSE(questions.asked().empty());
-        EXPECT_FALSE(questions.asked().front().prompt.contains(QLatin1String("has not been changed")));
+        EXPECT_FALSE(
+            questions.asked().front().prompt.contains(QLatin1String("has not been changed")));
     }
     EXPECT_GE(gSabotages, 2);
     EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "RECORDS.DAT-journal"}));
@@ -389,10 +396,9 @@ TEST_F(JournalledEraseTest, AnUnsealedOrForeignJournalIsRemovedAndTheFileKept)
         WriteData("RECORDS.DAT", records);
         PutJournal("RECORDS.DAT-journal", journal);
         bool foundThree = false;
-        ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
-                                     [&](const char *first, qsizetype) {
-                                         foundThree = FieldNumber(first + 4, 2) == 3;
-                                     }));
+        ASSERT_TRUE(ReadRecordBlocks(
+            QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+            [&](const char *first, qsizetype) { foundThree = FieldNumber(first + 4, 2) == 3; }));
         EXPECT_TRUE(foundThree);
         EXPECT_EQ(ReadData("RECORDS.DAT"), records);
         EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
@@ -466,8 +472,8 @@ TEST_F(JournalledEraseTest, APlantedJournalChangesNothingItsWriterCouldNotChange
         const ChildReport plant = RunInChild(
             [&] {
                 const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-                return fd >= 0 && ::write(fd, planted.constData(), size_t(planted.size())) ==
-                                      planted.size();
+                return fd >= 0 &&
+                       ::write(fd, planted.constData(), size_t(planted.size())) == planted.size();
             },
             {c.planter, c.planter == 0 ? 0 : kStrangerGroup, {}});
         ASSERT_TRUE(plant.output.endsWith("result:done\n")) << plant.output.toStdString();
@@ -479,9 +485,10 @@ TEST_F(JournalledEraseTest, APlantedJournalChangesNothingItsWriterCouldNotChange
             const ChildReport report = RunInChild(
                 [&] {
                     qsizetype seen = 0;
-                    const bool read = ReadRecordBlocks(
-                        name, c.recordLength,
-                        [&](const char *, qsizetype count) { seen += count * c.recordLength; });
+                    const bool read =
+                        ReadRecordBlocks(name, c.recordLength, [&](const char *, qsizetype count) {
+                            seen += count * c.recordLength;
+                        });
                     if (records)
                         AppendRecord(QString::fromLatin1(added));
                     return read && seen == expected.size();
@@ -531,8 +538,8 @@ TEST_F(JournalledEraseTest, AnInterruptedEraseIsFinishedOnceByWhoeverMayFinishIt
             ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
             ASSERT_EQ(::chmod(records.constData(), 0660), 0);
 
-            const int killed =
-                KilledAtFirst(step, [] { return DropStudent(12); }, kOwner, kOwner, f.ownerGroups);
+            const int killed = KilledAtFirst(
+                step, [] { return DropStudent(12); }, kOwner, kOwner, f.ownerGroups);
             ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
             const QByteArray torn = ReadData("RECORDS.DAT");
             const QByteArray journal = ReadData("RECORDS.DAT-journal");
@@ -593,8 +600,14 @@ TEST_F(JournalledEraseTest, AJournalCountsOnlyWhenTheOwnerWroteItAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users needs root";
-    enum class Journal { MovedFromSetgidFolder, MemberLetInByTheMask, OwnersGroupWritable,
-                         OwnersWithAcl, OwnersOwnerOnly, RootsOwnerOnly };
+    enum class Journal {
+        MovedFromSetgidFolder,
+        MemberLetInByTheMask,
+        OwnersGroupWritable,
+        OwnersWithAcl,
+        OwnersOwnerOnly,
+        RootsOwnerOnly
+    };
     const struct {
         Journal journal;
         bool counts;
@@ -622,8 +635,9 @@ TEST_F(JournalledEraseTest, AJournalCountsOnlyWhenTheOwnerWroteItAlone)
         const auto write = [&](const QByteArray &at, mode_t mode) {
             const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL, mode);
             const bool written =
-                fd >= 0 && ::write(fd, planted.constData(), size_t(planted.size())) ==
-                               planted.size() && ::fchmod(fd, mode) == 0;
+                fd >= 0 &&
+                ::write(fd, planted.constData(), size_t(planted.size())) == planted.size() &&
+                ::fchmod(fd, mode) == 0;
             if (fd >= 0)
                 ::close(fd);
             return written;
@@ -696,8 +710,8 @@ TEST_F(JournalledEraseTest, AnAccountThatCannotReadTheJournalDoesNotWriteOverATo
     ASSERT_EQ(::chown(records.constData(), kOwner, kClassGroup), 0);
     ASSERT_EQ(::chmod(records.constData(), 0660), 0);
     const bool listed = SetAcl(records, AccessAcl(kListed, 6));
-    const int killed = KilledAtFirst(pf::RewriteStep::FileBlockWritten,
-                                     [] { return DropStudent(12); }, kOwner, kOwner);
+    const int killed = KilledAtFirst(
+        pf::RewriteStep::FileBlockWritten, [] { return DropStudent(12); }, kOwner, kOwner);
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
     const QByteArray torn = ReadData("RECORDS.DAT");
     ASSERT_NE(torn, before);
@@ -748,8 +762,8 @@ TEST_F(JournalledEraseTest, AnOldFormatJournalIsFinishedOrLeftWithItsFile)
                               ActivityOf(12, 4) + ActivityOf(3, 5);
     const QByteArray kept = ActivityOf(3, 3) + ActivityOf(3, 5);
     const QByteArray after = ActivityOf(3, 1) + kept;
-    const QByteArray older = "PMBJRNL1" + LittleEndian(kActivityRecordLength) + kept +
-                             "PMBJDONE" + LittleEndian(quint64(kept.size()));
+    const QByteArray older = "PMBJRNL1" + LittleEndian(kActivityRecordLength) + kept + "PMBJDONE" +
+                             LittleEndian(quint64(kept.size()));
     QByteArray torn = before;
     torn.replace(kActivityRecordLength, kActivityRecordLength, ActivityOf(3, 3));
     const struct {
@@ -769,17 +783,14 @@ TEST_F(JournalledEraseTest, AnOldFormatJournalIsFinishedOrLeftWithItsFile)
         SCOPED_TRACE(c.what);
         WriteData("RECORDS.DAT", c.file);
         PutJournal("RECORDS.DAT-journal", older);
-        ASSERT_EQ(::chown(native("RECORDS.DAT-journal").constData(), c.journalOwner,
-                          c.journalOwner),
-                  0);
+        ASSERT_EQ(
+            ::chown(native("RECORDS.DAT-journal").constData(), c.journalOwner, c.journalOwner), 0);
         ASSERT_EQ(::chmod(native("RECORDS.DAT-journal").constData(), 0644), 0);
         const ChildReport report = RunInChild([&] {
             QByteArray seen;
-            const bool read = ReadRecordBlocks(QStringLiteral("RECORDS.DAT"),
-                                               kActivityRecordLength,
-                                               [&](const char *r, qsizetype n) {
-                                                   seen.append(r, n * kActivityRecordLength);
-                                               });
+            const bool read = ReadRecordBlocks(
+                QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                [&](const char *r, qsizetype n) { seen.append(r, n * kActivityRecordLength); });
             AppendRecord(QString::fromLatin1(added));
             return read && seen == c.file;
         });
@@ -813,16 +824,15 @@ TEST_F(JournalledEraseTest, ADeleteKilledBetweenTheSealsKeepsTheNameAndDeletingA
     const QByteArray roster = ann + QByteArray("Bob").leftJustified(21) + "1299";
     WriteData("RECORDS.DAT", records);
     WriteData("STUDENTS.DAT", roster);
-    const int killed = KilledAtFirst(pf::RewriteStep::JournalComplete,
-                                     [] { return DeleteStudentAndRecords(12); });
+    const int killed =
+        KilledAtFirst(pf::RewriteStep::JournalComplete, [] { return DeleteStudentAndRecords(12); });
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
 
     const auto readAll = [](const char *name, int recordLength) {
         QByteArray seen;
-        EXPECT_TRUE(ReadRecordBlocks(QString::fromLatin1(name), recordLength,
-                                     [&](const char *r, qsizetype n) {
-                                         seen.append(r, n * recordLength);
-                                     }));
+        EXPECT_TRUE(ReadRecordBlocks(
+            QString::fromLatin1(name), recordLength,
+            [&](const char *r, qsizetype n) { seen.append(r, n * recordLength); }));
         return seen;
     };
     EXPECT_EQ(readAll("RECORDS.DAT", kActivityRecordLength), erased);
@@ -857,13 +867,13 @@ TEST_F(JournalledEraseTest, AJournalIsNeverAppliedToARestoredFile)
             WriteData("RECORDS.DAT", backup);
         } else {
             PutJournal("restored", backup);
-            ASSERT_EQ(::rename(native("restored").constData(), native("RECORDS.DAT").constData()), 0);
+            ASSERT_EQ(::rename(native("restored").constData(), native("RECORDS.DAT").constData()),
+                      0);
         }
         QByteArray seen;
-        ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
-                                     [&](const char *r, qsizetype n) {
-                                         seen.append(r, n * kActivityRecordLength);
-                                     }));
+        ASSERT_TRUE(ReadRecordBlocks(
+            QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+            [&](const char *r, qsizetype n) { seen.append(r, n * kActivityRecordLength); }));
         EXPECT_EQ(seen, backup);
         EXPECT_EQ(ReadData("RECORDS.DAT"), backup);
         EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "RECORDS.DAT-journal"}));
@@ -946,8 +956,7 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
             break;
         }
         const QString before = folderEntries().join(u',');
-        const ChildReport report =
-            RunInChild([] { return DeleteStudentAndRecords(12); }, account);
+        const ChildReport report = RunInChild([] { return DeleteStudentAndRecords(12); }, account);
         EXPECT_TRUE(report.output.contains(QLatin1String(c.said))) << report.output.toStdString();
         EXPECT_TRUE(report.output.contains(QLatin1String("Neither RECORDS.DAT nor STUDENTS.DAT")) ||
                     report.output.contains(QLatin1String("Nothing has been changed")))

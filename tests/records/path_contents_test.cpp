@@ -378,7 +378,9 @@ TEST_F(PathContentsTest, AFileSizeLimitFailsTheAppendWithAMessage)
     const QByteArray fragment = "K6991";
     for (const QByteArray &before : {kRecords, kRecords + fragment}) {
         for (const qint64 room : {0, 10}) {
-            SCOPED_TRACE(QStringLiteral("%1 bytes, %2 more allowed").arg(before.size()).arg(room)
+            SCOPED_TRACE(QStringLiteral("%1 bytes, %2 more allowed")
+                             .arg(before.size())
+                             .arg(room)
                              .toStdString());
             WriteData("RECORDS.DAT", before);
             const rlim_t limit = static_cast<rlim_t>(before.size() + room);

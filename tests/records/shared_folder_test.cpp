@@ -198,9 +198,9 @@ TEST_F(SharedFolderTest, ALinkAnotherAccountPlantedIsNotFollowed)
         ASSERT_EQ(::chown(essay.constData(), kStudent, kStudent), 0);
         ASSERT_EQ(::chmod(essay.constData(), 0600), 0);
         const QByteArray link = native(c.name);
-        const ChildReport planted = RunInChild(
-            [&] { return ::symlink(c.target, link.constData()) == 0; },
-            {c.linkOwner == 0 ? uid_t(-1) : c.linkOwner, c.linkOwner, {kClassGroup}});
+        const ChildReport planted =
+            RunInChild([&] { return ::symlink(c.target, link.constData()) == 0; },
+                       {c.linkOwner == 0 ? uid_t(-1) : c.linkOwner, c.linkOwner, {kClassGroup}});
         ASSERT_EQ(planted.output.toStdString(), "result:done\n");
 
         const bool diagnostic = qstrcmp(c.name, "Diag.dat") == 0;
@@ -220,7 +220,8 @@ TEST_F(SharedFolderTest, ALinkAnotherAccountPlantedIsNotFollowed)
             EXPECT_EQ(report.output.toStdString(), "result:done\n");
             EXPECT_EQ(written.readAll(), record); // over the short text, a trailing fragment
         } else {
-            EXPECT_TRUE(report.output.contains(QStringLiteral("a link that the account 61022 made")))
+            EXPECT_TRUE(
+                report.output.contains(QStringLiteral("a link that the account 61022 made")))
                 << report.output.toStdString();
             EXPECT_TRUE(report.output.contains(QLatin1String(c.name)));
             EXPECT_EQ(written.readAll(), QByteArray("my essay"));

@@ -116,9 +116,10 @@ TEST_F(StudentNamesTest, DuplicateNamesInAnyCapitalsAreRefused)
 // change of capitals alone is kept, and only that student's record changes.
 TEST_F(StudentNamesTest, RenamingChangesOnlyTheCapitalsOfTheStudentsOwnName)
 {
-    const QByteArray jose = "Jos\xE9 \xF1\xFA\xF1" "ez"; // José ñúñez in the code page
-    WriteData("STUDENTS.DAT", RosterRecord("Ann Lee", 1) + RosterRecord(jose, 2) +
-                                  RosterRecord("Cy", 3));
+    const QByteArray jose = "Jos\xE9 \xF1\xFA\xF1"
+                            "ez"; // José ñúñez in the code page
+    WriteData("STUDENTS.DAT",
+              RosterRecord("Ann Lee", 1) + RosterRecord(jose, 2) + RosterRecord("Cy", 3));
     auto manager = openManager();
     ScriptedQuestions questions; // no message may come
     Pick(manager->lstStudents, "Ann Lee");
@@ -130,7 +131,9 @@ TEST_F(StudentNamesTest, RenamingChangesOnlyTheCapitalsOfTheStudentsOwnName)
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(questions.asked().size(), 2u);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("ann lee", 1) +
-                                            RosterRecord("Jos\xE9 \xD1\xFA\xF1" "ez", 2) +
+                                            RosterRecord("Jos\xE9 \xD1\xFA\xF1"
+                                                         "ez",
+                                                         2) +
                                             RosterRecord("Cy", 3));
 }
 

@@ -81,8 +81,8 @@ class TeacherPasswordTest : public LoginTest
 // a new password over it, the message says how a teacher resets it, and the file stays as it
 // was. The value is read as the settings reader reads it: forms it turns into a list, a byte
 // array or nothing (and so into "no password") are damage too, and so is a line of the
-// [records] section it cannot read at all, which may be the password's. Only the program's own number of rounds is accepted, so
-// an edited value can neither lock out nor freeze the check.
+// [records] section it cannot read at all, which may be the password's. Only the program's own
+// number of rounds is accepted, so an edited value can neither lock out nor freeze the check.
 TEST_F(TeacherPasswordTest, ADamagedStoredValueKeepsTheToolsClosed)
 {
     ASSERT_EQ(SetTeacherPassword(QStringLiteral("Owl-17")), TeacherPasswordSaved::Saved);
@@ -111,8 +111,8 @@ TEST_F(TeacherPasswordTest, ADamagedStoredValueKeepsTheToolsClosed)
         {"[records]\nteacherPassword=\n", false},
         {"[records]\nteacherPassword=\n" + otherSettings, false},
         {"[records]\nteacherPassword=" + good.left(40), false}, // cut off in the value
-        {"[records]\rteacherPassword=Owl-17\r", false},          // line ends of one CR
-        {"[records]\nteacher%50assword=Owl-17\n", false},         // an escaped name
+        {"[records]\rteacherPassword=Owl-17\r", false},         // line ends of one CR
+        {"[records]\nteacher%50assword=Owl-17\n", false},       // an escaped name
         {"[records]\nteacherPassword=" + good + "\nteacherPassword=Owl-17\n", false},
         {"[records]\nteacherPassword", true}, // cut off before the "="
         {"[records]\nteacherPassword\n", true},
@@ -260,7 +260,7 @@ TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
 {
     const QByteArray before[] = {
         "; kept by the school\n[records]\nmode=2\n\n[shell]\ndocumentationKey=96\n",
-        "[shell]\nlauncher=/opt/orvanta/menu", // no [records] yet, no final line end
+        "[shell]\nlauncher=/opt/orvanta/menu",             // no [records] yet, no final line end
         "[records]\rmode=2\r[shell]\rdocumentationKey=96", // line ends of one CR
     };
     for (const QByteArray &content : before) {
@@ -366,9 +366,9 @@ TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileEndsOwnerOnlyOrIsLeftAlone
         struct stat was;
         ASSERT_EQ(::stat(native.constData(), &was), 0);
         const bool owner = account == kOwner;
-        EXPECT_EQ(chooseAs(account, owner ? QString()
-                                          : QStringLiteral("it belongs to another account")),
-                  owner);
+        EXPECT_EQ(
+            chooseAs(account, owner ? QString() : QStringLiteral("it belongs to another account")),
+            owner);
         struct stat is;
         ASSERT_EQ(::stat(native.constData(), &is), 0);
         EXPECT_EQ(is.st_ino, was.st_ino);
@@ -583,11 +583,20 @@ TEST_F(TeacherPasswordTest, AFreshAccountSavesTheFirstPasswordOnTheFirstRun)
         QString settingsFolder; // where the settings file is to be made
         QStringList made;       // the folders the program makes
     } cases[] = {
-        {"empty home", false, false, home + QStringLiteral("/.config/Pemberic"),
+        {"empty home",
+         false,
+         false,
+         home + QStringLiteral("/.config/Pemberic"),
          {home + QStringLiteral("/.config"), home + QStringLiteral("/.config/Pemberic")}},
-        {"configuration folder there", true, false, home + QStringLiteral("/.config/Pemberic"),
+        {"configuration folder there",
+         true,
+         false,
+         home + QStringLiteral("/.config/Pemberic"),
          {home + QStringLiteral("/.config/Pemberic")}},
-        {"XDG_CONFIG_HOME", false, true, home + QStringLiteral("/elsewhere/config/Pemberic"),
+        {"XDG_CONFIG_HOME",
+         false,
+         true,
+         home + QStringLiteral("/elsewhere/config/Pemberic"),
          {home + QStringLiteral("/elsewhere"), home + QStringLiteral("/elsewhere/config"),
           home + QStringLiteral("/elsewhere/config/Pemberic")}},
     };
@@ -606,7 +615,8 @@ TEST_F(TeacherPasswordTest, AFreshAccountSavesTheFirstPasswordOnTheFirstRun)
         }
         qputenv("HOME", QFile::encodeName(home));
         if (c.xdg)
-            qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/elsewhere/config")));
+            qputenv("XDG_CONFIG_HOME",
+                    QFile::encodeName(home + QStringLiteral("/elsewhere/config")));
         else
             qunsetenv("XDG_CONFIG_HOME");
         pf::SetSettingsPath(QString());
@@ -629,7 +639,8 @@ TEST_F(TeacherPasswordTest, AFreshAccountSavesTheFirstPasswordOnTheFirstRun)
 
         struct stat st;
         for (const QString &folder : c.made) {
-            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0)
+                << folder.toStdString();
             EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
         }
         ASSERT_EQ(::stat(QFile::encodeName(pf::SettingsPath()).constData(), &st), 0);

@@ -254,8 +254,7 @@ using ShellExitDeathTest = ShellTest;
 // Runs File > Exit (or another way out) in a death test and comes back once every process it
 // left behind has ended: each of them, a started launcher included, holds the write end of a
 // pipe, which then reads as ended. So whatever a launcher was to write is written by then.
-template <class Exit>
-void ExitAndAwaitItsProcesses(Exit exit)
+template <class Exit> void ExitAndAwaitItsProcesses(Exit exit)
 {
     int tree[2];
     ASSERT_EQ(::pipe(tree), 0); // without close-on-exec: handed down to every process
@@ -372,8 +371,7 @@ TEST_F(ShellExitDeathTest, ALauncherSwappedAfterTheCheckNeverRuns)
             ::_exit(3);
         const QByteArray a = QFile::encodeName(launcher), b = QFile::encodeName(planted);
         for (;;)
-            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(),
-                            RENAME_EXCHANGE) != 0)
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
                 ::_exit(4);
     }
     for (int round = 0; round < 40; ++round)

@@ -168,8 +168,8 @@ TEST_P(FirstStartSettingsTest, SaysOnceThatTheToolsStayClosed)
 
 const SettingsPathCase kPipe{"Pipe", "but a pipe", plantPipe, false};
 const SettingsPathCase kFolder{"Folder", "but a folder", plantFolder, false};
-const SettingsPathCase kDanglingLink{"DanglingLink", "a link that leads nowhere",
-                                     plantDanglingLink, false};
+const SettingsPathCase kDanglingLink{"DanglingLink", "a link that leads nowhere", plantDanglingLink,
+                                     false};
 const SettingsPathCase kUnreadable{"Unreadable", "Permission denied", plantUnreadable, true};
 
 std::string CaseName(const testing::TestParamInfo<SettingsPathCase> &info)

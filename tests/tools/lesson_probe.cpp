@@ -23,17 +23,17 @@
 
 #include "engine/text/draw_target.h"
 #include "engine/text/transcript.h"
-#include "lesson/transcript_ink.h"
 #include "lesson/answer_cycle.h"
 #include "lesson/dispatcher.h"
-#include "lesson/lesson_pass.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_driver.h"
+#include "lesson/lesson_pass.h"
 #include "lesson/lesson_state.h"
 #include "lesson/random_seeds.h"
 #include "lesson/template_test_lesson.h"
 #include "lesson/test_forms.h"
+#include "lesson/transcript_ink.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -118,7 +118,8 @@ class ProbeQuestions final : public pf::QuestionHandler
         answeredByRule(QStringLiteral("form ") + dialog->objectName());
         if (dialog->objectName() == QLatin1String("frmCorrect")) {
             // Option 2 is "See Explanation of Problem", option 1 "Try a Different Problem".
-            static_cast<FrmCorrect *>(dialog)->cmdOption(std::exchange(explain, false) ? 2 : 1)
+            static_cast<FrmCorrect *>(dialog)
+                ->cmdOption(std::exchange(explain, false) ? 2 : 1)
                 ->click();
         } else if (dialog->objectName() == QLatin1String("frmLessonTestResults")) {
             static_cast<FrmLessonTestResults *>(dialog)->cmdContinue->click();
@@ -257,9 +258,9 @@ int main(int argc, char **argv)
     const QCommandLineOption explainOption(
         QStringLiteral("explain"),
         QStringLiteral("Practice: after the answer, see the problem's explanation."));
-    const QCommandLineOption picksOption(
-        QStringLiteral("picks"), QStringLiteral("Menu entries to pick, comma-separated."),
-        QStringLiteral("numbers"));
+    const QCommandLineOption picksOption(QStringLiteral("picks"),
+                                         QStringLiteral("Menu entries to pick, comma-separated."),
+                                         QStringLiteral("numbers"));
     const QCommandLineOption checkInkOption(
         QStringLiteral("check-ink"),
         QStringLiteral("At every wait, check that the window's transcript accounts for its ink."));
@@ -363,18 +364,17 @@ int main(int argc, char **argv)
         const QImage screen = frmPR->grab().toImage();
         if (checkInk) {
             const pf::PictureBox &panel = *frmPR->pnlLesson;
-            for (const InkMismatch &m : InkMismatches(panel.image(), LessonSurface(),
-                                                      transcript.cells(panel),
-                                                      transcript.drawing(panel),
-                                                      panel.BackColor())) {
-                std::fprintf(stderr, "lesson_probe: wait %d, row %d, column %d: %s\n", waits,
-                             m.row, m.col, qPrintable(m.what));
+            for (const InkMismatch &m :
+                 InkMismatches(panel.image(), LessonSurface(), transcript.cells(panel),
+                               transcript.drawing(panel), panel.BackColor())) {
+                std::fprintf(stderr, "lesson_probe: wait %d, row %d, column %d: %s\n", waits, m.row,
+                             m.col, qPrintable(m.what));
                 ++inkMismatches;
             }
         }
         if (!pngDir.isEmpty()) {
-            const QString name = QDir(pngDir).filePath(
-                QStringLiteral("wait-%1").arg(waits, 3, 10, QChar('0')));
+            const QString name =
+                QDir(pngDir).filePath(QStringLiteral("wait-%1").arg(waits, 3, 10, QChar('0')));
             screen.save(name + QStringLiteral(".png"));
             // Beside each picture, what the transcript reads at that wait, to set them side by
             // side.
@@ -403,7 +403,8 @@ int main(int argc, char **argv)
         const int pick = picks->front();
         picks->pop_front();
         if (!menu.contains(pick))
-            endStuck(QStringLiteral("the menu of wait %1 has no entry %2").arg(waits - 1).arg(pick));
+            endStuck(
+                QStringLiteral("the menu of wait %1 has no entry %2").arg(waits - 1).arg(pick));
         frmPR->picTrigFunctions_Click(pick);
     };
     driver.onAnswer = [&](int) {

@@ -351,7 +351,8 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
                              top + gCellHeight};
         pf::FillRect(box, cells, target.backColour);
         // Cells cleared in a colour of their own show it even where they hold a blank.
-        const QRect pixels(QPoint(cells.left, cells.top), QPoint(cells.right - 1, cells.bottom - 1));
+        const QRect pixels(QPoint(cells.left, cells.top),
+                           QPoint(cells.right - 1, cells.bottom - 1));
         if (target.backColour != box.BackColor())
             NoteDrawn(box, pixels);
         else

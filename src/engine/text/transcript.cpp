@@ -35,7 +35,7 @@ struct Cell {
     // of its cells are there and have moved alike.
     double rowShift = 0;
     double colShift = 0;
-    bool inCells = true; // false for text in a font of its own (a heading), not drawn in its cell
+    bool inCells = true;   // false for text in a font of its own (a heading), not drawn in its cell
     double glyphShift = 0; // how far right of the cell its glyph is drawn, in columns
 };
 
@@ -100,7 +100,9 @@ struct Band {
 // The band of the surface's grid that a pixel rectangle covers.
 Band bandOf(const DrawSurface &frame, const QRectF &pixels)
 {
-    const auto row = [&](double y) { return (y - frame.originY) / frame.cellHeight + frame.firstRow; };
+    const auto row = [&](double y) {
+        return (y - frame.originY) / frame.cellHeight + frame.firstRow;
+    };
     const auto col = [&](double x) { return (x - frame.originX) / frame.cellWidth + 1; };
     return {row(pixels.top()), row(pixels.top() + pixels.height()), col(pixels.left()),
             col(pixels.left() + pixels.width())};
@@ -128,9 +130,8 @@ Surface &surfaceOf(pf::PictureBox *box)
 {
     const auto [it, inserted] = gState->surfaces.try_emplace(box);
     if (inserted) {
-        QObject::connect(box, &pf::PictureBox::cleared, &gState->context, [box] {
-            gState->surfaces[box] = Surface();
-        });
+        QObject::connect(box, &pf::PictureBox::cleared, &gState->context,
+                         [box] { gState->surfaces[box] = Surface(); });
         QObject::connect(box, &QObject::destroyed, &gState->context,
                          [box] { gState->surfaces.erase(box); });
     }
@@ -307,7 +308,8 @@ std::vector<Printed> printedFromMarkup(const QString &s)
             continue;
         }
         if (ch == kExponentMarker || ch == kSubscriptMarker) {
-            const PrintedAs run = ch == kExponentMarker ? PrintedAs::Exponent : PrintedAs::Subscript;
+            const PrintedAs run =
+                ch == kExponentMarker ? PrintedAs::Exponent : PrintedAs::Subscript;
             kind = kind == PrintedAs::Text ? run : PrintedAs::Text;
             continue;
         }
@@ -335,8 +337,8 @@ std::map<int, bool> wholeGroups(const Surface &surface)
     }
     for (const auto &[id, group] : surface.groups) {
         const auto it = whole.find(id);
-        whole[id] = (it == whole.end() || it->second) && group.members > 0 &&
-                    present[id] == group.members;
+        whole[id] =
+            (it == whole.end() || it->second) && group.members > 0 && present[id] == group.members;
     }
     return whole;
 }
@@ -344,8 +346,12 @@ std::map<int, bool> wholeGroups(const Surface &surface)
 // The pixels of a band of the surface's grid.
 QRect pixelsOf(const DrawSurface &frame, const Band &band)
 {
-    const auto y = [&](double row) { return pf::CInt(frame.originY + (row - frame.firstRow) * frame.cellHeight); };
-    const auto x = [&](double col) { return pf::CInt(frame.originX + (col - 1) * frame.cellWidth); };
+    const auto y = [&](double row) {
+        return pf::CInt(frame.originY + (row - frame.firstRow) * frame.cellHeight);
+    };
+    const auto x = [&](double col) {
+        return pf::CInt(frame.originX + (col - 1) * frame.cellWidth);
+    };
     return QRect(QPoint(x(band.colLeft), y(band.rowTop)),
                  QPoint(x(band.colRight) - 1, y(band.rowBottom) - 1));
 }
@@ -408,8 +414,7 @@ void NoteDrawn(pf::PictureBox &surface, const QRect &pixels)
         surfaceOf(&surface).drawing += pixels;
 }
 
-void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target,
-                const QPoint &to)
+void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target, const QPoint &to)
 {
     if (!gState)
         return;
@@ -431,7 +436,8 @@ void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &targe
         // From the source's cells to its pixels, and on to the target's cells.
         const double x = sourceFrame.L(cell.col) - from.x() + to.x();
         const double y = sourceFrame.T(cell.row) - from.y() + to.y();
-        const double row = (y - targetFrame.originY) / targetFrame.cellHeight + targetFrame.firstRow;
+        const double row =
+            (y - targetFrame.originY) / targetFrame.cellHeight + targetFrame.firstRow;
         const double col = (x - targetFrame.originX) / targetFrame.cellWidth + 1;
         cell.rowShift += row - cell.row;
         cell.colShift += col - cell.col;
@@ -558,21 +564,23 @@ TranscriptComposite::~TranscriptComposite()
     // mark of it.
     for (int i = 0; i < open.cells; ++i) {
         const double col = open.col + i;
-        const bool taken = std::any_of(surface.cells.begin(), surface.cells.end(), [&](const Cell &c) {
-            return rowKey(c.row) == rowKey(open.row) && std::abs(c.col - col) < 0.5;
-        });
+        const bool taken =
+            std::any_of(surface.cells.begin(), surface.cells.end(), [&](const Cell &c) {
+                return rowKey(c.row) == rowKey(open.row) && std::abs(c.col - col) < 0.5;
+            });
         if (!taken)
             surface.cells.push_back({open.row, col, QString(), PrintedAs::Text, group});
     }
     if (group == open.group) {
         // A nested composite is read as part of the outer one.
         std::erase_if(surface.groups, [&](const auto &entry) {
-            return entry.first > open.group && std::none_of(surface.cells.begin(), surface.cells.end(),
-                                                            [&](const Cell &c) { return c.group == entry.first; });
+            return entry.first > open.group &&
+                   std::none_of(surface.cells.begin(), surface.cells.end(),
+                                [&](const Cell &c) { return c.group == entry.first; });
         });
-        surface.groups[group].members = static_cast<int>(std::count_if(
-            surface.cells.begin(), surface.cells.end(),
-            [&](const Cell &c) { return c.group == group; }));
+        surface.groups[group].members =
+            static_cast<int>(std::count_if(surface.cells.begin(), surface.cells.end(),
+                                           [&](const Cell &c) { return c.group == group; }));
     }
 }
 
@@ -593,7 +601,8 @@ QString TranscriptFromMarkup(const QString &s)
             if (open != PrintedAs::Text)
                 out += QLatin1Char(')');
             if (cell.kind != PrintedAs::Text)
-                out += cell.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
+                out +=
+                    cell.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
             open = cell.kind;
         }
         out += cell.text;
@@ -653,7 +662,7 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
         std::stable_sort(pieces.begin(), pieces.end(),
                          [](const Piece &a, const Piece &b) { return a.col < b.col; });
         QString line;
-        double cursor = 1; // the column after what the line holds so far
+        double cursor = 1;                // the column after what the line holds so far
         PrintedAs open = PrintedAs::Text; // the raised run being read
         for (const Piece &piece : pieces) {
             const double gap = piece.col - cursor;
@@ -664,7 +673,8 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
             if (gap >= 0.5)
                 line += QString(pf::CInt(gap), QLatin1Char(' '));
             if (piece.kind != open) {
-                line += piece.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
+                line +=
+                    piece.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
                 open = piece.kind;
             }
             line += piece.text;
@@ -692,7 +702,8 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
     const auto it = gState->surfaces.find(&surface);
     if (it != gState->surfaces.end())
         for (const Cell &cell : it->second.cells)
-            out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift});
+            out.push_back(
+                {cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift});
     return out;
 }
 

@@ -24,8 +24,8 @@ template <std::integral T> QString NumStr(T x)
 double Rand(double lo, double hi);
 
 // Waits the given seconds on the high-resolution counter while the event loop runs, asleep until
-// the time is up (pf::Sleep); the lesson window ignores clicks meanwhile (gDelayActive). A time below 0.002 s (or not a number) is
-// raised to 0.002 in the caller's variable.
+// the time is up (pf::Sleep); the lesson window ignores clicks meanwhile (gDelayActive). A time
+// below 0.002 s (or not a number) is raised to 0.002 in the caller's variable.
 void Delay(double &seconds);
 inline void Delay(double &&seconds)
 {

@@ -44,8 +44,8 @@ QString SixthsText(long long sixths)
     const long long rest = sixths % 6;
     if (rest != 0) {
         const long long g = std::gcd(rest, 6LL);
-        text += QLatin1Char(' ') + NumStr(double(rest / g)) + QLatin1Char('/') +
-                NumStr(double(6 / g));
+        text +=
+            QLatin1Char(' ') + NumStr(double(rest / g)) + QLatin1Char('/') + NumStr(double(6 / g));
     }
     return text;
 }
@@ -237,11 +237,11 @@ class Lesson final : public LessonTemplate
                 NumStr(double(work_.q)) + QLatin1Char('.'));
         const QChar sub(250);
         Locate(r1, 1);
-        WordWrap(ExponentCharsToCarets(QStringLiteral("y") + sub + '1' + sub + " = " +
-                                       work_.curveText));
+        WordWrap(
+            ExponentCharsToCarets(QStringLiteral("y") + sub + '1' + sub + " = " + work_.curveText));
         Locate(r1 + 2, 1);
-        WordWrap(ExponentCharsToCarets(QStringLiteral("y") + sub + '2' + sub + " = " +
-                                       work_.lineText));
+        WordWrap(
+            ExponentCharsToCarets(QStringLiteral("y") + sub + '2' + sub + " = " + work_.lineText));
         PrepareGraph();
         ShadeRegion();
         PlotCurves();
@@ -312,8 +312,8 @@ void Lesson::conceptScreen(int16_t k)
     case 3: {
         ConceptGraph();
         Locate(2.8, 1);
-        QString heading = QStringLiteral("To Find the Area") + QChar(13) +
-                          QStringLiteral("of the Region:");
+        QString heading =
+            QStringLiteral("To Find the Area") + QChar(13) + QStringLiteral("of the Region:");
         double x = -1, y = -1, rightMargin = 272;
         BoxWordWrap(*frmPR->pnlLesson, heading, x, y, rightMargin, 16, 25, 0, 0,
                     pf::Rgb(255, 255, 0), QStringLiteral("Arial"), 1, 20);
@@ -365,8 +365,14 @@ void Lesson::conceptScreen(int16_t k)
         kbPrint(QStringLiteral("   and x=0) and take"));
         kbPrint(QStringLiteral("   the difference."));
         LessonContinue();
-        LessonMove({.row = 11, .col = 1, .width = 24, .height = 9, .direction = kit::Up,
-                    .distance = 5, .speed = 75, .erase = 1});
+        LessonMove({.row = 11,
+                    .col = 1,
+                    .width = 24,
+                    .height = 9,
+                    .direction = kit::Up,
+                    .distance = 5,
+                    .speed = 75,
+                    .erase = 1});
         LessonLocate(17, 1);
         kbPrints(QStringLiteral("At x = 2: "));
         CubeOverThree(QStringLiteral("(2)^3^"));
@@ -377,8 +383,14 @@ void Lesson::conceptScreen(int16_t k)
         CubeOverThree(QStringLiteral("(0)^3^"));
         kbPrints(QStringLiteral(" + C"));
         LessonContinue();
-        LessonMoveFine({.row = 16, .col = 0.5, .width = 24, .height = 7, .direction = kit::Up,
-                        .distance = 7, .speed = 75, .erase = 1});
+        LessonMoveFine({.row = 16,
+                        .col = 0.5,
+                        .width = 24,
+                        .height = 7,
+                        .direction = kit::Up,
+                        .distance = 7,
+                        .speed = 75,
+                        .erase = 1});
         LessonLocate(17, 1);
         kbPrint(QStringLiteral("Taking the difference:"));
         WordWrap(QStringLiteral("(the ~C~ terms cancel)"));

@@ -18,10 +18,10 @@ void RunLesson();
 
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
-    int a = 0, b = 0, c = 0; // the curve y1 = ax^2 + bx + c
-    int d = 0, e = 0;        // the line y2 = dx + e
-    int p = 0, q = 0;        // the limits, p < q
-    QString curveText, lineText;     // the right-hand sides (raised-character codes)
+    int a = 0, b = 0, c = 0;           // the curve y1 = ax^2 + bx + c
+    int d = 0, e = 0;                  // the line y2 = dx + e
+    int p = 0, q = 0;                  // the limits, p < q
+    QString curveText, lineText;       // the right-hand sides (raised-character codes)
     std::array<long long, 6> sixths{}; // choices 1 to 5 in sixths, after the swap
     std::array<QString, 6> text{};     // choices 1 to 5 as the boxes show them
     int correct = 0;                   // 1, or 5 when "None of the above" is right

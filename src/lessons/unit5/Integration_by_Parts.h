@@ -35,8 +35,8 @@ using Expression = std::vector<Group>;
 
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
-    int a = 0;     // the linear factor a x
-    Kind kind{};   // the second factor f(bx)
+    int a = 0;   // the linear factor a x
+    Kind kind{}; // the second factor f(bx)
     int b = 0;
     std::array<Expression, 4> choice{}; // 1 to 3, reduced
     std::array<int, 4> order{};         // box i shows choice order[i]

@@ -22,11 +22,11 @@ void RunLesson();
 
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
-    int a = 0;          // the constant factor, 2 to 9
-    int k = 0;          // 0 sine, 1 cosine
-    int p = 0;          // the power of x in the inner function, 1 to 4
-    int b = 0;          // the inner function's coefficient, 2 to 5
-    QString expression; // a, the function, a blank and bx^p (raised-character codes)
+    int a = 0;           // the constant factor, 2 to 9
+    int k = 0;           // 0 sine, 1 cosine
+    int p = 0;           // the power of x in the inner function, 1 to 4
+    int b = 0;           // the inner function's coefficient, 2 to 5
+    QString expression;  // a, the function, a blank and bx^p (raised-character codes)
     ChoiceTexts choices; // 1 to 4 the boxes' choices (raised-character codes)
     int correct = 0;     // 1, or 5 when "None of the above" is right
 };

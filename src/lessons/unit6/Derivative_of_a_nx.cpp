@@ -90,8 +90,7 @@ class Lesson final : public LessonTemplate
                                   "a variable."));
         LessonContinue();
         kbLineFeed();
-        WordWrap38(
-            QStringLiteral("Here is the rule for differentiating a function of this type:"));
+        WordWrap38(QStringLiteral("Here is the rule for differentiating a function of this type:"));
         kbLineFeed();
         kbLineFeed();
         kbLineFeed();

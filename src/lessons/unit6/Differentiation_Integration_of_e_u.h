@@ -17,9 +17,9 @@ void RunLesson();
 
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
-    int A = 0;        // u = Ax^2 (1 to 5), or 0 for a linear exponent
-    int B = 0, C = 0; // u = Bx + C (1 to 5 each), or both 0 for a square exponent
-    QString exponent; // u as text (raised-character codes)
+    int A = 0;               // u = Ax^2 (1 to 5), or 0 for a linear exponent
+    int B = 0, C = 0;        // u = Bx + C (1 to 5 each), or both 0 for a square exponent
+    QString exponent;        // u as text (raised-character codes)
     QString innerDerivative; // du/dx as text, empty when it is 1
     // Choices 1 to 5: the text before the exponent (coefficient and "e") and the exponent.
     std::array<QString, 6> text, power;

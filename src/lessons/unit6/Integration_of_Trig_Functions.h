@@ -19,9 +19,9 @@ void RunLesson();
 
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
-    int pick = 0;  // 0: cos in the integrand, sin in the answer; 1: sin in, -cos out
-    int kind = 0;  // 0: M x^(M-1) f(x^M); 1: B cos(Bx + C) sin^(M-1)(Bx + C)
-    int M = 0;     // 3 to 9
+    int pick = 0;          // 0: cos in the integrand, sin in the answer; 1: sin in, -cos out
+    int kind = 0;          // 0: M x^(M-1) f(x^M); 1: B cos(Bx + C) sin^(M-1)(Bx + C)
+    int M = 0;             // 3 to 9
     int B = 1, C = 0;      // the inner function Bx + C of kind 1 (B 2 to 5, C 1 to 5)
     int E = 0;             // the coefficient in front of the integrand (M or B)
     QString inner;         // "x" or "(Bx + C)"

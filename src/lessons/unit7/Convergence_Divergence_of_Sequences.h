@@ -34,7 +34,7 @@ QString DisplayForm(const QString &tableText);
 // A problem as the generator draws it after the seed has been set.
 struct Problem {
     int numerator = 0, denominator = 0; // rows 1 to 15
-    std::array<QString, 6> choice{};     // 1 to 5
+    std::array<QString, 6> choice{};    // 1 to 5
     int correct = 0;
 };
 

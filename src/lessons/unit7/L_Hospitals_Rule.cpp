@@ -149,8 +149,8 @@ struct LHospitalWork {
             correct = 5;
             return;
         }
-        const kit::Exact value = q.kind == Limit::Zero ? kit::Exact(0)
-                                                       : kit::Exact::fraction(q.num, q.den);
+        const kit::Exact value =
+            q.kind == Limit::Zero ? kit::Exact(0) : kit::Exact::fraction(q.num, q.den);
         correct = 5;
         for (int k = 1; k <= 4; ++k)
             if (choice[size_t(k)].value == value)
@@ -232,7 +232,7 @@ class Lesson final : public LessonTemplate
 
     LHospitalWork work_;
     double promptRow_ = 4.5;
-    int a_ = 0, b_ = 0;       // the current references of the worked solution
+    int a_ = 0, b_ = 0;         // the current references of the worked solution
     QString stepNum_, stepDen_; // the display forms of the last limit line
     double answerCol_ = 0;
 };
@@ -294,8 +294,8 @@ void Lesson::conceptScreen(int16_t k)
         // limit of the quotient.
         DrawBoxBeveled(3, 3, 12, 36, pf::vbWhite);
         SetDontEraseBackground();
-        PrintNiceHeading(0, QStringLiteral("L'Hospital's Rule"), 3.5f, 13,
-                         QStringLiteral("Arial"), -1, 0, 20, pf::vbBlue, pf::vbBlue, 0, 0);
+        PrintNiceHeading(0, QStringLiteral("L'Hospital's Rule"), 3.5f, 13, QStringLiteral("Arial"),
+                         -1, 0, 20, pf::vbBlue, pf::vbBlue, 0, 0);
         SetColor(pf::vbBlack);
         Locate(6, 9);
         WordWraps(QStringLiteral("If "));

@@ -256,8 +256,8 @@ TEST_F(CommentBoxTest, TranscriptReadsTheBoxInItsOwnLinesAndColumns)
     // lesson grid's 25 x 16 cells.
     Transcript transcript;
     prepareSize12();
-    picCommentBoxWordWrap(1, QStringLiteral("The \\rPythagorean Theorem\\z states it") +
-                                 QChar(13) + QStringLiteral("Second paragraph."));
+    picCommentBoxWordWrap(1, QStringLiteral("The \\rPythagorean Theorem\\z states it") + QChar(13) +
+                                 QStringLiteral("Second paragraph."));
     EXPECT_EQ(transcript.text(box(1)), QStringLiteral("The Pythagorean\n"
                                                       "Theorem states it\n"
                                                       "Second paragraph."));

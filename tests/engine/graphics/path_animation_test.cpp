@@ -188,8 +188,7 @@ TEST_F(PathAnimationTest, ColumnWipeTakesItsColumnsOutOfTheTranscript)
     WipeAndEraseColumnsWithLine(QStringLiteral("D"), 10, 5, 10, 3, 0);
     for (int r = 10; r <= 13; ++r) {
         const QString line = QStringLiteral("%1 row of text across the window....").arg(r);
-        EXPECT_EQ(transcript.row(panel(), r), line.left(4) + QString(10, ' ') + line.mid(14))
-            << r;
+        EXPECT_EQ(transcript.row(panel(), r), line.left(4) + QString(10, ' ') + line.mid(14)) << r;
     }
     EXPECT_EQ(transcript.row(panel(), 14), full);
 }

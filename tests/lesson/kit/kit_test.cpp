@@ -194,7 +194,7 @@ struct ChoicesCase {
     const char *what;
     double mode;
     int correct;
-    std::vector<Box> boxes; // box 1 first; four boxes when "None of the above" is the fifth
+    std::vector<Box> boxes;       // box 1 first; four boxes when "None of the above" is the fifth
     std::optional<Choice> answer; // the true answer's value when no box may show it
     std::optional<int> offending;
     std::vector<const char *> shown;

@@ -115,8 +115,8 @@ TEST(LessonProbe, AnswersTheBrowsersInputBoxesAndStopsWhenItCannot)
 // answer.
 TEST(LessonProbe, ExplainShowsTheExplanationsLastWait)
 {
-    const ProbeRun own = RunProbe({"--lesson", "Template Test Lesson", "--section", "practice",
-                                   "--seed", "3", "--explain"});
+    const ProbeRun own = RunProbe(
+        {"--lesson", "Template Test Lesson", "--section", "practice", "--seed", "3", "--explain"});
     ASSERT_EQ(own.exitCode, 0) << own.err.toStdString();
     const QJsonObject out = own.json();
     EXPECT_EQ(out.value("problemMode").toDouble(), 3.0);
@@ -139,8 +139,8 @@ TEST(LessonProbe, ExplainShowsTheExplanationsLastWait)
     EXPECT_TRUE(explained.value("wiper2").toString().startsWith("Integral of a·f(x)"));
     EXPECT_TRUE(LastRow(explained).endsWith("x^(4))/(4) + C")) << LastRow(explained).toStdString();
 
-    const ProbeRun example = RunProbe({"--lesson", "Template Test Lesson", "--section",
-                                       "examples", "--seed", "3", "--explain"});
+    const ProbeRun example = RunProbe(
+        {"--lesson", "Template Test Lesson", "--section", "examples", "--seed", "3", "--explain"});
     EXPECT_EQ(example.exitCode, 2);
     EXPECT_TRUE(example.err.contains("--explain goes with --section practice"));
 }
@@ -186,19 +186,19 @@ TEST(LessonProbe, PicksRunEveryProofOfTheMenu)
     for (int k = 0; k < 6; ++k) {
         EXPECT_GT(menus[k + 1] - menus[k], 2) << "proof " << k + 1 << " ran a few waits";
         QImage first(dir.filePath(shots[menus[k] + 1]));
-        firstScreens.insert(QByteArray(reinterpret_cast<const char *>(first.constBits()),
-                                       first.sizeInBytes()));
+        firstScreens.insert(
+            QByteArray(reinterpret_cast<const char *>(first.constBits()), first.sizeInBytes()));
     }
     EXPECT_EQ(firstScreens.size(), 6);
 
     for (const QString &picks : {QStringLiteral("1"), QStringLiteral("9")}) {
         SCOPED_TRACE(picks.toStdString());
-        const ProbeRun stuck = RunProbe({"--lesson", title, "--section", "concept", "--picks",
-                                         picks});
+        const ProbeRun stuck =
+            RunProbe({"--lesson", title, "--section", "concept", "--picks", picks});
         EXPECT_EQ(stuck.exitCode, 3);
         EXPECT_TRUE(stuck.out.isEmpty());
-        EXPECT_TRUE(stuck.err.contains(picks == "1" ? "waits for a pick; give its entries with --picks"
-                                                    : "has no entry 9"))
+        EXPECT_TRUE(stuck.err.contains(
+            picks == "1" ? "waits for a pick; give its entries with --picks" : "has no entry 9"))
             << stuck.err.toStdString();
     }
 }

@@ -6,7 +6,6 @@
 #include "engine/text/grid.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
-#include "resources/catalogue.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/header.h"
@@ -20,6 +19,7 @@
 #include "platform/gdi.h"
 #include "platform/random.h"
 #include "platform/surface.h"
+#include "resources/catalogue.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>

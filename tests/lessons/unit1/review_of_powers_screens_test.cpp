@@ -212,8 +212,8 @@ TEST_F(LessonRunTest, AFullStopAfterARaisedRunStandsCloseToIt)
         ASSERT_GE(p.m * p.n, 10);
         QImage shown;
         atEachWait = [&] {
-            if (shown.isNull() && transcript.row(*frmPR->pnlLesson, 20).contains(
-                                      QStringLiteral("may be rewritten as")))
+            if (shown.isNull() && transcript.row(*frmPR->pnlLesson, 20)
+                                      .contains(QStringLiteral("may be rewritten as")))
                 shown = frmPR->pnlLesson->image().copy();
         };
         RunUnitTestPass(R::RunLesson, kTitle, seed, UnitTestMode::Explanation);

@@ -51,17 +51,23 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
     const Case cases[] = {
         // The changes slide into the formula and are solved for a: "= 3-a" lost its "=" to a
         // blank, and the whole print went; the fraction's parts are on their own rows.
-        {"The Slope of a Line", 6, 23,
+        {"The Slope of a Line",
+         6,
+         23,
          {{16, "5"}, {17, "Slope = = -5/2."}, {18, "3-a"}, {20, "a = 3+2"}, {22, "= 5."}}},
         {"The Slope of a Line", 4, 21, {{20, "a = -(3/5)(-5)-2"}}},
         // "dx =" and the parts of u and du moved out of the integral's line.
-        {"Integration of du/u", 1, 15,
+        {"Integration of du/u",
+         1,
+         15,
          {{9, "(3)/(x)dx = 3 ln|x| + C"}, {13, "u = x"}, {15, "du = dx"}}},
         // The coefficient, x and the exponent are copied out of the fraction's numerator.
         {"Derivative of Monomials", 1, 12, {{8, "(d(4x^(7)))/(dx) = 28x^(6)"}}},
         {"Evaluating Functions", 15, 14, {{9, "f(3) = 80"}}},
         // Two raised runs slid together read as one.
-        {"Review of Powers and Exponents", 16, 6,
+        {"Review of Powers and Exponents",
+         16,
+         6,
          {{6, "(3^(6))/(3^(10)) = 3^(6-10)= 3^(-4)= (1)/(3^(4))"}}},
         // The radicand slides over the radical sign, which goes.
         {"Solids of Revolution", 1, 14, {{8, "V = Σπ 49-y^(2) Δy"}}},
@@ -80,8 +86,7 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         const std::map<int, QString> rows = RowsAtWait(folder.path(), c.wait);
         for (const auto &[row, text] : c.rows) {
             const auto it = rows.find(row);
-            EXPECT_EQ(it == rows.end() ? QString() : Squeezed(it->second), text)
-                << "row " << row;
+            EXPECT_EQ(it == rows.end() ? QString() : Squeezed(it->second), text) << "row " << row;
         }
     }
 }
@@ -100,8 +105,8 @@ TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
 
             runs.push_back({"--lesson", title, "--section", "practice", "--seed", "1", "--explain",
                             "--check-ink"});
-            runs.push_back({"--lesson", title, "--section", "examples", "--seed", "2",
-                            "--check-ink"});
+            runs.push_back(
+                {"--lesson", title, "--section", "examples", "--seed", "2", "--check-ink"});
         }
     }
     ASSERT_GT(runs.size(), 40u);

@@ -27,4 +27,3 @@ template <typename Draw> auto DrawFromSeed(int seed, Draw draw)
     pf::Randomize(seed);
     return draw();
 }
-

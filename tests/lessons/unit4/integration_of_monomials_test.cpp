@@ -255,8 +255,9 @@ TEST_F(IntegrationOfMonomialsTest, LessonTwoEndsOnTheAnswerAsTheRightBoxShowsIt)
         SaveScreenshot(QStringLiteral("integration_of_monomials_ii-answer-") +
                        QString::fromLatin1(c.name));
         ASSERT_EQ(worked.waits.size(), 12);
-        const QString ratio = answer.den == 1 ? QString::number(answer.num)
-                                              : QStringLiteral("%1/%2").arg(answer.num).arg(answer.den);
+        const QString ratio = answer.den == 1
+                                  ? QString::number(answer.num)
+                                  : QStringLiteral("%1/%2").arg(answer.num).arg(answer.den);
         if (answer.den == p.b + 1)
             EXPECT_EQ(wipers[10], QStringLiteral("We can write our answer as a single fraction."));
         else

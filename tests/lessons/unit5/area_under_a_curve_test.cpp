@@ -47,8 +47,8 @@ long long AreaInSixths(const A::Problem &p)
 // "7 1/2"; nullopt when it is not a multiple of 1/6 in one of those forms.
 std::optional<long long> Sixths(const QString &box)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(?:(\\d+))?\\s*(?:\\(?(\\d+)\\)?/\\(?(\\d+)\\)?)?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(?:(\\d+))?\\s*(?:\\(?(\\d+)\\)?/\\(?(\\d+)\\)?)?$"));
     const auto m = form.match(box.simplified());
     if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
         return std::nullopt;
@@ -109,7 +109,8 @@ TEST(AreaUnderACurveProblems, EverySeedAsksForTheAreaAmongDifferentChoices)
                       .replace(QChar(130), QLatin1Char('-'))
                       .replace(QChar(145), QStringLiteral("^(2)")),
                   PolynomialText({{2, p.a}, {1, p.b}, {0, p.c}}));
-        EXPECT_EQ(QString(p.lineText).replace(QChar(130), QLatin1Char('-')), PolynomialText({{1, p.d}, {0, p.e}}));
+        EXPECT_EQ(QString(p.lineText).replace(QChar(130), QLatin1Char('-')),
+                  PolynomialText({{1, p.d}, {0, p.e}}));
 
         const long long key = AreaInSixths(p);
         ASSERT_GT(key, 0);
@@ -164,9 +165,9 @@ TEST(AreaUnderACurveProblems, ChoiceTextsReadBackAsTheirValue)
         double numerator, denominator;
         bool whole;
     };
-    for (const Case &c : {Case{"7", 7, 1, true}, Case{"0", 0, 1, true}, Case{"1/2", 1, 2, false},
-                          Case{" 1/6 ", 1, 6, false}, Case{"7 1/2", 15, 2, false},
-                          Case{"39 5/6", 239, 6, false}}) {
+    for (const Case &c :
+         {Case{"7", 7, 1, true}, Case{"0", 0, 1, true}, Case{"1/2", 1, 2, false},
+          Case{" 1/6 ", 1, 6, false}, Case{"7 1/2", 15, 2, false}, Case{"39 5/6", 239, 6, false}}) {
         SCOPED_TRACE(c.text);
         const A::ParsedFraction f = A::ParseFraction(QString::fromLatin1(c.text));
         EXPECT_EQ(f.numerator, c.numerator);
@@ -198,9 +199,9 @@ TEST_F(AreaUnderACurveTest, TheProblemScreenShowsTheDrawnProblemAndItsChoices)
         SCOPED_TRACE(seed);
         const Pass pass = RunUnitTestPass(A::RunLesson, A::kTitle, seed);
         const A::Problem p = ProblemOfSeed(seed);
-        const QString question = Flat(transcript.row(*frmPR->pnlLesson, 5) + ' ' +
-                                      transcript.row(*frmPR->pnlLesson, 6) + ' ' +
-                                      transcript.row(*frmPR->pnlLesson, 7));
+        const QString question =
+            Flat(transcript.row(*frmPR->pnlLesson, 5) + ' ' + transcript.row(*frmPR->pnlLesson, 6) +
+                 ' ' + transcript.row(*frmPR->pnlLesson, 7));
         EXPECT_EQ(question, QStringLiteral("Find the area between the two curves from x = %1 to "
                                            "x = %2.")
                                 .arg(p.p)
@@ -275,7 +276,8 @@ TEST_F(AreaUnderACurveTest, SixConceptScreensAndAnExampleFromTheMenu)
     EXPECT_TRUE(all.contains(QStringLiteral("LIMITS OF INTEGRATION")));
     EXPECT_TRUE(all.contains(QStringLiteral("(the \"C\" terms cancel)")));
     EXPECT_TRUE(all.contains(QStringLiteral("REGION")));
-    EXPECT_TRUE(Flat(walk.screens.back()).contains(QStringLiteral("Now let's look at some examples.")));
+    EXPECT_TRUE(
+        Flat(walk.screens.back()).contains(QStringLiteral("Now let's look at some examples.")));
     // The waits of screens 1 to 6, then the example's.
     EXPECT_EQ(walk.screens.size(), 2 + 5 + 13 + 9 + 2 + 1);
     EXPECT_EQ(walk.exampleWaits, 15);

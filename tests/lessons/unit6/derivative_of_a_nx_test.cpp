@@ -172,7 +172,8 @@ TEST_F(DerivativeOfANxTest, TheWorkedSolutionEndsOnTheAnswer)
         // The derivation row: the moves carry the power and the base beside the n and "ln "
         // printed in their places.
         const QString row = explanation.waits.last().section('\n', 3, 3);
-        EXPECT_TRUE(row.startsWith(QStringLiteral("(d)/(dx) %1^(%2x)  = %2\u00B7").arg(p.a).arg(p.n)))
+        EXPECT_TRUE(
+            row.startsWith(QStringLiteral("(d)/(dx) %1^(%2x)  = %2\u00B7").arg(p.a).arg(p.n)))
             << row.toStdString();
         EXPECT_TRUE(row.endsWith(QStringLiteral("\u00B7%1^(%2x)\u00B7ln %1").arg(p.a).arg(p.n)))
             << row.toStdString();

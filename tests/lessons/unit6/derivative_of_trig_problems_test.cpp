@@ -143,7 +143,8 @@ TEST(DerivativeOfTrigProblems, TheTextsOfThePowersOneAndTwo)
         if (p.k == 1 && p.p == 1) {
             cosOne = true;
             EXPECT_EQ(p.expression, a + QStringLiteral("cos ") + b + 'x');
-            EXPECT_EQ(p.choices(1), QString::number(-p.a * p.b) + QStringLiteral(" sin ") + b + 'x');
+            EXPECT_EQ(p.choices(1),
+                      QString::number(-p.a * p.b) + QStringLiteral(" sin ") + b + 'x');
         }
         if (p.k == 0 && p.p == 2) {
             sinTwo = true;
@@ -199,8 +200,8 @@ TEST_F(DerivativeOfTrigProblemsTest, TheWorkedSolutionEndsOnTheAnswer)
     std::map<QString, int> kinds;
     for (int seed = 0; seed < 200 && kinds.size() < 6; ++seed) {
         const T::Problem p = ProblemOfSeed(seed);
-        const QString kind = QStringLiteral("%1-p%2").arg(p.k == 0 ? "sin" : "cos").arg(
-            std::min(p.p, 3));
+        const QString kind =
+            QStringLiteral("%1-p%2").arg(p.k == 0 ? "sin" : "cos").arg(std::min(p.p, 3));
         if (!kinds.emplace(kind, seed).second)
             continue;
         SCOPED_TRACE(seed);

@@ -52,19 +52,18 @@ std::optional<std::function<double(double)>> ParsePoly(const QString &s)
 }
 
 // coefficient·e^exponent, read from the text before the exponent and the exponent.
-std::optional<std::function<double(double)>> ParseChoice(const QString &text,
-                                                         const QString &power)
+std::optional<std::function<double(double)>> ParseChoice(const QString &text, const QString &power)
 {
     if (!text.endsWith('e'))
         return std::nullopt;
     const QString c = Plain(text.chopped(1));
-    const auto coef = c.isEmpty() ? std::optional<std::function<double(double)>>(
-                                        [](double) { return 1.0; })
-                                  : ParsePoly(c);
+    const auto coef = c.isEmpty()
+                          ? std::optional<std::function<double(double)>>([](double) { return 1.0; })
+                          : ParsePoly(c);
     const auto exponent = ParsePoly(Plain(power));
     if (!coef || !exponent)
         return std::nullopt;
-    return [=](double x) { return (*coef)(x) * std::exp((*exponent)(x)); };
+    return [=](double x) { return (*coef)(x)*std::exp((*exponent)(x)); };
 }
 
 // d/dx e^u = u' e^u, u = Ax^2 + Bx + C.
@@ -105,8 +104,8 @@ TEST(EUProblems, EverySeedShowsTheDerivativeOnceOrNotAtAll)
         std::vector<Function> functions;
         for (int k = 1; k <= 4; ++k) {
             const auto f = ParseChoice(p.text[size_t(k)], p.power[size_t(k)]);
-            ASSERT_TRUE(f.has_value()) << Plain(p.text[size_t(k)] + '|' + p.power[size_t(k)])
-                                              .toStdString();
+            ASSERT_TRUE(f.has_value())
+                << Plain(p.text[size_t(k)] + '|' + p.power[size_t(k)]).toStdString();
             functions.push_back(*f);
             texts.insert(p.text[size_t(k)] + '|' + p.power[size_t(k)]);
             EXPECT_EQ(EqualsKey(*f, p), k == 1 && p.correct == 1) << k;
@@ -169,7 +168,7 @@ TEST_F(EUTest, TheWorkedSolutionEndsOnTheAnswer)
     std::map<QString, int> kinds;
     for (int seed = 0; seed < 300 && kinds.size() < 3; ++seed) {
         const E::Problem p = ProblemOfSeed(seed);
-        const QString kind = p.A != 0 ? QStringLiteral("square")
+        const QString kind = p.A != 0   ? QStringLiteral("square")
                              : p.B == 1 ? QStringLiteral("x-plus-c")
                                         : QStringLiteral("linear");
         if (!kinds.emplace(kind, seed).second)

@@ -47,8 +47,8 @@ QString Plain(QString s)
 // "-cos x^4", "sin x^3" or "sin^4(3x + 2)", over its denominator.
 std::optional<std::function<double(double)>> ParseChoice(const QString &text, int den)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(-?)(sin|cos)(?: x\\^(\\d)|\\^(\\d)\\((\\d)x \\+ (\\d)\\))$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(-?)(sin|cos)(?: x\\^(\\d)|\\^(\\d)\\((\\d)x \\+ (\\d)\\))$"));
     const auto m = form.match(Plain(text));
     if (!m.hasMatch() || den < 1)
         return std::nullopt;
@@ -161,10 +161,9 @@ TEST(IntegrationOfTrigProblems, TheIntegrandReadsAsDrawn)
                              .arg(p.pick == 1 ? "sin" : "cos")
                              .arg(p.M));
         else
-            EXPECT_EQ(s, QStringLiteral("%1cos(%1x + %2) sin^%3(%1x + %2)")
-                             .arg(p.B)
-                             .arg(p.C)
-                             .arg(p.M - 1));
+            EXPECT_EQ(
+                s,
+                QStringLiteral("%1cos(%1x + %2) sin^%3(%1x + %2)").arg(p.B).arg(p.C).arg(p.M - 1));
     }
 }
 
@@ -203,7 +202,7 @@ TEST_F(IntegrationOfTrigTest, TheWorkedSolutionOfEachKindEndsOnTheAnswer)
     std::map<QString, int> kinds;
     for (int seed = 0; seed < 300 && kinds.size() < 3; ++seed) {
         const T::Problem p = ProblemOfSeed(seed);
-        const QString kind = p.kind == 1  ? QStringLiteral("power")
+        const QString kind = p.kind == 1   ? QStringLiteral("power")
                              : p.pick == 1 ? QStringLiteral("sine")
                                            : QStringLiteral("cosine");
         if (!kinds.emplace(kind, seed).second)

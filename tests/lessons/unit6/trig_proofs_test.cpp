@@ -181,9 +181,8 @@ TEST_F(TrigProofsTest, CosecantAndSecantWriteTheReciprocalAsABracketedPower)
                                               "as 1/%3).")
                                    .arg(QString::fromLatin1(e.name), spoken, inner));
         const QString monomial = QStringLiteral("We think of %1 as a monomial").arg(spoken);
-        const auto rule = std::find_if(p.wipers.begin(), p.wipers.end(), [&](const QString &w) {
-            return w.startsWith(monomial);
-        });
+        const auto rule = std::find_if(p.wipers.begin(), p.wipers.end(),
+                                       [&](const QString &w) { return w.startsWith(monomial); });
         ASSERT_NE(rule, p.wipers.end()) << p.wipers.join('|').toStdString();
         EXPECT_TRUE(rule->contains(QStringLiteral("where u = %1 and n = -1.").arg(inner)))
             << rule->toStdString();

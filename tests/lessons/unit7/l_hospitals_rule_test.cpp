@@ -10,8 +10,8 @@
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit7/L_Hospitals_Rule.h"
-#include "platform/surface.h"
 #include "limit_lesson_seeds.h"
+#include "platform/surface.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
@@ -205,7 +205,8 @@ TEST_F(LHospitalTest, EachKindOfWorkedSolutionEndsOnItsAnswer)
     const std::vector<Kind> kinds{
         {"sin_over_x", 2, 3, QStringLiteral("lim (sin x)/(x) = lim (cos x)/(1) = 1"), 0},
         {"two_steps_half", 6, 7,
-         QStringLiteral("lim (e^(x)-x-1)/(x^(2)) = lim (e^(x)-1)/(2x) = lim (e^(x))/(2) = (1)/(2)"), 1},
+         QStringLiteral("lim (e^(x)-x-1)/(x^(2)) = lim (e^(x)-1)/(2x) = lim (e^(x))/(2) = (1)/(2)"),
+         1},
         {"two_steps_two", 7, 6,
          QStringLiteral("lim (x^(2))/(e^(x)-x-1) = lim (2x)/(e^(x)-1) = lim (2)/(e^(x)) = 2"), 1},
         // Without a limit the chain's last " = ?" goes and the conclusion has a row of its own.
@@ -281,10 +282,10 @@ TEST_F(LHospitalTest, NoWorkedSolutionRunsPastTheLastColumn)
                           QStringLiteral("= Does not exist"));
                 EXPECT_FALSE(transcript.row(*frmPR->pnlLesson, 14).contains('?'));
             } else {
-                const QString answer = key.value == 0.5 ? QStringLiteral("(1)/(2)")
-                                                        : NumStr(key.value);
-                EXPECT_TRUE(transcript.row(*frmPR->pnlLesson, 14).endsWith(QStringLiteral(" ") +
-                                                                            answer))
+                const QString answer =
+                    key.value == 0.5 ? QStringLiteral("(1)/(2)") : NumStr(key.value);
+                EXPECT_TRUE(
+                    transcript.row(*frmPR->pnlLesson, 14).endsWith(QStringLiteral(" ") + answer))
                     << transcript.row(*frmPR->pnlLesson, 14).toStdString();
             }
             if (n == 2 && d == 6)
