@@ -4,6 +4,7 @@
 #include "engine/text/exponents.h"
 #include "engine/text/line_printer.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
@@ -296,7 +297,10 @@ void BoxTextEngine::PrintExponent1(const QString &s, int16_t size, bool joinsRun
                 Locate(r + p->rowOffset, c + p->colOffset);
             }
         }
-        Prints(QString(ch), raised_.shiftAt(cellX, cellY));
+        {
+            const TranscriptRaised asExponent(PrintedAs::Exponent);
+            Prints(QString(ch), raised_.shiftAt(cellX, cellY));
+        }
         raised_.take(box().textFont(), ch, gCellWidth);
         RestoreFontSize();
         Locate(r0, c0 + i);

@@ -74,6 +74,7 @@ struct OpenComposite {
     int cells;
 };
 std::vector<OpenComposite> gOpen;
+PrintedAs gRaised = PrintedAs::Text; // what the renderer's prints are (TranscriptRaised)
 
 int rowKey(double row)
 {
@@ -465,7 +466,14 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
-    record(&surface, row, col, printedFromCodes(s), true, glyphShift / width);
+    record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width);
+}
+
+TranscriptRaised::TranscriptRaised(PrintedAs kind) : previous_(std::exchange(gRaised, kind)) {}
+
+TranscriptRaised::~TranscriptRaised()
+{
+    gRaised = previous_;
 }
 
 void NoteWiped(pf::PictureBox &surface, double rowTop, double rowBottom, double colLeft,

@@ -44,6 +44,21 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
                         int lineHeight = 0, int glyphShift = 0);
 
+// While one lives, what the cell renderer reports (NotePrintedAtPixel) are characters of an
+// exponent or subscript run: the boxes' raised printers draw each raised character through the
+// renderer, which knows nothing of runs.
+class TranscriptRaised
+{
+  public:
+    explicit TranscriptRaised(PrintedAs kind);
+    ~TranscriptRaised();
+    TranscriptRaised(const TranscriptRaised &) = delete;
+    TranscriptRaised &operator=(const TranscriptRaised &) = delete;
+
+  private:
+    PrintedAs previous_;
+};
+
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);

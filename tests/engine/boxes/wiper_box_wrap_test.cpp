@@ -1,5 +1,6 @@
 #include "wiper_box_fixture.h"
 
+#include "engine/text/transcript.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 
@@ -164,6 +165,24 @@ TEST_F(WiperBoxTest, ASymbolFontCharacterLeavesTheRestOfTheSegmentBlack)
     EXPECT_FALSE(cellHas(cell(1, 3).x(), cell(1, 3).y(), pf::vbRed));
     EXPECT_TRUE(cellHas(cell(1, 3).x(), cell(1, 3).y(), pf::vbBlack));
     EXPECT_EQ(gwbForeColor, pf::vbBlack);
+}
+
+// The box draws each raised character through its own renderer; the screen transcript still
+// reads the run as an exponent, as it does in the lesson window, whether it comes from the
+// wrap's markup or from the exponent printer itself.
+TEST_F(WiperBoxTest, ARaisedRunReadsAsAnExponentInTheScreenTranscript)
+{
+    Transcript transcript;
+    gwbCols = 38;
+    wbLocate(1, 1);
+    wbWordWrap(QStringLiteral("28x^6^ + 3x^12^"));
+    wbLocate(3, 2);
+    wbkbPrints(QStringLiteral("y"));
+    wbkbPrintExponent1(QStringLiteral("-1"), 14);
+    wbkbPrints(QStringLiteral(" = 1/y"));
+    const std::map<int, QString> expected{{1, QStringLiteral("28x^(6) + 3x^(12)")},
+                                          {3, QStringLiteral(" y^(-1) = 1/y")}};
+    EXPECT_EQ(transcript.rows(box()), expected);
 }
 
 } // namespace

@@ -179,7 +179,8 @@ TEST_F(DerivativeOfMonomialsTest, TheWindowShowsTheProblemOfItsSeedAndItsExplana
                 worked.waits[0].contains(QStringLiteral("(d(%1x^(%2)))/(dx) = ?").arg(a).arg(n)))
                 << worked.waits[0].toStdString();
             // (The wiper box's transcript writes an exponent as plain digits.)
-            EXPECT_EQ(worked.wiper, QStringLiteral("The answer is:\n%1x%2").arg(a * n).arg(n - 1));
+            EXPECT_EQ(worked.wiper,
+                      QStringLiteral("The answer is:\n%1x^(%2)").arg(a * n).arg(n - 1));
             EXPECT_EQ(worked.waits.size(), 12);
             SaveScreenshot(QStringLiteral("derivative_of_monomials-explanation"));
             EXPECT_FALSE(frmPR->picAnswer(1)->isVisible());

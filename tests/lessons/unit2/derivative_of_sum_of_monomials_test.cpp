@@ -220,7 +220,7 @@ TEST_F(DerivativeOfSumOfMonomialsTest, TheWindowShowsTheProblemOfItsSeedAndItsEx
                 QStringLiteral("(d(%1x^(%2)+%3x^(%4)))/(dx)").arg(a).arg(m).arg(b).arg(n)))
                 << worked.waits[0].toStdString();
             // (The wiper box's transcript writes an exponent as plain digits.)
-            EXPECT_EQ(worked.wiper, QStringLiteral("The answer is:\n%1x%2 + %3x%4")
+            EXPECT_EQ(worked.wiper, QStringLiteral("The answer is:\n%1x^(%2) + %3x^(%4)")
                                         .arg(a * m)
                                         .arg(m - 1)
                                         .arg(b * n)

@@ -158,12 +158,9 @@ TEST_F(ProductRuleTest, ExplanationWorksOutTheProblemOfItsSeed)
             const auto shownKey = ParsePoly(answer);
             ASSERT_TRUE(shownKey) << last.toStdString();
             EXPECT_EQ(*shownKey, Derivative(Times(u, v)));
-            // The wiper box's transcript writes exponents in line.
-            QString inLine = answer;
-            inLine.replace(QRegularExpression(QStringLiteral("\\^\\(([^)]*)\\)")),
-                           QStringLiteral("\\1"));
-            EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + inLine))
-                << explanation.wiper.toStdString() << " / " << inLine.toStdString();
+            // The wiper box ends on the same answer, its exponents raised as in the window.
+            EXPECT_TRUE(explanation.wiper.endsWith(QStringLiteral("(dy)/(dx) = ") + answer))
+                << explanation.wiper.toStdString() << " / " << answer.toStdString();
             // The answer after "= " on row 14.5 shows inverted, from the middle of column 7 to
             // half a column past its last character; the "=" in column 6 does not.
             const QImage window = frmPR->pnlLesson->image();

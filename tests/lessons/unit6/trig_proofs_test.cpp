@@ -135,7 +135,7 @@ TEST_F(TrigProofsTest, TangentToSecantProofsRunToTheirRulesAndBackToTheMenu)
     ASSERT_EQ(proofs.size(), 4);
     const int waits[] = {21, 21, 15, 15};
     const char *results[] = {"= sec(2)x", "= -csc(2)x", "= -csc x cot x", "= sec x tan x"};
-    const char *rules[] = {"[tan u] = sec2u", "[cot u] = -csc2u", "[csc u] = -csc u cot u",
+    const char *rules[] = {"[tan u] = sec^(2)u", "[cot u] = -csc^(2)u", "[csc u] = -csc u cot u",
                            "[sec u] = sec u tan u"};
     for (int i = 0; i < 4; ++i) {
         const Proof &p = proofs[i];
@@ -144,8 +144,7 @@ TEST_F(TrigProofsTest, TangentToSecantProofsRunToTheirRulesAndBackToTheMenu)
         ASSERT_EQ(p.wipers.size(), waits[i]) << "screen " << p.screen;
         const QString last = Flat(p.windows[p.windows.size() - 2]).remove(QChar('^'));
         EXPECT_TRUE(last.contains(QString::fromUtf8(results[i]))) << last.toStdString();
-        EXPECT_TRUE(
-            QString(p.wipers.back()).remove(QChar('^')).contains(QString::fromUtf8(rules[i])))
+        EXPECT_TRUE(p.wipers.back().contains(QString::fromUtf8(rules[i])))
             << p.wipers.back().toStdString();
         // The question line keeps its first part to the end.
         EXPECT_TRUE(last.contains(QStringLiteral("(d)/(dx)"))) << last.toStdString();
@@ -175,8 +174,8 @@ TEST_F(TrigProofsTest, CosecantAndSecantWriteTheReciprocalAsABracketedPower)
         SCOPED_TRACE(e.name);
         ASSERT_EQ(p.windows.size(), 15);
         const QString inner = QString::fromLatin1(e.inner);
-        // The wiper box's transcript reads a raised run without its markup: (sin x)-1.
-        const QString spoken = QStringLiteral("(%1)-1").arg(inner);
+        // The wiper box's transcript reads the raised run as the window's does: (sin x)^(-1).
+        const QString spoken = QStringLiteral("(%1)^(-1)").arg(inner);
         EXPECT_EQ(p.wipers[1], QStringLiteral("%1 x can also be written as %2 (which is the same "
                                               "as 1/%3).")
                                    .arg(QString::fromLatin1(e.name), spoken, inner));
