@@ -10,15 +10,19 @@
 # Each student belongs to the class above it. Passwords are stored scrambled with the password
 # offset (--offset, by default 7; docs/teachers.md, The password offset).
 #
-# The folder is the shared folder above the program's folder. Nothing is written unless the
-# whole list is sound and each file already there is a network list (a wrong folder must not
-# turn a single-computer STUDENTS.DAT into network records) that this account may replace. Both
-# lists change or neither does: the new lists are written beside the old ones under temporary
-# names, read back and flushed to disk, given the old files' mode and group (and owner, when
-# run as root), and only then renamed into place; if the second rename fails, the first list is
-# put back. A byte-order mark at the start of the list is skipped. A name may not hold a control
-# character (a tab, or the CR of a file saved with CR-only line ends); two students of a class
-# with the same name are written, with a warning.
+# The folder is the shared folder above the program's folder (a folder that holds the program is
+# refused). Nothing is written unless the whole list is sound (UTF-8 text, at least one class and
+# one student) and each file already there is a network list (a wrong folder must not turn a
+# single-computer STUDENTS.DAT into network records), in one spelling only, that this account may
+# replace. Both lists change or neither does: the new lists are written beside the old ones under
+# temporary names, read back and flushed to disk, given the old files' group, mode and access list
+# (and owner, when run as root), and only then renamed into place, and the folder is flushed; if
+# the second rename fails, the first list is put back. The lists are read by the class and written
+# by the teacher alone: a new list is 0644, and no list keeps a group or other write permission.
+# A byte-order mark at the start of the list is skipped. A name may not hold a control character
+# (a tab, or the CR of a file saved with CR-only line ends); two students of a class with the same
+# name are written, with a warning. Every student given a password is named, so that a forgotten
+# "-" (the first word of the name taken as a password) shows.
 set -euo pipefail
 export LC_ALL=C.UTF-8 # lengths count characters, not bytes
 
@@ -36,6 +40,12 @@ list=$1
 folder=$2
 [ -f "$list" ] || { echo "No list at $list." >&2; exit 1; }
 [ -d "$folder" ] || { echo "No folder at $folder." >&2; exit 1; }
+# The program reads the network lists from the folder above its own.
+if [ -e "$folder/pemberic" ] || [ -L "$folder/pemberic" ]; then
+  echo "$folder holds the program (pemberic), which reads the network lists from the folder" \
+       "above its own, $(cd "$folder/.." && pwd): name that folder; nothing was written." >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 # What the folder holds of this run until the lists are in place: the new lists under their
@@ -116,9 +126,19 @@ student_record() {
   printf '%*s' $((6 - ${#password})) ''
 }
 
+# A list saved in another code page (Windows-1252, say) would be read wrongly.
+not_utf8=$(grep -naxv -m 1 '.*' "$list" || true)
+if [ -n "$not_utf8" ]; then
+  line_number=${not_utf8%%:*}
+  problem "the list is not UTF-8 text (it may have been saved as Windows-1252); save it as" \
+          "UTF-8, or convert it (iconv -f CP1252 -t UTF-8 $(printf '%q' "$list") > list-utf8.txt)" \
+          "and give this script the converted list"
+fi
+
 class=""
-declare -A class_seen student_seen name_seen
+declare -A class_seen=() student_seen=() name_seen=()
 warnings=()
+passwords=() # the students given a password, as the login will list them
 while IFS= read -r line || [ -n "$line" ]; do
   line_number=$((line_number + 1))
   line=${line%$'\r'}
@@ -154,6 +174,7 @@ same name as student $same, \"$name\"; the two cannot tell their names apart at 
         password=""
       elif [[ $third =~ ^[A-Za-z0-9]{1,6}$ ]]; then
         password=${third^^} # the password box turns letters into capitals
+        passwords+=("  class $class, student $student: \"$name\" (line $line_number)")
       else
         problem "a password is 1 to 6 letters A-Z and digits 0-9, or - for none"
       fi
@@ -165,16 +186,30 @@ same name as student $same, \"$name\"; the two cannot tell their names apart at 
   esac
 done < "$list"
 [ -s "$classes" ] || { echo "$list lists no class." >&2; exit 1; }
+[ -s "$students" ] || {
+  echo "$list lists classes but no student: add each student on a line" \
+       "\"student <number> <password or -> <name>\" below the student's class." >&2
+  exit 1
+}
 # Every record whole, however a write failed on its way.
 (($(stat -c %s "$classes") == 32 * ${#class_seen[@]} &&
   $(stat -c %s "$students") == 31 * ${#student_seen[@]})) || scratch_failed
 
-# The files as the folder spells them, if they are there already (the program matches names
-# without regard to case).
+# The file as the folder spells it, if it is there already (the program matches names without
+# regard to case), in $found. A name in more than one spelling is refused: which one the program
+# would read is nobody's choice, and another account may have written one of them.
 target() {
-  local found
-  found=$(find "$folder" -maxdepth 1 -iname "$1" -print -quit)
-  echo "${found:-$folder/$1}"
+  local spellings=()
+  mapfile -d '' -t spellings < <(find "$folder" -mindepth 1 -maxdepth 1 -iname "$1" -printf '%f\0' |
+    sort -z)
+  if ((${#spellings[@]} > 1)); then
+    local shown
+    shown=$(printf ', %s' "${spellings[@]}")
+    echo "$folder holds $1 in more than one spelling (${shown#, }), and the program reads none" \
+         "of them: remove those that are not the teacher's list; nothing was written." >&2
+    exit 1
+  fi
+  found=$folder/${spellings[0]:-$1}
 }
 # Whether the file holds records of the length given whose class field (the two characters at
 # the offset given) is a network class, 01 to 98. A single-computer roster (25-character records
@@ -192,8 +227,10 @@ network_list() (
   done
 )
 
-classes_file=$(target classes.dat)
-students_file=$(target students.dat)
+target classes.dat
+classes_file=$found
+target students.dat
+students_file=$found
 refuse() {
   echo "$1 is not a network $2 list ($3-character records), so it was not replaced;" \
        "nothing was written. Is $folder the shared folder of the network classes?" >&2
@@ -227,22 +264,44 @@ check_replaceable() {
 check_replaceable "$classes_file" class 32 30
 check_replaceable "$students_file" student 31 23
 
-# A new list takes the old one's mode and group (and owner, as root), and its access list if it
-# has one; the first list takes the mode a new file of this account would have.
+# A new list takes the old one's group (and owner, as root), mode and access list, but never a
+# group or other write permission (taking the group write off an access list lowers its mask,
+# which bounds every entry); the first list is 0644, whatever the umask. Each step that fails ends
+# the script before either list has changed. What the old list's mode gave that the new one does
+# not is added to $notes.
 take_attributes() {
-  local old=$1 new=$2
+  local old=$1 new=$2 what=$3 mode writers
   if [ ! -e "$old" ]; then
-    chmod "$(printf '%o' $((0666 & ~8#$(umask))))" "$new"
+    attempt "could not give the new $what list the mode 0644" chmod 0644 "$new"
     return
   fi
-  if ((EUID == 0)); then chown --reference="$old" "$new"; else chgrp --reference="$old" "$new"; fi
-  chmod --reference="$old" "$new"
+  if ((EUID == 0)); then
+    attempt "could not give the new $what list the old one's owner and group" \
+      chown --reference="$old" "$new"
+  else
+    attempt "could not give the new $what list the old one's group" chgrp --reference="$old" "$new"
+  fi
+  attempt "could not give the new $what list the old one's mode" chmod --reference="$old" "$new"
   if [ "$(ls -ld "$old" | cut -c 11)" = + ]; then
     command -v getfacl > /dev/null && command -v setfacl > /dev/null ||
-      { echo "$old has an access list, and getfacl and setfacl are not installed"; return 1; }
-    getfacl -p "$old" | setfacl --set-file=- "$new"
+      not_replaced "$old has an access list, and getfacl and setfacl are not installed"
+    attempt "could not give the new $what list the old one's access list" copy_acl "$old" "$new"
   fi
+  attempt "could not take the group's and others' write permission off the new $what list" \
+    chmod go-w "$new"
+  mode=$((8#$(stat -c %a "$old")))
+  case $(((mode & 8#022) >> 1)) in
+    8) writers="its group" ;;
+    1) writers="others" ;;
+    9) writers="its group and others" ;;
+    *) return 0 ;;
+  esac
+  notes+=("The old $old could be changed by $writers (mode $(printf '%04o' "$mode")); the new \
+one's mode is $(printf '%04o' $((8#$(stat -c %a "$new")))): the class reads the lists, and the \
+teacher alone writes them.")
 }
+notes=()
+copy_acl() { getfacl -p "$1" | setfacl --set-file=- "$2"; }
 copy_into() { cat "$1" > "$2"; }
 # Writes the new list beside the old one under a temporary name (left in $new), reads it back,
 # and flushes it to disk.
@@ -257,8 +316,7 @@ write_beside() {
   size=$(stat -c %s "$new")
   ((size == $(stat -c %s "$staged") && size % length == 0)) && cmp -s "$staged" "$new" ||
     not_replaced "the new $what list beside the old one did not read back whole"
-  attempt "could not give the new $what list the old one's owner, group and mode" \
-    take_attributes "$file" "$new"
+  take_attributes "$file" "$new" "$what"
 }
 write_beside "$classes" "$classes_file" class 32
 new_classes=$new
@@ -287,6 +345,14 @@ if ! said=$(mv -f -T "$new_classes" "$classes_file" 2>&1); then
   }
   not_replaced "could not put the new class list in place (${said##*: })"
 fi
+# Both renames reach the disk before the script says they are done.
+flush=(sync)
+[[ $(sync --help 2> /dev/null) != *--file-system* ]] || flush=(sync "$folder") # sync takes folders
+if ! said=$("${flush[@]}" 2>&1); then
+  echo "Both lists were replaced, but $folder could not be flushed to disk (${said##*: }): until" \
+       "the system writes it, a power cut may bring back the old lists." >&2
+  exit 1
+fi
 # "1 class record", "2 class records".
 records() {
   local count=$(($(stat -c %s "$1") / $2))
@@ -294,4 +360,10 @@ records() {
 }
 echo "Wrote $(records "$classes" 32 class) to $classes_file and" \
      "$(records "$students" 31 student) to $students_file."
+((${#notes[@]} == 0)) || printf '%s\n' "${notes[@]}"
+if ((${#passwords[@]} > 0)); then
+  echo "These students have a password to type at login (a line without \"-\" before a name" \
+       "makes the name's first word the password):"
+  printf '%s\n' "${passwords[@]}"
+fi
 ((${#warnings[@]} == 0)) || printf '%s\n' "${warnings[@]}" >&2

@@ -10,6 +10,7 @@
 #include "records/records_state.h"
 #include "resources/small_forms.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,17 @@ void FrmNetworkLogin::Form_Load()
     pf::ShowModal(LoadFrmLogo());
     ReadClasses();
     FillClassList();
+    // An empty list would leave the student clicking a Login that does nothing, and the teacher
+    // guessing which folder the program read.
+    if (classCount_ == 0) {
+        Label1->setText(QStringLiteral("No classes yet: click \"Skip Login\"."));
+        lblNoClasses = forms::MakeLabel(
+            this, lstClasses->geometry().adjusted(6, 6, -6, -6), DesignFont(kSansSerif, 9.75),
+            QStringLiteral("The program looked for the classes in classes.dat in\n%1\n(the "
+                           "folder above its own) and found none. A teacher writes that file.")
+                .arg(QDir::toNativeSeparators(gDataPath)),
+            Qt::AlignLeft | Qt::AlignTop);
+    }
 }
 
 void FrmNetworkLogin::ReadClasses()

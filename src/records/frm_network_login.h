@@ -18,6 +18,7 @@ class FrmNetworkLogin : public forms::FixedForm
 
     QLabel *Label3 = nullptr; // "CLASSES"
     QListWidget *lstClasses = nullptr;
+    QLabel *lblNoClasses = nullptr; // over the class list when it lists nothing: where it looked
     QLabel *Label1 = nullptr;
     QLabel *Label4 = nullptr; // "STUDENTS"
     QListWidget *lstStudents = nullptr;

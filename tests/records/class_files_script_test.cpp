@@ -18,6 +18,11 @@ namespace
 using pf::test::ScriptedQuestions;
 using records_test::LoginTest;
 
+// The lists the replacements below start from, and a sound list to replace them with.
+const QByteArray kOldClasses = "Period 3                   60 12";
+const QByteArray kOldStudents = "Ann Lee              1 12      ";
+const QByteArray kNewList = "class 12 80 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n";
+
 class ClassFilesScriptTest : public LoginTest
 {
   protected:
@@ -27,23 +32,23 @@ class ClassFilesScriptTest : public LoginTest
         gversion = 3;
     }
 
-    // Runs the script on the list (UTF-8 text) into the data folder, as the account when one is
-    // given; the exit code, with what it said on its error output in *errors and on its output in
-    // *said.
+    // Runs the script on the list into the data folder, as the account when one is given and
+    // with the umask given; the exit code, with what it said on its error output in *errors and
+    // on its output in *said.
     int MakeClassFiles(const QByteArray &list, const QStringList &options = {},
                        QString *errors = nullptr, QString *said = nullptr,
-                       const records_test::Account &account = {})
+                       const records_test::Account &account = {}, mode_t umask = 022)
     {
         WriteData(QStringLiteral("list.txt"), list);
         QProcess script;
-        if (account.uid != uid_t(-1)) {
-            script.setChildProcessModifier([account] {
-                if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-                    ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-                    ::setresuid(account.uid, account.uid, account.uid) != 0)
-                    ::_exit(3);
-            });
-        }
+        script.setChildProcessModifier([account, umask] {
+            ::umask(umask);
+            if (account.uid != uid_t(-1) &&
+                (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+                 ::setresgid(account.gid, account.gid, account.gid) != 0 ||
+                 ::setresuid(account.uid, account.uid, account.uid) != 0))
+                ::_exit(3);
+        });
         script.start(QStringLiteral("bash"),
                      QStringList{QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh")}
                          << options << DataFile(QStringLiteral("list.txt")) << folder_.path());
@@ -174,6 +179,11 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
         {"class 1 80 A\rstudent 1 - Ann\r",
          "line 1: \"A<CR>student 1 - Ann\" holds a carriage return"},
         {"# nothing\n", "lists no class"},
+        {"class 1 80 A\nclass 2 70 B\n", "lists classes but no student"},
+        // A list saved in Windows-1252: the é of José is the byte E9.
+        {"class 1 80 A\nstudent 1 - Jos\xE9\n",
+         "line 2: the list is not UTF-8 text (it may have been saved as Windows-1252); save it as "
+         "UTF-8, or convert it (iconv -f CP1252 -t UTF-8 "},
     };
     for (const auto &c : cases) {
         WriteData(QStringLiteral("classes.dat"), "old classes");
@@ -244,6 +254,93 @@ TEST_F(ClassFilesScriptTest, RefusesToReplaceWhatIsNotANetworkList)
     }
 }
 
+// A forgotten "-" makes the first word of a name a password: the script names every student it
+// gave a password, with the name as the login will show it.
+TEST_F(ClassFilesScriptTest, EveryStudentGivenAPasswordIsNamed)
+{
+    QString said;
+    ASSERT_EQ(MakeClassFiles("class 12 80 Period 3\n"
+                             "student 1 Ann Lee\n"
+                             "student 2 - Ben Ray\n"
+                             "student 3 c3 Cy Lu\n",
+                             {}, nullptr, &said),
+              0);
+    EXPECT_TRUE(said.contains(QStringLiteral("These students have a password to type at login (a "
+                                             "line without \"-\" before a name makes the name's "
+                                             "first word the password):\n"
+                                             "  class 12, student 1: \"Lee\" (line 2)\n"
+                                             "  class 12, student 3: \"Cy Lu\" (line 4)\n")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Ben Ray"))) << said.toStdString();
+    LogIn(QStringLiteral("Period 3"), QStringLiteral("Lee"), QStringLiteral("ANN"));
+    EXPECT_EQ(gStudentNum, 1);
+
+    ASSERT_EQ(MakeClassFiles("class 12 80 Period 3\nstudent 1 - Ann Lee\n", {}, nullptr, &said), 0);
+    EXPECT_FALSE(said.contains(QStringLiteral("password"))) << said.toStdString();
+}
+
+// The program reads the network lists from the folder above its own: a folder that holds the
+// program is refused, naming the folder above, and nothing is written.
+TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
+{
+    const QString program = folder_.path() + QStringLiteral("/Program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    WriteData(QStringLiteral("Program/pemberic"), "the program");
+    WriteData(QStringLiteral("list.txt"), kNewList);
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh"),
+                  DataFile(QStringLiteral("list.txt")), program});
+    ASSERT_TRUE(script.waitForFinished(20000));
+    EXPECT_EQ(script.exitCode(), 1);
+    const QString errors = QString::fromUtf8(script.readAllStandardError());
+    EXPECT_EQ(errors, program +
+                          QStringLiteral(" holds the program (pemberic), which reads the "
+                                         "network lists from the folder above its own, ") +
+                          QDir(folder_.path()).canonicalPath() +
+                          QStringLiteral(": name that folder; nothing was written.\n"));
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList({"pemberic"}));
+}
+
+// A list in two spellings (a teacher's CLASSES.DAT, and a classes.dat someone else wrote) is
+// nobody's to choose between: the script uses neither, names both, and writes nothing.
+TEST_F(ClassFilesScriptTest, AListInTwoSpellingsIsRefused)
+{
+    const struct {
+        const char *upper;
+        const char *lower;
+        QByteArray records;
+    } cases[] = {
+        {"CLASSES.DAT", "classes.dat", kOldClasses},
+        {"STUDENTS.DAT", "students.dat", kOldStudents},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lower);
+        for (const QString &name : Files())
+            ASSERT_TRUE(QFile::remove(DataFile(name)));
+        // Each at its own spelling (the fixture's own writes match names without regard to case).
+        const auto exactly = [&](const char *name) { return folder_.filePath(name); };
+        for (const char *name : {c.upper, c.lower}) {
+            QFile list(exactly(name));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write(c.records);
+        }
+        QString errors;
+        EXPECT_EQ(MakeClassFiles(kNewList, {}, &errors), 1);
+        EXPECT_TRUE(errors.contains(folder_.path() + QStringLiteral(" holds ") + c.lower +
+                                    QStringLiteral(" in more than one spelling (") + c.upper +
+                                    QStringLiteral(", ") + c.lower +
+                                    QStringLiteral("), and the program reads none of them")))
+            << errors.toStdString();
+        for (const char *name : {c.upper, c.lower}) {
+            QFile list(exactly(name));
+            ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+            EXPECT_EQ(list.readAll(), c.records) << name;
+        }
+        EXPECT_EQ(Files().size(), 3) << Files().join(u' ').toStdString();
+    }
+}
+
 // A list saved as "UTF-8 with BOM" reads as the same list, and the summary counts in words that
 // fit the number.
 TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
@@ -289,11 +386,6 @@ TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 4 * 31);
 }
 
-// The lists the failures below start from and must end with.
-const QByteArray kOldClasses = "Period 3                   60 12";
-const QByteArray kOldStudents = "Ann Lee              1 12      ";
-const QByteArray kNewList = "class 12 80 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n";
-
 // What every failure must say, in the script's own words, and what it must not: a shell's own
 // error line.
 void ExpectToldNothingChanged(const QString &errors, const char *why)
@@ -305,9 +397,9 @@ void ExpectToldNothingChanged(const QString &errors, const char *why)
     EXPECT_FALSE(errors.contains(QStringLiteral("line "))) << errors.toStdString();
 }
 
-// A teacher's account that cannot replace one list, or cannot write in the folder, changes
-// neither list, and nothing is left beside them. A second rename that fails (another account's
-// class list in a sticky folder) puts the first list back.
+// A teacher's account that cannot replace one list, cannot write in the folder or cannot give the
+// new lists the old ones' group changes neither list, and nothing is left beside them. A second
+// rename that fails (another account's class list in a sticky folder) puts the first list back.
 TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
 {
     if (::geteuid() != 0)
@@ -334,6 +426,15 @@ TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
              ::chmod(file("classes.dat"), 0664);
          },
          "could not put the new class list in place (Operation not permitted)"},
+        // The new lists could not take the old ones' group, which the class reads them by.
+        {"old lists in a group the teacher is not in",
+         [&] {
+             for (const char *name : {"classes.dat", "students.dat"}) {
+                 ASSERT_EQ(::chown(file(name), 61021, 61023), 0);
+                 ::chmod(file(name), 0640);
+             }
+         },
+         "could not give the new class list the old one's group (Operation not permitted)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +493,61 @@ TEST_F(ClassFilesScriptTest, AReplacedListKeepsItsModeAndGroup)
         EXPECT_EQ(info.st_uid, 61021u);
     }
     EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+}
+
+// The lists are read by the class and written by the teacher alone, whatever the umask: in the
+// classroom's setgid folder, under the umask 002 of user-private-group systems, a first list is
+// 0644 in the class's group, and a list that its group or others could write is replaced by one
+// they cannot (an access list's write entries lose their effect through its mask), and the
+// script says so.
+TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const records_test::Account teacher{61021, 61021, {61023}};
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    const auto file = [&](const char *name) { return QFile::encodeName(DataFile(name)); };
+    const auto modeOf = [&](const char *name) {
+        struct stat info {
+        };
+        EXPECT_EQ(::stat(file(name), &info), 0);
+        EXPECT_EQ(info.st_gid, 61023u) << name;
+        return info.st_mode & 07777;
+    };
+    ASSERT_EQ(::chown(folder.constData(), 61021, 61023), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+
+    QString said;
+    ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
+    EXPECT_EQ(modeOf("classes.dat"), 0644u);
+    EXPECT_EQ(modeOf("students.dat"), 0644u);
+    EXPECT_FALSE(said.contains(QStringLiteral("The old"))) << said.toStdString();
+
+    ASSERT_EQ(::chmod(file("classes.dat"), 0664), 0);
+    ASSERT_EQ(::chmod(file("students.dat"), 0646), 0);
+    const bool acl = QProcess::execute(QStringLiteral("setfacl"),
+                                       {QStringLiteral("-m"), QStringLiteral("u:61022:rw"),
+                                        DataFile(QStringLiteral("students.dat"))}) == 0;
+    ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
+    EXPECT_EQ(modeOf("classes.dat"), 0644u);
+    EXPECT_EQ(modeOf("students.dat"), 0644u); // an access list's mask is its group bits
+    EXPECT_TRUE(said.contains(QStringLiteral("The old ") + DataFile(QStringLiteral("classes.dat")) +
+                              QStringLiteral(" could be changed by its group (mode 0664); the new "
+                                             "one's mode is 0644: the class reads the lists, and "
+                                             "the teacher alone writes them.")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" could be changed by its group and others (mode ")))
+        << said.toStdString();
+    if (acl) {
+        QProcess getfacl;
+        getfacl.start(QStringLiteral("getfacl"),
+                      {QStringLiteral("-p"), DataFile(QStringLiteral("students.dat"))});
+        ASSERT_TRUE(getfacl.waitForFinished(5000));
+        const QString entries = QString::fromUtf8(getfacl.readAllStandardOutput());
+        EXPECT_TRUE(entries.contains(QStringLiteral("user:61022:rw-\t#effective:r--")))
+            << entries.toStdString();
+    }
+    ::chmod(folder.constData(), 0700);
 }
 
 // A disk that fills while the new lists are written changes neither list. On a 64 KB file system

@@ -76,6 +76,16 @@ TEST_F(LoginTest, LoginFormPictures)
             password.cmdOK->click();
         });
     RunLogin(pf::kRecordModeNetwork);
+
+    // No class list: where the login looked shows over the empty class list.
+    QFile::remove(DataFile("classes.dat"));
+    questions.expectForm("frmLogo", CloseSplash).expectForm("frmNetworkLogin", [](QDialog &form) {
+        auto &login = static_cast<FrmNetworkLogin &>(form);
+        const QImage image = Grab(&login, "records_network_login_no_classes.png");
+        EXPECT_EQ(image.pixelColor(login.lblNoClasses->geometry().bottomRight()), Qt::white);
+        login.cmdSkip->click();
+    });
+    RunLogin(pf::kRecordModeNetwork);
     EXPECT_EQ(questions.unanswered(), 0);
 }
 

@@ -264,18 +264,49 @@ TEST_F(NetworkLoginTest, PasswordOffsetIsASetting)
     EXPECT_EQ(NetworkPasswordOffset(), kStandardPasswordOffset);
 }
 
-TEST_F(NetworkLoginTest, MissingNetworkFilesGiveEmptyListsAndAreNotCreated)
+// A login that finds no class (no class list, or an empty one) says where it looked, over the
+// empty class list, and how to go on; the missing files are not created. A login with classes
+// shows the list alone.
+TEST_F(NetworkLoginTest, NoClassesSaysWhereTheLoginLooked)
 {
-    QFile::remove(DataFile("classes.dat"));
-    QFile::remove(DataFile("students.dat"));
     ScriptedQuestions questions;
     questions.expectForm("frmLogo", CloseSplash).expectForm("frmNetworkLogin", [](QDialog &form) {
-        EXPECT_EQ(AsLogin(form).lstClasses->count(), 0);
+        EXPECT_EQ(AsLogin(form).lblNoClasses, nullptr);
+        EXPECT_EQ(AsLogin(form).Label1->text(), "First Select Your Class From The List Above");
         AsLogin(form).cmdSkip->click();
     });
     RunLogin(pf::kRecordModeNetwork);
-    EXPECT_FALSE(DataExists("classes.dat"));
-    EXPECT_FALSE(DataExists("students.dat"));
+
+    for (const bool emptyFile : {false, true}) {
+        SCOPED_TRACE(emptyFile ? "an empty class list" : "no class list");
+        QFile::remove(DataFile("classes.dat"));
+        QFile::remove(DataFile("students.dat"));
+        if (emptyFile)
+            WriteData("classes.dat", "");
+        const QString folder = gDataPath;
+        questions.expectForm("frmLogo", CloseSplash)
+            .expectForm("frmNetworkLogin", [&](QDialog &form) {
+                FrmNetworkLogin &login = AsLogin(form);
+                EXPECT_EQ(login.lstClasses->count(), 0);
+                ASSERT_NE(login.lblNoClasses, nullptr);
+                EXPECT_TRUE(login.lblNoClasses->isVisible());
+                EXPECT_EQ(login.lblNoClasses->text(),
+                          "The program looked for the classes in classes.dat in\n" + folder +
+                              "\n(the folder above its own) and found none. A teacher writes "
+                              "that file.");
+                EXPECT_TRUE(login.lstClasses->geometry().contains(login.lblNoClasses->geometry()));
+                EXPECT_EQ(login.Label1->text(), "No classes yet: click \"Skip Login\".");
+                // The whole text shows: the label's wrapped lines fit its height.
+                EXPECT_LE(login.lblNoClasses->heightForWidth(login.lblNoClasses->width()),
+                          login.lblNoClasses->height());
+                EXPECT_FALSE(login.cmdLogin->isEnabled());
+                login.cmdSkip->click();
+            });
+        RunLogin(pf::kRecordModeNetwork);
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(DataExists("classes.dat"), emptyFile);
+        EXPECT_FALSE(DataExists("students.dat"));
+    }
 }
 
 } // namespace
