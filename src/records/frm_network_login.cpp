@@ -137,7 +137,7 @@ void FrmNetworkLogin::Form_Load()
             this, lstClasses->geometry().adjusted(6, 6, -6, -6), DesignFont(kSansSerif, 9.75),
             QStringLiteral("The program looked for the classes in classes.dat in\n%1\n(the "
                            "folder above its own) and found none. A teacher writes that file.")
-                .arg(QDir::toNativeSeparators(gDataPath)),
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(gDataPath))),
             Qt::AlignLeft | Qt::AlignTop);
     }
 }

@@ -283,7 +283,7 @@ TEST_F(NetworkLoginTest, NoClassesSaysWhereTheLoginLooked)
         QFile::remove(DataFile("students.dat"));
         if (emptyFile)
             WriteData("classes.dat", "");
-        const QString folder = gDataPath;
+        const QString folder = QDir::cleanPath(gDataPath);
         questions.expectForm("frmLogo", CloseSplash)
             .expectForm("frmNetworkLogin", [&](QDialog &form) {
                 FrmNetworkLogin &login = AsLogin(form);
