@@ -40,6 +40,9 @@ list=$1
 folder=$2
 [ -f "$list" ] || { echo "No list at $list." >&2; exit 1; }
 [ -d "$folder" ] || { echo "No folder at $folder." >&2; exit 1; }
+# The lists already there are found by listing the folder.
+[ -r "$folder" ] && [ -x "$folder" ] ||
+  { echo "This account may not list the folder $folder; nothing was written." >&2; exit 1; }
 # The program reads the network lists from the folder above its own.
 if [ -e "$folder/pemberic" ] || [ -L "$folder/pemberic" ]; then
   echo "$folder holds the program (pemberic), which reads the network lists from the folder" \
