@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "platform/file_trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,24 +129,14 @@ QByteArray FolderOf(const QByteArray &native)
     return QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
 }
 
-bool HasAccessAcl(int fd)
-{
-    if (::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0)
-        return true;
-    if (errno != EBADF)
-        return false;
-    // A descriptor that only names the file (O_PATH): through its entry in /proc.
-    const QByteArray named = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::getxattr(named.constData(), "system.posix_acl_access", nullptr, 0) >= 0;
-}
-
 // Whether a journal counts for the file: the file's owner or root wrote it, and nobody else may
-// write it (no group or other write bit, no access list). Only they may rewrite the file, so a
-// journal anyone else wrote, moved in or let others write grants nothing.
-bool Trusted(int journalFd, const struct stat &journal, const struct stat &file)
+// write it. Only they may rewrite the file, so a journal anyone else wrote, moved in or let others
+// write grants nothing. An access list's group bits are its mask, which bounds every entry but the
+// owner's, so the mode tells whether anyone else may write it.
+bool Trusted(const struct stat &journal, const struct stat &file)
 {
     return (journal.st_uid == 0 || journal.st_uid == file.st_uid) &&
-           (journal.st_mode & (S_IWGRP | S_IWOTH)) == 0 && !HasAccessAcl(journalFd);
+           WhoElseMayChange(journal, journal.st_uid).isEmpty();
 }
 
 // Who can finish a change kept in a journal of that owner, for a message.
@@ -200,6 +191,9 @@ bool ReadSealed(int fd, qint64 size, Heading *heading)
 bool LeftByThisRewrite(const Heading &heading, const struct stat &file)
 {
     if (quint64(file.st_dev) != heading.device || quint64(file.st_ino) != heading.inode)
+        return false;
+    // No rewrite of a record file that could be opened makes one longer than any class writes.
+    if (heading.kept > kMaxRecordFileBytes || heading.contentLength > kMaxRecordFileBytes)
         return false;
     const qint64 newLength = heading.kept + heading.contentLength;
     const qint64 length = file.st_size;
@@ -296,7 +290,7 @@ Inspection Inspect(int fileFd, const QByteArray &journal)
     if (fd < 0)
         return result;
     if (::fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode) ||
-        !Trusted(fd, result.info, file)) {
+        !Trusted(result.info, file)) {
         ::close(fd);
         return result;
     }
@@ -394,6 +388,7 @@ FileError JournalledRewrite::fail(FileError error, int systemError)
 {
     systemError_ = systemError;
     error_ = error;
+    detail_.clear();
     abandon();
     return error_;
 }
@@ -403,16 +398,22 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     abandon();
     error_ = FileError::None;
     systemError_ = 0;
+    detail_.clear();
     nameTaken_ = false;
     file_.requireOpen(true);
     if (file_.rewrites_ != Rewrites::Journalled)
         EndWithMessage(QStringLiteral("Bad file mode"));
     // Only the owner's (or root's) journal counts after a crash, so only they may begin one.
-    if (file_.checkMayRewrite() != FileError::None)
-        return fail(file_.error(), 0);
+    // The refusal is this rewrite's own: the file's outcome stays as it was.
     struct stat file;
     if (::fstat(file_.fd_, &file) != 0)
         return fail(FileError::Io, errno);
+    QString refusal;
+    if (!MayRewrite(file, &refusal)) {
+        fail(FileError::Untrusted, 0);
+        detail_ = refusal;
+        return error_;
+    }
     const QByteArray journal = NativePath(file_.journalPath());
     // Exclusively: a name that exists already, a link included, is never used.
     int fd;
@@ -440,7 +441,7 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     // A journal that would not count after a crash is no journal: the change is not begun.
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);
-    if (!Trusted(fd_, info, file))
+    if (!Trusted(info, file))
         return fail(FileError::Io, EPERM);
     char head[kJournalHeadBytes];
     std::memcpy(head, kJournalMark, 8);
@@ -530,8 +531,8 @@ QString JournalledRewrite::reason() const
                               "there); move it out of that folder, or ask the folder's owner to, "
                               "and try again")
             .arg(QDir::toNativeSeparators(file_.journalPath()));
-    if (file_.error() != FileError::None)
-        return file_.reason();
+    if (!detail_.isEmpty())
+        return detail_;
     return DescribeFileError(error_, systemError_);
 }
 

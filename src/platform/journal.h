@@ -4,7 +4,8 @@
 //
 // A journal grants nothing its writer could not do directly. Only the file's owner or root may
 // rewrite a file, so a journal counts only when the file's owner or root wrote it, nobody else
-// may write it (no group or other write bit, no access list), and only on the very file it was
+// may write it (no group or other write bit; an access list's mask shows as the group bits), and
+// only on the very file it was
 // written for: the same device and inode, at a length that an interrupted rewrite of it can
 // leave. Whatever else sits at the journal's name is left where it is and never keeps the file
 // from being used. A journal that counts but that this account cannot read, and a sealed journal
@@ -59,7 +60,8 @@ class JournalledRewrite
     // True once seal() has marked the journal complete and it has not been abandoned since.
     bool decided() const { return decided_; }
 
-    // The reason for the last failure, in words.
+    // The reason for this rewrite's last failure, in words. The file's own failures are the
+    // file's to report (RecordFile::reason()).
     QString reason() const;
 
   private:
@@ -74,6 +76,7 @@ class JournalledRewrite
     bool nameTaken_ = false;
     FileError error_ = FileError::None;
     int systemError_ = 0;
+    QString detail_; // a reason more precise than the error's own description
 };
 
 // What the open of a file that the program rewrites finds at its journal's name.

@@ -161,6 +161,10 @@ QString errorText(pf::FileError error)
         return QStringLiteral("75 - Path/File access error (not its owner)");
     case pf::FileError::UntrustedLink:
         return QStringLiteral("75 - Path/File access error (another account's link)");
+    case pf::FileError::TooLarge:
+        return QStringLiteral("75 - Path/File access error (longer than any class writes)");
+    case pf::FileError::TwoSpellings:
+        return QStringLiteral("75 - Path/File access error (its name in two spellings)");
     case pf::FileError::Io:
         break;
     }
