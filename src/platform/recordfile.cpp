@@ -189,9 +189,9 @@ int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Fo
         return -1;
     }
     const QString folderPath = RealPathOf(dirFd);
-    const QString where = (folderPath.isEmpty() || folderPath == u"/" ? folderPath
-                                                                       : folderPath + u'/') +
-                          QFile::decodeName(name);
+    const QString where =
+        (folderPath.isEmpty() || folderPath == u"/" ? folderPath : folderPath + u'/') +
+        QFile::decodeName(name);
     if (!MayFollowLink(folder, linkInfo, where, &followed->refusal)) {
         ::close(link);
         errno = EPERM;
@@ -300,7 +300,8 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     if (dirFd < 0) {
         result.systemError = errno;
         result.refusal = onTheWay.refusal;
-        result.error = onTheWay.refusal.isEmpty() ? ErrorFromErrno(errno) : FileError::UntrustedLink;
+        result.error =
+            onTheWay.refusal.isEmpty() ? ErrorFromErrno(errno) : FileError::UntrustedLink;
         return result;
     }
     Followed followed;
@@ -361,7 +362,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     const bool measured = ::fstat(fd, &result.info) == 0;
     if (!measured || !S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes) {
         result.systemError = measured ? 0 : errno;
-        result.error = !measured                         ? FileError::Io
+        result.error = !measured                       ? FileError::Io
                        : !S_ISREG(result.info.st_mode) ? FileError::NotRegular
                                                        : FileError::TooLarge;
         if (result.error == FileError::TooLarge)
@@ -385,7 +386,6 @@ QString RealPathOf(int fd)
     target.truncate(length);
     return QFile::decodeName(target);
 }
-
 
 } // namespace
 
@@ -446,15 +446,16 @@ QString TwoSpellingsReason(const QString &path, const Spelled &spelled)
     for (const QString &spelling : spelled.spellings) {
         struct stat info;
         const QByteArray native = NativePath(QDir(folder).filePath(spelling));
-        files.append(::lstat(native.constData(), &info) == 0
-                         ? QStringLiteral("%1 (of the account %2)")
-                               .arg(spelling, AccountName(info.st_uid))
-                         : spelling);
+        files.append(
+            ::lstat(native.constData(), &info) == 0
+                ? QStringLiteral("%1 (of the account %2)").arg(spelling, AccountName(info.st_uid))
+                : spelling);
     }
-    return QStringLiteral("the folder %1 holds this name in %2 spellings, %3, and whoever may write "
-                          "the folder may have put one there beside the right one, so none of "
-                          "them is used; the folder's owner or the teacher keeps the right one "
-                          "and removes the others")
+    return QStringLiteral(
+               "the folder %1 holds this name in %2 spellings, %3, and whoever may write "
+               "the folder may have put one there beside the right one, so none of "
+               "them is used; the folder's owner or the teacher keeps the right one "
+               "and removes the others")
         .arg(QDir::toNativeSeparators(folder))
         .arg(spelled.spellings.size())
         .arg(files.join(QStringLiteral(", ")));
@@ -594,6 +595,19 @@ void RecordFile::requireOpen(bool forWriting) const
         EndWithMessage(QStringLiteral("Bad file name or number"));
     if (forWriting ? !canWrite_ : !canRead_)
         EndWithMessage(QStringLiteral("Bad file mode"));
+}
+
+uid_t RecordFile::owner()
+{
+    if (!isOpen())
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        setError(FileError::Io, errno);
+        return uid_t(-1);
+    }
+    setError(FileError::None);
+    return info.st_uid;
 }
 
 qint64 RecordFile::size()
@@ -768,6 +782,25 @@ qint64 FileLen(const QString &path)
 {
     const QFileInfo info(ResolvePathCaseInsensitive(path));
     return info.isFile() ? info.size() : -1;
+}
+
+FileError StatRecordFile(const QString &path, struct stat *info, QString *detail)
+{
+    const Spelled spelled = SpellPath(path);
+    QString reason = TwoSpellingsReason(spelled.path, spelled);
+    FileError error = FileError::TwoSpellings;
+    if (reason.isEmpty()) {
+        const Opened opened = OpenRegular(NativePath(spelled.path), false, false);
+        error = opened.error;
+        reason = opened.refusal;
+        if (opened.fd >= 0) {
+            *info = opened.info;
+            ::close(opened.fd);
+        }
+    }
+    if (detail)
+        *detail = reason;
+    return error;
 }
 
 FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, QString *detail)

@@ -117,6 +117,8 @@ class RecordFile
     // file's owner or root may, so that a journal that counts is always the owner's. Otherwise
     // Untrusted, with the owner named in reason().
     FileError checkMayRewrite();
+    // The account that owns the open file, or uid_t(-1) on an error.
+    uid_t owner();
     // Releases the lock; a file that is not open closes without an error.
     FileError close();
 
@@ -177,6 +179,11 @@ QString ResolvePathCaseInsensitive(const QString &path);
 // real file's folder must take its journal. Nothing is created or changed.
 FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false,
                           QString *detail = nullptr);
+
+// The file at path as RecordFile::open reaches it (the same links followed, the same spellings,
+// lengths and kinds refused), measured without opening it for records or taking a lock: None
+// with *info filled, or the error, with a more precise reason in *detail when there is one.
+FileError StatRecordFile(const QString &path, struct stat *info, QString *detail = nullptr);
 
 bool FileExists(const QString &path);
 // The length in bytes, or -1 when the file does not exist.
