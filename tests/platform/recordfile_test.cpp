@@ -157,9 +157,23 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
     file.close();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
 
-    // The exact spelling wins when both exist.
+    // Where the folder holds the name in two spellings, neither is used, and both are named.
     writeBytes("records.dat", "y");
     EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "records.dat"), path("records.dat"));
+    for (const char *asked : {"records.dat", "RECORDS.DAT", "Records.Dat"}) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(file.open(path(asked), 25, OpenMode::ForReading), FileError::TwoSpellings);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_TRUE(file.reason().contains("RECORDS.DAT (of the account"))
+            << file.reason().toStdString();
+        EXPECT_TRUE(file.reason().contains("records.dat (of the account"));
+        QString detail;
+        EXPECT_EQ(pf::CheckChangeable(path(asked), nullptr, false, &detail),
+                  FileError::TwoSpellings);
+        EXPECT_EQ(detail, file.reason());
+    }
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(50, 'x'));
+    EXPECT_EQ(readBytes("records.dat"), QByteArray("y"));
 }
 
 TEST_F(RecordFileTest, KillNameAndMissingFiles)
