@@ -103,30 +103,42 @@ bool SyncFile(int fd)
     return result == 0;
 }
 
-// Makes a removal or a creation in a folder last.
-void SyncFolderOf(const QByteArray &native)
+// Where a journal is: the folder the file was found in, held open since, and the journal's name
+// there. Nothing about a journal is looked up through the folder's path, which another account
+// could have steered elsewhere meanwhile.
+struct JournalPlace {
+    int folder = -1;
+    QByteArray name;
+};
+
+JournalPlace PlaceOf(int folderFd, const QString &journalPath)
 {
-    const QByteArray folder =
-        QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return {folderFd, NativePath(QFileInfo(journalPath).fileName())};
+}
+
+// Makes a removal or a creation in the folder last.
+void SyncFolder(const JournalPlace &journal)
+{
+    const int dir = ::openat(journal.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
 
-int OpenJournal(const QByteArray &journal, int access)
+int OpenJournal(const JournalPlace &journal, int access)
 {
     int fd;
     do {
-        fd = ::open(journal.constData(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(journal.folder, journal.name.constData(),
+                      access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-QByteArray FolderOf(const QByteArray &native)
+bool RemoveJournal(const JournalPlace &journal)
 {
-    return QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    return ::unlinkat(journal.folder, journal.name.constData(), 0) == 0;
 }
 
 // Whether a journal counts for the file: the file's owner or root wrote it, and nobody else may
@@ -232,12 +244,11 @@ bool Unseal(int fd, qint64 size)
 
 // Whether this user may remove the journal from its folder (a sticky folder keeps others'
 // files from anyone but their owner, the folder's owner and root).
-bool MayRemove(const QByteArray &journal, const struct stat &info)
+bool MayRemove(const JournalPlace &journal, const struct stat &info)
 {
-    const QByteArray folder = FolderOf(journal);
     struct stat place;
-    if (::stat(folder.constData(), &place) != 0 ||
-        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (::fstat(journal.folder, &place) != 0 ||
+        ::faccessat(journal.folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     const uid_t self = ::geteuid();
     return !(place.st_mode & S_ISVTX) || self == 0 || self == info.st_uid || self == place.st_uid;
@@ -259,10 +270,10 @@ bool Apply(int journalFd, const Heading &heading, int fileFd)
 }
 
 // Removes an applied journal, or, where that is not allowed, unseals it through writeFd.
-void Retire(const QByteArray &journal, int writeFd, qint64 size)
+void Retire(const JournalPlace &journal, int writeFd, qint64 size)
 {
-    if (::unlink(journal.constData()) == 0)
-        SyncFolderOf(journal);
+    if (RemoveJournal(journal))
+        SyncFolder(journal);
     else if (writeFd >= 0)
         (void)Unseal(writeFd, size);
     Reached(RewriteStep::JournalRemoved);
@@ -275,18 +286,18 @@ struct Inspection {
     Heading heading;
 };
 
-Inspection Inspect(int fileFd, const QByteArray &journal)
+Inspection Inspect(int fileFd, const JournalPlace &journal)
 {
     Inspection result;
     struct stat named;
     struct stat file;
-    if (::lstat(journal.constData(), &named) != 0 || !S_ISREG(named.st_mode) ||
-        ::fstat(fileFd, &file) != 0)
+    if (::fstatat(journal.folder, journal.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || ::fstat(fileFd, &file) != 0)
         return result; // the usual case: no journal (and never a link followed)
     int fd = OpenJournal(journal, O_RDONLY);
     const bool unreadable = fd < 0 && errno == EACCES;
     if (unreadable) // looked at without reading it: who wrote it, and who may change it
-        fd = ::open(journal.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::openat(journal.folder, journal.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return result;
     if (::fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode) ||
@@ -313,9 +324,9 @@ Inspection Inspect(int fileFd, const QByteArray &journal)
 
 } // namespace
 
-JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *detail)
+JournalFound InspectJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail)
 {
-    const QByteArray journal = NativePath(journalPath);
+    const JournalPlace journal = PlaceOf(folderFd, journalPath);
     const Inspection inspection = Inspect(fileFd, journal);
     if (inspection.fd >= 0)
         ::close(inspection.fd);
@@ -337,15 +348,15 @@ JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *det
     return inspection.found;
 }
 
-bool SettleJournal(int fileFd, const QString &journalPath, QString *detail)
+bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail)
 {
-    const QByteArray journal = NativePath(journalPath);
+    const JournalPlace journal = PlaceOf(folderFd, journalPath);
     const Inspection inspection = Inspect(fileFd, journal);
     if (inspection.found == JournalFound::Leftover) {
         // Left where it cannot be removed: it is never applied, so it never stops an open.
-        if (::unlink(journal.constData()) == 0) {
+        if (RemoveJournal(journal)) {
             Reached(RewriteStep::JournalRemoved);
-            SyncFolderOf(journal);
+            SyncFolder(journal);
         }
     }
     if (inspection.found != JournalFound::Sealed) {
@@ -414,18 +425,26 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
         detail_ = refusal;
         return error_;
     }
-    const QByteArray journal = NativePath(file_.journalPath());
+    // In the folder the file was found in, held open since the file was opened.
+    JournalPlace journal =
+        PlaceOf(::fcntl(file_.folderFd_, F_DUPFD_CLOEXEC, 0), file_.journalPath());
+    if (journal.folder < 0)
+        return fail(FileError::Io, errno);
     // Exclusively: a name that exists already, a link included, is never used.
     int fd;
     do {
-        fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::openat(journal.folder, journal.name.constData(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        nameTaken_ = errno == EEXIST;
-        return fail(errno == ENOENT ? FileError::NotFound : FileError::Io, errno);
+        const int error = errno;
+        ::close(journal.folder);
+        nameTaken_ = error == EEXIST;
+        return fail(error == ENOENT ? FileError::NotFound : FileError::Io, error);
     }
     fd_ = fd;
-    journal_ = journal;
+    folderFd_ = journal.folder;
+    journalName_ = journal.name;
     // Whoever may write the file may have to finish the rewrite after a crash, and must be able
     // to read the journal for that: it is readable as the file is (with the file's group, where
     // this user may give it), and written by its owner alone, with no access list inherited from
@@ -472,7 +491,7 @@ FileError JournalledRewrite::seal()
 {
     if (fd_ < 0 || decided_)
         EndWithMessage(QStringLiteral("Bad file name or number"));
-    SyncFolderOf(journal_);
+    SyncFolder({folderFd_, journalName_});
     if (!SyncFile(fd_))
         return fail(FileError::Io, errno);
     Reached(RewriteStep::JournalFlushed);
@@ -496,14 +515,12 @@ FileError JournalledRewrite::finish()
     heading.kept = kept_;
     heading.contentLength = written_;
     if (Apply(fd_, heading, file_.fd_)) {
-        Retire(journal_, fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
+        Retire({folderFd_, journalName_}, fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
     } else {
         systemError_ = errno;
         error_ = FileError::Io;
     }
-    ::close(fd_);
-    fd_ = -1;
-    journal_.clear();
+    forget();
     return error_;
 }
 
@@ -516,12 +533,21 @@ void JournalledRewrite::abandon()
 {
     if (fd_ < 0)
         return;
-    if (::unlink(journal_.constData()) != 0 && decided_)
+    if (!RemoveJournal({folderFd_, journalName_}) && decided_)
         (void)Unseal(fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
-    ::close(fd_);
-    fd_ = -1;
-    journal_.clear();
+    forget();
     decided_ = false;
+}
+
+void JournalledRewrite::forget()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    fd_ = -1;
+    folderFd_ = -1;
+    journalName_.clear();
 }
 
 QString JournalledRewrite::reason() const

@@ -82,7 +82,8 @@ struct Opened {
     int systemError = 0;
     bool readOnly = false; // opened for reading only, the file being read-only to this user
     struct stat info = {};
-    QString refusal; // why a link at the path was not followed
+    QString refusal;   // why a link at the path was not followed
+    int folderFd = -1; // the folder the file was found in (at the end of the links followed)
 };
 
 } // namespace
@@ -112,6 +113,24 @@ struct Followed {
     bool viaLink = false; // a link was followed on the way
     int links = 0;        // links followed so far, against loops
     QString refusal;      // why a link was not followed
+    int folderFd = -1;    // the folder the file was opened in, once it is open
+
+    Followed() = default;
+    Followed(const Followed &) = delete;
+    Followed &operator=(const Followed &) = delete;
+    ~Followed() { forget(); }
+    // Back to nothing followed yet.
+    void forget()
+    {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        folderFd = -1;
+        viaLink = false;
+        links = 0;
+        refusal.clear();
+    }
+    // Hands the folder on: its closing is the caller's.
+    int takeFolder() { return std::exchange(folderFd, -1); }
 };
 
 constexpr int kMostLinksFollowed = 40; // as the system allows
@@ -172,7 +191,17 @@ int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Fo
             return fd;
         link = fd; // O_PATH|O_NOFOLLOW opens a link itself
     } else {
-        if (fd >= 0 || errno != ELOOP || (flags & O_CREAT))
+        if (fd >= 0) { // the file itself: its folder is kept for its journal
+            followed->folderFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+            if (followed->folderFd < 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return -1;
+            }
+            return fd;
+        }
+        if (errno != ELOOP || (flags & O_CREAT))
             return fd;
         link = ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (link >= 0 && (::fstat(link, &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))) {
@@ -307,7 +336,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     Followed followed;
     int fd = -1;
     for (int tries = 0; tries < 3 && fd < 0; ++tries) {
-        followed = Followed();
+        followed.forget();
         fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDWR, &followed);
         if (fd >= 0 || errno != ENOENT || !create || followed.viaLink)
             break;
@@ -319,7 +348,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         const int refused = errno;
-        followed = Followed();
+        followed.forget();
         fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDONLY, &followed);
         struct stat kind;
         const bool notRegular =
@@ -372,6 +401,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result.fd = fd;
+    result.folderFd = followed.takeFolder();
     return result;
 }
 
@@ -468,6 +498,13 @@ RecordFile::~RecordFile()
     close();
 }
 
+void RecordFile::closeFolder()
+{
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
+}
+
 FileError RecordFile::setError(FileError error, int systemError, const QString &detail)
 {
     systemError_ = error == FileError::None ? 0 : systemError;
@@ -480,6 +517,7 @@ FileError RecordFile::fail(FileError error, int systemError, const QString &deta
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+        closeFolder();
     }
     return setError(error, systemError, detail);
 }
@@ -532,6 +570,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     if (opened.fd < 0)
         return setError(opened.error, opened.systemError, opened.refusal);
     fd_ = opened.fd;
+    folderFd_ = opened.folderFd;
     realPath_ = RealPathOf(fd_);
     const bool readOnly = opened.readOnly;
     if (readOnly)
@@ -564,7 +603,7 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
 {
     const QString journal = journalPath();
     QString detail;
-    const JournalFound found = InspectJournal(fd_, journal, &detail);
+    const JournalFound found = InspectJournal(fd_, folderFd_, journal, &detail);
     if (found == JournalFound::None)
         return FileError::None; // the usual case
     // A change that this account can neither see nor finish: nothing is written over the file
@@ -579,7 +618,7 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
                     error);
     }
-    if (!SettleJournal(fd_, journal, &detail)) {
+    if (!SettleJournal(fd_, folderFd_, journal, &detail)) {
         const int error = errno;
         return fail(error == EACCES || error == EPERM ? FileError::Unfinished : FileError::Io,
                     error, detail);
@@ -728,6 +767,7 @@ FileError RecordFile::close()
     // A network file system may report a failed write only now.
     const int result = ::close(fd_);
     fd_ = -1;
+    closeFolder();
     return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io, errno);
 }
 QString DescribeFileError(FileError error, int systemError)
@@ -796,6 +836,7 @@ FileError StatRecordFile(const QString &path, struct stat *info, QString *detail
         if (opened.fd >= 0) {
             *info = opened.info;
             ::close(opened.fd);
+            ::close(opened.folderFd);
         }
     }
     if (detail)
@@ -820,19 +861,16 @@ FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, Q
     FileError result = opened.error;
     QString refusal = opened.refusal;
     if (opened.fd >= 0) {
-        // The journal of a rewrite is made in the real file's folder.
-        const QString real = RealPathOf(opened.fd);
-        const QByteArray folder =
-            NativePath(QFileInfo(real.isEmpty() ? QFile::decodeName(native) : real).absolutePath());
         ::close(opened.fd);
+        // The journal of a rewrite is made in the folder the real file was found in.
         if (rewrite && !MayRewrite(opened.info, &refusal)) {
             error = 0;
             result = FileError::Untrusted;
-        } else if (rewrite &&
-                   ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        } else if (rewrite && ::faccessat(opened.folderFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
             error = errno;
             result = FileError::Io;
         }
+        ::close(opened.folderFd);
     } else if (result == FileError::NotFound) {
         // Nothing there yet: the file could be made when its folder may be written.
         const QByteArray folder =

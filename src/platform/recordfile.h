@@ -137,7 +137,10 @@ class RecordFile
     // open takes the file exclusively meanwhile.
     FileError finishInterruptedRewrite(bool exclusive);
 
+    void closeFolder();
+
     int fd_ = -1;
+    int folderFd_ = -1; // the folder the file was found in, for its journal
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;

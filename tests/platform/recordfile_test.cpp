@@ -1,4 +1,5 @@
 #include "platform/fatal.h"
+#include "platform/journal.h"
 #include "platform/recordfile.h"
 #include "support/scripted_questions.h"
 
@@ -174,6 +175,32 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
     }
     EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(50, 'x'));
     EXPECT_EQ(readBytes("records.dat"), QByteArray("y"));
+}
+
+// The journal of a rewrite goes into the folder the file was found in, held open since: a folder
+// on the path that is moved aside, and a link put in its place, after the open do not steer it.
+TEST_F(RecordFileTest, TheJournalGoesBesideTheFileItWasOpenedOn)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    writeBytes("sub/RECORDS.DAT", QByteArray(50, 'x'));
+    RecordFile file;
+    ASSERT_EQ(file.open(path("sub/RECORDS.DAT"), 25, OpenMode::ForReadWrite, Sharing::LockReadWrite,
+                        pf::Rewrites::Journalled),
+              FileError::None);
+    ASSERT_TRUE(QDir(dir.path()).rename("sub", "aside"));
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(path("sub")).constData()), 0);
+    {
+        pf::JournalledRewrite rewrite(file);
+        ASSERT_EQ(rewrite.begin(25), FileError::None);
+        EXPECT_TRUE(QFile::exists(path("aside/RECORDS.DAT-journal")));
+        EXPECT_FALSE(QFile::exists(path("elsewhere/RECORDS.DAT-journal")));
+        ASSERT_EQ(rewrite.commit(), FileError::None);
+    }
+    file.close();
+    EXPECT_EQ(readBytes("aside/RECORDS.DAT"), QByteArray(25, 'x'));
+    EXPECT_EQ(QDir(path("aside")).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
+    EXPECT_TRUE(QDir(path("elsewhere")).isEmpty());
 }
 
 TEST_F(RecordFileTest, KillNameAndMissingFiles)

@@ -129,8 +129,9 @@ TEST_F(ClassroomFilesTest, ALinkOnTheWayOfATrustedLinkIsCheckedLikeTheLinkItself
         ASSERT_EQ(As(linker, [&] { return ::symlink("sub/RECORDS.DAT", records.constData()) == 0; })
                       .output.toStdString(),
                   "result:done\n");
-        if (c.sub == Sub::MovedAsideForStudentsLink)
+        if (c.sub == Sub::MovedAsideForStudentsLink) {
             ASSERT_EQ(::mkdir(sub.constData(), 0775), 0); // root's real folder
+        }
         const Account &subLinker = c.sub == Sub::OwnersLink  ? linker
                                    : c.sub == Sub::BsOwnLink ? kStudentB
                                                              : kStudentA;
