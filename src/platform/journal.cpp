@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "platform/file_trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,50 +103,52 @@ bool SyncFile(int fd)
     return result == 0;
 }
 
-// Makes a removal or a creation in a folder last.
-void SyncFolderOf(const QByteArray &native)
+// Where a journal is: the folder the file was found in, held open since, and the journal's name
+// there. Nothing about a journal is looked up through the folder's path, which another account
+// could have steered elsewhere meanwhile.
+struct JournalPlace {
+    int folder = -1;
+    QByteArray name;
+};
+
+JournalPlace PlaceOf(int folderFd, const QString &journalPath)
 {
-    const QByteArray folder =
-        QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return {folderFd, NativePath(QFileInfo(journalPath).fileName())};
+}
+
+// Makes a removal or a creation in the folder last.
+void SyncFolder(const JournalPlace &journal)
+{
+    const int dir = ::openat(journal.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
 
-int OpenJournal(const QByteArray &journal, int access)
+int OpenJournal(const JournalPlace &journal, int access)
 {
     int fd;
     do {
-        fd = ::open(journal.constData(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(journal.folder, journal.name.constData(),
+                      access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-QByteArray FolderOf(const QByteArray &native)
+bool RemoveJournal(const JournalPlace &journal)
 {
-    return QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
-}
-
-bool HasAccessAcl(int fd)
-{
-    if (::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0)
-        return true;
-    if (errno != EBADF)
-        return false;
-    // A descriptor that only names the file (O_PATH): through its entry in /proc.
-    const QByteArray named = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::getxattr(named.constData(), "system.posix_acl_access", nullptr, 0) >= 0;
+    return ::unlinkat(journal.folder, journal.name.constData(), 0) == 0;
 }
 
 // Whether a journal counts for the file: the file's owner or root wrote it, and nobody else may
-// write it (no group or other write bit, no access list). Only they may rewrite the file, so a
-// journal anyone else wrote, moved in or let others write grants nothing.
-bool Trusted(int journalFd, const struct stat &journal, const struct stat &file)
+// write it. Only they may rewrite the file, so a journal anyone else wrote, moved in or let others
+// write grants nothing. An access list's group bits are its mask, which bounds every entry but the
+// owner's, so the mode tells whether anyone else may write it.
+bool Trusted(const struct stat &journal, const struct stat &file)
 {
     return (journal.st_uid == 0 || journal.st_uid == file.st_uid) &&
-           (journal.st_mode & (S_IWGRP | S_IWOTH)) == 0 && !HasAccessAcl(journalFd);
+           WhoElseMayChange(journal, journal.st_uid).isEmpty();
 }
 
 // Who can finish a change kept in a journal of that owner, for a message.
@@ -201,6 +204,9 @@ bool LeftByThisRewrite(const Heading &heading, const struct stat &file)
 {
     if (quint64(file.st_dev) != heading.device || quint64(file.st_ino) != heading.inode)
         return false;
+    // No rewrite of a record file that could be opened makes one longer than any class writes.
+    if (heading.kept > kMaxRecordFileBytes || heading.contentLength > kMaxRecordFileBytes)
+        return false;
     const qint64 newLength = heading.kept + heading.contentLength;
     const qint64 length = file.st_size;
     return length == heading.oldLength || length == newLength ||
@@ -238,12 +244,11 @@ bool Unseal(int fd, qint64 size)
 
 // Whether this user may remove the journal from its folder (a sticky folder keeps others'
 // files from anyone but their owner, the folder's owner and root).
-bool MayRemove(const QByteArray &journal, const struct stat &info)
+bool MayRemove(const JournalPlace &journal, const struct stat &info)
 {
-    const QByteArray folder = FolderOf(journal);
     struct stat place;
-    if (::stat(folder.constData(), &place) != 0 ||
-        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (::fstat(journal.folder, &place) != 0 ||
+        ::faccessat(journal.folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     const uid_t self = ::geteuid();
     return !(place.st_mode & S_ISVTX) || self == 0 || self == info.st_uid || self == place.st_uid;
@@ -265,10 +270,10 @@ bool Apply(int journalFd, const Heading &heading, int fileFd)
 }
 
 // Removes an applied journal, or, where that is not allowed, unseals it through writeFd.
-void Retire(const QByteArray &journal, int writeFd, qint64 size)
+void Retire(const JournalPlace &journal, int writeFd, qint64 size)
 {
-    if (::unlink(journal.constData()) == 0)
-        SyncFolderOf(journal);
+    if (RemoveJournal(journal))
+        SyncFolder(journal);
     else if (writeFd >= 0)
         (void)Unseal(writeFd, size);
     Reached(RewriteStep::JournalRemoved);
@@ -281,22 +286,22 @@ struct Inspection {
     Heading heading;
 };
 
-Inspection Inspect(int fileFd, const QByteArray &journal)
+Inspection Inspect(int fileFd, const JournalPlace &journal)
 {
     Inspection result;
     struct stat named;
     struct stat file;
-    if (::lstat(journal.constData(), &named) != 0 || !S_ISREG(named.st_mode) ||
-        ::fstat(fileFd, &file) != 0)
+    if (::fstatat(journal.folder, journal.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || ::fstat(fileFd, &file) != 0)
         return result; // the usual case: no journal (and never a link followed)
     int fd = OpenJournal(journal, O_RDONLY);
     const bool unreadable = fd < 0 && errno == EACCES;
     if (unreadable) // looked at without reading it: who wrote it, and who may change it
-        fd = ::open(journal.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::openat(journal.folder, journal.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return result;
     if (::fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode) ||
-        !Trusted(fd, result.info, file)) {
+        !Trusted(result.info, file)) {
         ::close(fd);
         return result;
     }
@@ -319,9 +324,9 @@ Inspection Inspect(int fileFd, const QByteArray &journal)
 
 } // namespace
 
-JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *detail)
+JournalFound InspectJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail)
 {
-    const QByteArray journal = NativePath(journalPath);
+    const JournalPlace journal = PlaceOf(folderFd, journalPath);
     const Inspection inspection = Inspect(fileFd, journal);
     if (inspection.fd >= 0)
         ::close(inspection.fd);
@@ -343,15 +348,15 @@ JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *det
     return inspection.found;
 }
 
-bool SettleJournal(int fileFd, const QString &journalPath, QString *detail)
+bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail)
 {
-    const QByteArray journal = NativePath(journalPath);
+    const JournalPlace journal = PlaceOf(folderFd, journalPath);
     const Inspection inspection = Inspect(fileFd, journal);
     if (inspection.found == JournalFound::Leftover) {
         // Left where it cannot be removed: it is never applied, so it never stops an open.
-        if (::unlink(journal.constData()) == 0) {
+        if (RemoveJournal(journal)) {
             Reached(RewriteStep::JournalRemoved);
-            SyncFolderOf(journal);
+            SyncFolder(journal);
         }
     }
     if (inspection.found != JournalFound::Sealed) {
@@ -394,6 +399,7 @@ FileError JournalledRewrite::fail(FileError error, int systemError)
 {
     systemError_ = systemError;
     error_ = error;
+    detail_.clear();
     abandon();
     return error_;
 }
@@ -403,28 +409,42 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     abandon();
     error_ = FileError::None;
     systemError_ = 0;
+    detail_.clear();
     nameTaken_ = false;
     file_.requireOpen(true);
     if (file_.rewrites_ != Rewrites::Journalled)
         EndWithMessage(QStringLiteral("Bad file mode"));
     // Only the owner's (or root's) journal counts after a crash, so only they may begin one.
-    if (file_.checkMayRewrite() != FileError::None)
-        return fail(file_.error(), 0);
+    // The refusal is this rewrite's own: the file's outcome stays as it was.
     struct stat file;
     if (::fstat(file_.fd_, &file) != 0)
         return fail(FileError::Io, errno);
-    const QByteArray journal = NativePath(file_.journalPath());
+    QString refusal;
+    if (!MayRewrite(file, &refusal)) {
+        fail(FileError::Untrusted, 0);
+        detail_ = refusal;
+        return error_;
+    }
+    // In the folder the file was found in, held open since the file was opened.
+    JournalPlace journal =
+        PlaceOf(::fcntl(file_.folderFd_, F_DUPFD_CLOEXEC, 0), file_.journalPath());
+    if (journal.folder < 0)
+        return fail(FileError::Io, errno);
     // Exclusively: a name that exists already, a link included, is never used.
     int fd;
     do {
-        fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::openat(journal.folder, journal.name.constData(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        nameTaken_ = errno == EEXIST;
-        return fail(errno == ENOENT ? FileError::NotFound : FileError::Io, errno);
+        const int error = errno;
+        ::close(journal.folder);
+        nameTaken_ = error == EEXIST;
+        return fail(error == ENOENT ? FileError::NotFound : FileError::Io, error);
     }
     fd_ = fd;
-    journal_ = journal;
+    folderFd_ = journal.folder;
+    journalName_ = journal.name;
     // Whoever may write the file may have to finish the rewrite after a crash, and must be able
     // to read the journal for that: it is readable as the file is (with the file's group, where
     // this user may give it), and written by its owner alone, with no access list inherited from
@@ -440,7 +460,7 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     // A journal that would not count after a crash is no journal: the change is not begun.
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);
-    if (!Trusted(fd_, info, file))
+    if (!Trusted(info, file))
         return fail(FileError::Io, EPERM);
     char head[kJournalHeadBytes];
     std::memcpy(head, kJournalMark, 8);
@@ -471,7 +491,7 @@ FileError JournalledRewrite::seal()
 {
     if (fd_ < 0 || decided_)
         EndWithMessage(QStringLiteral("Bad file name or number"));
-    SyncFolderOf(journal_);
+    SyncFolder({folderFd_, journalName_});
     if (!SyncFile(fd_))
         return fail(FileError::Io, errno);
     Reached(RewriteStep::JournalFlushed);
@@ -495,14 +515,12 @@ FileError JournalledRewrite::finish()
     heading.kept = kept_;
     heading.contentLength = written_;
     if (Apply(fd_, heading, file_.fd_)) {
-        Retire(journal_, fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
+        Retire({folderFd_, journalName_}, fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
     } else {
         systemError_ = errno;
         error_ = FileError::Io;
     }
-    ::close(fd_);
-    fd_ = -1;
-    journal_.clear();
+    forget();
     return error_;
 }
 
@@ -515,12 +533,21 @@ void JournalledRewrite::abandon()
 {
     if (fd_ < 0)
         return;
-    if (::unlink(journal_.constData()) != 0 && decided_)
+    if (!RemoveJournal({folderFd_, journalName_}) && decided_)
         (void)Unseal(fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
-    ::close(fd_);
-    fd_ = -1;
-    journal_.clear();
+    forget();
     decided_ = false;
+}
+
+void JournalledRewrite::forget()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    fd_ = -1;
+    folderFd_ = -1;
+    journalName_.clear();
 }
 
 QString JournalledRewrite::reason() const
@@ -530,8 +557,8 @@ QString JournalledRewrite::reason() const
                               "there); move it out of that folder, or ask the folder's owner to, "
                               "and try again")
             .arg(QDir::toNativeSeparators(file_.journalPath()));
-    if (file_.error() != FileError::None)
-        return file_.reason();
+    if (!detail_.isEmpty())
+        return detail_;
     return DescribeFileError(error_, systemError_);
 }
 

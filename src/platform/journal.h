@@ -4,7 +4,8 @@
 //
 // A journal grants nothing its writer could not do directly. Only the file's owner or root may
 // rewrite a file, so a journal counts only when the file's owner or root wrote it, nobody else
-// may write it (no group or other write bit, no access list), and only on the very file it was
+// may write it (no group or other write bit; an access list's mask shows as the group bits), and
+// only on the very file it was
 // written for: the same device and inode, at a length that an interrupted rewrite of it can
 // leave. Whatever else sits at the journal's name is left where it is and never keeps the file
 // from being used. A journal that counts but that this account cannot read, and a sealed journal
@@ -59,21 +60,27 @@ class JournalledRewrite
     // True once seal() has marked the journal complete and it has not been abandoned since.
     bool decided() const { return decided_; }
 
-    // The reason for the last failure, in words.
+    // The reason for this rewrite's last failure, in words. The file's own failures are the
+    // file's to report (RecordFile::reason()).
     QString reason() const;
 
   private:
     FileError fail(FileError error, int systemError);
 
+    // Closes the journal and its folder.
+    void forget();
+
     RecordFile &file_;
     int fd_ = -1;
-    QByteArray journal_;
+    int folderFd_ = -1;      // the folder of the journal (and of the file)
+    QByteArray journalName_; // the journal's name there
     qint64 kept_ = 0;
     qint64 written_ = 0;
     bool decided_ = false;
     bool nameTaken_ = false;
     FileError error_ = FileError::None;
     int systemError_ = 0;
+    QString detail_; // a reason more precise than the error's own description
 };
 
 // What the open of a file that the program rewrites finds at its journal's name.
@@ -85,8 +92,11 @@ enum class JournalFound {
     Unreadable, // a trusted journal this user may not read: the file may be torn
     Older,      // a trusted sealed journal of the previous build, the file perhaps torn
 };
-// For Unreadable and Older, *detail says what it is (the journal, its owner) and what to do.
-JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *detail = nullptr);
+// The journal is looked at in the folder `folderFd` (the one the file was found in, held open),
+// by the last part of journalPath; the whole path only names it in messages. For Unreadable and
+// Older, *detail says what it is (the journal, its owner) and what to do.
+JournalFound InspectJournal(int fileFd, int folderFd, const QString &journalPath,
+                            QString *detail = nullptr);
 
 // Acts on what InspectJournal finds. A leftover is removed where this user may remove it, and
 // otherwise left. The file is finished from a sealed journal (fileFd open for reading and
@@ -95,7 +105,7 @@ JournalFound InspectJournal(int fileFd, const QString &journalPath, QString *det
 // unsealed is not applied at all: false with errno EACCES, and *detail naming the journal and
 // its owner. False with errno set, too, when the file could not be finished (the journal then
 // stays for the next open). Unreadable and Older journals are left as they are.
-bool SettleJournal(int fileFd, const QString &journalPath, QString *detail = nullptr);
+bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail = nullptr);
 
 // The moments of a journalled rewrite, for tests that stop the program at each of them.
 enum class RewriteStep {

@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "platform/file_trust.h"
 #include "platform/journal.h"
 
 #include <QDir>
@@ -81,7 +82,8 @@ struct Opened {
     int systemError = 0;
     bool readOnly = false; // opened for reading only, the file being read-only to this user
     struct stat info = {};
-    QString refusal; // why a link at the path was not followed
+    QString refusal;   // why a link at the path was not followed
+    int folderFd = -1; // the folder the file was found in (at the end of the links followed)
 };
 
 } // namespace
@@ -109,72 +111,172 @@ void SplitPath(const QByteArray &path, QByteArray *folder, QByteArray *name)
 
 struct Followed {
     bool viaLink = false; // a link was followed on the way
+    int links = 0;        // links followed so far, against loops
     QString refusal;      // why a link was not followed
+    int folderFd = -1;    // the folder the file was opened in, once it is open
+
+    Followed() = default;
+    Followed(const Followed &) = delete;
+    Followed &operator=(const Followed &) = delete;
+    ~Followed() { forget(); }
+    // Back to nothing followed yet.
+    void forget()
+    {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        folderFd = -1;
+        viaLink = false;
+        links = 0;
+        refusal.clear();
+    }
+    // Hands the folder on: its closing is the caller's.
+    int takeFolder() { return std::exchange(folderFd, -1); }
 };
 
-// Opens the name in the folder. A link at the name is checked as the very link that is
-// followed (never looked up by its name a second time): in a folder that other accounts may
-// write, it is followed only when it belongs to root, to this account or to the folder's owner,
-// the rule the kernel applies in sticky folders that everyone may write, so that whoever may
-// write a shared folder cannot point this account's writes at this account's own files. The
-// group bits of a folder with an access list are its mask, which bounds every entry of the list,
-// so they tell whether any other account may write it. Where a link leads is looked at the same
-// way, link by link. Fails with EPERM and a refusal for a link that is not followed.
-int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Followed *followed,
-                                int depth = 0)
+constexpr int kMostLinksFollowed = 40; // as the system allows
+
+QString RealPathOf(int fd);
+
+int OpenFolderFollowingTrustedLinks(int startFd, const QByteArray &path, Followed *followed);
+
+// Whether the link `link`, met in the folder `folder`, may be followed; otherwise *refusal says
+// why. In a folder that another account may change, a link is followed only when it belongs to
+// root, to this account or to the folder's owner (the rule the kernel applies in sticky folders
+// that everyone may write), so that whoever may write a shared folder cannot point this
+// account's writes at this account's own files; and only when it has this one name, for a
+// second name of someone's link (which a member may make where hard links are not protected) is
+// no act of its owner.
+bool MayFollowLink(const struct stat &folder, const struct stat &link, const QString &where,
+                   QString *refusal)
 {
+    if (WhoElseMayChange(folder).isEmpty())
+        return true;
+    if (!IsTrustedAccount(link.st_uid, folder.st_uid)) {
+        *refusal = QStringLiteral("it is a link that the account %1 made, in a folder other "
+                                  "accounts may write, where only links of this account, of the "
+                                  "folder's owner or of root are followed; remove the link %2, or "
+                                  "ask the folder's owner to")
+                       .arg(AccountName(link.st_uid), where);
+        return false;
+    }
+    if (link.st_nlink > 1) {
+        *refusal = QStringLiteral("it is a link with more than one name, in a folder other "
+                                  "accounts may write, where a second name of a link may have "
+                                  "been given by anyone; remove the link %1, or ask the folder's "
+                                  "owner to")
+                       .arg(where);
+        return false;
+    }
+    return true;
+}
+
+// Opens the name in the folder, no part of it ever followed by the system: a link at the name
+// is checked as the very link that is followed (never looked up by its name a second time) under
+// MayFollowLink, and what it says is opened the same way, part by part, so that no link on the
+// way escapes the rule. With O_PATH in `flags` the name is opened only as a place (a folder on
+// the way); otherwise as a file, never waiting on it. A link is never followed to create a file.
+// Fails with EPERM and a refusal for a link that is not followed.
+int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Followed *followed)
+{
+    const bool place = (flags & O_PATH) != 0;
     int fd;
     do {
         fd = ::openat(dirFd, name.constData(),
-                      flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+                      flags | O_NOFOLLOW | O_CLOEXEC | (place ? 0 : O_NONBLOCK | O_NOCTTY), 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0 || errno != ELOOP || (flags & O_CREAT))
-        return fd;
-    const int link = ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat linkInfo;
+    int link = -1;
+    if (place) {
+        if (fd < 0 || ::fstat(fd, &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))
+            return fd;
+        link = fd; // O_PATH|O_NOFOLLOW opens a link itself
+    } else {
+        if (fd >= 0) { // the file itself: its folder is kept for its journal
+            followed->folderFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+            if (followed->folderFd < 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return -1;
+            }
+            return fd;
+        }
+        if (errno != ELOOP || (flags & O_CREAT))
+            return fd;
+        link = ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (link >= 0 && (::fstat(link, &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))) {
+            ::close(link);
+            link = -1;
+        }
+    }
     struct stat folder;
-    if (link < 0 || ::fstat(link, &linkInfo) != 0 || ::fstat(dirFd, &folder) != 0 ||
-        !S_ISLNK(linkInfo.st_mode) || depth >= 40) {
-        const int error = link < 0 || !S_ISLNK(linkInfo.st_mode) || depth >= 40 ? ELOOP : errno;
+    if (link < 0 || followed->links >= kMostLinksFollowed || ::fstat(dirFd, &folder) != 0) {
+        const int error = link < 0 || followed->links >= kMostLinksFollowed ? ELOOP : errno;
         if (link >= 0)
             ::close(link);
         errno = error;
         return -1;
     }
-    const uid_t self = ::geteuid();
-    const bool othersMayWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (othersMayWrite && linkInfo.st_uid != 0 && linkInfo.st_uid != self &&
-        linkInfo.st_uid != folder.st_uid) {
+    const QString folderPath = RealPathOf(dirFd);
+    const QString where =
+        (folderPath.isEmpty() || folderPath == u"/" ? folderPath : folderPath + u'/') +
+        QFile::decodeName(name);
+    if (!MayFollowLink(folder, linkInfo, where, &followed->refusal)) {
         ::close(link);
-        followed->refusal =
-            QStringLiteral("it is a link that the account %1 made, in a folder other accounts "
-                           "may write, where only links of this account, of the folder's owner "
-                           "or of root are followed; remove the link %2, or ask the folder's "
-                           "owner to")
-                .arg(AccountName(linkInfo.st_uid), QFile::decodeName(name));
         errno = EPERM;
         return -1;
     }
     QByteArray target(PATH_MAX, '\0');
     const ssize_t length = ::readlinkat(link, "", target.data(), size_t(target.size()));
+    const int readError = errno;
     ::close(link);
     if (length <= 0 || length >= target.size()) {
-        errno = length < 0 ? errno : ENAMETOOLONG;
+        errno = length < 0 ? readError : ENAMETOOLONG;
         return -1;
     }
     target.truncate(length);
     followed->viaLink = true;
+    ++followed->links;
     QByteArray targetFolder, targetName;
     SplitPath(target, &targetFolder, &targetName);
-    const int nextDir = ::openat(dirFd, targetFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int nextDir = OpenFolderFollowingTrustedLinks(dirFd, targetFolder, followed);
     if (nextDir < 0)
         return -1;
     fd = OpenAtFollowingTrustedLinks(nextDir, targetName.isEmpty() ? QByteArray(".") : targetName,
-                                     flags, followed, depth + 1);
+                                     flags, followed);
     const int error = errno;
     ::close(nextDir);
     errno = error;
     return fd;
+}
+
+// Opens the folder a path names (from `startFd` when it is relative) as a place, part by part
+// under OpenAtFollowingTrustedLinks's rule.
+int OpenFolderFollowingTrustedLinks(int startFd, const QByteArray &path, Followed *followed)
+{
+    const bool absolute = path.startsWith('/');
+    int current = absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                           : ::openat(startFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray &part : path.split('/')) {
+        if (current < 0)
+            break;
+        if (part.isEmpty() || part == ".")
+            continue;
+        const int next = OpenAtFollowingTrustedLinks(current, part, O_PATH, followed);
+        int error = errno;
+        struct stat info;
+        if (next >= 0 && (::fstat(next, &info) != 0 || !S_ISDIR(info.st_mode))) {
+            error = ENOTDIR;
+            ::close(next);
+            ::close(current);
+            current = -1;
+        } else {
+            ::close(current);
+            current = next;
+        }
+        errno = error;
+    }
+    return current;
 }
 
 // Gives a file just made the write permission its folder gives to its group and to others,
@@ -199,6 +301,16 @@ void ShareAsTheFolderDoes(int fd, int dirFd)
         (void)::fchmod(fd, mode);
 }
 
+// Why a file of that length is not used, for a message.
+QString TooLargeReason(qint64 length)
+{
+    return QStringLiteral("it is %1 bytes long, more than any class writes (at most %2 bytes, "
+                          "1 GiB), so it is not used; put back a backup of it, or move it out of "
+                          "the folder")
+        .arg(length)
+        .arg(kMaxRecordFileBytes);
+}
+
 // Opens the regular file at a path, following a link only as OpenAtFollowingTrustedLinks
 // allows. Never blocking: a pipe or a device planted at the path must not hold the program in
 // open(); whatever is not a regular file is refused before anything is read or written. The
@@ -212,16 +324,19 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     Opened result;
     QByteArray folder, name;
     SplitPath(native, &folder, &name);
-    const int dirFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Followed onTheWay;
+    const int dirFd = OpenFolderFollowingTrustedLinks(AT_FDCWD, folder, &onTheWay);
     if (dirFd < 0) {
         result.systemError = errno;
-        result.error = ErrorFromErrno(errno);
+        result.refusal = onTheWay.refusal;
+        result.error =
+            onTheWay.refusal.isEmpty() ? ErrorFromErrno(errno) : FileError::UntrustedLink;
         return result;
     }
     Followed followed;
     int fd = -1;
     for (int tries = 0; tries < 3 && fd < 0; ++tries) {
-        followed = Followed();
+        followed.forget();
         fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDWR, &followed);
         if (fd >= 0 || errno != ENOENT || !create || followed.viaLink)
             break;
@@ -233,7 +348,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         const int refused = errno;
-        followed = Followed();
+        followed.forget();
         fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDONLY, &followed);
         struct stat kind;
         const bool notRegular =
@@ -273,14 +388,20 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
             result.error = ErrorFromErrno(error);
         return result;
     }
-    if (fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode)) {
-        result.systemError = S_ISREG(result.info.st_mode) ? errno : 0;
-        result.error = result.systemError != 0 ? FileError::Io : FileError::NotRegular;
+    const bool measured = ::fstat(fd, &result.info) == 0;
+    if (!measured || !S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes) {
+        result.systemError = measured ? 0 : errno;
+        result.error = !measured                       ? FileError::Io
+                       : !S_ISREG(result.info.st_mode) ? FileError::NotRegular
+                                                       : FileError::TooLarge;
+        if (result.error == FileError::TooLarge)
+            result.refusal = TooLargeReason(result.info.st_size);
         ::close(fd);
         return result;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result.fd = fd;
+    result.folderFd = followed.takeFolder();
     return result;
 }
 
@@ -296,8 +417,8 @@ QString RealPathOf(int fd)
     return QFile::decodeName(target);
 }
 
-// Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
-// Everyone else is told whose the file is, in *refusal.
+} // namespace
+
 bool MayRewrite(const struct stat &file, QString *refusal)
 {
     const uid_t self = ::geteuid();
@@ -309,11 +430,79 @@ bool MayRewrite(const struct stat &file, QString *refusal)
     return false;
 }
 
+namespace
+{
+
+// A name as the folder holds it: the path to use, and every entry whose name is the same
+// ignoring ASCII case.
+struct Spelled {
+    QString path;
+    QStringList spellings;
+};
+
+Spelled SpellName(const QString &folder, const QString &name)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    Spelled result;
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        if (SameNameIgnoringAsciiCase(entry, name))
+            result.spellings.append(entry);
+    }
+    const QString found = result.spellings.contains(name) || result.spellings.isEmpty()
+                              ? name
+                              : result.spellings.first();
+    result.path = folder.isEmpty() ? found : dir.filePath(found);
+    return result;
+}
+
+Spelled SpellPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return SpellName(QString(), path);
+    return SpellName(path.left(slash + 1), path.mid(slash + 1));
+}
+
+// Why a name that the folder holds in more than one spelling is not used: the files and whose
+// each is. Empty when there is one spelling or none.
+QString TwoSpellingsReason(const QString &path, const Spelled &spelled)
+{
+    if (spelled.spellings.size() < 2)
+        return QString();
+    const QString folder = QFileInfo(path).absolutePath();
+    QStringList files;
+    for (const QString &spelling : spelled.spellings) {
+        struct stat info;
+        const QByteArray native = NativePath(QDir(folder).filePath(spelling));
+        files.append(
+            ::lstat(native.constData(), &info) == 0
+                ? QStringLiteral("%1 (of the account %2)").arg(spelling, AccountName(info.st_uid))
+                : spelling);
+    }
+    return QStringLiteral(
+               "the folder %1 holds this name in %2 spellings, %3, and whoever may write "
+               "the folder may have put one there beside the right one, so none of "
+               "them is used; the folder's owner or the teacher keeps the right one "
+               "and removes the others")
+        .arg(QDir::toNativeSeparators(folder))
+        .arg(spelled.spellings.size())
+        .arg(files.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 RecordFile::~RecordFile()
 {
     close();
+}
+
+void RecordFile::closeFolder()
+{
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
 }
 
 FileError RecordFile::setError(FileError error, int systemError, const QString &detail)
@@ -328,6 +517,7 @@ FileError RecordFile::fail(FileError error, int systemError, const QString &deta
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+        closeFolder();
     }
     return setError(error, systemError, detail);
 }
@@ -366,18 +556,21 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
         EndWithMessage(QStringLiteral("File already open"));
     IgnoreFileSizeSignal();
 
-    path_ = ResolvePathCaseInsensitive(path);
+    const Spelled spelled = SpellPath(path);
+    path_ = spelled.path;
     length_ = recordLength;
     canRead_ = mode == OpenMode::ForReading || mode == OpenMode::ForReadWrite;
     canWrite_ = mode != OpenMode::ForReading;
     rewrites_ = rewrites;
     const bool exclusive = sharing != Sharing::Shared;
-    const QByteArray native = NativePath(path_);
-
-    const Opened opened = OpenRegular(native, canWrite_, canWrite_);
+    const QString twoSpellings = TwoSpellingsReason(path_, spelled);
+    if (!twoSpellings.isEmpty())
+        return setError(FileError::TwoSpellings, 0, twoSpellings);
+    const Opened opened = OpenRegular(NativePath(path_), canWrite_, canWrite_);
     if (opened.fd < 0)
         return setError(opened.error, opened.systemError, opened.refusal);
     fd_ = opened.fd;
+    folderFd_ = opened.folderFd;
     realPath_ = RealPathOf(fd_);
     const bool readOnly = opened.readOnly;
     if (readOnly)
@@ -388,12 +581,14 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
                     error);
     }
-    // A file that another copy replaced by a rename between this open and its lock is no
-    // longer the file of that name; writing to it would be lost. Report a conflict, so that the
-    // caller's retry opens the file that now bears the name.
-    struct stat named;
-    if (stat(native.constData(), &named) != 0 || opened.info.st_ino != named.st_ino ||
-        opened.info.st_dev != named.st_dev)
+    // A file that was removed, or replaced by a rename, between this open and its lock has no
+    // name left; writing to it would be lost. Report a conflict, so that the caller's retry opens
+    // the file that now bears the name. Measured on the open file: the name is not looked up a
+    // second time.
+    struct stat locked;
+    if (::fstat(fd_, &locked) != 0)
+        return fail(FileError::Io, errno);
+    if (locked.st_nlink == 0)
         return fail(FileError::LockConflict, 0);
     if (rewrites_ == Rewrites::Journalled) {
         const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
@@ -408,7 +603,7 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
 {
     const QString journal = journalPath();
     QString detail;
-    const JournalFound found = InspectJournal(fd_, journal, &detail);
+    const JournalFound found = InspectJournal(fd_, folderFd_, journal, &detail);
     if (found == JournalFound::None)
         return FileError::None; // the usual case
     // A change that this account can neither see nor finish: nothing is written over the file
@@ -423,7 +618,7 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
                     error);
     }
-    if (!SettleJournal(fd_, journal, &detail)) {
+    if (!SettleJournal(fd_, folderFd_, journal, &detail)) {
         const int error = errno;
         return fail(error == EACCES || error == EPERM ? FileError::Unfinished : FileError::Io,
                     error, detail);
@@ -439,6 +634,19 @@ void RecordFile::requireOpen(bool forWriting) const
         EndWithMessage(QStringLiteral("Bad file name or number"));
     if (forWriting ? !canWrite_ : !canRead_)
         EndWithMessage(QStringLiteral("Bad file mode"));
+}
+
+uid_t RecordFile::owner()
+{
+    if (!isOpen())
+        EndWithMessage(QStringLiteral("Bad file name or number"));
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        setError(FileError::Io, errno);
+        return uid_t(-1);
+    }
+    setError(FileError::None);
+    return info.st_uid;
 }
 
 qint64 RecordFile::size()
@@ -559,6 +767,7 @@ FileError RecordFile::close()
     // A network file system may report a failed write only now.
     const int result = ::close(fd_);
     fd_ = -1;
+    closeFolder();
     return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io, errno);
 }
 QString DescribeFileError(FileError error, int systemError)
@@ -582,6 +791,10 @@ QString DescribeFileError(FileError error, int systemError)
     case FileError::UntrustedLink:
         return QStringLiteral("it is a link that another account made in a folder other "
                               "accounts may write");
+    case FileError::TooLarge:
+        return QStringLiteral("it is longer than any class writes");
+    case FileError::TwoSpellings:
+        return QStringLiteral("its folder holds its name in more than one spelling");
     case FileError::Io:
         break;
     }
@@ -592,25 +805,12 @@ QString DescribeFileError(FileError error, int systemError)
 
 QString ResolveFileCaseInsensitive(const QString &folder, const QString &name)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QString exact = dir.filePath(name);
-    if (QFileInfo::exists(exact))
-        return folder.isEmpty() ? name : exact;
-    const QStringList entries = dir.entryList(
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        if (SameNameIgnoringAsciiCase(entry, name))
-            return folder.isEmpty() ? entry : dir.filePath(entry);
-    }
-    return folder.isEmpty() ? name : exact;
+    return SpellName(folder, name).path;
 }
 
 QString ResolvePathCaseInsensitive(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return ResolveFileCaseInsensitive(QString(), path);
-    return ResolveFileCaseInsensitive(path.left(slash + 1), path.mid(slash + 1));
+    return SpellPath(path).path;
 }
 
 bool FileExists(const QString &path)
@@ -624,27 +824,53 @@ qint64 FileLen(const QString &path)
     return info.isFile() ? info.size() : -1;
 }
 
+FileError StatRecordFile(const QString &path, struct stat *info, QString *detail)
+{
+    const Spelled spelled = SpellPath(path);
+    QString reason = TwoSpellingsReason(spelled.path, spelled);
+    FileError error = FileError::TwoSpellings;
+    if (reason.isEmpty()) {
+        const Opened opened = OpenRegular(NativePath(spelled.path), false, false);
+        error = opened.error;
+        reason = opened.refusal;
+        if (opened.fd >= 0) {
+            *info = opened.info;
+            ::close(opened.fd);
+            ::close(opened.folderFd);
+        }
+    }
+    if (detail)
+        *detail = reason;
+    return error;
+}
+
 FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, QString *detail)
 {
-    const QByteArray native = NativePath(ResolvePathCaseInsensitive(path));
+    const Spelled spelled = SpellPath(path);
+    const QString twoSpellings = TwoSpellingsReason(spelled.path, spelled);
+    if (!twoSpellings.isEmpty()) {
+        if (systemError)
+            *systemError = 0;
+        if (detail)
+            *detail = twoSpellings;
+        return FileError::TwoSpellings;
+    }
+    const QByteArray native = NativePath(spelled.path);
     const Opened opened = OpenRegular(native, true, false);
     int error = opened.systemError;
     FileError result = opened.error;
     QString refusal = opened.refusal;
     if (opened.fd >= 0) {
-        // The journal of a rewrite is made in the real file's folder.
-        const QString real = RealPathOf(opened.fd);
-        const QByteArray folder =
-            NativePath(QFileInfo(real.isEmpty() ? QFile::decodeName(native) : real).absolutePath());
         ::close(opened.fd);
+        // The journal of a rewrite is made in the folder the real file was found in.
         if (rewrite && !MayRewrite(opened.info, &refusal)) {
             error = 0;
             result = FileError::Untrusted;
-        } else if (rewrite &&
-                   ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        } else if (rewrite && ::faccessat(opened.folderFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
             error = errno;
             result = FileError::Io;
         }
+        ::close(opened.folderFd);
     } else if (result == FileError::NotFound) {
         // Nothing there yet: the file could be made when its folder may be written.
         const QByteArray folder =

@@ -9,10 +9,12 @@
 // caller decides how long to retry. No exception leaves this file.
 //
 // File names are matched without regard to ASCII case in the last part of a path: records.dat and
-// RECORDS.DAT are one file.
+// RECORDS.DAT are one file. A folder that holds a name in more than one spelling has none of them
+// used: whoever may write the folder could otherwise put their own file beside the right one.
 
 #include <QByteArray>
 #include <QString>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace pf
@@ -29,8 +31,15 @@ enum class FileError {
     Unfinished,    // an interrupted rewrite of the file waits for a user who may finish it
     Untrusted,     // only the file's owner or root may rewrite it
     UntrustedLink, // a link another account made in a folder others may write
+    TooLarge,      // longer than any class writes (kMaxRecordFileBytes)
+    TwoSpellings,  // the folder holds the name in more than one spelling
     Io,            // anything else the system refused
 };
+
+// No class writes a record file longer than this (forty times the records of a million
+// activities): a longer one is damage or a prank, and is refused before anything is read from it
+// or sized by it.
+inline constexpr qint64 kMaxRecordFileBytes = qint64(1) << 30;
 
 enum class OpenMode {
     ForReading,
@@ -64,10 +73,14 @@ class RecordFile
 
     // Opens the file for records of recordLength bytes. Every mode but ForReading creates a
     // missing file. Only a regular file (or a link to one) is opened: whatever else sits at the
-    // path is refused at once, without waiting on it. In a folder that other accounts may write,
-    // a link is followed only when it belongs to root, to this account or to the folder's owner
-    // (UntrustedLink otherwise, the link and its owner named in reason()). An open file is closed
-    // when the program ends through EndProgram.
+    // path is refused at once, without waiting on it. Every part of the path, and of what each
+    // link on the way says, is opened without the system following links: in a folder that
+    // other accounts may write, a link is followed only when it belongs to root, to this account
+    // or to the folder's owner and has no second name (UntrustedLink otherwise, the link and its
+    // owner named in reason()). A file longer than kMaxRecordFileBytes is refused (TooLarge, its
+    // length in reason()), and so is a name the folder holds in more than one spelling
+    // (TwoSpellings, the files named in reason()). An open file is closed when the program ends
+    // through EndProgram.
     //
     // A file this open creates takes the write permission its folder gives: a folder its group
     // may write gives a file its group may read and write, with the folder's group (where this
@@ -104,6 +117,8 @@ class RecordFile
     // file's owner or root may, so that a journal that counts is always the owner's. Otherwise
     // Untrusted, with the owner named in reason().
     FileError checkMayRewrite();
+    // The account that owns the open file, or uid_t(-1) on an error.
+    uid_t owner();
     // Releases the lock; a file that is not open closes without an error.
     FileError close();
 
@@ -122,7 +137,10 @@ class RecordFile
     // open takes the file exclusively meanwhile.
     FileError finishInterruptedRewrite(bool exclusive);
 
+    void closeFolder();
+
     int fd_ = -1;
+    int folderFd_ = -1; // the folder the file was found in, for its journal
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;
@@ -139,23 +157,36 @@ class RecordFile
 // one, else what the error means ("it is not a regular file").
 QString DescribeFileError(FileError error, int systemError = 0);
 
+// Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
+// Everyone else is told whose the file is, in *refusal.
+bool MayRewrite(const struct stat &file, QString *refusal);
+
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
 
 // The existing file in folder whose name equals name ignoring ASCII case (the exact spelling
 // first), or folder/name when there is none.
+//
+// Where the folder holds the name in more than one spelling, the program uses none of them:
+// RecordFile::open and CheckChangeable refuse it (TwoSpellings), saying which files are there.
 QString ResolveFileCaseInsensitive(const QString &folder, const QString &name);
 // The same for the last part of a path.
 QString ResolvePathCaseInsensitive(const QString &path);
 
 // Whether the file at path could be opened for change now: None for a regular file (or a link
 // to one that may be followed) this user may write, or for no file at all in a folder this user
-// may write; NotRegular, ReadOnly, UntrustedLink, NotFound (no such folder) or Io otherwise, with
+// may write; NotRegular, ReadOnly, UntrustedLink, TooLarge, TwoSpellings, NotFound (no such
+// folder) or Io otherwise, with
 // the system's error number in *systemError and a more precise reason, when there is one, in
 // *detail. For a rewrite, this user must also be the file's owner or root (Untrusted), and the
 // real file's folder must take its journal. Nothing is created or changed.
 FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false,
                           QString *detail = nullptr);
+
+// The file at path as RecordFile::open reaches it (the same links followed, the same spellings,
+// lengths and kinds refused), measured without opening it for records or taking a lock: None
+// with *info filled, or the error, with a more precise reason in *detail when there is one.
+FileError StatRecordFile(const QString &path, struct stat *info, QString *detail = nullptr);
 
 bool FileExists(const QString &path);
 // The length in bytes, or -1 when the file does not exist.

@@ -82,7 +82,7 @@ int16_t LowestFreeStudentNumber()
 bool FileAddStudent(const QString &studentName)
 {
     pf::RecordFile file;
-    if (!OpenRosterForChange(file))
+    if (!OpenRosterForChange(file) || !MayChangeRoster(file))
         return false;
     // The free number is looked up under the lock, so that two copies adding at once never
     // give out the same number.
@@ -138,7 +138,7 @@ bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
 bool FileEditStudent(int16_t studentNum, const QString &newStudentName)
 {
     pf::RecordFile file;
-    if (!OpenRosterForChange(file))
+    if (!OpenRosterForChange(file) || !MayChangeRoster(file))
         return false;
     const QByteArray name = pf::EncodeCp1252(PadField(newStudentName, 21));
     bool written = true;

@@ -4,7 +4,9 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/file_io.h"
 #include "platform/file_kind.h"
+#include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
 #include "platform/recordfile.h"
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +164,10 @@ QString errorText(pf::FileError error)
         return QStringLiteral("75 - Path/File access error (not its owner)");
     case pf::FileError::UntrustedLink:
         return QStringLiteral("75 - Path/File access error (another account's link)");
+    case pf::FileError::TooLarge:
+        return QStringLiteral("75 - Path/File access error (longer than any class writes)");
+    case pf::FileError::TwoSpellings:
+        return QStringLiteral("75 - Path/File access error (its name in two spellings)");
     case pf::FileError::Io:
         break;
     }
@@ -316,7 +323,8 @@ void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
 }
 
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
-                      const std::function<void(const char *, qsizetype)> &consume, QString *problem)
+                      const std::function<void(const char *, qsizetype)> &consume, QString *problem,
+                      const std::function<void(qint64 records)> &sized)
 {
     const int perBlock = recordsPerBlock(recordLength);
     pf::RecordFile file;
@@ -336,6 +344,16 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
     }
 
     // Nobody appends while the shared lock is held, so the length stays as measured.
+    if (sized) {
+        const qint64 length = file.size();
+        if (length < 0) {
+            if (problem)
+                *problem = file.reason();
+            file.close();
+            return false;
+        }
+        sized(length / recordLength);
+    }
     const bool read = readBlocks(file, recordLength, consume);
     if (problem && !read)
         *problem = file.reason();
@@ -647,13 +665,70 @@ bool EraseStudentAndName(int16_t studentNumber)
     return true;
 }
 
-void CreateRecordsFileIfMissing()
+bool CreateRecordsFileIfMissing()
 {
+    const QString recordsFile = QString::fromUtf16(kRecordsFileName);
     pf::RecordFile file;
-    if (file.open(dataFile(QString::fromUtf16(kRecordsFileName)), kActivityRecordLength,
-                  pf::OpenMode::Append, pf::Sharing::Shared,
-                  rewritesOf(QString::fromUtf16(kRecordsFileName))) == pf::FileError::None)
-        file.close();
+    const pf::FileError opened =
+        file.open(dataFile(recordsFile), kActivityRecordLength, pf::OpenMode::Append,
+                  pf::Sharing::Shared, rewritesOf(recordsFile));
+    // Another copy holding the file locked has it made already.
+    if (opened == pf::FileError::LockConflict ||
+        (opened == pf::FileError::None && file.close() == pf::FileError::None))
+        return true;
+    pf::MsgBox(QStringLiteral("The student list was written, but the file ") +
+                   shownName(recordsFile) + QStringLiteral(" could not be made beside it: ") +
+                   file.reason() +
+                   QStringLiteral(".\r\n\r\nIt is made with the list so that the account that "
+                                  "writes the list owns the records too; until it is made, the "
+                                  "first record a student saves makes it, and that student's "
+                                  "account then owns it."),
+               pf::vbExclamation);
+    return false;
+}
+
+QString TeacherToolsRefusal()
+{
+    const uid_t self = ::geteuid();
+    if (self == 0)
+        return QString();
+    const QString folder = gDataPath.isEmpty() ? QStringLiteral(".") : gDataPath;
+    struct stat place;
+    if (::stat(pf::NativePath(folder).constData(), &place) != 0 ||
+        pf::WhoElseMayChange(place).isEmpty())
+        return QString();
+    for (const char16_t *name : {kStudentsFileName, kRecordsFileName}) {
+        struct stat info;
+        if (pf::StatRecordFile(dataFile(QString::fromUtf16(name)), &info) != pf::FileError::None ||
+            info.st_uid == self)
+            continue;
+        const QString owner = pf::AccountName(info.st_uid);
+        return QStringLiteral("This class is the account %1's: its file %2 belongs to that "
+                              "account, and other accounts share its folder, so only that account "
+                              "(or root) may open the teacher's tools, whatever teacher password "
+                              "this account has. The teacher logs in as %1 to manage the class.")
+            .arg(owner, shownName(QString::fromUtf16(name)));
+    }
+    return QString();
+}
+
+bool MayChangeRoster(pf::RecordFile &roster)
+{
+    const uid_t owner = roster.owner();
+    const uid_t self = ::geteuid();
+    if (owner == uid_t(-1) || (self != 0 && self != owner)) {
+        pf::MsgBox(ChangeRefusedMessage(
+                       QString::fromUtf16(kStudentsFileName),
+                       owner == uid_t(-1)
+                           ? roster.reason()
+                           : QStringLiteral("it belongs to the account %1, and only that account "
+                                            "or root may change the class list; ask its owner "
+                                            "to make this change")
+                                 .arg(pf::AccountName(owner))),
+                   pf::vbExclamation);
+        return false;
+    }
+    return true;
 }
 
 bool StudentNumberExists(int16_t number)

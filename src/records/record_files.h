@@ -158,20 +158,36 @@ QString ChangeRefusedMessage(const QString &fileName, const QString &problem);
 
 // Makes an empty records file when there is none, as a file the program makes (see
 // pf::RecordFile::open): the account that writes the first class list owns the records too,
-// and only the owner (or root) may erase from them. Whatever keeps it from being made is left
-// for the first append to report.
-void CreateRecordsFileIfMissing();
+// and only the owner (or root) may erase from them. Whatever keeps it from being made is told
+// to the user, and the result is false.
+bool CreateRecordsFileIfMissing();
+
+// Where other accounts share the data folder (another account may change its names), the
+// teacher's tools open only for root and for the account that owns the class files (the
+// roster and the records), whatever teacher password another account chose for itself: each
+// account keeps its own. The message for any other account, saying whose the class is, or an
+// empty text when the tools may open. A folder without class files yet is open to whoever
+// writes the first class list, who then owns it.
+QString TeacherToolsRefusal();
+
+// Whether this account may change the roster that `roster` is open on: only its owner or root
+// may, as only they erase from it. Otherwise the user is told whose it is, and the result is
+// false.
+bool MayChangeRoster(pf::RecordFile &roster);
 
 // Whether some record of STUDENTS.DAT carries that student number.
 bool StudentNumberExists(int16_t number);
 
 // Reads the whole records of a file in the data folder under a shared lock, in large blocks,
-// handing each block (a whole number of records) to `consume`. A file another copy holds
-// locked is retried for 45 seconds; a missing file has no records. Returns false when the file
-// could not be read, with the reason in *problem when it is given.
+// handing each block (a whole number of records) to `consume`, after `sized`, when given, has
+// heard how many whole records the open file holds (never more than a file of
+// pf::kMaxRecordFileBytes holds). A file another copy holds locked is retried for 45 seconds; a
+// missing file has no records. Returns false when the file could not be read, with the reason
+// in *problem when it is given.
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
                       const std::function<void(const char *records, qsizetype count)> &consume,
-                      QString *problem = nullptr);
+                      QString *problem = nullptr,
+                      const std::function<void(qint64 records)> &sized = {});
 
 // The message of a file that could not be read: "Failed in attempt to read file " and the name
 // in capitals, then the reason when there is one.

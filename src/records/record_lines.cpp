@@ -297,13 +297,14 @@ int32_t buildLines(int16_t student)
     for (auto it = roster.cbegin(); it != roster.cend(); ++it)
         if (it.key() >= 0 && it.key() < 100)
             gNameFields[static_cast<std::size_t>(it.key())] = PadField(it.value(), 21).toLatin1();
-    if (student == kAllStudents) {
-        const auto records = static_cast<std::size_t>(std::max<qint64>(
-            pf::FileLen(gDataPath + QString::fromUtf16(kRecordsFileName)) / kActivityRecordLength,
-            0));
-        gRecordLines.reserve(records, kRecordLineLength);
-        gLineNumbers.reserve(records);
-    }
+    // Sized from the open file, which is refused when longer than any class writes.
+    const auto sized = [student](qint64 records) {
+        if (student != kAllStudents)
+            return;
+        gRecordLines.reserve(static_cast<std::size_t>(records), kRecordLineLength);
+        gLineNumbers.reserve(static_cast<std::size_t>(records));
+    };
+    QString problem;
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
@@ -318,11 +319,12 @@ int32_t buildLines(int16_t student)
                 gRecordLines.append(line, kRecordLineLength);
                 gLineNumbers.push_back(static_cast<uint8_t>(number));
             }
-        });
+        },
+        &problem, sized);
     if (!read) {
         gRecordLines.clear();
         gLineNumbers.clear();
-        pf::MsgBox(QStringLiteral("Failed in attempt to read file RECORDS.DAT"));
+        pf::MsgBox(ReadFailedMessage(QStringLiteral("RECORDS.DAT"), problem));
         return -1;
     }
     return static_cast<int32_t>(gRecordLines.size());

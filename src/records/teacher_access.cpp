@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/settings.h"
 #include "records/login.h"
+#include "records/record_files.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
@@ -200,6 +201,12 @@ bool CheckTeacherPassword(const QString &password)
 
 bool TeacherAccessGranted()
 {
+    // The password is this account's own; the class files may be another's.
+    const QString notOurs = TeacherToolsRefusal();
+    if (!notOurs.isEmpty()) {
+        pf::MsgBox(notOurs, pf::vbExclamation);
+        return false;
+    }
     const StoredValue stored = ReadStoredValue();
     const StoredTeacherPassword state = stored.state;
     if (state == StoredTeacherPassword::Unreadable) {

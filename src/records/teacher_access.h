@@ -17,7 +17,9 @@ class QLineEdit;
 class QPushButton;
 
 // Asks for the teacher password (or, before one is set, asks the teacher to choose one) and
-// returns whether the tool may open. Called by each menu item of the teacher's tools.
+// returns whether the tool may open. Called by each menu item of the teacher's tools. Where
+// other accounts share the data folder, an account that does not own the class files is told
+// whose the class is instead (see TeacherToolsRefusal), and the tool stays closed.
 bool TeacherAccessGranted();
 
 // The settings key of the stored hash.

@@ -1,4 +1,5 @@
 #include "platform/fatal.h"
+#include "platform/journal.h"
 #include "platform/recordfile.h"
 #include "support/scripted_questions.h"
 
@@ -157,9 +158,49 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
     file.close();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
 
-    // The exact spelling wins when both exist.
+    // Where the folder holds the name in two spellings, neither is used, and both are named.
     writeBytes("records.dat", "y");
     EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "records.dat"), path("records.dat"));
+    for (const char *asked : {"records.dat", "RECORDS.DAT", "Records.Dat"}) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(file.open(path(asked), 25, OpenMode::ForReading), FileError::TwoSpellings);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_TRUE(file.reason().contains("RECORDS.DAT (of the account"))
+            << file.reason().toStdString();
+        EXPECT_TRUE(file.reason().contains("records.dat (of the account"));
+        QString detail;
+        EXPECT_EQ(pf::CheckChangeable(path(asked), nullptr, false, &detail),
+                  FileError::TwoSpellings);
+        EXPECT_EQ(detail, file.reason());
+    }
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(50, 'x'));
+    EXPECT_EQ(readBytes("records.dat"), QByteArray("y"));
+}
+
+// The journal of a rewrite goes into the folder the file was found in, held open since: a folder
+// on the path that is moved aside, and a link put in its place, after the open do not steer it.
+TEST_F(RecordFileTest, TheJournalGoesBesideTheFileItWasOpenedOn)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    writeBytes("sub/RECORDS.DAT", QByteArray(50, 'x'));
+    RecordFile file;
+    ASSERT_EQ(file.open(path("sub/RECORDS.DAT"), 25, OpenMode::ForReadWrite, Sharing::LockReadWrite,
+                        pf::Rewrites::Journalled),
+              FileError::None);
+    ASSERT_TRUE(QDir(dir.path()).rename("sub", "aside"));
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(path("sub")).constData()), 0);
+    {
+        pf::JournalledRewrite rewrite(file);
+        ASSERT_EQ(rewrite.begin(25), FileError::None);
+        EXPECT_TRUE(QFile::exists(path("aside/RECORDS.DAT-journal")));
+        EXPECT_FALSE(QFile::exists(path("elsewhere/RECORDS.DAT-journal")));
+        ASSERT_EQ(rewrite.commit(), FileError::None);
+    }
+    file.close();
+    EXPECT_EQ(readBytes("aside/RECORDS.DAT"), QByteArray(25, 'x'));
+    EXPECT_EQ(QDir(path("aside")).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
+    EXPECT_TRUE(QDir(path("elsewhere")).isEmpty());
 }
 
 TEST_F(RecordFileTest, KillNameAndMissingFiles)

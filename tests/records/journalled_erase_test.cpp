@@ -430,6 +430,39 @@ TEST_F(JournalledEraseTest, AReaderWhoMayNotWriteCannotFinishARewrite)
     EXPECT_EQ(ReadData("RECORDS.DAT"), records);
 }
 
+// A member who may write the file but does not own it may not begin a rewrite. The refusal is
+// the rewrite's own, naming the owner; the file's outcome stays the open's, and the file
+// is still there to be read and added to.
+TEST_F(JournalledEraseTest, ARefusedRewriteKeepsItsReasonApartFromTheFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const QByteArray records = ActivityOf(3, 1);
+    WriteData("RECORDS.DAT", records);
+    ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kOwner, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0777), 0);
+    const QString file = path("RECORDS.DAT");
+    const ChildReport report = RunInChild(
+        [&] {
+            pf::RecordFile records;
+            if (records.open(file, kActivityRecordLength, pf::OpenMode::ForReadWrite,
+                             pf::Sharing::LockReadWrite,
+                             pf::Rewrites::Journalled) != pf::FileError::None)
+                return false;
+            pf::JournalledRewrite rewrite(records);
+            const bool refused = rewrite.begin(0) == pf::FileError::Untrusted;
+            pf::MsgBox(rewrite.reason());
+            return refused && records.error() == pf::FileError::None &&
+                   records.reason().isEmpty() && records.count() == 1;
+        },
+        kMemberAccount);
+    EXPECT_EQ(report.output.toStdString(),
+              "message:it belongs to the account 61001, and only that account or root may erase "
+              "from it; ask its owner to make this change\nresult:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+}
+
 // A sealed journal that would empty the file, planted by an account that may not write it (or
 // put beside a file the program never rewrites in that mode), is neither applied nor removed,
 // and never keeps the file from being read or added to: by its owner or by a member of its

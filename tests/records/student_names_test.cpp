@@ -2,6 +2,7 @@
 
 #include "records/frm_students.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,19 @@ TEST_F(StudentNamesTest, NewStudentGetsTheLowestFreeNumber)
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Bob", 2) + RosterRecord("Cid", 4) +
                                             RosterRecord("Dee", 3) + RosterRecord("Eve", 1));
+}
+
+// The records file is made with the first class list; when it cannot be (a folder stands at its
+// name), the list is still written and the teacher is told why the records file is missing.
+TEST_F(StudentNamesTest, ARecordsFileThatCannotBeMadeWithTheListIsTold)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("RECORDS.DAT")));
+    ScriptedQuestions questions;
+    questions.expectMessage("The student list was written, but the file RECORDS.DAT could not "
+                            "be made beside it: it is not a regular file.");
+    EXPECT_TRUE(FileAddStudent(QStringLiteral("Ann")));
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ann", 1));
 }
 
 TEST_F(StudentNamesTest, NameIsStoredTrimmedAndPaddedInTheRosterRecord)
