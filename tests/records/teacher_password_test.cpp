@@ -284,7 +284,7 @@ TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
         for (const QByteArray &line : QByteArray(content).replace('\r', '\n').split('\n'))
             EXPECT_TRUE(after.contains(line)) << line.toStdString();
         EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
-        EXPECT_EQ(pf::ReadSetting(after, QStringLiteral("records/mode")).present,
+        EXPECT_EQ(pf::ReadSetting(QStringLiteral("records/mode")).present,
                   content.contains("mode=2"));
         QSettings reader(pf::SettingsPath(), QSettings::IniFormat);
         EXPECT_EQ(reader.value(QLatin1String(kTeacherPasswordKey)).toString(),
