@@ -78,6 +78,21 @@ QString SiblingLauncherPath()
     return parent + QLatin1Char('/') + name;
 }
 
+QString LauncherToStart(QString *whyNot)
+{
+    const QString launcher = SiblingLauncherPath();
+    QString why;
+    bool there = false;
+    if (launcher.isEmpty())
+        why = QStringLiteral("the launcher setting names a file outside the folder above the "
+                             "program's");
+    else if (why = WhyNotStarted(launcher, ProgramOwner(), &there); why.isEmpty() && !there)
+        why = QStringLiteral("there is no ") + launcher;
+    if (whyNot)
+        *whyNot = why;
+    return why.isEmpty() ? launcher : QString();
+}
+
 void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();

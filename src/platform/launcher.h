@@ -15,3 +15,7 @@ QString SiblingLauncherPath();
 // folder above. The launcher is then started by its path, which it sees as $0. When something is
 // there but fails that rule, nothing is started and a message says why.
 [[noreturn]] void ExitThroughSiblingLauncher();
+
+// The launcher File > Exit would start now, by the rule above: its path, or empty, with *whyNot
+// saying why none would be (no launcher named, nothing at its name, or the rule refuses it).
+QString LauncherToStart(QString *whyNot = nullptr);

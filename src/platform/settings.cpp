@@ -66,12 +66,9 @@ int OpenNonBlocking(int folder, const QByteArray &name, int flags)
     return fd;
 }
 
-// Lets `read` look at an INI file's content through the settings reader. QSettings reads files
-// only, and keeps what it read of a file by name for every other reader of that name: the check
-// of mistyped settings lists every key, which must not change what the program's own questions
-// find (a key outside any section is found by a question only once a listing has parsed it). So
-// the content goes to the reader as a file in memory that no folder holds, named through this
-// process's own descriptor table, each reading with a time of its own.
+// Lets `read` look at an INI file's content through the settings reader (see ReadSetting in the
+// header for why not through the file's name). A descriptor number is used again, so every
+// reading gets a modification time of its own: the reader must not take it for the last one.
 bool ReadThroughSettingsReader(const QByteArray &iniContent,
                                const std::function<void(const QSettings &reader)> &read)
 {
@@ -168,28 +165,21 @@ SettingsFileContent ReadSettingsFile()
     return result;
 }
 
-SettingInFile ReadSetting(const QString &key)
+SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key)
 {
-    SettingInFile found;
-    const SettingsFileContent file = ReadSettingsFile();
-    if (!file.othersMayChange.isEmpty()) {
-        found.problem = file.othersMayChange;
+    SettingInContent found;
+    if (iniContent.isEmpty())
         return found;
-    }
-    if (!file.problem.isEmpty()) {
-        found.problem = file.problem;
-        return found;
-    }
-    if (!file.exists || file.bytes.isEmpty())
-        return found;
-    // The folders that lead to the file are this account's (or root's) alone, and so is the
-    // file: nobody else can put anything else at its name, so it is read by its name.
-    const QSettings reader(SettingsPath(), QSettings::IniFormat);
-    found.present = reader.contains(key);
-    found.value = reader.value(key);
-    // The reader parses a section when a key of it is first asked for, so its status speaks of
-    // the key's section alone.
-    found.damagedLine = reader.status() == QSettings::FormatError;
+    const bool given = ReadThroughSettingsReader(iniContent, [&](const QSettings &reader) {
+        found.present = reader.contains(key);
+        found.value = reader.value(key);
+        // The reader parses a section when a key of it is first asked for, so its status
+        // speaks of the key's section alone.
+        found.damagedLine = reader.status() == QSettings::FormatError;
+    });
+    if (!given)
+        found.problem =
+            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
     return found;
 }
 

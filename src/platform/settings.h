@@ -62,16 +62,20 @@ struct SettingsFileContent {
 };
 SettingsFileContent ReadSettingsFile();
 
-// A key of the settings file as the settings reader (QSettings) reads it: the file is looked at as
-// above, then read by its name, which nobody else can change once it is trusted. Every form the
-// reader accepts (any line ends, escaped names, quotes) is read.
-struct SettingInFile {
-    QString problem;          // why the file cannot be read or trusted, or empty
+// A key of an INI file's content as the settings reader (QSettings) reads it, with every form it
+// accepts (any line ends, escaped names, quotes). For content read from the settings file as
+// above, so that what is read is what was looked at. The reader keeps what it parsed of a file
+// by the file's name for every later reader of that name, so a reader of the file itself would
+// neither see a damaged line that an earlier reader parsed, nor leave the program's own settings
+// object as it was: the content reaches it as a file in memory that no folder holds, named
+// through this process's own descriptor table (no copy is made in any folder).
+struct SettingInContent {
+    QString problem;          // the content could not be given to the reader, or empty
     bool damagedLine = false; // a line of the key's section that is no comment nor "name=value"
     bool present = false;
     QVariant value;
 };
-SettingInFile ReadSetting(const QString &key);
+SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key);
 
 // Adds the line "key=text" to a section of the settings file (the text must need no escaping),
 // in place: the file keeps its inode, owner, group and links, and every other line, comments

@@ -91,19 +91,10 @@ struct StoredValue {
     QString mend;             // when others may change it: a command that would mend that
 };
 
-// The stored value as the settings file holds it now, read only where nobody else could have
-// changed the file or put another in its place.
-StoredValue ReadStoredValue()
+StoredValue StoredValueIn(const QByteArray &content)
 {
     StoredValue value;
-    const pf::SettingsFileContent file = pf::ReadSettingsFile();
-    if (!file.othersMayChange.isEmpty()) {
-        value.state = StoredTeacherPassword::Untrusted;
-        value.problem = file.othersMayChange;
-        value.mend = file.mend;
-        return value;
-    }
-    const pf::SettingInFile read = pf::ReadSetting(QLatin1String(kTeacherPasswordKey));
+    const pf::SettingInContent read = pf::ReadSetting(content, QLatin1String(kTeacherPasswordKey));
     if (!read.problem.isEmpty()) {
         value.state = StoredTeacherPassword::Unreadable;
         value.problem = read.problem;
@@ -118,6 +109,26 @@ StoredValue ReadStoredValue()
                                                   : StoredTeacherPassword::Damaged;
     }
     return value;
+}
+
+// The stored value as the settings file holds it now, read only where nobody else could have
+// changed the file or put another in its place.
+StoredValue ReadStoredValue()
+{
+    const pf::SettingsFileContent file = pf::ReadSettingsFile();
+    StoredValue value;
+    if (!file.othersMayChange.isEmpty()) {
+        value.state = StoredTeacherPassword::Untrusted;
+        value.problem = file.othersMayChange;
+        value.mend = file.mend;
+        return value;
+    }
+    if (!file.problem.isEmpty()) {
+        value.state = StoredTeacherPassword::Unreadable;
+        value.problem = file.problem;
+        return value;
+    }
+    return StoredValueIn(file.bytes);
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -160,8 +171,8 @@ TeacherPasswordSaved SetTeacherPassword(const QString &password, QString *proble
     const qsizetype slash = key.indexOf(u'/');
     StoredValue found;
     const pf::SettingAddResult added = pf::AddSettingLine(
-        key.left(slash), key.mid(slash + 1), stored, true, [&found](const QByteArray &) {
-            found = ReadStoredValue();
+        key.left(slash), key.mid(slash + 1), stored, true, [&found](const QByteArray &content) {
+            found = StoredValueIn(content);
             return found.state == StoredTeacherPassword::None;
         });
     QString why = added.problem;
