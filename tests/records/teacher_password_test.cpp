@@ -659,17 +659,9 @@ TEST_F(SharedSettingsTest, AFileSwappedWithAPipeHangsNoStart)
                     return file.open(QIODevice::WriteOnly) && file.write("[records]\nmode=3\n") &&
                            ::mkfifo(QFile::encodeName(pipe).constData(), 0666) == 0;
                 }).output.contains(QStringLiteral("result:done")));
-    const pid_t swapper = ::fork();
+    const pid_t swapper = records_test::StartSwapping(QFile::encodeName(settings),
+                                                      QFile::encodeName(pipe), kStudent, kGroup);
     ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
-            ::setresuid(kStudent, kStudent, kStudent) != 0)
-            ::_exit(3);
-        const QByteArray a = QFile::encodeName(settings), b = QFile::encodeName(pipe);
-        for (;;)
-            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
-                ::_exit(4);
-    }
     const records_test::ChildReport starts = As(kTeacher, [&] {
         for (int start = 0; start < 25; ++start) {
             pf::SetSettingsPath(settings);

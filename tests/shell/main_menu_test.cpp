@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/surface.h"
+#include "records/as_account.h"
 #include "records/progress_legend.h"
 #include "support/scripted_questions.h"
 
@@ -407,18 +408,9 @@ TEST_F(ShellExitDeathTest, ALauncherSwappedAfterTheCheckNeverRuns)
         QFile::remove(installedMarker);
         ASSERT_EQ(::chmod(QFile::encodeName(root_.path()).constData(), parentMode), 0);
         const bool othersMayRename = parentMode == 0777;
-        const pid_t attacker = ::fork();
+        const pid_t attacker = records_test::StartSwapping(
+            QFile::encodeName(launcher), QFile::encodeName(planted), kAttacker, kAttacker);
         ASSERT_GE(attacker, 0);
-        if (attacker == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(kAttacker, kAttacker, kAttacker) != 0 ||
-                ::setresuid(kAttacker, kAttacker, kAttacker) != 0)
-                ::_exit(3);
-            const QByteArray a = QFile::encodeName(launcher), b = QFile::encodeName(planted);
-            for (;;)
-                if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(),
-                                RENAME_EXCHANGE) != 0)
-                    ::_exit(4);
-        }
         const int rounds = othersMayRename ? 40 : 5;
         for (int round = 0; round < rounds; ++round)
             ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); },
