@@ -13,6 +13,10 @@ bash scripts/install-deps.sh
 bash scripts/build.sh pemberic
 # Only the program is installed; the records beside it are left as they are.
 cmake --install build --prefix "$program_dir" >/dev/null
+# Nobody but the owner may change the program or its folder, whatever the umask, also when the
+# folder was there already (made under umask 002 in a setgid class folder, say): whoever could
+# would put a program of their own in its place, and it would run as everyone who starts it.
+chmod go-w "$program_dir" "$program_dir/pemberic"
 echo "Starting $program_dir/pemberic."
 cd "$program_dir"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

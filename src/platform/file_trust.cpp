@@ -2,7 +2,15 @@
 
 #include "platform/recordfile.h"
 
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace pf
 {
@@ -43,6 +51,286 @@ QString WhoElseMayChangeEntry(const struct stat &folder, const struct stat &entr
     if (!itself.isEmpty())
         return itself;
     return WhoElseMayReplaceIn(folder, entry.st_uid, alsoTrusted);
+}
+
+TrustedPath::TrustedPath(TrustedPath &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+TrustedPath &TrustedPath::operator=(TrustedPath &&other) noexcept
+{
+    if (this != &other) {
+        if (folder >= 0)
+            ::close(folder);
+        refused = std::move(other.refused);
+        refusedPart = std::move(other.refusedPart);
+        mend = std::move(other.mend);
+        error = other.error;
+        folder = std::exchange(other.folder, -1);
+        name = std::move(other.name);
+        exists = other.exists;
+        throughLink = other.throughLink;
+        info = other.info;
+        folderInfo = other.folderInfo;
+    }
+    return *this;
+}
+
+TrustedPath::~TrustedPath()
+{
+    if (folder >= 0)
+        ::close(folder);
+}
+
+namespace
+{
+
+// A folder of the walk, open, with what it is and the path it was reached by.
+struct WalkedFolder {
+    int fd;
+    struct stat info;
+    QString path;
+};
+
+// The folders from "/" to the one the walk stands in, each kept open.
+class FolderChain
+{
+  public:
+    ~FolderChain() { clear(); }
+    void clear()
+    {
+        for (const WalkedFolder &folder : folders_)
+            ::close(folder.fd);
+        folders_.clear();
+    }
+    void push(WalkedFolder folder) { folders_.push_back(std::move(folder)); }
+    void pop()
+    {
+        ::close(folders_.back().fd);
+        folders_.pop_back();
+    }
+    size_t size() const { return folders_.size(); }
+    const WalkedFolder &back() const { return folders_.back(); }
+    // Gives the innermost folder's descriptor away.
+    int takeBack()
+    {
+        const int fd = folders_.back().fd;
+        folders_.pop_back();
+        return fd;
+    }
+
+  private:
+    std::vector<WalkedFolder> folders_;
+};
+
+QString Joined(const QString &folder, const QByteArray &name)
+{
+    return (folder.endsWith(u'/') ? folder : folder + u'/') + QFile::decodeName(name);
+}
+
+// The account a command that mends ownership gives a file to.
+uid_t Keeper(uid_t alsoTrusted)
+{
+    return alsoTrusted != kNoOtherOwner ? alsoTrusted : ::geteuid();
+}
+
+int OpenNoFollow(int folder, const QByteArray &name)
+{
+    int fd;
+    do {
+        fd = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolders missing,
+                            bool followLast)
+{
+    TrustedPath result;
+    const auto refuse = [&result](const QString &why, const QString &part, const QString &mend) {
+        result.refused = why;
+        result.refusedPart = part;
+        result.mend = mend;
+        return std::move(result);
+    };
+    // The folder lets another account put something else at a name in it.
+    const auto refuseFolder = [&](const WalkedFolder &folder) {
+        const QString others = WhoElseMayChange(folder.info, alsoTrusted);
+        const bool ownersOwn = IsTrustedAccount(folder.info.st_uid, alsoTrusted);
+        const bool sticky = (folder.info.st_mode & S_ISVTX) != 0;
+        return refuse(
+            QStringLiteral("the folder %1 above it may be changed by another account (%2%3)")
+                .arg(folder.path, others,
+                     ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit")
+                                          : QString()),
+            folder.path,
+            ownersOwn
+                ? QStringLiteral("chmod go-w %1 (or, for a folder others must write, chmod +t %1)")
+                      .arg(folder.path)
+                : QStringLiteral("chown %1 %2").arg(Keeper(alsoTrusted)).arg(folder.path));
+    };
+    const auto fail = [&result](int error) {
+        result.error = error;
+        return std::move(result);
+    };
+    if (path.isEmpty())
+        return fail(ENOENT);
+    FolderChain chain;
+    std::deque<QByteArray> parts;
+    const auto queue = [&parts](const QByteArray &text) {
+        QList<QByteArray> split = text.split('/');
+        for (auto part = split.crbegin(); part != split.crend(); ++part)
+            if (!part->isEmpty() && *part != ".")
+                parts.push_front(*part);
+    };
+    // Back to "/", which must be nobody else's to change.
+    const auto startAtRoot = [&]() -> bool {
+        chain.clear();
+        const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            result.error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        chain.push({fd, info, QStringLiteral("/")});
+        const QString others = WhoElseMayChange(info, alsoTrusted);
+        if (!others.isEmpty()) {
+            result.refused = QStringLiteral("the folder / above it may be changed by another "
+                                            "account (%1)")
+                                 .arg(others);
+            result.refusedPart = QStringLiteral("/");
+            return false;
+        }
+        return true;
+    };
+    QByteArray native = QFile::encodeName(path);
+    if (!native.startsWith('/'))
+        native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+    if (!startAtRoot())
+        return std::move(result);
+    queue(native);
+    int linksFollowed = 0;
+    while (!parts.empty()) {
+        const QByteArray name = parts.front();
+        parts.pop_front();
+        const bool last = parts.empty();
+        if (name == "..") {
+            if (chain.size() > 1)
+                chain.pop();
+            continue;
+        }
+        const WalkedFolder &here = chain.back();
+        const QString partPath = Joined(here.path, name);
+        int fd = OpenNoFollow(here.fd, name);
+        if (fd < 0 && errno == ENOENT) {
+            // Nothing at the name: what would be put there is this account's, and must stay.
+            if (last)
+                result.name = name;
+            if (!WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted).isEmpty())
+                return refuseFolder(here);
+            if (last) {
+                // The walk ends in its folder.
+                result.folderInfo = here.info;
+                result.name = name;
+                result.folder = chain.takeBack();
+                return std::move(result);
+            }
+            if (missing == MissingFolders::Leave)
+                return fail(ENOENT);
+            if (::mkdirat(here.fd, name.constData(), 0700) != 0 && errno != EEXIST)
+                return fail(errno);
+            fd = OpenNoFollow(here.fd, name);
+        }
+        if (fd < 0)
+            return fail(errno);
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+        const bool link = S_ISLNK(info.st_mode);
+        const bool end = last && (!link || !followLast);
+        // Who made it: a folder or a link of another account could be changed by that account.
+        if (!IsTrustedAccount(info.st_uid, alsoTrusted)) {
+            ::close(fd);
+            const QString owner = AccountName(info.st_uid);
+            if (link)
+                return refuse(QStringLiteral("it is reached through the link %1, which the "
+                                             "account %2 made")
+                                  .arg(partPath, owner),
+                              partPath, QString());
+            const QString mend =
+                QStringLiteral("chown %1 %2").arg(Keeper(alsoTrusted)).arg(partPath);
+            if (end)
+                return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
+                              mend);
+            return refuse(QStringLiteral("the folder %1 above it belongs to the account %2")
+                              .arg(partPath, owner),
+                          partPath, mend);
+        }
+        // Whether the folder keeps it there.
+        if (!WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted).isEmpty()) {
+            ::close(fd);
+            return refuseFolder(here);
+        }
+        if (link && !end) {
+            // A second name of a link is no act of the link's owner: anyone may make one of a
+            // link they can reach, where hard links are not protected.
+            if (info.st_nlink > 1) {
+                ::close(fd);
+                return refuse(QStringLiteral("it is reached through the link %1, which has a "
+                                             "second name")
+                                  .arg(partPath),
+                              partPath, QString());
+            }
+            if (++linksFollowed > 40) {
+                ::close(fd);
+                return fail(ELOOP);
+            }
+            char target[PATH_MAX];
+            const ssize_t length = ::readlinkat(fd, "", target, sizeof target);
+            const int error = errno;
+            ::close(fd);
+            if (length < 0)
+                return fail(error);
+            if (length == 0 || size_t(length) >= sizeof target)
+                return fail(ENOENT);
+            const QByteArray said(target, length);
+            if (last)
+                result.throughLink = true;
+            if (said.startsWith('/') && !startAtRoot())
+                return std::move(result);
+            queue(said);
+            continue;
+        }
+        if (end) {
+            ::close(fd);
+            if (!link) {
+                const QString others = WhoElseMayChange(info, alsoTrusted);
+                if (!others.isEmpty())
+                    return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(partPath));
+            }
+            result.exists = true;
+            result.info = info;
+            result.folderInfo = here.info;
+            result.name = name;
+            result.folder = chain.takeBack();
+            return std::move(result);
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return fail(ENOTDIR);
+        }
+        chain.push({fd, info, partPath});
+    }
+    // The path named a folder by "/", "." or "..": the walk ends on it, as no name in a folder.
+    return fail(EISDIR);
 }
 
 } // namespace pf

@@ -11,6 +11,7 @@
 // mode are the list's mask, which bounds every entry of the list but the owner's, so a mode with
 // no group or other write bit also says that no entry of the list lets anyone else write.
 
+#include <QByteArray>
 #include <QString>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -43,5 +44,48 @@ QString WhoElseMayChangeEntry(const struct stat &folder, const struct stat &entr
 // the folder has the sticky bit and `entryOwner` and the folder's owner are trusted.
 QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
                             uid_t alsoTrusted = kNoOtherOwner);
+
+} // namespace pf
+
+namespace pf
+{
+
+// A path walked part by part under the rule above: from "/" (or the working folder), each part
+// opened without following a link (O_PATH | O_NOFOLLOW) and looked at as it is reached through
+// the folder before it. A link is followed only when root, this account or `alsoTrusted` made
+// it, it has no second name and its folder keeps it; what it says is walked the same way, link
+// by link. A name looked up once is never looked up again: what the walk ends on is the folder
+// it opened and a name in it.
+struct TrustedPath {
+    TrustedPath() = default;
+    TrustedPath(TrustedPath &&other) noexcept;
+    TrustedPath &operator=(TrustedPath &&other) noexcept;
+    ~TrustedPath();
+
+    // Why another account could change what the path leads to, or put something else there, in
+    // words for a message ("its group may change it", "the folder /srv/x above it may be changed
+    // by another account (its group may change it)"); empty when nobody could.
+    QString refused;
+    QString refusedPart;      // the file, folder or link that the refusal speaks of
+    QString mend;             // a command that would mend it ("chmod go-w /srv/x"), or empty
+    int error = 0;            // errno of a failure that ended the walk, or 0
+    int folder = -1;          // the folder that holds the last part (O_PATH), when trusted so far
+    QByteArray name;          // the last part's name in that folder, after links
+    bool exists = false;      // something is at that name (then never a link): `info` describes it
+    bool throughLink = false; // the last part was reached through a link
+    struct stat info = {};
+    struct stat folderInfo = {};
+};
+
+// Whether to make the missing folders of the path (each readable by its owner alone) as the walk
+// reaches them, or to end the walk at the first one missing (error ENOENT, folder -1, unless
+// only the last part is missing).
+enum class MissingFolders { Leave, Make };
+
+// Walks the path as above. The last part is followed when it is a link (unless `followLast` is
+// false: a link there is then refused as no file of its own), and looked at as every other part
+// is: a file or folder that another account may change is refused.
+TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwner,
+                            MissingFolders missing = MissingFolders::Leave, bool followLast = true);
 
 } // namespace pf

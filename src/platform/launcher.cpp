@@ -1,6 +1,9 @@
 #include "platform/launcher.h"
 
+#include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/file_kind.h"
+#include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 
@@ -8,32 +11,49 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-// Whether the launcher open at fd could not have been put there by anyone who may merely write
-// the folder (on a network the folder above the program is the class's shared folder): a
-// regular file of its own, not a link, owned by root, by the account running the program or by
-// whoever installed the program (the owner of its own file), that nobody but its owner may
-// change (with an access list the group bits are its mask, so they cover the list too), and
-// with no other name, so that it is no hard link to some other program. The open file is
-// looked at, not its name: the name may lead elsewhere a moment later.
-bool InstalledWithTheProgram(int fd)
+// The account that installed the program (the owner of its own file), which may have installed
+// the launcher beside it; none when that cannot be told.
+uid_t ProgramOwner()
 {
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || info.st_nlink != 1)
-        return false;
-    if (info.st_uid == 0 || info.st_uid == ::geteuid())
-        return true;
     struct stat program;
     return ::stat(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
-                  &program) == 0 &&
-           info.st_uid == program.st_uid;
+                  &program) == 0
+               ? program.st_uid
+               : pf::kNoOtherOwner;
+}
+
+// Why the launcher at path is not to be started, or empty when it is: it must be a regular file
+// of its own (no link, no second name, so that it is no other program under another name), and
+// nobody but root, this account and the program's owner may change it, its folder or the folders
+// above (on a network the folder above the program is the class's shared folder: with the
+// sticky bit, only what root or those accounts put there counts). *there says whether anything
+// is at the name.
+QString WhyNotStarted(const QString &path, uid_t installer, bool *there)
+{
+    const pf::TrustedPath place =
+        pf::WalkTrustedPath(path, installer, pf::MissingFolders::Leave, false);
+    *there = place.exists || (place.error != 0 && place.error != ENOENT) ||
+             (!place.refused.isEmpty() && place.name.isEmpty());
+    if (!place.refused.isEmpty())
+        return place.refused + (place.mend.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" (to mend it: ") + place.mend + u')');
+    if (!place.exists)
+        return QString();
+    if (S_ISLNK(place.info.st_mode))
+        return QStringLiteral("it is a link, not the launcher itself");
+    if (!S_ISREG(place.info.st_mode))
+        return pf::DescribeNotRegular(place.info.st_mode);
+    if (place.info.st_nlink != 1)
+        return QStringLiteral("it has a second name, so it may be another program");
+    return QString();
 }
 
 } // namespace
@@ -58,21 +78,39 @@ QString SiblingLauncherPath()
     return parent + QLatin1Char('/') + name;
 }
 
+QString LauncherToStart(QString *whyNot)
+{
+    const QString launcher = SiblingLauncherPath();
+    QString why;
+    bool there = false;
+    if (launcher.isEmpty())
+        why = QStringLiteral("the launcher setting names a file outside the folder above the "
+                             "program's");
+    else if (why = WhyNotStarted(launcher, ProgramOwner(), &there); why.isEmpty() && !there)
+        why = QStringLiteral("there is no ") + launcher;
+    if (whyNot)
+        *whyNot = why;
+    return why.isEmpty() ? launcher : QString();
+}
+
 void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
     if (!launcher.isEmpty()) {
-        // Opened once, never through a link (O_PATH opens a link itself, which is then no
-        // regular file), checked, and that very file started: whoever may write the folder can
-        // swap names between the check and the start, but not what the descriptor holds.
-        const int fd =
-            ::open(QFile::encodeName(launcher).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            qint64 pid = 0;
-            if (InstalledWithTheProgram(fd) && pf::StartProgramFile(fd, launcher, {}, &pid))
-                pf::ActivateProgramWindow(pid);
-            ::close(fd);
-        }
+        const uid_t installer = ProgramOwner();
+        bool there = false;
+        QString why = WhyNotStarted(launcher, installer, &there);
+        qint64 pid = 0;
+        // Started by its path, which nobody else can now change, so that it sees itself as $0.
+        if (why.isEmpty() && there && pf::StartProgram(launcher, {}, &pid, &why, installer))
+            pf::ActivateProgramWindow(pid);
+        if (!why.isEmpty() && there)
+            pf::MsgBox(QStringLiteral("The launcher\r\n") + launcher +
+                           QStringLiteral("\r\nwas not started: ") + why +
+                           QStringLiteral(". Another account could have put a program of its own "
+                                          "there, which would run as this account.\r\n\r\nThe "
+                                          "program ends without it."),
+                       pf::vbExclamation);
     }
     pf::EndProgram(0);
 }

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,14 +40,28 @@ bool ReadFully(int fd, void *data, size_t size)
 }
 } // namespace
 
-bool StartProgramFile(int fd, const QString &name, const QStringList &args, qint64 *pid)
+bool StartProgram(const QString &path, const QStringList &args, qint64 *pid, QString *refused,
+                  uid_t alsoTrusted)
 {
-    if (fd < 0)
+    if (path.isEmpty())
         return false;
+    {
+        // Once every part of the path is trusted, nobody else can swap what it leads to: the
+        // program is started by the path, and no descriptor into it is left open.
+        const TrustedPath place = WalkTrustedPath(path, alsoTrusted);
+        if (!place.refused.isEmpty()) {
+            if (refused)
+                *refused = place.refused;
+            return false;
+        }
+        if (place.error != 0 || !place.exists || !S_ISREG(place.info.st_mode))
+            return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
     // Everything the children need is made before the fork: after it only calls that are safe
     // in a child of a program with threads are made.
     std::vector<QByteArray> strings;
-    strings.push_back(QFile::encodeName(name));
+    strings.push_back(native);
     for (const QString &arg : args)
         strings.push_back(arg.toLocal8Bit());
     std::vector<char *> argv;
@@ -69,10 +85,7 @@ bool StartProgramFile(int fd, const QString &name, const QStringList &args, qint
         ::setsid(); // detached: a session of its own, and reparented once the middle child ends
         const pid_t program = ::fork();
         if (program == 0) {
-            // A script is read by its interpreter through /dev/fd/N: the descriptor must
-            // survive the start (the program's other descriptors do not).
-            ::fcntl(fd, F_SETFD, 0);
-            ::fexecve(fd, argv.data(), environ);
+            ::execve(native.constData(), argv.data(), environ);
             const int error = errno;
             (void)!::write(report[1], &error, sizeof error);
             ::_exit(127);
@@ -97,18 +110,6 @@ bool StartProgramFile(int fd, const QString &name, const QStringList &args, qint
     return true;
 }
 
-bool StartProgram(const QString &path, const QStringList &args, qint64 *pid)
-{
-    if (path.isEmpty())
-        return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool started = StartProgramFile(fd, path, args, pid);
-    ::close(fd);
-    return started;
-}
-
 void ActivateProgramWindow(qint64 pid)
 {
     Q_UNUSED(pid);
@@ -124,6 +125,35 @@ QString ProgramFolder()
 void SetProgramFolderForTest(const QString &path)
 {
     programFolderOverride() = path;
+}
+
+ProgramPlace WhoElseMayChangeTheProgram()
+{
+    ProgramPlace place;
+    const QString folder = ProgramFolder();
+    const QString file =
+        folder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // Its owner installed it: that account could change it anyway.
+    struct stat program;
+    const bool isFile =
+        ::stat(QFile::encodeName(file).constData(), &program) == 0 && S_ISREG(program.st_mode);
+    const uid_t owner = isFile ? program.st_uid : kNoOtherOwner;
+    const QString walked = isFile ? file : folder;
+    const TrustedPath path = WalkTrustedPath(walked, owner);
+    if (!path.refused.isEmpty()) {
+        place.why = path.refusedPart == walked
+                        ? path.refusedPart + QStringLiteral(": ") + path.refused
+                        : path.refused;
+        place.mend = path.mend;
+    } else if (isFile && path.exists) {
+        // The program's own folder, whatever its sticky bit: whoever may write it may add to it.
+        const QString others = WhoElseMayChange(path.folderInfo, owner);
+        if (!others.isEmpty()) {
+            place.why = folder + QStringLiteral(": ") + others;
+            place.mend = QStringLiteral("chmod go-w ") + folder;
+        }
+    }
+    return place;
 }
 
 } // namespace pf

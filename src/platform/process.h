@@ -1,5 +1,7 @@
 #pragma once
-// Starting another program (the sibling launcher, on exit).
+// Starting another program (the sibling launcher, on exit), and where the program itself lies.
+
+#include "platform/file_trust.h"
 
 #include <QString>
 #include <QStringList>
@@ -7,15 +9,15 @@
 namespace pf
 {
 
-// Starts the program file open at fd (any open, O_PATH included; the descriptor stays this
-// program's), detached from this program and without a shell (the arguments reach the program
-// as they are). What runs is the very file that was opened, whatever its name leads to by then;
-// a script gets it as /dev/fd/N. Returns false when it could not be started (not executable);
-// *pid receives the new process's id when given.
-bool StartProgramFile(int fd, const QString &name, const QStringList &args = {},
-                      qint64 *pid = nullptr);
-// The same for the file at path (a link is followed).
-bool StartProgram(const QString &path, const QStringList &args = {}, qint64 *pid = nullptr);
+// Starts the program at path, detached from this program and without a shell (the arguments
+// reach the program as they are), by its path, so that it sees its own path as $0. Only a
+// program that nobody but root, this account and `alsoTrusted` could change or put at that path
+// is started: every part of the path is walked under the rule of platform/file_trust.h, and a
+// path that fails it starts nothing, with the reason in *refused. Returns false when nothing was
+// started (refused, missing, not a regular file, not executable); *pid receives the new
+// process's id when given.
+bool StartProgram(const QString &path, const QStringList &args = {}, qint64 *pid = nullptr,
+                  QString *refused = nullptr, uid_t alsoTrusted = kNoOtherOwner);
 
 // Brings the window of the started program to the front, as far as the system allows. On X11
 // and Wayland a program may not take the focus for another one, so this does nothing here; the
@@ -26,5 +28,14 @@ void ActivateProgramWindow(qint64 pid);
 QString ProgramFolder();
 // Until called again with an empty path, ProgramFolder answers with path.
 void SetProgramFolderForTest(const QString &path);
+
+// Whether an account other than root and the program's owner (the owner of the program's file)
+// could change the program or its folder, or put another program in its place: group or other
+// write on either, or a folder above that such an account may change (without the sticky bit).
+struct ProgramPlace {
+    QString why;  // in words, naming the file or folder; empty when nobody else could
+    QString mend; // a command that would mend it ("chmod go-w /srv/maths/Program")
+};
+ProgramPlace WhoElseMayChangeTheProgram();
 
 } // namespace pf

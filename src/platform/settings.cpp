@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
+#include "platform/file_trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -56,63 +56,33 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Who besides the owner may write a file, as its access list says.
-enum class ListedWriters { NoList, None, Group, Named, Unreadable };
-
-// The kernel keeps an access list as a version number and entries of a tag, a permission and
-// an id (little-endian). An entry lets its account or group write when it has the write bit and
-// the list's mask, which only the owner may change, does not withhold it.
-ListedWriters WritersInAccessList(int fd)
+int OpenNonBlocking(int folder, const QByteArray &name, int flags)
 {
-    char list[4096];
-    const ssize_t size = ::fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
-    if (size < 0)
-        return errno == ENODATA || errno == EOPNOTSUPP ? ListedWriters::NoList
-                                                       : ListedWriters::Unreadable;
-    constexpr ssize_t kHeader = 4, kEntry = 8;
-    constexpr unsigned kNamedUser = 0x02, kGroupObj = 0x04, kNamedGroup = 0x08, kMask = 0x10;
-    constexpr unsigned kWrite = 0x02;
-    if (size < kHeader || (size - kHeader) % kEntry != 0)
-        return ListedWriters::Unreadable;
-    const auto field = [&](ssize_t at) {
-        return unsigned(static_cast<unsigned char>(list[at])) |
-               unsigned(static_cast<unsigned char>(list[at + 1])) << 8;
-    };
-    bool maskWrites = true, groupWrites = false, namedWrites = false;
-    for (ssize_t at = kHeader; at < size; at += kEntry) {
-        const unsigned tag = field(at), writes = field(at + 2) & kWrite;
-        if (tag == kMask)
-            maskWrites = writes != 0;
-        else if (tag == kGroupObj)
-            groupWrites = writes != 0;
-        else if (tag == kNamedUser || tag == kNamedGroup)
-            namedWrites = namedWrites || writes != 0;
-    }
-    if (maskWrites && namedWrites)
-        return ListedWriters::Named;
-    return maskWrites && groupWrites ? ListedWriters::Group : ListedWriters::None;
+    int fd;
+    do {
+        fd = ::openat(folder, name.constData(),
+                      flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-// Why an account other than this one could change the open file, or empty.
-QString OthersMayChange(int fd, const struct stat &info)
+// Lets `read` look at an INI file's content through the settings reader (see ReadSetting in the
+// header for why not through the file's name). A descriptor number is used again, so every
+// reading gets a modification time of its own: the reader must not take it for the last one.
+bool ReadThroughSettingsReader(const QByteArray &iniContent,
+                               const std::function<void(const QSettings &reader)> &read)
 {
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("it belongs to another account");
-    if (info.st_mode & S_IWOTH)
-        return QStringLiteral("every account may change it");
-    switch (WritersInAccessList(fd)) {
-    case ListedWriters::Unreadable:
-        return QStringLiteral("its access list cannot be read");
-    case ListedWriters::Named:
-        return QStringLiteral("an entry of its access list lets another account change it");
-    case ListedWriters::Group:
-        return QStringLiteral("its group may change it");
-    case ListedWriters::None:
-        return QString();
-    case ListedWriters::NoList:
-        break;
-    }
-    return info.st_mode & S_IWGRP ? QStringLiteral("its group may change it") : QString();
+    const int fd = ::memfd_create("pemberic-settings", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    static qint64 readings = 0;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(++readings), 0}};
+    const bool given =
+        WriteAll(fd, iniContent.constData(), iniContent.size(), 0) && ::futimens(fd, times) == 0;
+    if (given)
+        read(QSettings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat));
+    ::close(fd);
+    return given;
 }
 
 } // namespace
@@ -131,23 +101,35 @@ QString SettingsPath()
 SettingsFileContent ReadSettingsFile()
 {
     SettingsFileContent result;
-    const QByteArray native = QFile::encodeName(SettingsPath());
-    // Without waiting: a pipe or a device at the path must not hold the program in open().
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat link;
-        if (error == ENOENT && ::lstat(native.constData(), &link) == 0)
+    const TrustedPath place = WalkTrustedPath(SettingsPath());
+    if (!place.refused.isEmpty()) {
+        result.othersMayChange = place.refused;
+        result.mend = place.mend;
+        return result;
+    }
+    if (place.error != 0) {
+        // Nothing there (a missing folder, or a file where a folder was to be): the defaults.
+        if (place.error != ENOENT && place.error != ENOTDIR)
+            result.problem = systemReason(place.error);
+        return result;
+    }
+    if (!place.exists) {
+        if (place.throughLink)
             result.problem = QStringLiteral("it is a link that leads nowhere");
-        else if (error != ENOENT && error != ENOTDIR)
-            result.problem =
-                error == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(error);
         return result; // nothing there: the defaults, and the file is made when written
     }
+    if (!S_ISREG(place.info.st_mode)) {
+        result.problem = DescribeNotRegular(place.info.st_mode);
+        return result;
+    }
+    // Without waiting, and through the folder the walk opened: the name is not looked up again.
+    const int fd = OpenNonBlocking(place.folder, place.name, O_RDONLY);
     struct stat info;
+    if (fd < 0) {
+        result.problem =
+            errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
+        return result;
+    }
     if (::fstat(fd, &info) != 0) {
         result.problem = systemReason(errno);
     } else if (!S_ISREG(info.st_mode)) {
@@ -155,8 +137,8 @@ SettingsFileContent ReadSettingsFile()
     } else if (info.st_size > kLargestSettingsFile) {
         result.problem = QStringLiteral("it is far too large to be a settings file");
     } else {
+        result.othersMayChange = WhoElseMayChange(info);
         result.exists = true;
-        result.othersMayChange = OthersMayChange(fd, info);
         char buffer[4096];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -176,42 +158,11 @@ SettingsFileContent ReadSettingsFile()
         }
     }
     ::close(fd);
-    if (!result.problem.isEmpty()) {
+    if (!result.problem.isEmpty() || !result.othersMayChange.isEmpty()) {
         result.exists = false;
         result.bytes.clear();
-        result.othersMayChange.clear();
     }
     return result;
-}
-
-bool ReadThroughSettingsReader(const QByteArray &iniContent,
-                               const std::function<void(const QSettings &reader)> &read,
-                               QString *problem)
-{
-    // QSettings reads files only. It is given the content as a file in memory that no folder
-    // holds, named through this process's own descriptor table, so that no other account can
-    // reach it, let alone swap it, and nothing is left behind. A copy in a folder for temporary
-    // files would be open to whoever owns that folder.
-    const int fd = ::memfd_create("pemberic-settings", MFD_CLOEXEC);
-    if (fd < 0) {
-        *problem =
-            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
-        return false;
-    }
-    // QSettings keeps what it read of a file by the file's name, size and time: a descriptor
-    // number used again for content of the same size must not read as before, so every reading
-    // gets a time of its own.
-    static qint64 readings = 0;
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(++readings), 0}};
-    const bool given =
-        WriteAll(fd, iniContent.constData(), iniContent.size(), 0) && ::futimens(fd, times) == 0;
-    if (!given)
-        *problem =
-            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
-    else
-        read(QSettings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat));
-    ::close(fd);
-    return given;
 }
 
 SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key)
@@ -219,35 +170,21 @@ SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key)
     SettingInContent found;
     if (iniContent.isEmpty())
         return found;
-    ReadThroughSettingsReader(
-        iniContent,
-        [&](const QSettings &reader) {
-            found.present = reader.contains(key);
-            found.value = reader.value(key);
-            // The reader parses a section when a key of it is first asked for, so its status
-            // speaks of the key's section alone.
-            found.damagedLine = reader.status() == QSettings::FormatError;
-        },
-        &found.problem);
+    const bool given = ReadThroughSettingsReader(iniContent, [&](const QSettings &reader) {
+        found.present = reader.contains(key);
+        found.value = reader.value(key);
+        // The reader parses a section when a key of it is first asked for, so its status
+        // speaks of the key's section alone.
+        found.damagedLine = reader.status() == QSettings::FormatError;
+    });
+    if (!given)
+        found.problem =
+            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
     return found;
 }
 
 namespace
 {
-
-// Makes the folder and any missing folder above it, each readable by its owner only. True when
-// the folder is there afterwards (or something else is, which the open then reports).
-bool MakeMissingFolders(const QByteArray &folder)
-{
-    if (folder.isEmpty() || ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    const qsizetype slash = folder.lastIndexOf('/');
-    if (slash <= 0 || !MakeMissingFolders(folder.left(slash)))
-        return false;
-    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
-}
 
 // The content with the line added to the section, as AddSettingLine describes. Lines end at
 // "\r\n", "\r" or "\n", as the settings reader reads them.
@@ -299,28 +236,24 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
                                 const std::function<bool(const QByteArray &content)> &mayAdd)
 {
     SettingAddResult result;
-    const QByteArray native = QFile::encodeName(SettingsPath());
-    const auto openNonBlocking = [&](int flags) {
-        int fd;
-        do {
-            fd = ::open(native.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-        } while (fd < 0 && errno == EINTR);
-        return fd;
-    };
-    int fd = openNonBlocking(O_RDWR);
-    if (fd < 0 && errno == ENOENT) {
-        // A fresh account has no configuration folder yet. Never where a dead link points: the
-        // folders are made only when the path's own folder is missing, and the file only where
-        // nothing is.
-        const qsizetype slash = native.lastIndexOf('/');
-        struct stat folder;
-        if (slash > 0 && ::stat(native.left(slash).constData(), &folder) != 0 && errno == ENOENT &&
-            !MakeMissingFolders(native.left(slash))) {
-            result.problem = QStringLiteral("its folder could not be made: ") + systemReason(errno);
-            return result;
-        }
-        fd = openNonBlocking(O_RDWR | O_CREAT | O_EXCL);
+    // Only where nobody else could change the file or put another in its place; a fresh
+    // account's missing folders are made on the way, each readable by its owner alone.
+    const TrustedPath place = WalkTrustedPath(SettingsPath(), kNoOtherOwner, MissingFolders::Make);
+    if (!place.refused.isEmpty()) {
+        result.problem = place.refused;
+        return result;
     }
+    if (place.error != 0) {
+        result.problem = systemReason(place.error);
+        return result;
+    }
+    if (!place.exists && place.throughLink) {
+        result.problem = QStringLiteral("it is a link that leads nowhere");
+        return result;
+    }
+    const int fd = place.exists
+                       ? OpenNonBlocking(place.folder, place.name, O_RDWR)
+                       : OpenNonBlocking(place.folder, place.name, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0) {
         result.problem =
             errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
@@ -335,6 +268,8 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         result.problem = systemReason(errno);
     else if (!S_ISREG(info.st_mode))
         result.problem = DescribeNotRegular(info.st_mode);
+    else if (const QString others = WhoElseMayChange(info); !others.isEmpty())
+        result.problem = others;
     else if (info.st_size > kLargestSettingsFile)
         result.problem = QStringLiteral("it is far too large to be a settings file");
     else if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
@@ -399,15 +334,24 @@ QSettings &Settings()
     if (!settings) {
         const QString path = SettingsPath();
         const SettingsFileContent looked = ReadSettingsFile();
-        if (looked.problem.isEmpty()) {
+        const QString why = looked.problem.isEmpty() ? looked.othersMayChange : looked.problem;
+        if (why.isEmpty()) {
             settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
         } else {
             // A settings object with no file: it reads as empty and keeps nothing.
             settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
             pendingNotice() = QStringLiteral("The settings file\r\n") + path +
-                              QStringLiteral("\r\nwas ignored: ") + looked.problem +
-                              QStringLiteral(".\r\n\r\nThe program goes on with the default "
-                                             "settings.");
+                              QStringLiteral("\r\nwas ignored: ") + why + u'.';
+            if (looked.problem.isEmpty())
+                pendingNotice() +=
+                    QStringLiteral(" Settings count only from a file that this account (or root) "
+                                   "owns and nobody else may change, in folders nobody else may "
+                                   "change, so nothing in it is used and nothing is written to "
+                                   "it.") +
+                    (looked.mend.isEmpty() ? QString()
+                                           : QStringLiteral(" To mend it: ") + looked.mend + u'.');
+            pendingNotice() +=
+                QStringLiteral("\r\n\r\nThe program goes on with the default settings.");
         }
     }
     return *settings;
@@ -432,24 +376,24 @@ WrittenSettings ReadWrittenSettings()
     const SettingsFileContent file = ReadSettingsFile();
     if (!file.problem.isEmpty() || file.bytes.isEmpty())
         return written;
-    QString unused;
-    ReadThroughSettingsReader(
-        file.bytes,
-        [&written](const QSettings &reader) {
-            for (const QString &key : reader.allKeys())
-                written.settings.append({key, reader.value(key), false});
-        },
-        &unused);
+    ReadThroughSettingsReader(file.bytes, [&written](const QSettings &reader) {
+        for (const QString &key : reader.allKeys())
+            written.settings.append({key, reader.value(key), false});
+    });
     // A reader that is asked for one key reads only that key's section: each key is asked of a
     // reader of its own, as the program's first question would find it.
     for (WrittenSettings::Setting &setting : written.settings)
-        ReadThroughSettingsReader(
-            file.bytes,
-            [&setting](const QSettings &reader) {
-                setting.read =
-                    reader.contains(setting.key) && reader.value(setting.key) == setting.value;
-            },
-            &unused);
+        ReadThroughSettingsReader(file.bytes, [&setting](const QSettings &reader) {
+            setting.read =
+                reader.contains(setting.key) && reader.value(setting.key) == setting.value;
+        });
+    const auto readAs = [&written](const QString &key) {
+        for (const WrittenSettings::Setting &setting : written.settings)
+            if (setting.key == key)
+                return setting.read;
+        return false;
+    };
+    QList<WrittenSettings::Setting> outside; // see below
 
     // The lines, as the reader splits them: at "\r\n", "\r" or "\n"; a line that ends in a
     // backslash goes on on the next one. A comment begins with ";".
@@ -471,9 +415,19 @@ WrittenSettings ReadWrittenSettings()
             section = line.mid(1, line.indexOf(u']') - 1).trimmed();
             continue;
         }
-        if (!line.contains(u'='))
+        if (!line.contains(u'=')) {
             written.notSettings.append({section, line});
+            continue;
+        }
+        // A key written with its section outside any section ("records/mode=3" at the top) is
+        // listed by the reader under the same key as the section's own "mode=" line: when both
+        // stand in the file, the listing shows one of them, read. The other is never read, so
+        // it is listed here as it stands.
+        const QString key = line.left(line.indexOf(u'=')).trimmed().replace(u'\\', u'/');
+        if (section.isEmpty() && key.contains(u'/') && readAs(key))
+            outside.append({key, line.mid(line.indexOf(u'=') + 1).trimmed(), false});
     }
+    written.settings.append(outside);
     return written;
 }
 

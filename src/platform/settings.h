@@ -5,11 +5,16 @@
 // environment variable PEMBERIC_SETTINGS (for tests and for programs the tests start), or
 // pemberic.ini in the user's configuration folder (QStandardPaths::AppConfigLocation).
 //
+// Settings steer what the program runs and writes, so they are read from, and written to, only a
+// file that nobody but this account (or root) could have changed or put in place: one it (or
+// root) owns, that nobody else may write, reached through folders nobody else may change (a
+// folder others may write counts only with the sticky bit, for a file of this account or root),
+// and through no link another account made (platform/file_trust.h answers it, part by part).
 // The file is looked at before it is read, as the record files are: opened without waiting and
-// used only when it is a regular file (or a link to one) or nothing at all. Anything else there
-// (a pipe, a folder, a link that leads nowhere, a file this user may not read) is set aside: the
-// program runs on the defaults, writes nothing to that path, and says once which file it ignored
-// and why.
+// used only when it is a regular file or nothing at all. Anything else (a pipe, a folder, a link
+// that leads nowhere, a file this user may not read, a file or folder another account could
+// change) is set aside: the program runs on the defaults, writes nothing there (nor makes the
+// file or its folders), and says once which file it ignored and why.
 
 #include <QByteArray>
 #include <QList>
@@ -48,23 +53,22 @@ struct SettingsFileContent {
     QString problem; // why the file cannot be used ("it is a link that leads nowhere"), or empty
     bool exists = false;
     QByteArray bytes;
-    // Why an account other than the one running the program could have changed what it holds
-    // ("its group may change it": another owner, a group or other write bit, an access-list
-    // entry that grants writing), or empty when it is this account's alone to change.
+    // Why an account other than the one running the program (or root) could have changed what
+    // it holds or put another file in its place ("its group may change it", "the folder /srv
+    // above it may be changed by another account (...)"), or empty when nobody else could. The
+    // content of such a file is not read at all.
     QString othersMayChange;
+    QString mend; // a command that would mend that ("chmod go-w /srv"), or empty
 };
 SettingsFileContent ReadSettingsFile();
 
-// Lets `read` look at an INI file's content through the settings reader (QSettings, as for every
-// other setting), so that every form it accepts (any line ends, escaped names, quotes) is read.
-// For content already read from the file as above, so that what is read is what was looked at.
-// No copy of the content is put in any folder. False, with the reason, when the reader could not
-// be given the content.
-bool ReadThroughSettingsReader(const QByteArray &iniContent,
-                               const std::function<void(const QSettings &reader)> &read,
-                               QString *problem);
-
-// A key of an INI file's content as the settings reader reads it (see above).
+// A key of an INI file's content as the settings reader (QSettings) reads it, with every form it
+// accepts (any line ends, escaped names, quotes). For content read from the settings file as
+// above, so that what is read is what was looked at. The reader keeps what it parsed of a file
+// by the file's name for every later reader of that name, so a reader of the file itself would
+// neither see a damaged line that an earlier reader parsed, nor leave the program's own settings
+// object as it was: the content reaches it as a file in memory that no folder holds, named
+// through this process's own descriptor table (no copy is made in any folder).
 struct SettingInContent {
     QString problem;          // the content could not be given to the reader, or empty
     bool damagedLine = false; // a line of the key's section that is no comment nor "name=value"
@@ -77,7 +81,8 @@ SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key);
 // in place: the file keeps its inode, owner, group and links, and every other line, comments
 // included. The line goes after the last line of the section's first appearance, or into a new
 // section at the end. A missing file is made, readable by its owner only, and so are the missing
-// folders above it. Only a regular file (or a link to one) is written, never waited on.
+// folders above it. Only a regular file (or a link to one) is written, never waited on, and only
+// where the rule above trusts it: otherwise nothing is written or made, and the problem says why.
 //
 // Under the file's lock, mayAdd is asked with the file's content as it stands then: false leaves
 // the file unchanged (a key that is to be added only where it is absent is checked there, so

@@ -89,6 +89,7 @@ struct StoredValue {
     QString text;
     QString problem;          // why the settings file cannot be read, or why others may change it
     bool damagedLine = false; // damaged because a line of its section is not a setting
+    QString mend;             // when others may change it: a command that would mend that
 };
 
 StoredValue StoredValueIn(const QByteArray &content)
@@ -111,21 +112,24 @@ StoredValue StoredValueIn(const QByteArray &content)
     return value;
 }
 
+// The stored value as the settings file holds it now, read only where nobody else could have
+// changed the file or put another in its place.
 StoredValue ReadStoredValue()
 {
     const pf::SettingsFileContent file = pf::ReadSettingsFile();
+    StoredValue value;
+    if (!file.othersMayChange.isEmpty()) {
+        value.state = StoredTeacherPassword::Untrusted;
+        value.problem = file.othersMayChange;
+        value.mend = file.mend;
+        return value;
+    }
     if (!file.problem.isEmpty()) {
-        StoredValue value;
         value.state = StoredTeacherPassword::Unreadable;
         value.problem = file.problem;
         return value;
     }
-    StoredValue value = StoredValueIn(file.bytes);
-    if (value.state == StoredTeacherPassword::Valid && !file.othersMayChange.isEmpty()) {
-        value.state = StoredTeacherPassword::Untrusted;
-        value.problem = file.othersMayChange;
-    }
-    return value;
+    return StoredValueIn(file.bytes);
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -218,18 +222,20 @@ bool TeacherAccessGranted()
         return false;
     }
     if (state == StoredTeacherPassword::Untrusted) {
-        pf::MsgBox(QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
-                       QStringLiteral("\r\nholds the teacher password, but another account could "
-                                      "have changed it: ") +
-                       stored.problem +
-                       QStringLiteral(". The password there may be theirs, so the teacher's "
-                                      "tools stay closed.\r\n\r\nTo open them, the account "
-                                      "that runs the program makes the file its own and "
-                                      "writable by itself alone (chmod 600, and setfacl -b if "
-                                      "it has an access list), deletes the line beginning "
-                                      "\"teacherPassword=\" in its [records] section, and opens "
-                                      "the tool again to choose a new password."),
-                   pf::vbExclamation);
+        pf::MsgBox(
+            QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
+                QStringLiteral("\r\nkeeps the teacher password, but another account "
+                               "could change it or put a file of its own in its place: ") +
+                stored.problem +
+                QStringLiteral(". A password there may be theirs, so the teacher's "
+                               "tools stay closed.\r\n\r\nTo open them, the account "
+                               "that runs the program (or root) makes the file and its "
+                               "folders its own and changeable by itself alone") +
+                (stored.mend.isEmpty() ? QString() : QStringLiteral(" (") + stored.mend + u')') +
+                QStringLiteral(", deletes any line beginning \"teacherPassword=\" in "
+                               "the file's [records] section, and opens the tool again "
+                               "to choose a new password."),
+            pf::vbExclamation);
         return false;
     }
     if (state == StoredTeacherPassword::Damaged && stored.damagedLine) {

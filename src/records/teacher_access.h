@@ -2,7 +2,8 @@
 // The teacher's tools (the student-name manager and the records window) can erase every record,
 // so they open only with the teacher password. It is kept in the settings as a salted, iterated
 // hash, never as the password itself, in a settings file only its owner may read; a hash counts
-// only from a file that the account running the program owns and that no one else may write.
+// only from a settings file that the settings rule trusts (platform/settings.h): this account's
+// (or root's), that no one else may write, in folders no one else may change.
 // There is no built-in password: the first time a tool is opened the teacher chooses one.
 // Skipping the login does not open the tools. A stored value that is not in the program's own
 // form is damaged, not absent: the tools stay closed until a teacher removes it from the
@@ -31,9 +32,10 @@ enum class StoredTeacherPassword {
     Damaged,    // the key in any other form, or a line of the file that is not a setting: it
                 // keeps the tools closed
     Unreadable, // the settings file cannot be read: the tools stay closed
-    Untrusted,  // a hash in a settings file that another account could have changed (another
-                // owner, a group or other write bit, an access-list entry that grants writing):
-                // whoever could change it may have put their own there, so the tools stay closed
+    Untrusted,  // a settings file that another account could have changed or put in place
+                // (another owner, a group or other write bit, a folder on the way that others
+                // may change, a link another account made): whoever could change it may have
+                // put their own hash there, so nothing in it counts and the tools stay closed
 };
 // Read from the settings file afresh at each call, so that a line a teacher deleted or changed
 // while the program runs counts at once.

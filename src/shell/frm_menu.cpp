@@ -362,6 +362,20 @@ void FrmMenu::Form_Load()
 
     forms::SizeAndCenterForm(this, 13005, 10395);
 
+    // Whoever may change the program or its folder may put a program of their own in its place,
+    // which then runs as everyone who starts it: say so once, and how to mend it.
+    const pf::ProgramPlace place = pf::WhoElseMayChangeTheProgram();
+    if (!place.why.isEmpty())
+        pf::MsgBox(QStringLiteral("The program's folder or the program itself may be changed by an "
+                                  "account other than root and their owner: ") +
+                       place.why +
+                       QStringLiteral(".\r\n\r\nSuch an account could put a program of its own "
+                                      "in the program's place, which would then run as whoever "
+                                      "starts the program. To mend it, the owner (or root) "
+                                      "runs:\r\n\r\n") +
+                       place.mend,
+                   pf::vbExclamation);
+
     gversion = static_cast<int16_t>(pf::RecordKeepingMode());
     // A settings file that could not be used was set aside, or one that was read holds settings
     // the program does not understand: say so once, then go on.

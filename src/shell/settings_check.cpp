@@ -61,9 +61,10 @@ const std::vector<KnownSetting> &KnownSettings()
          [](const QVariant &) { return !SiblingLauncherPath().isEmpty(); },
          QStringLiteral("the name of a file in the folder above the program's"),
          [] {
-             const QString launcher = SiblingLauncherPath();
-             return launcher.isEmpty() ? QStringLiteral("no launcher (File > Exit just ends "
-                                                        "the program)")
+             QString whyNot;
+             const QString launcher = LauncherToStart(&whyNot);
+             return launcher.isEmpty() ? QStringLiteral("no launcher will be started (") + whyNot +
+                                             QStringLiteral("; File > Exit just ends the program)")
                                        : launcher;
          }},
         {QStringLiteral("benchmark/firstPaintMarker"), nullptr, QString(),

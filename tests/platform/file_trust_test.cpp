@@ -1,6 +1,13 @@
 #include "platform/file_trust.h"
 
+#include "platform/dialogs.h"
+#include "records/as_account.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -72,6 +79,152 @@ TEST(FileTrustTest, AFolderOthersMayWriteKeepsOnlyTrustedEntriesAndOnlyWithTheSt
     // A folder nobody else writes, of another account: its owner may still swap the entry.
     EXPECT_FALSE(pf::WhoElseMayChangeEntry(Made(Stranger(), S_IFDIR | 0755), ownFile).isEmpty());
     EXPECT_TRUE(pf::WhoElseMayReplaceIn(Made(0, S_IFDIR | 0755), Stranger()).isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The classroom as accounts meet it: a teacher's and a student's account in one group, folders
+// made by root, and every walk made in a forked child as the account, with umask 002.
+class WalkTrustedPathTest : public testing::Test
+{
+  protected:
+    static constexpr uid_t kTeacher = 61641, kStudent = 61642;
+    static constexpr gid_t kGroup = 61640;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as other accounts";
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    }
+
+    QString path(const char *name) const { return dir_.filePath(QLatin1String(name)); }
+    void folder(const char *name, uid_t owner, mode_t mode) const
+    {
+        ASSERT_TRUE(QDir().mkpath(path(name)));
+        own(name, owner, mode);
+    }
+    void file(const char *name, uid_t owner, mode_t mode) const
+    {
+        QFile made(path(name));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        own(name, owner, mode);
+    }
+    void own(const char *name, uid_t owner, mode_t mode) const
+    {
+        ASSERT_EQ(::lchown(QFile::encodeName(path(name)).constData(), owner, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), mode), 0);
+    }
+    // A link made by the account.
+    void link(const char *name, const QString &target, uid_t owner) const
+    {
+        ASSERT_TRUE(QFile::link(target, path(name)));
+        ASSERT_EQ(::lchown(QFile::encodeName(path(name)).constData(), owner, kGroup), 0);
+    }
+
+    // The walk as the account sees it: "trusted: <name>" with "exists" or "missing", or
+    // "refused: <why>", or "error: <errno>".
+    static QString Walk(const QString &path, uid_t account,
+                        pf::MissingFolders missing = pf::MissingFolders::Leave)
+    {
+        const records_test::ChildReport report = records_test::RunInChild(
+            [&] {
+                ::umask(002);
+                const pf::TrustedPath walked =
+                    pf::WalkTrustedPath(path, pf::kNoOtherOwner, missing);
+                QString said;
+                if (!walked.refused.isEmpty())
+                    said = QStringLiteral("refused: ") + walked.refused +
+                           QStringLiteral(" / mend: ") + walked.mend;
+                else if (walked.error != 0)
+                    said = QStringLiteral("error: %1").arg(walked.error);
+                else
+                    said = QStringLiteral("trusted: ") + QString::fromUtf8(walked.name) +
+                           (walked.exists ? QStringLiteral(" exists") : QStringLiteral(" missing"));
+                pf::MsgBox(said);
+                return true;
+            },
+            records_test::Account{account, kGroup, {kGroup}});
+        const qsizetype at = report.output.indexOf(QStringLiteral("message:"));
+        return at < 0 ? report.output
+                      : report.output.mid(at + 8, report.output.indexOf(u'\n', at) - at - 8);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
+{
+    folder("teacher", kTeacher, 0755);
+    file("teacher/own.ini", kTeacher, 0600);
+    file("teacher/group.ini", kTeacher, 0660);
+    folder("sticky", 0, 03775); // the documented class folder
+    file("sticky/teacher.ini", kTeacher, 0600);
+    file("sticky/student.ini", kStudent, 0600);
+    folder("setgid", 0, 02775); // without the sticky bit
+    file("setgid/teacher.ini", kTeacher, 0600);
+    folder("student", kStudent, 0700);
+    file("student/private", kStudent, 0600);
+    link("teacher/link.ini", path("teacher/own.ini"), kTeacher);         // the teacher's own
+    link("sticky/planted.ini", path("teacher/own.ini"), kStudent);       // at a name of the class
+    link("sticky/sub", path("student"), kStudent);                       // a folder part
+    link("teacher/through", path("sticky/teacher.ini"), kTeacher);       // into the sticky folder
+    link("sticky/teacherlink", QStringLiteral("teacher.ini"), kTeacher); // relative, in place
+
+    const struct {
+        const char *path;
+        const char *expected; // the start of the answer
+        const char *also;     // a part of it, or empty
+    } cases[] = {
+        {"teacher/own.ini", "trusted: own.ini exists", ""},
+        {"teacher/none.ini", "trusted: none.ini missing", ""},
+        {"teacher/group.ini", "refused: its group may change it", "chmod go-w"},
+        {"sticky/teacher.ini", "trusted: teacher.ini exists", ""},
+        {"sticky/none.ini", "trusted: none.ini missing", ""},
+        {"sticky/student.ini", "refused: it belongs to the account", ""},
+        {"setgid/teacher.ini", "refused: the folder", "no sticky bit"},
+        {"setgid/none.ini", "refused: the folder", "chmod +t"},
+        {"teacher/link.ini", "trusted: own.ini exists", ""},
+        {"sticky/planted.ini", "refused: it is reached through the link", "61642"},
+        {"sticky/sub/private", "refused: it is reached through the link", "sub"},
+        {"teacher/through", "trusted: teacher.ini exists", ""},
+        {"sticky/teacherlink", "trusted: teacher.ini exists", ""},
+        {"teacher/../sticky/teacher.ini", "trusted: teacher.ini exists", ""},
+        {"teacher/own.ini/x", "error: 20", ""}, // ENOTDIR
+        {"teacher/missing/x.ini", "error: 2", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString answer = Walk(path(c.path), kTeacher);
+        EXPECT_TRUE(answer.startsWith(QLatin1String(c.expected))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QLatin1String(c.also))) << answer.toStdString();
+    }
+    // The student, walking into the teacher's folder, trusts nothing there.
+    EXPECT_TRUE(
+        Walk(path("teacher/own.ini"), kStudent).startsWith(QStringLiteral("refused: the folder")));
+}
+
+// Missing folders are made, owner-only, only where the walk trusts what is made: nothing is made
+// in a folder others may rename in.
+TEST_F(WalkTrustedPathTest, MissingFoldersAreMadeOnlyWhereTheyStayTheAccounts)
+{
+    folder("home", kTeacher, 0755);
+    folder("setgid", 0, 02775);
+    EXPECT_EQ(Walk(path("home/.config/Pemberic/pemberic.ini"), kTeacher, pf::MissingFolders::Make),
+              QStringLiteral("trusted: pemberic.ini missing"));
+    for (const char *made : {"home/.config", "home/.config/Pemberic"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path(made)).constData(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+        EXPECT_EQ(st.st_uid, kTeacher) << made;
+    }
+    EXPECT_TRUE(Walk(path("setgid/sub/x.ini"), kTeacher, pf::MissingFolders::Make)
+                    .startsWith(QStringLiteral("refused: the folder")));
+    EXPECT_FALSE(QFile::exists(path("setgid/sub")));
 }
 
 } // namespace

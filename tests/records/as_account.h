@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <poll.h>
@@ -108,6 +110,24 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
     }
     report.output = QString::fromUtf8(output);
     return report;
+}
+
+// Starts a child that, as the account (no supplementary groups but `gid`), exchanges the two
+// names over and over with one atomic rename until it is killed. It ends by itself with status 4
+// as soon as an exchange fails (3 when it could not become the account).
+inline pid_t StartSwapping(const QByteArray &a, const QByteArray &b, uid_t uid, gid_t gid)
+{
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        const gid_t groups[] = {gid};
+        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(3);
+        for (;;)
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
+                ::_exit(4);
+    }
+    return swapper;
 }
 
 } // namespace records_test

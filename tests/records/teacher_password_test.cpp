@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -332,11 +335,11 @@ TEST_F(TeacherPasswordTest, ChoosingKeepsAPasswordStoredMeanwhile)
     EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
 }
 
-// A group-writable settings file: its owner's choice is saved and leaves the file readable by
-// its owner alone, in place; a member of the group, who could write the hash but could not take
-// the file from the group's eyes, saves nothing and is told why, not that nothing could be
-// written. Both run as numeric accounts, as root would pass every check.
-TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileEndsOwnerOnlyOrIsLeftAlone)
+// A group-writable settings file is nobody's to use: neither its owner nor a member of the group
+// is offered to choose a password into it (a member could write a hash of its own there), both
+// are told why, and the file is left as it is. Both run as numeric accounts, as root would pass
+// every check.
+TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileIsLeftAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as other accounts";
@@ -344,19 +347,6 @@ TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileEndsOwnerOnlyOrIsLeftAlone
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
     constexpr uid_t kOwner = 1500, kMember = 1501;
     constexpr gid_t kGroup = 1700;
-    const auto chooseAs = [&](uid_t account, const QString &said) {
-        ScriptedQuestions questions;
-        questions.expectForm("frmTeacherPassword", choosing(QStringLiteral("Chalk 42")));
-        if (!said.isEmpty())
-            questions.expectMessage(said);
-        EXPECT_EQ(::setegid(kGroup), 0);
-        EXPECT_EQ(::seteuid(account), 0);
-        const bool granted = TeacherAccessGranted();
-        EXPECT_EQ(::seteuid(0), 0);
-        EXPECT_EQ(::setegid(0), 0);
-        EXPECT_EQ(questions.unanswered(), 0);
-        return granted;
-    };
     const QByteArray before = "[records]\nmode=2\n";
     for (const uid_t account : {kMember, kOwner}) {
         SCOPED_TRACE(account);
@@ -365,24 +355,25 @@ TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileEndsOwnerOnlyOrIsLeftAlone
         ASSERT_EQ(::chmod(native.constData(), 0664), 0);
         struct stat was;
         ASSERT_EQ(::stat(native.constData(), &was), 0);
-        const bool owner = account == kOwner;
-        EXPECT_EQ(
-            chooseAs(account, owner ? QString() : QStringLiteral("it belongs to another account")),
-            owner);
+        const records_test::ChildReport asked = records_test::RunInChild(
+            [] {
+                return !TeacherAccessGranted() && SetTeacherPassword(QStringLiteral("Chalk 42")) ==
+                                                      TeacherPasswordSaved::NotSaved;
+            },
+            records_test::Account{account, kGroup, {kGroup}});
+        EXPECT_TRUE(asked.output.contains(QStringLiteral("result:done")))
+            << asked.output.toStdString();
+        EXPECT_TRUE(asked.output.contains(account == kOwner
+                                              ? QStringLiteral("its group may change it")
+                                              : QStringLiteral("it belongs to the account")))
+            << asked.output.toStdString();
         struct stat is;
         ASSERT_EQ(::stat(native.constData(), &is), 0);
         EXPECT_EQ(is.st_ino, was.st_ino);
         EXPECT_EQ(is.st_uid, kOwner);
         EXPECT_EQ(is.st_gid, kGroup);
-        EXPECT_EQ(is.st_mode & 07777, owner ? 0600u : 0664u);
-        if (owner) {
-            // The owner's own file, now the owner's alone: the hash counts for the owner.
-            EXPECT_EQ(::seteuid(kOwner), 0);
-            EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
-            EXPECT_EQ(::seteuid(0), 0);
-        } else {
-            EXPECT_EQ(settingsBytes(), before);
-        }
+        EXPECT_EQ(is.st_mode & 07777, 0664u);
+        EXPECT_EQ(settingsBytes(), before);
     }
 }
 
@@ -414,7 +405,7 @@ QByteArray AccessList(std::initializer_list<std::pair<uint32_t, uint16_t>> named
 // A hash counts only from a settings file that the account running the program owns and that
 // nobody else may write: not through a group or other write bit, and not through an entry of
 // its access list (one that the list's mask withholds lets nobody write). Otherwise the tools
-// stay closed and the message says why, and the file is left as it is.
+// stay closed and the message says why, and nothing is written to the file.
 TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
 {
     ASSERT_EQ(SetTeacherPassword(QStringLiteral("Owl-17")), TeacherPasswordSaved::Saved);
@@ -431,9 +422,10 @@ TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
         {"owner only", 0600, uid_t(-1), {}, ""},
         {"group-writable", 0620, uid_t(-1), {}, "its group may change it"},
         {"writable by all", 0602, uid_t(-1), {}, "every account may change it"},
-        {"another owner", 0600, kOther, {}, "it belongs to another account"},
+        {"another owner", 0600, kOther, {}, "it belongs to the account"},
+        // With an access list the group bits of the mode are its mask.
         {"a listed writer", 0660, uid_t(-1), AccessList({{kOther, 6}}, 4, 6),
-         "an entry of its access list"},
+         "its group may change it"},
         {"the group listed as a writer", 0660, uid_t(-1), AccessList({}, 6, 6),
          "its group may change it"},
         {"a listed reader", 0640, uid_t(-1), AccessList({{kOther, 4}}, 4, 4), ""},
@@ -460,8 +452,9 @@ TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
             EXPECT_EQ(questions.unanswered(), 0);
             ASSERT_FALSE(questions.asked().empty());
             EXPECT_TRUE(questions.asked().front().prompt.contains(pf::SettingsPath()));
+            // Nothing is written to it.
             EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")),
-                      TeacherPasswordSaved::AlreadyStored);
+                      TeacherPasswordSaved::NotSaved);
             EXPECT_EQ(settingsBytes(), stored);
         }
         ::removexattr(native.constData(), "system.posix_acl_access");
@@ -525,6 +518,243 @@ TEST_F(TeacherPasswordTest, AGroupMemberWhoReplacedTheHashOpensNoTools)
     EXPECT_TRUE(asked.output.contains(QStringLiteral("its group may change it")))
         << asked.output.toStdString();
     EXPECT_TRUE(asked.output.contains(QStringLiteral("result:refused")));
+}
+
+// The documented classroom: a class folder of the group, the teacher's account and a student's,
+// both in the group, each acting in a forked child with the umask such accounts have (002).
+class SharedSettingsTest : public TeacherPasswordTest
+{
+  protected:
+    static constexpr uid_t kTeacher = 61621, kStudent = 61622;
+    static constexpr gid_t kGroup = 61620;
+
+    void SetUp() override
+    {
+        TeacherPasswordTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as other accounts";
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    }
+
+    // A folder of the test's folder, with owner, group and mode.
+    QString makeFolder(const char *name, uid_t owner, mode_t mode) const
+    {
+        const QString path = folder_.filePath(QLatin1String(name));
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, kGroup), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    }
+
+    static records_test::ChildReport As(uid_t account, const std::function<bool()> &action)
+    {
+        return records_test::RunInChild(
+            [&action] {
+                ::umask(002);
+                return action();
+            },
+            records_test::Account{account, kGroup, {kGroup}});
+    }
+
+    static QByteArray Bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static mode_t Mode(const QString &path)
+    {
+        struct stat st = {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    }
+};
+
+// A student's link at the teacher's settings name in the class folder (3775, the documented
+// setup), to the class's RECORDS.DAT: the teacher's choice of a password writes nothing there,
+// keeps the file's mode, and the tools stay closed with the link and its maker named.
+TEST_F(SharedSettingsTest, AStudentsLinkAtTheSettingsNameLeadsNowhereNear)
+{
+    const QString classFolder = makeFolder("class", 0, 03775);
+    const QString records = classFolder + QStringLiteral("/RECORDS.DAT");
+    {
+        QFile file(records);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(records_test::Activity("K6", 12, 1));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(records).constData(), kTeacher, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), 0664), 0);
+    const QByteArray before = Bytes(records);
+    const QString settings = classFolder + QStringLiteral("/teacher.ini");
+    ASSERT_TRUE(As(kStudent, [&] {
+                    return QFile::link(records, settings);
+                }).output.contains(QStringLiteral("result:done")));
+
+    const records_test::ChildReport chosen = As(kTeacher, [&] {
+        pf::SetSettingsPath(settings);
+        QString problem;
+        const bool saved =
+            SetTeacherPassword(QStringLiteral("Chalk 42"), &problem) == TeacherPasswordSaved::Saved;
+        pf::MsgBox(QStringLiteral("problem:") + problem);
+        return !saved && !TeacherAccessGranted() &&
+               TeacherPasswordState() == StoredTeacherPassword::Untrusted;
+    });
+    EXPECT_TRUE(chosen.output.contains(QStringLiteral("result:done")))
+        << chosen.output.toStdString();
+    EXPECT_TRUE(chosen.output.contains(QStringLiteral("which the account 61622 made")) ||
+                chosen.output.contains(QStringLiteral("(61622) made")))
+        << chosen.output.toStdString();
+    EXPECT_EQ(Bytes(records), before);
+    EXPECT_EQ(Mode(records), 0664u);
+}
+
+// A student's link to a settings file of the student's own, naming a file of the teacher's as
+// the benchmark's marker: nothing in it is used (the marker is not named, so not written), and
+// the start says once which file was ignored and why.
+TEST_F(SharedSettingsTest, AStudentsSettingsBehindALinkSteerNothing)
+{
+    const QString classFolder = makeFolder("class", 0, 03775);
+    const QString studentFolder = makeFolder("student", kStudent, 0755);
+    const QString teacherFolder = makeFolder("teacher", kTeacher, 0755);
+    const QString essay = teacherFolder + QStringLiteral("/essay.txt");
+    {
+        QFile file(essay);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("my essay\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(essay).constData(), kTeacher, kGroup), 0);
+    const QString own = studentFolder + QStringLiteral("/mine.ini");
+    const QString settings = classFolder + QStringLiteral("/teacher.ini");
+    ASSERT_TRUE(As(kStudent, [&] {
+                    QFile file(own);
+                    return file.open(QIODevice::WriteOnly) &&
+                           file.write("[records]\nmode=3\n[benchmark]\nfirstPaintMarker=" +
+                                      QFile::encodeName(essay) + "\n") > 0 &&
+                           QFile::link(own, settings);
+                }).output.contains(QStringLiteral("result:done")));
+
+    const records_test::ChildReport started = As(kTeacher, [&] {
+        pf::SetSettingsPath(settings);
+        pf::MsgBox(pf::TakeSettingsNotice());
+        return pf::Settings().value(QStringLiteral("benchmark/firstPaintMarker")).isNull() &&
+               pf::RecordKeepingMode() == pf::kRecordModeSingleComputer &&
+               pf::TakeSettingsNotice().isEmpty();
+    });
+    EXPECT_TRUE(started.output.contains(QStringLiteral("result:done")))
+        << started.output.toStdString();
+    EXPECT_TRUE(started.output.contains(QStringLiteral("was ignored")));
+    EXPECT_TRUE(started.output.contains(settings));
+    EXPECT_EQ(Bytes(essay), QByteArray("my essay\n"));
+}
+
+// A student swaps a file of its own at the settings name between a regular file and a pipe, as
+// fast as it can: no start waits on it. Each start looks at the file as start-up does (the
+// settings, the notice, the mistyped settings' listing, the teacher password).
+TEST_F(SharedSettingsTest, AFileSwappedWithAPipeHangsNoStart)
+{
+    const QString classFolder = makeFolder("class", 0, 03775);
+    const QString settings = classFolder + QStringLiteral("/pemberic.ini");
+    const QString pipe = classFolder + QStringLiteral("/pipe");
+    ASSERT_TRUE(As(kStudent, [&] {
+                    QFile file(settings);
+                    return file.open(QIODevice::WriteOnly) && file.write("[records]\nmode=3\n") &&
+                           ::mkfifo(QFile::encodeName(pipe).constData(), 0666) == 0;
+                }).output.contains(QStringLiteral("result:done")));
+    const pid_t swapper = records_test::StartSwapping(QFile::encodeName(settings),
+                                                      QFile::encodeName(pipe), kStudent, kGroup);
+    ASSERT_GE(swapper, 0);
+    const records_test::ChildReport starts = As(kTeacher, [&] {
+        for (int start = 0; start < 25; ++start) {
+            pf::SetSettingsPath(settings);
+            if (pf::TakeSettingsNotice().isEmpty() ||
+                pf::RecordKeepingMode() != pf::kRecordModeSingleComputer ||
+                !pf::ReadWrittenSettings().settings.isEmpty() ||
+                TeacherPasswordState() != StoredTeacherPassword::Untrusted)
+                return false;
+        }
+        return true;
+    });
+    ::kill(swapper, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the swapper stopped: " << status;
+    EXPECT_TRUE(starts.finished) << "a start waited on the pipe";
+    EXPECT_TRUE(starts.output.contains(QStringLiteral("result:done")))
+        << starts.output.toStdString();
+}
+
+// In a folder the group may rename in (2775, no sticky bit) a student moves the teacher's
+// settings file aside: no password chosen then opens the tools, and nothing is made at the name.
+// The teacher's file there never counted: the folder lets others put another in its place.
+TEST_F(SharedSettingsTest, AFileMovedAsideInAGroupFolderOpensNoTools)
+{
+    const QString classFolder = makeFolder("class", 0, 02775);
+    const QString settings = classFolder + QStringLiteral("/teacher.ini");
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[records]\nmode=2\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(settings).constData(), kTeacher, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0600), 0);
+    const auto tryTools = [&] {
+        return As(kTeacher, [&] {
+            pf::SetSettingsPath(settings);
+            ScriptedQuestions questions; // no password dialog may come: none is expected
+            questions.expectMessage(QStringLiteral("the teacher's tools stay closed"));
+            const bool granted = TeacherAccessGranted();
+            return !granted && questions.unanswered() == 0 &&
+                   questions.asked().front().prompt.contains(classFolder) &&
+                   questions.asked().front().prompt.contains(QStringLiteral("no sticky bit")) &&
+                   SetTeacherPassword(QStringLiteral("Mine-1")) == TeacherPasswordSaved::NotSaved;
+        });
+    };
+    EXPECT_TRUE(tryTools().output.contains(QStringLiteral("result:done")));
+    ASSERT_TRUE(As(kStudent, [&] {
+                    return ::rename(QFile::encodeName(settings).constData(),
+                                    QFile::encodeName(classFolder + "/aside").constData()) == 0;
+                }).output.contains(QStringLiteral("result:done")));
+    const records_test::ChildReport moved = tryTools();
+    EXPECT_TRUE(moved.output.contains(QStringLiteral("result:done"))) << moved.output.toStdString();
+    EXPECT_FALSE(QFile::exists(settings));
+}
+
+// The right account still works: the teacher's own settings in a folder of the teacher's, and in
+// the sticky class folder (where only the teacher may remove or rename the teacher's file); and a
+// fresh account with an empty home (no ~/.config) gets its folders and file made, owner-only.
+TEST_F(SharedSettingsTest, TheTeachersOwnSettingsStillWork)
+{
+    const QString teacherFolder = makeFolder("teacher", kTeacher, 0755);
+    const QString classFolder = makeFolder("class", 0, 03775);
+    for (const QString &settings :
+         {teacherFolder + QStringLiteral("/pemberic.ini"), classFolder + "/teacher.ini"}) {
+        SCOPED_TRACE(settings.toStdString());
+        const records_test::ChildReport chosen = As(kTeacher, [&] {
+            pf::SetSettingsPath(settings);
+            return pf::TakeSettingsNotice().isEmpty() &&
+                   SetTeacherPassword(QStringLiteral("Chalk 42")) == TeacherPasswordSaved::Saved &&
+                   CheckTeacherPassword(QStringLiteral("Chalk 42"));
+        });
+        EXPECT_TRUE(chosen.output.contains(QStringLiteral("result:done")))
+            << chosen.output.toStdString();
+        EXPECT_EQ(Mode(settings), 0600u);
+    }
+
+    const QString home = makeFolder("home", kTeacher, 0755);
+    const records_test::ChildReport fresh = As(kTeacher, [&] {
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("PEMBERIC_SETTINGS");
+        QCoreApplication::setApplicationName(QStringLiteral("Pemberic"));
+        pf::SetSettingsPath(QString());
+        return pf::SettingsPath() == home + QStringLiteral("/.config/Pemberic/pemberic.ini") &&
+               pf::TakeSettingsNotice().isEmpty() &&
+               SetTeacherPassword(QStringLiteral("Chalk 42")) == TeacherPasswordSaved::Saved &&
+               TeacherPasswordState() == StoredTeacherPassword::Valid;
+    });
+    EXPECT_TRUE(fresh.output.contains(QStringLiteral("result:done"))) << fresh.output.toStdString();
+    EXPECT_EQ(Mode(home + QStringLiteral("/.config")), 0700u);
+    EXPECT_EQ(Mode(home + QStringLiteral("/.config/Pemberic")), 0700u);
+    EXPECT_EQ(Mode(home + QStringLiteral("/.config/Pemberic/pemberic.ini")), 0600u);
 }
 
 // Reading the settings leaves no copy of them anywhere: not in the folder for temporary files,

@@ -8,6 +8,8 @@
 #   - The run command installs the program into ~/Pemberic/Program (or $PEMBERIC_PROGRAM_DIR)
 #     and starts it from there, so its records live outside the build and the repository.
 #   - Installing a newer program over that folder leaves the records beside it as they were.
+#   - Under umask 002 in a setgid folder, the program and its folder are writable by their owner
+#     alone.
 #
 # Usage: run_command_test.sh <source folder> <build folder> <cmake>
 set -euo pipefail
@@ -112,6 +114,23 @@ run env PEMBERIC_PROGRAM_DIR="$shared" bash "$work/repo/scripts/run.sh"
 [ -x "$shared/pemberic" ] || fail "PEMBERIC_PROGRAM_DIR: no program installed in $shared"
 [ "$(started_program)" = "$(realpath "$shared/pemberic")" ] ||
   fail "PEMBERIC_PROGRAM_DIR: the program started was $(started_program)"
+
+# --- Under umask 002, into a setgid class folder ---------------------------------------------
+# The install leaves the program and its folder writable by their owner alone: a folder the
+# install makes, and one that was there already, made under that umask.
+mkdir -p "$work/class"
+chmod 2775 "$work/class"
+mkdir "$work/class/Existing"
+chmod 2775 "$work/class/Existing"
+old_umask=$(umask)
+umask 002
+for folder in "$work/class/Program" "$work/class/Existing"; do
+  run env PEMBERIC_PROGRAM_DIR="$folder" bash "$work/repo/scripts/run.sh"
+  modes="$(stat -c %a "$folder") $(stat -c %a "$folder/pemberic")"
+  [ "$modes" = "2755 755" ] ||
+    fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
+done
+umask "$old_umask"
 
 # --- The test command builds everything -----------------------------------------------------
 run bash "$work/repo/scripts/test.sh"

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/surface.h"
+#include "records/as_account.h"
 #include "records/progress_legend.h"
 #include "support/scripted_questions.h"
 
@@ -226,12 +227,12 @@ TEST_F(ShellTest, LauncherIsLookedUpOnlyInTheParentOfTheProgramFolder)
 }
 
 // A stand-in for the sibling launcher: each run adds a line to the marker with the number of
-// arguments it got.
+// arguments it got and the path it sees itself by ($0).
 QString WriteLauncherStandIn(const QString &path, const QString &markerPath)
 {
     QFile script(path);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho \"$#\" >> '" + markerPath.toUtf8() + "'\n");
+    script.write("#!/bin/sh\necho \"$# $0\" >> '" + markerPath.toUtf8() + "'\n");
     script.close();
     // Installed: its owner's alone to change.
     ::chmod(QFile::encodeName(path).constData(), 0755);
@@ -251,14 +252,43 @@ QList<QByteArray> Runs(const QString &markerPath)
 
 using ShellExitDeathTest = ShellTest;
 
+// In a death test's child every message goes to standard error, one line each, answered OK, so
+// that the test reads what the exit said.
+class MessagesToStandardError final : public pf::QuestionHandler
+{
+  public:
+    MessagesToStandardError() : previous_(pf::CurrentQuestionHandler())
+    {
+        pf::SetQuestionHandler(this);
+    }
+    ~MessagesToStandardError() override { pf::SetQuestionHandler(previous_); }
+    int message(const QString &prompt, int, const QString &) override
+    {
+        const QByteArray line =
+            "message: " + QString(prompt).replace(u'\r', u' ').replace(u'\n', u' ').toUtf8() + '\n';
+        (void)!::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+        return pf::vbOK;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    int modalForm(QDialog *) override { return 0; }
+    void beep() override {}
+
+  private:
+    pf::QuestionHandler *previous_;
+};
+
 // Runs File > Exit (or another way out) in a death test and comes back once every process it
 // left behind has ended: each of them, a started launcher included, holds the write end of a
-// pipe, which then reads as ended. So whatever a launcher was to write is written by then.
-template <class Exit> void ExitAndAwaitItsProcesses(Exit exit)
+// pipe, which then reads as ended. So whatever a launcher was to write is written by then. What
+// the exit said must match `said` (a regular expression).
+template <class Exit> void ExitAndAwaitItsProcesses(Exit exit, const char *said = "")
 {
     int tree[2];
     ASSERT_EQ(::pipe(tree), 0); // without close-on-exec: handed down to every process
-    EXPECT_EXIT(exit(), ::testing::ExitedWithCode(0), "");
+    {
+        MessagesToStandardError messages;
+        EXPECT_EXIT(exit(), ::testing::ExitedWithCode(0), said);
+    }
     ::close(tree[1]);
     for (;;) {
         pollfd ended = {tree[0], POLLIN, 0};
@@ -274,13 +304,21 @@ template <class Exit> void ExitAndAwaitItsProcesses(Exit exit)
     ::close(tree[0]);
 }
 
+// The launcher as the program starts it, by its path in the folder above the program's.
+QString LauncherAsStarted(const QString &parent)
+{
+    return QFileInfo(parent).canonicalFilePath() + QStringLiteral("/OrvantaMenu.exe");
+}
+
 TEST_F(ShellExitDeathTest, ExitStartsTheSiblingLauncherAndEnds)
 {
     const QString marker = root_.filePath(QStringLiteral("launched"));
     WriteLauncherStandIn(root_.filePath(QStringLiteral("OrvantaMenu.exe")), marker);
     startUp();
     ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
-    EXPECT_EQ(Runs(marker), QList<QByteArray>{"0"}); // once, without arguments
+    // Once, without arguments, seeing itself by its own path.
+    EXPECT_EQ(Runs(marker),
+              QList<QByteArray>{"0 " + QFile::encodeName(LauncherAsStarted(parentFolder()))});
 }
 
 TEST_F(ShellExitDeathTest, ExitWithoutALauncherJustEnds)
@@ -295,8 +333,8 @@ TEST_F(ShellExitDeathTest, ExitWithoutALauncherJustEnds)
 
 // Anyone who may write the folder above the program (on a network, every student) could put a
 // launcher there: one that another account owns, that others may change, or that is a link or
-// a second name of another file is never started; the program just ends. The installed one put
-// back in its place then starts, so the exits really would have started a launcher.
+// a second name of another file is never started; the program says why and ends. The installed
+// one put back in its place then starts, so the exits really would have started a launcher.
 TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
 {
     const QString marker = root_.filePath(QStringLiteral("launched"));
@@ -339,15 +377,18 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
             WriteLauncherStandIn(launcher, marker);
             break;
         }
-        ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
+        // Something there that is not started is named, with the reason.
+        ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); },
+                                 planted == Planted::Installed ? "" : "was not started: ");
         EXPECT_EQ(Runs(marker).size(), planted == Planted::Installed ? 1 : 0);
     }
 }
 
-// Another account that may write the folder above the program (0777, not sticky) swaps the
-// installed launcher with its own, over and over, with one atomic rename: whatever name the
-// program looks at, the file it starts is the one it checked. In 40 exits the attacker's never
-// runs, and the installed one still starts.
+// Another account tries to swap the installed launcher with its own, over and over, with one
+// atomic rename. Where the folder above the program lets it (0777, not sticky), nothing is
+// started at all, and each exit says why: the name could lead anywhere by the time it is
+// started. Where it does not (0755), the swap fails and the installed launcher runs each time,
+// by its own path, which it sees as $0.
 TEST_F(ShellExitDeathTest, ALauncherSwappedAfterTheCheckNeverRuns)
 {
     if (::geteuid() != 0)
@@ -360,29 +401,43 @@ TEST_F(ShellExitDeathTest, ALauncherSwappedAfterTheCheckNeverRuns)
     WriteLauncherStandIn(launcher, installedMarker);
     WriteLauncherStandIn(planted, plantedMarker);
     ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), kAttacker, kAttacker), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
     startUp();
 
-    const pid_t attacker = ::fork();
-    ASSERT_GE(attacker, 0);
-    if (attacker == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kAttacker, kAttacker, kAttacker) != 0 ||
-            ::setresuid(kAttacker, kAttacker, kAttacker) != 0)
-            ::_exit(3);
-        const QByteArray a = QFile::encodeName(launcher), b = QFile::encodeName(planted);
-        for (;;)
-            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
-                ::_exit(4);
+    for (const mode_t parentMode : {0777, 0755}) {
+        SCOPED_TRACE(parentMode);
+        QFile::remove(installedMarker);
+        ASSERT_EQ(::chmod(QFile::encodeName(root_.path()).constData(), parentMode), 0);
+        const bool othersMayRename = parentMode == 0777;
+        const pid_t attacker = records_test::StartSwapping(
+            QFile::encodeName(launcher), QFile::encodeName(planted), kAttacker, kAttacker);
+        ASSERT_GE(attacker, 0);
+        const int rounds = othersMayRename ? 40 : 5;
+        for (int round = 0; round < rounds; ++round)
+            ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); },
+                                     othersMayRename ? "was not started: " : "");
+        ::kill(attacker, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(attacker, &status, 0), attacker);
+        if (othersMayRename) {
+            EXPECT_TRUE(WIFSIGNALED(status)) << "the attacker stopped swapping: " << status;
+            EXPECT_TRUE(Runs(installedMarker).isEmpty());
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4)
+                << "the attacker could swap in a folder it may not write: " << status;
+            const QList<QByteArray> runs = Runs(installedMarker);
+            EXPECT_EQ(runs.size(), rounds);
+            for (const QByteArray &run : runs)
+                EXPECT_EQ(run, "0 " + QFile::encodeName(LauncherAsStarted(root_.path())));
+        }
+        EXPECT_TRUE(Runs(plantedMarker).isEmpty());
+        // Put back what a swap that stopped midway may have left at the launcher's name.
+        struct stat at;
+        ASSERT_EQ(::stat(QFile::encodeName(launcher).constData(), &at), 0);
+        if (at.st_uid == kAttacker)
+            ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(launcher).constData(), AT_FDCWD,
+                                  QFile::encodeName(planted).constData(), RENAME_EXCHANGE),
+                      0);
     }
-    for (int round = 0; round < 40; ++round)
-        ExitAndAwaitItsProcesses([&] { frmMenu->mnuFileExit_Click(); });
-    ::kill(attacker, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(attacker, &status, 0), attacker);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the attacker stopped swapping: " << status;
-
-    EXPECT_TRUE(Runs(plantedMarker).isEmpty());
-    EXPECT_GT(Runs(installedMarker).size(), 0);
 }
 
 TEST_F(ShellExitDeathTest, ClosingTheMenuEndsWithoutTheLauncher)

@@ -4,8 +4,10 @@
 
 #include "shell_fixture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -277,6 +279,18 @@ const MistypedCase kMistyped[] = {
      "records/mode=3\n",
      2,
      {"\"records/mode=3\" outside any section: not read"}},
+    // The reader lists both under one key; each is named.
+    {"KeyWithItsSectionOutsideAnySectionAndInItsSection",
+     "records/mode=3\n[records]\nmode=network\n",
+     2,
+     {"\"records/mode=3\" outside any section: not read",
+      "\"mode=network\" in [records]: the program takes 2 (single computer) or 3 (network)"}},
+    // The default launcher is not there: no launcher is started, and the message says so.
+    {"LauncherInCapitals",
+     "[shell]\nLauncher=/usr/bin/xterm\n",
+     2,
+     {"\"Launcher=/usr/bin/xterm\" in [shell]: not read",
+      "In use: no launcher will be started (there is no ", "OrvantaMenu.exe; File > Exit just"}},
     {"EverySettingRight",
      "; the school's settings\n[records]\nmode=3\npasswordOffset=9\n\n[shell]\n"
      "documentationKey=96\nlauncher=OtherMenu\n[benchmark]\nfirstPaintMarker=\n[other]\nkept=1\n",
@@ -295,5 +309,90 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsFileStartupTest,
                          testing::Values(kPipe, kFolder, kDanglingLink, kUnreadable), CaseName);
 INSTANTIATE_TEST_SUITE_P(Obstacles, FirstStartSettingsTest,
                          testing::Values(kPipe, kFolder, kDanglingLink), CaseName);
+
+} // namespace
+
+namespace
+{
+
+// The program's folder or file that an account other than root and their owner may change, or a
+// folder above it that such an account may rename in (no sticky bit), is named once at start,
+// with how to mend it; the start goes on.
+struct ProgramPlaceCase {
+    const char *name;
+    const char *folder; // the folder to change: "program", "parent" or "file"
+    mode_t mode;
+    const char *named; // which path the message names: "program", "parent", "file"; "" none
+    const char *mend;  // part of the message
+};
+
+class ProgramPlaceStartupTest : public ShellTest,
+                                public testing::WithParamInterface<ProgramPlaceCase>
+{
+};
+
+TEST_P(ProgramPlaceStartupTest, IsNamedOnceAtStartWithHowToMendIt)
+{
+    const ProgramPlaceCase &c = GetParam();
+    // The settings elsewhere, so that only the program's place is in question.
+    QTemporaryDir settingsFolder;
+    ASSERT_TRUE(settingsFolder.isValid());
+    pf::SetSettingsPath(settingsFolder.filePath(QStringLiteral("pemberic.ini")));
+    const QString file =
+        programFolder() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    {
+        QFile program(file);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0755), 0);
+    const auto pathOf = [&](const QString &which) {
+        return which == QLatin1String("program")  ? programFolder()
+               : which == QLatin1String("parent") ? parentFolder()
+                                                  : file;
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf(QLatin1String(c.folder))).constData(), c.mode), 0);
+    const QString named = QLatin1String(c.named);
+    QFile roster(QDir(programFolder()).filePath(QStringLiteral("STUDENTS.DAT")));
+    ASSERT_TRUE(roster.open(QIODevice::WriteOnly));
+    roster.write("Ann                  1 99");
+    roster.close();
+
+    pf::test::ScriptedQuestions questions;
+    if (!named.isEmpty())
+        questions.expectMessage(QStringLiteral("The program's folder or the program itself"));
+    questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
+        .expectForm("frmLogin",
+                    [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
+    LoadMainMenu();
+    ASSERT_NE(frmMenu, nullptr);
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_EQ(questions.asked().size(), named.isEmpty() ? 2u : 3u);
+    if (!named.isEmpty()) {
+        const QString message = questions.asked().front().prompt;
+        EXPECT_TRUE(message.contains(pathOf(named) + QLatin1Char(':')) ||
+                    message.contains(pathOf(named) + QLatin1Char(' ')))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.mend) + u' ' + pathOf(named)))
+            << message.toStdString();
+    }
+    EXPECT_TRUE(frmMenu->isVisible());
+}
+
+const ProgramPlaceCase kProgramPlaces[] = {
+    // What a teacher with umask 002 got from an install into a setgid class folder.
+    {"GroupWritableFolder", "program", 02775, "program", "chmod go-w"},
+    {"StickyButWritableFolder", "program", 01777, "program", "chmod go-w"},
+    {"GroupWritableProgram", "file", 0775, "file", "chmod go-w"},
+    {"FolderAboveWithoutStickyBit", "parent", 0777, "parent", "chmod +t"},
+    // The documented class folder: others write it, the sticky bit keeps the program's folder.
+    {"FolderAboveWithStickyBit", "parent", 03777, "", ""},
+    {"InstalledAsTheInstallGivesIt", "program", 02755, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, ProgramPlaceStartupTest, testing::ValuesIn(kProgramPlaces),
+                         [](const testing::TestParamInfo<ProgramPlaceCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
