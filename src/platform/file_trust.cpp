@@ -6,8 +6,12 @@
 #include <QFile>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -20,20 +24,77 @@ bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted)
     return uid == 0 || uid == ::geteuid() || (alsoTrusted != kNoOtherOwner && uid == alsoTrusted);
 }
 
-QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted)
+namespace
+{
+
+// Whether the open file or folder has an access list of its own; an answer that cannot be had
+// counts as a list. A descriptor that only names it (O_PATH) is read through its entry in /proc.
+bool HasAccessList(int fd)
+{
+    constexpr const char *kList = "system.posix_acl_access";
+    ssize_t size = ::fgetxattr(fd, kList, nullptr, 0);
+    if (size < 0 && errno == EBADF) {
+        const QByteArray named = "/proc/self/fd/" + QByteArray::number(fd);
+        size = ::getxattr(named.constData(), kList, nullptr, 0);
+    }
+    return size >= 0 || (errno != ENODATA && errno != EOPNOTSUPP);
+}
+
+// Whether the account `owner` is the group's one member: no other name in its member list, and
+// no other account with it as its primary group. An account or group the system does not know,
+// and a group with no member at all, are not.
+bool IsOwnersOwnGroup(gid_t gid, uid_t owner)
+{
+    std::vector<char> buffer(65536);
+    struct group group;
+    struct group *foundGroup = nullptr;
+    struct passwd account;
+    struct passwd *foundAccount = nullptr;
+    if (::getgrgid_r(gid, &group, buffer.data(), buffer.size() / 2, &foundGroup) != 0 ||
+        !foundGroup ||
+        ::getpwuid_r(owner, &account, buffer.data() + buffer.size() / 2, buffer.size() / 2,
+                     &foundAccount) != 0 ||
+        !foundAccount)
+        return false;
+    int members = 0;
+    for (char **member = group.gr_mem; *member; ++member) {
+        if (std::strcmp(*member, account.pw_name) != 0)
+            return false;
+        ++members;
+    }
+    bool othersPrimary = false;
+    ::setpwent();
+    while (const struct passwd *entry = ::getpwent()) {
+        if (entry->pw_gid != gid)
+            continue;
+        if (entry->pw_uid != owner) {
+            othersPrimary = true;
+            break;
+        }
+        ++members;
+    }
+    ::endpwent();
+    return !othersPrimary && members > 0;
+}
+
+} // namespace
+
+QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted, int fd)
 {
     if (!IsTrustedAccount(info.st_uid, alsoTrusted))
         return QStringLiteral("it belongs to the account %1").arg(AccountName(info.st_uid));
     if (info.st_mode & S_IWOTH)
         return QStringLiteral("every account may change it");
-    if (info.st_mode & S_IWGRP)
+    if ((info.st_mode & S_IWGRP) &&
+        (fd < 0 || HasAccessList(fd) || !IsOwnersOwnGroup(info.st_gid, info.st_uid)))
         return QStringLiteral("its group may change it");
     return QString();
 }
 
-QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner, uid_t alsoTrusted)
+QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner, uid_t alsoTrusted,
+                            int folderFd)
 {
-    const QString folderOthers = WhoElseMayChange(folder, alsoTrusted);
+    const QString folderOthers = WhoElseMayChange(folder, alsoTrusted, folderFd);
     if (folderOthers.isEmpty())
         return QString();
     const bool keptBySticky = (folder.st_mode & S_ISVTX) != 0 &&
@@ -45,12 +106,12 @@ QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner, uid_t a
 }
 
 QString WhoElseMayChangeEntry(const struct stat &folder, const struct stat &entry,
-                              uid_t alsoTrusted)
+                              uid_t alsoTrusted, int folderFd, int entryFd)
 {
-    const QString itself = WhoElseMayChange(entry, alsoTrusted);
+    const QString itself = WhoElseMayChange(entry, alsoTrusted, entryFd);
     if (!itself.isEmpty())
         return itself;
-    return WhoElseMayReplaceIn(folder, entry.st_uid, alsoTrusted);
+    return WhoElseMayReplaceIn(folder, entry.st_uid, alsoTrusted, folderFd);
 }
 
 TrustedPath::TrustedPath(TrustedPath &&other) noexcept
@@ -158,7 +219,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
     };
     // The folder lets another account put something else at a name in it.
     const auto refuseFolder = [&](const WalkedFolder &folder) {
-        const QString others = WhoElseMayChange(folder.info, alsoTrusted);
+        const QString others = WhoElseMayChange(folder.info, alsoTrusted, folder.fd);
         const bool ownersOwn = IsTrustedAccount(folder.info.st_uid, alsoTrusted);
         const bool sticky = (folder.info.st_mode & S_ISVTX) != 0;
         return refuse(
@@ -198,7 +259,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             return false;
         }
         chain.push({fd, info, QStringLiteral("/")});
-        const QString others = WhoElseMayChange(info, alsoTrusted);
+        const QString others = WhoElseMayChange(info, alsoTrusted, fd);
         if (!others.isEmpty()) {
             result.refused = QStringLiteral("the folder / above it may be changed by another "
                                             "account (%1)")
@@ -212,7 +273,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
     if (!native.startsWith('/'))
         native = QFile::encodeName(QDir::currentPath()) + '/' + native;
     if (!startAtRoot())
-        return std::move(result);
+        return result;
     queue(native);
     int linksFollowed = 0;
     while (!parts.empty()) {
@@ -231,14 +292,14 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             // Nothing at the name: what would be put there is this account's, and must stay.
             if (last)
                 result.name = name;
-            if (!WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted).isEmpty())
+            if (!WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted, here.fd).isEmpty())
                 return refuseFolder(here);
             if (last) {
                 // The walk ends in its folder.
                 result.folderInfo = here.info;
                 result.name = name;
                 result.folder = chain.takeBack();
-                return std::move(result);
+                return result;
             }
             if (missing == MissingFolders::Leave)
                 return fail(ENOENT);
@@ -275,7 +336,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                           partPath, mend);
         }
         // Whether the folder keeps it there.
-        if (!WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted).isEmpty()) {
+        if (!WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted, here.fd).isEmpty()) {
             ::close(fd);
             return refuseFolder(here);
         }
@@ -305,23 +366,21 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             if (last)
                 result.throughLink = true;
             if (said.startsWith('/') && !startAtRoot())
-                return std::move(result);
+                return result;
             queue(said);
             continue;
         }
         if (end) {
+            const QString others = link ? QString() : WhoElseMayChange(info, alsoTrusted, fd);
             ::close(fd);
-            if (!link) {
-                const QString others = WhoElseMayChange(info, alsoTrusted);
-                if (!others.isEmpty())
-                    return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(partPath));
-            }
+            if (!others.isEmpty())
+                return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(partPath));
             result.exists = true;
             result.info = info;
             result.folderInfo = here.info;
             result.name = name;
             result.folder = chain.takeBack();
-            return std::move(result);
+            return result;
         }
         if (!S_ISDIR(info.st_mode)) {
             ::close(fd);

@@ -7,9 +7,14 @@
 // owner (the owner of a shared folder, for the links in it; the account that installed the
 // program, for the program and its launcher). Everyone else is "another account".
 //
-// The answer comes from the owner and the mode alone. With an access list, the group bits of the
-// mode are the list's mask, which bounds every entry of the list but the owner's, so a mode with
-// no group or other write bit also says that no entry of the list lets anyone else write.
+// The answer comes from the owner and the mode. With an access list, the group bits of the mode
+// are the list's mask, which bounds every entry of the list but the owner's, so a mode with no
+// group or other write bit also says that no entry of the list lets anyone else write.
+//
+// A group whose one member is the owner (the group of its own that systems of user-private groups
+// give each account, whose umask 002 then gives every new file and folder group write) is no
+// other account: its write bit is the owner's own. Only where the descriptor shows no access
+// list, though: with one, the group bits are the list's mask and may let a listed account write.
 
 #include <QByteArray>
 #include <QString>
@@ -28,8 +33,9 @@ bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted = kNoOtherOwner);
 // Why an account other than root, this account and `alsoTrusted` could change what the file or
 // folder `info` describes holds (a file's bytes, a folder's names), in words for a message ("it
 // belongs to the account jo (1002)", "its group may change it", "every account may change it"),
-// or an empty text when none could.
-QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted = kNoOtherOwner);
+// or an empty text when none could. `fd` is open on it (O_PATH will do), for its access list;
+// without one (-1) the list is unknown, and a group's write bit always counts.
+QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted = kNoOtherOwner, int fd = -1);
 
 // The same for the entry `entry` of the folder `folder`, as reached through it: the entry itself
 // as above, and the folder, where another account could put something else at the entry's name.
@@ -37,13 +43,14 @@ QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted = kNoOtherOw
 // the entry's owner is trusted (only the entry's owner, the folder's owner and root may then
 // remove or rename it; the folder's owner must itself be trusted).
 QString WhoElseMayChangeEntry(const struct stat &folder, const struct stat &entry,
-                              uid_t alsoTrusted = kNoOtherOwner);
+                              uid_t alsoTrusted = kNoOtherOwner, int folderFd = -1,
+                              int entryFd = -1);
 
 // Whether another account could put something else at a name in the folder (rename, remove or
 // replace an entry): empty when nobody but root, this account and `alsoTrusted` could, or when
 // the folder has the sticky bit and `entryOwner` and the folder's owner are trusted.
 QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
-                            uid_t alsoTrusted = kNoOtherOwner);
+                            uid_t alsoTrusted = kNoOtherOwner, int folderFd = -1);
 
 } // namespace pf
 

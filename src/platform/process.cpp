@@ -147,7 +147,7 @@ ProgramPlace WhoElseMayChangeTheProgram()
         place.mend = path.mend;
     } else if (isFile && path.exists) {
         // The program's own folder, whatever its sticky bit: whoever may write it may add to it.
-        const QString others = WhoElseMayChange(path.folderInfo, owner);
+        const QString others = WhoElseMayChange(path.folderInfo, owner, path.folder);
         if (!others.isEmpty()) {
             place.why = folder + QStringLiteral(": ") + others;
             place.mend = QStringLiteral("chmod go-w ") + folder;

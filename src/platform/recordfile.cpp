@@ -146,10 +146,10 @@ int OpenFolderFollowingTrustedLinks(int startFd, const QByteArray &path, Followe
 // account's writes at this account's own files; and only when it has this one name, for a
 // second name of someone's link (which a member may make where hard links are not protected) is
 // no act of its owner.
-bool MayFollowLink(const struct stat &folder, const struct stat &link, const QString &where,
-                   QString *refusal)
+bool MayFollowLink(int folderFd, const struct stat &folder, const struct stat &link,
+                   const QString &where, QString *refusal)
 {
-    if (WhoElseMayChange(folder).isEmpty())
+    if (WhoElseMayChange(folder, kNoOtherOwner, folderFd).isEmpty())
         return true;
     if (!IsTrustedAccount(link.st_uid, folder.st_uid)) {
         *refusal = QStringLiteral("it is a link that the account %1 made, in a folder other "
@@ -221,7 +221,7 @@ int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Fo
     const QString where =
         (folderPath.isEmpty() || folderPath == u"/" ? folderPath : folderPath + u'/') +
         QFile::decodeName(name);
-    if (!MayFollowLink(folder, linkInfo, where, &followed->refusal)) {
+    if (!MayFollowLink(dirFd, folder, linkInfo, where, &followed->refusal)) {
         ::close(link);
         errno = EPERM;
         return -1;

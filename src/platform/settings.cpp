@@ -137,7 +137,7 @@ SettingsFileContent ReadSettingsFile()
     } else if (info.st_size > kLargestSettingsFile) {
         result.problem = QStringLiteral("it is far too large to be a settings file");
     } else {
-        result.othersMayChange = WhoElseMayChange(info);
+        result.othersMayChange = WhoElseMayChange(info, kNoOtherOwner, fd);
         result.exists = true;
         char buffer[4096];
         for (;;) {
@@ -268,7 +268,7 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         result.problem = systemReason(errno);
     else if (!S_ISREG(info.st_mode))
         result.problem = DescribeNotRegular(info.st_mode);
-    else if (const QString others = WhoElseMayChange(info); !others.isEmpty())
+    else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty())
         result.problem = others;
     else if (info.st_size > kLargestSettingsFile)
         result.problem = QStringLiteral("it is far too large to be a settings file");

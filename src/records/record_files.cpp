@@ -693,9 +693,14 @@ QString TeacherToolsRefusal()
     if (self == 0)
         return QString();
     const QString folder = gDataPath.isEmpty() ? QStringLiteral(".") : gDataPath;
+    const int placeFd =
+        ::open(pf::NativePath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat place;
-    if (::stat(pf::NativePath(folder).constData(), &place) != 0 ||
-        pf::WhoElseMayChange(place).isEmpty())
+    const bool shared = placeFd >= 0 && ::fstat(placeFd, &place) == 0 &&
+                        !pf::WhoElseMayChange(place, pf::kNoOtherOwner, placeFd).isEmpty();
+    if (placeFd >= 0)
+        ::close(placeFd);
+    if (!shared)
         return QString();
     for (const char16_t *name : {kStudentsFileName, kRecordsFileName}) {
         struct stat info;

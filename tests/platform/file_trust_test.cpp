@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -79,6 +81,82 @@ TEST(FileTrustTest, AFolderOthersMayWriteKeepsOnlyTrustedEntriesAndOnlyWithTheSt
     // A folder nobody else writes, of another account: its owner may still swap the entry.
     EXPECT_FALSE(pf::WhoElseMayChangeEntry(Made(Stranger(), S_IFDIR | 0755), ownFile).isEmpty());
     EXPECT_TRUE(pf::WhoElseMayReplaceIn(Made(0, S_IFDIR | 0755), Stranger()).isEmpty());
+}
+
+// An access list of the kernel's form: the owner rw-, one named account with `named`, the group
+// r-- and the mask `mask`.
+QByteArray AccessList(uint32_t account, unsigned named, unsigned mask)
+{
+    QByteArray list;
+    const auto put = [&list](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list.append(char((value >> (8 * i)) & 0xff));
+    };
+    const auto entry = [&put](unsigned tag, unsigned perm, uint32_t id) {
+        put(tag, 2);
+        put(perm, 2);
+        put(id, 4);
+    };
+    put(2, 4);
+    entry(0x01, 6, uint32_t(-1));
+    entry(0x02, named, account);
+    entry(0x04, 4, uint32_t(-1));
+    entry(0x10, mask, uint32_t(-1));
+    entry(0x20, 0, uint32_t(-1));
+    return list;
+}
+
+// umask 002 on a system of user-private groups gives every new file group write: a group whose
+// one member is the owner is no other account, but a group of others is, and so is any account
+// an access list lets write (then the group bits are the list's mask).
+TEST(FileTrustTest, AGroupWhoseOneMemberIsTheOwnerIsTheOwnersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to root's group";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("pemberic.ini")));
+    QFile made(QFile::decodeName(file));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const auto answer = [&file](gid_t group, const QByteArray &list, bool withDescriptor) {
+        EXPECT_EQ(::chown(file.constData(), 0, group), 0);
+        EXPECT_EQ(::chmod(file.constData(), 0664), 0);
+        ::removexattr(file.constData(), "system.posix_acl_access");
+        if (!list.isEmpty()) {
+            EXPECT_EQ(::setxattr(file.constData(), "system.posix_acl_access", list.constData(),
+                                 size_t(list.size()), 0),
+                      0);
+        }
+        const int fd = ::open(file.constData(), O_PATH | O_CLOEXEC);
+        struct stat info;
+        EXPECT_EQ(::fstat(fd, &info), 0);
+        const QString why = pf::WhoElseMayChange(info, pf::kNoOtherOwner, withDescriptor ? fd : -1);
+        ::close(fd);
+        return why;
+    };
+    // Root's group: root alone belongs to it (the system's own accounts have groups of their own).
+    EXPECT_EQ(answer(0, {}, true), QString());
+    // Without the descriptor the access list is unknown, so the group bit counts.
+    EXPECT_EQ(answer(0, {}, false), QStringLiteral("its group may change it"));
+    // A listed account that may write, even with root's group.
+    EXPECT_EQ(answer(0, AccessList(61650, 6, 6), true), QStringLiteral("its group may change it"));
+    // A group the system does not know: whoever belongs to it may write.
+    EXPECT_EQ(answer(61651, {}, true), QStringLiteral("its group may change it"));
+
+    // The same for a folder on the way: ~/.config made 0775 by a desktop under umask 002.
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("config")));
+    ASSERT_EQ(::mkdir(folder.constData(), 0775), 0);
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QFile settings(QFile::decodeName(folder) + QStringLiteral("/pemberic.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.close();
+    EXPECT_EQ(pf::WalkTrustedPath(settings.fileName()).refused, QString());
+    ASSERT_EQ(::chown(folder.constData(), 0, 61651), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+    EXPECT_NE(pf::WalkTrustedPath(settings.fileName()).refused, QString());
 }
 
 } // namespace

@@ -437,7 +437,8 @@ TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
             continue; // giving a file away needs root
         writeSettings(stored);
         ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
-        ASSERT_EQ(::chown(native.constData(), c.owner, uid_t(-1)), 0);
+        // A group of others: the running account's own group may have that account alone in it.
+        ASSERT_EQ(::chown(native.constData(), c.owner, ::geteuid() == 0 ? 61531 : gid_t(-1)), 0);
         if (!c.acl.isEmpty() && ::setxattr(native.constData(), "system.posix_acl_access",
                                            c.acl.constData(), size_t(c.acl.size()), 0) != 0)
             GTEST_SKIP() << "no access lists on this file system";

@@ -347,7 +347,7 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
     for (const Planted planted :
          {Planted::OtherOwner, Planted::GroupWritable, Planted::WorldWritable, Planted::Link,
           Planted::SecondName, Planted::Installed}) {
-        if (planted == Planted::OtherOwner && !root)
+        if ((planted == Planted::OtherOwner || planted == Planted::GroupWritable) && !root)
             continue; // giving a file away needs root
         SCOPED_TRACE(int(planted));
         QFile::remove(launcher);
@@ -359,6 +359,8 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
             break;
         case Planted::GroupWritable:
             WriteLauncherStandIn(launcher, marker);
+            // A group of others: root's own group has root alone in it.
+            ASSERT_EQ(::chown(native.constData(), uid_t(-1), 61501), 0);
             ASSERT_EQ(::chmod(native.constData(), 0775), 0);
             break;
         case Planted::WorldWritable:
@@ -433,10 +435,11 @@ TEST_F(ShellExitDeathTest, ALauncherSwappedAfterTheCheckNeverRuns)
         // Put back what a swap that stopped midway may have left at the launcher's name.
         struct stat at;
         ASSERT_EQ(::stat(QFile::encodeName(launcher).constData(), &at), 0);
-        if (at.st_uid == kAttacker)
+        if (at.st_uid == kAttacker) {
             ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(launcher).constData(), AT_FDCWD,
                                   QFile::encodeName(planted).constData(), RENAME_EXCHANGE),
                       0);
+        }
     }
 }
 

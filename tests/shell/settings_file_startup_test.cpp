@@ -351,7 +351,12 @@ TEST_P(ProgramPlaceStartupTest, IsNamedOnceAtStartWithHowToMendIt)
                : which == QLatin1String("parent") ? parentFolder()
                                                   : file;
     };
-    ASSERT_EQ(::chmod(QFile::encodeName(pathOf(QLatin1String(c.folder))).constData(), c.mode), 0);
+    const QByteArray changed = QFile::encodeName(pathOf(QLatin1String(c.folder)));
+    // A group of others, where root may give one: root's own group has root alone in it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(changed.constData(), uid_t(-1), 61660), 0);
+    }
+    ASSERT_EQ(::chmod(changed.constData(), c.mode), 0);
     const QString named = QLatin1String(c.named);
     QFile roster(QDir(programFolder()).filePath(QStringLiteral("STUDENTS.DAT")));
     ASSERT_TRUE(roster.open(QIODevice::WriteOnly));
