@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "records/as_account.h"
+#include "support/access_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,29 +84,6 @@ TEST(FileTrustTest, AFolderOthersMayWriteKeepsOnlyTrustedEntriesAndOnlyWithTheSt
     EXPECT_TRUE(pf::WhoElseMayReplaceIn(Made(0, S_IFDIR | 0755), Stranger()).isEmpty());
 }
 
-// An access list of the kernel's form: the owner rw-, one named account with `named`, the group
-// r-- and the mask `mask`.
-QByteArray AccessList(uint32_t account, unsigned named, unsigned mask)
-{
-    QByteArray list;
-    const auto put = [&list](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            list.append(char((value >> (8 * i)) & 0xff));
-    };
-    const auto entry = [&put](unsigned tag, unsigned perm, uint32_t id) {
-        put(tag, 2);
-        put(perm, 2);
-        put(id, 4);
-    };
-    put(2, 4);
-    entry(0x01, 6, uint32_t(-1));
-    entry(0x02, named, account);
-    entry(0x04, 4, uint32_t(-1));
-    entry(0x10, mask, uint32_t(-1));
-    entry(0x20, 0, uint32_t(-1));
-    return list;
-}
-
 // umask 002 on a system of user-private groups gives every new file group write: a group whose
 // one member is the owner is no other account, but a group of others is, and so is any account
 // an access list lets write (then the group bits are the list's mask).
@@ -140,7 +118,8 @@ TEST(FileTrustTest, AGroupWhoseOneMemberIsTheOwnerIsTheOwnersOwn)
     // Without the descriptor the access list is unknown, so the group bit counts.
     EXPECT_EQ(answer(0, {}, false), QStringLiteral("its group may change it"));
     // A listed account that may write, even with root's group.
-    EXPECT_EQ(answer(0, AccessList(61650, 6, 6), true), QStringLiteral("its group may change it"));
+    EXPECT_EQ(answer(0, test_support::AccessList({{61650, 6}}, 4, 6), true),
+              QStringLiteral("its group may change it"));
     // A group the system does not know: whoever belongs to it may write.
     EXPECT_EQ(answer(61651, {}, true), QStringLiteral("its group may change it"));
 

@@ -6,6 +6,7 @@
 #include "records/frm_students.h"
 #include "records/teacher_access.h"
 #include "resources/small_forms.h"
+#include "support/access_list.h"
 #include "support/scripted_questions.h"
 
 #include <QCoreApplication>
@@ -377,30 +378,7 @@ TEST_F(TeacherPasswordTest, AGroupWritableSettingsFileIsLeftAlone)
     }
 }
 
-// An access list as the kernel keeps it: the owner's, group's and others' entries of the mode,
-// a named entry for each (id, permission) given, and the mask.
-QByteArray AccessList(std::initializer_list<std::pair<uint32_t, uint16_t>> named, uint16_t group,
-                      uint16_t mask)
-{
-    QByteArray list;
-    const auto put = [&list](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            list.append(char((value >> (8 * i)) & 0xFF));
-    };
-    const auto entry = [&put](uint16_t tag, uint16_t perm, uint32_t id) {
-        put(tag, 2);
-        put(perm, 2);
-        put(id, 4);
-    };
-    put(2, 4); // the version
-    entry(0x01, 6, uint32_t(-1));
-    for (const auto &[id, perm] : named)
-        entry(0x02, perm, id);
-    entry(0x04, group, uint32_t(-1));
-    entry(0x10, mask, uint32_t(-1));
-    entry(0x20, 0, uint32_t(-1));
-    return list;
-}
+using test_support::AccessList;
 
 // A hash counts only from a settings file that the account running the program owns and that
 // nobody else may write: not through a group or other write bit, and not through an entry of
