@@ -6,15 +6,18 @@
 #include "engine/text/text_state.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
+#include <QFontMetrics>
 #include <QObject>
 #include <QRectF>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +40,13 @@ struct Cell {
     double colShift = 0;
     bool inCells = true;   // false for text in a font of its own (a heading), not drawn in its cell
     double glyphShift = 0; // how far right of the cell its glyph is drawn, in columns
+    double width = 1;      // the columns it takes (a proportional font's character: its advance)
+    double height = 1;     // the rows its font takes
+    // The font its glyph was drawn in, and where (the print position, in pixels from the cell's
+    // corner), when it was drawn as a character of a font; none for a glyph drawn otherwise.
+    std::optional<QFont> font;
+    QPointF glyphAt;
+    int id = 0;
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -59,6 +69,11 @@ struct State {
     QObject context; // owns the connections to the surfaces' signals
     std::map<const QObject *, Surface> surfaces;
     int lastGroup = 0;
+    int lastId = 0;
+    // The cells of the last print reported, in order (0 for a blank), whose glyphs the renderer
+    // is about to draw (NoteGlyphs).
+    const QObject *pendingBox = nullptr;
+    std::deque<int> pending;
 };
 
 State *gState = nullptr;
@@ -173,12 +188,19 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
         return;
     Surface &surface = surfaceOf(box);
     const int group = currentGroup();
+    gState->pendingBox = box;
+    gState->pending.clear();
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double c = col + static_cast<double>(i);
         freeCell(surface, row, c);
-        if (!printed[i].text.trimmed().isEmpty())
-            surface.cells.push_back(
-                {row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift});
+        if (printed[i].text.trimmed().isEmpty()) {
+            gState->pending.push_back(0);
+            continue;
+        }
+        Cell cell{row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift};
+        cell.id = ++gState->lastId;
+        gState->pending.push_back(cell.id);
+        surface.cells.push_back(std::move(cell));
     }
 }
 
@@ -469,6 +491,61 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width);
 }
 
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth, bool asText)
+{
+    if (!gState || gState->pendingBox != &surface)
+        return;
+    Surface *target = known(surface);
+    const DrawSurface frame = frameOf(&surface);
+    for (int k = 0; k < s.size() && !gState->pending.empty(); ++k) {
+        const int id = gState->pending.front();
+        gState->pending.pop_front();
+        if (id == 0 || target == nullptr || !asText)
+            continue;
+        const auto cell = std::find_if(target->cells.begin(), target->cells.end(),
+                                       [&](const Cell &c) { return c.id == id; });
+        // A glyph that is not the character the cell reads (a font of symbols) is not taken.
+        if (cell == target->cells.end() ||
+            cell->text != pf::GlyphText(s.mid(k, 1), surface.FontName()))
+            continue;
+        cell->font = surface.textFont();
+        cell->glyphAt = QPointF(x + k * cellWidth - frame.L(cell->col), y - frame.T(cell->row));
+    }
+}
+
+void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind)
+{
+    if (quiet() || s.isEmpty())
+        return;
+    const DrawSurface frame = frameOf(&surface);
+    const QFont font = surface.textFont();
+    const QFontMetrics metrics(pf::MetricsFont(font));
+    const double x = surface.PixelX(surface.CurrentX());
+    const double y = surface.PixelY(surface.CurrentY());
+    const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
+    Surface &target = surfaceOf(&surface);
+    const int group = currentGroup();
+    gState->pendingBox = nullptr;
+    gState->pending.clear();
+    int advance = 0;
+    for (const QChar ch : s) {
+        const int width = metrics.horizontalAdvance(ch);
+        const double col = (x + advance - frame.originX) / frame.cellWidth + 1;
+        advance += width;
+        const QString text = meaning(ch.unicode());
+        // The font draws over what is there: only a character of its own replaces a cell.
+        freeCell(target, row, col);
+        Cell cell{row, col, text, kind, group, 0, 0, false, 0};
+        cell.width = width / frame.cellWidth;
+        cell.height = metrics.height() / frame.cellHeight;
+        if (text == pf::GlyphText(QString(ch), surface.FontName()))
+            cell.font = font;
+        cell.glyphAt = QPointF(x + advance - width - frame.L(col), y - frame.T(row));
+        cell.id = ++gState->lastId;
+        target.cells.push_back(std::move(cell));
+    }
+}
+
 TranscriptRaised::TranscriptRaised(PrintedAs kind) : previous_(std::exchange(gRaised, kind)) {}
 
 TranscriptRaised::~TranscriptRaised()
@@ -664,7 +741,7 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
             continue;
         }
         if (!cell.text.isEmpty())
-            byRow[rowKey(cell.row)].push_back({cell.col, 1, cell.text, cell.kind});
+            byRow[rowKey(cell.row)].push_back({cell.col, cell.width, cell.text, cell.kind});
     }
     for (auto &[row, pieces] : byRow) {
         std::stable_sort(pieces.begin(), pieces.end(),
@@ -678,8 +755,9 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
                 line += QLatin1Char(')');
                 open = PrintedAs::Text;
             }
+            // A gap of half a column or more shows as a blank.
             if (gap >= 0.5)
-                line += QString(pf::CInt(gap), QLatin1Char(' '));
+                line += QString(std::max<int>(1, pf::CInt(gap)), QLatin1Char(' '));
             if (piece.kind != open) {
                 line +=
                     piece.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
@@ -708,10 +786,13 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
 {
     std::vector<TranscriptCell> out;
     const auto it = gState->surfaces.find(&surface);
-    if (it != gState->surfaces.end())
-        for (const Cell &cell : it->second.cells)
-            out.push_back(
-                {cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift});
+    if (it == gState->surfaces.end())
+        return out;
+    const DrawSurface frame = frameOf(const_cast<pf::PictureBox *>(&surface));
+    for (const Cell &cell : it->second.cells)
+        out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift,
+                       cell.width, cell.height, cell.font,
+                       QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt});
     return out;
 }
 

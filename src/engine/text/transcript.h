@@ -16,10 +16,13 @@
 // printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
 // cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
+#include <QFont>
+#include <QPointF>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -43,6 +46,18 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 // that many pixels right of their cells (they still read in their cells).
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
                         int lineHeight = 0, int glyphShift = 0);
+
+// Reports that the cell renderer draws the characters s (as printed) from pixel (x, y), one per
+// cellWidth pixels, as characters of the surface's font (asText), or otherwise (lines, a glyph
+// sheet): the glyphs of the cells of the print reported last, in turn. The ink check draws a
+// cell's character in that font where it was drawn to compare it with the screen.
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
+                bool asText);
+
+// Reports s (characters as printed, one line) printed by the surface's own Print from its print
+// position in its own font, a proportional one: each character where that font puts it, blanks
+// included, so that it reads with its blanks however narrow they are.
+void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind = PrintedAs::Text);
 
 // While one lives, what the cell renderer reports (NotePrintedAtPixel) are characters of an
 // exponent or subscript run: the boxes' raised printers draw each raised character through the
@@ -121,6 +136,12 @@ struct TranscriptCell {
     PrintedAs kind;
     bool inCells;      // false for text drawn in a font of its own (a heading) from this cell on
     double glyphShift; // how far right of its cell the glyph is drawn, in columns
+    double width;      // the columns it takes
+    double height;     // the rows its font takes
+    // The font its glyph was drawn in as a character, and the pixel of the surface it was drawn
+    // from (the print position); no font for a glyph drawn otherwise (lines, a glyph sheet).
+    std::optional<QFont> font;
+    QPointF glyphAt;
 };
 
 class Transcript
