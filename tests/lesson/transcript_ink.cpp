@@ -1,11 +1,15 @@
 #include "transcript_ink.h"
 
 #include "platform/colors.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 
 #include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -61,6 +65,23 @@ QRect reach(const DrawSurface &frame, const TranscriptCell &cell)
     return box;
 }
 
+// Draws text in the font with its print position at `at`, as the surfaces draw it: a typewriter
+// face in its cells' bands, any other font at the fractional place its line sets the glyph.
+void drawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font)
+{
+    if (pf::InkBand(font).first != std::numeric_limits<int>::min() || at.x() == std::floor(at.x())) {
+        pf::raster::DrawText(image, static_cast<int>(std::lround(at.x())),
+                             static_cast<int>(std::lround(at.y())), text, font, pf::vbBlack);
+        return;
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(at.x(), std::lround(at.y()) + QFontMetrics(font).ascent()), text);
+}
+
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -90,9 +111,7 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         if (cell.text.trimmed().isEmpty() && !cell.text.isEmpty())
             continue; // a blank of a font of its own
         if (cell.font)
-            pf::raster::DrawText(glyphs, static_cast<int>(std::lround(cell.glyphAt.x())),
-                                 static_cast<int>(std::lround(cell.glyphAt.y())), cell.text,
-                                 *cell.font, pf::vbBlack);
+            drawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
         else
             opaque.fill(reach(frame, cell), bounds);
     }

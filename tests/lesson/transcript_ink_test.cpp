@@ -9,9 +9,13 @@
 #include "engine/text/draw_target.h"
 #include "engine/text/fractions.h"
 #include "engine/text/transcript.h"
+#include "engine/text/exponents.h"
+#include "engine/text/text_state.h"
 #include "engine/text/word_wrap.h"
 #include "platform/gdi.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -79,6 +83,52 @@ TEST_F(TranscriptInkTest, TextMovedOrPrintedPastTheTranscriptIsFound)
     const auto found = mismatches();
     EXPECT_EQ(cellsOf(found, true), (std::set<std::pair<int, int>>{{6, 7}, {6, 8}}));
     EXPECT_EQ(cellsOf(found, false), (std::set<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
+}
+
+// The check compares glyphs, not ink alone: a character of the transcript swapped for another
+// (one wait's transcript with one wrong character planted) is found in its cell, in the grid's
+// font and in a proportional one, a raised character too.
+TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
+{
+    printScreen();
+    Locate(14, 2);
+    kbPrintExponentExpression(QStringLiteral("y^3^-8"), 14);
+    pf::PictureBox &p = panel();
+    p.setFontName(QStringLiteral("Arial"));
+    p.setFontSize(14);
+    p.setCurrentX(LessonSurface().L(3));
+    p.setCurrentY(LessonSurface().T(17));
+    NotePrintedInFont(p, QStringLiteral("band width"));
+    p.Print(QStringLiteral("band width"), true);
+    RestorePelkoFont();
+    ASSERT_TRUE(mismatches().empty());
+    EXPECT_EQ(transcript.row(p, 17).trimmed(), QStringLiteral("band width"));
+
+    struct Plant {
+        int row;
+        QString was;
+        QString planted;
+    };
+    const Plant plants[] = {
+        {4, "b", "h"}, {4, "c", "e"}, {4, "1", "7"}, {8, "4", "1"},
+        {14, "3", "8"}, {14, "8", "3"}, {17, "b", "h"}, {17, "w", "v"},
+    };
+    for (const Plant &plant : plants) {
+        SCOPED_TRACE(plant.was.toStdString() + " planted as " + plant.planted.toStdString());
+        std::vector<TranscriptCell> cells = transcript.cells(p);
+        const auto it = std::find_if(cells.begin(), cells.end(), [&](const TranscriptCell &c) {
+            return std::abs(std::lround(c.row) - plant.row) <= 1 && c.text == plant.was && c.font;
+        });
+        ASSERT_NE(it, cells.end());
+        it->text = plant.planted;
+        const auto found = InkMismatches(image(), LessonSurface(), cells, transcript.drawing(p),
+                                         p.BackColor());
+        ASSERT_FALSE(found.empty());
+        for (const InkMismatch &m : found) {
+            EXPECT_LE(std::abs(m.row - plant.row), 1);
+            EXPECT_LE(std::abs(m.col - it->col), 1.5);
+        }
+    }
 }
 
 } // namespace

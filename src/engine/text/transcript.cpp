@@ -519,7 +519,8 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
         return;
     const DrawSurface frame = frameOf(&surface);
     const QFont font = surface.textFont();
-    const QFontMetrics metrics(pf::MetricsFont(font));
+    // The font sets a line's glyphs at its own fractional advances.
+    const QFontMetricsF metrics(pf::MetricsFont(font));
     const double x = surface.PixelX(surface.CurrentX());
     const double y = surface.PixelY(surface.CurrentY());
     const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
@@ -527,20 +528,26 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
     const int group = currentGroup();
     gState->pendingBox = nullptr;
     gState->pending.clear();
-    int advance = 0;
-    for (const QChar ch : s) {
-        const int width = metrics.horizontalAdvance(ch);
-        const double col = (x + advance - frame.originX) / frame.cellWidth + 1;
-        advance += width;
+    const int before = gState->lastId;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar ch = s.at(i);
+        const double left = x + metrics.horizontalAdvance(s.left(i));
+        const double width = metrics.horizontalAdvance(ch);
+        const double col = (left - frame.originX) / frame.cellWidth + 1;
         const QString text = meaning(ch.unicode());
-        // The font draws over what is there: only a character of its own replaces a cell.
-        freeCell(target, row, col);
+        // What was there before reads no more where a character of this print now stands.
+        const double right = col + width / frame.cellWidth;
+        std::erase_if(target.cells, [&](const Cell &old) {
+            const double overlap = std::min(right, old.col + old.width) - std::max(col, old.col);
+            return old.id <= before && rowKey(old.row) == rowKey(row) &&
+                   overlap > 0.5 * std::min(old.width, right - col);
+        });
         Cell cell{row, col, text, kind, group, 0, 0, false, 0};
         cell.width = width / frame.cellWidth;
         cell.height = metrics.height() / frame.cellHeight;
         if (text == pf::GlyphText(QString(ch), surface.FontName()))
             cell.font = font;
-        cell.glyphAt = QPointF(x + advance - width - frame.L(col), y - frame.T(row));
+        cell.glyphAt = QPointF(left - frame.L(col), y - frame.T(row));
         cell.id = ++gState->lastId;
         target.cells.push_back(std::move(cell));
     }
