@@ -69,7 +69,8 @@ QRect reach(const DrawSurface &frame, const TranscriptCell &cell)
 // face in its cells' bands, any other font at the fractional place its line sets the glyph.
 void drawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font)
 {
-    if (pf::InkBand(font).first != std::numeric_limits<int>::min() || at.x() == std::floor(at.x())) {
+    if (pf::InkBand(font).first != std::numeric_limits<int>::min() ||
+        at.x() == std::floor(at.x())) {
         pf::raster::DrawText(image, static_cast<int>(std::lround(at.x())),
                              static_cast<int>(std::lround(at.y())), text, font, pf::vbBlack);
         return;

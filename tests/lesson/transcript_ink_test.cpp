@@ -7,10 +7,10 @@
 #include "engine/graphics/animation.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/draw_target.h"
-#include "engine/text/fractions.h"
-#include "engine/text/transcript.h"
 #include "engine/text/exponents.h"
+#include "engine/text/fractions.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
 #include "platform/gdi.h"
 
@@ -110,7 +110,7 @@ TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
         QString planted;
     };
     const Plant plants[] = {
-        {4, "b", "h"}, {4, "c", "e"}, {4, "1", "7"}, {8, "4", "1"},
+        {4, "b", "h"},  {4, "c", "e"},  {4, "1", "7"},  {8, "4", "1"},
         {14, "3", "8"}, {14, "8", "3"}, {17, "b", "h"}, {17, "w", "v"},
     };
     for (const Plant &plant : plants) {
@@ -121,8 +121,8 @@ TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
         });
         ASSERT_NE(it, cells.end());
         it->text = plant.planted;
-        const auto found = InkMismatches(image(), LessonSurface(), cells, transcript.drawing(p),
-                                         p.BackColor());
+        const auto found =
+            InkMismatches(image(), LessonSurface(), cells, transcript.drawing(p), p.BackColor());
         ASSERT_FALSE(found.empty());
         for (const InkMismatch &m : found) {
             EXPECT_LE(std::abs(m.row - plant.row), 1);

@@ -122,6 +122,7 @@ void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
     box.Line(x - 1, ybot + 2, x - 4, ybot + 2);
     box.Line(x - 4, ybot + 2, x - 5, ybot);
     box.setDrawWidth(keptWidth);
+    NoteDrawnCharacter(box, rp, col, QStringLiteral("∫"));
 }
 
 void kbDrawArcLabel(double rp, double cp, double wd)

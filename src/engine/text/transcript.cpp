@@ -309,12 +309,25 @@ DrawSurface frameOf(pf::PictureBox *box)
     return corner;
 }
 
+// What a character reads as a character of its kind. The exponent printers raise a full stop
+// to the middle of the exponent's digits: a raised "." is the product dot (a^m^ ^.^ a^n^, b^6.4^
+// for b to the 6 times 4).
+QString meaningAs(QChar ch, PrintedAs kind)
+{
+    if (kind == PrintedAs::Exponent && ch == QLatin1Char('.'))
+        return QStringLiteral("·");
+    return ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode());
+}
+
 // The characters of s as printed, one cell each, all of one kind.
 std::vector<Printed> printedFromCodes(const QString &s, PrintedAs kind = PrintedAs::Text)
 {
     std::vector<Printed> out;
     for (const QChar ch : s)
-        out.push_back({meaning(ch.unicode()), kind});
+        out.push_back({kind == PrintedAs::Exponent && ch == QLatin1Char('.')
+                           ? meaningAs(ch, kind)
+                           : meaning(ch.unicode()),
+                       kind});
     return out;
 }
 
@@ -336,8 +349,7 @@ std::vector<Printed> printedFromMarkup(const QString &s)
             kind = kind == PrintedAs::Text ? run : PrintedAs::Text;
             continue;
         }
-        out.push_back(
-            {ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode()), kind});
+        out.push_back({meaningAs(ch, kind), kind});
     }
     return out;
 }
@@ -620,6 +632,11 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
         cell.colShift += cols;
         s->cells.push_back(std::move(cell));
     }
+}
+
+void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const QString &text)
+{
+    record(&surface, row, col, {{text, PrintedAs::Text}});
 }
 
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)

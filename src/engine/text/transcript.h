@@ -78,6 +78,10 @@ class TranscriptRaised
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
 
+// Reports a character drawn with lines in the cell (row, col) of the surface's grid (an integral
+// sign): it reads as `text` there, and its lines stay drawing.
+void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const QString &text);
+
 // A printer that builds one thing out of several prints (a fraction, a radical) gives what it
 // reads whole, already in the transcript's convention and taking `cells` cells from the grid's
 // print position; the prints it makes while the object lives are kept in their cells as its
