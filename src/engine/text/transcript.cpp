@@ -4,6 +4,7 @@
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "platform/colors.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
 #include "platform/fonts.h"
@@ -418,19 +419,67 @@ QRegion regionOf(const std::vector<QRect> &pixels)
 }
 
 // What the surfaces draw themselves: a box filled in the background colour (painted over, not
-// mixed in) wipes, any other ink is a drawing.
+// mixed in) wipes; otherwise each pixel is drawing if the pen leaves it in another colour than
+// the background, and no longer drawing if it leaves the background (an erasing pen, a line in
+// the background colour, a second XOR). The observer hears of the pixels before they are set:
+// what the pen mode makes of them is worked out on a copy of them.
 void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32_t colour,
                     bool filled)
 {
     if (!gState || pixels.empty())
         return;
     Surface &surface = surfaceOf(&box);
-    if (filled && colour == box.BackColor() && box.DrawMode() == pf::vbCopyPen) {
+    const int mode = box.DrawMode();
+    if (filled && colour == box.BackColor() && mode == pf::vbCopyPen) {
         takeOut(surface, bandOf(frameOf(&box), QRectF(pixels.front())));
         surface.drawing -= pixels.front();
         return;
     }
-    surface.drawing += regionOf(pixels);
+    if (mode == pf::vbCopyPen) {
+        if (colour == box.BackColor())
+            surface.drawing -= regionOf(pixels);
+        else
+            surface.drawing += regionOf(pixels);
+        return;
+    }
+    const QImage &image = box.image();
+    pf::raster::PixelList points;
+    for (const QRect &r : pixels) {
+        const QRect on = r & image.rect();
+        for (int y = on.top(); y <= on.bottom(); ++y)
+            for (int x = on.left(); x <= on.right(); ++x)
+                points.emplace_back(x, y);
+    }
+    if (points.empty())
+        return;
+    QImage copy(static_cast<int>(points.size()), 1, pf::raster::kFormat);
+    pf::raster::PixelList along;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+        copy.setPixel(i, 0, image.pixel(points[std::size_t(i)]));
+        along.emplace_back(i, 0);
+    }
+    pf::raster::Apply(copy, along, colour, mode);
+    const QRgb background = pf::ToQRgb(box.BackColor()) & 0xFFFFFF;
+    std::vector<QRect> inked;
+    std::vector<QRect> cleared;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i)
+        ((copy.pixel(i, 0) & 0xFFFFFF) == background ? cleared : inked)
+            .emplace_back(points[std::size_t(i)], QSize(1, 1));
+    if (!cleared.empty())
+        surface.drawing -= regionOf(cleared);
+    if (!inked.empty())
+        surface.drawing += regionOf(inked);
+}
+
+// The pixels of the rectangle of the image that differ from `before`, a copy of it taken earlier.
+std::vector<QRect> changedPixels(const QImage &image, const QRect &rect, const QImage &before)
+{
+    std::vector<QRect> out;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (image.pixel(rect.x() + x, rect.y() + y) != before.pixel(x, y))
+                out.emplace_back(QPoint(rect.x() + x, rect.y() + y), QSize(1, 1));
+    return out;
 }
 
 } // namespace
@@ -447,6 +496,35 @@ void NoteDrawn(pf::PictureBox &surface, const QRect &pixels)
 {
     if (gState)
         surfaceOf(&surface).drawing += pixels;
+}
+
+TranscriptDrawing::TranscriptDrawing(pf::PictureBox &surface, const QRect &pixels)
+    : surface_(surface), rect_(pixels & surface.image().rect())
+{
+    if (gState && !rect_.isEmpty())
+        before_ = surface.image().copy(rect_);
+}
+
+TranscriptDrawing::~TranscriptDrawing()
+{
+    if (!gState || before_.isNull())
+        return;
+    const QImage &image = surface_.image();
+    if (image.size().width() < rect_.right() + 1 || image.size().height() < rect_.bottom() + 1)
+        return;
+    const std::vector<QRect> changed = changedPixels(image, rect_, before_);
+    if (changed.empty())
+        return;
+    const QRgb background = pf::ToQRgb(surface_.BackColor()) & 0xFFFFFF;
+    std::vector<QRect> inked;
+    std::vector<QRect> cleared;
+    for (const QRect &p : changed)
+        ((image.pixel(p.topLeft()) & 0xFFFFFF) == background ? cleared : inked).push_back(p);
+    Surface &surface = surfaceOf(&surface_);
+    if (!cleared.empty())
+        surface.drawing -= regionOf(cleared);
+    if (!inked.empty())
+        surface.drawing += regionOf(inked);
 }
 
 void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target, const QPoint &to)

@@ -17,7 +17,9 @@
 // cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
 #include <QFont>
+#include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,6 @@
 
 class QObject;
 class QPoint;
-class QRect;
 class TextGrid;
 namespace pf
 {
@@ -113,6 +114,23 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
 // and goes as text does. The surfaces' own drawing calls (PSet, Line, LineBox, Circle) are
 // reported without this; a box they fill in the surface's background colour wipes what it covers.
 void NoteDrawn(pf::PictureBox &surface, const QRect &pixels);
+
+// While one lives, what changes in the pixels `pixels` of the surface is drawing (a polygon, a
+// picture laid over it, dots): only the pixels that really change are taken, and one left in the
+// background colour is drawing no more.
+class TranscriptDrawing
+{
+  public:
+    TranscriptDrawing(pf::PictureBox &surface, const QRect &pixels);
+    ~TranscriptDrawing();
+    TranscriptDrawing(const TranscriptDrawing &) = delete;
+    TranscriptDrawing &operator=(const TranscriptDrawing &) = delete;
+
+  private:
+    pf::PictureBox &surface_;
+    QRect rect_;
+    QImage before_;
+};
 
 // Reports that a print cleared the pixels to the surface's background: drawings there are gone.
 void NoteCleared(pf::PictureBox &surface, const QRect &pixels);
