@@ -113,8 +113,8 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
             continue; // a blank of a font of its own
         if (cell.font)
             drawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
-        else
-            opaque.fill(reach(frame, cell), bounds);
+        else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
+            opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
     }
     const auto expected = [&](int x, int y) { return (glyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
 

@@ -198,7 +198,9 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
             gState->pending.push_back(0);
             continue;
         }
-        Cell cell{row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift};
+        Cell cell{
+            row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift, 1, 1, {},
+            {},  0};
         cell.id = ++gState->lastId;
         gState->pending.push_back(cell.id);
         surface.cells.push_back(std::move(cell));
@@ -619,20 +621,26 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
     gState->pendingBox = nullptr;
     gState->pending.clear();
     const int before = gState->lastId;
+    const bool symbols = pf::IsSymbolFont(surface.FontName());
     for (int i = 0; i < s.size(); ++i) {
         const QChar ch = s.at(i);
         const double left = x + metrics.horizontalAdvance(s.left(i));
         const double width = metrics.horizontalAdvance(ch);
         const double col = (left - frame.originX) / frame.cellWidth + 1;
-        const QString text = meaning(ch.unicode());
+        // A font of symbols (the Symbol font's arrow and Σ) reads as what its glyph means.
+        const QString text =
+            symbols ? pf::GlyphText(QString(ch), surface.FontName()) : meaning(ch.unicode());
         // What was there before reads no more where a character of this print now stands.
         const double right = col + width / frame.cellWidth;
+        // A blank draws nothing: it takes nothing away.
         std::erase_if(target.cells, [&](const Cell &old) {
+            if (text == QLatin1String(" "))
+                return false;
             const double overlap = std::min(right, old.col + old.width) - std::max(col, old.col);
             return old.id <= before && rowKey(old.row) == rowKey(row) &&
                    overlap > 0.5 * std::min(old.width, right - col);
         });
-        Cell cell{row, col, text, kind, group, 0, 0, false, 0};
+        Cell cell{row, col, text, kind, group, 0, 0, false, 0, 1, 1, {}, {}, 0};
         cell.width = width / frame.cellWidth;
         cell.height = metrics.height() / frame.cellHeight;
         if (text == pf::GlyphText(QString(ch), surface.FontName()))
@@ -756,7 +764,8 @@ TranscriptComposite::~TranscriptComposite()
                 return rowKey(c.row) == rowKey(open.row) && std::abs(c.col - col) < 0.5;
             });
         if (!taken)
-            surface.cells.push_back({open.row, col, QString(), PrintedAs::Text, group});
+            surface.cells.push_back(
+                {open.row, col, QString(), PrintedAs::Text, group, 0, 0, true, 0, 1, 1, {}, {}, 0});
     }
     if (group == open.group) {
         // A nested composite is read as part of the outer one.
@@ -851,7 +860,12 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
         QString line;
         double cursor = 1;                // the column after what the line holds so far
         PrintedAs open = PrintedAs::Text; // the raised run being read
-        for (const Piece &piece : pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Piece &piece = pieces[i];
+            // A blank of a proportional font that what follows was printed over shows nothing.
+            if (piece.text == QLatin1String(" ") && i + 1 < pieces.size() &&
+                pieces[i + 1].col < piece.col + piece.cells - 1e-6)
+                continue;
             const double gap = piece.col - cursor;
             if (open != PrintedAs::Text && (piece.kind != open || gap >= 0.5)) {
                 line += QLatin1Char(')');
