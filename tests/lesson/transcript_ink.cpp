@@ -116,6 +116,8 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
             opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
     }
+    if (qEnvironmentVariableIsSet("DUMPGLYPHS"))
+        glyphs.save(QStringLiteral("/tmp/sweep71/glyphs.png"));
     const auto expected = [&](int x, int y) { return (glyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
 
     std::vector<InkMismatch> out;

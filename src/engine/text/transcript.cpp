@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -464,9 +465,17 @@ void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32
     const QRgb background = pf::ToQRgb(box.BackColor()) & 0xFFFFFF;
     std::vector<QRect> inked;
     std::vector<QRect> cleared;
-    for (int i = 0; i < static_cast<int>(points.size()); ++i)
-        ((copy.pixel(i, 0) & 0xFFFFFF) == background ? cleared : inked)
-            .emplace_back(points[std::size_t(i)], QSize(1, 1));
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+        const QPoint p = points[std::size_t(i)];
+        const bool wasBackground = (image.pixel(p) & 0xFFFFFF) == background;
+        const bool isBackground = (copy.pixel(i, 0) & 0xFFFFFF) == background;
+        // A drawing's pixel the pen takes back to the background is drawing no more; text the
+        // pen turns to the background colour (inverted) is drawing over it, as any other ink.
+        if (isBackground && (wasBackground || surface.drawing.contains(p)))
+            cleared.emplace_back(p, QSize(1, 1));
+        else if (!isBackground || !wasBackground)
+            inked.emplace_back(p, QSize(1, 1));
+    }
     if (!cleared.empty())
         surface.drawing -= regionOf(cleared);
     if (!inked.empty())
@@ -583,7 +592,28 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width);
 }
 
-void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth, bool asText)
+namespace
+{
+
+// How far right of a line's print position the font draws the glyph of its character k: the
+// typewriter face steps whole advances, glyph by glyph; any other font sets them at its
+// fractional advances.
+double glyphOffset(const QFont &font, const QString &line, int k)
+{
+    const QFont metrics = pf::MetricsFont(font);
+    if (pf::InkBand(font).first != std::numeric_limits<int>::min()) {
+        const QFontMetrics whole(metrics);
+        int x = 0;
+        for (int i = 0; i < k; ++i)
+            x += whole.horizontalAdvance(line.at(i));
+        return x;
+    }
+    return QFontMetricsF(metrics).horizontalAdvance(line.left(k));
+}
+
+} // namespace
+
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText)
 {
     if (!gState || gState->pendingBox != &surface)
         return;
@@ -601,7 +631,8 @@ void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, int cel
             cell->text != pf::GlyphText(s.mid(k, 1), surface.FontName()))
             continue;
         cell->font = surface.textFont();
-        cell->glyphAt = QPointF(x + k * cellWidth - frame.L(cell->col), y - frame.T(cell->row));
+        cell->glyphAt = QPointF(x + glyphOffset(*cell->font, s, k) - frame.L(cell->col),
+                                y - frame.T(cell->row));
     }
 }
 

@@ -48,12 +48,11 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
                         int lineHeight = 0, int glyphShift = 0);
 
-// Reports that the cell renderer draws the characters s (as printed) from pixel (x, y), one per
-// cellWidth pixels, as characters of the surface's font (asText), or otherwise (lines, a glyph
-// sheet): the glyphs of the cells of the print reported last, in turn. The ink check draws a
+// Reports that the cell renderer draws the characters s (as printed) from pixel (x, y), as a line
+// of the surface's font (asText), or otherwise (lines, a glyph sheet): the glyphs of the cells of
+// the print reported last, in turn. The ink check draws a
 // cell's character in that font where it was drawn to compare it with the screen.
-void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
-                bool asText);
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText);
 
 // Reports s (characters as printed, one line) printed by the surface's own Print from its print
 // position in its own font, a proportional one: each character where that font puts it, blanks
