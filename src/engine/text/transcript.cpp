@@ -161,7 +161,8 @@ void freeCell(Surface &surface, double row, double col)
 {
     const int key = rowKey(row);
     std::erase_if(surface.cells, [&](const Cell &old) {
-        return rowKey(old.row) == key && std::abs(old.col - col) < 0.5;
+        return rowKey(old.row) == key && std::abs(old.row - row) < 0.5 &&
+               std::abs(old.col - col) < 0.5;
     });
 }
 
@@ -668,7 +669,7 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
             if (text == QLatin1String(" "))
                 return false;
             const double overlap = std::min(right, old.col + old.width) - std::max(col, old.col);
-            return old.id <= before && rowKey(old.row) == rowKey(row) &&
+            return old.id <= before && std::abs(old.row - row) < 0.5 &&
                    overlap > 0.5 * std::min(old.width, right - col);
         });
         Cell cell{row, col, text, kind, group, 0, 0, false, 0, 1, 1, {}, {}, 0};
