@@ -710,7 +710,21 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
     const double rows = (to.y() - from.y()) / frame.cellHeight;
     const double cols = (to.x() - from.x()) / frame.cellWidth;
     std::vector<Cell> moved = takeOut(*s, source);
-    const QRegion drawing = s->drawing.intersected(from).translated(to.topLeft() - from.topLeft());
+    QRegion drawing = s->drawing.intersected(from).translated(to.topLeft() - from.topLeft());
+    // A glyph the rectangle cuts through (a move of half a row) stays in its cell as what it
+    // reads; the part that went is ink that reads as nothing, and what is left is no longer its
+    // glyph whole.
+    for (Cell &cell : s->cells) {
+        const QRect glyph(static_cast<int>(std::lround(frame.L(cell.col))),
+                          static_cast<int>(std::lround(frame.T(cell.row))) + 4,
+                          static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
+        const QRect cut = glyph & from;
+        if (cut.isEmpty() ||
+            cut.width() * cut.height() * 5 < glyph.width() * glyph.height())
+            continue;
+        cell.font.reset();
+        drawing += cut.translated(to.topLeft() - from.topLeft());
+    }
     if (copying) {
         s->cells.insert(s->cells.end(), moved.begin(), moved.end());
         // The copy of a composite is a composite of its own, whole when all of it was copied.
