@@ -643,7 +643,6 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
         return;
     const DrawSurface frame = frameOf(&surface);
     const QFont font = surface.textFont();
-    // The font sets a line's glyphs at its own fractional advances.
     const QFontMetricsF metrics(pf::MetricsFont(font));
     const double x = surface.PixelX(surface.CurrentX());
     const double y = surface.PixelY(surface.CurrentY());
@@ -653,15 +652,15 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
     gState->pendingBox = nullptr;
     gState->pending.clear();
     const int before = gState->lastId;
-    const bool symbols = pf::IsSymbolFont(surface.FontName());
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar ch = s.at(i);
-        const double left = x + metrics.horizontalAdvance(s.left(i));
-        const double width = metrics.horizontalAdvance(ch);
+    // The surface's own Print draws every code as the font's glyph for it (the Symbol font's
+    // arrow and Σ, a code page's letters), not as the engine's special characters.
+    const QString shown = pf::GlyphText(s, surface.FontName());
+    for (int i = 0; i < shown.size(); ++i) {
+        const QChar ch = shown.at(i);
+        const double left = x + glyphOffset(font, shown, i);
+        const double width = glyphOffset(font, shown, i + 1) - (left - x);
         const double col = (left - frame.originX) / frame.cellWidth + 1;
-        // A font of symbols (the Symbol font's arrow and Σ) reads as what its glyph means.
-        const QString text =
-            symbols ? pf::GlyphText(QString(ch), surface.FontName()) : meaning(ch.unicode());
+        const QString text(ch);
         // What was there before reads no more where a character of this print now stands.
         const double right = col + width / frame.cellWidth;
         // A blank draws nothing: it takes nothing away.
@@ -675,8 +674,7 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
         Cell cell{row, col, text, kind, group, 0, 0, false, 0, 1, 1, {}, {}, 0};
         cell.width = width / frame.cellWidth;
         cell.height = metrics.height() / frame.cellHeight;
-        if (text == pf::GlyphText(QString(ch), surface.FontName()))
-            cell.font = font;
+        cell.font = font;
         cell.glyphAt = QPointF(left - frame.L(col), y - frame.T(row));
         cell.id = ++gState->lastId;
         target.cells.push_back(std::move(cell));
@@ -719,8 +717,7 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
                           static_cast<int>(std::lround(frame.T(cell.row))) + 4,
                           static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
         const QRect cut = glyph & from;
-        if (cut.isEmpty() ||
-            cut.width() * cut.height() * 5 < glyph.width() * glyph.height())
+        if (cut.isEmpty() || cut.width() * cut.height() * 5 < glyph.width() * glyph.height())
             continue;
         cell.font.reset();
         drawing += cut.translated(to.topLeft() - from.topLeft());
