@@ -1,15 +1,11 @@
 #include "transcript_ink.h"
 
 #include "platform/colors.h"
-#include "platform/fonts.h"
 #include "platform/gdi.h"
 
 #include <QColor>
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
 #include <tuple>
 
@@ -65,24 +61,6 @@ QRect reach(const DrawSurface &frame, const TranscriptCell &cell)
     return box;
 }
 
-// Draws text in the font with its print position at `at`, as the surfaces draw it: a typewriter
-// face in its cells' bands, any other font at the fractional place its line sets the glyph.
-void drawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font)
-{
-    if (pf::InkBand(font).first != std::numeric_limits<int>::min() ||
-        at.x() == std::floor(at.x())) {
-        pf::raster::DrawText(image, static_cast<int>(std::lround(at.x())),
-                             static_cast<int>(std::lround(at.y())), text, font, pf::vbBlack);
-        return;
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(at.x(), std::lround(at.y()) + QFontMetrics(font).ascent()), text);
-}
-
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -112,12 +90,10 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         if (cell.text.trimmed().isEmpty() && !cell.text.isEmpty())
             continue; // a blank of a font of its own
         if (cell.font)
-            drawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
+            DrawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
         else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
             opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
     }
-    if (qEnvironmentVariableIsSet("DUMPGLYPHS"))
-        glyphs.save(QStringLiteral("/tmp/sweep71/glyphs.png"));
     const auto expected = [&](int x, int y) { return (glyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
 
     std::vector<InkMismatch> out;

@@ -342,7 +342,7 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
     NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight,
-                       target.glyphShift);
+                       target.glyphShift, target.eraseBackground);
     const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;

@@ -14,6 +14,7 @@
 
 #include <QFontMetrics>
 #include <QObject>
+#include <QPainter>
 #include <QRectF>
 #include <QRegion>
 #include <algorithm>
@@ -156,13 +157,44 @@ Surface &surfaceOf(pf::PictureBox *box)
     return it->second;
 }
 
-// What is printed over a cell takes its place.
-void freeCell(Surface &surface, double row, double col)
+DrawSurface frameOf(pf::PictureBox *box);
+QRegion regionOf(const std::vector<QRect> &pixels);
+
+// A character printed over without the cell being cleared reads no more, but its glyph still
+// shows under the new one: its ink is drawing.
+void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
+{
+    if (!cell.font || cell.text.trimmed().isEmpty())
+        return;
+    const DrawSurface frame = frameOf(box);
+    const QPointF at = QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt;
+    const QFontMetrics metrics(pf::MetricsFont(*cell.font));
+    const int pad = metrics.height();
+    const QPoint corner(static_cast<int>(std::floor(at.x())) - pad,
+                        static_cast<int>(std::floor(at.y())) - pad);
+    QImage glyph(metrics.maxWidth() + 3 * pad, 3 * pad, pf::raster::kFormat);
+    glyph.fill(Qt::white);
+    DrawGlyph(glyph, at - QPointF(corner), cell.text, *cell.font);
+    std::vector<QRect> ink;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if ((glyph.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ink.emplace_back(corner + QPoint(x, y), QSize(1, 1));
+    if (!ink.empty())
+        surface.drawing += regionOf(ink);
+}
+
+// What is printed over a cell takes its place; a print that does not clear its cells leaves the
+// glyph that was there as drawing.
+void freeCell(pf::PictureBox *box, Surface &surface, double row, double col, bool clears)
 {
     const int key = rowKey(row);
     std::erase_if(surface.cells, [&](const Cell &old) {
-        return rowKey(old.row) == key && std::abs(old.row - row) < 0.5 &&
-               std::abs(old.col - col) < 0.5;
+        const bool over = rowKey(old.row) == key && std::abs(old.row - row) < 0.5 &&
+                          std::abs(old.col - col) < 0.5;
+        if (over && !clears)
+            keepGlyph(box, surface, old);
+        return over;
     });
 }
 
@@ -185,7 +217,7 @@ struct Printed {
 };
 
 void record(pf::PictureBox *box, double row, double col, const std::vector<Printed> &printed,
-            bool inCells = true, double glyphShift = 0)
+            bool inCells = true, double glyphShift = 0, bool clears = true)
 {
     if (quiet())
         return;
@@ -195,7 +227,7 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
     gState->pending.clear();
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double c = col + static_cast<double>(i);
-        freeCell(surface, row, c);
+        freeCell(box, surface, row, c, clears);
         if (printed[i].text.trimmed().isEmpty()) {
             gState->pending.push_back(0);
             continue;
@@ -496,6 +528,24 @@ std::vector<QRect> changedPixels(const QImage &image, const QRect &rect, const Q
 
 } // namespace
 
+// Draws text in the font with its print position at `at`, as the surfaces draw it: a typewriter
+// face in its cells' bands, any other font at the fractional place its line sets the glyph.
+void DrawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font)
+{
+    if (pf::InkBand(font).first != std::numeric_limits<int>::min() ||
+        at.x() == std::floor(at.x())) {
+        pf::raster::DrawText(image, static_cast<int>(std::lround(at.x())),
+                             static_cast<int>(std::lround(at.y())), text, font, pf::vbBlack);
+        return;
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(at.x(), std::lround(at.y()) + QFontMetrics(font).ascent()), text);
+}
+
 void NoteCleared(pf::PictureBox &surface, const QRect &pixels)
 {
     Surface *s = known(surface);
@@ -581,7 +631,7 @@ void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &targe
 }
 
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
-                        int lineHeight, int glyphShift)
+                        int lineHeight, int glyphShift, bool clears)
 {
     if (quiet() || s.isEmpty())
         return;
@@ -590,7 +640,7 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
-    record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width);
+    record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width, clears);
 }
 
 namespace
@@ -668,8 +718,11 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
             if (text == QLatin1String(" "))
                 return false;
             const double overlap = std::min(right, old.col + old.width) - std::max(col, old.col);
-            return old.id <= before && std::abs(old.row - row) < 0.5 &&
-                   overlap > 0.5 * std::min(old.width, right - col);
+            const bool over = old.id <= before && std::abs(old.row - row) < 0.5 &&
+                              overlap > 0.5 * std::min(old.width, right - col);
+            if (over)
+                keepGlyph(&surface, target, old);
+            return over;
         });
         Cell cell{row, col, text, kind, group, 0, 0, false, 0, 1, 1, {}, {}, 0};
         cell.width = width / frame.cellWidth;

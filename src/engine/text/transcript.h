@@ -45,8 +45,10 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 // position at pixel (x, y) of the surface. A surface that prints in cells of its own size (a
 // comment box's font) gives them; 0 takes the surface's grid. glyphShift: the glyphs are drawn
 // that many pixels right of their cells (they still read in their cells).
+// clears: the print clears its cells first; a print that does not leaves the glyphs it prints
+// over showing under its own (they read no more).
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
-                        int lineHeight = 0, int glyphShift = 0);
+                        int lineHeight = 0, int glyphShift = 0, bool clears = true);
 
 // Reports that the cell renderer draws the characters s (as printed) from pixel (x, y), as a line
 // of the surface's font (asText), or otherwise (lines, a glyph sheet): the glyphs of the cells of
@@ -145,6 +147,11 @@ void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &targe
 QString TranscriptFromMarkup(const QString &s);
 // The characters of s as printed (special codes as their meaning), without markup.
 QString TranscriptFromCodes(const QString &s);
+
+// Draws text in the font with its print position at `at`, as the surfaces draw it: a typewriter
+// face glyph by glyph in its cells' bands, any other font at the fractional place its line sets
+// the glyph.
+void DrawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font);
 
 // ---- For tests and the lesson probe -------------------------------------------------------------
 // One cell of a surface: where it is in the surface's cells (fractional for text printed between
