@@ -77,6 +77,9 @@ struct State {
     // is about to draw (NoteGlyphs).
     const QObject *pendingBox = nullptr;
     std::deque<int> pending;
+    // Beside each, what it replaced: a print reported before it is drawn (a raised run) learns
+    // only then whether it cleared its cells (NoteGlyphs).
+    std::deque<std::vector<Cell>> replaced;
 };
 
 State *gState = nullptr;
@@ -164,9 +167,28 @@ QRegion regionOf(const std::vector<QRect> &pixels);
 // shows under the new one: its ink is drawing.
 void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
 {
-    if (!cell.font || cell.text.trimmed().isEmpty())
+    if (cell.text.trimmed().isEmpty())
         return;
     const DrawSurface frame = frameOf(box);
+    if (!cell.font) {
+        // A glyph drawn otherwise (lines, the sheet) is the ink its cell shows now.
+        const QImage &image = box->image();
+        QRect glyph(static_cast<int>(std::lround(frame.L(cell.col + cell.glyphShift))),
+                    static_cast<int>(std::lround(frame.T(cell.row))) + 4,
+                    static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
+        if (cell.kind == PrintedAs::Exponent)
+            glyph.adjust(0, -12, 0, 0);
+        glyph &= image.rect();
+        const QRgb background = pf::ToQRgb(box->BackColor()) & 0xFFFFFF;
+        std::vector<QRect> ink;
+        for (int y = glyph.top(); y <= glyph.bottom(); ++y)
+            for (int x = glyph.left(); x <= glyph.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != background)
+                    ink.emplace_back(QPoint(x, y), QSize(1, 1));
+        if (!ink.empty())
+            surface.drawing += regionOf(ink);
+        return;
+    }
     const QPointF at = QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt;
     const QFontMetrics metrics(pf::MetricsFont(*cell.font));
     const int pad = metrics.height();
@@ -186,16 +208,21 @@ void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
 
 // What is printed over a cell takes its place; a print that does not clear its cells leaves the
 // glyph that was there as drawing.
-void freeCell(pf::PictureBox *box, Surface &surface, double row, double col, bool clears)
+std::vector<Cell> freeCell(pf::PictureBox *box, Surface &surface, double row, double col,
+                           bool clears)
 {
     const int key = rowKey(row);
+    std::vector<Cell> gone;
     std::erase_if(surface.cells, [&](const Cell &old) {
         const bool over = rowKey(old.row) == key && std::abs(old.row - row) < 0.5 &&
                           std::abs(old.col - col) < 0.5;
         if (over && !clears)
             keepGlyph(box, surface, old);
+        else if (over)
+            gone.push_back(old);
         return over;
     });
+    return gone;
 }
 
 // Whether what is printed now is kept, and in which composite.
@@ -225,9 +252,10 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
     const int group = currentGroup();
     gState->pendingBox = box;
     gState->pending.clear();
+    gState->replaced.clear();
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double c = col + static_cast<double>(i);
-        freeCell(box, surface, row, c, clears);
+        gState->replaced.push_back(freeCell(box, surface, row, c, clears));
         if (printed[i].text.trimmed().isEmpty()) {
             gState->pending.push_back(0);
             continue;
@@ -664,7 +692,7 @@ double glyphOffset(const QFont &font, const QString &line, int k)
 
 } // namespace
 
-void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText)
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText, bool clears)
 {
     if (!gState || gState->pendingBox != &surface)
         return;
@@ -673,6 +701,11 @@ void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool as
     for (int k = 0; k < s.size() && !gState->pending.empty(); ++k) {
         const int id = gState->pending.front();
         gState->pending.pop_front();
+        const std::vector<Cell> replaced = std::move(gState->replaced.front());
+        gState->replaced.pop_front();
+        if (!clears && target != nullptr)
+            for (const Cell &old : replaced)
+                keepGlyph(&surface, *target, old);
         if (id == 0 || target == nullptr || !asText)
             continue;
         const auto cell = std::find_if(target->cells.begin(), target->cells.end(),
@@ -701,6 +734,7 @@ void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind
     const int group = currentGroup();
     gState->pendingBox = nullptr;
     gState->pending.clear();
+    gState->replaced.clear();
     const int before = gState->lastId;
     // The surface's own Print draws every code as the font's glyph for it (the Symbol font's
     // arrow and Σ, a code page's letters), not as the engine's special characters.

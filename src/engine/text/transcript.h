@@ -54,7 +54,9 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
 // of the surface's font (asText), or otherwise (lines, a glyph sheet): the glyphs of the cells of
 // the print reported last, in turn. The ink check draws a
 // cell's character in that font where it was drawn to compare it with the screen.
-void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText);
+// clears: whether the renderer cleared the cells first; if not, what they held still shows.
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText,
+                bool clears = true);
 
 // Reports s (characters as printed, one line) printed by the surface's own Print from its print
 // position in its own font, a proportional one: each character where that font puts it, blanks

@@ -61,7 +61,7 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         {"Integration of du/u",
          1,
          15,
-         {{9, "(3)/(x)dx = 3 ln|x| + C"}, {13, "u = x"}, {15, "du = dx"}}},
+         {{9, "∫(3)/(x) dx = 3 ln|x| + C"}, {13, "u = x"}, {15, "du = dx"}}},
         // The coefficient, x and the exponent are copied out of the fraction's numerator.
         {"Derivative of Monomials", 1, 12, {{8, "(d(4x^(7)))/(dx) = 28x^(6)"}}},
         {"Evaluating Functions", 15, 14, {{9, "f(3) = 80"}}},
