@@ -1001,9 +1001,10 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
                 line += QLatin1Char(')');
                 open = PrintedAs::Text;
             }
-            // A gap of half a column or more shows as a blank.
+            // A gap of half a column or more between two characters shows as a blank.
             if (gap >= 0.5)
-                line += QString(std::max<int>(1, pf::CInt(gap)), QLatin1Char(' '));
+                line += QString(line.isEmpty() ? pf::CInt(gap) : std::max<int>(1, pf::CInt(gap)),
+                                QLatin1Char(' '));
             if (piece.kind != open) {
                 line +=
                     piece.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
