@@ -5,6 +5,7 @@
 #include "lesson/transcript_ink.h"
 
 #include "engine/graphics/animation.h"
+#include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
@@ -129,6 +130,48 @@ TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
             EXPECT_LE(std::abs(m.col - it->col), 1.5);
         }
     }
+}
+
+// The drawing the check leaves out is the pixels drawings really set: a line drawn twice with an
+// XOR pen, or drawn over in the background colour, is gone, and a filled triangle takes only its
+// own pixels, not its bounding box. Text printed past the transcript there is found.
+TEST_F(TranscriptInkTest, TheDrawingIsThePixelsTheDrawingsLeftSet)
+{
+    printScreen();
+    pf::PictureBox &p = panel();
+    const QPoint xor0 = cellOrigin(14, 4);
+    p.setDrawMode(pf::vbXorPen);
+    for (int i = 0; i < 2; ++i)
+        p.Line(xor0.x(), xor0.y() + 16, xor0.x() + 64, xor0.y() + 16, pf::vbYellow);
+    p.setDrawMode(pf::vbCopyPen);
+    const QPoint erased = cellOrigin(16, 4);
+    p.Line(erased.x(), erased.y() + 16, erased.x() + 64, erased.y() + 16, pf::vbYellow);
+    p.Line(erased.x(), erased.y() + 16, erased.x() + 64, erased.y() + 16, p.BackColor());
+    gTriX1 = static_cast<int16_t>(cellOrigin(18, 4).x());
+    gTriY1 = static_cast<int16_t>(cellOrigin(18, 4).y());
+    gTriX2 = static_cast<int16_t>(gTriX1 + 96);
+    gTriY2 = gTriY1;
+    gTriX3 = gTriX1;
+    gTriY3 = static_cast<int16_t>(gTriY1 + 75);
+    kbDrawFilledTriangle(pf::vbYellow);
+    const QRegion drawing = transcript.drawing(p);
+    EXPECT_FALSE(drawing.contains(QPoint(xor0.x() + 30, xor0.y() + 16)));
+    EXPECT_FALSE(drawing.contains(QPoint(erased.x() + 30, erased.y() + 16)));
+    EXPECT_TRUE(drawing.contains(QPoint(gTriX1 + 4, gTriY1 + 4)));
+    EXPECT_FALSE(drawing.contains(QPoint(gTriX1 + 90, gTriY1 + 70)));
+    EXPECT_TRUE(mismatches().empty());
+
+    // A letter drawn past the transcript where each line was, and in the triangle's bounding box
+    // outside the triangle.
+    const auto unreported = [&](int row, int col) {
+        const QPoint o = cellOrigin(row, col);
+        pf::TextOut(p, o.x(), o.y(), QStringLiteral("W"));
+    };
+    unreported(14, 5);
+    unreported(16, 5);
+    unreported(20, 9);
+    EXPECT_EQ(cellsOf(mismatches(), true),
+              (std::set<std::pair<int, int>>{{14, 5}, {16, 5}, {20, 9}}));
 }
 
 } // namespace
