@@ -15,6 +15,7 @@
 #include "engine/text/exponents.h"
 #include "engine/text/grid.h"
 #include "engine/text/proportional_word_wrap.h"
+#include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
 #include "platform/colors.h"
 #include "platform/runtime.h"
@@ -200,6 +201,7 @@ void FirstPage(DocumentationPages &pages)
     pf::PictureBox &panel = LessonPanel();
     panel.setCurrentX(12);
     panel.setCurrentY(20);
+    NotePrintedInFont(panel, specials);
     panel.Print(specials);
     Locate(5, 1);
     kbPrint(specials);

@@ -7,6 +7,7 @@
 #include "engine/graphics/path_animation.h"
 #include "engine/text/exponents.h"
 #include "engine/text/grid.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/frm_pr.h"
@@ -128,6 +129,7 @@ void SpecialCharacters(DocumentationPages &pages)
     pf::PictureBox &panel = *frmPR->pnlLesson;
     panel.setCurrentX(120);
     panel.setCurrentY(310);
+    NotePrintedInFont(panel, FourCharacters());
     panel.Print(FourCharacters());
     WordWrap(QStringLiteral("New way: ") + FourCharacters());
     pages.LessonContinue();

@@ -155,4 +155,50 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
     EXPECT_TRUE(sheet.save(PEMBERIC_TEST_OUTPUT_DIR "/raised_runs_on_every_surface.png"));
 }
 
+// A glyph drawn closer to the raised run before it stays inside its own cell: the minus of
+// x^2^-5 shows all of its ink in its cell, and printing over the raised 2's cell, as a later
+// step does, leaves it whole.
+TEST_F(RaisedRunsTest, TheGlyphAfterARaisedRunKeepsItsInkInItsOwnCell)
+{
+    pf::PictureBox &panel = *frmPR->pnlLesson;
+    panel.Cls();
+    RestorePelkoFont();
+    const auto cellLeft = [](int col) { return int(gLeftMargin) + 16 * (col - 1); };
+    const auto cellTop = [](int row) { return int(gTopMargin) + 25 * (row - 2); };
+    // The ink of the columns [firstCol, lastCol] of a row, in the middle band where a minus lies
+    // and raised glyphs do not reach.
+    const auto inkAcross = [&](int row, int firstCol, int lastCol) {
+        const QRect band(cellLeft(firstCol), cellTop(row) + 14, 16 * (lastCol - firstCol + 1), 9);
+        return pf::test::InkRuns(panel.image(), band, pf::ToQRgb(panel.BackColor()));
+    };
+    // The minus after a plain letter, for its width.
+    Locate(4, 3);
+    kbPrint(QStringLiteral("x-5"));
+    const auto plain = inkAcross(4, 4, 4);
+    ASSERT_EQ(plain.size(), 1u);
+    const int width = plain.front().width();
+
+    Locate(7, 3);
+    kbPrintExponentExpression(QStringLiteral("x^2^-5"), 14);
+    const auto shown = [&] {
+        const auto runs = inkAcross(7, 4, 5);
+        return runs.empty() ? pf::test::InkRun{0, -1} : runs.back();
+    };
+    const pf::test::InkRun minus = shown();
+    EXPECT_EQ(minus.width(), width);
+    EXPECT_GE(minus.first, cellLeft(5));
+    EXPECT_LT(minus.last, cellLeft(6));
+
+    // The raised 2's cell printed over with a blank.
+    Locate(7, 4);
+    kbPrint(QStringLiteral(" "));
+    const pf::test::InkRun after = shown();
+    EXPECT_EQ(after.first, minus.first);
+    EXPECT_EQ(after.width(), width);
+    panel.image()
+        .copy(cellLeft(2), cellTop(7), 16 * 5, 30)
+        .scaled(16 * 5 * 4, 30 * 4)
+        .save(PEMBERIC_TEST_OUTPUT_DIR "/minus_after_raised_run.png");
+}
+
 } // namespace

@@ -1,27 +1,39 @@
 #include "transcript_ink.h"
 
 #include "platform/colors.h"
+#include "platform/gdi.h"
 
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 
 namespace
 {
 
-// Pixels of the rectangle that differ from the background, outside the drawing.
-int inkIn(const QImage &image, const QRect &rect, QRgb background, const QRegion &drawing)
+// A yes/no per pixel of the picture.
+class Mask
 {
-    const QRect r = rect.intersected(image.rect());
-    int ink = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if ((line[x] & 0xFFFFFF) != (background & 0xFFFFFF) && !drawing.contains(QPoint(x, y)))
-                ++ink;
+  public:
+    explicit Mask(const QSize &size)
+        : width_(size.width()), bits_(std::size_t(size.width()) * size.height(), 0)
+    {
     }
-    return ink;
-}
+    bool at(int x, int y) const { return bits_[std::size_t(y) * width_ + x] != 0; }
+    void set(int x, int y, bool on = true) { bits_[std::size_t(y) * width_ + x] = on ? 1 : 0; }
+    void fill(const QRect &r, const QRect &bounds)
+    {
+        const QRect c = r & bounds;
+        for (int y = c.top(); y <= c.bottom(); ++y)
+            for (int x = c.left(); x <= c.right(); ++x)
+                set(x, y);
+    }
+
+  private:
+    int width_;
+    std::vector<unsigned char> bits_;
+};
 
 // The pixels of a cell of the grid where a print draws its character (the cell a print clears).
 QRect cellPixels(const DrawSurface &frame, double row, double col)
@@ -31,6 +43,24 @@ QRect cellPixels(const DrawSurface &frame, double row, double col)
                  static_cast<int>(frame.cellHeight));
 }
 
+// Where a character of the transcript may show ink: its cell (a raised one a little above it),
+// or, for one of a font of its own, the cells its advance and its font's height take.
+QRect reach(const DrawSurface &frame, const TranscriptCell &cell)
+{
+    QRect box = cellPixels(frame, cell.row, cell.col + cell.glyphShift);
+    if (cell.kind == PrintedAs::Exponent)
+        box.adjust(0, -12, 0, 0);
+    if (!cell.inCells) {
+        const double w = std::max(1.0, cell.width) * frame.cellWidth;
+        const double h = std::max(1.0, cell.height) * frame.cellHeight;
+        box = QRect(box.topLeft(), QSize(static_cast<int>(std::ceil(w)), static_cast<int>(h)));
+        if (!cell.font) // a heading's characters are set in a font wider than the cells
+            box.adjust(-static_cast<int>(frame.cellWidth), -static_cast<int>(frame.cellHeight / 2),
+                       static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
+    }
+    return box;
+}
+
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -38,38 +68,118 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
                                        const QRegion &drawing, int32_t background)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb bg = pf::ToQRgb(background);
-    std::vector<InkMismatch> out;
+    const QRect bounds = image.rect();
+    const QRgb bg = pf::ToQRgb(background) & 0xFFFFFF;
 
-    // A character of the transcript shows ink in its cell (a raised one a little above it).
+    // The screen's ink that is not drawing; the transcript's characters drawn in their fonts
+    // where they were drawn; and where the transcript holds ink it cannot draw (lines and glyph
+    // sheets of special characters, bars, headings), which is compared by whether it has ink.
+    Mask screen(image.size());
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            screen.set(x, y, (line[x] & 0xFFFFFF) != bg);
+    }
+    Mask drawn(image.size());
+    for (const QRect &r : drawing)
+        drawn.fill(r, bounds);
+    QImage glyphs(image.size(), QImage::Format_RGB32);
+    glyphs.fill(Qt::white);
+    Mask opaque(image.size());
     for (const TranscriptCell &cell : cells) {
-        if (cell.text.trimmed().isEmpty() || !cell.inCells)
+        if (cell.text.trimmed().isEmpty() && !cell.text.isEmpty())
+            continue; // a blank of a font of its own
+        if (cell.font)
+            DrawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
+        else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
+            opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
+    }
+    const auto expected = [&](int x, int y) { return (glyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
+
+    std::vector<InkMismatch> out;
+    std::set<std::tuple<int, int, QString>> named;
+    const auto report = [&](int row, int col, const QString &what) {
+        if (named.emplace(row, col, what).second)
+            out.push_back({row, col, what});
+    };
+    // The characters of the transcript whose glyphs may reach the rectangle.
+    const auto charactersAt = [&](const QRect &r) {
+        QString text;
+        for (const TranscriptCell &cell : cells)
+            if (!cell.text.trimmed().isEmpty() && reach(frame, cell).intersects(r))
+                text += cell.text;
+        return text;
+    };
+
+    // A character of the transcript that cannot be drawn shows ink in its reach.
+    for (const TranscriptCell &cell : cells) {
+        if (cell.text.trimmed().isEmpty() || cell.font || !cell.inCells)
             continue;
-        QRect box = cellPixels(frame, cell.row, cell.col + cell.glyphShift).adjusted(-2, -2, 2, 2);
-        if (cell.kind == PrintedAs::Exponent)
-            box.adjust(0, -12, 0, 0);
-        if (inkIn(image, box, bg, QRegion()) == 0)
-            out.push_back({static_cast<int>(std::lround(cell.row)),
-                           static_cast<int>(std::lround(cell.col)),
-                           QStringLiteral("\"%1\" is in the transcript but not on the screen")
-                               .arg(cell.text)});
+        const QRect box = reach(frame, cell).adjusted(-2, -2, 2, 2) & bounds;
+        bool ink = false;
+        for (int y = box.top(); y <= box.bottom() && !ink; ++y)
+            for (int x = box.left(); x <= box.right() && !ink; ++x)
+                ink = screen.at(x, y);
+        if (!ink)
+            report(
+                static_cast<int>(std::lround(cell.row)), static_cast<int>(std::lround(cell.col)),
+                QStringLiteral("\"%1\" is in the transcript but not on the screen").arg(cell.text));
     }
 
-    // Every cell of the grid with ink in its middle that no drawing made has a character or a
-    // mark of the transcript over it.
+    // Every cell of the grid, pixel by pixel: the screen's ink where it is not drawing and not
+    // ink the transcript cannot draw is the ink of the transcript's characters drawn in their
+    // fonts. A cell whose middle shows ink besides has a character or a mark of the transcript
+    // over it.
     const int lastRow =
         static_cast<int>((image.height() - frame.originY) / frame.cellHeight) + frame.firstRow - 1;
     const int lastCol = static_cast<int>((image.width() - frame.originX) / frame.cellWidth);
     for (int row = frame.firstRow; row <= lastRow; ++row) {
         for (int col = 1; col <= lastCol; ++col) {
-            const QRect middle = cellPixels(frame, row, col).adjusted(3, 4, -3, -4);
-            if (inkIn(image, middle, bg, drawing) < 3)
+            const QRect whole = cellPixels(frame, row, col) & bounds;
+            int shown = 0;
+            int meant = 0;
+            int differ = 0;
+            for (int y = whole.top(); y <= whole.bottom(); ++y) {
+                for (int x = whole.left(); x <= whole.right(); ++x) {
+                    if (drawn.at(x, y) || opaque.at(x, y))
+                        continue;
+                    const bool s = screen.at(x, y);
+                    const bool e = expected(x, y);
+                    shown += s;
+                    meant += e;
+                    differ += s != e;
+                }
+            }
+            if (differ > std::max(3, std::max(shown, meant) / 8)) {
+                if (meant < 3 && shown >= 3)
+                    report(row, col, QStringLiteral("ink the transcript does not hold"));
+                else if (shown < 3)
+                    report(row, col,
+                           QStringLiteral("\"%1\" is in the transcript but not on the screen")
+                               .arg(charactersAt(whole)));
+                else
+                    report(row, col,
+                           QStringLiteral("the screen shows other ink than \"%1\" of the "
+                                          "transcript (%2 of %3 pixels differ)")
+                               .arg(charactersAt(whole))
+                               .arg(differ)
+                               .arg(std::max(shown, meant)));
+            }
+
+            // Ink in the middle that neither the drawing nor a drawn glyph accounts for needs a
+            // character of the transcript over it.
+            const QRect middle = whole.adjusted(3, 4, -3, -4);
+            int ink = 0;
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x)
+                    ink += screen.at(x, y) && !drawn.at(x, y) && !expected(x, y);
+            if (ink < 3)
                 continue;
             const bool held = std::any_of(cells.begin(), cells.end(), [&](const TranscriptCell &c) {
-                return std::abs(c.row - row) < 1 && std::abs(c.col + c.glyphShift - col) < 1;
+                return reach(frame, c).adjusted(-2, -2, 2, 2).intersects(middle);
             });
             if (!held)
-                out.push_back({row, col, QStringLiteral("ink the transcript does not hold")});
+                report(row, col, QStringLiteral("ink the transcript does not hold"));
         }
     }
     return out;

@@ -5,13 +5,18 @@
 #include "lesson/transcript_ink.h"
 
 #include "engine/graphics/animation.h"
+#include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
 #include "engine/text/draw_target.h"
+#include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
+#include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
 #include "platform/gdi.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -79,6 +84,94 @@ TEST_F(TranscriptInkTest, TextMovedOrPrintedPastTheTranscriptIsFound)
     const auto found = mismatches();
     EXPECT_EQ(cellsOf(found, true), (std::set<std::pair<int, int>>{{6, 7}, {6, 8}}));
     EXPECT_EQ(cellsOf(found, false), (std::set<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
+}
+
+// The check compares glyphs, not ink alone: a character of the transcript swapped for another
+// (one wait's transcript with one wrong character planted) is found in its cell, in the grid's
+// font and in a proportional one, a raised character too.
+TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
+{
+    printScreen();
+    Locate(14, 2);
+    kbPrintExponentExpression(QStringLiteral("y^3^-8"), 14);
+    pf::PictureBox &p = panel();
+    p.setFontName(QStringLiteral("Arial"));
+    p.setFontSize(14);
+    p.setCurrentX(LessonSurface().L(3));
+    p.setCurrentY(LessonSurface().T(17));
+    NotePrintedInFont(p, QStringLiteral("band width"));
+    p.Print(QStringLiteral("band width"), true);
+    RestorePelkoFont();
+    ASSERT_TRUE(mismatches().empty());
+    EXPECT_EQ(transcript.row(p, 17).trimmed(), QStringLiteral("band width"));
+
+    struct Plant {
+        int row;
+        QString was;
+        QString planted;
+    };
+    const Plant plants[] = {
+        {4, "b", "h"},  {4, "c", "e"},  {4, "1", "7"},  {8, "4", "1"},
+        {14, "3", "8"}, {14, "8", "3"}, {17, "b", "h"}, {17, "w", "v"},
+    };
+    for (const Plant &plant : plants) {
+        SCOPED_TRACE(plant.was.toStdString() + " planted as " + plant.planted.toStdString());
+        std::vector<TranscriptCell> cells = transcript.cells(p);
+        const auto it = std::find_if(cells.begin(), cells.end(), [&](const TranscriptCell &c) {
+            return std::abs(std::lround(c.row) - plant.row) <= 1 && c.text == plant.was && c.font;
+        });
+        ASSERT_NE(it, cells.end());
+        it->text = plant.planted;
+        const auto found =
+            InkMismatches(image(), LessonSurface(), cells, transcript.drawing(p), p.BackColor());
+        ASSERT_FALSE(found.empty());
+        for (const InkMismatch &m : found) {
+            EXPECT_LE(std::abs(m.row - plant.row), 1);
+            EXPECT_LE(std::abs(m.col - it->col), 1.5);
+        }
+    }
+}
+
+// The drawing the check leaves out is the pixels drawings really set: a line drawn twice with an
+// XOR pen, or drawn over in the background colour, is gone, and a filled triangle takes only its
+// own pixels, not its bounding box. Text printed past the transcript there is found.
+TEST_F(TranscriptInkTest, TheDrawingIsThePixelsTheDrawingsLeftSet)
+{
+    printScreen();
+    pf::PictureBox &p = panel();
+    const QPoint xor0 = cellOrigin(14, 4);
+    p.setDrawMode(pf::vbXorPen);
+    for (int i = 0; i < 2; ++i)
+        p.Line(xor0.x(), xor0.y() + 16, xor0.x() + 64, xor0.y() + 16, pf::vbYellow);
+    p.setDrawMode(pf::vbCopyPen);
+    const QPoint erased = cellOrigin(16, 4);
+    p.Line(erased.x(), erased.y() + 16, erased.x() + 64, erased.y() + 16, pf::vbYellow);
+    p.Line(erased.x(), erased.y() + 16, erased.x() + 64, erased.y() + 16, p.BackColor());
+    gTriX1 = static_cast<int16_t>(cellOrigin(18, 4).x());
+    gTriY1 = static_cast<int16_t>(cellOrigin(18, 4).y());
+    gTriX2 = static_cast<int16_t>(gTriX1 + 96);
+    gTriY2 = gTriY1;
+    gTriX3 = gTriX1;
+    gTriY3 = static_cast<int16_t>(gTriY1 + 75);
+    kbDrawFilledTriangle(pf::vbYellow);
+    const QRegion drawing = transcript.drawing(p);
+    EXPECT_FALSE(drawing.contains(QPoint(xor0.x() + 30, xor0.y() + 16)));
+    EXPECT_FALSE(drawing.contains(QPoint(erased.x() + 30, erased.y() + 16)));
+    EXPECT_TRUE(drawing.contains(QPoint(gTriX1 + 4, gTriY1 + 4)));
+    EXPECT_FALSE(drawing.contains(QPoint(gTriX1 + 90, gTriY1 + 70)));
+    EXPECT_TRUE(mismatches().empty());
+
+    // A letter drawn past the transcript where each line was, and in the triangle's bounding box
+    // outside the triangle.
+    const auto unreported = [&](int row, int col) {
+        const QPoint o = cellOrigin(row, col);
+        pf::TextOut(p, o.x(), o.y(), QStringLiteral("W"));
+    };
+    unreported(14, 5);
+    unreported(16, 5);
+    unreported(20, 9);
+    EXPECT_EQ(cellsOf(mismatches(), true),
+              (std::set<std::pair<int, int>>{{14, 5}, {16, 5}, {20, 9}}));
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 // at every wait. --inputs answers the input boxes in turn (the documentation browser's topic
 // numbers, for example); once they are used up an input box gets the empty text of Cancel.
 // --picks clicks the entries of a menu of boxes (a wait without CONTINUE) in turn. --check-ink
-// compares, at every wait, the lesson window's ink with what its transcript holds, names each
-// cell where they differ on standard error and ends with exit code 4 if any did.
+// compares, at every wait, the lesson window's ink with the glyphs its transcript names, names
+// each cell where they differ on standard error and ends with exit code 4 if any did.
 //
 // A run that goes round in a circle ends with exit code 3 and says why on standard error,
 // rather than running on for ever: the same question asked again and again with no wait for the

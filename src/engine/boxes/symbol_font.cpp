@@ -28,9 +28,7 @@ void printSymbol(int code, int16_t target, double row, double col, int32_t colou
     } else {
         pf::EndProgram(); // only the lesson window and the wiper box have a cell grid here
     }
-    // The Symbol font's glyph, in the transcript as what it means.
-    NotePrintedAt(*box, row, col,
-                  code == kSymbolRightArrow ? QStringLiteral("→") : QStringLiteral("Σ"));
+    // The word wrap reports the Symbol font's glyph as what it means.
     QString text = pf::Chr(code);
     double x = -1;
     double y = -1;

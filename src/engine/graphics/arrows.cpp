@@ -5,12 +5,14 @@
 #include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -221,7 +223,13 @@ void kbDrawFilledTriangle(int32_t colr, pf::PictureBox *surface)
     pf::PictureBox &box = surface != nullptr ? *surface : *LessonSurface().box;
     const std::vector<QPoint> corners{QPoint(gTriX1, gTriY1), QPoint(gTriX2, gTriY2),
                                       QPoint(gTriX3, gTriY3)};
-    pf::Polygon(box, corners, colr, colr);
+    {
+        const TranscriptDrawing drawn(
+            box,
+            QRect(QPoint(std::min({gTriX1, gTriX2, gTriX3}), std::min({gTriY1, gTriY2, gTriY3})),
+                  QPoint(std::max({gTriX1, gTriX2, gTriX3}), std::max({gTriY1, gTriY2, gTriY3}))));
+        pf::Polygon(box, corners, colr, colr);
+    }
     box.Refresh();
 }
 

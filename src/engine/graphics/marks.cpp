@@ -39,7 +39,8 @@ void WideRoundRect(pf::PictureBox &box, int left, int top, int right, int bottom
                    int width, int32_t pen, std::optional<int32_t> brush)
 {
     const int half = width / 2 + 1;
-    NoteDrawn(box, QRect(QPoint(left - half, top - half), QPoint(right + half, bottom + half)));
+    const TranscriptDrawing drawn(
+        box, QRect(QPoint(left - half, top - half), QPoint(right + half, bottom + half)));
     if (width <= 1) {
         pf::RoundRect(box, left, top, right, bottom, corner, corner, pen, brush);
         return;
@@ -92,6 +93,7 @@ void RoundRectOfCells(double rp1, double cp1, double rp2, double cp2, int16_t dr
 void FloodFromPixel(int x, int y, int32_t paintColor, int32_t boundaryColor)
 {
     pf::PictureBox &box = *LessonSurface().box;
+    const TranscriptDrawing drawn(box, box.image().rect());
     pf::FloodFill(box, x, y, boundaryColor, paintColor);
     box.Refresh();
 }
@@ -122,6 +124,7 @@ void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
     box.Line(x - 1, ybot + 2, x - 4, ybot + 2);
     box.Line(x - 4, ybot + 2, x - 5, ybot);
     box.setDrawWidth(keptWidth);
+    NoteDrawnCharacter(box, rp, col, QStringLiteral("∫"));
 }
 
 void kbDrawArcLabel(double rp, double cp, double wd)
@@ -216,12 +219,14 @@ void kbDrawRandomDots(float rp1, float cp1, float rp2, float cp2, int32_t border
     if (r.y2 < r.y1)
         std::swap(r.y1, r.y2);
     const int32_t n = pf::CLng(count.value_or(5000));
-    for (int32_t i = 1; i <= n; ++i) {
-        const int x = pf::CInt(Rand(r.x1, r.x2));
-        const int y = pf::CInt(Rand(r.y1, r.y2));
-        pf::raster::Apply(box.image(), {QPoint(x, y)}, dotColour, box.DrawMode());
+    {
+        const TranscriptDrawing drawn(box, QRect(QPoint(r.x1, r.y1), QPoint(r.x2, r.y2)));
+        for (int32_t i = 1; i <= n; ++i) {
+            const int x = pf::CInt(Rand(r.x1, r.x2));
+            const int y = pf::CInt(Rand(r.y1, r.y2));
+            pf::raster::Apply(box.image(), {QPoint(x, y)}, dotColour, box.DrawMode());
+        }
     }
-    NoteDrawn(box, QRect(QPoint(r.x1, r.y1), QPoint(r.x2, r.y2)));
     box.update();
     if (borderFlag == -1) {
         for (int i = 0; i < borderThickness; ++i)

@@ -50,8 +50,10 @@ void layOver(pf::PictureBox &stage, pf::PictureBox &target, float rp, float cp)
     gTransparentRect(2) = y;
     gTransparentRect(3) = w;
     gTransparentRect(4) = h;
-    BltTransparent(target, stage.image(), 0, 0, w - 1, h - 1, x, y, kTransparentColour);
-    NoteDrawn(target, QRect(x, y, w, h));
+    {
+        const TranscriptDrawing drawn(target, QRect(x, y, w, h));
+        BltTransparent(target, stage.image(), 0, 0, w - 1, h - 1, x, y, kTransparentColour);
+    }
     target.Refresh();
 }
 

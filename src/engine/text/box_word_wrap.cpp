@@ -3,6 +3,7 @@
 #include "engine/text/draw_target.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
@@ -51,6 +52,7 @@ class WordPrinter
         fitOnLine(word);
         QString shown = word;
         shown.replace(kHardSpace, QLatin1Char(' '));
+        NotePrintedInFont(box_, shown + QLatin1Char(' '));
         box_.Print(shown + QLatin1Char(' '), true);
     }
 

@@ -3,6 +3,7 @@
 #include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -42,6 +43,7 @@ void printAt(pf::PictureBox &box, const QString &text, double x, double y)
 {
     box.setCurrentX(x);
     box.setCurrentY(y);
+    NotePrintedInFont(box, text);
     box.Print(text, true);
 }
 
@@ -158,10 +160,13 @@ void PrintInFontWithExponents(QString &s, double row, double col, double yOffset
             panel.setCurrentY(panel.CurrentY() + step);
             continue;
         }
+        NotePrintedInFont(panel, QString(ch), inExponent ? PrintedAs::Exponent : PrintedAs::Text);
         panel.Print(QString(ch), true);
     }
-    if (!suffix.isEmpty())
+    if (!suffix.isEmpty()) {
+        NotePrintedInFont(panel, suffix);
         panel.Print(suffix, true);
+    }
 
     gPrintX = pf::CInt(panel.CurrentX());
     gPrintY = pf::CInt(panel.CurrentY() - yOffset);

@@ -6,12 +6,15 @@
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
+#include "platform/colors.h"
 #include "platform/fatal.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
@@ -63,16 +66,14 @@ double printRaised(TextGrid &grid, const QString &s, int16_t size, double raise,
 // The text that follows a raised run on its row. A raised glyph is narrower than its cell and
 // the run's glyphs stand close together, so the run's unused width lies after its last glyph
 // and reads as a blank (d^27^. as "d27 ."). The first glyph after the run is drawn closer by
-// that width, as far as its own cell allows: its ink never leaves its cell, so whatever wipes
-// or moves the cells takes all of it.
+// that width, as far as its own cell allows: its ink, as the surface draws it, never leaves its
+// cell, so whatever wipes, prints over or moves the cells takes all of it.
 void printAfterRaised(TextGrid &grid, const QString &s, double unused)
 {
     const QChar first = s.at(0);
     int shift = 0;
-    if (unused >= 1 && first.unicode() > 32 && first.unicode() < 127) {
-        const QFontMetrics metrics(pf::MetricsFont(grid.surface().textFont()));
-        shift = std::min(int(unused), metrics.leftBearing(first) - 1);
-    }
+    if (unused >= 1 && first.unicode() > 32 && first.unicode() < 127)
+        shift = std::min(int(unused), InkLeftOf(grid.surface().textFont(), first) - 1);
     if (shift <= 0) {
         grid.printPlainRun(s);
         return;
@@ -90,6 +91,24 @@ struct Run {
 };
 
 } // namespace
+
+int InkLeftOf(const QFont &font, QChar ch)
+{
+    // The glyph is drawn as the surfaces draw it (the drawing face, not the face whose metrics
+    // the cells follow, which may set its glyphs elsewhere), a margin clear of the left edge so
+    // that ink left of its print position shows too.
+    constexpr int kMargin = 8;
+    const QFontMetrics metrics(font);
+    QImage image(metrics.maxWidth() + 2 * kMargin, metrics.height() + 2 * kMargin,
+                 pf::raster::kFormat);
+    image.fill(Qt::white);
+    pf::raster::DrawText(image, kMargin, kMargin, QString(ch), font, pf::vbBlack);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return x - kMargin;
+    return 0;
+}
 
 int RaisedRun::shiftAt(double x, double y)
 {

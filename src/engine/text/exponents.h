@@ -50,6 +50,10 @@ class RaisedRun
     double pull_ = 0;
 };
 
+// Where the ink of ch drawn in font begins, in pixels right of its print position (negative when
+// it begins left of it; 0 for a glyph with no ink).
+int InkLeftOf(const QFont &font, QChar ch);
+
 // Print s raised (or lowered) at the print position; afterwards the print position is on the
 // starting row, one column further per character, and the font size is 20. A size outside 10
 // to 15 ends the program. raise (rows, positive down) is added to every character's row.

@@ -4,6 +4,7 @@
 #include "engine/text/grid.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
 #include "platform/fatal.h"
 #include "platform/runtime.h"
@@ -54,6 +55,7 @@ void printPiece(const QString &piece, bool broken)
         p.setFontSize(gNPFontSize(piece == QStringLiteral(".") ? 3 : 2));
     else
         p.setFontSize(gNPFontSize(1));
+    NotePrintedInFont(p, piece, gInExponent != 0 ? PrintedAs::Exponent : PrintedAs::Text);
     p.Print(piece, true);
     const QString advance = broken ? piece + QLatin1Char(' ') : piece;
     gNPPenX = static_cast<int16_t>(gNPPenX + pf::CInt(p.TextWidth(advance)));

@@ -342,7 +342,7 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
     NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight,
-                       target.glyphShift);
+                       target.glyphShift, target.eraseBackground);
     const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;
@@ -365,12 +365,15 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
             const int length = run.last - run.first + 1;
             QString text = s.mid(run.first, length);
             text.replace(kHardSpace, QChar(' '));
+            NoteGlyphs(box, x, target.y, text, true, target.eraseBackground);
             pf::TextOut(box, x, target.y, text);
             x += length * cellWidth;
         } else if (target.drawnCodes) {
+            NoteGlyphs(box, x, target.y, s.mid(run.first, 1), false, target.eraseBackground);
             target.drawnCodes->draw(box, run.code, x, target.y);
             x += cellWidth;
         } else {
+            NoteGlyphs(box, x, target.y, s.mid(run.first, 1), false, target.eraseBackground);
             CellPen pen(target, x);
             drawSpecial(pen, run.code);
             x += cellWidth;

@@ -4,17 +4,23 @@
 #include "engine/text/markup.h"
 #include "engine/text/text_grid.h"
 #include "engine/text/text_state.h"
+#include "platform/colors.h"
 #include "platform/cp1252.h"
 #include "platform/fatal.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
+#include <QFontMetrics>
 #include <QObject>
+#include <QPainter>
 #include <QRectF>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +43,13 @@ struct Cell {
     double colShift = 0;
     bool inCells = true;   // false for text in a font of its own (a heading), not drawn in its cell
     double glyphShift = 0; // how far right of the cell its glyph is drawn, in columns
+    double width = 1;      // the columns it takes (a proportional font's character: its advance)
+    double height = 1;     // the rows its font takes
+    // The font its glyph was drawn in, and where (the print position, in pixels from the cell's
+    // corner), when it was drawn as a character of a font; none for a glyph drawn otherwise.
+    std::optional<QFont> font;
+    QPointF glyphAt;
+    int id = 0;
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -59,6 +72,14 @@ struct State {
     QObject context; // owns the connections to the surfaces' signals
     std::map<const QObject *, Surface> surfaces;
     int lastGroup = 0;
+    int lastId = 0;
+    // The cells of the last print reported, in order (0 for a blank), whose glyphs the renderer
+    // is about to draw (NoteGlyphs).
+    const QObject *pendingBox = nullptr;
+    std::deque<int> pending;
+    // Beside each, what it replaced: a print reported before it is drawn (a raised run) learns
+    // only then whether it cleared its cells (NoteGlyphs).
+    std::deque<std::vector<Cell>> replaced;
 };
 
 State *gState = nullptr;
@@ -139,13 +160,69 @@ Surface &surfaceOf(pf::PictureBox *box)
     return it->second;
 }
 
-// What is printed over a cell takes its place.
-void freeCell(Surface &surface, double row, double col)
+DrawSurface frameOf(pf::PictureBox *box);
+QRegion regionOf(const std::vector<QRect> &pixels);
+
+// A character printed over without the cell being cleared reads no more, but its glyph still
+// shows under the new one: its ink is drawing.
+void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
+{
+    if (cell.text.trimmed().isEmpty())
+        return;
+    const DrawSurface frame = frameOf(box);
+    if (!cell.font) {
+        // A glyph drawn otherwise (lines, the sheet) is the ink its cell shows now.
+        const QImage &image = box->image();
+        QRect glyph(static_cast<int>(std::lround(frame.L(cell.col + cell.glyphShift))),
+                    static_cast<int>(std::lround(frame.T(cell.row))) + 4,
+                    static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
+        if (cell.kind == PrintedAs::Exponent)
+            glyph.adjust(0, -12, 0, 0);
+        glyph &= image.rect();
+        const QRgb background = pf::ToQRgb(box->BackColor()) & 0xFFFFFF;
+        std::vector<QRect> ink;
+        for (int y = glyph.top(); y <= glyph.bottom(); ++y)
+            for (int x = glyph.left(); x <= glyph.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != background)
+                    ink.emplace_back(QPoint(x, y), QSize(1, 1));
+        if (!ink.empty())
+            surface.drawing += regionOf(ink);
+        return;
+    }
+    const QPointF at = QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt;
+    const QFontMetrics metrics(pf::MetricsFont(*cell.font));
+    const int pad = metrics.height();
+    const QPoint corner(static_cast<int>(std::floor(at.x())) - pad,
+                        static_cast<int>(std::floor(at.y())) - pad);
+    QImage glyph(metrics.maxWidth() + 3 * pad, 3 * pad, pf::raster::kFormat);
+    glyph.fill(Qt::white);
+    DrawGlyph(glyph, at - QPointF(corner), cell.text, *cell.font);
+    std::vector<QRect> ink;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if ((glyph.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ink.emplace_back(corner + QPoint(x, y), QSize(1, 1));
+    if (!ink.empty())
+        surface.drawing += regionOf(ink);
+}
+
+// What is printed over a cell takes its place; a print that does not clear its cells leaves the
+// glyph that was there as drawing.
+std::vector<Cell> freeCell(pf::PictureBox *box, Surface &surface, double row, double col,
+                           bool clears)
 {
     const int key = rowKey(row);
+    std::vector<Cell> gone;
     std::erase_if(surface.cells, [&](const Cell &old) {
-        return rowKey(old.row) == key && std::abs(old.col - col) < 0.5;
+        const bool over = rowKey(old.row) == key && std::abs(old.row - row) < 0.5 &&
+                          std::abs(old.col - col) < 0.5;
+        if (over && !clears)
+            keepGlyph(box, surface, old);
+        else if (over)
+            gone.push_back(old);
+        return over;
     });
+    return gone;
 }
 
 // Whether what is printed now is kept, and in which composite.
@@ -167,18 +244,28 @@ struct Printed {
 };
 
 void record(pf::PictureBox *box, double row, double col, const std::vector<Printed> &printed,
-            bool inCells = true, double glyphShift = 0)
+            bool inCells = true, double glyphShift = 0, bool clears = true)
 {
     if (quiet())
         return;
     Surface &surface = surfaceOf(box);
     const int group = currentGroup();
+    gState->pendingBox = box;
+    gState->pending.clear();
+    gState->replaced.clear();
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double c = col + static_cast<double>(i);
-        freeCell(surface, row, c);
-        if (!printed[i].text.trimmed().isEmpty())
-            surface.cells.push_back(
-                {row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift});
+        gState->replaced.push_back(freeCell(box, surface, row, c, clears));
+        if (printed[i].text.trimmed().isEmpty()) {
+            gState->pending.push_back(0);
+            continue;
+        }
+        Cell cell{
+            row, c, printed[i].text, printed[i].kind, group, 0, 0, inCells, glyphShift, 1, 1, {},
+            {},  0};
+        cell.id = ++gState->lastId;
+        gState->pending.push_back(cell.id);
+        surface.cells.push_back(std::move(cell));
     }
 }
 
@@ -287,12 +374,25 @@ DrawSurface frameOf(pf::PictureBox *box)
     return corner;
 }
 
+// What a character reads as a character of its kind. The exponent printers raise a full stop
+// to the middle of the exponent's digits: a raised "." is the product dot (a^m^ ^.^ a^n^, b^6.4^
+// for b to the 6 times 4).
+QString meaningAs(QChar ch, PrintedAs kind)
+{
+    if (kind == PrintedAs::Exponent && ch == QLatin1Char('.'))
+        return QStringLiteral("·");
+    return ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode());
+}
+
 // The characters of s as printed, one cell each, all of one kind.
 std::vector<Printed> printedFromCodes(const QString &s, PrintedAs kind = PrintedAs::Text)
 {
     std::vector<Printed> out;
     for (const QChar ch : s)
-        out.push_back({meaning(ch.unicode()), kind});
+        out.push_back({kind == PrintedAs::Exponent && ch == QLatin1Char('.')
+                           ? meaningAs(ch, kind)
+                           : meaning(ch.unicode()),
+                       kind});
     return out;
 }
 
@@ -314,8 +414,7 @@ std::vector<Printed> printedFromMarkup(const QString &s)
             kind = kind == PrintedAs::Text ? run : PrintedAs::Text;
             continue;
         }
-        out.push_back(
-            {ch == QLatin1Char('~') ? QStringLiteral("\"") : meaning(ch.unicode()), kind});
+        out.push_back({meaningAs(ch, kind), kind});
     }
     return out;
 }
@@ -384,22 +483,96 @@ QRegion regionOf(const std::vector<QRect> &pixels)
 }
 
 // What the surfaces draw themselves: a box filled in the background colour (painted over, not
-// mixed in) wipes, any other ink is a drawing.
+// mixed in) wipes; otherwise each pixel is drawing if the pen leaves it in another colour than
+// the background, and no longer drawing if it leaves the background (an erasing pen, a line in
+// the background colour, a second XOR). The observer hears of the pixels before they are set:
+// what the pen mode makes of them is worked out on a copy of them.
 void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32_t colour,
                     bool filled)
 {
     if (!gState || pixels.empty())
         return;
     Surface &surface = surfaceOf(&box);
-    if (filled && colour == box.BackColor() && box.DrawMode() == pf::vbCopyPen) {
+    const int mode = box.DrawMode();
+    if (filled && colour == box.BackColor() && mode == pf::vbCopyPen) {
         takeOut(surface, bandOf(frameOf(&box), QRectF(pixels.front())));
         surface.drawing -= pixels.front();
         return;
     }
-    surface.drawing += regionOf(pixels);
+    if (mode == pf::vbCopyPen) {
+        if (colour == box.BackColor())
+            surface.drawing -= regionOf(pixels);
+        else
+            surface.drawing += regionOf(pixels);
+        return;
+    }
+    const QImage &image = box.image();
+    pf::raster::PixelList points;
+    for (const QRect &r : pixels) {
+        const QRect on = r & image.rect();
+        for (int y = on.top(); y <= on.bottom(); ++y)
+            for (int x = on.left(); x <= on.right(); ++x)
+                points.emplace_back(x, y);
+    }
+    if (points.empty())
+        return;
+    QImage copy(static_cast<int>(points.size()), 1, pf::raster::kFormat);
+    pf::raster::PixelList along;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+        copy.setPixel(i, 0, image.pixel(points[std::size_t(i)]));
+        along.emplace_back(i, 0);
+    }
+    pf::raster::Apply(copy, along, colour, mode);
+    const QRgb background = pf::ToQRgb(box.BackColor()) & 0xFFFFFF;
+    std::vector<QRect> inked;
+    std::vector<QRect> cleared;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+        const QPoint p = points[std::size_t(i)];
+        const bool wasBackground = (image.pixel(p) & 0xFFFFFF) == background;
+        const bool isBackground = (copy.pixel(i, 0) & 0xFFFFFF) == background;
+        // A drawing's pixel the pen takes back to the background is drawing no more; text the
+        // pen turns to the background colour (inverted) is drawing over it, as any other ink.
+        if (isBackground && (wasBackground || surface.drawing.contains(p)))
+            cleared.emplace_back(p, QSize(1, 1));
+        else if (!isBackground || !wasBackground)
+            inked.emplace_back(p, QSize(1, 1));
+    }
+    if (!cleared.empty())
+        surface.drawing -= regionOf(cleared);
+    if (!inked.empty())
+        surface.drawing += regionOf(inked);
+}
+
+// The pixels of the rectangle of the image that differ from `before`, a copy of it taken earlier.
+std::vector<QRect> changedPixels(const QImage &image, const QRect &rect, const QImage &before)
+{
+    std::vector<QRect> out;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (image.pixel(rect.x() + x, rect.y() + y) != before.pixel(x, y))
+                out.emplace_back(QPoint(rect.x() + x, rect.y() + y), QSize(1, 1));
+    return out;
 }
 
 } // namespace
+
+// Draws text in the font with its print position at `at`, as the surfaces draw it: a typewriter
+// face in its cells' bands, any other font at the fractional place its line sets the glyph.
+void DrawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font)
+{
+    if (pf::InkBand(font).first != std::numeric_limits<int>::min() ||
+        at.x() == std::floor(at.x())) {
+        pf::raster::DrawText(image, static_cast<int>(std::lround(at.x())),
+                             static_cast<int>(std::lround(at.y())), text, font, pf::vbBlack);
+        return;
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(at.x(), std::lround(at.y()) + QFontMetrics(font).ascent()), text);
+}
 
 void NoteCleared(pf::PictureBox &surface, const QRect &pixels)
 {
@@ -413,6 +586,35 @@ void NoteDrawn(pf::PictureBox &surface, const QRect &pixels)
 {
     if (gState)
         surfaceOf(&surface).drawing += pixels;
+}
+
+TranscriptDrawing::TranscriptDrawing(pf::PictureBox &surface, const QRect &pixels)
+    : surface_(surface), rect_(pixels & surface.image().rect())
+{
+    if (gState && !rect_.isEmpty())
+        before_ = surface.image().copy(rect_);
+}
+
+TranscriptDrawing::~TranscriptDrawing()
+{
+    if (!gState || before_.isNull())
+        return;
+    const QImage &image = surface_.image();
+    if (image.size().width() < rect_.right() + 1 || image.size().height() < rect_.bottom() + 1)
+        return;
+    const std::vector<QRect> changed = changedPixels(image, rect_, before_);
+    if (changed.empty())
+        return;
+    const QRgb background = pf::ToQRgb(surface_.BackColor()) & 0xFFFFFF;
+    std::vector<QRect> inked;
+    std::vector<QRect> cleared;
+    for (const QRect &p : changed)
+        ((image.pixel(p.topLeft()) & 0xFFFFFF) == background ? cleared : inked).push_back(p);
+    Surface &surface = surfaceOf(&surface_);
+    if (!cleared.empty())
+        surface.drawing -= regionOf(cleared);
+    if (!inked.empty())
+        surface.drawing += regionOf(inked);
 }
 
 void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target, const QPoint &to)
@@ -457,7 +659,7 @@ void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &targe
 }
 
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth,
-                        int lineHeight, int glyphShift)
+                        int lineHeight, int glyphShift, bool clears)
 {
     if (quiet() || s.isEmpty())
         return;
@@ -466,7 +668,104 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     const double height = lineHeight > 0 ? lineHeight : frame.cellHeight;
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
-    record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width);
+    record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width, clears);
+}
+
+namespace
+{
+
+// How far right of a line's print position the font draws the glyph of its character k: the
+// typewriter face steps whole advances, glyph by glyph; any other font sets them at its
+// fractional advances.
+double glyphOffset(const QFont &font, const QString &line, int k)
+{
+    const QFont metrics = pf::MetricsFont(font);
+    if (pf::InkBand(font).first != std::numeric_limits<int>::min()) {
+        const QFontMetrics whole(metrics);
+        int x = 0;
+        for (int i = 0; i < k; ++i)
+            x += whole.horizontalAdvance(line.at(i));
+        return x;
+    }
+    return QFontMetricsF(metrics).horizontalAdvance(line.left(k));
+}
+
+} // namespace
+
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText, bool clears)
+{
+    if (!gState || gState->pendingBox != &surface)
+        return;
+    Surface *target = known(surface);
+    const DrawSurface frame = frameOf(&surface);
+    for (int k = 0; k < s.size() && !gState->pending.empty(); ++k) {
+        const int id = gState->pending.front();
+        gState->pending.pop_front();
+        const std::vector<Cell> replaced = std::move(gState->replaced.front());
+        gState->replaced.pop_front();
+        if (!clears && target != nullptr)
+            for (const Cell &old : replaced)
+                keepGlyph(&surface, *target, old);
+        if (id == 0 || target == nullptr || !asText)
+            continue;
+        const auto cell = std::find_if(target->cells.begin(), target->cells.end(),
+                                       [&](const Cell &c) { return c.id == id; });
+        // A glyph that is not the character the cell reads (a font of symbols) is not taken.
+        if (cell == target->cells.end() ||
+            cell->text != pf::GlyphText(s.mid(k, 1), surface.FontName()))
+            continue;
+        cell->font = surface.textFont();
+        cell->glyphAt = QPointF(x + glyphOffset(*cell->font, s, k) - frame.L(cell->col),
+                                y - frame.T(cell->row));
+    }
+}
+
+void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind)
+{
+    if (quiet() || s.isEmpty())
+        return;
+    const DrawSurface frame = frameOf(&surface);
+    const QFont font = surface.textFont();
+    const QFontMetricsF metrics(pf::MetricsFont(font));
+    const double x = surface.PixelX(surface.CurrentX());
+    const double y = surface.PixelY(surface.CurrentY());
+    const double row = (y - frame.originY) / frame.cellHeight + frame.firstRow;
+    Surface &target = surfaceOf(&surface);
+    const int group = currentGroup();
+    gState->pendingBox = nullptr;
+    gState->pending.clear();
+    gState->replaced.clear();
+    const int before = gState->lastId;
+    // The surface's own Print draws every code as the font's glyph for it (the Symbol font's
+    // arrow and Σ, a code page's letters), not as the engine's special characters.
+    const QString shown = pf::GlyphText(s, surface.FontName());
+    for (int i = 0; i < shown.size(); ++i) {
+        const QChar ch = shown.at(i);
+        const double left = x + glyphOffset(font, shown, i);
+        const double width = glyphOffset(font, shown, i + 1) - (left - x);
+        const double col = (left - frame.originX) / frame.cellWidth + 1;
+        const QString text(ch);
+        // What was there before reads no more where a character of this print now stands.
+        const double right = col + width / frame.cellWidth;
+        // A blank draws nothing: it takes nothing away.
+        std::erase_if(target.cells, [&](const Cell &old) {
+            if (text == QLatin1String(" "))
+                return false;
+            const double overlap = std::min(right, old.col + old.width) - std::max(col, old.col);
+            const bool over = old.id <= before && std::abs(old.row - row) < 0.5 &&
+                              overlap > 0.5 * std::min(old.width, right - col);
+            if (over)
+                keepGlyph(&surface, target, old);
+            return over;
+        });
+        Cell cell{row, col, text, kind, group, 0, 0, false, 0, 1, 1, {}, {}, 0};
+        cell.width = width / frame.cellWidth;
+        cell.height = metrics.height() / frame.cellHeight;
+        cell.font = font;
+        cell.glyphAt = QPointF(left - frame.L(col), y - frame.T(row));
+        cell.id = ++gState->lastId;
+        target.cells.push_back(std::move(cell));
+    }
 }
 
 TranscriptRaised::TranscriptRaised(PrintedAs kind) : previous_(std::exchange(gRaised, kind)) {}
@@ -496,7 +795,20 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
     const double rows = (to.y() - from.y()) / frame.cellHeight;
     const double cols = (to.x() - from.x()) / frame.cellWidth;
     std::vector<Cell> moved = takeOut(*s, source);
-    const QRegion drawing = s->drawing.intersected(from).translated(to.topLeft() - from.topLeft());
+    QRegion drawing = s->drawing.intersected(from).translated(to.topLeft() - from.topLeft());
+    // A glyph the rectangle cuts through (a move of half a row) stays in its cell as what it
+    // reads; the part that went is ink that reads as nothing, and what is left is no longer its
+    // glyph whole.
+    for (Cell &cell : s->cells) {
+        const QRect glyph(static_cast<int>(std::lround(frame.L(cell.col))),
+                          static_cast<int>(std::lround(frame.T(cell.row))) + 4,
+                          static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
+        const QRect cut = glyph & from;
+        if (cut.isEmpty() || cut.width() * cut.height() * 5 < glyph.width() * glyph.height())
+            continue;
+        cell.font.reset();
+        drawing += cut.translated(to.topLeft() - from.topLeft());
+    }
     if (copying) {
         s->cells.insert(s->cells.end(), moved.begin(), moved.end());
         // The copy of a composite is a composite of its own, whole when all of it was copied.
@@ -538,6 +850,11 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
     }
 }
 
+void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const QString &text)
+{
+    record(&surface, row, col, {{text, PrintedAs::Text}});
+}
+
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)
 {
     record(&surface, row, col, printedFromMarkup(text), false);
@@ -577,7 +894,8 @@ TranscriptComposite::~TranscriptComposite()
                 return rowKey(c.row) == rowKey(open.row) && std::abs(c.col - col) < 0.5;
             });
         if (!taken)
-            surface.cells.push_back({open.row, col, QString(), PrintedAs::Text, group});
+            surface.cells.push_back(
+                {open.row, col, QString(), PrintedAs::Text, group, 0, 0, true, 0, 1, 1, {}, {}, 0});
     }
     if (group == open.group) {
         // A nested composite is read as part of the outer one.
@@ -664,7 +982,7 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
             continue;
         }
         if (!cell.text.isEmpty())
-            byRow[rowKey(cell.row)].push_back({cell.col, 1, cell.text, cell.kind});
+            byRow[rowKey(cell.row)].push_back({cell.col, cell.width, cell.text, cell.kind});
     }
     for (auto &[row, pieces] : byRow) {
         std::stable_sort(pieces.begin(), pieces.end(),
@@ -672,14 +990,21 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
         QString line;
         double cursor = 1;                // the column after what the line holds so far
         PrintedAs open = PrintedAs::Text; // the raised run being read
-        for (const Piece &piece : pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Piece &piece = pieces[i];
+            // A blank of a proportional font that what follows was printed over shows nothing.
+            if (piece.text == QLatin1String(" ") && i + 1 < pieces.size() &&
+                pieces[i + 1].col < piece.col + piece.cells - 1e-6)
+                continue;
             const double gap = piece.col - cursor;
             if (open != PrintedAs::Text && (piece.kind != open || gap >= 0.5)) {
                 line += QLatin1Char(')');
                 open = PrintedAs::Text;
             }
+            // A gap of half a column or more between two characters shows as a blank.
             if (gap >= 0.5)
-                line += QString(pf::CInt(gap), QLatin1Char(' '));
+                line += QString(line.isEmpty() ? pf::CInt(gap) : std::max<int>(1, pf::CInt(gap)),
+                                QLatin1Char(' '));
             if (piece.kind != open) {
                 line +=
                     piece.kind == PrintedAs::Exponent ? QStringLiteral("^(") : QStringLiteral("_(");
@@ -708,10 +1033,13 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
 {
     std::vector<TranscriptCell> out;
     const auto it = gState->surfaces.find(&surface);
-    if (it != gState->surfaces.end())
-        for (const Cell &cell : it->second.cells)
-            out.push_back(
-                {cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift});
+    if (it == gState->surfaces.end())
+        return out;
+    const DrawSurface frame = frameOf(const_cast<pf::PictureBox *>(&surface));
+    for (const Cell &cell : it->second.cells)
+        out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift,
+                       cell.width, cell.height, cell.font,
+                       QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt});
     return out;
 }
 

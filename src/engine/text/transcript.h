@@ -16,15 +16,19 @@
 // printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
 // cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QObject;
 class QPoint;
-class QRect;
 class TextGrid;
 namespace pf
 {
@@ -41,8 +45,23 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 // position at pixel (x, y) of the surface. A surface that prints in cells of its own size (a
 // comment box's font) gives them; 0 takes the surface's grid. glyphShift: the glyphs are drawn
 // that many pixels right of their cells (they still read in their cells).
+// clears: the print clears its cells first; a print that does not leaves the glyphs it prints
+// over showing under its own (they read no more).
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
-                        int lineHeight = 0, int glyphShift = 0);
+                        int lineHeight = 0, int glyphShift = 0, bool clears = true);
+
+// Reports that the cell renderer draws the characters s (as printed) from pixel (x, y), as a line
+// of the surface's font (asText), or otherwise (lines, a glyph sheet): the glyphs of the cells of
+// the print reported last, in turn. The ink check draws a
+// cell's character in that font where it was drawn to compare it with the screen.
+// clears: whether the renderer cleared the cells first; if not, what they held still shows.
+void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText,
+                bool clears = true);
+
+// Reports s (characters as printed, one line) printed by the surface's own Print from its print
+// position in its own font, a proportional one: each character where that font puts it, blanks
+// included, so that it reads with its blanks however narrow they are.
+void NotePrintedInFont(pf::PictureBox &surface, const QString &s, PrintedAs kind = PrintedAs::Text);
 
 // While one lives, what the cell renderer reports (NotePrintedAtPixel) are characters of an
 // exponent or subscript run: the boxes' raised printers draw each raised character through the
@@ -62,6 +81,10 @@ class TranscriptRaised
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
 // cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
+
+// Reports a character drawn with lines in the cell (row, col) of the surface's grid (an integral
+// sign): it reads as `text` there, and its lines stay drawing.
+void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const QString &text);
 
 // A printer that builds one thing out of several prints (a fraction, a radical) gives what it
 // reads whole, already in the transcript's convention and taking `cells` cells from the grid's
@@ -95,6 +118,23 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
 // reported without this; a box they fill in the surface's background colour wipes what it covers.
 void NoteDrawn(pf::PictureBox &surface, const QRect &pixels);
 
+// While one lives, what changes in the pixels `pixels` of the surface is drawing (a polygon, a
+// picture laid over it, dots): only the pixels that really change are taken, and one left in the
+// background colour is drawing no more.
+class TranscriptDrawing
+{
+  public:
+    TranscriptDrawing(pf::PictureBox &surface, const QRect &pixels);
+    ~TranscriptDrawing();
+    TranscriptDrawing(const TranscriptDrawing &) = delete;
+    TranscriptDrawing &operator=(const TranscriptDrawing &) = delete;
+
+  private:
+    pf::PictureBox &surface_;
+    QRect rect_;
+    QImage before_;
+};
+
 // Reports that a print cleared the pixels to the surface's background: drawings there are gone.
 void NoteCleared(pf::PictureBox &surface, const QRect &pixels);
 
@@ -110,6 +150,11 @@ QString TranscriptFromMarkup(const QString &s);
 // The characters of s as printed (special codes as their meaning), without markup.
 QString TranscriptFromCodes(const QString &s);
 
+// Draws text in the font with its print position at `at`, as the surfaces draw it: a typewriter
+// face glyph by glyph in its cells' bands, any other font at the fractional place its line sets
+// the glyph.
+void DrawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font);
+
 // ---- For tests and the lesson probe -------------------------------------------------------------
 // One cell of a surface: where it is in the surface's cells (fractional for text printed between
 // them), and the character it reads, or an empty text for ink that reads as nothing (a fraction's
@@ -121,6 +166,12 @@ struct TranscriptCell {
     PrintedAs kind;
     bool inCells;      // false for text drawn in a font of its own (a heading) from this cell on
     double glyphShift; // how far right of its cell the glyph is drawn, in columns
+    double width;      // the columns it takes
+    double height;     // the rows its font takes
+    // The font its glyph was drawn in as a character, and the pixel of the surface it was drawn
+    // from (the print position); no font for a glyph drawn otherwise (lines, a glyph sheet).
+    std::optional<QFont> font;
+    QPointF glyphAt;
 };
 
 class Transcript

@@ -12,8 +12,10 @@
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
 #include "engine/text/grid.h"
+#include "engine/text/text_grid.h"
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
@@ -714,7 +716,13 @@ class Lesson final : public LessonTemplate
                    QStringLiteral("\\yexponent\\z:"));
         LessonContinue();
         heading(0, QStringLiteral("7"), 13, 17.6f, 48, kWhite, kRed, 1, 0);
-        heading(0, QStringLiteral("4"), 12.5f, 20, 36, kWhite, kRed, 1, 0);
+        {
+            // The large 4 is the 7's exponent, half a row higher: it reads as one with the 7,
+            // raised right after it.
+            const TranscriptComposite quiet(LessonGrid(), QString(), 0);
+            heading(0, QStringLiteral("4"), 12.5f, 20, 36, kWhite, kRed, 1, 0);
+        }
+        NotePrintedAt(*frmPR->pnlLesson, 13, 18.6, QStringLiteral("^4^"));
         LessonContinue();
         LessonLocate(17.5, 1);
         WordWrap(QStringLiteral("The ") + AddQuotes(QStringLiteral("7")) +

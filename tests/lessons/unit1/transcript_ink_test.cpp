@@ -1,7 +1,8 @@
 // The transcript reads what the screen shows: at chosen waits of lessons whose moves copy part of
 // a line, a fraction's part or a raised run, it reads what the window shows; and over every
-// lesson's practice explanation and an example, the probe's ink check finds no cell whose ink the
-// transcript does not account for, and no character of the transcript on blank cells.
+// lesson's concept screens, practice explanation, an example and a test problem, and the
+// documentation's topics, the probe's ink check finds every cell's ink to be the glyphs the
+// transcript names there, drawn in their fonts, or drawing.
 #include "resources/catalogue.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         {"Integration of du/u",
          1,
          15,
-         {{9, "(3)/(x)dx = 3 ln|x| + C"}, {13, "u = x"}, {15, "du = dx"}}},
+         {{9, "∫(3)/(x) dx = 3 ln|x| + C"}, {13, "u = x"}, {15, "du = dx"}}},
         // The coefficient, x and the exponent are copied out of the fraction's numerator.
         {"Derivative of Monomials", 1, 12, {{8, "(d(4x^(7)))/(dx) = 28x^(6)"}}},
         {"Evaluating Functions", 15, 14, {{9, "f(3) = 80"}}},
@@ -71,6 +72,10 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
          {{6, "(3^(6))/(3^(10)) = 3^(6-10)= 3^(-4)= (1)/(3^(4))"}}},
         // The radicand slides over the radical sign, which goes.
         {"Solids of Revolution", 1, 14, {{8, "V = Σπ 49-y^(2) Δy"}}},
+        // The drawn integral sign and the half-column blanks of the integrand.
+        {"Integration by Parts", 4, 0, {{7, "∫8x cos 2x dx"}}},
+        // A raised full stop is the product dot it is drawn as.
+        {"Review of Powers and Exponents", 3, 8, {{6, "(b^(6))^(4) = b^(6·4)"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.lesson) + ", seed " + std::to_string(c.seed) + ", wait " +
@@ -91,8 +96,9 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
     }
 }
 
-// The sweep: every lesson's practice problem with its explanation, and one example, checked at
-// every wait by the probe. Two probes run at a time.
+// The sweep: every lesson's concept screens, its practice problem with its explanation, one
+// example and one lesson-test problem, and the documentation's topics 0 to 13, checked at every
+// wait by the probe. Two probes run at a time.
 TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
 {
     SetPackageData();
@@ -100,16 +106,29 @@ TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
     for (int unit = 1; unit <= gNumChapters; ++unit) {
         for (int entry = 1; entry <= gNumLessons(unit); ++entry) {
             const QString title = gLessonFullTitle(unit, entry);
-            if (title == QLatin1String("Unit Test") || gNotInChapterTest(unit, entry) == 1)
+            if (title == QLatin1String("Unit Test"))
+                continue;
+            QStringList screens{"--lesson", title, "--section", "concept", "--check-ink"};
+            if (title == QLatin1String("Derivative of Trig Functions:Proofs"))
+                screens << "--picks"
+                        << "1,2,3,4,5,6,7"; // the six proofs, then leave
+            runs.push_back(screens);
+            if (gNotInChapterTest(unit, entry) == 1)
                 continue; // the concept-only lessons have no problems
 
             runs.push_back({"--lesson", title, "--section", "practice", "--seed", "1", "--explain",
                             "--check-ink"});
             runs.push_back(
                 {"--lesson", title, "--section", "examples", "--seed", "2", "--check-ink"});
+            runs.push_back({"--lesson", title, "--section", "test", "--seed", "3", "--check-ink"});
         }
     }
-    ASSERT_GT(runs.size(), 40u);
+    // Topic 11, the drawing-routine catalogue, has no last page (it waits for Return to Menu).
+    for (int topic = 0; topic <= 13; ++topic)
+        if (topic != 11)
+            runs.push_back({"--lesson", "OurDocumentation", "--section", "concept", "--inputs",
+                            QString::number(topic) + ",16", "--check-ink"});
+    ASSERT_GT(runs.size(), 100u);
     struct Running {
         QStringList arguments;
         std::unique_ptr<QProcess> probe;

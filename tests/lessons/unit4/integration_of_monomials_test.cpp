@@ -148,7 +148,7 @@ class IntegrationOfMonomialsTest : public LessonRunTest
 
 TEST_F(IntegrationOfMonomialsTest, LessonOneShowsTheProblemOfItsSeedInItsBoxes)
 {
-    static const QRegularExpression statement(QStringLiteral("^ +x\\^\\((\\d)\\)dx = \\?$"));
+    static const QRegularExpression statement(QStringLiteral("^ +∫x\\^\\((\\d)\\)dx = \\?$"));
     for (int seed = 0; seed < 120; ++seed) {
         SCOPED_TRACE(seed);
         const Pass pass = RunUnitTestPass(I::RunLesson, I::kTitle, seed);
@@ -165,7 +165,7 @@ TEST_F(IntegrationOfMonomialsTest, LessonOneShowsTheProblemOfItsSeedInItsBoxes)
 
 TEST_F(IntegrationOfMonomialsTest, LessonTwoShowsTheProblemOfItsSeedInItsBoxes)
 {
-    static const QRegularExpression statement(QStringLiteral("^ +(\\d+)x\\^\\((\\d)\\)dx = \\?$"));
+    static const QRegularExpression statement(QStringLiteral("^ +∫(\\d+)x\\^\\((\\d)\\)dx = \\?$"));
     for (int seed = 0; seed < 120; ++seed) {
         SCOPED_TRACE(seed);
         const Pass pass = RunUnitTestPass(II::RunLesson, II::kTitle, seed);

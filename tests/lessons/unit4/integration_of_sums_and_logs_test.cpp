@@ -150,7 +150,7 @@ class IntegrationOfSumsAndLogsTest : public LessonRunTest
 TEST_F(IntegrationOfSumsAndLogsTest, TheSumLessonShowsTheProblemOfItsSeedInItsBoxes)
 {
     static const QRegularExpression statement(
-        QStringLiteral("^ +\\((\\d)x\\^\\((\\d)\\) \\+ (\\d)x\\^\\((\\d)\\)\\)dx = \\?$"));
+        QStringLiteral("^ +∫\\((\\d)x\\^\\((\\d)\\) \\+ (\\d)x\\^\\((\\d)\\)\\)dx = \\?$"));
     for (int seed = 0; seed < 120; ++seed) {
         SCOPED_TRACE(seed);
         const Pass pass = RunUnitTestPass(S::RunLesson, S::kTitle, seed);
@@ -179,8 +179,8 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheSumLessonShowsTheProblemOfItsSeedInItsBo
 TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonShowsTheProblemOfItsSeedInItsFourBoxes)
 {
     static const QRegularExpression kindOne(
-        QStringLiteral("^ +\\(x\\^\\((\\d)\\)\\)/\\((\\d?)x\\^\\((\\d)\\)\\+(\\d)\\)dx = \\?$"));
-    static const QRegularExpression kindThree(QStringLiteral("^ +\\((\\d)\\)/\\(x\\)dx = \\?$"));
+        QStringLiteral("^ +∫\\(x\\^\\((\\d)\\)\\)/\\((\\d?)x\\^\\((\\d)\\)\\+(\\d)\\) ?dx = \\?$"));
+    static const QRegularExpression kindThree(QStringLiteral("^ +∫\\((\\d)\\)/\\(x\\) ?dx = \\?$"));
     static const QRegularExpression choice(
         QStringLiteral("^(?:\\(1\\)/\\((\\d+)\\)|(\\d*))ln\\|(.+)\\|\\+C$"));
     std::set<int> seen;
@@ -250,9 +250,9 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuULessonWorksOutBothKinds)
     // Seed 2 is kind 1 (x^7 over 7x^8+1), seed 3 kind 3 (3 over x). The result, moved up over
     // the rewritten integral, ends the statement's row.
     for (const auto &[seed, waits, statement, result] :
-         {std::tuple{2, 16, QStringLiteral("(x^(7))/(7x^(8)+1)"),
+         {std::tuple{2, 16, QStringLiteral("∫(x^(7))/(7x^(8)+1)"),
                      QStringLiteral("ln|7x^(8)+1| + C")},
-          std::tuple{3, 15, QStringLiteral("(3)/(x)"), QStringLiteral("ln|x| + C")}}) {
+          std::tuple{3, 15, QStringLiteral("∫(3)/(x)"), QStringLiteral("ln|x| + C")}}) {
         SCOPED_TRACE(seed);
         const Pass worked =
             RunUnitTestPass(D::RunLesson, D::kTitle, seed, UnitTestMode::Explanation);
@@ -272,7 +272,7 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuUBoxesLeaveABlankBetweenTheCoefficient
     // a coefficient, the ink of the "l" stands half a column clear of the end of the bar or of
     // the last digit. Seed 2's boxes hold fractions, seed 7's a two-digit whole number, seed 43's
     // (kind 3) a one-digit one.
-    static const QRegularExpression whole(QStringLiteral("^(\\d+)ln"));
+    static const QRegularExpression whole(QStringLiteral("^(\\d+) ?ln"));
     int fractions = 0, wholes = 0;
     for (int seed : {2, 7, 43}) {
         SCOPED_TRACE(seed);
@@ -318,7 +318,7 @@ TEST_F(IntegrationOfSumsAndLogsTest, TheDuUSolutionEndsOnTheRightBoxsText)
         seeds.emplace(std::tuple{p.kind, int(p.a == 1), p.n}, seed);
     }
     static const QRegularExpression kindOne(QStringLiteral("\\(1\\)/\\(\\d+\\)"));
-    static const QRegularExpression kindThree(QStringLiteral("dx =\\s+(\\d+) \\(1\\)/\\(x\\)dx"));
+    static const QRegularExpression kindThree(QStringLiteral("dx =\\s+(\\d+)∫\\(1\\)/\\(x\\) ?dx"));
     const auto bare = [](QString s) { return s.remove(QLatin1Char(' ')); };
     constexpr int kRow = 25, kTop = 5; // row r of the lesson window starts at kTop + kRow (r - 2)
     for (const auto &[kan, seed] : seeds) {

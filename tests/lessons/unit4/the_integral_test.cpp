@@ -61,7 +61,7 @@ TEST_F(TheIntegralTest, TwoScreensWithoutSectionBarThenBackToTheMenu)
     EXPECT_TRUE(Flat(screens[0]).contains(QStringLiteral("thought of as the anti-derivative.")));
     EXPECT_TRUE(Flat(screens[0]).contains(QStringLiteral("whose derivative is the first")));
     EXPECT_TRUE(Flat(screens[1]).contains(QStringLiteral("generally shown as follows:")));
-    EXPECT_EQ(formula, QStringLiteral("f(x)dx"));
+    EXPECT_EQ(formula, QStringLiteral("∫f(x)dx"));
     EXPECT_TRUE(Flat(screens[1]).contains(QStringLiteral("how integrals are used to solve")));
     EXPECT_EQ(screenOfWait, (QList<int>{1, 1, 1, 1, 2, 2}));
     EXPECT_TRUE(signDrawn);

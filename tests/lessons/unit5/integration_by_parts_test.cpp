@@ -217,7 +217,7 @@ TEST_F(IntegrationByPartsTest, AWholeFactorInABoxStandsClearOfTheFunctionItMulti
 {
     // x sin 2x must not read as xsin 2x: in the boxes whose first term is x or ax times sin or
     // cos, the ink of the function's first letter stands half a column after the factor's.
-    static const QRegularExpression wholeFactor(QStringLiteral("^(\\d*x)(sin|cos)"));
+    static const QRegularExpression wholeFactor(QStringLiteral("^(\\d*x) ?(sin|cos)"));
     int seen = 0;
     for (int seed = 0; seed < 40 && seen < 6; ++seed) {
         const Pass pass = RunUnitTestPass(P::RunLesson, P::kTitle, seed);
