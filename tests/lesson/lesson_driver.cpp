@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTimer>
 
 LessonDriver::LessonDriver() : timer_(new QTimer(this))
@@ -88,6 +90,23 @@ void LessonDriver::pressKey(int key)
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
+}
+
+void LessonDriver::clickListEntry(QListWidget &list, int row)
+{
+    QListWidgetItem *item = list.item(row);
+    if (!item)
+        return;
+    list.scrollToItem(item);
+    QWidget *viewport = list.viewport();
+    const QPointF at = list.visualItemRect(item).center();
+    const QPointF global = viewport->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
 }
 
 void LessonDriver::clickSection(int section)

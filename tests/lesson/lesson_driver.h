@@ -8,6 +8,7 @@
 #include <functional>
 
 class QEvent;
+class QListWidget;
 class QTimer;
 class Transcript;
 
@@ -31,6 +32,10 @@ class LessonDriver : public QObject
     static void clickAnswerBox(int box);
     static void clickNavigate(int index);
     static void clickSection(int section);
+    // A click on entry `row` (from 0) of a list box: the list scrolls it into view, and the
+    // mouse presses and releases over it, so that the list chooses it and reports the click as
+    // it does for the student's mouse.
+    static void clickListEntry(QListWidget &list, int row);
     // A key pressed and released where the lesson window's keyboard focus is, after the first
     // 0.1 s of the wait, as clickNavigate does.
     static void pressKey(int key);

@@ -3,7 +3,7 @@
 //
 //   lesson_probe --lesson "<full title>" --section concept|examples|practice|test --seed N
 //                [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
-//                [--picks N,N,...] [--check-ink]
+//                [--picks N,N,...] [--list-picks all] [--check-ink]
 //
 // concept runs all concept screens; examples one example from seed N; practice the problem of
 // seed N (as a retry, problem mode 1, which rebuilds what a new problem with that seed shows);
@@ -12,14 +12,19 @@
 // problem's explanation and runs it to its end. With --png the lesson window is saved as a PNG
 // at every wait. --inputs answers the input boxes in turn (the documentation browser's topic
 // numbers, for example); once they are used up an input box gets the empty text of Cancel.
-// --picks clicks the entries of a menu of boxes (a wait without CONTINUE) in turn. --check-ink
+// --picks clicks the entries of a menu of boxes (a wait without CONTINUE) in turn. --list-picks
+// all goes through a list box of the lesson window as the student would: at each wait where a
+// list shows, its entry below the one chosen is clicked (the list's own click handler chooses
+// what is shown) and then CONTINUE; at the wait that shows the last entry's page, Return to Menu
+// is clicked, which ends the pass (topic 11 of the documentation, whose pages never end by
+// themselves, is checked so). --check-ink
 // compares, at every wait, the lesson window's ink with the glyphs its transcript names, names
 // each cell where they differ on standard error and ends with exit code 4 if any did.
 //
 // A run that goes round in a circle ends with exit code 3 and says why on standard error,
 // rather than running on for ever: the same question asked again and again with no wait for the
-// student between, the same screen at many waits in a row with no question between, or a menu
-// with no pick left.
+// student between, the same screen at many waits in a row with no question between, a menu
+// with no pick left, or the last entry of a list with no Return to Menu to leave by.
 
 #include "engine/text/draw_target.h"
 #include "engine/text/transcript.h"
@@ -49,6 +54,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +194,15 @@ QList<int> menuEntries()
     return entries;
 }
 
+// The list box of the lesson window that shows at a wait (null when none does).
+QListWidget *shownList()
+{
+    for (QListWidget *list : frmPR->findChildren<QListWidget *>())
+        if (list->isVisible())
+            return list;
+    return nullptr;
+}
+
 // A comma-separated list of whole numbers (an empty list when the text is empty).
 std::optional<std::deque<int>> numbersOf(const QString &text)
 {
@@ -261,11 +276,16 @@ int main(int argc, char **argv)
     const QCommandLineOption picksOption(QStringLiteral("picks"),
                                          QStringLiteral("Menu entries to pick, comma-separated."),
                                          QStringLiteral("numbers"));
+    const QCommandLineOption listPicksOption(
+        QStringLiteral("list-picks"),
+        QStringLiteral("all: at each wait with a list box, pick its next entry; after the last, "
+                       "Return to Menu."),
+        QStringLiteral("all"));
     const QCommandLineOption checkInkOption(
         QStringLiteral("check-ink"),
         QStringLiteral("At every wait, check that the window's transcript accounts for its ink."));
     parser.addOptions({lessonOption, sectionOption, seedOption, answerOption, explainOption,
-                       pngOption, inputsOption, picksOption, checkInkOption});
+                       pngOption, inputsOption, picksOption, listPicksOption, checkInkOption});
     parser.process(app);
 
     const QString title = parser.value(lessonOption);
@@ -289,6 +309,9 @@ int main(int argc, char **argv)
     std::optional<std::deque<int>> picks = numbersOf(parser.value(picksOption));
     if (!picks)
         return fail(QStringLiteral("--picks must be whole numbers separated by commas"));
+    const bool listPicks = parser.isSet(listPicksOption);
+    if (listPicks && parser.value(listPicksOption) != QLatin1String("all"))
+        return fail(QStringLiteral("--list-picks must be all"));
     const QString pngDir = parser.value(pngOption);
     const bool checkInk = parser.isSet(checkInkOption);
     int inkMismatches = 0;
@@ -391,6 +414,21 @@ int main(int argc, char **argv)
     driver.onContinue = [&](int) {
         questions.progressed();
         snapshot();
+        if (QListWidget *list = listPicks ? shownList() : nullptr) {
+            // The entry chosen is the one whose page shows: the next one, or leave after the last.
+            const int next = list->currentRow() + 1;
+            if (next < list->count()) {
+                LessonDriver::clickListEntry(*list, next);
+                LessonDriver::clickContinue();
+            } else {
+                if (!frmPR->cmdNavigate(3)->isVisible())
+                    endStuck(QStringLiteral("wait %1 shows the last entry of its list and no "
+                                            "Return to Menu to leave by")
+                                 .arg(waits - 1));
+                LessonDriver::clickNavigate(3);
+            }
+            return;
+        }
         const QList<int> menu = menuEntries();
         if (menu.isEmpty()) {
             LessonDriver::clickContinue();

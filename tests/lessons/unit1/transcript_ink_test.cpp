@@ -123,11 +123,15 @@ TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
             runs.push_back({"--lesson", title, "--section", "test", "--seed", "3", "--check-ink"});
         }
     }
-    // Topic 11, the drawing-routine catalogue, has no last page (it waits for Return to Menu).
-    for (int topic = 0; topic <= 13; ++topic)
-        if (topic != 11)
-            runs.push_back({"--lesson", "OurDocumentation", "--section", "concept", "--inputs",
-                            QString::number(topic) + ",16", "--check-ink"});
+    for (int topic = 0; topic <= 13; ++topic) {
+        QStringList pages{"--lesson",   "OurDocumentation", "--section",
+                          "concept",    "--inputs",         QString::number(topic) + ",16",
+                          "--check-ink"};
+        if (topic == 11)
+            pages << "--list-picks"
+                  << "all"; // every drawing routine's page, then Return to Menu
+        runs.push_back(pages);
+    }
     ASSERT_GT(runs.size(), 100u);
     struct Running {
         QStringList arguments;
