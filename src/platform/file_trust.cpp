@@ -205,11 +205,36 @@ int OpenNoFollow(int folder, const QByteArray &name)
     return fd;
 }
 
+// Why the link `link`, met in the walked folder `folder` at `where`, is not followed under the
+// rule for shared folders; empty when it is.
+QString LinkRefusedInSharedFolder(const WalkedFolder &folder, const struct stat &link,
+                                  const QString &where, uid_t alsoTrusted)
+{
+    if (WhoElseMayChange(folder.info, alsoTrusted, folder.fd).isEmpty())
+        return QString();
+    if (!IsTrustedAccount(link.st_uid, folder.info.st_uid) &&
+        !IsTrustedAccount(link.st_uid, alsoTrusted))
+        return QStringLiteral("it is a link that the account %1 made, in a folder other accounts "
+                              "may write, where only links of this account, of the folder's "
+                              "owner or of root are followed; remove the link %2, or ask the "
+                              "folder's owner to")
+            .arg(AccountName(link.st_uid), where);
+    // A second name of someone's link (which a member may make where hard links are not
+    // protected) is no act of its owner.
+    if (link.st_nlink > 1)
+        return QStringLiteral("it is a link with more than one name, in a folder other accounts "
+                              "may write, where a second name of a link may have been given by "
+                              "anyone; remove the link %1, or ask the folder's owner to")
+            .arg(where);
+    return QString();
+}
+
 } // namespace
 
 TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolders missing,
-                            bool followLast)
+                            bool followLast, WalkRule rule)
 {
+    const bool everyPart = rule == WalkRule::EveryPart;
     TrustedPath result;
     const auto refuse = [&result](const QString &why, const QString &part, const QString &mend) {
         result.refused = why;
@@ -259,7 +284,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             return false;
         }
         chain.push({fd, info, QStringLiteral("/")});
-        const QString others = WhoElseMayChange(info, alsoTrusted, fd);
+        const QString others = everyPart ? WhoElseMayChange(info, alsoTrusted, fd) : QString();
         if (!others.isEmpty()) {
             result.refused = QStringLiteral("the folder / above it may be changed by another "
                                             "account (%1)")
@@ -292,7 +317,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             // Nothing at the name: what would be put there is this account's, and must stay.
             if (last)
                 result.name = name;
-            if (!WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted, here.fd).isEmpty())
+            if (everyPart &&
+                !WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted, here.fd).isEmpty())
                 return refuseFolder(here);
             if (last) {
                 // The walk ends in its folder.
@@ -318,7 +344,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
         const bool link = S_ISLNK(info.st_mode);
         const bool end = last && (!link || !followLast);
         // Who made it: a folder or a link of another account could be changed by that account.
-        if (!IsTrustedAccount(info.st_uid, alsoTrusted)) {
+        if (everyPart && !IsTrustedAccount(info.st_uid, alsoTrusted)) {
             ::close(fd);
             const QString owner = AccountName(info.st_uid);
             if (link)
@@ -336,14 +362,22 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                           partPath, mend);
         }
         // Whether the folder keeps it there.
-        if (!WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted, here.fd).isEmpty()) {
+        if (everyPart &&
+            !WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted, here.fd).isEmpty()) {
             ::close(fd);
             return refuseFolder(here);
         }
         if (link && !end) {
+            if (!everyPart) {
+                const QString why = LinkRefusedInSharedFolder(here, info, partPath, alsoTrusted);
+                if (!why.isEmpty()) {
+                    ::close(fd);
+                    return refuse(why, partPath, QString());
+                }
+            }
             // A second name of a link is no act of the link's owner: anyone may make one of a
             // link they can reach, where hard links are not protected.
-            if (info.st_nlink > 1) {
+            if (everyPart && info.st_nlink > 1) {
                 ::close(fd);
                 return refuse(QStringLiteral("it is reached through the link %1, which has a "
                                              "second name")
@@ -371,7 +405,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             continue;
         }
         if (end) {
-            const QString others = link ? QString() : WhoElseMayChange(info, alsoTrusted, fd);
+            const QString others =
+                link || !everyPart ? QString() : WhoElseMayChange(info, alsoTrusted, fd);
             ::close(fd);
             if (!others.isEmpty())
                 return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(partPath));

@@ -59,10 +59,9 @@ namespace pf
 
 // A path walked part by part under the rule above: from "/" (or the working folder), each part
 // opened without following a link (O_PATH | O_NOFOLLOW) and looked at as it is reached through
-// the folder before it. A link is followed only when root, this account or `alsoTrusted` made
-// it, it has no second name and its folder keeps it; what it says is walked the same way, link
-// by link. A name looked up once is never looked up again: what the walk ends on is the folder
-// it opened and a name in it.
+// the folder before it. A link is followed only when the walk's rule allows it (below); what it
+// says is walked the same way, link by link, up to 40 links. A name looked up once is never looked
+// up again: what the walk ends on is the folder it opened and a name in it.
 struct TrustedPath {
     TrustedPath() = default;
     TrustedPath(TrustedPath &&other) noexcept;
@@ -89,10 +88,27 @@ struct TrustedPath {
 // only the last part is missing).
 enum class MissingFolders { Leave, Make };
 
+// What the walk refuses.
+enum class WalkRule {
+    // Every part, and what the walk ends on, must be nobody else's to change, as above; a link
+    // is followed only when root, this account or `alsoTrusted` made it, it has no second name
+    // and its folder keeps it.
+    EveryPart,
+    // Only links are looked at, for a folder that other accounts share by design (a class's
+    // data folder): folders others may write are walked through, and a link in one is followed
+    // only when root, this account or that folder's owner made it and it has this one name (the
+    // rule the kernel applies in sticky folders everyone may write), so that whoever may write a
+    // shared folder cannot point this account's writes at this account's own files. A link in a
+    // folder nobody else may change is followed whoever made it. Nothing else is refused: what
+    // the walk ends on is the caller's to judge.
+    LinksInSharedFolders,
+};
+
 // Walks the path as above. The last part is followed when it is a link (unless `followLast` is
 // false: a link there is then refused as no file of its own), and looked at as every other part
 // is: a file or folder that another account may change is refused.
 TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwner,
-                            MissingFolders missing = MissingFolders::Leave, bool followLast = true);
+                            MissingFolders missing = MissingFolders::Leave, bool followLast = true,
+                            WalkRule rule = WalkRule::EveryPart);
 
 } // namespace pf

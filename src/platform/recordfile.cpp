@@ -101,182 +101,15 @@ QString AccountName(uid_t uid)
 namespace
 {
 
-// The folder part and the last part of a path ("a/b" -> "a", "b"; "b" -> ".", "b"; "/b" -> "/").
-void SplitPath(const QByteArray &path, QByteArray *folder, QByteArray *name)
+// Opens the name in the folder, never following a link there and never waiting on the file.
+int OpenInFolder(int folder, const QByteArray &name, int flags)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    *folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    *name = path.mid(slash + 1);
-}
-
-struct Followed {
-    bool viaLink = false; // a link was followed on the way
-    int links = 0;        // links followed so far, against loops
-    QString refusal;      // why a link was not followed
-    int folderFd = -1;    // the folder the file was opened in, once it is open
-
-    Followed() = default;
-    Followed(const Followed &) = delete;
-    Followed &operator=(const Followed &) = delete;
-    ~Followed() { forget(); }
-    // Back to nothing followed yet.
-    void forget()
-    {
-        if (folderFd >= 0)
-            ::close(folderFd);
-        folderFd = -1;
-        viaLink = false;
-        links = 0;
-        refusal.clear();
-    }
-    // Hands the folder on: its closing is the caller's.
-    int takeFolder() { return std::exchange(folderFd, -1); }
-};
-
-constexpr int kMostLinksFollowed = 40; // as the system allows
-
-QString RealPathOf(int fd);
-
-int OpenFolderFollowingTrustedLinks(int startFd, const QByteArray &path, Followed *followed);
-
-// Whether the link `link`, met in the folder `folder`, may be followed; otherwise *refusal says
-// why. In a folder that another account may change, a link is followed only when it belongs to
-// root, to this account or to the folder's owner (the rule the kernel applies in sticky folders
-// that everyone may write), so that whoever may write a shared folder cannot point this
-// account's writes at this account's own files; and only when it has this one name, for a
-// second name of someone's link (which a member may make where hard links are not protected) is
-// no act of its owner.
-bool MayFollowLink(int folderFd, const struct stat &folder, const struct stat &link,
-                   const QString &where, QString *refusal)
-{
-    if (WhoElseMayChange(folder, kNoOtherOwner, folderFd).isEmpty())
-        return true;
-    if (!IsTrustedAccount(link.st_uid, folder.st_uid)) {
-        *refusal = QStringLiteral("it is a link that the account %1 made, in a folder other "
-                                  "accounts may write, where only links of this account, of the "
-                                  "folder's owner or of root are followed; remove the link %2, or "
-                                  "ask the folder's owner to")
-                       .arg(AccountName(link.st_uid), where);
-        return false;
-    }
-    if (link.st_nlink > 1) {
-        *refusal = QStringLiteral("it is a link with more than one name, in a folder other "
-                                  "accounts may write, where a second name of a link may have "
-                                  "been given by anyone; remove the link %1, or ask the folder's "
-                                  "owner to")
-                       .arg(where);
-        return false;
-    }
-    return true;
-}
-
-// Opens the name in the folder, no part of it ever followed by the system: a link at the name
-// is checked as the very link that is followed (never looked up by its name a second time) under
-// MayFollowLink, and what it says is opened the same way, part by part, so that no link on the
-// way escapes the rule. With O_PATH in `flags` the name is opened only as a place (a folder on
-// the way); otherwise as a file, never waiting on it. A link is never followed to create a file.
-// Fails with EPERM and a refusal for a link that is not followed.
-int OpenAtFollowingTrustedLinks(int dirFd, const QByteArray &name, int flags, Followed *followed)
-{
-    const bool place = (flags & O_PATH) != 0;
     int fd;
     do {
-        fd = ::openat(dirFd, name.constData(),
-                      flags | O_NOFOLLOW | O_CLOEXEC | (place ? 0 : O_NONBLOCK | O_NOCTTY), 0666);
+        fd = ::openat(folder, name.constData(),
+                      flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
-    struct stat linkInfo;
-    int link = -1;
-    if (place) {
-        if (fd < 0 || ::fstat(fd, &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))
-            return fd;
-        link = fd; // O_PATH|O_NOFOLLOW opens a link itself
-    } else {
-        if (fd >= 0) { // the file itself: its folder is kept for its journal
-            followed->folderFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-            if (followed->folderFd < 0) {
-                const int error = errno;
-                ::close(fd);
-                errno = error;
-                return -1;
-            }
-            return fd;
-        }
-        if (errno != ELOOP || (flags & O_CREAT))
-            return fd;
-        link = ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (link >= 0 && (::fstat(link, &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))) {
-            ::close(link);
-            link = -1;
-        }
-    }
-    struct stat folder;
-    if (link < 0 || followed->links >= kMostLinksFollowed || ::fstat(dirFd, &folder) != 0) {
-        const int error = link < 0 || followed->links >= kMostLinksFollowed ? ELOOP : errno;
-        if (link >= 0)
-            ::close(link);
-        errno = error;
-        return -1;
-    }
-    const QString folderPath = RealPathOf(dirFd);
-    const QString where =
-        (folderPath.isEmpty() || folderPath == u"/" ? folderPath : folderPath + u'/') +
-        QFile::decodeName(name);
-    if (!MayFollowLink(dirFd, folder, linkInfo, where, &followed->refusal)) {
-        ::close(link);
-        errno = EPERM;
-        return -1;
-    }
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length = ::readlinkat(link, "", target.data(), size_t(target.size()));
-    const int readError = errno;
-    ::close(link);
-    if (length <= 0 || length >= target.size()) {
-        errno = length < 0 ? readError : ENAMETOOLONG;
-        return -1;
-    }
-    target.truncate(length);
-    followed->viaLink = true;
-    ++followed->links;
-    QByteArray targetFolder, targetName;
-    SplitPath(target, &targetFolder, &targetName);
-    const int nextDir = OpenFolderFollowingTrustedLinks(dirFd, targetFolder, followed);
-    if (nextDir < 0)
-        return -1;
-    fd = OpenAtFollowingTrustedLinks(nextDir, targetName.isEmpty() ? QByteArray(".") : targetName,
-                                     flags, followed);
-    const int error = errno;
-    ::close(nextDir);
-    errno = error;
     return fd;
-}
-
-// Opens the folder a path names (from `startFd` when it is relative) as a place, part by part
-// under OpenAtFollowingTrustedLinks's rule.
-int OpenFolderFollowingTrustedLinks(int startFd, const QByteArray &path, Followed *followed)
-{
-    const bool absolute = path.startsWith('/');
-    int current = absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                           : ::openat(startFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (const QByteArray &part : path.split('/')) {
-        if (current < 0)
-            break;
-        if (part.isEmpty() || part == ".")
-            continue;
-        const int next = OpenAtFollowingTrustedLinks(current, part, O_PATH, followed);
-        int error = errno;
-        struct stat info;
-        if (next >= 0 && (::fstat(next, &info) != 0 || !S_ISDIR(info.st_mode))) {
-            error = ENOTDIR;
-            ::close(next);
-            ::close(current);
-            current = -1;
-        } else {
-            ::close(current);
-            current = next;
-        }
-        errno = error;
-    }
-    return current;
 }
 
 // Gives a file just made the write permission its folder gives to its group and to others,
@@ -311,54 +144,70 @@ QString TooLargeReason(qint64 length)
         .arg(kMaxRecordFileBytes);
 }
 
-// Opens the regular file at a path, following a link only as OpenAtFollowingTrustedLinks
-// allows. Never blocking: a pipe or a device planted at the path must not hold the program in
+// Opens the regular file at a path, walked under the rule for shared folders (a link in a folder
+// other accounts may write is followed only when root, this account or the folder's owner made
+// it), then opened in the folder the walk ends on, by its name there and without following
+// anything. Never blocking: a pipe or a device planted at the path must not hold the program in
 // open(); whatever is not a regular file is refused before anything is read or written. The
 // descriptor is opened read-write whenever it can be (a read lock needs read access and an
 // exclusive lock write access); a file this user may only read is opened for reading when
 // `forWriting` is false and refused as ReadOnly when it is true. A missing file is created when
 // `create` is true: exclusively and never through a link, so that a link leading nowhere is
-// refused rather than followed to make a file where it points.
+// refused rather than followed to make a file where it points. What changed between the walk and
+// the open (a file made by another copy meanwhile, or put in place of the name) is walked again.
 Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
 {
     Opened result;
-    QByteArray folder, name;
-    SplitPath(native, &folder, &name);
-    Followed onTheWay;
-    const int dirFd = OpenFolderFollowingTrustedLinks(AT_FDCWD, folder, &onTheWay);
-    if (dirFd < 0) {
-        result.systemError = errno;
-        result.refusal = onTheWay.refusal;
-        result.error =
-            onTheWay.refusal.isEmpty() ? ErrorFromErrno(errno) : FileError::UntrustedLink;
+    TrustedPath walk;
+    int fd = -1;
+    int error = 0;
+    for (int tries = 0; tries < 3 && fd < 0; ++tries) {
+        walk = WalkTrustedPath(QFile::decodeName(native), kNoOtherOwner, MissingFolders::Leave,
+                               true, WalkRule::LinksInSharedFolders);
+        if (walk.folder < 0)
+            break;
+        if (walk.exists) {
+            fd = OpenInFolder(walk.folder, walk.name, O_RDWR);
+            error = errno;
+            if (fd >= 0 || (error != ELOOP && error != ENOENT)) // else: replaced meanwhile
+                break;
+            continue;
+        }
+        error = ENOENT;
+        if (!create || walk.throughLink)
+            break;
+        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL);
+        error = errno;
+        if (fd >= 0)
+            ShareAsTheFolderDoes(fd, walk.folder);
+        else if (error != EEXIST) // EEXIST: another copy made it meanwhile, or a link
+            break;
+    }
+    if (walk.folder < 0) {
+        result.systemError = walk.error;
+        result.refusal = walk.refused;
+        if (!walk.refused.isEmpty())
+            result.error = FileError::UntrustedLink;
+        else if (walk.throughLink && (walk.error == ENOENT || walk.error == ELOOP))
+            result.error = FileError::NotRegular; // a link that leads nowhere, or in circles
+        else if (walk.error == EISDIR)
+            result.error = FileError::NotRegular;
+        else
+            result.error = ErrorFromErrno(walk.error);
         return result;
     }
-    Followed followed;
-    int fd = -1;
-    for (int tries = 0; tries < 3 && fd < 0; ++tries) {
-        followed.forget();
-        fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDWR, &followed);
-        if (fd >= 0 || errno != ENOENT || !create || followed.viaLink)
-            break;
-        fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDWR | O_CREAT | O_EXCL, &followed);
-        if (fd >= 0)
-            ShareAsTheFolderDoes(fd, dirFd);
-        else if (errno != EEXIST) // EEXIST: another copy made it meanwhile, or a link
-            break;
-    }
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-        const int refused = errno;
-        followed.forget();
-        fd = OpenAtFollowingTrustedLinks(dirFd, name, O_RDONLY, &followed);
+    if (fd < 0 && (error == EACCES || error == EROFS)) {
+        const int refused = error;
+        fd = OpenInFolder(walk.folder, walk.name, O_RDONLY);
+        error = errno;
         struct stat kind;
-        const bool notRegular =
-            fd >= 0 ? ::fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode)
-                    : ::fstatat(dirFd, name.constData(), &kind, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          !S_ISREG(kind.st_mode) && !S_ISLNK(kind.st_mode);
+        const bool notRegular = fd >= 0 ? ::fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode)
+                                        : ::fstatat(walk.folder, walk.name.constData(), &kind,
+                                                    AT_SYMLINK_NOFOLLOW) == 0 &&
+                                              !S_ISREG(kind.st_mode) && !S_ISLNK(kind.st_mode);
         if (notRegular) { // a pipe is no read-only file
             if (fd >= 0)
                 ::close(fd);
-            ::close(dirFd);
             result.error = FileError::NotRegular;
             return result;
         }
@@ -368,19 +217,13 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
             result.systemError = refused;
             if (fd >= 0)
                 ::close(fd);
-            ::close(dirFd);
             return result;
         }
         result.readOnly = true;
     }
-    const int error = errno;
-    ::close(dirFd);
     if (fd < 0) {
         result.systemError = error;
-        result.refusal = followed.refusal;
-        if (!followed.refusal.isEmpty())
-            result.error = FileError::UntrustedLink;
-        else if ((error == ENOENT && followed.viaLink) || error == ELOOP)
+        if ((error == ENOENT && walk.throughLink) || error == ELOOP)
             result.error = FileError::NotRegular; // a link that leads nowhere, or in circles
         else if (error == EISDIR || error == ENXIO)
             result.error = FileError::NotRegular;
@@ -401,7 +244,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result.fd = fd;
-    result.folderFd = followed.takeFolder();
+    result.folderFd = std::exchange(walk.folder, -1); // the journal's folder
     return result;
 }
 

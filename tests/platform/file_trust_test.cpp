@@ -186,13 +186,14 @@ class WalkTrustedPathTest : public testing::Test
     // The walk as the account sees it: "trusted: <name>" with "exists" or "missing", or
     // "refused: <why>", or "error: <errno>".
     static QString Walk(const QString &path, uid_t account,
-                        pf::MissingFolders missing = pf::MissingFolders::Leave)
+                        pf::MissingFolders missing = pf::MissingFolders::Leave,
+                        pf::WalkRule rule = pf::WalkRule::EveryPart)
     {
         const records_test::ChildReport report = records_test::RunInChild(
             [&] {
                 ::umask(002);
                 const pf::TrustedPath walked =
-                    pf::WalkTrustedPath(path, pf::kNoOtherOwner, missing);
+                    pf::WalkTrustedPath(path, pf::kNoOtherOwner, missing, true, rule);
                 QString said;
                 if (!walked.refused.isEmpty())
                     said = QStringLiteral("refused: ") + walked.refused +
@@ -282,6 +283,54 @@ TEST_F(WalkTrustedPathTest, MissingFoldersAreMadeOnlyWhereTheyStayTheAccounts)
     EXPECT_TRUE(Walk(path("setgid/sub/x.ini"), kTeacher, pf::MissingFolders::Make)
                     .startsWith(QStringLiteral("refused: the folder")));
     EXPECT_FALSE(QFile::exists(path("setgid/sub")));
+}
+
+// A folder the class shares by design is walked through, and only its links are judged: one
+// that another member planted there is not followed, nor a second name given to a link; links
+// of this account, of the folder's owner and of root are, and so is any link in a folder nobody
+// else may change.
+TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed)
+{
+    folder("teacher", kTeacher, 0755);
+    file("teacher/own.ini", kTeacher, 0600);
+    folder("shared", 0, 02775); // group-writable, no sticky bit: EveryPart refuses it
+    file("shared/teacher.dat", kTeacher, 0660);
+    file("shared/student.dat", kStudent, 0660);
+    link("shared/planted.dat", path("teacher/own.ini"), kStudent);
+    link("shared/byroot.dat", path("teacher/own.ini"), 0);
+    link("shared/mine.dat", path("teacher/own.ini"), kTeacher);
+    link("shared/twice.dat", path("teacher/own.ini"), kTeacher);
+    ASSERT_EQ(::linkat(AT_FDCWD, QFile::encodeName(path("shared/twice.dat")).constData(), AT_FDCWD,
+                       QFile::encodeName(path("shared/again.dat")).constData(), 0),
+              0);
+    link("shared/sub", path("teacher"), kStudent);
+    link("shared/dangling.dat", path("teacher/none.ini"), kTeacher);
+    link("teacher/students.dat", path("shared/student.dat"), kStudent);
+
+    const struct {
+        const char *path;
+        const char *expected; // the start of the answer
+        const char *also;     // a part of it, or empty
+    } cases[] = {
+        {"shared/teacher.dat", "trusted: teacher.dat exists", ""},
+        {"shared/student.dat", "trusted: student.dat exists", ""},
+        {"shared/none.dat", "trusted: none.dat missing", ""},
+        {"shared/planted.dat", "refused: it is a link that the account", "shared/planted.dat"},
+        {"shared/sub/own.ini", "refused: it is a link that the account", "shared/sub,"},
+        {"shared/twice.dat", "refused: it is a link with more than one name", "twice.dat"},
+        {"shared/byroot.dat", "trusted: own.ini exists", ""},
+        {"shared/mine.dat", "trusted: own.ini exists", ""},
+        {"shared/dangling.dat", "trusted: none.ini missing", ""},
+        {"teacher/students.dat", "trusted: student.dat exists", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString answer = Walk(path(c.path), kTeacher, pf::MissingFolders::Leave,
+                                    pf::WalkRule::LinksInSharedFolders);
+        EXPECT_TRUE(answer.startsWith(QLatin1String(c.expected))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QLatin1String(c.also))) << answer.toStdString();
+    }
+    EXPECT_TRUE(Walk(path("shared/teacher.dat"), kTeacher).startsWith(QStringLiteral("refused")));
 }
 
 } // namespace
