@@ -212,6 +212,23 @@ class WalkTrustedPathTest : public testing::Test
                       : report.output.mid(at + 8, report.output.indexOf(u'\n', at) - at - 8);
     }
 
+    // A path under the folder, and the answer its walk should give.
+    struct WalkCase {
+        const char *path;
+        const char *expected; // the start of the answer
+        const char *also;     // a part of it, or empty
+    };
+    template <size_t N>
+    void ExpectWalks(const WalkCase (&cases)[N], uid_t account, pf::WalkRule rule) const
+    {
+        for (const WalkCase &c : cases) {
+            SCOPED_TRACE(c.path);
+            const QString answer = Walk(path(c.path), account, pf::MissingFolders::Leave, rule);
+            EXPECT_TRUE(answer.startsWith(QLatin1String(c.expected))) << answer.toStdString();
+            EXPECT_TRUE(answer.contains(QLatin1String(c.also))) << answer.toStdString();
+        }
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -233,11 +250,7 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
     link("teacher/through", path("sticky/teacher.ini"), kTeacher);       // into the sticky folder
     link("sticky/teacherlink", QStringLiteral("teacher.ini"), kTeacher); // relative, in place
 
-    const struct {
-        const char *path;
-        const char *expected; // the start of the answer
-        const char *also;     // a part of it, or empty
-    } cases[] = {
+    const WalkCase cases[] = {
         {"teacher/own.ini", "trusted: own.ini exists", ""},
         {"teacher/none.ini", "trusted: none.ini missing", ""},
         {"teacher/group.ini", "refused: its group may change it", "chmod go-w"},
@@ -255,12 +268,7 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
         {"teacher/own.ini/x", "error: 20", ""}, // ENOTDIR
         {"teacher/missing/x.ini", "error: 2", ""},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.path);
-        const QString answer = Walk(path(c.path), kTeacher);
-        EXPECT_TRUE(answer.startsWith(QLatin1String(c.expected))) << answer.toStdString();
-        EXPECT_TRUE(answer.contains(QLatin1String(c.also))) << answer.toStdString();
-    }
+    ExpectWalks(cases, kTeacher, pf::WalkRule::EveryPart);
     // The student, walking into the teacher's folder, trusts nothing there.
     EXPECT_TRUE(
         Walk(path("teacher/own.ini"), kStudent).startsWith(QStringLiteral("refused: the folder")));
@@ -307,11 +315,7 @@ TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed
     link("shared/dangling.dat", path("teacher/none.ini"), kTeacher);
     link("teacher/students.dat", path("shared/student.dat"), kStudent);
 
-    const struct {
-        const char *path;
-        const char *expected; // the start of the answer
-        const char *also;     // a part of it, or empty
-    } cases[] = {
+    const WalkCase cases[] = {
         {"shared/teacher.dat", "trusted: teacher.dat exists", ""},
         {"shared/student.dat", "trusted: student.dat exists", ""},
         {"shared/none.dat", "trusted: none.dat missing", ""},
@@ -323,13 +327,7 @@ TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed
         {"shared/dangling.dat", "trusted: none.ini missing", ""},
         {"teacher/students.dat", "trusted: student.dat exists", ""},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.path);
-        const QString answer = Walk(path(c.path), kTeacher, pf::MissingFolders::Leave,
-                                    pf::WalkRule::LinksInSharedFolders);
-        EXPECT_TRUE(answer.startsWith(QLatin1String(c.expected))) << answer.toStdString();
-        EXPECT_TRUE(answer.contains(QLatin1String(c.also))) << answer.toStdString();
-    }
+    ExpectWalks(cases, kTeacher, pf::WalkRule::LinksInSharedFolders);
     EXPECT_TRUE(Walk(path("shared/teacher.dat"), kTeacher).startsWith(QStringLiteral("refused")));
 }
 
