@@ -427,4 +427,14 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
     return fail(EISDIR);
 }
 
+int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode)
+{
+    int fd;
+    do {
+        fd = ::openat(folder, name.constData(),
+                      flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 } // namespace pf

@@ -111,4 +111,10 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwn
                             MissingFolders missing = MissingFolders::Leave, bool followLast = true,
                             WalkRule rule = WalkRule::EveryPart);
 
+// Opens a name in a folder such a walk ended in (or any open folder): never through a link at the
+// name, never waiting on what is there (a pipe or a device), and never as the controlling
+// terminal. A file it creates (O_CREAT in `flags`) gets `mode`, less the umask. -1 with errno set
+// when it fails.
+int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
+
 } // namespace pf

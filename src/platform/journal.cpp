@@ -128,12 +128,7 @@ void SyncFolder(const JournalPlace &journal)
 
 int OpenJournal(const JournalPlace &journal, int access)
 {
-    int fd;
-    do {
-        fd = ::openat(journal.folder, journal.name.constData(),
-                      access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return OpenInFolder(journal.folder, journal.name, access);
 }
 
 bool RemoveJournal(const JournalPlace &journal)

@@ -101,17 +101,6 @@ QString AccountName(uid_t uid)
 namespace
 {
 
-// Opens the name in the folder, never following a link there and never waiting on the file.
-int OpenInFolder(int folder, const QByteArray &name, int flags)
-{
-    int fd;
-    do {
-        fd = ::openat(folder, name.constData(),
-                      flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Gives a file just made the write permission its folder gives to its group and to others,
 // whatever this user's umask: on a shared folder every account that may make the file may also
 // write it afterwards. The group only where the file could be given the folder's group.
@@ -176,7 +165,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
         error = ENOENT;
         if (!create || walk.throughLink)
             break;
-        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL);
+        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, 0666);
         error = errno;
         if (fd >= 0)
             ShareAsTheFolderDoes(fd, walk.folder);

@@ -56,16 +56,6 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-int OpenNonBlocking(int folder, const QByteArray &name, int flags)
-{
-    int fd;
-    do {
-        fd = ::openat(folder, name.constData(),
-                      flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Lets `read` look at an INI file's content through the settings reader (see ReadSetting in the
 // header for why not through the file's name). A descriptor number is used again, so every
 // reading gets a modification time of its own: the reader must not take it for the last one.
@@ -123,7 +113,7 @@ SettingsFileContent ReadSettingsFile()
         return result;
     }
     // Without waiting, and through the folder the walk opened: the name is not looked up again.
-    const int fd = OpenNonBlocking(place.folder, place.name, O_RDONLY);
+    const int fd = OpenInFolder(place.folder, place.name, O_RDONLY);
     struct stat info;
     if (fd < 0) {
         result.problem =
@@ -251,9 +241,8 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         result.problem = QStringLiteral("it is a link that leads nowhere");
         return result;
     }
-    const int fd = place.exists
-                       ? OpenNonBlocking(place.folder, place.name, O_RDWR)
-                       : OpenNonBlocking(place.folder, place.name, O_RDWR | O_CREAT | O_EXCL);
+    const int fd = place.exists ? OpenInFolder(place.folder, place.name, O_RDWR)
+                                : OpenInFolder(place.folder, place.name, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0) {
         result.problem =
             errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
