@@ -629,7 +629,10 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
                                              "one's mode is 0644: the class reads the lists, and "
                                              "the teacher alone writes them.")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral(" could be changed by its group and others (mode ")))
+    // The access list's mask shows as group write; without setfacl the list is others' alone.
+    EXPECT_TRUE(
+        said.contains(acl ? QStringLiteral(" could be changed by its group and others (mode ")
+                          : QStringLiteral(" could be changed by others (mode 0646)")))
         << said.toStdString();
     if (acl) {
         QProcess getfacl;
