@@ -100,7 +100,14 @@ ProgramRun StartAs(const Account &account, const QString &program, const QString
     }
     ::close(out[0]);
     run.said = QString::fromLocal8Bit(said);
-    run.ended = ::waitpid(child, &run.status, WNOHANG) == child;
+    // An end of its output may come a moment before the end of the process itself.
+    const bool waitForEnd = !run.said.contains(until);
+    for (int tries = 0;; ++tries) {
+        run.ended = ::waitpid(child, &run.status, WNOHANG) == child;
+        if (run.ended || !waitForEnd || tries >= 6000)
+            break;
+        ::usleep(10000);
+    }
     if (!run.ended) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &run.status, 0);
