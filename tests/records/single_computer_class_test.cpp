@@ -126,7 +126,8 @@ TEST_F(SingleComputerClassTest, TheTeacherWritesTheListAndTheStudentsRecordsLand
 
 // What a student's own account may try on the teacher's list and folder: write the list in
 // place (as dd would), give it group write, move it away, put a file of its own beside it, or
-// change the list through the program. None of it changes anything; the teacher still may.
+// change the list through the program, or open the teacher's tools. None of it changes anything;
+// the teacher still may.
 TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
 {
     ASSERT_EQ(As(kTeacher,
@@ -156,6 +157,7 @@ TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
          [&] { return ::open(beside.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644) >= 0; }},
         {"rename a student", [] { return FileEditStudent(1, QStringLiteral("Mallory")); }},
         {"add a student", [] { return FileAddStudent(QStringLiteral("Mallory")); }},
+        {"open the teacher's tools", [] { return TeacherToolsRefusal().isEmpty(); }},
     };
     for (const auto &attempt : attempts) {
         SCOPED_TRACE(attempt.what);
