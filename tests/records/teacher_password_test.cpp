@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -288,7 +289,7 @@ TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
         for (const QByteArray &line : QByteArray(content).replace('\r', '\n').split('\n'))
             EXPECT_TRUE(after.contains(line)) << line.toStdString();
         EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
-        EXPECT_EQ(pf::ReadSetting(after, QStringLiteral("records/mode")).present,
+        EXPECT_EQ(pf::SettingsCopy(after).contains(QStringLiteral("records/mode")),
                   content.contains("mode=2"));
         QSettings reader(pf::SettingsPath(), QSettings::IniFormat);
         EXPECT_EQ(reader.value(QLatin1String(kTeacherPasswordKey)).toString(),

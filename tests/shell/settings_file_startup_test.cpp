@@ -4,6 +4,8 @@
 
 #include "shell_fixture.h"
 
+#include "records/teacher_access.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -129,8 +131,7 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
     EXPECT_EQ(pf::RecordKeepingMode(), pf::kRecordModeSingleComputer);
 
     // Writing a setting reaches nothing at the path (nothing made where a dead link points).
-    pf::Settings().setValue(QStringLiteral("records/mode"), 3);
-    pf::Settings().sync();
+    EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")), TeacherPasswordSaved::NotSaved);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".gone")));
 }
 
