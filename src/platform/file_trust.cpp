@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstring>
 #include <deque>
-#include <string>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <string>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>

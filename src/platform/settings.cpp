@@ -206,9 +206,8 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 &&
-        ::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) !=
-            0) {
+    if (error == 0 && ::renameat2(folder, temporary.constData(), folder, name.constData(),
+                                  RENAME_NOREPLACE) != 0) {
         error = errno;
         // A file system that cannot rename so: a second name, which is never made over another.
         if (error == EINVAL || error == ENOSYS)
@@ -222,8 +221,8 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
 
 // One try of AddSettingLine; `madeMeanwhile` says that the missing file appeared before the new
 // one could take its name.
-SettingAddResult AddSettingLineOnce(const QString &section, const QString &key,
-                                    const QString &text, bool ownerOnly,
+SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, const QString &text,
+                                    bool ownerOnly,
                                     const std::function<bool(const QByteArray &content)> &mayAdd,
                                     bool &madeMeanwhile)
 {

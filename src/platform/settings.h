@@ -17,8 +17,9 @@
 // file or its folders), and says once which file it ignored and why.
 //
 // The file is read once, through the descriptor that looking at it opened, and parsed once: the
-// name is never opened again to read it, so what is used is what was looked at. The parsed copy
-// is what the program's settings, the check of mistyped settings and the teacher password read.
+// name is never opened again to read it, so what is used is what was looked at. The program's
+// settings and the check of mistyped settings read the copy made at start; the teacher password
+// is read from a reading of its own each time a tool asks for it (records/teacher_access.h).
 
 #include <QByteArray>
 #include <QList>
@@ -55,7 +56,7 @@ class SettingsCopy
 
     // The value of "section/name" (a name without a section: one outside any section). A key
     // written outside any section with its section in its name ("records/mode=3" at the top) is
-    // not found so: the settings reader never found it when asked for it.
+    // not found so, as Qt's reader never found it when asked for it.
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
     bool contains(const QString &key) const;
     // Whether a line of the key's section is neither a setting nor a comment, or a section
@@ -63,9 +64,9 @@ class SettingsCopy
     bool damagedAround(const QString &key) const;
 
     struct Setting {
-        QString section; // as the reader names it ("records" for "[%72ecords]"); empty: outside
-        QString key;     // section and name joined by "/", as in "records/mode"
-        QVariant value;  // the value in effect (the last of a name written twice)
+        QString section;   // as the reader names it ("records" for "[%72ecords]"); empty: outside
+        QString key;       // section and name joined by "/", as in "records/mode"
+        QVariant value;    // the value in effect (the last of a name written twice)
         bool read = false; // whether asking for the key gives this value
     };
     // Every setting in the order of its first line.
@@ -106,7 +107,7 @@ struct SettingsFileContent {
     // above it may be changed by another account (...)"), or empty when nobody else could. The
     // content of such a file is not read at all.
     QString othersMayChange;
-    QString mend; // a command that would mend that ("chmod go-w /srv"), or empty
+    QString mend;          // a command that would mend that ("chmod go-w /srv"), or empty
     SettingsCopy settings; // the parsed content; empty when the file was set aside
 };
 // Looks at the file, reads it through the descriptor that opened and parses it, once.
@@ -119,10 +120,12 @@ const SettingsFileContent &SettingsAsRead();
 // included. The line goes after the last line of the section's first appearance, or into a new
 // section at the end. A missing file is made, readable by its owner only, and so are the missing
 // folders above it: its content is written under a new name in the folder that looking at the
-// path opened, and then given the file's name there, only while that name is still free. Only a regular file (or a link to one) is written, never waited on, and only
-// where the rule above trusts it: otherwise nothing is written or made, and the problem says why.
+// path opened, and then given the file's name there, only while that name is still free. Only a
+// regular file (or a link to one) is written, never waited on, and only where the rule above trusts
+// it: otherwise nothing is written or made, and the problem says why.
 //
-// Under the file's lock, mayAdd is asked with the file's content as it stands then: false leaves
+// Under the file's lock, mayAdd is asked with the file's content as it stands then (empty for a
+// missing file, which another copy of the program cannot then make under it): false leaves
 // the file unchanged (a key that is to be added only where it is absent is checked there, so
 // that two copies of the program cannot both add it). With ownerOnly, the file is made readable
 // and writable by its owner alone before the line is added; a file this account may not make so

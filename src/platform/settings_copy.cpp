@@ -32,8 +32,8 @@ bool IsIniSpecial(char c)
 // The next logical line from dataPos: its start and length, and where its first "=" outside
 // quotes is (-1: none). A line ends at a line end outside quotes or at a ";" after its start (the
 // rest is a comment); a backslash carries it over a line end; comment lines are skipped.
-bool ReadIniLine(QByteArrayView data, qsizetype &dataPos, qsizetype &lineStart,
-                 qsizetype &lineLen, qsizetype &equalsPos)
+bool ReadIniLine(QByteArrayView data, qsizetype &dataPos, qsizetype &lineStart, qsizetype &lineLen,
+                 qsizetype &equalsPos)
 {
     const qsizetype dataLen = data.size();
     bool inQuotes = false;
@@ -320,8 +320,8 @@ SettingsCopy::SettingsCopy(const QByteArray &iniContent)
     QByteArrayView data(iniContent);
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
-    QString section;        // as the reader names it
-    QString sectionWritten; // as written
+    QString section;                  // as the reader names it
+    QString sectionWritten;           // as written
     QMap<QString, qsizetype> outside; // keys outside any section -> index into settings_
     QMap<QString, qsizetype> inside;  // keys in sections -> index
     qsizetype dataPos = 0, lineStart = 0, lineLen = 0, equalsPos = -1;

@@ -124,7 +124,8 @@ TEST_F(SettingsTest, WhatQtsIniWriterWritesReadsBackAsQtReadsIt)
         {"records/passwordOffset", -4},
         {"shell/launcher", QStringLiteral("/opt/orvanta/menu with blanks  ")},
         {"shell/quoted", QStringLiteral("  \"quoted\" ; no comment = no key")},
-        {"shell/list", QStringList{QStringLiteral("a"), QStringLiteral("b, c"), QStringLiteral(" d ")}},
+        {"shell/list",
+         QStringList{QStringLiteral("a"), QStringLiteral("b, c"), QStringLiteral(" d ")}},
         {"shell/oneItem", QStringList{QStringLiteral("x")}},
         {"shell/noItems", QStringList{}},
         {"shell/lines", QStringLiteral("one\ntwo\r\nthree\ttab\\back")},
@@ -198,8 +199,8 @@ TEST_F(SettingsTest, HandWrittenFilesReadAsQtReadsThem)
         "mode 3\n[records]\nmode=3\n",
         "[records]\nrecords/mode=3\nlauncher==x\n=y\n",
     };
-    const QString keys[] = {"records/mode", "records/launcher", "shell/launcher", "mode",
-                            "records/records/mode", "General/mode"};
+    const QString keys[] = {"records/mode", "records/launcher",     "shell/launcher",
+                            "mode",         "records/records/mode", "General/mode"};
     int n = 0;
     for (const QByteArray &content : files) {
         SCOPED_TRACE(content.toStdString());
@@ -217,8 +218,9 @@ TEST_F(SettingsTest, HandWrittenFilesReadAsQtReadsThem)
             EXPECT_EQ(copy.value(key), value);
             // Qt 6.4 takes a byte-order mark before a heading for a line outside any section
             // that is no setting; it is none.
-            if (!content.startsWith("\xEF\xBB\xBF") || key.contains(u'/'))
+            if (!content.startsWith("\xEF\xBB\xBF") || key.contains(u'/')) {
                 EXPECT_EQ(copy.damagedAround(key), reader.status() == QSettings::FormatError);
+            }
             EXPECT_EQ(copy.contains(key), reader.contains(key));
         }
     }
@@ -237,7 +239,8 @@ TEST_F(SettingsTest, TheFileIsReadOnceForTheRun)
     file.close();
     EXPECT_EQ(pf::RecordKeepingMode(), pf::kRecordModeNetwork);
     EXPECT_EQ(pf::DocumentationKeyCode(), 96);
-    EXPECT_EQ(pf::SettingsAsRead().bytes, QByteArray("[records]\nmode=3\n[shell]\ndocumentationKey=96\n"));
+    EXPECT_EQ(pf::SettingsAsRead().bytes,
+              QByteArray("[records]\nmode=3\n[shell]\ndocumentationKey=96\n"));
     pf::SetSettingsPath(path("once.ini"));
     EXPECT_EQ(pf::RecordKeepingMode(), pf::kRecordModeSingleComputer);
     EXPECT_EQ(pf::DocumentationKeyCode(), 31);
@@ -273,25 +276,26 @@ TEST_F(SettingsTest, AMissingFileIsMadeWholeAndNeverOverAnother)
         pf::SetSettingsPath(settings);
         const mode_t oldUmask = ::umask(c.umask);
         QList<QByteArray> seen;
-        const pf::SettingAddResult result = pf::AddSettingLine(
-            QStringLiteral("records"), QStringLiteral("teacherPassword"), QStringLiteral("ours"),
-            true, [&](const QByteArray &content) {
-                seen << content;
-                if (seen.size() == 1 && c.fileComesMeanwhile) {
-                    QFile other(settings);
-                    EXPECT_TRUE(other.open(QIODevice::NewOnly));
-                    other.write(meanwhile);
-                    other.close();
-                    other.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-                    return true;
-                }
-                return seen.size() == 1 || c.addToIt;
-            });
+        const pf::SettingAddResult result =
+            pf::AddSettingLine(QStringLiteral("records"), QStringLiteral("teacherPassword"),
+                               QStringLiteral("ours"), true, [&](const QByteArray &content) {
+                                   seen << content;
+                                   if (seen.size() == 1 && c.fileComesMeanwhile) {
+                                       QFile other(settings);
+                                       EXPECT_TRUE(other.open(QIODevice::NewOnly));
+                                       other.write(meanwhile);
+                                       other.close();
+                                       other.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                                       return true;
+                                   }
+                                   return seen.size() == 1 || c.addToIt;
+                               });
         ::umask(oldUmask);
         EXPECT_EQ(result.outcome, c.outcome) << result.problem.toStdString();
         EXPECT_EQ(seen.size(), c.fileComesMeanwhile ? 2 : 1);
-        if (c.fileComesMeanwhile && seen.size() == 2)
+        if (c.fileComesMeanwhile && seen.size() == 2) {
             EXPECT_EQ(seen[1], meanwhile);
+        }
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.after);
