@@ -649,7 +649,7 @@ TEST_F(SharedSettingsTest, AFileSwappedWithAPipeHangsNoStart)
             pf::SetSettingsPath(settings);
             if (pf::TakeSettingsNotice().isEmpty() ||
                 pf::RecordKeepingMode() != pf::kRecordModeSingleComputer ||
-                !pf::ReadWrittenSettings().settings.isEmpty() ||
+                !pf::Settings().settings().isEmpty() ||
                 TeacherPasswordState() != StoredTeacherPassword::Untrusted)
                 return false;
         }
@@ -868,7 +868,7 @@ TEST_F(SharedSettingsTest, ATeachersGroupSharedThroughAnotherEntryIsNotTheTeache
         file.write("Ann                  1 99");
     }
     const auto systemList = [](const char *name) {
-        QFile file(QLatin1String(name));
+        QFile file{QString::fromLatin1(name)};
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray teacherEntry = "teacher61621:x:61621:61623::/nonexistent:/bin/false\n";

@@ -130,8 +130,9 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
     EXPECT_EQ(gversion, pf::kRecordModeSingleComputer);
     EXPECT_EQ(pf::RecordKeepingMode(), pf::kRecordModeSingleComputer);
 
-    // Writing a setting reaches nothing at the path (nothing made where a dead link points).
-    EXPECT_EQ(SetTeacherPassword(QStringLiteral("Chalk 42")), TeacherPasswordSaved::NotSaved);
+    // Writing a setting makes nothing where a dead link points (root may write the unreadable
+    // file itself).
+    SetTeacherPassword(QStringLiteral("Chalk 42"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".gone")));
 }
 
