@@ -797,15 +797,19 @@ TEST_F(SharedSettingsTest, AStudentRacingAtTheMissingNameSteersNoStart)
                 ::setresuid(kStudent, kStudent, kStudent) != 0)
                 ::_exit(3);
             ::umask(002);
+            // Each of the three states (a pipe, a file, nothing) stands for a moment.
             for (;;) {
                 (void)::mkfifo(name.constData(), 0666);
+                ::usleep(100);
                 (void)::unlink(name.constData());
                 const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
                 if (fd >= 0) {
                     (void)!::write(fd, students.constData(), size_t(students.size()));
                     ::close(fd);
                 }
+                ::usleep(100);
                 (void)::unlink(name.constData());
+                ::usleep(100);
             }
         }
         ASSERT_GT(racer, 0);
