@@ -9,6 +9,7 @@
 #include "records/frm_records.h"
 #include "resources/catalogue.h"
 #include "resources/small_forms.h"
+#include "support/settings_file.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +126,7 @@ TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
 // codes above 127 still gives back the password.
 TEST_F(ClassFilesScriptTest, CodePageNamesAndAnotherOffset)
 {
-    pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 40);
+    pf::test::WriteSetting(QStringLiteral("records/passwordOffset"), 40);
     ASSERT_EQ(MakeClassFiles("class 3 75 Period 3\r\n"
                              "student 9 - Ida\r\n"
                              "class 7 65 Algèbre   avancée\r\n"

@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "records/as_account.h"
+#include "records/teacher_access.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -132,9 +133,9 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
     EXPECT_EQ(gversion, pf::kRecordModeSingleComputer);
     EXPECT_EQ(pf::RecordKeepingMode(), pf::kRecordModeSingleComputer);
 
-    // Writing a setting reaches nothing at the path (nothing made where a dead link points).
-    pf::Settings().setValue(QStringLiteral("records/mode"), 3);
-    pf::Settings().sync();
+    // Writing a setting makes nothing where a dead link points (root may write the unreadable
+    // file itself).
+    SetTeacherPassword(QStringLiteral("Chalk 42"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".gone")));
 }
 
