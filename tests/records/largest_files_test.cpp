@@ -397,20 +397,40 @@ TEST_F(LargestFilesTest, TheLongestNetworkListsOpenInTheLogin)
                  "network login");
 }
 
-// A diagnostic file as long as the program accepts is searched to its end for a student who
-// has no result there.
-TEST_F(LargestFilesTest, TheLongestDiagnosticFileIsSearched)
+// A diagnostic file as long as the program accepts, whose last record, far past record 32,767,
+// is the earlier result of student 5 of class 98. The look-up reads to that record and gives its
+// number, and the new result goes over it: the file keeps its length and its other records.
+TEST_F(LargestFilesTest, TheLongestDiagnosticFileIsSearchedToItsLastRecord)
 {
-    StudentGrows("Diag.dat", DiagnosticRun(), kDiagnosticRecordLength,
-                 LongestAccepted(kDiagnosticRecordLength));
+    const qint64 records = LongestAccepted(kDiagnosticRecordLength);
+    StudentGrows("Diag.dat", DiagnosticRun(), kDiagnosticRecordLength, records - 1);
+    const QByteArray earlier = "K6"
+                               "98"
+                               "05"
+                               "121425" +
+                               QByteArray(60, 'A');
+    StudentGrows("Diag.dat", earlier, kDiagnosticRecordLength, records);
+    const QByteArray again = "K6"
+                             "98"
+                             "05"
+                             "121525" +
+                             QByteArray(60, 'B');
     ExpectOpened(OpenUnderLimit("diagnostic look-up",
-                                [] {
-                                    gClassNum = 99;
-                                    gStudentNum = 100; // on no record: the whole file is read
-                                    int16_t index = 0;
-                                    return FindDiagnosticRecord(index) && index == -1;
+                                [&] {
+                                    gClassNum = 98;
+                                    gStudentNum = 5;
+                                    int32_t index = 0;
+                                    if (!FindDiagnosticRecord(index) || index != records)
+                                        return false;
+                                    WriteDiagnosticRecord(QString::fromLatin1(again), index);
+                                    return true;
                                 }),
                  "diagnostic look-up");
+    const QByteArray diagnostic = ReadData(QStringLiteral("Diag.dat"));
+    ASSERT_EQ(diagnostic.size(), records * kDiagnosticRecordLength);
+    EXPECT_EQ(diagnostic.right(kDiagnosticRecordLength), again);
+    EXPECT_EQ(diagnostic.left(kDiagnosticRecordLength),
+              DiagnosticRun().left(kDiagnosticRecordLength));
 }
 
 } // namespace
