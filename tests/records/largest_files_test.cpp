@@ -1,10 +1,11 @@
 // The longest record files the program accepts, made by a student in the class folder as the
 // teachers' guide sets it up (3775, root's, the class group's): every window and routine that
 // reads them opens them as another account under a limit of a gigabyte of address space beyond
-// what the test already has, and in time. A file one byte longer is refused where it is opened.
+// what the test already has, and in time. (A longer file is refused where it is opened: see
+// ClassroomFilesTest.)
 //
 // Each reader runs in a child of its own, which writes what it took to the error output; the
-// figures of an idle machine are in docs/performance.md.
+// figures are in docs/performance.md.
 
 #include "as_account.h"
 #include "login_fixture.h"
@@ -61,7 +62,7 @@ qint64 LongestAccepted(int recordLength)
 // A run of valid records, one for each index, that the file repeats.
 QByteArray RecordRun(int recordLength, const std::function<QByteArray(int)> &record)
 {
-    constexpr int kRun = 9900; // a multiple of 99 students and of 98 classes' worth of variety
+    constexpr int kRun = 9900; // 100 records of each of the 99 student numbers
     QByteArray run;
     run.reserve(qsizetype(kRun) * recordLength);
     for (int i = 0; i < kRun; ++i) {
@@ -104,7 +105,8 @@ QByteArray ActivityRun()
     });
 }
 
-// Network class records of classes 1 to 98, and student records of 99 students in each.
+// Network class records of classes 1 to 98 in turn, and student records: 99 students of class
+// 1, then 99 of class 2, and so on.
 QByteArray ClassRun()
 {
     return RecordRun(kClassRecordLength, [](int i) {
@@ -172,10 +174,9 @@ class LargestFilesTest : public LoginTest
     }
 
     // The student makes the file at that name, or adds to the one there, until it holds
-    // `records` records and `extraBytes` more, repeating the run, with the umask real accounts
-    // have.
-    void StudentGrows(const char *name, const QByteArray &run, int recordLength, qint64 records,
-                      qint64 extraBytes = 0) const
+    // `records` records, repeating the run, with the umask real accounts have.
+    void StudentGrows(const char *name, const QByteArray &run, int recordLength,
+                      qint64 records) const
     {
         ASSERT_FALSE(run.isEmpty());
         const QByteArray path = native(name);
@@ -187,7 +188,7 @@ class LargestFilesTest : public LoginTest
                 if (fd < 0 || ::fstat(fd, &info) != 0)
                     return false;
                 qint64 at = info.st_size;
-                const qint64 end = records * recordLength + extraBytes;
+                const qint64 end = records * recordLength;
                 bool written = true;
                 while (at < end && written) {
                     const qint64 part = std::min<qint64>(end - at, run.size());
@@ -247,7 +248,7 @@ class LargestFilesTest : public LoginTest
     }
 };
 
-// The entries of a list, top to bottom, and whether the first shows on screen.
+// Whether the first entry of a list shows on screen: its place holds ink.
 bool FirstEntryDrawn(QAbstractItemView &view)
 {
     const QRect first = view.visualRect(view.model()->index(0, 0));
