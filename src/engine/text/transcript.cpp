@@ -1043,6 +1043,11 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
     return out;
 }
 
+DrawSurface TranscriptFrame(const pf::PictureBox &surface)
+{
+    return frameOf(const_cast<pf::PictureBox *>(&surface));
+}
+
 QString Transcript::row(const pf::PictureBox &surface, int row) const
 {
     const auto all = rows(surface);
