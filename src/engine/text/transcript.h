@@ -177,8 +177,8 @@ struct TranscriptCell {
 };
 
 // The frame of the surface's cells the transcript numbers its rows and columns in: the lesson
-// window's and the wiper box's as the drawing targets know them, row 1 and column 1 at the
-// corner of any other surface.
+// window's and the wiper box's as the drawing targets know them, the second wiper box's from its
+// own margins, row 1 and column 1 at the corner of any other surface.
 DrawSurface TranscriptFrame(const pf::PictureBox &surface);
 
 class Transcript
