@@ -11,6 +11,7 @@
 #include "engine/graphics/cell_drawing.h"
 #include "engine/graphics/path_animation.h"
 #include "engine/text/grid.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/frm_pr.h"
@@ -98,12 +99,15 @@ void HandMadeBoxPage(DocumentationPages &pages)
     ctrl.setDrawWidth(2);
     ctrl.Line(20, 20, 35, 6, pf::vbRed);
     ctrl.setDrawWidth(1);
-    ctrl.setCurrentX(45);
-    ctrl.setCurrentY(5);
-    ctrl.Print(QStringLiteral("means"));
-    ctrl.setCurrentX(2);
-    ctrl.setCurrentY(30);
-    ctrl.Print(AddQuotes(QStringLiteral("is not equal to")));
+    // The box's own Print tells the transcript nothing: the page reports what it prints.
+    const auto print = [&ctrl](double x, double y, const QString &text) {
+        ctrl.setCurrentX(x);
+        ctrl.setCurrentY(y);
+        NotePrintedInFont(ctrl, text);
+        ctrl.Print(text);
+    };
+    print(45, 5, QStringLiteral("means"));
+    print(2, 30, AddQuotes(QStringLiteral("is not equal to")));
     picCommentBoxShow(1);
     pages.LessonContinue();
 

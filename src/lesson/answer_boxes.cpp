@@ -5,6 +5,7 @@
 #include "engine/text/text_grid.h"
 #include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
@@ -243,8 +244,12 @@ void picAnswerLayout()
         b.setScaleMode(pf::vbPixels);
         // The badge moves from the right end of the picture to the left edge, centred in height.
         const int y = pf::CInt((b.clientHeight() - kBadgeSquare) / 2.0);
-        pf::BitBlt(b, kBadgeX, y, kBadgeSquare, kBadgeSquare, b.image(), kBadgeLeft, 0,
-                   pf::SRCCOPY);
+        {
+            // The badge is a picture, not text: the transcript keeps its ink as drawing.
+            const TranscriptDrawing badge(b, QRect(kBadgeX, y, kBadgeSquare, kBadgeSquare));
+            pf::BitBlt(b, kBadgeX, y, kBadgeSquare, kBadgeSquare, b.image(), kBadgeLeft, 0,
+                       pf::SRCCOPY);
+        }
         b.LineBox(kBadgeLeft, 0, kBadgeLeft + kBadgeSquare, kBadgeSquare, kAnswerBoxColour, true);
         b.setScaleMode(pf::vbPixels);
         b.show();

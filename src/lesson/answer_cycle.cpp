@@ -26,6 +26,7 @@ namespace
 
 const QString kLetters = QStringLiteral("ABCDE");
 AnswerCycleRecord gLastCycle;
+int gAnswerWaitsBegun = 0;
 constexpr int kPoolSize = 41;
 
 int16_t boxesFor(double mode)
@@ -142,6 +143,7 @@ void WaitForAnswer(double mode, double &answer)
     // A leave or restart the student has already confirmed while the problem was being drawn
     // stays set: the wait then ends at once and the lesson carries it out.
     gAnswerChoice = 0;
+    ++gAnswerWaitsBegun;
 
     if (gTestingCounter > 0 && gReturnToMenu == 0 && gRunLessonAgain == 0) {
         Delay(0.5);
@@ -227,6 +229,11 @@ void RandomOrder(double count, double n, ChoiceOrder &arr)
 const AnswerCycleRecord &LastAnswerCycle()
 {
     return gLastCycle;
+}
+
+int AnswerWaitsBegun()
+{
+    return gAnswerWaitsBegun;
 }
 
 void ClearLastAnswerCycle()

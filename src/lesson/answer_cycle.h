@@ -48,6 +48,10 @@ struct AnswerCycleRecord {
 };
 const AnswerCycleRecord &LastAnswerCycle();
 void ClearLastAnswerCycle();
+// How many answer waits have begun since the program started: a test that plays the student
+// tells a new wait for an answer from the one it has answered by it. The program does not read
+// it.
+int AnswerWaitsBegun();
 
 // The feedback dialog with its options only (after a worked explanation of a practice problem).
 void ShowProblemOptions();

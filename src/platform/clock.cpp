@@ -53,6 +53,13 @@ QDateTime virtualNow()
     return v.start.addMSecs(v.elapsedNs / 1000000);
 }
 
+// How many WaitForEvents() calls are running (a handler run by one may wait again).
+int &waitingDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
 void processPendingEvents()
 {
     if (QCoreApplication::instance())
@@ -100,10 +107,20 @@ void WaitForEvents()
 {
     // Only the events themselves wake the loop: input, painting, posted events and the timers
     // that others set.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        struct Waiting {
+            Waiting() { ++waitingDepth(); }
+            ~Waiting() { --waitingDepth(); }
+        } waiting;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     if (virtualState().enabled)
         advanceVirtual(kVirtualDoEventsQuantum);
+}
+
+bool WaitingForEvents()
+{
+    return waitingDepth() > 0;
 }
 
 void WaitForEvents(int maxMs)

@@ -46,6 +46,11 @@ void DoEvents();
 // application there is no event to wait for, and it returns at once.
 void WaitForEvents();
 
+// Whether the program is inside WaitForEvents() now: what runs then runs while the program waits
+// for the student, with the screen of that wait fully drawn. A test that plays the student acts
+// only then, so that it never looks at a screen the program is still drawing.
+bool WaitingForEvents();
+
 // The same, but returns after maxMs milliseconds at the latest (a timer set for that moment).
 // A maxMs of 0 or less behaves as DoEvents().
 void WaitForEvents(int maxMs);

@@ -1,22 +1,22 @@
 #include "lesson/lesson_driver.h"
 
 #include "engine/text/transcript.h"
+#include "lesson/answer_cycle.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
 
-LessonDriver::LessonDriver() : timer_(new QTimer(this))
+LessonDriver::LessonDriver()
+    : timer_(new QTimer(this)), lastWaitStart_(gWaitStartTime), lastAnswerWait_(AnswerWaitsBegun())
 {
-    lastWaitStart_ = gWaitStartTime;
     onContinue = [](int) { clickContinue(); };
     connect(timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_->start(1);
@@ -26,36 +26,25 @@ LessonDriver::~LessonDriver() = default;
 
 void LessonDriver::poll()
 {
-    if (inHandler_ || !frmPR)
+    // The timer also fires while the lesson draws (a delay or an animation yields to the event
+    // loop): what the screen shows then is half a step. Only a wait for the student has the
+    // screen its step drew.
+    if (inHandler_ || !frmPR || !pf::WaitingForEvents())
         return;
-    // The prompt hides after every answer, however quickly the next problem shows it again.
-    if (watchedPrompt_ != frmPR->lblSelect) {
-        watchedPrompt_ = frmPR->lblSelect;
-        watchedPrompt_->installEventFilter(this);
-    }
     inHandler_ = true;
+    // A wait is told by what began it, never by a state that may be left over from before: a
+    // wait for CONTINUE by the moment it began, a wait for an answer by its number.
     if (gWaitStartTime != lastWaitStart_ && gContinue == 0) {
         lastWaitStart_ = gWaitStartTime;
         onContinue(continueWaits_++);
-    } else {
-        const bool waitingForAnswer = frmPR->lblSelect->isVisible() && gChoiceCount != 0 &&
-                                      gAnswerChoice == 0 && gReturnToMenu == 0 &&
-                                      gRunLessonAgain == 0;
-        if (waitingForAnswer && !answerPending_) {
-            answerPending_ = true;
-            if (onAnswer)
-                onAnswer(answerWaits_);
-            ++answerWaits_;
-        }
+    } else if (AnswerWaitsBegun() != lastAnswerWait_ && gAnswerChoice == 0 && gReturnToMenu == 0 &&
+               gRunLessonAgain == 0) {
+        lastAnswerWait_ = AnswerWaitsBegun();
+        if (onAnswer)
+            onAnswer(answerWaits_);
+        ++answerWaits_;
     }
     inHandler_ = false;
-}
-
-bool LessonDriver::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == watchedPrompt_ && event->type() == QEvent::Hide)
-        answerPending_ = false;
-    return QObject::eventFilter(watched, event);
 }
 
 void LessonDriver::clickContinue()

@@ -1,13 +1,12 @@
 #pragma once
 // Drives a running lesson as a student would: a timer in the event loop notices each wait of the
-// lesson (a wait for CONTINUE, a wait for an answer) and hands it to the test's handler, which
-// clicks what the student clicks.
+// lesson (a wait for CONTINUE, a wait for an answer) once the lesson waits for the student, and
+// hands it to the test's handler, which clicks what the student clicks. The handler runs once per
+// wait, on the screen that wait shows.
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
-class QEvent;
 class QListWidget;
 class QTimer;
 class Transcript;
@@ -42,16 +41,12 @@ class LessonDriver : public QObject
     // The answer box whose transcript reads text (0 when none).
     static int boxShowing(const Transcript &transcript, const QString &text);
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   private:
     void poll();
 
-    QPointer<QObject> watchedPrompt_; // null once its window is gone
     QTimer *timer_;
-    double lastWaitStart_ = -1;
-    bool answerPending_ = false;
+    double lastWaitStart_; // the start of the last wait for CONTINUE handed on
+    int lastAnswerWait_;   // the number of the last wait for an answer handed on
     bool inHandler_ = false;
     int continueWaits_ = 0;
     int answerWaits_ = 0;

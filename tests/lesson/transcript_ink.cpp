@@ -1,7 +1,9 @@
 #include "transcript_ink.h"
 
+#include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/gdi.h"
+#include "platform/surface.h"
 
 #include <QColor>
 #include <algorithm>
@@ -130,9 +132,13 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     // ink the transcript cannot draw is the ink of the transcript's characters drawn in their
     // fonts. A cell whose middle shows ink besides has a character or a mark of the transcript
     // over it.
+    // The cells the picture cuts at its right and bottom edges too: a box need not be a whole
+    // number of cells.
     const int lastRow =
-        static_cast<int>((image.height() - frame.originY) / frame.cellHeight) + frame.firstRow - 1;
-    const int lastCol = static_cast<int>((image.width() - frame.originX) / frame.cellWidth);
+        static_cast<int>(std::ceil((image.height() - frame.originY) / frame.cellHeight)) +
+        frame.firstRow - 1;
+    const int lastCol =
+        static_cast<int>(std::ceil((image.width() - frame.originX) / frame.cellWidth));
     for (int row = frame.firstRow; row <= lastRow; ++row) {
         for (int col = 1; col <= lastCol; ++col) {
             const QRect whole = cellPixels(frame, row, col) & bounds;
@@ -182,5 +188,50 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
                 report(row, col, QStringLiteral("ink the transcript does not hold"));
         }
     }
+    return out;
+}
+
+std::vector<InkMismatch> SurfaceInkMismatches(const pf::PictureBox &surface,
+                                              const std::vector<TranscriptCell> &cells,
+                                              const QRegion &drawing)
+{
+    return InkMismatches(surface.image(), TranscriptFrame(surface), cells, drawing,
+                         surface.BackColor());
+}
+
+std::vector<InkSurface> InkSurfaces(const Transcript &transcript)
+{
+    std::vector<InkSurface> out;
+    if (!frmPR)
+        return out;
+    // A surface made for text is checked whenever it shows; one made for pictures (a graph, a
+    // menu box) when the transcript holds text on it.
+    const auto add = [&](const QString &name, const pf::PictureBox *box, bool forText = true) {
+        if (box && box->isVisible() && (forText || !transcript.cells(*box).empty()))
+            out.push_back({name, box});
+    };
+    add(QStringLiteral("lesson window"), frmPR->pnlLesson);
+    for (int i = 1; i <= 5; ++i)
+        add(QStringLiteral("answer box ") + QChar('A' + i - 1), frmPR->picAnswer(i));
+    add(QStringLiteral("explanation box 1"), frmPR->picWiperBox);
+    add(QStringLiteral("explanation box 2"), frmPR->picWiperBox2);
+    for (int i = 1; i <= 5; ++i)
+        add(QStringLiteral("comment box %1").arg(i), frmPR->picCommentBox(i));
+    for (int i = 1; i <= 5; ++i)
+        add(QStringLiteral("note %1").arg(i), frmPR->picNotes(i));
+    for (int i = 1; i <= 5; ++i)
+        add(QStringLiteral("graph panel %1").arg(i), frmPR->picGraph2D(i), false);
+    for (int i = 1; i <= 8; ++i)
+        add(QStringLiteral("menu box %1").arg(i), frmPR->picTrigFunctions(i), false);
+    return out;
+}
+
+std::vector<NamedInkMismatch> WindowInkMismatches(const Transcript &transcript)
+{
+    std::vector<NamedInkMismatch> out;
+    for (const InkSurface &surface : InkSurfaces(transcript))
+        for (const InkMismatch &m : SurfaceInkMismatches(
+                 *surface.box, transcript.cells(*surface.box), transcript.drawing(*surface.box)))
+            out.push_back({surface.name, m});
     return out;
 }

@@ -13,6 +13,11 @@
 #include <QString>
 #include <vector>
 
+namespace pf
+{
+class PictureBox;
+}
+
 struct InkMismatch {
     int row;
     int col;
@@ -24,3 +29,28 @@ struct InkMismatch {
 std::vector<InkMismatch> InkMismatches(const QImage &image, const DrawSurface &frame,
                                        const std::vector<TranscriptCell> &cells,
                                        const QRegion &drawing, int32_t background);
+
+// One surface's mismatches against its own picture, in the frame of cells its transcript uses
+// (`cells` and `drawing` as the transcript holds them, or changed by a test).
+std::vector<InkMismatch> SurfaceInkMismatches(const pf::PictureBox &surface,
+                                              const std::vector<TranscriptCell> &cells,
+                                              const QRegion &drawing);
+
+// A surface of the lesson window the ink check covers, with the name it reports it by.
+struct InkSurface {
+    QString name; // "lesson window", "answer box A", "explanation box 1", "comment box 2", ...
+    const pf::PictureBox *box;
+};
+// The surfaces of the loaded lesson window that show and whose text the transcript or the probe
+// reports: the lesson panel, the answer boxes, the two explanation boxes, the comment boxes and
+// the notes whenever they show, whether or not the transcript holds anything on them (ink that
+// no report accounts for is a fault too), and the graph panels and the menu boxes, surfaces for
+// pictures, when the transcript holds text on them.
+std::vector<InkSurface> InkSurfaces(const Transcript &transcript);
+
+struct NamedInkMismatch {
+    QString surface;
+    InkMismatch at;
+};
+// The mismatches of every surface InkSurfaces names, against the transcript.
+std::vector<NamedInkMismatch> WindowInkMismatches(const Transcript &transcript);

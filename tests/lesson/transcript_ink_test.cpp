@@ -4,6 +4,8 @@
 #include "engine/text/lesson_window_fixture.h"
 #include "lesson/transcript_ink.h"
 
+#include "engine/boxes/comment_box.h"
+#include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
@@ -13,10 +15,13 @@
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
+#include "lesson/answer_boxes.h"
+#include "lesson/lesson_state.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -172,6 +177,125 @@ TEST_F(TranscriptInkTest, TheDrawingIsThePixelsTheDrawingsLeftSet)
     unreported(20, 9);
     EXPECT_EQ(cellsOf(mismatches(), true),
               (std::set<std::pair<int, int>>{{14, 5}, {16, 5}, {20, 9}}));
+}
+
+// The boxes over the lesson window, as the lessons fill them: choices in answer boxes A (the
+// answer font, with a raised run) and E (a proportional font), an explanation in the wiper box and
+// a remark in a comment box.
+class BoxInkTest : public TranscriptInkTest
+{
+  protected:
+    void SetUp() override
+    {
+        TranscriptInkTest::SetUp();
+        frmPR->show();
+        Locate(3, 2);
+        kbPrint(QStringLiteral("Which is the slope?"));
+
+        gChoiceCount = 5;
+        picAnswerSetParameters(2, 14, 1, 21, 0, 15, 50, 27);
+        picAnswerLayout();
+        picAnswerLocatePixel(1, 12, 55);
+        picAnswerkbPrintExponentExpression(1, QStringLiteral("x^2^ + 13"), 14);
+        picAnswerSetFont(5, QStringLiteral("Times New Roman"), -1, 18);
+        picAnswerLocatePixel(5, 12, 55);
+        picAnswerkbPrint(5, QStringLiteral("None of the above"));
+
+        int16_t columns = 30;
+        float rows = 3;
+        wbPrepare(5, columns, rows, pf::vbWhite, pf::vbBlack);
+        wbShow();
+        wbWordWrap(QStringLiteral("Subtract 7 from both sides of y = 4x."));
+
+        picCommentBoxPrepare2(1, 9, 3, 14, 2, pf::vbYellow, pf::vbBlack, 12, 0);
+        picCommentBoxShow(1);
+        picCommentBoxWordWrap(1, QStringLiteral("Rise over run: 5/8"));
+    }
+    void TearDown() override
+    {
+        gChoiceCount = 0;
+        TranscriptInkTest::TearDown();
+    }
+
+    struct Box {
+        const char *name; // as the check names it
+        std::function<pf::PictureBox &()> box;
+    };
+    static std::vector<Box> boxes()
+    {
+        return {
+            {"answer box A", []() -> pf::PictureBox & { return *frmPR->picAnswer(1); }},
+            {"answer box E", []() -> pf::PictureBox & { return *frmPR->picAnswer(5); }},
+            {"explanation box 1", []() -> pf::PictureBox & { return *frmPR->picWiperBox; }},
+            {"comment box 1", []() -> pf::PictureBox & { return *frmPR->picCommentBox(1); }},
+        };
+    }
+    static std::string describe(const std::vector<NamedInkMismatch> &found)
+    {
+        std::string out;
+        for (const NamedInkMismatch &m : found)
+            out += m.surface.toStdString() + " " + std::to_string(m.at.row) + "," +
+                   std::to_string(m.at.col) + ": " + m.at.what.toStdString() + "\n";
+        return out;
+    }
+};
+
+// Every box is checked against its own picture: what the printers drew passes, and a character
+// of a box's transcript swapped for another is found in that box, near the character's glyph.
+TEST_F(BoxInkTest, AWrongCharacterPlantedInAnyBoxIsFoundThere)
+{
+    const auto all = WindowInkMismatches(transcript);
+    EXPECT_TRUE(all.empty()) << describe(all);
+    std::set<QString> checked;
+    for (const InkSurface &surface : InkSurfaces(transcript))
+        checked.insert(surface.name);
+
+    for (const Box &b : boxes()) {
+        SCOPED_TRACE(b.name);
+        pf::PictureBox &box = b.box();
+        EXPECT_TRUE(checked.count(QString::fromLatin1(b.name)));
+        const std::vector<TranscriptCell> cells = transcript.cells(box);
+        std::vector<std::size_t> letters;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].font && cells[i].text.trimmed().size() == 1)
+                letters.push_back(i);
+        ASSERT_GE(letters.size(), 3u) << "the box holds no text the check can draw";
+        for (const std::size_t at :
+             {letters.front(), letters[letters.size() / 2], letters.back()}) {
+            std::vector<TranscriptCell> planted = cells;
+            TranscriptCell &cell = planted[at];
+            SCOPED_TRACE(cell.text.toStdString() + " planted as #");
+            cell.text = cell.text == QLatin1String("#") ? QStringLiteral("o") : QStringLiteral("#");
+            const auto found = SurfaceInkMismatches(box, planted, transcript.drawing(box));
+            ASSERT_FALSE(found.empty());
+            const DrawSurface frame = TranscriptFrame(box);
+            for (const InkMismatch &m : found) {
+                EXPECT_LE(std::abs(frame.L(m.col) - cell.glyphAt.x()), 2 * frame.cellWidth)
+                    << m.row << "," << m.col << ": " << m.what.toStdString();
+                EXPECT_LE(std::abs(frame.T(m.row) - cell.glyphAt.y()), 2 * frame.cellHeight)
+                    << m.row << "," << m.col << ": " << m.what.toStdString();
+            }
+        }
+    }
+}
+
+// The check over the window names the box whose picture parts from its transcript: each box's
+// text painted over in its background colour, with no report, is found in that box alone.
+TEST_F(BoxInkTest, TextABoxLostIsNamedWithTheBox)
+{
+    for (const Box &b : boxes()) {
+        SCOPED_TRACE(b.name);
+        pf::PictureBox &box = b.box();
+        const QImage kept = box.image().copy();
+        pf::FillRect(box, pf::Rect{0, 0, box.image().width(), box.image().height()},
+                     box.BackColor());
+        const auto found = WindowInkMismatches(transcript);
+        ASSERT_FALSE(found.empty());
+        for (const NamedInkMismatch &m : found)
+            EXPECT_EQ(m.surface, QString::fromLatin1(b.name)) << describe({m});
+        pf::BitBlt(box, 0, 0, kept.width(), kept.height(), kept, 0, 0, pf::SRCCOPY);
+        EXPECT_TRUE(WindowInkMismatches(transcript).empty());
+    }
 }
 
 } // namespace

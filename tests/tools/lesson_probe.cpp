@@ -1,9 +1,15 @@
 // lesson_probe: runs one pass of a lesson offscreen on the virtual clock and prints what it
 // showed as one JSON object.
 //
-//   lesson_probe --lesson "<full title>" --section concept|examples|practice|test --seed N
-//                [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
+//   lesson_probe --lesson "<full title>" [--unit N] --section concept|examples|practice|test
+//                [--seed N] [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
 //                [--picks N,N,...] [--list-picks all] [--check-ink]
+//
+// --unit names the unit whose entry the title is; a title that is an entry of more than one unit
+// (every unit has a "Unit Test") needs it. A unit's "Unit Test" has the one section test: it runs
+// as the student takes it from the main menu, with the fewest problems, every problem answered
+// with the given letter, to its results, and back to the menu; its problems' seeds are drawn from
+// the clock, which starts at the same moment for the same --seed.
 //
 // concept runs all concept screens; examples one example from seed N; practice the problem of
 // seed N (as a retry, problem mode 1, which rebuilds what a new problem with that seed shows);
@@ -18,17 +24,21 @@
 // what is shown) and then CONTINUE; at the wait that shows the last entry's page, Return to Menu
 // is clicked, which ends the pass (topic 11 of the documentation, whose pages never end by
 // themselves, is checked so). --check-ink
-// compares, at every wait, the lesson window's ink with the glyphs its transcript names, names
-// each cell where they differ on standard error and ends with exit code 4 if any did.
+// compares, at every wait, the ink of every surface of the lesson window that shows (the lesson
+// panel, the answer boxes, the explanation boxes, the comment boxes, the notes) with the glyphs
+// its transcript names, names each cell where they differ on standard error and ends with exit
+// code 4 if any did.
 //
 // A run that goes round in a circle ends with exit code 3 and says why on standard error,
 // rather than running on for ever: the same question asked again and again with no wait for the
 // student between, the same screen at many waits in a row with no question between, a menu
-// with no pick left, or the last entry of a list with no Return to Menu to leave by.
+// with no pick left, or the last entry of a list with no Return to Menu to leave by. A lesson
+// that ends the program itself (an impossible state) ends the probe with exit code 5.
 
 #include "engine/text/draw_target.h"
 #include "engine/text/transcript.h"
 #include "lesson/answer_cycle.h"
+#include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
@@ -41,6 +51,7 @@
 #include "lesson/transcript_ink.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/fatal.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "resources/catalogue.h"
@@ -56,6 +67,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -86,6 +98,9 @@ class ProbeQuestions final : public pf::QuestionHandler
   public:
     std::deque<QString> inputs;
     bool explain = false; // the next feedback dialog after an answer picks See Explanation
+    // Called as a unit test begins (its number of problems chosen) and at its results.
+    std::function<void()> onUnitTestStart;
+    std::function<void()> onUnitTestResults;
 
     // Whether anything was asked since the last call.
     bool takeAsked() { return std::exchange(asked_, false); }
@@ -122,7 +137,17 @@ class ProbeQuestions final : public pf::QuestionHandler
     int modalForm(QDialog *dialog) override
     {
         answeredByRule(QStringLiteral("form ") + dialog->objectName());
-        if (dialog->objectName() == QLatin1String("frmCorrect")) {
+        if (auto *start = dynamic_cast<FrmChapterTestStart *>(dialog)) {
+            // The fewest problems per lesson, then Begin Unit Test.
+            start->optNumProbs(1)->click();
+            if (onUnitTestStart)
+                onUnitTestStart();
+            start->cmdStart->click();
+        } else if (auto *results = dynamic_cast<FrmChapterTestResults *>(dialog)) {
+            if (onUnitTestResults)
+                onUnitTestResults();
+            results->cmdContinue->click();
+        } else if (dialog->objectName() == QLatin1String("frmCorrect")) {
             // Option 2 is "See Explanation of Problem", option 1 "Try a Different Problem".
             static_cast<FrmCorrect *>(dialog)
                 ->cmdOption(std::exchange(explain, false) ? 2 : 1)
@@ -232,17 +257,16 @@ int fail(const QString &message)
     return 2;
 }
 
-// The unit and lesson numbers of a title in the catalogue (0, 0 when it is not there).
-void findInCatalogue(const QString &title)
+// The entries of the catalogue titled `title`, as (unit, lesson), in unit `unit` alone when it
+// is not 0.
+QList<std::pair<int, int>> entriesTitled(const QString &title, int unit)
 {
-    gChapter = 0;
-    gLesson = 0;
+    QList<std::pair<int, int>> entries;
     for (int u = 1; u <= gNumChapters; ++u)
         for (int l = 1; l <= gNumLessons(u); ++l)
-            if (pf::UCase(gLessonFullTitle(u, l)) == pf::UCase(title)) {
-                gChapter = static_cast<int16_t>(u);
-                gLesson = static_cast<int16_t>(l);
-            }
+            if ((unit == 0 || u == unit) && pf::UCase(gLessonFullTitle(u, l)) == pf::UCase(title))
+                entries.append({u, l});
+    return entries;
 }
 
 } // namespace
@@ -257,6 +281,9 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption lessonOption(QStringLiteral("lesson"), QStringLiteral("Full title."),
                                           QStringLiteral("title"));
+    const QCommandLineOption unitOption(QStringLiteral("unit"),
+                                        QStringLiteral("The unit whose entry the title is."),
+                                        QStringLiteral("N"));
     const QCommandLineOption sectionOption(QStringLiteral("section"),
                                            QStringLiteral("concept, examples, practice or test."),
                                            QStringLiteral("section"));
@@ -284,8 +311,9 @@ int main(int argc, char **argv)
     const QCommandLineOption checkInkOption(
         QStringLiteral("check-ink"),
         QStringLiteral("At every wait, check that the window's transcript accounts for its ink."));
-    parser.addOptions({lessonOption, sectionOption, seedOption, answerOption, explainOption,
-                       pngOption, inputsOption, picksOption, listPicksOption, checkInkOption});
+    parser.addOptions({lessonOption, unitOption, sectionOption, seedOption, answerOption,
+                       explainOption, pngOption, inputsOption, picksOption, listPicksOption,
+                       checkInkOption});
     parser.process(app);
 
     const QString title = parser.value(lessonOption);
@@ -320,9 +348,32 @@ int main(int argc, char **argv)
 
     Template_Test_Lesson::Register();
     SetPackageData();
+    int unit = 0;
+    if (parser.isSet(unitOption)) {
+        bool unitIsNumber = false;
+        unit = parser.value(unitOption).toInt(&unitIsNumber);
+        if (!unitIsNumber || unit < 1 || unit > gNumChapters)
+            return fail(
+                QStringLiteral("--unit must be a whole number from 1 to %1").arg(gNumChapters));
+    }
     const std::function<void()> procedure = FindLessonProcedure(title);
     if (!procedure)
         return fail(QStringLiteral("no lesson is titled \"") + title + QLatin1Char('"'));
+    // The entry of the catalogue the title names: the unit and the lesson, as the main menu
+    // gives them to a visit (none for the tests' own lesson and the documentation).
+    const QList<std::pair<int, int>> entries = entriesTitled(title, unit);
+    if (entries.size() > 1) {
+        QStringList units;
+        for (const auto &[u, l] : entries)
+            units << QString::number(u);
+        return fail(QStringLiteral("\"%1\" is an entry of units %2; name one with --unit")
+                        .arg(title, units.join(QStringLiteral(", "))));
+    }
+    if (entries.isEmpty() && unit != 0)
+        return fail(QStringLiteral("unit %1 has no entry titled \"%2\"").arg(unit).arg(title));
+    const bool unitTest = pf::UCase(title) == QLatin1String("UNIT TEST");
+    if (unitTest && part != 4)
+        return fail(QStringLiteral("a unit test has one section: --section test"));
 
     ProbeQuestions questions;
     if (parser.isSet(inputsOption))
@@ -330,13 +381,28 @@ int main(int argc, char **argv)
             questions.inputs.push_back(text);
     questions.explain = explain;
     pf::SetQuestionHandler(&questions);
-    pf::VirtualClock clock;
+    // The virtual clock starts at the same moment in every run, so that what a lesson draws from
+    // the clock (a unit test's seeds) comes out the same for the same --seed.
+    pf::VirtualClock clock(QDateTime(QDate(2000, 1, 3), QTime(8, 0)));
     Transcript transcript;
+    // A lesson that meets a state it cannot go on from ends the program: say so, with a code of
+    // its own, rather than the one of a pass stuck in a circle.
+    pf::AddExitHook([] {
+        std::fprintf(stderr, "lesson_probe: the lesson ended the program\n");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(5);
+    });
 
     // The lesson window and the context of a visit, as the dispatcher sets them.
     gLessonName = title;
-    findInCatalogue(title);
-    LoadFrmPR()->show();
+    const int16_t entryUnit = static_cast<int16_t>(entries.isEmpty() ? 0 : entries.front().first);
+    const int16_t entryLesson =
+        static_cast<int16_t>(entries.isEmpty() ? 0 : entries.front().second);
+    gChapter = entryUnit;
+    gLesson = entryLesson;
+    if (!unitTest)
+        LoadFrmPR()->show();
     gScreenNum = 0;
     gProbsAttempted = 0;
     gProbsCorrect = 0;
@@ -358,6 +424,8 @@ int main(int argc, char **argv)
         gRetryProblem = 1;
         break;
     default:
+        if (unitTest)
+            break; // the dispatcher sets up the visit
         gLessonPart = 4;
         gInLessonTest = 1;
         gLessonTestProbNum = 1;
@@ -386,12 +454,9 @@ int main(int argc, char **argv)
         // comment boxes and notes over it, and the buttons around it.
         const QImage screen = frmPR->grab().toImage();
         if (checkInk) {
-            const pf::PictureBox &panel = *frmPR->pnlLesson;
-            for (const InkMismatch &m :
-                 InkMismatches(panel.image(), LessonSurface(), transcript.cells(panel),
-                               transcript.drawing(panel), panel.BackColor())) {
-                std::fprintf(stderr, "lesson_probe: wait %d, row %d, column %d: %s\n", waits, m.row,
-                             m.col, qPrintable(m.what));
+            for (const NamedInkMismatch &m : WindowInkMismatches(transcript)) {
+                std::fprintf(stderr, "lesson_probe: wait %d, %s, row %d, column %d: %s\n", waits,
+                             qPrintable(m.surface), m.at.row, m.at.col, qPrintable(m.at.what));
                 ++inkMismatches;
             }
         }
@@ -455,8 +520,40 @@ int main(int argc, char **argv)
         LessonDriver::clickAnswerBox(static_cast<int>(letters.indexOf(answer)) + 1);
     };
 
-    BeginLessonPass();
-    procedure();
+    QJsonArray problems;
+    if (unitTest) {
+        // The visit from the main menu: the dispatcher runs the start form, the problems and
+        // the results as passes of its own, and the seeds of the problems are drawn from the
+        // clock when the test begins, which is here set by --seed.
+        RegisterVisitHost({[&] {
+                               return LessonChoice{entryUnit, entryLesson, title};
+                           },
+                           [] {}, [] {}});
+        questions.onUnitTestStart = [seed] {
+            const double begin = 60.0 + seed;
+            if (pf::VirtualClock::Elapsed() >= begin)
+                endStuck(QStringLiteral("the unit test's start form came after %1 s").arg(begin));
+            pf::VirtualClock::Advance(begin - pf::VirtualClock::Elapsed());
+        };
+        questions.onUnitTestResults = [&] {
+            for (int row = 1; row <= gChapterTestNumProbs; ++row)
+                problems.append(QJsonObject{
+                    {QStringLiteral("lesson"), gChapterTestProbs(row, 1)},
+                    {QStringLiteral("seed"), gChapterTestProbs(row, 2).toInt()},
+                    {QStringLiteral("correct"), gChapterTestProbs(row, 3)},
+                    {QStringLiteral("chosen"), gChapterTestProbs(row, 4)},
+                });
+        };
+        // What Start Lesson sets before it dispatches.
+        gChapterTestType = 1;
+        gChapterTestStatus = 0;
+        DispatchLesson();
+        if (problems.isEmpty())
+            return fail(QStringLiteral("the unit test showed no results"));
+    } else {
+        BeginLessonPass();
+        procedure();
+    }
     if (explain) {
         // The feedback dialog asked for the explanation: the dispatcher's next pass shows it.
         if (gExplainProblem != 1)
@@ -467,10 +564,11 @@ int main(int argc, char **argv)
 
     const AnswerCycleRecord &cycle = LastAnswerCycle();
     const bool answered = !cycle.chosenLetter.isEmpty();
-    if (waits == 0)
+    if (waits == 0 && frmPR)
         snapshot();
     QJsonObject out{
         {QStringLiteral("lesson"), title},
+        {QStringLiteral("unit"), entryUnit != 0 ? QJsonValue(entryUnit) : QJsonValue()},
         {QStringLiteral("section"), section},
         {QStringLiteral("problemMode"), problemMode},
         {QStringLiteral("seed"), seed},
@@ -484,10 +582,13 @@ int main(int argc, char **argv)
         {QStringLiteral("wiper1"), wiper1},
         {QStringLiteral("wiper2"), wiper2},
     };
+    if (unitTest)
+        out.insert(QStringLiteral("problems"), problems);
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
 
     pf::SetQuestionHandler(nullptr);
-    UnloadFrmPR();
+    if (frmPR)
+        UnloadFrmPR();
     return inkMismatches > 0 ? 4 : 0;
 }

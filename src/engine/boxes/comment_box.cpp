@@ -4,6 +4,7 @@
 #include "engine/graphics/animation.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
 #include "platform/fatal.h"
@@ -232,6 +233,11 @@ void picCommentBoxWithNiceHeadingPrepare(int16_t indx, int32_t backColr, const Q
                           italic, size);
 
     const double top = vPad - 5 + vOffset;
+    // The heading's own font does not keep to the cells: the transcript holds its text where it
+    // begins and its ink, shadows included, as a mark.
+    NotePrintedAt(box, top / gCellHeight + 1, (hPad - thick) / double(gCellWidth) + 1, text);
+    NoteDrawn(box, QRect(hPad - thick, pf::CInt(top), pf::CInt(box.TextWidth(text)) + thick + 1,
+                         pf::CInt(box.TextHeight(text)) + thick));
     for (int i = 0; i <= thick; ++i) {
         box.setForeColor(i < thick ? shadowColr : frontColr);
         box.setCurrentX(hPad - i);

@@ -42,19 +42,24 @@ void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, cons
     box.setFontItalic(italic != 0);
     box.setFontSize(normalSize);
 
+    const QChar caret = QLatin1Char('^');
+    const QString plain = RemoveChars(s, QStringLiteral("^"));
     int16_t left = pf::CInt(x);
     const int16_t top = pf::CInt(y);
+    // A centred heading with raised parts is measured without its carets, and one cell further
+    // right.
     if (column == -1)
-        left = pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
+        left = s.contains(caret)
+                   ? static_cast<int16_t>(pf::CInt((box.ScaleWidth() - box.TextWidth(plain)) / 2) +
+                                          gCellWidth)
+                   : pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
 
     // The heading's own font does not keep to the cells: the transcript holds its text where it
-    // begins and its ink as a mark.
-    const QString plain = RemoveChars(s, QStringLiteral("^"));
+    // begins and its ink, from where it is drawn, as a mark.
     NoteDrawn(box, QRect(left - thickness, top, pf::CInt(box.TextWidth(plain)) + thickness + 1,
                          pf::CInt(box.TextHeight(plain)) + thickness));
 
     auto copyColour = [&](int i) { return i < thickness ? shadowColour : frontColour; };
-    const QChar caret = QLatin1Char('^');
     if (!s.contains(caret)) {
         for (int i = 0; i <= thickness; ++i) {
             box.setForeColor(copyColour(i));
@@ -64,11 +69,6 @@ void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, cons
         }
         return;
     }
-    // Measured without its carets, and one cell further right.
-    if (column == -1)
-        left =
-            pf::CInt((box.ScaleWidth() - box.TextWidth(RemoveChars(s, QStringLiteral("^")))) / 2) +
-            gCellWidth;
     for (int i = 0; i <= thickness; ++i) {
         box.setForeColor(copyColour(i));
         double penX = left - i;

@@ -356,7 +356,8 @@ QString meaning(int code)
 }
 
 // The frame of a surface's cells: the lesson window and the wiper box as the drawing targets
-// know them, an answer box (and any other surface) with row 1 and column 1 at its corner.
+// know them, the second wiper box from its own margins, an answer box (and any other surface)
+// with row 1 and column 1 at its corner.
 DrawSurface frameOf(pf::PictureBox *box)
 {
     if (box != nullptr && box == Surfaces().panel)
@@ -365,6 +366,18 @@ DrawSurface frameOf(pf::PictureBox *box)
         const DrawSurface wiper = DrawTargetSurface(-1);
         if (wiper.box == box)
             return wiper;
+    }
+    if (box != nullptr && box == Surfaces().wiperBox2) {
+        // The second explanation box numbers its cells from its own margins, as its engine does.
+        DrawSurface second;
+        second.box = box;
+        second.frame = CellFrame::WiperBox;
+        second.originX = gwb2LeftMargin;
+        second.originY = gwb2TopMargin;
+        second.firstRow = 1;
+        second.cellWidth = gCellWidth;
+        second.cellHeight = gCellHeight;
+        return second;
     }
     DrawSurface corner;
     corner.box = box;
@@ -1041,6 +1054,11 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
                        cell.width, cell.height, cell.font,
                        QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt});
     return out;
+}
+
+DrawSurface TranscriptFrame(const pf::PictureBox &surface)
+{
+    return frameOf(const_cast<pf::PictureBox *>(&surface));
 }
 
 QString Transcript::row(const pf::PictureBox &surface, int row) const

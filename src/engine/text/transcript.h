@@ -16,6 +16,8 @@
 // printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
 // cells it wipes, and clearing a surface (Cls) forgets everything on it.
 
+#include "engine/text/draw_target.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPointF>
@@ -173,6 +175,11 @@ struct TranscriptCell {
     std::optional<QFont> font;
     QPointF glyphAt;
 };
+
+// The frame of the surface's cells the transcript numbers its rows and columns in: the lesson
+// window's and the wiper box's as the drawing targets know them, the second wiper box's from its
+// own margins, row 1 and column 1 at the corner of any other surface.
+DrawSurface TranscriptFrame(const pf::PictureBox &surface);
 
 class Transcript
 {

@@ -3,6 +3,7 @@
 // picks menu entries, and ends a pass that goes round in a circle.
 #include "lesson/frm_pr.h"
 #include "platform/surface.h"
+#include "resources/catalogue.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,6 +14,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -200,6 +204,71 @@ TEST(LessonProbe, PicksRunEveryProofOfTheMenu)
         EXPECT_TRUE(stuck.err.contains(
             picks == "1" ? "waits for a pick; give its entries with --picks" : "has no entry 9"))
             << stuck.err.toStdString();
+    }
+}
+
+// Every unit has a "Unit Test": the title alone names none of them, and --unit names one. The
+// unit's test runs as the student takes it, problem by problem to its results, with the ink
+// checked at every wait; its problems' seeds come from the clock, which --seed sets.
+TEST(LessonProbe, RunsTheUnitTestOfTheUnitNamed)
+{
+    const ProbeRun ambiguous = RunProbe({"--lesson", "Unit Test", "--section", "test"});
+    EXPECT_EQ(ambiguous.exitCode, 2);
+    EXPECT_TRUE(ambiguous.out.isEmpty());
+    EXPECT_TRUE(ambiguous.err.contains(
+        "\"Unit Test\" is an entry of units 1, 2, 3, 4, 5, 6, 7; name one with --unit"))
+        << ambiguous.err.toStdString();
+
+    SetPackageData();
+    std::set<QString> unitLessons;
+    for (int lesson = 1; lesson <= gNumLessons(1); ++lesson)
+        if (gNotInChapterTest(1, lesson) != 1 && gLessonFullTitle(1, lesson) != "Unit Test")
+            unitLessons.insert(gLessonFullTitle(1, lesson));
+    const auto problemsOf = [](const ProbeRun &run) {
+        std::vector<std::pair<QString, int>> problems;
+        for (const QJsonValue &p : run.json().value("problems").toArray())
+            problems.emplace_back(p.toObject().value("lesson").toString(),
+                                  p.toObject().value("seed").toInt());
+        return problems;
+    };
+    const auto unitTest = [](const char *seed) {
+        return RunProbe({"--unit", "1", "--lesson", "Unit Test", "--section", "test", "--seed",
+                         seed, "--check-ink"});
+    };
+
+    const ProbeRun run = unitTest("13");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject out = run.json();
+    EXPECT_EQ(out.value("unit").toInt(), 1);
+    EXPECT_EQ(out.value("problemMode").toDouble(), 10.0);
+    // The fewest problems: two of every lesson of the unit, each answered A and scored.
+    const QJsonArray problems = out.value("problems").toArray();
+    EXPECT_EQ(problems.size(), static_cast<qsizetype>(2 * unitLessons.size()));
+    std::set<QString> asked;
+    for (const QJsonValue &p : problems) {
+        const QJsonObject problem = p.toObject();
+        asked.insert(problem.value("lesson").toString());
+        EXPECT_EQ(problem.value("chosen").toString(), "A");
+        EXPECT_EQ(problem.value("correct").toString().size(), 1);
+    }
+    EXPECT_EQ(asked, unitLessons);
+    // The last problem's boxes are in the report, and the right letter is the last row's.
+    EXPECT_EQ(out.value("correct").toString(),
+              problems.last().toObject().value("correct").toString());
+    EXPECT_FALSE(out.value("boxes").toObject().value("A").toString().isEmpty());
+
+    EXPECT_EQ(problemsOf(unitTest("13")), problemsOf(run));
+    EXPECT_NE(problemsOf(unitTest("14")), problemsOf(run));
+
+    for (const QStringList &arguments :
+         {QStringList{"--unit", "1", "--lesson", "Integration by Parts", "--section", "concept"},
+          QStringList{"--unit", "1", "--lesson", "Unit Test", "--section", "practice"},
+          QStringList{"--unit", "9", "--lesson", "Unit Test", "--section", "test"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProbeRun refused = RunProbe(arguments);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.out.isEmpty());
+        EXPECT_FALSE(refused.err.isEmpty());
     }
 }
 

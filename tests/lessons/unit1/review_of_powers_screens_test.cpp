@@ -5,11 +5,14 @@
 
 #include "engine/graphics/animation.h"
 #include "engine/text/text_state.h"
+#include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
+#include "lesson/lesson_driver.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "resources/catalogue.h"
@@ -20,7 +23,8 @@
 
 #include <QLabel>
 #include <QMap>
-#include <QTimer>
+#include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 namespace R = Review_of_Powers_and_Exponents;
@@ -67,43 +71,38 @@ class ReviewOfPowersScreens : public ::testing::Test
     }
     void TearDown() override { UnloadFrmPR(); }
 
-    // Runs one pass: every wait for CONTINUE is answered at once, after the lesson window is
-    // kept as the picture of the screen shown; a wait for an answer is kept and then left.
+    // Runs one pass: at every wait for CONTINUE the lesson window is kept as the picture of the
+    // screen shown and CONTINUE is clicked; a wait for an answer is kept and then left.
     void runPass()
     {
-        QTimer timer;
-        // A wait is told by the moment it began; none has begun yet (the timer may fire while
-        // the lesson draws its first screen, before its first wait).
-        gWaitStartTime = -1;
-        double lastWait = -1;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!frmPR || gAnimActive == 1 || gDelayActive == 1)
-                return;
-            if (frmPR->lblSelect->isVisible() && gAnswerChoice == 0 && gReturnToMenu == 0) {
-                problemPicture = frmPR->centralWidget()->grab().toImage();
-                gReturnToMenu = 1;
-                gContinue = 1;
-                return;
-            }
-            if (gContinue == 0 && gWaitStartTime != lastWait) {
-                lastWait = gWaitStartTime;
-                ++waits;
-                ++waitsOnScreen[gScreenNum];
-                screens[gScreenNum] = frmPR->pnlLesson->image().copy();
-                lastPicture = frmPR->centralWidget()->grab().toImage();
-                gContinue = 1;
-            }
-        });
-        timer.start(2);
+        LessonDriver driver;
+        driver.onContinue = [&](int) {
+            ++waits;
+            ++waitsOnScreen[gScreenNum];
+            screens[gScreenNum] = frmPR->pnlLesson->image().copy();
+            lastPicture = frmPR->centralWidget()->grab().toImage();
+            LessonDriver::clickContinue();
+        };
+        driver.onAnswer = [&](int) {
+            problemPicture = frmPR->centralWidget()->grab().toImage();
+            problemBoxes.clear();
+            for (int i = 1; i <= 5; ++i)
+                problemBoxes << (frmPR->picAnswer(i)->isVisible()
+                                     ? transcript.text(*frmPR->picAnswer(i))
+                                     : QString());
+            gReturnToMenu = 1;
+        };
         R::RunLesson();
-        timer.stop();
     }
 
+    pf::VirtualClock clock;
+    Transcript transcript;
     int waits = 0;
     QMap<int, int> waitsOnScreen;
     QMap<int, QImage> screens;
     QImage lastPicture;
     QImage problemPicture;
+    QStringList problemBoxes; // the texts of boxes A to E at the answer wait
 };
 
 } // namespace
@@ -157,8 +156,12 @@ TEST_F(ReviewOfPowersScreens, AnExampleOfEveryKindRunsToTheQuestionForAnother)
     }
 }
 
+// Each kind's problem is drawn before it is looked at: the picture and the boxes are those of
+// the kind's own problem, not what the previous kind left on the screen.
 TEST_F(ReviewOfPowersScreens, APracticeProblemOfEveryKindShowsFiveBoxes)
 {
+    QSet<QString> boxSets;
+    QSet<QByteArray> pictures;
     for (int kind = 1; kind <= 5; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         gLessonPart = 3;
@@ -168,14 +171,23 @@ TEST_F(ReviewOfPowersScreens, APracticeProblemOfEveryKindShowsFiveBoxes)
         gReturnToMenu = 0;
         gRunLessonAgain = 0;
         problemPicture = QImage();
+        problemBoxes.clear();
         runPass();
         ASSERT_FALSE(problemPicture.isNull());
         for (int i = 1; i <= 5; ++i)
             EXPECT_TRUE(frmPR->picAnswer(i)->isVisible()) << "box " << i;
         EXPECT_EQ(gChoiceCount, 5);
+        ASSERT_EQ(problemBoxes.size(), 5);
+        EXPECT_FALSE(problemBoxes.contains(QString())) << problemBoxes.join('|').toStdString();
+        boxSets.insert(problemBoxes.join('|'));
+        pictures.insert(QByteArray(reinterpret_cast<const char *>(problemPicture.constBits()),
+                                   problemPicture.sizeInBytes()));
         EXPECT_TRUE(
             problemPicture.save(outputPath(QStringLiteral("powers_problem_kind%1.png").arg(kind))));
     }
+    // Five problems, five different screens and sets of boxes.
+    EXPECT_EQ(boxSets.size(), 5);
+    EXPECT_EQ(pictures.size(), 5);
 }
 
 namespace

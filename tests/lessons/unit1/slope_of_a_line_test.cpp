@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -319,35 +318,31 @@ class SlopeLessonRun : public ::testing::Test
 
     void run()
     {
-        QTimer timer;
-        double lastWait = gWaitStartTime;
+        LessonDriver driver;
         int waitInPass = 0;
         // Every pass and every concept screen starts with a cleared window.
         bool newScreen = true;
         QMetaObject::Connection cleared;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!frmPR || gAnimActive == 1 || gDelayActive == 1)
-                return;
+        const auto watchClears = [&] {
             if (!cleared)
                 cleared = QObject::connect(frmPR->pnlLesson, &pf::PictureBox::cleared,
                                            [&newScreen] { newScreen = true; });
-            if (frmPR->lblSelect->isVisible()) {
-                answerScreens.push_back(frmPR->grab().toImage());
-                pf::VirtualClock::Advance(0.2);
-                frmPR->cmdNavigate_Click(3);
-                return;
-            }
-            if (gContinue != 0 || gWaitStartTime == lastWait)
-                return;
-            lastWait = gWaitStartTime;
+        };
+        driver.onContinue = [&](int) {
+            watchClears();
             waitInPass = newScreen ? 0 : waitInPass + 1;
             newScreen = false;
             if (onWait)
                 onWait(waitInPass);
             pf::VirtualClock::Advance(0.2);
             frmPR->pnlLesson_Click();
-        });
-        timer.start(1);
+        };
+        driver.onAnswer = [&](int) {
+            watchClears();
+            answerScreens.push_back(frmPR->grab().toImage());
+            pf::VirtualClock::Advance(0.2);
+            frmPR->cmdNavigate_Click(3);
+        };
         DispatchLesson();
     }
 
