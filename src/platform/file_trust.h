@@ -4,8 +4,9 @@
 // settings, the program itself and the programs it starts.
 //
 // Only root and the account running the program count, and, where a caller says so, one more
-// owner (the owner of a shared folder, for the links in it; the account that installed the
-// program, for the program and its launcher). Everyone else is "another account".
+// owner (the owner of a shared folder, for the links in it and, for a class folder, for every
+// folder and link past it; the account that installed the program, for the program and its
+// launcher). Everyone else is "another account".
 //
 // The answer comes from the owner and the mode. With an access list, the group bits of the mode
 // are the list's mask, which bounds every entry of the list but the owner's, so a mode with no

@@ -706,8 +706,8 @@ QString DescribeFileError(FileError error, int systemError)
     case FileError::Untrusted:
         return QStringLiteral("only its owner or root may erase from it");
     case FileError::UntrustedLink:
-        return QStringLiteral("it is a link that another account made in a folder other "
-                              "accounts may write");
+        return QStringLiteral("it is reached through a link or a folder that another account "
+                              "made where other accounts may write, or has a second name there");
     case FileError::TooLarge:
         return QStringLiteral("it is longer than any class writes");
     case FileError::TwoSpellings:

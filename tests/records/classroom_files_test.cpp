@@ -55,6 +55,17 @@ class ClassroomFilesTest : public LoginTest
         return QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
     }
 
+    // Student B saves a record: what it was told, and how it ended.
+    static std::string StudentBSaves(const QByteArray &record)
+    {
+        return As(kStudentB,
+                  [&] {
+                      AppendRecord(QString::fromLatin1(record));
+                      return true;
+                  })
+            .output.toStdString();
+    }
+
     // Runs `action` as the account with the umask real accounts have.
     static ChildReport As(const Account &account, const std::function<bool()> &action)
     {
@@ -465,13 +476,7 @@ TEST_F(ClassroomFilesTest, AFolderAStudentMadeUnderTheClassFolderIsNotWalked)
                   .output.toStdString(),
               "result:done\n");
     const QByteArray record = Activity("K6", 7, 3);
-    EXPECT_EQ(As(kStudentB,
-                 [&] {
-                     AppendRecord(QString::fromLatin1(record));
-                     return true;
-                 })
-                  .output.toStdString(),
-              "result:done\n");
+    EXPECT_EQ(StudentBSaves(record), "result:done\n");
     EXPECT_EQ(ReadData(QStringLiteral("sub/RECORDS.DAT")), record);
 }
 
@@ -498,13 +503,7 @@ TEST_F(ClassroomFilesTest, ASecondNameOfSomeonesFileIsNotUsed)
     }
 
     const QByteArray record = Activity("K6", 7, 3);
-    EXPECT_EQ(As(kStudentB,
-                 [&] {
-                     AppendRecord(QString::fromLatin1(record));
-                     return true;
-                 })
-                  .output.toStdString(),
-              "result:done\n");
+    EXPECT_EQ(StudentBSaves(record), "result:done\n");
     EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), record);
 }
 
