@@ -720,14 +720,31 @@ QString DescribeFileError(FileError error, int systemError)
     return QString::fromLocal8Bit(std::strerror(systemError));
 }
 
+namespace
+{
+
+// What RecordFile::open would find at the path, looked at for reading, with nothing left open.
+Opened LookedAt(const QString &path)
+{
+    Opened opened = OpenRegular(NativePath(path), false, false);
+    for (int *fd : {&opened.fd, &opened.folderFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    return opened;
+}
+
+} // namespace
+
 QString ResolvePathCaseInsensitive(const QString &path)
 {
-    return OpenRegular(NativePath(path), false, false).path;
+    return LookedAt(path).path;
 }
 
 RecordFileFound LookAtRecordFile(const QString &path)
 {
-    Opened opened = OpenRegular(NativePath(path), false, false);
+    const Opened opened = LookedAt(path);
     RecordFileFound found;
     found.error = opened.error;
     found.systemError = opened.systemError;
@@ -736,10 +753,6 @@ RecordFileFound LookAtRecordFile(const QString &path)
     found.info = opened.info;
     found.folderShared = opened.folderShared;
     found.ignored = opened.ignored;
-    if (opened.fd >= 0)
-        ::close(opened.fd);
-    if (opened.folderFd >= 0)
-        ::close(opened.folderFd);
     return found;
 }
 

@@ -55,6 +55,19 @@ class ClassroomFilesTest : public LoginTest
         return QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
     }
 
+    // Student B reads the class list, and is shown why it could not, when it could not.
+    static ChildReport StudentBReadsTheClasses()
+    {
+        return As(kStudentB, [] {
+            QStringList records;
+            QString problem;
+            const bool read = ReadDataRecords(QStringLiteral("classes.dat"), kClassRecordLength,
+                                              &records, &problem);
+            pf::MsgBox(problem);
+            return read;
+        });
+    }
+
     // Student B saves a record: what it was told, and how it ended.
     static std::string StudentBSaves(const QByteArray &record)
     {
@@ -304,14 +317,7 @@ TEST_F(ClassroomFilesTest, ANameInTwoSpellingsIsUsedInNeither)
                   .output.toStdString(),
               "result:done\n");
 
-    const ChildReport read = As(kStudentB, [] {
-        QStringList records;
-        QString problem;
-        const bool read =
-            ReadDataRecords(QStringLiteral("classes.dat"), kClassRecordLength, &records, &problem);
-        pf::MsgBox(problem);
-        return read;
-    });
+    const ChildReport read = StudentBReadsTheClasses();
     EXPECT_TRUE(read.output.contains(
         QStringLiteral("CLASSES.DAT (of the account 61201), classes.dat (of the account 61202)")))
         << read.output.toStdString();
@@ -578,14 +584,7 @@ TEST_F(ClassroomFilesTest, AnotherAccountsSecondSpellingIsIgnoredAndNamed)
     QFile rootsList(folder_.filePath(QStringLiteral("Classes.Dat")));
     ASSERT_TRUE(rootsList.open(QIODevice::WriteOnly));
     rootsList.close();
-    const ChildReport refused = As(kStudentB, [] {
-        QStringList list;
-        QString problem;
-        const bool read =
-            ReadDataRecords(QStringLiteral("classes.dat"), kClassRecordLength, &list, &problem);
-        pf::MsgBox(problem);
-        return read;
-    });
+    const ChildReport refused = StudentBReadsTheClasses();
     EXPECT_TRUE(refused.output.contains(QStringLiteral("in 3 spellings")))
         << refused.output.toStdString();
     EXPECT_TRUE(refused.output.endsWith("result:refused\n"));
