@@ -206,19 +206,23 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     const auto counting =
         std::count_if(found.begin(), found.end(), [](const Found &f) { return f.counts; });
     if (counting == 1 && !tooMany) {
+        QString used;
         QStringList ignored;
         for (const Found &spelling : found) {
-            if (spelling.counts)
+            if (spelling.counts) {
                 result.name = spelling.name;
-            else
+                used = named(spelling);
+            } else {
                 ignored.append(named(spelling));
+            }
         }
         result.ignored =
-            QStringLiteral("the folder %1 also holds this name as %2, which %3 not used: where "
-                           "a folder holds a name in several spellings, only one of root, of "
-                           "the account using it or of the folder's owner counts; the folder's "
-                           "owner or the teacher may remove the others")
-                .arg(QDir::toNativeSeparators(shownFolder), ignored.join(QStringLiteral(", ")),
+            QStringLiteral("the folder %1 holds it as %2, which is used, and also as %3, which "
+                           "%4 not: where a folder holds a name in several spellings, only one "
+                           "of root, of the account using it or of the folder's owner counts; "
+                           "the folder's owner or the teacher may remove the others")
+                .arg(QDir::toNativeSeparators(shownFolder), used,
+                     ignored.join(QStringLiteral(", ")),
                      ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
         return result;
     }

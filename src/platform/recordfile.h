@@ -97,8 +97,9 @@ class RecordFile
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }
-    // The other spellings of the name that the last open found beside the file and did not use
-    // (see the file's comment), with whose each is, in words for a message; empty when none.
+    // When the last open found other spellings of the name beside the file and did not use them
+    // (see the file's comment): which it used and which it ignored, with whose each is, in words
+    // for a message; empty when there were none.
     const QString &ignoredSpellings() const { return ignored_; }
     // The journal of the open file: beside the real file it is open on, its name followed by
     // "-journal".

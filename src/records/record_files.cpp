@@ -196,8 +196,8 @@ void tellIgnoredSpellings(const QString &fileName, const QString &ignored)
     if (ignored.isEmpty() || told.contains(ignored))
         return;
     told.insert(ignored);
-    pf::MsgBox(QStringLiteral("The file ") + shownName(fileName) +
-                   QStringLiteral(" is used, but ") + ignored + u'.',
+    pf::MsgBox(QStringLiteral("The file ") + shownName(fileName) + QStringLiteral(": ") + ignored +
+                   u'.',
                pf::vbInformation);
 }
 

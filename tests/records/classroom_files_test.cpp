@@ -558,8 +558,9 @@ TEST_F(ClassroomFilesTest, AnotherAccountsSecondSpellingIsIgnoredAndNamed)
         return twice == QStringList(2, QString::fromLatin1(classes));
     });
     EXPECT_TRUE(classmate.output.endsWith("result:done\n")) << classmate.output.toStdString();
-    EXPECT_EQ(classmate.output.count(QStringLiteral("also holds this name as CLASSES.DAT (of the "
-                                                    "account 61202), which is not used")),
+    EXPECT_EQ(classmate.output.count(QStringLiteral(
+                  "holds it as classes.dat (of the account 61201), which is used, and also as "
+                  "CLASSES.DAT (of the account 61202), which is not")),
               1)
         << classmate.output.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), record);
