@@ -60,6 +60,13 @@ enum class Rewrites {
     Journalled,
 };
 
+// Who writes a file that an open makes: its owner alone, or also the accounts of the class that
+// share its folder (the records students add to).
+enum class Writers {
+    Owner,
+    Class,
+};
+
 enum class Sharing {
     Shared,        // others may read and write; only an exclusive open conflicts
     LockRead,      // these three hold the whole file exclusively: nobody else may open it
@@ -89,11 +96,14 @@ class RecordFile
     // (TwoSpellings, the files and their owners named in reason()). An open file is closed when
     // the program ends through EndProgram.
     //
-    // A file this open creates takes the write permission its folder gives: a folder its group
-    // may write gives a file its group may read and write, with the folder's group (where this
-    // user may give it); a folder anyone may write gives a file anyone may read and write.
+    // A file this open creates is written by its owner alone, whatever the umask: it gets the
+    // umask's read bits and no write but the owner's (at most rw-r--r--). A file the class writes
+    // (Writers::Class) made in a folder its group shares (the group may write the folder, or it
+    // is setgid, so that its files take its group) is also its group's to read and write, with
+    // the folder's group (where this user may give it); in a folder anyone may write, anyone's.
     FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
-                   Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None);
+                   Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None,
+                   Writers writers = Writers::Owner);
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }

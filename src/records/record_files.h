@@ -147,6 +147,11 @@ pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileNam
 // read-only", "it is not a regular file", whose the file is). Nothing is created.
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false);
 
+// For a file of the data folder that is there but that this account may not write: the command
+// its owner runs to let the accounts of the folder's group (the class) write it too, and, when
+// this account is not in that group, the one root runs to put it there. Empty otherwise.
+QString ClassWriteMend(const QString &fileName);
+
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
 // them is. When one cannot, the user is told which and why, and the result is false.
 bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames,
