@@ -137,10 +137,11 @@ void GiveMadeFileItsMode(int fd, int dirFd, Writers writers)
 QString TooLargeReason(qint64 length)
 {
     return QStringLiteral("it is %1 bytes long, more than any class writes (at most %2 bytes, "
-                          "1 GiB), so it is not used; put back a backup of it, or move it out of "
+                          "%3 MiB), so it is not used; put back a backup of it, or move it out of "
                           "the folder")
         .arg(length)
-        .arg(kMaxRecordFileBytes);
+        .arg(kMaxRecordFileBytes)
+        .arg(kMaxRecordFileBytes >> 20);
 }
 
 // At most this many spellings of a name are looked at: a folder that holds more is refused as

@@ -40,10 +40,12 @@ enum class FileError {
     Io,            // anything else the system refused
 };
 
-// No class writes a record file longer than this (forty times the records of a million
-// activities): a longer one is damage or a prank, and is refused before anything is read from it
-// or sized by it.
-inline constexpr qint64 kMaxRecordFileBytes = qint64(1) << 30;
+// No class writes a record file longer than this: 64 MiB is over two and a half million
+// activity records, where a whole school writes a few megabytes a year. A longer one is damage
+// or a prank, and is refused before anything is read from it or sized by it. Anyone who may
+// write a shared folder can make a file this long, so every window that reads a record file
+// opens one of this length within a gigabyte of memory and a few seconds (docs/performance.md).
+inline constexpr qint64 kMaxRecordFileBytes = qint64(64) << 20;
 
 enum class OpenMode {
     ForReading,

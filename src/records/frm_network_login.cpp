@@ -67,12 +67,15 @@ class StarPasswordStyle final : public QProxyStyle
     }
 };
 
-// The whole records of a network file; a file that cannot be read ends the program.
-QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName)
+// The first records of a network file that `keep` accepts, as many as a login list holds; a
+// file that cannot be read ends the program.
+QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName,
+                            const std::function<bool(const char *record)> &keep = {})
 {
     QStringList records;
     QString problem;
-    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records, &problem))
+    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records, &problem,
+                         kMaxLoginEntries, keep))
         pf::EndWithMessage(ReadFailedMessage(shownName, problem));
     return records;
 }
@@ -181,10 +184,11 @@ void FrmNetworkLogin::ReadStudents(int16_t classNum)
     gStudentNum = 0;
     gStudentList.fill(LoginListEntry{});
     studentCount_ = 0;
+    const auto ofClass = [classNum](const char *record) {
+        return FieldNumber(record + 23, 2) == classNum;
+    };
     for (const QString &record : ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength,
-                                                 QStringLiteral("STUDENTS.DAT"))) {
-        if (FieldNumber(QStringView(record).mid(23, 2)) != classNum)
-            continue;
+                                                 QStringLiteral("STUDENTS.DAT"), ofClass)) {
         if (studentCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gStudentList(++studentCount_);

@@ -103,15 +103,18 @@ QListWidgetItem *MakeLoginItem(const LoginListEntry &entry)
 }
 
 bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records,
-                     QString *problem)
+                     QString *problem, qsizetype most,
+                     const std::function<bool(const char *record)> &keep)
 {
     records->clear();
     return ReadRecordBlocks(
         fileName, recordLength,
         [&](const char *block, qsizetype count) {
-            for (qsizetype i = 0; i < count; ++i)
-                records->append(
-                    pf::DecodeCp1252Bytes(QByteArray(block + i * recordLength, recordLength)));
+            for (qsizetype i = 0; i < count && records->size() < most; ++i) {
+                const char *record = block + i * recordLength;
+                if (!keep || keep(record))
+                    records->append(pf::DecodeCp1252Bytes(QByteArray(record, recordLength)));
+            }
         },
         problem);
 }

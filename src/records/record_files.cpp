@@ -341,7 +341,7 @@ void AppendRecord(const QString &record)
         [](pf::FileError) { return saveFailedMessage(); });
 }
 
-void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
+void WriteDiagnosticRecord(const QString &record, int32_t recordNumber)
 {
     const QByteArray bytes = pf::EncodeCp1252(PadField(record, kDiagnosticRecordLength));
     writeLocked(

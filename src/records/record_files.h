@@ -91,7 +91,7 @@ void AppendRecord(const QString &record);
 
 // Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record
 // when the number is -1; locked, retried and reported as AppendRecord.
-void WriteDiagnosticRecord(const QString &record, int16_t recordNumber);
+void WriteDiagnosticRecord(const QString &record, int32_t recordNumber);
 
 // Erase case 1 removes every record of that student number (whatever its product code and
 // class) from the records file; case 2 empties it; any other case touches no file. Then the
