@@ -249,8 +249,20 @@ int OpenNoFollow(int folder, const QByteArray &name)
     return fd;
 }
 
+// A second name of someone's link (which anyone may give where hard links are not protected) is
+// no act of its owner: why such a link is not followed, or empty when it has one name.
+QString SecondNameOfLink(const struct stat &link, const QString &where)
+{
+    if (link.st_nlink <= 1)
+        return QString();
+    return QStringLiteral("it is a link with more than one name, in a folder other accounts "
+                          "may write, where a second name of a link may have been given by "
+                          "anyone; remove the link %1, or ask the folder's owner to")
+        .arg(where);
+}
+
 // Why the link `link`, met in the walked folder `folder` at `where`, is not followed under the
-// rule for shared folders; empty when it is.
+// rule for shared folders before the class folder; empty when it is.
 QString LinkRefusedInSharedFolder(const WalkedFolder &folder, const struct stat &link,
                                   const QString &where, uid_t alsoTrusted)
 {
@@ -263,20 +275,31 @@ QString LinkRefusedInSharedFolder(const WalkedFolder &folder, const struct stat 
                               "owner or of root are followed; remove the link %2, or ask the "
                               "folder's owner to")
             .arg(AccountName(link.st_uid), where);
-    // A second name of someone's link (which a member may make where hard links are not
-    // protected) is no act of its owner.
-    if (link.st_nlink > 1)
-        return QStringLiteral("it is a link with more than one name, in a folder other accounts "
-                              "may write, where a second name of a link may have been given by "
-                              "anyone; remove the link %1, or ask the folder's owner to")
-            .arg(where);
-    return QString();
+    return SecondNameOfLink(link, where);
+}
+
+// Why the folder or link `part`, met at `where` once the walk is past a class folder that other
+// accounts share, is not followed; empty when it is. Whoever may write the class folder may make
+// folders and links there, and in them, that lead this account's writes anywhere it may write.
+QString PartRefusedBelowClassFolder(const struct stat &part, const QString &where,
+                                    const QString &classFolder, uid_t classOwner, uid_t alsoTrusted)
+{
+    const bool link = S_ISLNK(part.st_mode);
+    if (!IsTrustedAccount(part.st_uid, classOwner) && !IsTrustedAccount(part.st_uid, alsoTrusted))
+        return QStringLiteral("it is %1 that the account %2 made, %3, under the class folder %4 "
+                              "that other accounts may write, where only folders and links of "
+                              "this account, of the class folder's owner or of root are "
+                              "followed; remove %5 %3, or ask the class folder's owner to")
+            .arg(link ? QStringLiteral("a link") : QStringLiteral("reached through a folder"),
+                 AccountName(part.st_uid), where, classFolder,
+                 link ? QStringLiteral("the link") : QStringLiteral("the folder"));
+    return link ? SecondNameOfLink(part, where) : QString();
 }
 
 } // namespace
 
 TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolders missing,
-                            bool followLast, WalkRule rule)
+                            bool followLast, WalkRule rule, const LastNamePicker &pickLast)
 {
     const bool everyPart = rule == WalkRule::EveryPart;
     TrustedPath result;
@@ -345,8 +368,12 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
         return result;
     queue(native);
     int linksFollowed = 0;
+    // Under the rule for shared folders: the class folder, once the walk has reached it and other
+    // accounts may change it, and its owner.
+    QString classFolder;
+    uid_t classOwner = kNoOtherOwner;
     while (!parts.empty()) {
-        const QByteArray name = parts.front();
+        QByteArray name = parts.front();
         parts.pop_front();
         const bool last = parts.empty();
         if (name == "..") {
@@ -355,6 +382,20 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             continue;
         }
         const WalkedFolder &here = chain.back();
+        // The path's own last part (no link at it followed yet): `here` is the class folder.
+        if (last && !result.throughLink) {
+            if (!everyPart && classFolder.isEmpty() &&
+                !WhoElseMayChange(here.info, alsoTrusted, here.fd).isEmpty()) {
+                classFolder = here.path;
+                classOwner = here.info.st_uid;
+            }
+            if (pickLast) {
+                QString why;
+                name = pickLast(here.fd, here.info, name, &why);
+                if (name.isEmpty())
+                    return refuse(why, here.path, QString());
+            }
+        }
         const QString partPath = Joined(here.path, name);
         int fd = OpenNoFollow(here.fd, name);
         if (fd < 0 && errno == ENOENT) {
@@ -411,8 +452,16 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             ::close(fd);
             return refuseFolder(here);
         }
+        if (!end && !classFolder.isEmpty()) {
+            const QString why =
+                PartRefusedBelowClassFolder(info, partPath, classFolder, classOwner, alsoTrusted);
+            if (!why.isEmpty()) {
+                ::close(fd);
+                return refuse(why, partPath, QString());
+            }
+        }
         if (link && !end) {
-            if (!everyPart) {
+            if (!everyPart && classFolder.isEmpty()) {
                 const QString why = LinkRefusedInSharedFolder(here, info, partPath, alsoTrusted);
                 if (!why.isEmpty()) {
                     ::close(fd);

@@ -4,8 +4,9 @@
 // settings, the program itself and the programs it starts.
 //
 // Only root and the account running the program count, and, where a caller says so, one more
-// owner (the owner of a shared folder, for the links in it; the account that installed the
-// program, for the program and its launcher). Everyone else is "another account".
+// owner (the owner of a shared folder, for the links in it and, for a class folder, for every
+// folder and link past it; the account that installed the program, for the program and its
+// launcher). Everyone else is "another account".
 //
 // The answer comes from the owner and the mode. With an access list, the group bits of the mode
 // are the list's mask, which bounds every entry of the list but the owner's, so a mode with no
@@ -18,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -77,7 +79,8 @@ struct TrustedPath {
     int error = 0;            // errno of a failure that ended the walk, or 0
     int folder = -1;          // the folder that holds the last part (O_PATH), when trusted so far
     QByteArray name;          // the last part's name in that folder, after links
-    bool exists = false;      // something is at that name (then never a link): `info` describes it
+    bool exists = false;      // something is at that name: `info` describes it (a link only when
+                              // the walk was told not to follow one at the last part)
     bool throughLink = false; // the last part was reached through a link
     struct stat info = {};
     struct stat folderInfo = {};
@@ -99,17 +102,31 @@ enum class WalkRule {
     // only when root, this account or that folder's owner made it and it has this one name (the
     // rule the kernel applies in sticky folders everyone may write), so that whoever may write a
     // shared folder cannot point this account's writes at this account's own files. A link in a
-    // folder nobody else may change is followed whoever made it. Nothing else is refused: what
-    // the walk ends on is the caller's to judge.
+    // folder nobody else may change is followed whoever made it.
+    //
+    // The folder the path's own last part is in is the class folder. When other accounts may
+    // change it, its owner is from then on the one account trusted beyond root, this account and
+    // `alsoTrusted`: every folder and link after it, below it or wherever a link leads, must be
+    // one of theirs (and a link must have this one name), or the walk is refused, naming it and
+    // its owner. What the walk ends on is the caller's to judge.
     LinksInSharedFolders,
 };
 
-// Walks the path as above. The last part is followed when it is a link (unless `followLast` is
-// false: a link there is then refused as no file of its own), and looked at as every other part
-// is: a file or folder that another account may change is refused.
+// Chooses the name to look up for the path's own last part, in the folder the walk reached
+// (`folder`, open, described by `info`): the name to use, or an empty name and a reason in
+// *refusal to end the walk there, refused.
+using LastNamePicker = std::function<QByteArray(int folder, const struct stat &info,
+                                                const QByteArray &name, QString *refusal)>;
+
+// Walks the path as above. The last part is followed when it is a link, unless `followLast` is
+// false: the walk then ends on the link itself (`exists`, with `info` describing the link). What
+// the walk ends on is looked at as every other part is: a file or folder that another account
+// may change is refused (under WalkRule::EveryPart). `pickLast`, when given, chooses the name
+// the path's own last part is looked up by.
 TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwner,
                             MissingFolders missing = MissingFolders::Leave, bool followLast = true,
-                            WalkRule rule = WalkRule::EveryPart);
+                            WalkRule rule = WalkRule::EveryPart,
+                            const LastNamePicker &pickLast = {});
 
 // Opens a name in a folder such a walk ended in (or any open folder): never through a link at the
 // name, never waiting on what is there (a pipe or a device), and never as the controlling

@@ -137,13 +137,13 @@ bool RemoveJournal(const JournalPlace &journal)
 }
 
 // Whether a journal counts for the file: the file's owner or root wrote it, and nobody else may
-// write it. Only they may rewrite the file, so a journal anyone else wrote, moved in or let others
-// write grants nothing. An access list's group bits are its mask, which bounds every entry but the
-// owner's, so the mode tells whether anyone else may write it.
-bool Trusted(const struct stat &journal, const struct stat &file)
+// write it (the one answer of WhoElseMayChange, asked of the open journal `journalFd`, for its
+// access list). Only they may rewrite the file, so a journal anyone else wrote, moved in or let
+// others write grants nothing.
+bool Trusted(const struct stat &journal, int journalFd, const struct stat &file)
 {
     return (journal.st_uid == 0 || journal.st_uid == file.st_uid) &&
-           WhoElseMayChange(journal, journal.st_uid).isEmpty();
+           WhoElseMayChange(journal, journal.st_uid, journalFd).isEmpty();
 }
 
 // Who can finish a change kept in a journal of that owner, for a message.
@@ -296,7 +296,7 @@ Inspection Inspect(int fileFd, const JournalPlace &journal)
     if (fd < 0)
         return result;
     if (::fstat(fd, &result.info) != 0 || !S_ISREG(result.info.st_mode) ||
-        !Trusted(result.info, file)) {
+        !Trusted(result.info, fd, file)) {
         ::close(fd);
         return result;
     }
@@ -455,7 +455,7 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     // A journal that would not count after a crash is no journal: the change is not begun.
     if (::fstat(fd_, &info) != 0)
         return fail(FileError::Io, errno);
-    if (!Trusted(info, file))
+    if (!Trusted(info, fd_, file))
         return fail(FileError::Io, EPERM);
     char head[kJournalHeadBytes];
     std::memcpy(head, kJournalMark, 8);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -28,23 +29,6 @@ namespace pf
 
 namespace
 {
-
-bool SameNameIgnoringAsciiCase(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z')
-            x += u'a' - u'A';
-        if (y >= u'A' && y <= u'Z')
-            y += u'a' - u'A';
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 FileError ErrorFromErrno(int error)
 {
@@ -82,9 +66,31 @@ struct Opened {
     int systemError = 0;
     bool readOnly = false; // opened for reading only, the file being read-only to this user
     struct stat info = {};
-    QString refusal;   // why a link at the path was not followed
-    int folderFd = -1; // the folder the file was found in (at the end of the links followed)
+    bool measured = false; // `info` describes what is at the name, also when it was refused
+    QString refusal;       // why a link, a folder or a spelling at the path was not used
+    // The folder the file was found in (at the end of the links followed), or where a missing
+    // file would be made; whether other accounts may change it.
+    int folderFd = -1;
+    bool folderShared = false;
+    QString path;    // the path with the name as the folder holds it
+    QString ignored; // other spellings of the name beside it, with whose each is, not used
 };
+
+// A byte of a name without regard to ASCII case.
+char FoldedAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool SameNameIgnoringAsciiCase(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (FoldedAscii(a[i]) != FoldedAscii(b[i]))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -138,27 +144,149 @@ QString TooLargeReason(qint64 length)
         .arg(kMaxRecordFileBytes >> 20);
 }
 
+// At most this many spellings of a name are looked at: a folder that holds more is refused as
+// one that holds two.
+constexpr int kMaxSpellings = 16;
+
+// The spelling of a name that the program uses, as chosen in the open folder the walk reached.
+struct Spelling {
+    QByteArray name; // the name to look up; empty when none may be used
+    QString refusal; // why none may be used
+    QString ignored; // the spellings beside it that do not count, with whose each is
+};
+
+// Chooses among the names in the folder that equal `name` without regard to ASCII case, listed
+// through the open folder. One spelling, or none, is used as it is. Of several, only those that
+// belong to root, to this account or to the folder's owner count: whoever else may write the
+// folder could have made theirs beside the right one. When exactly one counts it is used and the
+// others are ignored; when none or more than one does, none is used. `shownFolder` is the
+// folder as messages name it.
+Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &name,
+                      const QString &shownFolder)
+{
+    Spelling result;
+    result.name = name;
+    struct Found {
+        QByteArray name;
+        uid_t owner;
+        bool counts;
+    };
+    std::vector<Found> found;
+    bool tooMany = false;
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return result; // a folder this account may not list: the name as it is given
+    }
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (!SameNameIgnoringAsciiCase(entryName, name))
+            continue;
+        if (found.size() == size_t(kMaxSpellings)) {
+            tooMany = true;
+            break;
+        }
+        struct stat info;
+        const bool known = ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        const uid_t owner = known ? info.st_uid : kNoOtherOwner;
+        found.push_back({entryName, owner, known && IsTrustedAccount(owner, place.st_uid)});
+    }
+    ::closedir(dir);
+    if (found.empty())
+        return result;
+    std::sort(found.begin(), found.end(),
+              [](const Found &a, const Found &b) { return a.name < b.name; });
+    const auto named = [](const Found &spelling) {
+        return spelling.owner == kNoOtherOwner
+                   ? QFile::decodeName(spelling.name)
+                   : QStringLiteral("%1 (of the account %2)")
+                         .arg(QFile::decodeName(spelling.name), AccountName(spelling.owner));
+    };
+    if (found.size() == 1) {
+        result.name = found.front().name;
+        return result;
+    }
+    const auto counting =
+        std::count_if(found.begin(), found.end(), [](const Found &f) { return f.counts; });
+    if (counting == 1 && !tooMany) {
+        QString used;
+        QStringList ignored;
+        for (const Found &spelling : found) {
+            if (spelling.counts) {
+                result.name = spelling.name;
+                used = named(spelling);
+            } else {
+                ignored.append(named(spelling));
+            }
+        }
+        result.ignored =
+            QStringLiteral("the folder %1 holds it as %2, which is used, and also as %3, which "
+                           "%4 not: where a folder holds a name in several spellings, only one "
+                           "of root, of the account using it or of the folder's owner counts; "
+                           "the folder's owner or the teacher may remove the others")
+                .arg(QDir::toNativeSeparators(shownFolder), used,
+                     ignored.join(QStringLiteral(", ")),
+                     ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        return result;
+    }
+    QStringList files;
+    for (const Found &spelling : found)
+        files.append(named(spelling));
+    if (tooMany)
+        files.append(QStringLiteral("and more"));
+    result.name.clear();
+    result.refusal =
+        QStringLiteral("the folder %1 holds this name in %2 spellings, %3, and whoever may write "
+                       "the folder may have put one there beside the right one, so none of "
+                       "them is used; the folder's owner or the teacher keeps the right one "
+                       "and removes the others")
+            .arg(QDir::toNativeSeparators(shownFolder))
+            .arg(tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
+                         : QString::number(found.size()))
+            .arg(files.join(QStringLiteral(", ")));
+    return result;
+}
+
 // Opens the regular file at a path, walked under the rule for shared folders (a link in a folder
 // other accounts may write is followed only when root, this account or the folder's owner made
-// it), then opened in the folder the walk ends on, by its name there and without following
-// anything. Never blocking: a pipe or a device planted at the path must not hold the program in
-// open(); whatever is not a regular file is refused before anything is read or written. The
-// descriptor is opened read-write whenever it can be (a read lock needs read access and an
-// exclusive lock write access); a file this user may only read is opened for reading when
-// `forWriting` is false and refused as ReadOnly when it is true. A missing file is created when
-// `create` is true: exclusively and never through a link, so that a link leading nowhere is
-// refused rather than followed to make a file where it points. What changed between the walk and
-// the open (a file made by another copy meanwhile, or put in place of the name) is walked again.
+// it; below a class folder others may write, only folders and links of root, this account or
+// the class folder's owner are), its last name looked up in the spelling PickSpelling chooses,
+// then opened in the folder the walk ends on, by its name there and without following anything.
+// Never blocking: a pipe or a device planted at the path must not hold the program in open();
+// whatever is not a regular file is refused before anything is read or written, and so is a
+// file with a second name in a folder others may change (anyone may give a file there a second
+// name where hard links are not protected, a file of someone else's that this account would
+// then write or empty). The descriptor is opened read-write whenever it can be (a read lock
+// needs read access and an exclusive lock write access); a file this user may only read is
+// opened for reading when `forWriting` is false and refused as ReadOnly when it is true. A
+// missing file is created when `create` is true: exclusively and never through a link, so that a
+// link leading nowhere is refused rather than followed to make a file where it points; when it
+// is not, the folder it would be made in is kept (folderFd) where no link led. What changed
+// between the walk and the open (a file made by another copy meanwhile, or put in place of the
+// name) is walked again.
 Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
                    Writers writers = Writers::Owner)
 {
     Opened result;
+    const QString given = QFile::decodeName(native);
+    const QFileInfo givenInfo(given);
+    const QString shownFolder = givenInfo.absolutePath();
     TrustedPath walk;
+    Spelling spelling;
+    const LastNamePicker pick = [&](int folder, const struct stat &place, const QByteArray &name,
+                                    QString *refusal) {
+        spelling = PickSpelling(folder, place, name, shownFolder);
+        *refusal = spelling.refusal;
+        return spelling.name;
+    };
     int fd = -1;
     int error = 0;
     for (int tries = 0; tries < 3 && fd < 0; ++tries) {
-        walk = WalkTrustedPath(QFile::decodeName(native), kNoOtherOwner, MissingFolders::Leave,
-                               true, WalkRule::LinksInSharedFolders);
+        spelling = Spelling();
+        walk = WalkTrustedPath(given, kNoOtherOwner, MissingFolders::Leave, true,
+                               WalkRule::LinksInSharedFolders, pick);
         if (walk.folder < 0)
             break;
         if (walk.exists) {
@@ -178,10 +306,16 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         else if (error != EEXIST) // EEXIST: another copy made it meanwhile, or a link
             break;
     }
+    result.path = spelling.name.isEmpty() || !spelling.refusal.isEmpty()
+                      ? given
+                      : QDir(shownFolder).filePath(QFile::decodeName(spelling.name));
+    result.ignored = spelling.ignored;
     if (walk.folder < 0) {
         result.systemError = walk.error;
         result.refusal = walk.refused;
-        if (!walk.refused.isEmpty())
+        if (!spelling.refusal.isEmpty())
+            result.error = FileError::TwoSpellings;
+        else if (!walk.refused.isEmpty())
             result.error = FileError::UntrustedLink;
         else if (walk.throughLink && (walk.error == ENOENT || walk.error == ELOOP))
             result.error = FileError::NotRegular; // a link that leads nowhere, or in circles
@@ -191,6 +325,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.error = ErrorFromErrno(walk.error);
         return result;
     }
+    result.folderShared = !WhoElseMayChange(walk.folderInfo, kNoOtherOwner, walk.folder).isEmpty();
     if (fd < 0 && (error == EACCES || error == EROFS)) {
         const int refused = error;
         fd = OpenInFolder(walk.folder, walk.name, O_RDONLY);
@@ -204,14 +339,18 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             if (fd >= 0)
                 ::close(fd);
             result.error = FileError::NotRegular;
+            result.info = kind;
+            result.measured = true;
             return result;
         }
         if (forWriting) {
             // "Read-only" only of a file that is there to be read.
             result.error = fd >= 0 ? FileError::ReadOnly : FileError::Io;
             result.systemError = refused;
-            if (fd >= 0)
+            if (fd >= 0) {
+                result.measured = ::fstat(fd, &result.info) == 0;
                 ::close(fd);
+            }
             return result;
         }
         result.readOnly = true;
@@ -224,16 +363,29 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.error = FileError::NotRegular;
         else
             result.error = ErrorFromErrno(error);
+        if (error == ENOENT && !walk.throughLink) // where the file would be made
+            result.folderFd = std::exchange(walk.folder, -1);
         return result;
     }
-    const bool measured = ::fstat(fd, &result.info) == 0;
-    if (!measured || !S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes) {
-        result.systemError = measured ? 0 : errno;
-        result.error = !measured                       ? FileError::Io
+    result.measured = ::fstat(fd, &result.info) == 0;
+    const bool secondName = result.measured && S_ISREG(result.info.st_mode) &&
+                            result.info.st_nlink > 1 && result.folderShared;
+    if (!result.measured || !S_ISREG(result.info.st_mode) ||
+        result.info.st_size > kMaxRecordFileBytes || secondName) {
+        result.systemError = result.measured ? 0 : errno;
+        result.error = !result.measured                ? FileError::Io
                        : !S_ISREG(result.info.st_mode) ? FileError::NotRegular
+                       : secondName                    ? FileError::UntrustedLink
                                                        : FileError::TooLarge;
         if (result.error == FileError::TooLarge)
             result.refusal = TooLargeReason(result.info.st_size);
+        if (secondName)
+            result.refusal =
+                QStringLiteral("it has %1 names, in a folder other accounts may change, where "
+                               "anyone may have given someone else's file a second name to have "
+                               "it written or emptied, so it is not used; the folder's owner or "
+                               "the teacher removes it, or makes it a file of its own")
+                    .arg(result.info.st_nlink);
         ::close(fd);
         return result;
     }
@@ -267,69 +419,6 @@ bool MayRewrite(const struct stat &file, QString *refusal)
                    .arg(AccountName(file.st_uid));
     return false;
 }
-
-namespace
-{
-
-// A name as the folder holds it: the path to use, and every entry whose name is the same
-// ignoring ASCII case.
-struct Spelled {
-    QString path;
-    QStringList spellings;
-};
-
-Spelled SpellName(const QString &folder, const QString &name)
-{
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    Spelled result;
-    const QStringList entries = dir.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        if (SameNameIgnoringAsciiCase(entry, name))
-            result.spellings.append(entry);
-    }
-    const QString found = result.spellings.contains(name) || result.spellings.isEmpty()
-                              ? name
-                              : result.spellings.first();
-    result.path = folder.isEmpty() ? found : dir.filePath(found);
-    return result;
-}
-
-Spelled SpellPath(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return SpellName(QString(), path);
-    return SpellName(path.left(slash + 1), path.mid(slash + 1));
-}
-
-// Why a name that the folder holds in more than one spelling is not used: the files and whose
-// each is. Empty when there is one spelling or none.
-QString TwoSpellingsReason(const QString &path, const Spelled &spelled)
-{
-    if (spelled.spellings.size() < 2)
-        return QString();
-    const QString folder = QFileInfo(path).absolutePath();
-    QStringList files;
-    for (const QString &spelling : spelled.spellings) {
-        struct stat info;
-        const QByteArray native = NativePath(QDir(folder).filePath(spelling));
-        files.append(
-            ::lstat(native.constData(), &info) == 0
-                ? QStringLiteral("%1 (of the account %2)").arg(spelling, AccountName(info.st_uid))
-                : spelling);
-    }
-    return QStringLiteral(
-               "the folder %1 holds this name in %2 spellings, %3, and whoever may write "
-               "the folder may have put one there beside the right one, so none of "
-               "them is used; the folder's owner or the teacher keeps the right one "
-               "and removes the others")
-        .arg(QDir::toNativeSeparators(folder))
-        .arg(spelled.spellings.size())
-        .arg(files.join(QStringLiteral(", ")));
-}
-
-} // namespace
 
 RecordFile::~RecordFile()
 {
@@ -394,19 +483,19 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
         EndWithMessage(QStringLiteral("File already open"));
     IgnoreFileSizeSignal();
 
-    const Spelled spelled = SpellPath(path);
-    path_ = spelled.path;
     length_ = recordLength;
     canRead_ = mode == OpenMode::ForReading || mode == OpenMode::ForReadWrite;
     canWrite_ = mode != OpenMode::ForReading;
     rewrites_ = rewrites;
     const bool exclusive = sharing != Sharing::Shared;
-    const QString twoSpellings = TwoSpellingsReason(path_, spelled);
-    if (!twoSpellings.isEmpty())
-        return setError(FileError::TwoSpellings, 0, twoSpellings);
-    const Opened opened = OpenRegular(NativePath(path_), canWrite_, canWrite_, writers);
-    if (opened.fd < 0)
+    const Opened opened = OpenRegular(NativePath(path), canWrite_, canWrite_, writers);
+    path_ = opened.path;
+    ignored_ = opened.ignored;
+    if (opened.fd < 0) {
+        if (opened.folderFd >= 0)
+            ::close(opened.folderFd);
         return setError(opened.error, opened.systemError, opened.refusal);
+    }
     fd_ = opened.fd;
     folderFd_ = opened.folderFd;
     realPath_ = RealPathOf(fd_);
@@ -627,8 +716,8 @@ QString DescribeFileError(FileError error, int systemError)
     case FileError::Untrusted:
         return QStringLiteral("only its owner or root may erase from it");
     case FileError::UntrustedLink:
-        return QStringLiteral("it is a link that another account made in a folder other "
-                              "accounts may write");
+        return QStringLiteral("it is reached through a link or a folder that another account "
+                              "made where other accounts may write, or has a second name there");
     case FileError::TooLarge:
         return QStringLiteral("it is longer than any class writes");
     case FileError::TwoSpellings:
@@ -641,60 +730,45 @@ QString DescribeFileError(FileError error, int systemError)
     return QString::fromLocal8Bit(std::strerror(systemError));
 }
 
-QString ResolveFileCaseInsensitive(const QString &folder, const QString &name)
+namespace
 {
-    return SpellName(folder, name).path;
+
+// What RecordFile::open would find at the path, looked at for reading, with nothing left open.
+Opened LookedAt(const QString &path)
+{
+    Opened opened = OpenRegular(NativePath(path), false, false);
+    for (int *fd : {&opened.fd, &opened.folderFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    return opened;
 }
+
+} // namespace
 
 QString ResolvePathCaseInsensitive(const QString &path)
 {
-    return SpellPath(path).path;
+    return LookedAt(path).path;
 }
 
-bool FileExists(const QString &path)
+RecordFileFound LookAtRecordFile(const QString &path)
 {
-    return QFileInfo(ResolvePathCaseInsensitive(path)).isFile();
-}
-
-qint64 FileLen(const QString &path)
-{
-    const QFileInfo info(ResolvePathCaseInsensitive(path));
-    return info.isFile() ? info.size() : -1;
-}
-
-FileError StatRecordFile(const QString &path, struct stat *info, QString *detail)
-{
-    const Spelled spelled = SpellPath(path);
-    QString reason = TwoSpellingsReason(spelled.path, spelled);
-    FileError error = FileError::TwoSpellings;
-    if (reason.isEmpty()) {
-        const Opened opened = OpenRegular(NativePath(spelled.path), false, false);
-        error = opened.error;
-        reason = opened.refusal;
-        if (opened.fd >= 0) {
-            *info = opened.info;
-            ::close(opened.fd);
-            ::close(opened.folderFd);
-        }
-    }
-    if (detail)
-        *detail = reason;
-    return error;
+    const Opened opened = LookedAt(path);
+    RecordFileFound found;
+    found.error = opened.error;
+    found.systemError = opened.systemError;
+    found.detail = opened.refusal;
+    found.exists = opened.measured;
+    found.info = opened.info;
+    found.folderShared = opened.folderShared;
+    found.ignored = opened.ignored;
+    return found;
 }
 
 FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, QString *detail)
 {
-    const Spelled spelled = SpellPath(path);
-    const QString twoSpellings = TwoSpellingsReason(spelled.path, spelled);
-    if (!twoSpellings.isEmpty()) {
-        if (systemError)
-            *systemError = 0;
-        if (detail)
-            *detail = twoSpellings;
-        return FileError::TwoSpellings;
-    }
-    const QByteArray native = NativePath(spelled.path);
-    const Opened opened = OpenRegular(native, true, false);
+    const Opened opened = OpenRegular(NativePath(path), true, false);
     int error = opened.systemError;
     FileError result = opened.error;
     QString refusal = opened.refusal;
@@ -708,12 +782,10 @@ FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, Q
             error = errno;
             result = FileError::Io;
         }
-        ::close(opened.folderFd);
-    } else if (result == FileError::NotFound) {
-        // Nothing there yet: the file could be made when its folder may be written.
-        const QByteArray folder =
-            QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
-        if (::access(folder.constData(), W_OK | X_OK) == 0) {
+    } else if (result == FileError::NotFound && opened.folderFd >= 0) {
+        // Nothing there yet: the file could be made when the folder the walk reached may be
+        // written.
+        if (::faccessat(opened.folderFd, ".", W_OK | X_OK, AT_EACCESS) == 0) {
             result = FileError::None;
             error = 0;
         } else {
@@ -721,31 +793,13 @@ FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, Q
             result = ErrorFromErrno(error);
         }
     }
+    if (opened.folderFd >= 0)
+        ::close(opened.folderFd);
     if (systemError)
         *systemError = error;
     if (detail)
         *detail = result == FileError::None ? QString() : refusal;
     return result;
-}
-
-FileError Kill(const QString &path)
-{
-    const QByteArray native = NativePath(ResolvePathCaseInsensitive(path));
-    if (::unlink(native.constData()) != 0)
-        return ErrorFromErrno(errno);
-    return FileError::None;
-}
-
-FileError Name(const QString &oldPath, const QString &newPath)
-{
-    const QString from = ResolvePathCaseInsensitive(oldPath);
-    const QString existing = ResolvePathCaseInsensitive(newPath);
-    // Renaming a file to another spelling of its own name is allowed; over another file is not.
-    if (QFileInfo::exists(existing) && QFileInfo(existing) != QFileInfo(from))
-        return FileError::Io;
-    if (::rename(NativePath(from).constData(), NativePath(newPath).constData()) != 0)
-        return ErrorFromErrno(errno);
-    return FileError::None;
 }
 
 } // namespace pf

@@ -9,8 +9,11 @@
 // caller decides how long to retry. No exception leaves this file.
 //
 // File names are matched without regard to ASCII case in the last part of a path: records.dat and
-// RECORDS.DAT are one file. A folder that holds a name in more than one spelling has none of them
-// used: whoever may write the folder could otherwise put their own file beside the right one.
+// RECORDS.DAT are one file. Where a folder holds a name in more than one spelling, only the
+// spellings that belong to root, to the account running the program or to the folder's owner
+// count (whoever else may write the folder could have put theirs beside the right one): exactly
+// one such spelling is used and the others are ignored; none, or more than one, and none is used
+// (TwoSpellings).
 
 #include <QByteArray>
 #include <QString>
@@ -30,9 +33,10 @@ enum class FileError {
     ReadOnly,      // the file may be read but not changed by this user
     Unfinished,    // an interrupted rewrite of the file waits for a user who may finish it
     Untrusted,     // only the file's owner or root may rewrite it
-    UntrustedLink, // a link another account made in a folder others may write
+    UntrustedLink, // a link or folder another account made in a folder others may write, or a
+                   // file with a second name there
     TooLarge,      // longer than any class writes (kMaxRecordFileBytes)
-    TwoSpellings,  // the folder holds the name in more than one spelling
+    TwoSpellings,  // the folder holds the name in spellings of which none, or several, count
     Io,            // anything else the system refused
 };
 
@@ -85,11 +89,14 @@ class RecordFile
     // path is refused at once, without waiting on it. Every part of the path, and of what each
     // link on the way says, is opened without the system following links: in a folder that
     // other accounts may write, a link is followed only when it belongs to root, to this account
-    // or to the folder's owner and has no second name (UntrustedLink otherwise, the link and its
-    // owner named in reason()). A file longer than kMaxRecordFileBytes is refused (TooLarge, its
-    // length in reason()), and so is a name the folder holds in more than one spelling
-    // (TwoSpellings, the files named in reason()). An open file is closed when the program ends
-    // through EndProgram.
+    // or to the folder's owner and has no second name; once the walk is in a data folder that
+    // other accounts may write, every folder and link after it must be root's, this account's or
+    // that folder's owner's (UntrustedLink otherwise, the link or folder and its owner named in
+    // reason()). A file with a second name in a folder others may change is refused
+    // (UntrustedLink), and so is a file longer than kMaxRecordFileBytes (TooLarge, its length in
+    // reason()) and a name whose spellings in the folder leave none or several that count
+    // (TwoSpellings, the files and their owners named in reason()). An open file is closed when
+    // the program ends through EndProgram.
     //
     // A file this open creates is written by its owner alone, whatever the umask: it gets the
     // umask's read bits and no write but the owner's (at most rw-r--r--). A file the class writes
@@ -102,6 +109,10 @@ class RecordFile
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }
+    // When the last open found other spellings of the name beside the file and did not use them
+    // (see the file's comment): which it used and which it ignored, with whose each is, in words
+    // for a message; empty when there were none.
+    const QString &ignoredSpellings() const { return ignored_; }
     // The journal of the open file: beside the real file it is open on, its name followed by
     // "-journal".
     QString journalPath() const;
@@ -160,6 +171,7 @@ class RecordFile
     int exitHook_ = 0;
     QString path_;
     QString realPath_;
+    QString ignored_;
     FileError error_ = FileError::None;
     int systemError_ = 0;
     QString detail_; // a reason more precise than the error's own description
@@ -176,36 +188,33 @@ bool MayRewrite(const struct stat &file, QString *refusal);
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
 
-// The existing file in folder whose name equals name ignoring ASCII case (the exact spelling
-// first), or folder/name when there is none.
-//
-// Where the folder holds the name in more than one spelling, the program uses none of them:
-// RecordFile::open and CheckChangeable refuse it (TwoSpellings), saying which files are there.
-QString ResolveFileCaseInsensitive(const QString &folder, const QString &name);
-// The same for the last part of a path.
+// The path with its last name in the spelling the folder holds it in, as RecordFile::open would
+// choose it (the path as given when there is none, or none may be used).
 QString ResolvePathCaseInsensitive(const QString &path);
 
 // Whether the file at path could be opened for change now: None for a regular file (or a link
 // to one that may be followed) this user may write, or for no file at all in a folder this user
-// may write; NotRegular, ReadOnly, UntrustedLink, TooLarge, TwoSpellings, NotFound (no such
-// folder) or Io otherwise, with
-// the system's error number in *systemError and a more precise reason, when there is one, in
-// *detail. For a rewrite, this user must also be the file's owner or root (Untrusted), and the
-// real file's folder must take its journal. Nothing is created or changed.
+// may write (the folder the walk to the path reached); NotRegular, ReadOnly, UntrustedLink,
+// TooLarge, TwoSpellings, NotFound (no such folder) or Io otherwise, with the system's error
+// number in *systemError and a more precise reason, when there is one, in *detail. For a
+// rewrite, this user must also be the file's owner or root (Untrusted), and the real file's
+// folder must take its journal. Nothing is created or changed.
 FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false,
                           QString *detail = nullptr);
 
-// The file at path as RecordFile::open reaches it (the same links followed, the same spellings,
-// lengths and kinds refused), measured without opening it for records or taking a lock: None
-// with *info filled, or the error, with a more precise reason in *detail when there is one.
-FileError StatRecordFile(const QString &path, struct stat *info, QString *detail = nullptr);
-
-bool FileExists(const QString &path);
-// The length in bytes, or -1 when the file does not exist.
-qint64 FileLen(const QString &path);
-// Removes a file.
-FileError Kill(const QString &path);
-// Renames a file; fails when a file of the new name (in any case) exists already.
-FileError Name(const QString &oldPath, const QString &newPath);
+// What the walk to a record file finds, as RecordFile::open reaches it (the same links and
+// folders followed, the same spellings chosen, the same lengths and kinds refused), without
+// opening it for records or taking a lock.
+struct RecordFileFound {
+    FileError error = FileError::None; // NotFound: nothing at the name, or no such folder
+    int systemError = 0;
+    QString detail;      // a more precise reason than the error's own, when there is one
+    bool exists = false; // something is at the name, which `info` describes (also when
+                         // it was refused for its kind or its length)
+    struct stat info = {};
+    bool folderShared = false; // another account may change the folder it is (or would be) in
+    QString ignored;           // other spellings beside it that were not used (see above)
+};
+RecordFileFound LookAtRecordFile(const QString &path);
 
 } // namespace pf

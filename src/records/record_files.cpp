@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -199,6 +200,20 @@ QString shownName(const QString &fileName)
     return fileName.toUpper();
 }
 
+// Tells the user, once while the program runs, of other spellings of a data file's name that
+// were found beside it and not used (see pf::RecordFile::ignoredSpellings), so that whoever
+// looks after the folder hears of them.
+void tellIgnoredSpellings(const QString &fileName, const QString &ignored)
+{
+    static QSet<QString> told;
+    if (ignored.isEmpty() || told.contains(ignored))
+        return;
+    told.insert(ignored);
+    pf::MsgBox(QStringLiteral("The file ") + shownName(fileName) + QStringLiteral(": ") + ignored +
+                   u'.',
+               pf::vbInformation);
+}
+
 // Opens the file exclusively and runs `write` on it. Only a lock held by another copy is
 // waited out, for the lock window; when it has passed the user is told and may try again, and
 // declining ends the program (the record is lost then, but not silently). Any other failure is
@@ -209,11 +224,13 @@ void writeLocked(const QString &fileName, int recordLength,
 {
     pf::FileError lastError = pf::FileError::None;
     QString reason;
+    QString ignored;
     const auto attempt = [&] {
         pf::RecordFile file;
         lastError =
             file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
                       pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
+        ignored = file.ignoredSpellings();
         if (lastError == pf::FileError::None)
             lastError = write(file);
         reason = file.reason();
@@ -228,8 +245,10 @@ void writeLocked(const QString &fileName, int recordLength,
         pf::SetHourglass(false);
         const bool unlocked = RetryForLockWindow(attempt);
         pf::SetHourglass(false);
-        if (unlocked && lastError == pf::FileError::None)
+        if (unlocked && lastError == pf::FileError::None) {
+            tellIgnoredSpellings(fileName, ignored);
             return;
+        }
         if (!unlocked) {
             const QString prompt =
                 failureMessage(lastError) + QStringLiteral("\r\n\r\nDo you want to try again?");
@@ -371,7 +390,9 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
     const bool read = readBlocks(file, recordLength, consume);
     if (problem && !read)
         *problem = file.reason();
-    return file.close() == pf::FileError::None && read;
+    const bool closed = file.close() == pf::FileError::None;
+    tellIgnoredSpellings(fileName, file.ignoredSpellings());
+    return closed && read;
 }
 
 pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileName, int recordLength)
@@ -749,48 +770,40 @@ QString TeacherToolsRefusal()
     const uid_t self = ::geteuid();
     if (self == 0)
         return QString();
-    const QString folder = gDataPath.isEmpty() ? QStringLiteral(".") : gDataPath;
-    const int placeFd =
-        ::open(pf::NativePath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat place;
-    const bool shared = placeFd >= 0 && ::fstat(placeFd, &place) == 0 &&
-                        !pf::WhoElseMayChange(place, pf::kNoOtherOwner, placeFd).isEmpty();
-    if (placeFd >= 0)
-        ::close(placeFd);
-    if (!shared)
-        return QString();
+    // Decided from the walk that opens the class files: the same links, folders and spellings.
     for (const char16_t *name : {kStudentsFileName, kRecordsFileName}) {
-        struct stat info;
-        if (pf::StatRecordFile(dataFile(QString::fromUtf16(name)), &info) != pf::FileError::None ||
-            info.st_uid == self)
+        const QString fileName = QString::fromUtf16(name);
+        const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
+        if (!found.exists && found.error == pf::FileError::NotFound)
+            continue; // no such file yet
+        if (!found.exists) {
+            // What cannot be looked at may be anyone's: the tools stay closed until it is mended.
+            return QStringLiteral("The teacher's tools stay closed: the class file %1 cannot be "
+                                  "looked at: %2.")
+                .arg(shownName(fileName),
+                     found.detail.isEmpty() ? pf::DescribeFileError(found.error, found.systemError)
+                                            : found.detail);
+        }
+        if (!found.folderShared || found.info.st_uid == self)
             continue;
-        const QString owner = pf::AccountName(info.st_uid);
+        const QString owner = pf::AccountName(found.info.st_uid);
         return QStringLiteral("This class is the account %1's: its file %2 belongs to that "
                               "account, and other accounts share its folder, so only that account "
                               "(or root) may open the teacher's tools, whatever teacher password "
                               "this account has. The teacher logs in as %1 to manage the class.")
-            .arg(owner, shownName(QString::fromUtf16(name)));
+            .arg(owner, shownName(fileName));
     }
     return QString();
 }
 
 bool MayChangeRoster(pf::RecordFile &roster)
 {
-    const uid_t owner = roster.owner();
-    const uid_t self = ::geteuid();
-    if (owner == uid_t(-1) || (self != 0 && self != owner)) {
-        pf::MsgBox(ChangeRefusedMessage(
-                       QString::fromUtf16(kStudentsFileName),
-                       owner == uid_t(-1)
-                           ? roster.reason()
-                           : QStringLiteral("it belongs to the account %1, and only that account "
-                                            "or root may change the class list; ask its owner "
-                                            "to make this change")
-                                 .arg(pf::AccountName(owner))),
-                   pf::vbExclamation);
-        return false;
-    }
-    return true;
+    // The one rule of who may rewrite a file: its owner or root.
+    if (roster.checkMayRewrite() == pf::FileError::None)
+        return true;
+    pf::MsgBox(ChangeRefusedMessage(QString::fromUtf16(kStudentsFileName), roster.reason()),
+               pf::vbExclamation);
+    return false;
 }
 
 bool StudentNumberExists(int16_t number)

@@ -205,7 +205,7 @@ class UnitTestRun : public ::testing::Test
     QStringList savedRecords() const
     {
         QFile file(
-            pf::ResolveFileCaseInsensitive(folder_.path(), QString::fromUtf16(kRecordsFileName)));
+            pf::ResolvePathCaseInsensitive(folder_.filePath(QString::fromUtf16(kRecordsFileName))));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QString text = QString::fromLatin1(file.readAll());

@@ -153,7 +153,7 @@ class DiagnosticRunTest : public ::testing::Test
 
     QByteArray ReadDiag() const
     {
-        QFile file(pf::ResolveFileCaseInsensitive(folder_.path(), QStringLiteral("Diag.dat")));
+        QFile file(pf::ResolvePathCaseInsensitive(folder_.filePath(QStringLiteral("Diag.dat"))));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     void WriteDiag(const QByteArray &bytes) const

@@ -331,4 +331,40 @@ TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed
     EXPECT_TRUE(Walk(path("shared/teacher.dat"), kTeacher).startsWith(QStringLiteral("refused")));
 }
 
+// Past the folder the path's own name is in, when others may change it (the class folder: here
+// the teacher's, the class group's, 3775), only folders and links of root, of this account and
+// of that folder's owner are walked, below it or wherever a link leads: a folder a student made,
+// under the class folder or elsewhere, stops another student's walk, whoever made the link.
+TEST_F(WalkTrustedPathTest, PastASharedClassFolderOnlyItsOwnersFoldersAndLinksAreWalked)
+{
+    constexpr uid_t kClassmate = 61643;
+    folder("class", kTeacher, 03775);
+    folder("class/made", kStudent, 02775);
+    file("class/made/x.dat", kStudent, 0664);
+    folder("class/sub", kTeacher, 02775);
+    file("class/sub/y.dat", kTeacher, 0664);
+    folder("elsewhere", kStudent, 0755);
+    file("elsewhere/z.dat", kStudent, 0664);
+    link("class/RECORDS.DAT", QStringLiteral("made/x.dat"), kTeacher);
+    link("class/ok.dat", QStringLiteral("sub/y.dat"), kTeacher);
+    link("class/away.dat", path("elsewhere/z.dat"), kTeacher);
+    link("class/sub/inner.dat", QStringLiteral("y.dat"), kStudent);
+    link("class/deep.dat", QStringLiteral("sub/inner.dat"), kTeacher);
+
+    const WalkCase cases[] = {
+        {"class/RECORDS.DAT", "refused: it is reached through a folder that the account 61642",
+         "class/made, under the class folder"},
+        {"class/away.dat", "refused: it is reached through a folder that the account 61642",
+         "elsewhere,"},
+        {"class/deep.dat", "refused: it is a link that the account 61642", "sub/inner.dat"},
+        {"class/ok.dat", "trusted: y.dat exists", ""},
+        {"class/made", "trusted: made exists", ""}, // what the walk ends on is the caller's
+    };
+    ExpectWalks(cases, kClassmate, pf::WalkRule::LinksInSharedFolders);
+    // The student who made them walks its own folders.
+    EXPECT_EQ(Walk(path("class/RECORDS.DAT"), kStudent, pf::MissingFolders::Leave,
+                   pf::WalkRule::LinksInSharedFolders),
+              QStringLiteral("trusted: x.dat exists"));
+}
+
 } // namespace

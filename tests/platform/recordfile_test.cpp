@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST_F(RecordFileTest, ReadWriteAndTruncateRecords)
     EXPECT_EQ(file.count(), 0);
     EXPECT_EQ(file.close(), FileError::None);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(pf::FileLen(path("Diag.dat")), 0);
+    EXPECT_EQ(QFileInfo(path("Diag.dat")).size(), 0);
 }
 
 TEST_F(RecordFileTest, SharingDecidesWhoMayOpenTogether)
@@ -143,13 +144,8 @@ TEST_F(RecordFileTest, ClosingOneOpenKeepsTheOtherLocked)
 TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
 {
     writeBytes("RECORDS.DAT", QByteArray(50, 'x'));
-    EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "records.dat"), path("RECORDS.DAT"));
-    EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "Students.Dat"), path("Students.Dat"));
     EXPECT_EQ(pf::ResolvePathCaseInsensitive(path("Records.Dat")), path("RECORDS.DAT"));
-    EXPECT_TRUE(pf::FileExists(path("records.dat")));
-    EXPECT_FALSE(pf::FileExists(path("students.dat")));
-    EXPECT_EQ(pf::FileLen(path("Records.dat")), 50);
-    EXPECT_EQ(pf::FileLen(path("students.dat")), -1);
+    EXPECT_EQ(pf::ResolvePathCaseInsensitive(path("Students.Dat")), path("Students.Dat"));
 
     RecordFile file;
     ASSERT_EQ(file.open(path("records.dat"), 25), FileError::None);
@@ -160,7 +156,6 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
 
     // Where the folder holds the name in two spellings, neither is used, and both are named.
     writeBytes("records.dat", "y");
-    EXPECT_EQ(pf::ResolveFileCaseInsensitive(dir.path(), "records.dat"), path("records.dat"));
     for (const char *asked : {"records.dat", "RECORDS.DAT", "Records.Dat"}) {
         SCOPED_TRACE(asked);
         EXPECT_EQ(file.open(path(asked), 25, OpenMode::ForReading), FileError::TwoSpellings);
@@ -203,25 +198,14 @@ TEST_F(RecordFileTest, TheJournalGoesBesideTheFileItWasOpenedOn)
     EXPECT_TRUE(QDir(path("elsewhere")).isEmpty());
 }
 
-TEST_F(RecordFileTest, KillNameAndMissingFiles)
+TEST_F(RecordFileTest, MissingFiles)
 {
-    writeBytes("STUDENTS.TMP", QByteArray(25, 's'));
-    writeBytes("other.dat", "o");
-    EXPECT_EQ(pf::Name(path("students.tmp"), path("STUDENTS.DAT")), FileError::None);
-    EXPECT_EQ(readBytes("STUDENTS.DAT"), QByteArray(25, 's'));
-    EXPECT_FALSE(pf::FileExists(path("STUDENTS.TMP")));
-    EXPECT_EQ(pf::Name(path("STUDENTS.DAT"), path("OTHER.DAT")), FileError::Io);
-    EXPECT_EQ(pf::Name(path("STUDENTS.DAT"), path("students.dat")), FileError::None);
-    EXPECT_EQ(pf::Kill(path("STUDENTS.DAT")), FileError::None);
-    EXPECT_FALSE(pf::FileExists(path("students.dat")));
-    EXPECT_EQ(pf::Kill(path("students.dat")), FileError::NotFound);
-
     RecordFile file;
     EXPECT_EQ(file.open(path("Diag.dat"), 72, OpenMode::ForReading), FileError::NotFound);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(file.open(path("no-such-folder/RECORDS.DAT"), 25), FileError::NotFound);
     EXPECT_EQ(file.open(path("Diag.dat"), 72, OpenMode::ForWriting), FileError::None);
-    EXPECT_TRUE(pf::FileExists(path("diag.dat")));
+    EXPECT_TRUE(QFileInfo(path("Diag.dat")).isFile());
 }
 
 // Appends n records of the form "<child><sequence>" under the exclusive lock, retrying on a
@@ -269,7 +253,7 @@ TEST_F(RecordFileTest, TwoProcessesAppendingUnderTheExclusiveLockLoseNothing)
     ASSERT_EQ(file.open(records, 25, OpenMode::ForReading, Sharing::LockReadWrite),
               FileError::None);
     ASSERT_EQ(file.count(), 2 * kEach);
-    EXPECT_EQ(pf::FileLen(records), 2 * kEach * 25);
+    EXPECT_EQ(QFileInfo(records).size(), 2 * kEach * 25);
     int next[2] = {0, 0};
     for (qint64 n = 1; n <= file.count(); ++n) {
         const QByteArray record = file.readRecord(n);

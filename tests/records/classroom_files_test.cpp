@@ -55,6 +55,30 @@ class ClassroomFilesTest : public LoginTest
         return QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
     }
 
+    // Student B reads the class list, and is shown why it could not, when it could not.
+    static ChildReport StudentBReadsTheClasses()
+    {
+        return As(kStudentB, [] {
+            QStringList records;
+            QString problem;
+            const bool read = ReadDataRecords(QStringLiteral("classes.dat"), kClassRecordLength,
+                                              &records, &problem);
+            pf::MsgBox(problem);
+            return read;
+        });
+    }
+
+    // Student B saves a record: what it was told, and how it ended.
+    static std::string StudentBSaves(const QByteArray &record)
+    {
+        return As(kStudentB,
+                  [&] {
+                      AppendRecord(QString::fromLatin1(record));
+                      return true;
+                  })
+            .output.toStdString();
+    }
+
     // Runs `action` as the account with the umask real accounts have.
     static ChildReport As(const Account &account, const std::function<bool()> &action)
     {
@@ -67,22 +91,25 @@ class ClassroomFilesTest : public LoginTest
     }
 };
 
-// A private folder of student B's (0700) holding B's own file at the records' name.
+// A private folder of student B's (0700) holding B's own file at the records' name, or of
+// another account's, holding a file of its own.
 struct PrivateFolder {
     QTemporaryDir dir;
     QByteArray path;
     QByteArray file;
 
-    PrivateFolder()
+    explicit PrivateFolder(const Account &owner = kStudentB, const char *name = "RECORDS.DAT",
+                           const char *text = "B's own notes")
     {
         path = QFile::encodeName(dir.path());
-        file = path + "/RECORDS.DAT";
+        file = path + '/' + name;
         QFile own(QFile::decodeName(file));
         if (own.open(QIODevice::WriteOnly))
-            own.write("B's own notes");
+            own.write(text);
         own.close();
-        (void)!::chown(file.constData(), kStudentB.uid, kStudentB.gid);
-        (void)!::chown(path.constData(), kStudentB.uid, kStudentB.gid);
+        (void)!::chown(file.constData(), owner.uid, owner.gid);
+        (void)!::chmod(file.constData(), 0600);
+        (void)!::chown(path.constData(), owner.uid, owner.gid);
         (void)!::chmod(path.constData(), 0700);
     }
 
@@ -290,14 +317,7 @@ TEST_F(ClassroomFilesTest, ANameInTwoSpellingsIsUsedInNeither)
                   .output.toStdString(),
               "result:done\n");
 
-    const ChildReport read = As(kStudentB, [] {
-        QStringList records;
-        QString problem;
-        const bool read =
-            ReadDataRecords(QStringLiteral("classes.dat"), kClassRecordLength, &records, &problem);
-        pf::MsgBox(problem);
-        return read;
-    });
+    const ChildReport read = StudentBReadsTheClasses();
     EXPECT_TRUE(read.output.contains(
         QStringLiteral("CLASSES.DAT (of the account 61201), classes.dat (of the account 61202)")))
         << read.output.toStdString();
@@ -363,8 +383,8 @@ TEST_F(ClassroomFilesTest, InASharedFolderOnlyTheClassOwnerOpensTheTeachersTools
          }) {
         const ChildReport report = As(kStudentA, change);
         EXPECT_TRUE(report.output.contains(
-            QStringLiteral("it belongs to the account 61201, and only that account or root may "
-                           "change the class list")))
+            QStringLiteral("it belongs to the account 61201, and only that account or root "
+                           "may")))
             << report.output.toStdString();
         EXPECT_TRUE(report.output.endsWith("result:refused\n"));
         EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), roster);
@@ -390,6 +410,189 @@ TEST_F(ClassroomFilesTest, InASharedFolderOnlyTheClassOwnerOpensTheTeachersTools
     classFolder(0755);
     EXPECT_EQ(As(kStudentA, [] { return TeacherToolsRefusal().isEmpty(); }).output.toStdString(),
               "result:done\n");
+}
+
+// What the teacher's erase or a classmate's record is pointed at, in the teacher's class folder
+// (3775, the teacher's, the class group's): the private file of the account that acts.
+struct Victim {
+    const char *name;
+    int mode;
+    const Account *account;
+    const char *text;
+    std::function<bool()> action; // the teacher empties the records; a student saves one
+};
+
+std::vector<Victim> Victims()
+{
+    return {
+        {"the teacher's erase, on one computer", pf::kRecordModeSingleComputer, &kTeacher,
+         "the teacher's diary", [] { return EraseStudentRecords(1, 2); }},
+        {"a classmate's record, on a network", pf::kRecordModeNetwork, &kStudentB, "B's own notes",
+         [] {
+             AppendRecord(QString::fromLatin1(Activity("K6", 7, 3)));
+             return true;
+         }},
+    };
+}
+
+// The teacher's link RECORDS.DAT -> sub/RECORDS.DAT, where `sub` is not there yet. Student A makes
+// `sub` a folder of its own, holding a link to the private file of the account that acts next:
+// the folder is A's, so nothing under it is walked, whoever made what is in it; the account is
+// told whose folder stopped it, and its file is as it was. Once the teacher makes `sub`, a
+// student's record lands in the class's records there.
+TEST_F(ClassroomFilesTest, AFolderAStudentMadeUnderTheClassFolderIsNotWalked)
+{
+    classFolder(03775, kTeacher.uid);
+    const QByteArray records = native("RECORDS.DAT");
+    const QByteArray sub = native("sub");
+    for (const Victim &victim : Victims()) {
+        SCOPED_TRACE(victim.name);
+        gversion = int16_t(victim.mode);
+        PrivateFolder own(*victim.account, "diary.txt", victim.text);
+        ASSERT_EQ(
+            As(kTeacher, [&] { return ::symlink("sub/RECORDS.DAT", records.constData()) == 0; })
+                .output.toStdString(),
+            "result:done\n");
+        ASSERT_EQ(As(kStudentA,
+                     [&] {
+                         return ::mkdir(sub.constData(), 0775) == 0 &&
+                                ::symlink(own.file.constData(),
+                                          (sub + "/RECORDS.DAT").constData()) == 0;
+                     })
+                      .output.toStdString(),
+                  "result:done\n");
+
+        const ChildReport acted = As(*victim.account, victim.action);
+        EXPECT_TRUE(acted.finished);
+        EXPECT_TRUE(acted.output.contains(
+            QStringLiteral("reached through a folder that the account 61202 made, %1")
+                .arg(QFile::decodeName(sub))))
+            << acted.output.toStdString();
+        EXPECT_EQ(own.content(), QByteArray(victim.text));
+
+        ::unlink((sub + "/RECORDS.DAT").constData());
+        ASSERT_EQ(::rmdir(sub.constData()), 0);
+        ::unlink(records.constData());
+    }
+
+    // The layout as the teacher means it: the teacher's link, folder and file.
+    gversion = int16_t(pf::kRecordModeNetwork);
+    ASSERT_EQ(As(kTeacher,
+                 [&] {
+                     QFile file(QFile::decodeName(sub + "/RECORDS.DAT"));
+                     return ::symlink("sub/RECORDS.DAT", records.constData()) == 0 &&
+                            ::mkdir(sub.constData(), 0775) == 0 && file.open(QIODevice::WriteOnly);
+                 })
+                  .output.toStdString(),
+              "result:done\n");
+    const QByteArray record = Activity("K6", 7, 3);
+    EXPECT_EQ(StudentBSaves(record), "result:done\n");
+    EXPECT_EQ(ReadData(QStringLiteral("sub/RECORDS.DAT")), record);
+}
+
+// Where the system does not protect hard links, a member may give someone's private file a
+// second name at RECORDS.DAT in the class folder (root gives it here, as this system protects
+// them). Neither the teacher's erase nor a classmate's record uses it: the account is told, and
+// its file is as it was. Without the second name, the record lands in the class's own file.
+TEST_F(ClassroomFilesTest, ASecondNameOfSomeonesFileIsNotUsed)
+{
+    classFolder(03775, kTeacher.uid);
+    const QByteArray records = native("RECORDS.DAT");
+    for (const Victim &victim : Victims()) {
+        SCOPED_TRACE(victim.name);
+        gversion = int16_t(victim.mode);
+        PrivateFolder own(*victim.account, "diary.txt", victim.text);
+        ASSERT_EQ(::link(own.file.constData(), records.constData()), 0);
+
+        const ChildReport acted = As(*victim.account, victim.action);
+        EXPECT_TRUE(acted.finished);
+        EXPECT_TRUE(acted.output.contains(QStringLiteral("it has 2 names")))
+            << acted.output.toStdString();
+        EXPECT_EQ(own.content(), QByteArray(victim.text));
+        ASSERT_EQ(::unlink(records.constData()), 0);
+    }
+
+    const QByteArray record = Activity("K6", 7, 3);
+    EXPECT_EQ(StudentBSaves(record), "result:done\n");
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), record);
+}
+
+// In the teacher's class folder, student A's empty CLASSES.DAT, students.dat and records.dat sit
+// beside the teacher's lists and records. They lock nobody out and open no tool: a classmate's
+// login reads the teacher's list and is told once which file was ignored and whose it is, and
+// its record lands in the teacher's RECORDS.DAT; A itself finds two spellings that count and
+// neither the teacher's tools nor a password dialog opens for it, while the teacher's do. A
+// spelling root made beside the teacher's counts as well: two such spellings are refused.
+TEST_F(ClassroomFilesTest, AnotherAccountsSecondSpellingIsIgnoredAndNamed)
+{
+    classFolder(03775, kTeacher.uid);
+    const QByteArray classes = ClassRecord("Algebra", "80", 7);
+    ASSERT_EQ(As(kTeacher,
+                 [&] {
+                     QFile list(folder_.filePath(QStringLiteral("classes.dat")));
+                     return list.open(QIODevice::WriteOnly) &&
+                            list.write(classes) == classes.size() &&
+                            FileAddStudent(QStringLiteral("Ann"));
+                 })
+                  .output.toStdString(),
+              "result:done\n");
+    const QByteArray roster = ReadData(QStringLiteral("STUDENTS.DAT"));
+    ASSERT_EQ(As(kStudentA,
+                 [&] {
+                     for (const char *name : {"CLASSES.DAT", "students.dat", "records.dat"}) {
+                         QFile own(folder_.filePath(QString::fromLatin1(name)));
+                         if (!own.open(QIODevice::WriteOnly))
+                             return false;
+                     }
+                     return true;
+                 })
+                  .output.toStdString(),
+              "result:done\n");
+
+    const QByteArray record = Activity("K6", 7, 3);
+    const ChildReport classmate = As(kStudentB, [&] {
+        QStringList twice;
+        for (int i = 0; i < 2; ++i) {
+            QStringList list;
+            if (!ReadDataRecords(QStringLiteral("classes.dat"), kClassRecordLength, &list))
+                return false;
+            twice += list;
+        }
+        AppendRecord(QString::fromLatin1(record));
+        return twice == QStringList(2, QString::fromLatin1(classes));
+    });
+    EXPECT_TRUE(classmate.output.endsWith("result:done\n")) << classmate.output.toStdString();
+    EXPECT_EQ(classmate.output.count(QStringLiteral(
+                  "holds it as classes.dat (of the account 61201), which is used, and also as "
+                  "CLASSES.DAT (of the account 61202), which is not")),
+              1)
+        << classmate.output.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), record);
+    QFile studentsRecords(folder_.filePath(QStringLiteral("records.dat")));
+    ASSERT_TRUE(studentsRecords.open(QIODevice::ReadOnly));
+    EXPECT_EQ(studentsRecords.readAll(), QByteArray());
+
+    const ChildReport tools = As(kStudentA, [this] {
+        pf::SetSettingsPath(folder_.filePath(QStringLiteral("student-a.ini")));
+        return TeacherAccessGranted();
+    });
+    EXPECT_TRUE(tools.output.contains(QStringLiteral("The teacher's tools stay closed: the class "
+                                                     "file STUDENTS.DAT cannot be looked at")))
+        << tools.output.toStdString();
+    EXPECT_TRUE(tools.output.contains(QStringLiteral("in 2 spellings")));
+    EXPECT_TRUE(tools.output.endsWith("result:refused\n"));
+    EXPECT_FALSE(QFile::exists(folder_.filePath(QStringLiteral("student-a.ini"))));
+    EXPECT_EQ(As(kTeacher, [] { return TeacherToolsRefusal().isEmpty(); }).output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), roster);
+
+    QFile rootsList(folder_.filePath(QStringLiteral("Classes.Dat")));
+    ASSERT_TRUE(rootsList.open(QIODevice::WriteOnly));
+    rootsList.close();
+    const ChildReport refused = StudentBReadsTheClasses();
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("in 3 spellings")))
+        << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.endsWith("result:refused\n"));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ class RecordsTest : public ::testing::Test
     // The file of that name in the data folder, whatever case it has on disk.
     QString DataFile(const QString &name) const
     {
-        return pf::ResolveFileCaseInsensitive(folder_.path(), name);
+        return pf::ResolvePathCaseInsensitive(folder_.filePath(name));
     }
 
     QByteArray ReadData(const QString &name) const
