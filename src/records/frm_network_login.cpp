@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "records/login.h"
 #include "records/record_files.h"
@@ -67,13 +68,16 @@ class StarPasswordStyle final : public QProxyStyle
     }
 };
 
-// The whole records of a network file; a file that cannot be read ends the program.
-QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName)
+// The whole records of a network file; a file that cannot be read ends the program, naming the
+// file as the shared folder spells it, with that folder: the teacher has to find it there.
+QStringList ReadNetworkFile(const char16_t *fileName, int recordLength)
 {
     QStringList records;
     QString problem;
-    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records, &problem))
-        pf::EndWithMessage(ReadFailedMessage(shownName, problem));
+    const QString name = QString::fromUtf16(fileName);
+    if (!ReadDataRecords(name, recordLength, &records, &problem))
+        pf::EndWithMessage(ReadFailedMessage(
+            QDir::toNativeSeparators(pf::ResolvePathCaseInsensitive(gDataPath + name)), problem));
     return records;
 }
 
@@ -148,8 +152,7 @@ void FrmNetworkLogin::ReadClasses()
     gClassNum = 0;
     gClassList.fill(LoginListEntry{});
     classCount_ = 0;
-    for (const QString &record :
-         ReadNetworkFile(u"classes.dat", kClassRecordLength, QStringLiteral("CLASSES.DAT"))) {
+    for (const QString &record : ReadNetworkFile(u"classes.dat", kClassRecordLength)) {
         if (classCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gClassList(++classCount_);
@@ -181,8 +184,7 @@ void FrmNetworkLogin::ReadStudents(int16_t classNum)
     gStudentNum = 0;
     gStudentList.fill(LoginListEntry{});
     studentCount_ = 0;
-    for (const QString &record : ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength,
-                                                 QStringLiteral("STUDENTS.DAT"))) {
+    for (const QString &record : ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength)) {
         if (FieldNumber(QStringView(record).mid(23, 2)) != classNum)
             continue;
         if (studentCount_ == kMaxLoginEntries)
