@@ -157,31 +157,6 @@ for file in "$classes_file" "$students_file" "$records_file" "$program_file"; do
   [ -z "$file" ] || check_regular "$file"
 done
 
-# --- The copy folder ---------------------------------------------------------------------------
-# Only this script's own copy of the same class, or a folder this account made and left empty,
-# is written: any other folder (the program's own, the home folder) holds files of its own.
-copy_is_new=1
-if [ -e "$copy" ] || [ -L "$copy" ]; then
-  copy_is_new=0
-  [ -d "$copy" ] && [ ! -L "$copy" ] || refuse "$copy is $(what_is "$copy"), not a folder"
-  [ -O "$copy" ] || refuse "The folder $copy belongs to another account: name a folder of your own"
-  if [ -f "$copy/$mark" ] && [ ! -L "$copy/$mark" ]; then
-    earlier_folder=$(sed -n 's/^folder=//p' -- "$copy/$mark" | head -n 1)
-    earlier_class=$(sed -n 's/^class=//p' -- "$copy/$mark" | head -n 1)
-    [ "$earlier_folder" = "$class_folder" ] && [ "$earlier_class" = "$number" ] ||
-      refuse "$copy is the copy of class $earlier_class of $earlier_folder: name another folder" \
-             "for class $number of $class_folder"
-  else
-    mapfile -t others < <(find "$copy" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
-    if ((${#others[@]} > 0)); then
-      shown=$(printf ', %s' "${others[@]:0:5}")
-      ((${#others[@]} <= 5)) || shown+=", ..."
-      refuse "$copy holds files that this script did not write (${shown#, }): name a new" \
-             "folder, or one that is empty"
-    fi
-  fi
-fi
-
 # --- Reading everything before changing anything -------------------------------------------------
 classes=$(hex_records "$classes_file" 32)
 class_line=""
@@ -214,32 +189,71 @@ class_field=$(field_pattern "$number")
 students=$(hex_records "$students_file" 31 ".{46}$class_field" | cut -c 1-46 | sed 's/$/3939/')
 records=$(hex_records "$records_file" 25 ".{4}$class_field")
 
+# --- The copy folder ---------------------------------------------------------------------------
+# Only this script's own copy of the same class, or a folder this account made and left empty,
+# is written: any other folder (the program's own, the home folder) holds files of its own.
+copy_is_new=1
+if [ -e "$copy" ] || [ -L "$copy" ]; then
+  copy_is_new=0
+  [ -d "$copy" ] && [ ! -L "$copy" ] || refuse "$copy is $(what_is "$copy"), not a folder"
+  [ -O "$copy" ] || refuse "The folder $copy belongs to another account: name a folder of your own"
+  if [ -f "$copy/$mark" ] && [ ! -L "$copy/$mark" ]; then
+    earlier_folder=$(sed -n 's/^folder=//p' -- "$copy/$mark" | head -n 1)
+    earlier_class=$(sed -n 's/^class=//p' -- "$copy/$mark" | head -n 1)
+    [ "$earlier_folder" = "$class_folder" ] && [ "$earlier_class" = "$number" ] ||
+      refuse "$copy is the copy of class $earlier_class of $earlier_folder: name another folder" \
+             "for class $number of $class_folder"
+  else
+    # A scratch folder of a run that was stopped is this script's own.
+    mapfile -t others < <(find "$copy" -mindepth 1 -maxdepth 1 ! -name '.copying.*' -printf '%f\n' |
+      sort)
+    if ((${#others[@]} > 0)); then
+      shown=$(printf ', %s' "${others[@]:0:5}")
+      ((${#others[@]} <= 5)) || shown+=", ..."
+      refuse "$copy holds files that this script did not write (${shown#, }): name a new" \
+             "folder, or one that is empty"
+    fi
+  fi
+fi
+
 # --- Writing the copy ----------------------------------------------------------------------------
 work=""
 cleanup() {
   [ -z "$work" ] || rm -rf -- "$work"
   # A copy folder this run made holds nothing yet when the run fails.
-  [ "$copy_is_new" = 0 ] || [ ! -d "$copy" ] || [ -f "$copy/$mark" ] || rmdir -- "$copy" 2> /dev/null || true
+  if [ "$copy_is_new" = 1 ] && [ -d "$copy" ] && [ ! -f "$copy/$mark" ]; then
+    rmdir -- "$copy" 2> /dev/null || true
+  fi
 }
 trap cleanup EXIT
 if [ "$copy_is_new" = 1 ]; then
-  said=$(mkdir -m 700 -- "$copy" 2>&1) || { copy_is_new=0; refuse "Could not make $copy (${said##*: })"; }
+  said=$(mkdir -m 700 -- "$copy" 2>&1) || {
+    copy_is_new=0
+    refuse "Could not make $copy (${said##*: })"
+  }
 else
-  chmod 700 -- "$copy" # the records are the teacher's to read, and the settings file trusts none else
+  # The records are the teacher's alone to read, and the settings file there is trusted only in
+  # a folder nobody else may change.
+  chmod 700 -- "$copy"
 fi
+# What a run that was stopped left is put away first.
+find "$copy" -mindepth 1 -maxdepth 1 -name '.copying.*' -exec rm -rf -- {} +
 work=$(mktemp -d "$copy/.copying.XXXXXX")
 copy_program() { cat > "$work/pemberic"; }
 read_file "$program_file" copy_program
 printf '%s' "$students" | from_hex > "$work/STUDENTS.DAT"
 printf '%s' "$records" | from_hex > "$work/RECORDS.DAT"
-printf '# The copy of a network class that scripts/copy-network-class.sh makes and brings up to\n# date: it writes only into a folder that holds this mark for the same class.\nfolder=%s\nclass=%d\n' \
-  "$class_folder" "$number" > "$work/$mark"
+{
+  echo "# The copy of a network class that scripts/copy-network-class.sh makes and brings up to"
+  echo "# date: it writes only into a folder that holds this mark for the same class."
+  printf 'folder=%s\nclass=%d\n' "$class_folder" "$number"
+} > "$work/$mark"
 chmod 700 "$work/pemberic"
 chmod 600 "$work/STUDENTS.DAT" "$work/RECORDS.DAT" "$work/$mark"
 # A journal of an erase in the old copy belongs to the files being replaced: left beside the new
 # ones, it would be finished on them at the next start.
-find "$copy" -mindepth 1 -maxdepth 1 \( -iname STUDENTS.DAT-journal -o -iname RECORDS.DAT-journal \) \
-  -delete
+find "$copy" -mindepth 1 -maxdepth 1 \
+  \( -iname STUDENTS.DAT-journal -o -iname RECORDS.DAT-journal \) -delete
 for file in "$mark" pemberic STUDENTS.DAT RECORDS.DAT; do
   mv -f -T -- "$work/$file" "$copy/$file"
 done

@@ -28,7 +28,7 @@ using records_test::NetworkStudent;
 using records_test::RosterRecord;
 
 // What a script run gave.
-struct Run {
+struct ScriptRun {
     bool finished = false;
     int code = -1;
     QString said;   // its output
@@ -109,7 +109,8 @@ class ClassCopyScriptTest : public records_test::LoginTest
     }
 
     // Runs a shell command line in the folder given with this home folder, as the account.
-    Run Shell(const QString &commands, const QString &folder, const AsAccount &account = {}) const
+    ScriptRun Shell(const QString &commands, const QString &folder,
+                    const AsAccount &account = {}) const
     {
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -125,7 +126,7 @@ class ClassCopyScriptTest : public records_test::LoginTest
                 ::_exit(3);
         });
         shell.start(QStringLiteral("bash"), {QStringLiteral("-euc"), commands});
-        Run run;
+        ScriptRun run;
         // Minutes: a script that waits on a pipe hangs, and a busy machine is slow.
         run.finished = shell.waitForFinished(180000);
         if (!run.finished) {
@@ -139,7 +140,8 @@ class ClassCopyScriptTest : public records_test::LoginTest
     }
 
     // Runs the script on the shared folder, for the class, into the copy folder.
-    Run Copy(const QString &classNumber, const QString &copy, const AsAccount &account = {}) const
+    ScriptRun Copy(const QString &classNumber, const QString &copy,
+                   const AsAccount &account = {}) const
     {
         return Shell(QStringLiteral("bash ") + kScript + u' ' + folder_.path() + u' ' +
                          classNumber + u' ' + copy,
@@ -204,7 +206,7 @@ TEST_F(ClassCopyScriptTest, TheRecipeCopiesTheClassTheSameEachTimeAndWritesNothi
     QString firstSaid;
     for (const QString &from : {home_.filePath(QStringLiteral("Pemberic/Program")), home_.path()}) {
         SCOPED_TRACE(from.toStdString());
-        const Run run = Shell(command, from);
+        const ScriptRun run = Shell(command, from);
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(run.code, 0) << run.errors.toStdString();
         EXPECT_EQ(run.errors, QString());
@@ -278,7 +280,7 @@ TEST_F(ClassCopyScriptTest, SaysWhichChoiceJudgesAtTheClassesPercent)
     };
     for (const auto &c : cases) {
         WriteData(QStringLiteral("classes.dat"), ClassRecord("Period 3", c.percent, 12));
-        const Run run = Copy(QStringLiteral("12"), home_.filePath(QStringLiteral("copy")));
+        const ScriptRun run = Copy(QStringLiteral("12"), home_.filePath(QStringLiteral("copy")));
         EXPECT_EQ(run.code, 0) << c.percent << run.errors.toStdString();
         EXPECT_TRUE(run.said.contains(QString::fromUtf8(c.said)))
             << c.percent << run.said.toStdString();
@@ -343,7 +345,7 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         c.prepare();
         const auto classBefore = Tree(folder_.path());
         const auto homeBefore = Tree(home_.path());
-        const Run run = Copy(c.classNumber, c.copy);
+        const ScriptRun run = Copy(c.classNumber, c.copy);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.code, 1);
         const QString said = QString::fromUtf8(c.said);
@@ -356,7 +358,7 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
     }
 
     // A copy folder the failed run would have made is not left behind.
-    const Run run = Copy(QStringLiteral("15"), home_.filePath(QStringLiteral("class-15")));
+    const ScriptRun run = Copy(QStringLiteral("15"), home_.filePath(QStringLiteral("class-15")));
     EXPECT_EQ(run.code, 1);
     EXPECT_FALSE(QFileInfo::exists(home_.filePath(QStringLiteral("class-15"))));
 }
@@ -390,7 +392,7 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
 
     const QString copy = home_.filePath(QStringLiteral("class-12"));
     for (int run = 1; run <= 2; ++run) {
-        const Run made = Copy(QStringLiteral("12"), copy, asTeacher);
+        const ScriptRun made = Copy(QStringLiteral("12"), copy, asTeacher);
         ASSERT_EQ(made.code, 0) << run << made.errors.toStdString();
         struct stat status {
         };
@@ -409,10 +411,10 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
     }
 
     const auto copyBefore = Tree(copy);
-    const Run planted = Shell(QStringLiteral("rm RECORDS.DAT && mkfifo -m 666 RECORDS.DAT"),
-                              folder_.path(), asStudent);
+    const ScriptRun planted = Shell(QStringLiteral("rm RECORDS.DAT && mkfifo -m 666 RECORDS.DAT"),
+                                    folder_.path(), asStudent);
     ASSERT_EQ(planted.code, 0) << planted.errors.toStdString();
-    const Run stopped = Copy(QStringLiteral("12"), copy, asTeacher);
+    const ScriptRun stopped = Copy(QStringLiteral("12"), copy, asTeacher);
     ASSERT_TRUE(stopped.finished);
     EXPECT_EQ(stopped.code, 1);
     EXPECT_TRUE(stopped.errors.contains(QStringLiteral("RECORDS.DAT is a pipe (FIFO)")))

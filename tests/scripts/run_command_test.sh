@@ -143,7 +143,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   cp "$source_dir"/scripts/{run,build,install-deps}.sh "$left/scripts/"
   touch "$left/build/tests/test_devtools[1]_include.cmake"
   chown -R 65534:65534 "$left"
-  chown 0:0 "$left/build/tests" "$left/build/tests/test_devtools[1]_include.cmake"
+  chown 0:0 "$left/build/tests/test_devtools[1]_include.cmake"
   chmod 755 "$work" "$work/bin"
   : > "$calls"
   chmod 666 "$calls"
@@ -157,7 +157,8 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   for said in "build/tests/test_devtools[1]_include.cmake (root's)" \
               "sudo chown -R nobody:nogroup $left/build" "sudo rm -rf $left/build"; do
     grep -qF -- "$said" "$work/output" ||
-      fail "a build folder of another account: the message does not say \"$said\": $(cat "$work/output")"
+      fail "a build folder of another account: the message does not say \"$said\":" \
+           "$(cat "$work/output")"
   done
   ! grep -q '^cmake' "$calls" || fail "a build folder of another account: CMake was started"
   chown -R 65534:65534 "$left/build"
