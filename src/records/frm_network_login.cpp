@@ -76,8 +76,9 @@ QStringList ReadNetworkFile(const char16_t *fileName, int recordLength)
     QString problem;
     const QString name = QString::fromUtf16(fileName);
     if (!ReadDataRecords(name, recordLength, &records, &problem))
-        pf::EndWithMessage(ReadFailedMessage(
-            QDir::toNativeSeparators(pf::ResolvePathCaseInsensitive(gDataPath + name)), problem));
+        pf::EndWithMessage(ReadFailedMessage(QDir::toNativeSeparators(QDir::cleanPath(
+                                                 pf::ResolvePathCaseInsensitive(gDataPath + name))),
+                                             problem));
     return records;
 }
 

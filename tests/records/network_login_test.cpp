@@ -358,6 +358,9 @@ TEST_F(LoginDeathTest, AClassListTheAccountMayNotReadIsNamedWithItsFolder)
     // As root, the login runs as another account, which may enter the folder but not read the
     // list.
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    // The folder above the program's, as the program names it.
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
+    gDataPath = folder_.filePath(QStringLiteral("Program/../"));
     const QString message = "Failed in attempt to read file " +
                             QDir::toNativeSeparators(folder_.path()) +
                             QStringLiteral("/classes.dat: ");
