@@ -156,6 +156,37 @@ program_file=$class_folder/Program/pemberic
 for file in "$classes_file" "$students_file" "$records_file" "$program_file"; do
   [ -z "$file" ] || check_regular "$file"
 done
+# The teacher runs the copy's program: whoever else could change the class's program, or put
+# another in its place, would run their own program as the teacher. So the program and its folder
+# must be root's, this account's or the class folder's owner's, and theirs alone to change, and
+# the class folder may not let others rename what is in it (it is theirs alone, or sticky).
+class_owner=$(stat -c %u -- "$class_folder")
+trusted() {
+  local path=$1 owner mode
+  read -r owner mode < <(stat -c '%u %a' -- "$path")
+  mode=$((8#$mode))
+  if ((owner != 0 && owner != EUID && owner != class_owner)); then
+    refuse "$path belongs to $(stat -c %U -- "$path"), who may put a program of their own in" \
+           "the copy, which would run as this account: the class's program and its folder are" \
+           "installed by the teacher or root"
+  fi
+  local mend="chmod go-w"
+  if [ "$path" = "$class_folder" ]; then
+    (((mode & 8#022) == 0 || (mode & 8#1000) != 0)) && return 0
+    mend="chmod +t" # the sticky bit: each keeps what is theirs, as in the class folder's layout
+  else
+    (((mode & 8#022) == 0)) && return 0
+  fi
+  refuse "$path may be changed by accounts other than its owner (mode $(printf '%04o' "$mode"))," \
+         "who could put a program of their own in the copy, which would run as this account;" \
+         "the owner (or root) mends it with: $mend $(printf '%q' "$path")"
+}
+[ ! -L "$class_folder/Program" ] ||
+  refuse "$class_folder/Program is a symbolic link: the copy takes the program only from the" \
+         "class's own program folder"
+for path in "$class_folder" "$class_folder/Program" "$program_file"; do
+  trusted "$path"
+done
 
 # --- Reading everything before changing anything -------------------------------------------------
 classes=$(hex_records "$classes_file" 32)

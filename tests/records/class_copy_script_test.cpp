@@ -293,6 +293,9 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
 {
     const QString copy = home_.filePath(QStringLiteral("class-12"));
     ASSERT_EQ(Copy(QStringLiteral("12"), copy).code, 0);
+    // A copy folder that a failed run would have made is not left behind.
+    EXPECT_EQ(Copy(QStringLiteral("15"), home_.filePath(QStringLiteral("class-15"))).code, 1);
+    EXPECT_FALSE(QFileInfo::exists(home_.filePath(QStringLiteral("class-15"))));
     const struct {
         const char *what;
         QString classNumber;
@@ -315,6 +318,17 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          [] {}},
         {"the home folder", QStringLiteral("12"), home_.path(),
          "holds files that this script did not write (Pemberic, class-12)", [] {}},
+        // Checked after the files' types. The teacher runs the copy's program: nobody else may have
+        // put it there.
+        {"a program folder its group may change", QStringLiteral("12"), copy,
+         "%1/Program may be changed by accounts other than its owner (mode 0775), who could put "
+         "a program of their own in the copy",
+         [&] {
+             ASSERT_EQ(
+                 ::chmod(QFile::encodeName(folder_.filePath(QStringLiteral("Program"))).constData(),
+                         0775),
+                 0);
+         }},
         {"a pipe at RECORDS.DAT", QStringLiteral("12"), copy,
          "%1/RECORDS.DAT is a pipe (FIFO), not a regular file",
          [&] {
@@ -356,11 +370,6 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         EXPECT_EQ(Tree(folder_.path()), classBefore);
         EXPECT_EQ(Tree(home_.path()), homeBefore);
     }
-
-    // A copy folder the failed run would have made is not left behind.
-    const ScriptRun run = Copy(QStringLiteral("15"), home_.filePath(QStringLiteral("class-15")));
-    EXPECT_EQ(run.code, 1);
-    EXPECT_FALSE(QFileInfo::exists(home_.filePath(QStringLiteral("class-15"))));
 }
 
 // As the teacher's own account, under the umask logins have, in a class folder of Network mode
