@@ -22,6 +22,7 @@
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C # bytes are bytes
+source "$(dirname -- "$0")/class-files-common.sh"
 
 usage() {
   echo "Usage: $0 <class folder> <class number 1-98> <copy folder>" >&2
@@ -53,14 +54,10 @@ mark=.network-class-copy
 # when there is none. A name in more than one spelling is refused: the program reads none of them.
 found=""
 find_file() {
-  local spellings=()
-  mapfile -d '' -t spellings < <(find "$1" -mindepth 1 -maxdepth 1 -iname "$2" -printf '%f\0' |
-    sort -z)
-  if ((${#spellings[@]} > 1)); then
-    local shown
-    shown=$(printf ', %s' "${spellings[@]}")
-    refuse "$1 holds $2 in more than one spelling (${shown#, }), and the program reads none of them"
-  fi
+  spellings_of "$1" "$2"
+  ((${#spellings[@]} <= 1)) ||
+    refuse "$1 holds $2 in more than one spelling ($spellings_shown), and the program reads none" \
+           "of them"
   found=${spellings[0]:+$1/${spellings[0]}}
 }
 

@@ -25,6 +25,7 @@
 # is named, so that a forgotten "-" (the first word of the name taken as a password) shows.
 set -euo pipefail
 export LC_ALL=C.UTF-8 # lengths count characters, not bytes
+source "$(dirname -- "$0")/class-files-common.sh"
 
 offset=7
 if [ "${1:-}" = --offset ]; then
@@ -217,14 +218,10 @@ warnings=("${empty[@]}" "${warnings[@]}")
 # regard to case), in $found. A name in more than one spelling is refused: which one the program
 # would read is nobody's choice, and another account may have written one of them.
 target() {
-  local spellings=()
-  mapfile -d '' -t spellings < <(find "$folder" -mindepth 1 -maxdepth 1 -iname "$1" -printf '%f\0' |
-    sort -z)
+  spellings_of "$folder" "$1"
   if ((${#spellings[@]} > 1)); then
-    local shown
-    shown=$(printf ', %s' "${spellings[@]}")
-    echo "$folder holds $1 in more than one spelling (${shown#, }), and the program reads none" \
-         "of them: remove those that are not the teacher's list; nothing was written." >&2
+    echo "$folder holds $1 in more than one spelling ($spellings_shown), and the program reads" \
+         "none of them: remove those that are not the teacher's list; nothing was written." >&2
     exit 1
   fi
   found=$folder/${spellings[0]:-$1}
