@@ -237,6 +237,9 @@ TEST_F(ClassCopyScriptTest, TheRecipeCopiesTheClassTheSameEachTimeAndWritesNothi
         if (firstCopy.empty()) {
             firstCopy = Tree(copy);
             firstSaid = run.said;
+            // What an erase in the copy that was cut short leaves belongs to the files the next
+            // run replaces: left, it would be finished on the new ones.
+            WriteHome(QStringLiteral("class-12/RECORDS.DAT-journal"), "an erase cut short");
         } else {
             EXPECT_EQ(Tree(copy), firstCopy);
             EXPECT_EQ(run.said, firstSaid);
@@ -399,7 +402,16 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
     if (HasFatalFailure())
         return;
 
+    // Another account's folder is refused; an empty one of the teacher's, made under the umask,
+    // is taken and made the teacher's alone.
     const QString copy = home_.filePath(QStringLiteral("class-12"));
+    ASSERT_EQ(Shell(QStringLiteral("mkdir class-12"), home_.path(), asTeacher).code, 0);
+    ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), student, student), 0);
+    const ScriptRun refused = Copy(QStringLiteral("12"), copy, asTeacher);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("belongs to another account")))
+        << refused.errors.toStdString();
+    ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), teacher, teacher), 0);
     for (int run = 1; run <= 2; ++run) {
         const ScriptRun made = Copy(QStringLiteral("12"), copy, asTeacher);
         ASSERT_EQ(made.code, 0) << run << made.errors.toStdString();
