@@ -17,6 +17,8 @@
 #     at a file's name is refused before it is opened, and each file is opened without waiting
 #     (O_NONBLOCK) and must still be the same regular file after it was read, so one swapped in
 #     meanwhile cannot stop the script either;
+#   - takes the program only when nobody but root, this account and the class folder's owner could
+#     have put it there: the copy's program runs as the teacher;
 #   - says the class's passing percent and which choice of the records window judges at it: a
 #     single-computer start judges tests at 60 percent until one is chosen.
 set -euo pipefail
