@@ -116,23 +116,17 @@ TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
 }
 
 // Names outside ASCII are stored in the files' code page, and a password offset that raises
-// codes above 127 still gives back the password. A class with no students is written, and the
-// script says so: the teacher may have lost its students' lines.
+// codes above 127 still gives back the password.
 TEST_F(ClassFilesScriptTest, CodePageNamesAndAnotherOffset)
 {
     pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 40);
-    QString errors;
     ASSERT_EQ(MakeClassFiles("class 3 75 Period 3\r\n"
                              "student 9 - Ida\r\n"
                              "class 7 65 Algèbre   avancée\r\n"
                              "student 21 Z9 José Núñez\r\n"
                              "class 8 100 Empty class\r\n",
-                             {QStringLiteral("--offset"), QStringLiteral("40")}, &errors),
+                             {QStringLiteral("--offset"), QStringLiteral("40")}),
               0);
-    EXPECT_EQ(errors.count(QStringLiteral("warning:")), 1) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("line 5: class 8, \"Empty class\", has no students; "
-                                               "it was written so.")))
-        << errors.toStdString();
     LogIn(QStringLiteral("Algèbre   avancée"), QStringLiteral("José Núñez"), QStringLiteral("Z9"));
     EXPECT_EQ(gClassNum, 7);
     EXPECT_EQ(gTestPassingPercent, 65);
@@ -374,6 +368,8 @@ TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
 
 // Two students of one class with the same name (in any capitals) are written, with a warning
 // that names both; the same name in two classes is no warning.
+// A class with no students, among classes with students, is written too, and the script says so:
+// the teacher may mean it, or may have lost its students' lines.
 TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
 {
     QString errors;
@@ -382,14 +378,19 @@ TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
                              "student 2 - Ben Ray\n"
                              "student 3 - ANN LEE\n"
                              "class 13 80 Period 4\n"
-                             "student 1 - Ann Lee\n",
+                             "student 1 - Ann Lee\n"
+                             "class 14 70 Period 5\n",
                              {}, &errors),
               0);
-    EXPECT_EQ(errors.count(QStringLiteral("warning:")), 1) << errors.toStdString();
+    EXPECT_EQ(errors.count(QStringLiteral("warning:")), 2) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("line 4: student 3 of class 12 has the same name "
                                                "as student 1, \"ANN LEE\"")))
         << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 7: class 14, \"Period 5\", has no students; "
+                                               "it was written so.")))
+        << errors.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 4 * 31);
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")).size(), 3 * 32);
 }
 
 // What every failure must say, in the script's own words, and what it must not: a shell's own
