@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ] && { [ -e build ] || [ -L build ]; }; then
   foreign=$(find -H build ! -user "$(id -u)" -print -quit 2>/dev/null) || foreign=${foreign:-build}
   if [ -n "$foreign" ]; then
-    owner=$(stat -c %U -- "$foreign" 2>/dev/null || echo "another account")
+    # build itself may be a link to the folder: its owner is the folder's.
+    owner=$( ([ "$foreign" = build ] && stat -L -c %U -- build || stat -c %U -- "$foreign") \
+      2>/dev/null || echo "another account")
     echo "The build folder $PWD/build holds files of another account, such as $foreign" \
          "(${owner}'s), left by a build that ran as $owner: this account, $(id -un), cannot" \
          "write them. Make the folder this account's and run the command again:" >&2
