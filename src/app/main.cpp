@@ -1,12 +1,15 @@
 // The program has no command line: it starts with its main menu, whose start-up prepares the
 // run, and ends when the menu's File > Exit or its close box ends it.
 
+#include "platform/process.h"
 #include "shell/frm_menu.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Before the application object loads its first plugin.
+    pf::KeepQtOutOfTheProgramFolder();
     QApplication app(argc, argv);
     // Names the settings folder (~/.config/Pemberic).
     QApplication::setApplicationName(QStringLiteral("Pemberic"));

@@ -106,10 +106,10 @@ QString DiagnosticIntroText(int16_t recordKeepingMode)
     return text + kCrLf + kCrLf + QStringLiteral("Would you like to begin the test?");
 }
 
-bool FindDiagnosticRecord(int16_t &recordIndex)
+bool FindDiagnosticRecord(int32_t &recordIndex)
 {
     recordIndex = -1;
-    int16_t number = 0;
+    int32_t number = 0;
     return ReadRecordBlocks(QString::fromUtf16(kDiagnosticFileName), kDiagnosticRecordLength,
                             [&](const char *records, qsizetype count) {
                                 for (qsizetype i = 0; i < count && recordIndex == -1; ++i) {

@@ -19,8 +19,9 @@ QString DiagnosticIntroText(int16_t recordKeepingMode);
 
 // The record number (from 1) of the logged-in student's earlier result in Diag.dat, or -1 when
 // there is none (also when the file does not exist). Returns false when the file could not be
-// read, after the 45-second wait for another copy's lock.
-bool FindDiagnosticRecord(int16_t &recordIndex);
+// read, after the 45-second wait for another copy's lock. The number is wide enough for every
+// record of the longest file the program accepts.
+bool FindDiagnosticRecord(int32_t &recordIndex);
 
 // The Diagnostics menu's Diagnostic Test, from the introduction to the closing message. It runs
 // only for a logged-in student; when the dispatcher returns before the last answer without the

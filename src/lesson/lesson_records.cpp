@@ -44,7 +44,7 @@ void SaveTestRecord()
     startCountingAgain();
 }
 
-void SaveDiagnosticRecord(int16_t &index)
+void SaveDiagnosticRecord(int32_t &index)
 {
     QString chosen;
     QString correct;

@@ -9,4 +9,4 @@ void SavePracticeRecord();
 // Records the lesson test or unit test just finished.
 void SaveTestRecord();
 // Records the diagnostic test's answers over record `index`, or appends when index is -1.
-void SaveDiagnosticRecord(int16_t &index);
+void SaveDiagnosticRecord(int32_t &index);

@@ -84,7 +84,7 @@ int16_t gDiagTestProbNum = 0;
 int16_t gDiagTestStatus = 0;
 int16_t gDiagTestAborted = 0;
 pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
-int16_t gDiagRecordIndex = -1;
+int32_t gDiagRecordIndex = -1;
 
 void EndLessonTestState()
 {

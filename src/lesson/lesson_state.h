@@ -118,7 +118,7 @@ extern int16_t gDiagTestProbNum;
 extern int16_t gDiagTestStatus; // 0 list to load, 1 questions running, 2 finished
 extern int16_t gDiagTestAborted;
 extern pf::FixedArray2<QString, 1, 30, 1, 4> gDiagTestProbs;
-extern int16_t gDiagRecordIndex;
+extern int32_t gDiagRecordIndex;
 
 // Out of the lesson test: not in it, no problem, no review and no explanation asked for.
 void EndLessonTestState();

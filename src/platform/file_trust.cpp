@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <string>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -40,41 +41,84 @@ bool HasAccessList(int fd)
     return size >= 0 || (errno != ENODATA && errno != EOPNOTSUPP);
 }
 
-// Whether the account `owner` is the group's one member: no other name in its member list, and
-// no other account with it as its primary group. An account or group the system does not know,
-// and a group with no member at all, are not.
+// The longest account or group entry the program reads; a longer one is an entry it cannot read.
+constexpr size_t kLargestAccountEntry = 1 << 20;
+
+// Calls `lookup(buffer, size)` (a *_r call of the account lists) with a buffer large enough for
+// the entry, and gives its result: 0, ENOENT at the end of a list, or another error.
+template <typename Lookup> int WithEntryBuffer(std::vector<char> &buffer, const Lookup &lookup)
+{
+    for (;;) {
+        const int error = lookup(buffer.data(), buffer.size());
+        if (error != ERANGE)
+            return error;
+        if (buffer.size() >= kLargestAccountEntry)
+            return ERANGE;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Whether the account `owner` is the group's one member: the system knows one group entry with
+// that number, no other name is in its member list, and no other account has it as its primary
+// group. A second group entry with the same number (made with "groupadd -o") lends the number to
+// its members, so the group is then theirs too. The group and account lists are read through to
+// their end; a list that cannot be, an account or group the system does not know, and a group
+// with no member at all, make the answer no.
 bool IsOwnersOwnGroup(gid_t gid, uid_t owner)
 {
-    std::vector<char> buffer(65536);
-    struct group group;
-    struct group *foundGroup = nullptr;
+    std::vector<char> buffer(16384);
     struct passwd account;
     struct passwd *foundAccount = nullptr;
-    if (::getgrgid_r(gid, &group, buffer.data(), buffer.size() / 2, &foundGroup) != 0 ||
-        !foundGroup ||
-        ::getpwuid_r(owner, &account, buffer.data() + buffer.size() / 2, buffer.size() / 2,
-                     &foundAccount) != 0 ||
+    if (WithEntryBuffer(buffer,
+                        [&](char *data, size_t size) {
+                            return ::getpwuid_r(owner, &account, data, size, &foundAccount);
+                        }) != 0 ||
         !foundAccount)
         return false;
+    const std::string ownerName = account.pw_name;
+
+    int entries = 0;
     int members = 0;
-    for (char **member = group.gr_mem; *member; ++member) {
-        if (std::strcmp(*member, account.pw_name) != 0)
-            return false;
-        ++members;
-    }
-    bool othersPrimary = false;
-    ::setpwent();
-    while (const struct passwd *entry = ::getpwent()) {
-        if (entry->pw_gid != gid)
-            continue;
-        if (entry->pw_uid != owner) {
-            othersPrimary = true;
+    bool others = false;
+    int error = 0;
+    ::setgrent();
+    while (!others) {
+        struct group group;
+        struct group *found = nullptr;
+        error = WithEntryBuffer(buffer, [&](char *data, size_t size) {
+            return ::getgrent_r(&group, data, size, &found);
+        });
+        if (error != 0 || !found)
             break;
+        if (group.gr_gid != gid)
+            continue;
+        ++entries;
+        for (char **member = group.gr_mem; *member; ++member) {
+            if (ownerName != *member)
+                others = true;
+            ++members;
         }
+    }
+    ::endgrent();
+    if (others || error != ENOENT || entries != 1)
+        return false;
+
+    ::setpwent();
+    while (!others) {
+        struct passwd *found = nullptr;
+        error = WithEntryBuffer(buffer, [&](char *data, size_t size) {
+            return ::getpwent_r(&account, data, size, &found);
+        });
+        if (error != 0 || !found)
+            break;
+        if (account.pw_gid != gid)
+            continue;
+        if (account.pw_uid != owner)
+            others = true;
         ++members;
     }
     ::endpwent();
-    return !othersPrimary && members > 0;
+    return !others && error == ENOENT && members > 0;
 }
 
 } // namespace

@@ -7,9 +7,7 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
@@ -17,17 +15,6 @@
 
 namespace
 {
-
-// The account that installed the program (the owner of its own file), which may have installed
-// the launcher beside it; none when that cannot be told.
-uid_t ProgramOwner()
-{
-    struct stat program;
-    return ::stat(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
-                  &program) == 0
-               ? program.st_uid
-               : pf::kNoOtherOwner;
-}
 
 // Why the launcher at path is not to be started, or empty when it is: it must be a regular file
 // of its own (no link, no second name, so that it is no other program under another name), and
@@ -86,7 +73,7 @@ QString LauncherToStart(QString *whyNot)
     if (launcher.isEmpty())
         why = QStringLiteral("the launcher setting names a file outside the folder above the "
                              "program's");
-    else if (why = WhyNotStarted(launcher, ProgramOwner(), &there); why.isEmpty() && !there)
+    else if (why = WhyNotStarted(launcher, pf::ProgramOwner(), &there); why.isEmpty() && !there)
         why = QStringLiteral("there is no ") + launcher;
     if (whyNot)
         *whyNot = why;
@@ -97,7 +84,7 @@ void ExitThroughSiblingLauncher()
 {
     const QString launcher = SiblingLauncherPath();
     if (!launcher.isEmpty()) {
-        const uid_t installer = ProgramOwner();
+        const uid_t installer = pf::ProgramOwner();
         bool there = false;
         QString why = WhyNotStarted(launcher, installer, &there);
         qint64 pid = 0;

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -115,11 +116,27 @@ void ActivateProgramWindow(qint64 pid)
     Q_UNUSED(pid);
 }
 
+namespace
+{
+// The program's file as the system started it (the system's own record of it, never argv[0]).
+QString RunningProgramFile()
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+} // namespace
+
 QString ProgramFolder()
 {
     if (!programFolderOverride().isEmpty())
         return programFolderOverride();
-    return QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(RunningProgramFile()).absolutePath();
+}
+
+QString ProgramFile()
+{
+    return ProgramFolder() + u'/' + QFileInfo(RunningProgramFile()).fileName();
 }
 
 void SetProgramFolderForTest(const QString &path)
@@ -127,33 +144,73 @@ void SetProgramFolderForTest(const QString &path)
     programFolderOverride() = path;
 }
 
+uid_t ProgramOwner()
+{
+    // Walked only to be seen: who owns it is asked, not yet whether that account is trusted.
+    const TrustedPath seen = WalkTrustedPath(ProgramFile(), kNoOtherOwner, MissingFolders::Leave,
+                                             true, WalkRule::LinksInSharedFolders);
+    return seen.exists && S_ISREG(seen.info.st_mode) ? seen.info.st_uid : kNoOtherOwner;
+}
+
 ProgramPlace WhoElseMayChangeTheProgram()
 {
     ProgramPlace place;
     const QString folder = ProgramFolder();
-    const QString file =
-        folder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString file = ProgramFile();
     // Its owner installed it: that account could change it anyway.
-    struct stat program;
-    const bool isFile =
-        ::stat(QFile::encodeName(file).constData(), &program) == 0 && S_ISREG(program.st_mode);
-    const uid_t owner = isFile ? program.st_uid : kNoOtherOwner;
-    const QString walked = isFile ? file : folder;
-    const TrustedPath path = WalkTrustedPath(walked, owner);
+    const uid_t owner = ProgramOwner();
+    // The folder itself, walked as the launcher is: a folder above may keep it by its sticky
+    // bit, but the program's own folder must be nobody else's to write, sticky or not, since
+    // whoever may add a name to it could add what the program or a library would read there.
+    const TrustedPath path = WalkTrustedPath(folder, owner);
     if (!path.refused.isEmpty()) {
-        place.why = path.refusedPart == walked
+        place.why = path.refusedPart == folder
                         ? path.refusedPart + QStringLiteral(": ") + path.refused
                         : path.refused;
         place.mend = path.mend;
-    } else if (isFile && path.exists) {
-        // The program's own folder, whatever its sticky bit: whoever may write it may add to it.
-        const QString others = WhoElseMayChange(path.folderInfo, owner, path.folder);
+        return place;
+    }
+    if (path.error != 0 || !path.exists)
+        return place;
+    // The program in it, through the folder the walk opened.
+    const int opened = OpenInFolder(path.folder, path.name, O_PATH | O_DIRECTORY);
+    if (opened < 0)
+        return place;
+    const QByteArray name = QFile::encodeName(QFileInfo(file).fileName());
+    const int program = OpenInFolder(opened, name, O_PATH);
+    ::close(opened);
+    struct stat info;
+    if (program >= 0 && ::fstat(program, &info) == 0 && S_ISREG(info.st_mode)) {
+        const QString others = WhoElseMayChange(info, owner, program);
         if (!others.isEmpty()) {
-            place.why = folder + QStringLiteral(": ") + others;
-            place.mend = QStringLiteral("chmod go-w ") + folder;
+            place.why = file + QStringLiteral(": ") + others;
+            place.mend = QStringLiteral("chmod go-w ") + file;
         }
     }
+    if (program >= 0)
+        ::close(program);
     return place;
+}
+
+void KeepQtOutOfTheProgramFolder()
+{
+    // Qt adds the program's folder to the folders it loads plugins from when the application
+    // object is made, and keeps only what was taken out of the list before: so the folder is put
+    // into the list (through the variable Qt reads it from) to be taken out again. The
+    // variable is as it was before the application object reads it again.
+    const QString folder = QDir(QFileInfo(RunningProgramFile()).absolutePath()).canonicalPath();
+    if (folder.isEmpty())
+        return;
+    const bool wasSet = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
+    const QByteArray was = qgetenv("QT_PLUGIN_PATH");
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(folder) + (was.isEmpty() ? "" : ":" + was));
+    QStringList paths = QCoreApplication::libraryPaths();
+    paths.removeAll(folder);
+    QCoreApplication::setLibraryPaths(paths);
+    if (wasSet)
+        qputenv("QT_PLUGIN_PATH", was);
+    else
+        qunsetenv("QT_PLUGIN_PATH");
 }
 
 } // namespace pf

@@ -24,18 +24,30 @@ bool StartProgram(const QString &path, const QStringList &args = {}, qint64 *pid
 // window manager shows a newly started program's window in front anyway.
 void ActivateProgramWindow(qint64 pid);
 
-// The folder of the program's executable (without a trailing slash).
+// The folder of the program's executable (without a trailing slash), known also before the
+// application object is made.
 QString ProgramFolder();
+// The program's own file in that folder.
+QString ProgramFile();
 // Until called again with an empty path, ProgramFolder answers with path.
 void SetProgramFolderForTest(const QString &path);
 
-// Whether an account other than root and the program's owner (the owner of the program's file)
-// could change the program or its folder, or put another program in its place: group or other
-// write on either, or a folder above that such an account may change (without the sticky bit).
+// The account that installed the program: the owner of its file, as a walk of its path finds
+// it; kNoOtherOwner when there is no regular file there.
+uid_t ProgramOwner();
+
+// Whether an account other than root and the program's owner could change the program or its
+// folder, or put another program or anything else in that folder: group or other write on
+// either (sticky or not), or a folder above that such an account may change (a folder above
+// with the sticky bit keeps what root or the owner put in it). The same walk as the launcher's.
 struct ProgramPlace {
     QString why;  // in words, naming the file or folder; empty when nobody else could
     QString mend; // a command that would mend it ("chmod go-w /srv/maths/Program")
 };
 ProgramPlace WhoElseMayChangeTheProgram();
+
+// Called before the application object is made: Qt then loads no plugin from the program's
+// folder (the qt.conf Qt would read there is replaced by the one built into the program).
+void KeepQtOutOfTheProgramFolder();
 
 } // namespace pf

@@ -101,24 +101,28 @@ QString AccountName(uid_t uid)
 namespace
 {
 
-// Gives a file just made the write permission its folder gives to its group and to others,
-// whatever this user's umask: on a shared folder every account that may make the file may also
-// write it afterwards. The group only where the file could be given the folder's group.
-void ShareAsTheFolderDoes(int fd, int dirFd)
+// Gives a file just made (with 0666 less the umask) its mode: written by its owner alone,
+// whatever the umask, so that no other account may change what the owner alone writes. A file
+// the class writes, made in a folder its group shares, is its group's to read and write too, with
+// the folder's group (only where this user may give it that group); in a folder anyone may
+// write, anyone's: every account that may make the file may then write it afterwards.
+void GiveMadeFileItsMode(int fd, int dirFd, Writers writers)
 {
     struct stat place;
     struct stat file;
     if (::fstat(dirFd, &place) != 0 || ::fstat(fd, &file) != 0)
         return;
-    mode_t mode = file.st_mode & 07777;
-    if (place.st_mode & S_IWGRP) {
-        if (file.st_gid != place.st_gid)
-            (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
-        if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
-            mode |= S_IRGRP | S_IWGRP;
+    mode_t mode = file.st_mode & 0777 & ~mode_t(S_IWGRP | S_IWOTH);
+    if (writers == Writers::Class) {
+        if (place.st_mode & (S_IWGRP | S_ISGID)) {
+            if (file.st_gid != place.st_gid)
+                (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
+            if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
+                mode |= S_IRGRP | S_IWGRP;
+        }
+        if (place.st_mode & S_IWOTH)
+            mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     }
-    if (place.st_mode & S_IWOTH)
-        mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     if (mode != (file.st_mode & 07777))
         (void)::fchmod(fd, mode);
 }
@@ -127,10 +131,11 @@ void ShareAsTheFolderDoes(int fd, int dirFd)
 QString TooLargeReason(qint64 length)
 {
     return QStringLiteral("it is %1 bytes long, more than any class writes (at most %2 bytes, "
-                          "1 GiB), so it is not used; put back a backup of it, or move it out of "
+                          "%3 MiB), so it is not used; put back a backup of it, or move it out of "
                           "the folder")
         .arg(length)
-        .arg(kMaxRecordFileBytes);
+        .arg(kMaxRecordFileBytes)
+        .arg(kMaxRecordFileBytes >> 20);
 }
 
 // Opens the regular file at a path, walked under the rule for shared folders (a link in a folder
@@ -144,7 +149,8 @@ QString TooLargeReason(qint64 length)
 // `create` is true: exclusively and never through a link, so that a link leading nowhere is
 // refused rather than followed to make a file where it points. What changed between the walk and
 // the open (a file made by another copy meanwhile, or put in place of the name) is walked again.
-Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
+Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
+                   Writers writers = Writers::Owner)
 {
     Opened result;
     TrustedPath walk;
@@ -168,7 +174,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create)
         fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, 0666);
         error = errno;
         if (fd >= 0)
-            ShareAsTheFolderDoes(fd, walk.folder);
+            GiveMadeFileItsMode(fd, walk.folder, writers);
         else if (error != EEXIST) // EEXIST: another copy made it meanwhile, or a link
             break;
     }
@@ -380,7 +386,7 @@ FileError RecordFile::checkMayRewrite()
 }
 
 FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
-                           Rewrites rewrites)
+                           Rewrites rewrites, Writers writers)
 {
     if (recordLength < 1)
         EndWithMessage(QStringLiteral("Bad record length"));
@@ -398,7 +404,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     const QString twoSpellings = TwoSpellingsReason(path_, spelled);
     if (!twoSpellings.isEmpty())
         return setError(FileError::TwoSpellings, 0, twoSpellings);
-    const Opened opened = OpenRegular(NativePath(path_), canWrite_, canWrite_);
+    const Opened opened = OpenRegular(NativePath(path_), canWrite_, canWrite_, writers);
     if (opened.fd < 0)
         return setError(opened.error, opened.systemError, opened.refusal);
     fd_ = opened.fd;

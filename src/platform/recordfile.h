@@ -36,10 +36,12 @@ enum class FileError {
     Io,            // anything else the system refused
 };
 
-// No class writes a record file longer than this (forty times the records of a million
-// activities): a longer one is damage or a prank, and is refused before anything is read from it
-// or sized by it.
-inline constexpr qint64 kMaxRecordFileBytes = qint64(1) << 30;
+// No class writes a record file longer than this: 64 MiB is over two and a half million
+// activity records, where a whole school writes a few megabytes a year. A longer one is damage
+// or a prank, and is refused before anything is read from it or sized by it. Anyone who may
+// write a shared folder can make a file this long, so every window that reads a record file
+// opens one of this length within a gigabyte of memory and a few seconds (docs/performance.md).
+inline constexpr qint64 kMaxRecordFileBytes = qint64(64) << 20;
 
 enum class OpenMode {
     ForReading,
@@ -54,6 +56,13 @@ enum class OpenMode {
 enum class Rewrites {
     None,
     Journalled,
+};
+
+// Who writes a file that an open makes: its owner alone, or also the accounts of the class that
+// share its folder (the records students add to).
+enum class Writers {
+    Owner,
+    Class,
 };
 
 enum class Sharing {
@@ -82,11 +91,14 @@ class RecordFile
     // (TwoSpellings, the files named in reason()). An open file is closed when the program ends
     // through EndProgram.
     //
-    // A file this open creates takes the write permission its folder gives: a folder its group
-    // may write gives a file its group may read and write, with the folder's group (where this
-    // user may give it); a folder anyone may write gives a file anyone may read and write.
+    // A file this open creates is written by its owner alone, whatever the umask: it gets the
+    // umask's read bits and no write but the owner's (at most rw-r--r--). A file the class writes
+    // (Writers::Class) made in a folder its group shares (the group may write the folder, or it
+    // is setgid, so that its files take its group) is also its group's to read and write, with
+    // the folder's group (where this user may give it); in a folder anyone may write, anyone's.
     FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
-                   Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None);
+                   Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None,
+                   Writers writers = Writers::Owner);
     bool isOpen() const { return fd_ >= 0; }
     // The path as found on disk.
     const QString &path() const { return path_; }

@@ -6,13 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,10 +32,11 @@ QString &explicitPath()
     return path;
 }
 
-std::unique_ptr<QSettings> &settingsInstance()
+// The reading the program's settings come from, once made.
+std::unique_ptr<SettingsFileContent> &settingsReading()
 {
-    static std::unique_ptr<QSettings> settings;
-    return settings;
+    static std::unique_ptr<SettingsFileContent> reading;
+    return reading;
 }
 
 QString &pendingNotice()
@@ -54,25 +55,6 @@ int intSetting(const QString &key, int defaultValue)
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Lets `read` look at an INI file's content through the settings reader (see ReadSetting in the
-// header for why not through the file's name). A descriptor number is used again, so every
-// reading gets a modification time of its own: the reader must not take it for the last one.
-bool ReadThroughSettingsReader(const QByteArray &iniContent,
-                               const std::function<void(const QSettings &reader)> &read)
-{
-    const int fd = ::memfd_create("pemberic-settings", MFD_CLOEXEC);
-    if (fd < 0)
-        return false;
-    static qint64 readings = 0;
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(++readings), 0}};
-    const bool given =
-        WriteAll(fd, iniContent.constData(), iniContent.size(), 0) && ::futimens(fd, times) == 0;
-    if (given)
-        read(QSettings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat));
-    ::close(fd);
-    return given;
 }
 
 } // namespace
@@ -152,25 +134,8 @@ SettingsFileContent ReadSettingsFile()
         result.exists = false;
         result.bytes.clear();
     }
+    result.settings = SettingsCopy(result.bytes);
     return result;
-}
-
-SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key)
-{
-    SettingInContent found;
-    if (iniContent.isEmpty())
-        return found;
-    const bool given = ReadThroughSettingsReader(iniContent, [&](const QSettings &reader) {
-        found.present = reader.contains(key);
-        found.value = reader.value(key);
-        // The reader parses a section when a key of it is first asked for, so its status
-        // speaks of the key's section alone.
-        found.damagedLine = reader.status() == QSettings::FormatError;
-    });
-    if (!given)
-        found.problem =
-            QStringLiteral("it could not be given to the settings reader: ") + systemReason(errno);
-    return found;
 }
 
 namespace
@@ -219,11 +184,47 @@ QByteArray WithLineAdded(const QByteArray &content, const QString &section, cons
     return added + '[' + section.toUtf8() + "]\n" + line + '\n';
 }
 
-} // namespace
+// Makes the file `name` in the open folder with the content, readable and writable by its owner
+// alone: written in full under a new name there first, then linked to its own name only while
+// that is free, so that nobody ever reads it half written and nothing at the name is replaced.
+// 0, or the errno of the failure (EEXIST: something came to the name meanwhile).
+int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &content)
+{
+    QByteArray temporary;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 10; ++tries) {
+        temporary = '.' + name.left(64) + ".new-" +
+                    QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        fd = OpenInFolder(folder, temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    int error = 0;
+    if (!WriteAll(fd, content.constData(), content.size(), 0) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::renameat2(folder, temporary.constData(), folder, name.constData(),
+                                  RENAME_NOREPLACE) != 0) {
+        error = errno;
+        // A file system that cannot rename so: a second name, which is never made over another.
+        if (error == EINVAL || error == ENOSYS)
+            error = ::linkat(folder, temporary.constData(), folder, name.constData(), 0) == 0
+                        ? 0
+                        : errno;
+    }
+    ::unlinkat(folder, temporary.constData(), 0); // gone already when it was renamed
+    return error;
+}
 
-SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
-                                bool ownerOnly,
-                                const std::function<bool(const QByteArray &content)> &mayAdd)
+// One try of AddSettingLine; `madeMeanwhile` says that the missing file appeared before the new
+// one could take its name.
+SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, const QString &text,
+                                    bool ownerOnly,
+                                    const std::function<bool(const QByteArray &content)> &mayAdd,
+                                    bool &madeMeanwhile)
 {
     SettingAddResult result;
     // Only where nobody else could change the file or put another in its place; a fresh
@@ -241,8 +242,22 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         result.problem = QStringLiteral("it is a link that leads nowhere");
         return result;
     }
-    const int fd = place.exists ? OpenInFolder(place.folder, place.name, O_RDWR)
-                                : OpenInFolder(place.folder, place.name, O_RDWR | O_CREAT | O_EXCL);
+    const QByteArray line = key.toUtf8() + '=' + text.toUtf8();
+    if (!place.exists) {
+        if (!mayAdd(QByteArray())) {
+            result.outcome = SettingAdded::Refused;
+            return result;
+        }
+        const int error =
+            MakeFileInFolder(place.folder, place.name, WithLineAdded(QByteArray(), section, line));
+        madeMeanwhile = error == EEXIST;
+        if (error == 0)
+            result.outcome = SettingAdded::Added;
+        else
+            result.problem = systemReason(error);
+        return result;
+    }
+    const int fd = OpenInFolder(place.folder, place.name, O_RDWR);
     if (fd < 0) {
         result.problem =
             errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
@@ -296,7 +311,7 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         return result;
     }
 
-    const QByteArray written = WithLineAdded(content, section, key.toUtf8() + '=' + text.toUtf8());
+    const QByteArray written = WithLineAdded(content, section, line);
     bool ok = WriteAll(fd, written.constData(), written.size(), 0) &&
               ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
     if (!ok) {
@@ -317,33 +332,52 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
     return result;
 }
 
-QSettings &Settings()
+} // namespace
+
+SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
+                                bool ownerOnly,
+                                const std::function<bool(const QByteArray &content)> &mayAdd)
 {
-    auto &settings = settingsInstance();
-    if (!settings) {
-        const QString path = SettingsPath();
-        const SettingsFileContent looked = ReadSettingsFile();
-        const QString why = looked.problem.isEmpty() ? looked.othersMayChange : looked.problem;
-        if (why.isEmpty()) {
-            settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        } else {
-            // A settings object with no file: it reads as empty and keeps nothing.
-            settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-            pendingNotice() = QStringLiteral("The settings file\r\n") + path +
+    // A file made at the missing name meanwhile (by another copy of the program) is then changed
+    // as it stands, under its lock, or refused as any file there would be.
+    for (int tries = 1;; ++tries) {
+        bool madeMeanwhile = false;
+        SettingAddResult result =
+            AddSettingLineOnce(section, key, text, ownerOnly, mayAdd, madeMeanwhile);
+        if (!madeMeanwhile || tries == 3)
+            return result;
+    }
+}
+
+const SettingsFileContent &SettingsAsRead()
+{
+    auto &reading = settingsReading();
+    if (!reading) {
+        reading = std::make_unique<SettingsFileContent>(ReadSettingsFile());
+        const QString why =
+            reading->problem.isEmpty() ? reading->othersMayChange : reading->problem;
+        if (!why.isEmpty()) {
+            pendingNotice() = QStringLiteral("The settings file\r\n") + SettingsPath() +
                               QStringLiteral("\r\nwas ignored: ") + why + u'.';
-            if (looked.problem.isEmpty())
+            if (reading->problem.isEmpty())
                 pendingNotice() +=
                     QStringLiteral(" Settings count only from a file that this account (or root) "
                                    "owns and nobody else may change, in folders nobody else may "
                                    "change, so nothing in it is used and nothing is written to "
                                    "it.") +
-                    (looked.mend.isEmpty() ? QString()
-                                           : QStringLiteral(" To mend it: ") + looked.mend + u'.');
+                    (reading->mend.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" To mend it: ") + reading->mend + u'.');
             pendingNotice() +=
                 QStringLiteral("\r\n\r\nThe program goes on with the default settings.");
         }
     }
-    return *settings;
+    return *reading;
+}
+
+const SettingsCopy &Settings()
+{
+    return SettingsAsRead().settings;
 }
 
 QString TakeSettingsNotice()
@@ -355,69 +389,8 @@ QString TakeSettingsNotice()
 void SetSettingsPath(const QString &path)
 {
     explicitPath() = path;
-    settingsInstance().reset(); // writes what was set in the old file, opens the new one lazily
+    settingsReading().reset(); // the new file is read at the next question
     pendingNotice().clear();
-}
-
-WrittenSettings ReadWrittenSettings()
-{
-    WrittenSettings written;
-    const SettingsFileContent file = ReadSettingsFile();
-    if (!file.problem.isEmpty() || file.bytes.isEmpty())
-        return written;
-    ReadThroughSettingsReader(file.bytes, [&written](const QSettings &reader) {
-        for (const QString &key : reader.allKeys())
-            written.settings.append({key, reader.value(key), false});
-    });
-    // A reader that is asked for one key reads only that key's section: each key is asked of a
-    // reader of its own, as the program's first question would find it.
-    for (WrittenSettings::Setting &setting : written.settings)
-        ReadThroughSettingsReader(file.bytes, [&setting](const QSettings &reader) {
-            setting.read =
-                reader.contains(setting.key) && reader.value(setting.key) == setting.value;
-        });
-    const auto readAs = [&written](const QString &key) {
-        for (const WrittenSettings::Setting &setting : written.settings)
-            if (setting.key == key)
-                return setting.read;
-        return false;
-    };
-    QList<WrittenSettings::Setting> outside; // see below
-
-    // The lines, as the reader splits them: at "\r\n", "\r" or "\n"; a line that ends in a
-    // backslash goes on on the next one. A comment begins with ";".
-    QString text = QString::fromUtf8(file.bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QString section;
-    bool continued = false;
-    for (const QString &raw : text.split(u'\n')) {
-        const QString line = raw.trimmed();
-        const bool continues = line.endsWith(u'\\');
-        if (continued || line.isEmpty() || line.startsWith(u';')) {
-            continued = continues;
-            continue;
-        }
-        continued = continues;
-        if (line.startsWith(u'[') && line.contains(u']')) {
-            section = line.mid(1, line.indexOf(u']') - 1).trimmed();
-            continue;
-        }
-        if (!line.contains(u'=')) {
-            written.notSettings.append({section, line});
-            continue;
-        }
-        // A key written with its section outside any section ("records/mode=3" at the top) is
-        // listed by the reader under the same key as the section's own "mode=" line: when both
-        // stand in the file, the listing shows one of them, read. The other is never read, so
-        // it is listed here as it stands.
-        const QString key = line.left(line.indexOf(u'=')).trimmed().replace(u'\\', u'/');
-        if (section.isEmpty() && key.contains(u'/') && readAs(key))
-            outside.append({key, line.mid(line.indexOf(u'=') + 1).trimmed(), false});
-    }
-    written.settings.append(outside);
-    return written;
 }
 
 int RecordKeepingMode()

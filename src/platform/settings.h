@@ -1,5 +1,5 @@
 #pragma once
-// The program's settings: an INI file read through QSettings.
+// The program's settings: an INI file, in the form QSettings' IniFormat writes.
 //
 // The file is, in order of preference: the path given to SetSettingsPath, the path in the
 // environment variable PEMBERIC_SETTINGS (for tests and for programs the tests start), or
@@ -15,10 +15,15 @@
 // that leads nowhere, a file this user may not read, a file or folder another account could
 // change) is set aside: the program runs on the defaults, writes nothing there (nor makes the
 // file or its folders), and says once which file it ignored and why.
+//
+// The file is read once, through the descriptor that looking at it opened, and parsed once: the
+// name is never opened again to read it, so what is used is what was looked at. The program's
+// settings and the check of mistyped settings read the copy made at start; the teacher password
+// is read from a reading of its own each time a tool asks for it (records/teacher_access.h).
 
 #include <QByteArray>
 #include <QList>
-#include <QSettings>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -38,8 +43,52 @@ inline constexpr int kDefaultDocumentationKeyCode = 31;
 // when it reads this setting.
 inline constexpr int kDefaultPasswordOffset = 0;
 
-// The settings; when the file was set aside, an empty set that keeps nothing it is given.
-QSettings &Settings();
+// One parsed copy of an INI file's content, read as QSettings reads what its IniFormat writes:
+// lines end at "\r\n", "\r" or "\n" (a backslash at the end goes on on the next line, a quoted
+// value may span lines), a comment begins with ";", section and key names may be %XX escaped,
+// values may be quoted, escaped ("\n", "\x41"), lists ("a,b") or typed ("@Invalid()",
+// "@ByteArray(...)", "@Variant(...)"), and of a key written twice in a section the last counts.
+class SettingsCopy
+{
+  public:
+    SettingsCopy() = default;
+    explicit SettingsCopy(const QByteArray &iniContent);
+
+    // The value of "section/name" (a name without a section: one outside any section). A key
+    // written outside any section with its section in its name ("records/mode=3" at the top) is
+    // not found so, as Qt's reader never found it when asked for it.
+    QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    bool contains(const QString &key) const;
+    // Whether a line of the key's section is neither a setting nor a comment, or a section
+    // heading of the file has no "]": the line may be the key's, so its value is in doubt.
+    bool damagedAround(const QString &key) const;
+
+    struct Setting {
+        QString section;   // as the reader names it ("records" for "[%72ecords]"); empty: outside
+        QString key;       // section and name joined by "/", as in "records/mode"
+        QVariant value;    // the value in effect (the last of a name written twice)
+        bool read = false; // whether asking for the key gives this value
+    };
+    // Every setting in the order of its first line.
+    const QList<Setting> &settings() const { return settings_; }
+    struct Line {
+        QString section; // the section it stands in, as written; empty outside any section
+        QString text;    // the line without surrounding blanks
+    };
+    // Every line that is neither "name=value", a [section] heading, a comment nor blank.
+    const QList<Line> &notSettings() const { return notSettings_; }
+
+  private:
+    QList<Setting> settings_;
+    QMap<QString, qsizetype> read_; // key -> index into settings_ of the value asked for
+    QList<Line> notSettings_;
+    QList<QString> damagedSections_; // as the reader names them; "" outside any section
+    bool headingCut_ = false;
+};
+
+// The program's settings: the parsed copy of the file as start-up read it (see SettingsAsRead);
+// empty when the file was set aside or is missing. Read once, at the first call.
+const SettingsCopy &Settings();
 // Switches to another settings file (an empty path: back to the default choice above).
 void SetSettingsPath(const QString &path);
 QString SettingsPath();
@@ -58,33 +107,25 @@ struct SettingsFileContent {
     // above it may be changed by another account (...)"), or empty when nobody else could. The
     // content of such a file is not read at all.
     QString othersMayChange;
-    QString mend; // a command that would mend that ("chmod go-w /srv"), or empty
+    QString mend;          // a command that would mend that ("chmod go-w /srv"), or empty
+    SettingsCopy settings; // the parsed content; empty when the file was set aside
 };
+// Looks at the file, reads it through the descriptor that opened and parses it, once.
 SettingsFileContent ReadSettingsFile();
-
-// A key of an INI file's content as the settings reader (QSettings) reads it, with every form it
-// accepts (any line ends, escaped names, quotes). For content read from the settings file as
-// above, so that what is read is what was looked at. The reader keeps what it parsed of a file
-// by the file's name for every later reader of that name, so a reader of the file itself would
-// neither see a damaged line that an earlier reader parsed, nor leave the program's own settings
-// object as it was: the content reaches it as a file in memory that no folder holds, named
-// through this process's own descriptor table (no copy is made in any folder).
-struct SettingInContent {
-    QString problem;          // the content could not be given to the reader, or empty
-    bool damagedLine = false; // a line of the key's section that is no comment nor "name=value"
-    bool present = false;
-    QVariant value;
-};
-SettingInContent ReadSetting(const QByteArray &iniContent, const QString &key);
+// The reading the program's settings come from (see Settings), made at its first call.
+const SettingsFileContent &SettingsAsRead();
 
 // Adds the line "key=text" to a section of the settings file (the text must need no escaping),
 // in place: the file keeps its inode, owner, group and links, and every other line, comments
 // included. The line goes after the last line of the section's first appearance, or into a new
 // section at the end. A missing file is made, readable by its owner only, and so are the missing
-// folders above it. Only a regular file (or a link to one) is written, never waited on, and only
-// where the rule above trusts it: otherwise nothing is written or made, and the problem says why.
+// folders above it: its content is written under a new name in the folder that looking at the
+// path opened, and then given the file's name there, only while that name is still free. Only a
+// regular file (or a link to one) is written, never waited on, and only where the rule above trusts
+// it: otherwise nothing is written or made, and the problem says why.
 //
-// Under the file's lock, mayAdd is asked with the file's content as it stands then: false leaves
+// Under the file's lock, mayAdd is asked with the file's content as it stands then (empty for a
+// missing file, which another copy of the program cannot then make under it): false leaves
 // the file unchanged (a key that is to be added only where it is absent is checked there, so
 // that two copies of the program cannot both add it). With ownerOnly, the file is made readable
 // and writable by its owner alone before the line is added; a file this account may not make so
@@ -97,27 +138,6 @@ struct SettingAddResult {
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,
                                 const std::function<bool(const QByteArray &content)> &mayAdd);
-
-// What the settings file holds as it stands now, for the check of mistyped settings: every
-// setting the settings reader finds in it, and every line it cannot take as a setting. Nothing
-// for a missing, empty or set-aside file.
-struct WrittenSettings {
-    struct Setting {
-        QString key; // section and name joined by "/", as in "records/mode"
-        QVariant value;
-        // Whether asking for the key gives this value, as the program asks for its settings:
-        // the reader finds a key outside any section ("records/mode=3" at the top of the file)
-        // when it lists them all, but not when it is asked for that key.
-        bool read = false;
-    };
-    struct Line {
-        QString section; // the section it stands in, as written; empty outside any section
-        QString text;    // the line without surrounding blanks
-    };
-    QList<Setting> settings;
-    QList<Line> notSettings; // neither "name=value", a [section] heading, a comment nor blank
-};
-WrittenSettings ReadWrittenSettings();
 
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();

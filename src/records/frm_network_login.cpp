@@ -68,14 +68,16 @@ class StarPasswordStyle final : public QProxyStyle
     }
 };
 
-// The whole records of a network file; a file that cannot be read ends the program, naming the
-// file as the shared folder spells it, with that folder: the teacher has to find it there.
-QStringList ReadNetworkFile(const char16_t *fileName, int recordLength)
+// The first records of a network file that `keep` accepts, as many as a login list holds; a
+// file that cannot be read ends the program, naming the file as the shared folder spells it,
+// with that folder: the teacher has to find it there.
+QStringList ReadNetworkFile(const char16_t *fileName, int recordLength,
+                            const std::function<bool(const char *record)> &keep = {})
 {
     QStringList records;
     QString problem;
     const QString name = QString::fromUtf16(fileName);
-    if (!ReadDataRecords(name, recordLength, &records, &problem))
+    if (!ReadDataRecords(name, recordLength, &records, &problem, kMaxLoginEntries, keep))
         pf::EndWithMessage(ReadFailedMessage(QDir::toNativeSeparators(QDir::cleanPath(
                                                  pf::ResolvePathCaseInsensitive(gDataPath + name))),
                                              problem));
@@ -185,9 +187,11 @@ void FrmNetworkLogin::ReadStudents(int16_t classNum)
     gStudentNum = 0;
     gStudentList.fill(LoginListEntry{});
     studentCount_ = 0;
-    for (const QString &record : ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength)) {
-        if (FieldNumber(QStringView(record).mid(23, 2)) != classNum)
-            continue;
+    const auto ofClass = [classNum](const char *record) {
+        return FieldNumber(record + 23, 2) == classNum;
+    };
+    for (const QString &record :
+         ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength, ofClass)) {
         if (studentCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gStudentList(++studentCount_);

@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "platform/runtime.h"
 #include "records/frm_display.h"
+#include "records/login.h"
 #include "records/passing_percent.h"
 #include "records/print_records.h"
 #include "records/record_files.h"
@@ -27,8 +28,8 @@ namespace
 {
 
 const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+// The entry's name without its padding; its number goes under the logins' kNumberRole.
 constexpr int kNameRole = Qt::UserRole;
-constexpr int kNumberRole = Qt::UserRole + 1;
 
 QPushButton *button(QWidget *parent, const QString &caption, int left, int top, int width)
 {
@@ -132,15 +133,13 @@ void FrmRecords::UpdateStudentList()
         QString name;   // the record's 21-character name field
         QString number; // its two-character student number
     };
+    // The roster's first records, as many as a student list holds: a longer roster was not
+    // written by the name manager, and listing it whole would only cost the teacher time.
+    QStringList records;
+    ReadDataRecords(QString::fromUtf16(kStudentsFileName), kStudentRecordLength, &records);
     std::vector<Entry> entries;
-    ReadRecordBlocks(QString::fromUtf16(kStudentsFileName), kStudentRecordLength,
-                     [&](const char *records, qsizetype count) {
-                         for (qsizetype i = 0; i < count; ++i) {
-                             const QString record = QString::fromLatin1(
-                                 records + i * kStudentRecordLength, kStudentRecordLength);
-                             entries.push_back({record.left(21), record.mid(21, 2)});
-                         }
-                     });
+    for (const QString &record : records)
+        entries.push_back({record.left(21), record.mid(21, 2)});
     // Alphabetical order, as a sorted list box keeps it; one name twice goes by number.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return QString::compare(a.name + a.number, b.name + b.number, Qt::CaseInsensitive) < 0;

@@ -71,12 +71,38 @@ const QListWidgetItem *SelectedItem(const QListWidget *list)
 
 // ---- Roster changes --------------------------------------------------------------------------
 
-int16_t LowestFreeStudentNumber()
+namespace
+{
+using TakenNumbers = std::array<bool, kMaxStudents + 1>;
+
+// Marks the student number of a roster record as taken.
+void MarkTaken(TakenNumbers &taken, const char *record)
+{
+    const int number = FieldNumber(record + 21, 2);
+    if (number >= 1 && number <= kMaxStudents)
+        taken[static_cast<std::size_t>(number)] = true;
+}
+
+// The lowest number not taken, or 0 when every one is.
+int16_t LowestNotTaken(const TakenNumbers &taken)
 {
     for (int16_t number = 1; number <= kMaxStudents; ++number)
-        if (!StudentNumberExists(number))
+        if (!taken[static_cast<std::size_t>(number)])
             return number;
     return 0;
+}
+} // namespace
+
+int16_t LowestFreeStudentNumber()
+{
+    // One pass over the roster for all the numbers, not one for each.
+    TakenNumbers taken{};
+    ReadRecordBlocks(kStudentsFile, kStudentRecordLength,
+                     [&](const char *records, qsizetype count) {
+                         for (qsizetype i = 0; i < count; ++i)
+                             MarkTaken(taken, records + i * kStudentRecordLength);
+                     });
+    return LowestNotTaken(taken);
 }
 
 bool FileAddStudent(const QString &studentName)
@@ -86,19 +112,16 @@ bool FileAddStudent(const QString &studentName)
         return false;
     // The free number is looked up under the lock, so that two copies adding at once never
     // give out the same number.
-    std::array<bool, kMaxStudents + 1> taken{};
+    TakenNumbers taken{};
     const qint64 count = file.count();
     for (qint64 n = 1; n <= count; ++n) {
-        const int number = FieldNumber(file.readRecord(n).constData() + 21, 2);
+        const QByteArray record = file.readRecord(n);
         if (file.error() != pf::FileError::None)
             return CloseRoster(file, false);
-        if (number >= 1 && number <= kMaxStudents)
-            taken[static_cast<std::size_t>(number)] = true;
+        MarkTaken(taken, record.constData());
     }
-    int16_t number = 1;
-    while (number <= kMaxStudents && taken[static_cast<std::size_t>(number)])
-        ++number;
-    if (number > kMaxStudents) {
+    const int16_t number = LowestNotTaken(taken);
+    if (number == 0) {
         file.close();
         return false;
     }

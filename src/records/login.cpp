@@ -31,9 +31,14 @@ void WarnWhenRecordsCannotBeSaved()
     QString problem;
     if (DataFileChangeable(QString::fromUtf16(kRecordsFileName), &problem))
         return;
+    const QString mend = ClassWriteMend(QString::fromUtf16(kRecordsFileName));
     pf::MsgBox(QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: ") +
                    problem +
-                   QStringLiteral(".\r\n\r\nPlease tell your teacher before you start working."),
+                   QStringLiteral(".\r\n\r\nPlease tell your teacher before you start working.") +
+                   (mend.isEmpty() ? QString()
+                                   : QStringLiteral("\r\n\r\nTo let the class's accounts add "
+                                                    "records, the teacher runs:\r\n\r\n") +
+                                         mend),
                pf::vbExclamation);
 }
 } // namespace
@@ -98,15 +103,18 @@ QListWidgetItem *MakeLoginItem(const LoginListEntry &entry)
 }
 
 bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records,
-                     QString *problem)
+                     QString *problem, qsizetype most,
+                     const std::function<bool(const char *record)> &keep)
 {
     records->clear();
     return ReadRecordBlocks(
         fileName, recordLength,
         [&](const char *block, qsizetype count) {
-            for (qsizetype i = 0; i < count; ++i)
-                records->append(
-                    pf::DecodeCp1252Bytes(QByteArray(block + i * recordLength, recordLength)));
+            for (qsizetype i = 0; i < count && records->size() < most; ++i) {
+                const char *record = block + i * recordLength;
+                if (!keep || keep(record))
+                    records->append(pf::DecodeCp1252Bytes(QByteArray(record, recordLength)));
+            }
         },
         problem);
 }

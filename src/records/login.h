@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
@@ -69,10 +70,15 @@ void AddSortedItem(QListWidget *list, QListWidgetItem *item);
 // field as item data.
 QListWidgetItem *MakeLoginItem(const LoginListEntry &entry);
 
-// The whole records of a file in the data folder, each as a string of code-page codes, read
-// shared; a missing file has none. False when the file could not be read.
+// The records of a file in the data folder that a list shows, each as a string of code-page
+// codes, read shared; a missing file has none. Only the first `most` of the records that `keep`
+// accepts (every record when it is not given) are kept, in file order: no list shows more, and
+// a file made long by anyone who may write it costs no more memory than a full list. The rest
+// of the file is read all the same, so that a file that cannot be read is still told. False
+// when the file could not be read.
 bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records,
-                     QString *problem = nullptr);
+                     QString *problem = nullptr, qsizetype most = kMaxLoginEntries,
+                     const std::function<bool(const char *record)> &keep = {});
 
 // Makes Esc on the form click the button, as a form's cancel button answers it.
 void SetCancelButton(QWidget *form, QAbstractButton *button);

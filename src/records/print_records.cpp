@@ -186,8 +186,19 @@ void PrintStudentRecords(int16_t student)
     const QString selection =
         student == kAllStudents ? QStringLiteral("All Students") : GetStudentName(student);
     // Each line is its own key: the rows go by name, then date, whatever the display showed.
-    if (SelectRecordLines(student, 0) == 0)
+    const int32_t count = SelectRecordLines(student, 0);
+    if (count == 0)
         return;
+    if (count > kRecordsPrintedWithoutAsking) {
+        // No page holds more than 50 rows under its heads.
+        const QString question =
+            QStringLiteral("There are %1 records to print, on at least %2 pages.\r\n\r\nPrint "
+                           "them all?")
+                .arg(count)
+                .arg(count / 50);
+        if (pf::MsgBox(question, pf::vbYesNo + pf::vbQuestion, kPrintingTitle) != pf::vbYes)
+            return;
+    }
 
     // The teacher chooses the printer, or a PDF file, before anything is printed.
     if (!printer().chooseDestination(kPrintingTitle))

@@ -15,8 +15,14 @@ extern int16_t gPageCount;   // pages begun since the last PrinterSetup
 
 // Prints the records of one student, or of every student for kAllStudents, in the sort
 // direction in effect. Printer errors are asked about; Cancel, or an error the teacher cannot
-// fix, abandons the job and the program goes on.
+// fix, abandons the job and the program goes on. A printout of more records than
+// kRecordsPrintedWithoutAsking is printed only when the teacher says so.
 void PrintStudentRecords(int16_t student);
+
+// A longer printout takes hundreds of pages and more than a few seconds: the teacher is asked
+// first, with the number of records and of pages, so that a records file made long by accident
+// or a prank does not hold the program for minutes.
+inline constexpr int32_t kRecordsPrintedWithoutAsking = 10'000;
 
 // The 113-character printed row of a record line.
 QString FormatPrintLine(const QString &line);

@@ -16,12 +16,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +131,16 @@ pf::Rewrites rewritesOf(const QString &name)
     return pf::Rewrites::None;
 }
 
+// The files students write, which a class's accounts share; every other file is its maker's alone.
+pf::Writers writersOf(const QString &name)
+{
+    for (const char16_t *shared : {kRecordsFileName, kDiagnosticFileName}) {
+        if (name.compare(QString::fromUtf16(shared), Qt::CaseInsensitive) == 0)
+            return pf::Writers::Class;
+    }
+    return pf::Writers::Owner;
+}
+
 int recordsPerBlock(int recordLength)
 {
     return std::max(1, kBlockBytes / recordLength);
@@ -198,8 +211,9 @@ void writeLocked(const QString &fileName, int recordLength,
     QString reason;
     const auto attempt = [&] {
         pf::RecordFile file;
-        lastError = file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
-                              pf::Sharing::LockReadWrite, rewritesOf(fileName));
+        lastError =
+            file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
+                      pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
         if (lastError == pf::FileError::None)
             lastError = write(file);
         reason = file.reason();
@@ -240,7 +254,7 @@ pf::FileError openExclusive(pf::RecordFile &file, const QString &fileName, int r
     pf::FileError error = pf::FileError::None;
     const bool unlocked = RetryForLockWindow([&] {
         error = file.open(dataFile(fileName), recordLength, pf::OpenMode::ForReadWrite,
-                          pf::Sharing::LockReadWrite, rewritesOf(fileName));
+                          pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
         return error != pf::FileError::LockConflict;
     });
     return unlocked ? error : pf::FileError::LockConflict;
@@ -308,7 +322,7 @@ void AppendRecord(const QString &record)
         [](pf::FileError) { return saveFailedMessage(); });
 }
 
-void WriteDiagnosticRecord(const QString &record, int16_t recordNumber)
+void WriteDiagnosticRecord(const QString &record, int32_t recordNumber)
 {
     const QByteArray bytes = pf::EncodeCp1252(PadField(record, kDiagnosticRecordLength));
     writeLocked(
@@ -393,6 +407,49 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
         detail = pf::DescribeNotRegularAt(pf::ResolvePathCaseInsensitive(dataFile(fileName)));
     *problem = detail.isEmpty() ? pf::DescribeFileError(error, systemError) : detail;
     return false;
+}
+
+namespace
+{
+// A path or name as one word of a shell command.
+QString ShellWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+@%=:,-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+} // namespace
+
+QString ClassWriteMend(const QString &fileName)
+{
+    const QString path = pf::ResolvePathCaseInsensitive(dataFile(fileName));
+    const QByteArray native = QFile::encodeName(path);
+    struct stat file;
+    struct stat folder;
+    if (::stat(native.constData(), &file) != 0 || !S_ISREG(file.st_mode) ||
+        ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0 ||
+        ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
+        return QString();
+    const struct group *entry = ::getgrgid(folder.st_gid);
+    const QString group =
+        entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(folder.st_gid);
+    QString mend =
+        QStringLiteral("chgrp %1 %2 && chmod g+rw %2").arg(ShellWord(group), ShellWord(path));
+    bool member = ::getegid() == folder.st_gid;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? size_t(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        member = member || std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
+    if (!member) {
+        const struct passwd *account = ::getpwuid(::geteuid());
+        mend +=
+            QStringLiteral("\r\n\r\nand, as root, puts this account into that group: "
+                           "usermod -a -G %1 %2")
+                .arg(ShellWord(group), account ? ShellWord(QString::fromLocal8Bit(account->pw_name))
+                                               : QString::number(::geteuid()));
+    }
+    return mend;
 }
 
 bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames, bool rewrite)
@@ -671,7 +728,7 @@ bool CreateRecordsFileIfMissing()
     pf::RecordFile file;
     const pf::FileError opened =
         file.open(dataFile(recordsFile), kActivityRecordLength, pf::OpenMode::Append,
-                  pf::Sharing::Shared, rewritesOf(recordsFile));
+                  pf::Sharing::Shared, rewritesOf(recordsFile), writersOf(recordsFile));
     // Another copy holding the file locked has it made already.
     if (opened == pf::FileError::LockConflict ||
         (opened == pf::FileError::None && file.close() == pf::FileError::None))

@@ -91,7 +91,7 @@ void AppendRecord(const QString &record);
 
 // Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record
 // when the number is -1; locked, retried and reported as AppendRecord.
-void WriteDiagnosticRecord(const QString &record, int16_t recordNumber);
+void WriteDiagnosticRecord(const QString &record, int32_t recordNumber);
 
 // Erase case 1 removes every record of that student number (whatever its product code and
 // class) from the records file; case 2 empties it; any other case touches no file. Then the
@@ -146,6 +146,11 @@ pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileNam
 // and the real file's folder, which takes the journal. Otherwise *problem says why ("it is
 // read-only", "it is not a regular file", whose the file is). Nothing is created.
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false);
+
+// For a file of the data folder that is there but that this account may not write: the command
+// its owner runs to let the accounts of the folder's group (the class) write it too, and, when
+// this account is not in that group, the one root runs to put it there. Empty otherwise.
+QString ClassWriteMend(const QString &fileName);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
 // them is. When one cannot, the user is told which and why, and the result is false.

@@ -437,16 +437,18 @@ void radixSort(std::vector<quint64> &values, std::vector<quint64> &scratch, int 
     }
 }
 
-// Sorts the lines built last by the keys of sortKey (1 to 4) through their numbers. False, with
+// Sorts the lines built last by the keys of sortKey (0 to 4) through their numbers. False, with
 // nothing changed, where a key cannot be made a number exactly (a percent of more than three
 // digits, a lesson title that begins another so that the text after the shorter one would
-// decide, a month and day that are not digits) or the numbers do not fit in 64 bits.
+// decide, a month and day that are not digits) or the numbers do not fit in 64 bits. The whole
+// line of key 0 (the printout's order) goes by the number of its name and date, and lines of
+// one name and date then by the rest of their text.
 bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
 {
     const auto n = static_cast<std::size_t>(count);
     if (gLineNumbers.size() != n || gRecordLines.size() != n || n == 0)
         return false;
-    if (sortKey < kSortByName || sortKey > kSortByLesson)
+    if (sortKey < 0 || sortKey > kSortByLesson)
         return false;
     // Names by their rank among the roster's name fields (equal fields, equal ranks).
     std::vector<QByteArray> nameTexts(gNameFields.begin(), gNameFields.end());
@@ -500,6 +502,7 @@ bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
         const quint64 name = nameRank[gLineNumbers[i]];
         quint64 key = 0;
         switch (sortKey) {
+        case 0:
         case kSortByName:
             key = name << kDateBits | quint64(date);
             break;
@@ -532,10 +535,29 @@ bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
         pf::ResizeInLargePages(scratch, n);
         radixSort(values, scratch, positionBits, positionBits + keyBits);
     }
+    const quint64 positionMask = (quint64{1} << positionBits) - 1;
+    if (sortKey == 0) {
+        // One student's records of one day: a handful, by the text after the date.
+        constexpr int kRestAt = 27;
+        const auto rest = [&](quint64 value) {
+            return gRecordLines.data(static_cast<std::size_t>(value & positionMask)) + kRestAt;
+        };
+        for (std::size_t start = 0; start < n;) {
+            std::size_t end = start + 1;
+            while (end < n && values[end] >> positionBits == values[start] >> positionBits)
+                ++end;
+            std::stable_sort(
+                values.begin() + static_cast<std::ptrdiff_t>(start),
+                values.begin() + static_cast<std::ptrdiff_t>(end), [&](quint64 a, quint64 b) {
+                    return std::memcmp(rest(a), rest(b), kRecordLineLength - kRestAt) < 0;
+                });
+            start = end;
+        }
+    }
     std::vector<uint32_t> order;
     pf::ResizeInLargePages(order, n);
-    const quint64 positionMask = (quint64{1} << positionBits) - 1;
-    // No two keys are equal (the position ends each), so Decreasing is the exact reverse.
+    // No two keys are equal (the position ends each), so Decreasing is the exact reverse. (The
+    // whole lines of key 0 may be equal: such lines are the same text, whichever comes first.)
     for (std::size_t k = 0; k < n; ++k)
         order[direction == kIncreasing ? k : n - 1 - k] =
             static_cast<uint32_t>(values[k] & positionMask);
@@ -587,7 +609,8 @@ int32_t SelectRecordLines(int16_t student, int16_t sortKey)
     if (gSortDirection != kIncreasing && gSortDirection != kDecreasing)
         return gRecordCount; // unsorted, as SortRecordLines leaves them
     // A million keys as text compare slowly (every comparison reaches into memory far apart):
-    // the display's orders sort as numbers where they can, which gives the same order.
+    // the display's and the printout's orders sort as numbers where they can, which gives the
+    // same order.
     if (!sortByNumbers(sortKey, gSortDirection, gRecordCount)) {
         buildKeys(sortKey, gRecordCount);
         SortRecordLines(gSortKeys, gRecordLines, gSortDirection, gRecordCount);

@@ -85,10 +85,11 @@ void SortRecordLines(CodeTextList &keys, CodeTextList &lines, int16_t direction,
 
 // The lines the records display and the printout show: builds the lines of one student or of
 // every student and sorts them by the keys of `sortKey` in gSortDirection, exactly as
-// BuildRecordLines and SortRecordLines would. The display's four orders are found from the
-// keys' parts as numbers wherever that gives the same order, without the key texts (gSortKeys
-// is left empty then). Says "No records found." when there are none (and that the file could
-// not be read when it could not); returns the number of lines, which is also gRecordCount.
+// BuildRecordLines and SortRecordLines would. The display's four orders and the printout's
+// (key 0) are found from the keys' parts as numbers wherever that gives the same order, without
+// the key texts (gSortKeys is left empty then). Says "No records found." when there are none (and
+// that the file could not be read when it could not); returns the number of lines, which is also
+// gRecordCount.
 int32_t SelectRecordLines(int16_t student, int16_t sortKey);
 
 // The four-digit year of a two-digit year of the records file: 80 to 99 are 1980 to 1999, 00 to

@@ -127,7 +127,7 @@ QString RecordTest(const ActivityCounts &test, TestKind kind)
     return cell;
 }
 
-void RecordDiagnosticAnswers(const QString &chosen, const QString &correct, int16_t &index)
+void RecordDiagnosticAnswers(const QString &chosen, const QString &correct, int32_t &index)
 {
     const QString record = QString::fromUtf16(kProductCode) + zeroPadded(gClassNum, 2) +
                            zeroPadded(gStudentNum, 2) + dateField(pf::Today()) + chosen + correct;

@@ -23,7 +23,7 @@ QString RecordPracticeVisit(const ActivityCounts &visit);
 QString RecordTest(const ActivityCounts &test, TestKind kind);
 // Records the diagnostic test's answers, the chosen and the right letters of its 30 questions,
 // over record `index`, or appends when index is -1.
-void RecordDiagnosticAnswers(const QString &chosen, const QString &correct, int16_t &index);
+void RecordDiagnosticAnswers(const QString &chosen, const QString &correct, int32_t &index);
 
 // The minutes an activity begun at `startSeconds` (seconds since midnight) has taken at `now`:
 // whole minutes plus one, across midnight, 999 at most.

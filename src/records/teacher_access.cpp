@@ -81,9 +81,9 @@ std::optional<StoredHashParts> ParseStoredHash(const QString &stored)
                            QByteArray::fromHex(parts[3].toLatin1())};
 }
 
-// The stored value, read by the settings reader like every other setting, but from the file as
-// it stands now rather than from the settings object, which may stand for a file that was set
-// aside at start-up or changed since.
+// The stored value, read as every other setting is, but from a reading of the file of its own
+// rather than from the program's settings, which stand for the file as it was at start-up (it
+// may have been set aside then, or changed since).
 struct StoredValue {
     StoredTeacherPassword state = StoredTeacherPassword::None;
     QString text;
@@ -92,31 +92,28 @@ struct StoredValue {
     QString mend;             // when others may change it: a command that would mend that
 };
 
-StoredValue StoredValueIn(const QByteArray &content)
+StoredValue StoredValueIn(const pf::SettingsCopy &settings)
 {
     StoredValue value;
-    const pf::SettingInContent read = pf::ReadSetting(content, QLatin1String(kTeacherPasswordKey));
-    if (!read.problem.isEmpty()) {
-        value.state = StoredTeacherPassword::Unreadable;
-        value.problem = read.problem;
-    } else if (read.damagedLine) {
+    const QString key = QLatin1String(kTeacherPasswordKey);
+    if (settings.damagedAround(key)) {
         // A line of the password's section that the reader could not read may be the password.
         value.state = StoredTeacherPassword::Damaged;
         value.damagedLine = true;
-    } else if (read.present) {
+    } else if (settings.contains(key)) {
         // A list, a byte array or an invalid value is damage, never "no password".
-        value.text = read.value.typeId() == QMetaType::QString ? read.value.toString() : QString();
+        const QVariant read = settings.value(key);
+        value.text = read.typeId() == QMetaType::QString ? read.toString() : QString();
         value.state = ParseStoredHash(value.text) ? StoredTeacherPassword::Valid
                                                   : StoredTeacherPassword::Damaged;
     }
     return value;
 }
 
-// The stored value as the settings file holds it now, read only where nobody else could have
-// changed the file or put another in its place.
-StoredValue ReadStoredValue()
+// The stored value in a reading of the settings file, which counts only where nobody else could
+// have changed the file or put another in its place.
+StoredValue StoredValueRead(const pf::SettingsFileContent &file)
 {
-    const pf::SettingsFileContent file = pf::ReadSettingsFile();
     StoredValue value;
     if (!file.othersMayChange.isEmpty()) {
         value.state = StoredTeacherPassword::Untrusted;
@@ -129,7 +126,13 @@ StoredValue ReadStoredValue()
         value.problem = file.problem;
         return value;
     }
-    return StoredValueIn(file.bytes);
+    return StoredValueIn(file.settings);
+}
+
+// The stored value as the settings file holds it now.
+StoredValue ReadStoredValue()
+{
+    return StoredValueRead(pf::ReadSettingsFile());
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -151,6 +154,11 @@ StoredTeacherPassword TeacherPasswordState()
     return ReadStoredValue().state;
 }
 
+StoredTeacherPassword TeacherPasswordStateAsRead()
+{
+    return StoredValueRead(pf::SettingsAsRead()).state;
+}
+
 bool TeacherPasswordIsSet()
 {
     return TeacherPasswordState() != StoredTeacherPassword::None;
@@ -170,18 +178,13 @@ TeacherPasswordSaved SetTeacherPassword(const QString &password, QString *proble
     // a file that was set aside at start-up.
     const QString key = QLatin1String(kTeacherPasswordKey);
     const qsizetype slash = key.indexOf(u'/');
-    StoredValue found;
     const pf::SettingAddResult added = pf::AddSettingLine(
-        key.left(slash), key.mid(slash + 1), stored, true, [&found](const QByteArray &content) {
-            found = StoredValueIn(content);
-            return found.state == StoredTeacherPassword::None;
+        key.left(slash), key.mid(slash + 1), stored, true, [](const QByteArray &content) {
+            return StoredValueIn(pf::SettingsCopy(content)).state == StoredTeacherPassword::None;
         });
     QString why = added.problem;
-    if (added.outcome == pf::SettingAdded::Refused) {
-        if (found.state != StoredTeacherPassword::Unreadable)
-            return TeacherPasswordSaved::AlreadyStored;
-        why = found.problem;
-    }
+    if (added.outcome == pf::SettingAdded::Refused)
+        return TeacherPasswordSaved::AlreadyStored;
     if (added.outcome == pf::SettingAdded::Added) {
         // Only the file tells whether the value was kept: read it back from disk.
         const StoredValue written = ReadStoredValue();

@@ -40,6 +40,9 @@ enum class StoredTeacherPassword {
 // Read from the settings file afresh at each call, so that a line a teacher deleted or changed
 // while the program runs counts at once.
 StoredTeacherPassword TeacherPasswordState();
+// The same, in the settings file as the program read it at start (pf::SettingsAsRead), for what
+// start-up says about the settings in use.
+StoredTeacherPassword TeacherPasswordStateAsRead();
 
 // Whether anything is stored as the teacher password (a damaged value counts).
 bool TeacherPasswordIsSet();

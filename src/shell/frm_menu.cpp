@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 
 using forms::DesignFont;
 using forms::MakeLabel;
@@ -363,18 +364,24 @@ void FrmMenu::Form_Load()
     forms::SizeAndCenterForm(this, 13005, 10395);
 
     // Whoever may change the program or its folder may put a program of their own in its place,
-    // which then runs as everyone who starts it: say so once, and how to mend it.
+    // which then runs as everyone who starts it, or add files there that the program would read:
+    // say so, and how to mend it, and end before anything is read from that folder.
     const pf::ProgramPlace place = pf::WhoElseMayChangeTheProgram();
-    if (!place.why.isEmpty())
-        pf::MsgBox(QStringLiteral("The program's folder or the program itself may be changed by an "
-                                  "account other than root and their owner: ") +
-                       place.why +
-                       QStringLiteral(".\r\n\r\nSuch an account could put a program of its own "
-                                      "in the program's place, which would then run as whoever "
-                                      "starts the program. To mend it, the owner (or root) "
-                                      "runs:\r\n\r\n") +
-                       place.mend,
-                   pf::vbExclamation);
+    if (!place.why.isEmpty()) {
+        const QString message =
+            QStringLiteral("The program's folder or the program itself may be changed by an "
+                           "account other than root and their owner: ") +
+            place.why +
+            QStringLiteral(".\r\n\r\nSuch an account could put a program of its own in the "
+                           "program's place, or files of its own beside it, which would then run "
+                           "as whoever starts the program, so the program ends without running a "
+                           "lesson. To mend it, the owner (or root) runs:\r\n\r\n") +
+            place.mend;
+        // Also where it was started from a terminal, for a teacher without the screen.
+        std::fprintf(stderr, "%s\n", qPrintable(QString(message).remove(u'\r')));
+        pf::MsgBox(message, pf::vbCritical);
+        pf::EndProgram(1);
+    }
 
     gversion = static_cast<int16_t>(pf::RecordKeepingMode());
     // A settings file that could not be used was set aside, or one that was read holds settings

@@ -47,7 +47,7 @@ const std::vector<KnownSetting> &KnownSettings()
          [] { return QString::number(NetworkPasswordOffset()); }},
         {QLatin1String(kTeacherPasswordKey), nullptr, QString(),
          [] {
-             return TeacherPasswordState() == StoredTeacherPassword::None
+             return TeacherPasswordStateAsRead() == StoredTeacherPassword::None
                         ? QStringLiteral("no teacher password yet (the first teacher to open "
                                          "Manage Student Names or Manage Student Records "
                                          "chooses one)")
@@ -104,17 +104,15 @@ QString InSection(const QString &section)
                              : QStringLiteral(" in [") + section + u']';
 }
 
-// A setting as it was written: "mode=3" in [Records]. A key that is found only when every key is
-// listed stands outside any section, with its section in its name ("records/mode=3").
-QString AsWritten(const pf::WrittenSettings::Setting &setting)
+// A setting as it was written: "mode=3" in [Records], "records/mode=3" outside any section.
+QString AsWritten(const pf::SettingsCopy::Setting &setting)
 {
     const QString text = setting.value.typeId() == QMetaType::QStringList
                              ? setting.value.toStringList().join(u',')
                              : setting.value.toString();
-    const bool outside = !setting.read && KnownSettingOf(setting.key);
-    const QString name = outside ? setting.key : NameOf(setting.key);
-    return u'"' + name + u'=' + text + u'"' +
-           InSection(outside ? QString() : SectionOf(setting.key));
+    const QString name =
+        setting.section.isEmpty() ? setting.key : setting.key.mid(setting.section.size() + 1);
+    return u'"' + name + u'=' + text + u'"' + InSection(setting.section);
 }
 
 // The known setting that a key not read as it stands was meant to be: the same key in other
@@ -136,9 +134,10 @@ const KnownSetting *MeantSetting(const QString &key)
 
 QString MistypedSettingsNotice()
 {
-    const pf::WrittenSettings written = pf::ReadWrittenSettings();
+    // The settings as the program read them at start: what is said is what is in use.
+    const pf::SettingsCopy &written = pf::Settings();
     QStringList problems;
-    for (const pf::WrittenSettings::Setting &setting : written.settings) {
+    for (const pf::SettingsCopy::Setting &setting : written.settings()) {
         const KnownSetting *exact = KnownSettingOf(setting.key);
         if (exact && setting.read) {
             if (exact->understood && !exact->understood(setting.value))
@@ -155,7 +154,7 @@ QString MistypedSettingsNotice()
                             QStringLiteral("] section, written exactly so. In use: ") +
                             meant->inUse() + u'.';
     }
-    for (const pf::WrittenSettings::Line &line : written.notSettings) {
+    for (const pf::SettingsCopy::Line &line : written.notSettings()) {
         // A line that begins with a setting's name ("mode 3") was meant to be that setting.
         const QString name =
             line.text.section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,23 @@ TEST(Process, ProgramFolderCanBeReplacedForTests)
     EXPECT_EQ(pf::ProgramFolder(), QStringLiteral("/srv/pemberic/bin"));
     pf::SetProgramFolderForTest(QString());
     EXPECT_EQ(pf::ProgramFolder(), QCoreApplication::applicationDirPath());
+}
+
+// The program carries its own qt.conf, so Qt never reads one beside the program: Qt's folders
+// are its own, none of them the program's.
+TEST(Process, QtTakesItsFoldersFromTheQtConfBuiltIn)
+{
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/etc/qt.conf")));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    for (const auto location : {QLibraryInfo::PrefixPath, QLibraryInfo::PluginsPath,
+                                QLibraryInfo::DataPath, QLibraryInfo::TranslationsPath}) {
+        const QString path = QLibraryInfo::path(location);
+        EXPECT_TRUE(QFileInfo(path).isAbsolute()) << path.toStdString();
+        EXPECT_FALSE(path.startsWith(programFolder)) << path.toStdString();
+    }
+    EXPECT_TRUE(
+        QFileInfo(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
+            .isDir());
 }
 
 } // namespace

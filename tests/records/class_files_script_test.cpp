@@ -6,6 +6,7 @@
 
 #include "records/frm_network_login.h"
 #include "resources/small_forms.h"
+#include "support/settings_file.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -119,7 +120,7 @@ TEST_F(ClassFilesScriptTest, WorkedExampleLogsBothStudentsIn)
 // codes above 127 still gives back the password.
 TEST_F(ClassFilesScriptTest, CodePageNamesAndAnotherOffset)
 {
-    pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 40);
+    pf::test::WriteSetting(QStringLiteral("records/passwordOffset"), 40);
     ASSERT_EQ(MakeClassFiles("class 3 75 Period 3\r\n"
                              "student 9 - Ida\r\n"
                              "class 7 65 Algèbre   avancée\r\n"
@@ -543,7 +544,10 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
                                              "one's mode is 0644: the class reads the lists, and "
                                              "the teacher alone writes them.")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral(" could be changed by its group and others (mode ")))
+    // The access list's mask shows as group write; without setfacl the list is others' alone.
+    EXPECT_TRUE(
+        said.contains(acl ? QStringLiteral(" could be changed by its group and others (mode ")
+                          : QStringLiteral(" could be changed by others (mode 0646)")))
         << said.toStdString();
     if (acl) {
         QProcess getfacl;

@@ -344,6 +344,10 @@ TEST_F(ClassroomFilesTest, InASharedFolderOnlyTheClassOwnerOpensTheTeachersTools
     const QByteArray roster = ReadData(QStringLiteral("STUDENTS.DAT"));
     ASSERT_EQ(roster, MakeStudentRecord(QStringLiteral("Ann"), 1).toLatin1());
 
+    // Group-writable, as an earlier version of the program made it: only the program's own
+    // check of whose the list is stands in the student's way.
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0664), 0);
+
     const ChildReport tools = As(kStudentA, [this] {
         pf::SetSettingsPath(folder_.filePath(QStringLiteral("student-a.ini")));
         return TeacherAccessGranted();

@@ -48,7 +48,6 @@ class LoginStartUpTest : public ShellTest
 
     QString settingsText() const
     {
-        pf::Settings().sync();
         QFile file(pf::SettingsPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
@@ -204,8 +203,7 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
 
     // Only a salted hash is kept, and a new choice of the same password hashes differently.
     const auto storedHash = [this] {
-        settingsText(); // brings the settings object up to date with the file
-        return pf::Settings().value(kTeacherPasswordKey).toString();
+        return pf::SettingsCopy(settingsText().toUtf8()).value(kTeacherPasswordKey).toString();
     };
     const QString stored = storedHash();
     EXPECT_TRUE(stored.startsWith("sha256:"));

@@ -3,6 +3,7 @@
 #include "platform/fatal.h"
 #include "records/frm_network_login.h"
 #include "resources/small_forms.h"
+#include "support/settings_file.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -247,7 +248,7 @@ TEST_F(NetworkLoginTest, PasswordOffsetIsASetting)
     EXPECT_EQ(DecodePassword(QStringLiteral(" HIJ   "), 7), "ABC");
     EXPECT_EQ(DecodePassword(QStringLiteral("      "), 7), "");
 
-    pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 3);
+    pf::test::WriteSetting(QStringLiteral("records/passwordOffset"), 3);
     EXPECT_EQ(NetworkPasswordOffset(), 3);
     WriteData("students.dat", NetworkStudent("Max", 9, 12, "K2", 3));
     ScriptedQuestions questions;
@@ -263,7 +264,7 @@ TEST_F(NetworkLoginTest, PasswordOffsetIsASetting)
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(gStudentNum, 9);
 
-    pf::Settings().setValue(QStringLiteral("records/passwordOffset"), 0);
+    pf::test::WriteSetting(QStringLiteral("records/passwordOffset"), 0);
     EXPECT_EQ(NetworkPasswordOffset(), kStandardPasswordOffset);
 }
 

@@ -295,6 +295,34 @@ TEST_F(PrintRecordsTest, OtherPrinterErrorsAbandonTheJobAndTheProgramGoesOn)
     EXPECT_FALSE(QFile::exists(pdf_));
 }
 
+// A printout of more records than kRecordsPrintedWithoutAsking is printed only when the teacher
+// says so, and No prints nothing. One of that many is printed without a question, on no fewer
+// pages than the question counts.
+TEST_F(PrintRecordsTest, AVeryLongPrintoutIsPrintedOnlyWhenTheTeacherSaysSo)
+{
+    const auto writeRecords = [&](int n) {
+        QList<QByteArray> records;
+        for (int i = 0; i < n; ++i)
+            records.push_back(Activity("K6", 12, "030599", 1, 2, 12, 9, 1 + i % 999));
+        WriteRecords(records);
+    };
+    writeRecords(kRecordsPrintedWithoutAsking);
+    EXPECT_GE(Print(12).size(), kRecordsPrintedWithoutAsking / 50);
+
+    QFile::remove(pdf_);
+    writeRecords(kRecordsPrintedWithoutAsking + 1);
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(
+        QStringLiteral("There are 10001 records to print, on at least 200 pages.\r\n\r\nPrint "
+                       "them all?"),
+        pf::vbNo);
+    PrintStudentRecords(12);
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbQuestion);
+    EXPECT_EQ(questions.asked()[0].title, "Printing Student Records");
+    EXPECT_FALSE(QFile::exists(pdf_));
+}
+
 // Cancel in the print dialog prints nothing and asks nothing more.
 TEST_F(PrintRecordsTest, CancellingThePrintDialogPrintsNothing)
 {

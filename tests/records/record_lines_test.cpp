@@ -237,13 +237,14 @@ QStringList SelectedLines(int16_t student, int16_t key)
     return CurrentLines();
 }
 
-// For every key and both directions, the display's lines of the given students are in the
-// order of the key texts. Joined, so that a difference prints as readable lines.
+// For every key and both directions, the display's and the printout's lines of the given
+// students are in the order of the key texts. Joined, so that a difference prints as readable
+// lines.
 void ExpectEveryOrderIsTheKeyTexts(std::initializer_list<int16_t> students)
 {
     for (int16_t direction : {kIncreasing, kDecreasing}) {
         gSortDirection = direction;
-        for (int16_t key = kSortByName; key <= kSortByLesson; ++key) {
+        for (int16_t key = 0; key <= kSortByLesson; ++key) { // 0: the printout's order
             SCOPED_TRACE(key * 10 + direction);
             for (int16_t student : students)
                 EXPECT_EQ(SelectedLines(student, key).join(u'\n').toStdString(),

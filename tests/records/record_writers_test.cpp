@@ -199,7 +199,7 @@ TEST_F(RecordWritersTest, DiagnosticRecordReplacesTheStudentsEarlierResult)
         gDiagTestProbs(problem, 3) = QString(QChar(u'A' + problem % 5));
         gDiagTestProbs(problem, 4) = QStringLiteral("B");
     }
-    int16_t index = -1;
+    int32_t index = -1;
     gProbsAttempted = 30;
     SaveDiagnosticRecord(index);
     SaveDiagnosticRecord(index);

@@ -1,4 +1,4 @@
-// A class folder shared by the students' own accounts: the record files the program makes there
+// A class folder shared by the students' own accounts: the records file the program makes there
 // can be written by every account that may write the folder, whatever each account's umask, and
 // a student whose account cannot write the records is told so at login, before working.
 
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace records_test
 {
@@ -113,8 +114,8 @@ TEST_F(SharedFolderTest, AnAccountThatCannotWriteTheRecordsIsToldAtLogin)
 
 // On one computer whose class folder the students' accounts share (2775, the class group's), the
 // teacher's account writes the first class list: the records file is made with it, so the teacher
-// owns both. A student adds records but may not erase any, and is told whose the file is; the
-// teacher may.
+// owns both, and only the records are the group's to write. A student adds records but may not
+// erase any, and is told whose the file is; the teacher may.
 TEST_F(SharedFolderTest, TheTeacherWhoWritesTheFirstClassListOwnsTheRecords)
 {
     if (::geteuid() != 0)
@@ -131,12 +132,13 @@ TEST_F(SharedFolderTest, TheTeacherWhoWritesTheFirstClassListOwnsTheRecords)
         },
         teacher);
     ASSERT_EQ(added.output.toStdString(), "result:done\n");
-    for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"}) {
+    // The list is the teacher's alone to write; the records, the class's.
+    for (const auto &[name, mode] : {std::pair{"STUDENTS.DAT", 0644u}, {"RECORDS.DAT", 0664u}}) {
         struct stat info;
         ASSERT_EQ(::stat(native(name).constData(), &info), 0) << name;
         EXPECT_EQ(info.st_uid, teacher.uid) << name;
         EXPECT_EQ(info.st_gid, kClassGroup) << name;
-        EXPECT_EQ(info.st_mode & 07777, 0664u) << name;
+        EXPECT_EQ(info.st_mode & 07777, mode) << name;
     }
 
     const QByteArray record = Activity("K6", 99, 1);

@@ -14,10 +14,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -288,7 +291,7 @@ TEST_F(TeacherPasswordTest, ChoosingAPasswordKeepsTheSettingsFileItself)
         for (const QByteArray &line : QByteArray(content).replace('\r', '\n').split('\n'))
             EXPECT_TRUE(after.contains(line)) << line.toStdString();
         EXPECT_TRUE(CheckTeacherPassword(QStringLiteral("Chalk 42")));
-        EXPECT_EQ(pf::ReadSetting(after, QStringLiteral("records/mode")).present,
+        EXPECT_EQ(pf::SettingsCopy(after).contains(QStringLiteral("records/mode")),
                   content.contains("mode=2"));
         QSettings reader(pf::SettingsPath(), QSettings::IniFormat);
         EXPECT_EQ(reader.value(QLatin1String(kTeacherPasswordKey)).toString(),
@@ -646,7 +649,7 @@ TEST_F(SharedSettingsTest, AFileSwappedWithAPipeHangsNoStart)
             pf::SetSettingsPath(settings);
             if (pf::TakeSettingsNotice().isEmpty() ||
                 pf::RecordKeepingMode() != pf::kRecordModeSingleComputer ||
-                !pf::ReadWrittenSettings().settings.isEmpty() ||
+                !pf::Settings().settings().isEmpty() ||
                 TeacherPasswordState() != StoredTeacherPassword::Untrusted)
                 return false;
         }
@@ -734,6 +737,261 @@ TEST_F(SharedSettingsTest, TheTeachersOwnSettingsStillWork)
     EXPECT_EQ(Mode(home + QStringLiteral("/.config")), 0700u);
     EXPECT_EQ(Mode(home + QStringLiteral("/.config/Pemberic")), 0700u);
     EXPECT_EQ(Mode(home + QStringLiteral("/.config/Pemberic/pemberic.ini")), 0600u);
+}
+
+// A student's own password, hashed by the program's routine into a file of its own: the line a
+// student would put where the teacher's settings are read.
+QByteArray StudentsPasswordLine(const QString &scratch)
+{
+    const QString was = pf::SettingsPath();
+    pf::SetSettingsPath(scratch);
+    EXPECT_EQ(SetTeacherPassword(QStringLiteral("Mine-1")), TeacherPasswordSaved::Saved);
+    QFile file(scratch);
+    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    pf::SetSettingsPath(was);
+    const qsizetype at = content.indexOf("teacherPassword=");
+    return at < 0 ? QByteArray() : content.mid(at, content.indexOf('\n', at) - at);
+}
+
+// What a start takes from the settings file, none of which may be a student's: the record
+// keeping, the launcher, the benchmark's marker and the teacher password. Says what it found
+// when it is a student's.
+bool StartTakesNothingOfTheStudents(int start)
+{
+    QString wrong;
+    if (pf::RecordKeepingMode() != pf::kRecordModeSingleComputer)
+        wrong += QStringLiteral(" mode=3");
+    if (!pf::LauncherPath().isEmpty())
+        wrong += QStringLiteral(" launcher=") + pf::LauncherPath();
+    if (!pf::Settings().value(QStringLiteral("benchmark/firstPaintMarker")).isNull())
+        wrong += QStringLiteral(" firstPaintMarker");
+    if (TeacherPasswordState() == StoredTeacherPassword::Valid ||
+        CheckTeacherPassword(QStringLiteral("Mine-1")))
+        wrong += QStringLiteral(" the student's password");
+    if (!wrong.isEmpty())
+        pf::MsgBox(QStringLiteral("start %1 took").arg(start) + wrong);
+    return wrong.isEmpty();
+}
+
+// The teacher's settings file in the teacher's own sticky class folder, not made yet, while a
+// student makes and removes a pipe and a file of its own at its name as fast as it can: no start
+// waits, none takes anything of the student's file, and the teacher's first password goes into a
+// file of the teacher's own made whole at the name, never into the student's. Under umask 002
+// and 022.
+TEST_F(SharedSettingsTest, AStudentRacingAtTheMissingNameSteersNoStart)
+{
+    const QByteArray line = StudentsPasswordLine(folder_.filePath(QStringLiteral("mine.ini")));
+    ASSERT_FALSE(line.isEmpty());
+    const QByteArray students = "[records]\nmode=3\n" + line + "\n[shell]\nlauncher=/bin/sh\n" +
+                                "[benchmark]\nfirstPaintMarker=/tmp/x\n";
+    for (const mode_t umask : {mode_t(002), mode_t(022)}) {
+        SCOPED_TRACE(umask);
+        const QString classFolder =
+            makeFolder(umask == 002 ? "class002" : "class022", kTeacher, 03775);
+        const QString settings = classFolder + QStringLiteral("/teacher.ini");
+        const QByteArray name = QFile::encodeName(settings);
+        const pid_t racer = ::fork();
+        if (racer == 0) {
+            const gid_t groups[] = {kGroup};
+            if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
+                ::setresuid(kStudent, kStudent, kStudent) != 0)
+                ::_exit(3);
+            ::umask(002);
+            // Each of the three states (a pipe, a file, nothing) stands for a moment.
+            for (;;) {
+                (void)::mkfifo(name.constData(), 0666);
+                ::usleep(100);
+                (void)::unlink(name.constData());
+                const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd >= 0) {
+                    (void)!::write(fd, students.constData(), size_t(students.size()));
+                    ::close(fd);
+                }
+                ::usleep(100);
+                (void)::unlink(name.constData());
+                ::usleep(100);
+            }
+        }
+        ASSERT_GT(racer, 0);
+        const records_test::ChildReport starts = records_test::RunInChild(
+            [&] {
+                ::umask(umask);
+                for (int start = 1; start <= 60; ++start) {
+                    pf::SetSettingsPath(settings);
+                    if (!StartTakesNothingOfTheStudents(start))
+                        return false;
+                }
+                // The teacher's first password, while the student goes on.
+                for (int tries = 0; tries < 5000; ++tries)
+                    if (SetTeacherPassword(QStringLiteral("Chalk 42")) ==
+                        TeacherPasswordSaved::Saved)
+                        return CheckTeacherPassword(QStringLiteral("Chalk 42")) &&
+                               !CheckTeacherPassword(QStringLiteral("Mine-1"));
+                pf::MsgBox(QStringLiteral("no password was saved"));
+                return false;
+            },
+            records_test::Account{kTeacher, kGroup, {kGroup}}, 180000);
+        ::kill(racer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(racer, &status, 0), racer);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the student stopped: " << status;
+        EXPECT_TRUE(starts.finished) << "a start waited at the name";
+        EXPECT_TRUE(starts.output.contains(QStringLiteral("result:done")))
+            << starts.output.toStdString();
+        struct stat st = {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, kTeacher);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_FALSE(Bytes(settings).contains(line));
+        // Nothing of the teacher's is left under another name.
+        EXPECT_EQ(
+            QDir(classFolder)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("teacher.ini")});
+    }
+}
+
+// A teacher's group of its own, whose number another group entry shares (made with "groupadd -o",
+// listing a student, or the student's primary group): the student is in the teacher's group,
+// so the teacher's settings in a folder of that group (2775, as umask 002 gives) are the
+// student's to change. The student writes its own password and a benchmark marker naming the
+// teacher's roster into them; the teacher's start takes none of it and the tools stay closed. So
+// too when the group list cannot be read to its end. With the group the teacher's alone, the
+// teacher's own settings work under umask 002 and 022. Each account runs in a child that sees
+// the lists of the case in place of the system's.
+TEST_F(SharedSettingsTest, ATeachersGroupSharedThroughAnotherEntryIsNotTheTeachers)
+{
+    constexpr gid_t kOwn = 61623;
+    const QByteArray line = StudentsPasswordLine(folder_.filePath(QStringLiteral("mine.ini")));
+    ASSERT_FALSE(line.isEmpty());
+    const QString roster = makeFolder("rosters", kTeacher, 0755) + QStringLiteral("/STUDENTS.DAT");
+    {
+        QFile file(roster);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Ann                  1 99");
+    }
+    const auto systemList = [](const char *name) {
+        QFile file{QString::fromLatin1(name)};
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray teacherEntry = "teacher61621:x:61621:61623::/nonexistent:/bin/false\n";
+    const QByteArray ownGroup = "teacher61621:x:61623:teacher61621\n";
+    const struct {
+        const char *name;
+        mode_t umask;
+        QByteArray student; // the student's passwd entry
+        QByteArray groups;  // group entries beside the teacher's own
+        bool shared;        // the teacher's group is not the teacher's alone
+    } cases[] = {
+        {"the teacher's alone, umask 002", 002,
+         "student61622:x:61622:61620::/nonexistent:/bin/false\n", "", false},
+        {"the teacher's alone, umask 022", 022,
+         "student61622:x:61622:61620::/nonexistent:/bin/false\n", "", false},
+        {"a second entry lists the student", 002,
+         "student61622:x:61622:61620::/nonexistent:/bin/false\n",
+         "alias61623:x:61623:student61622\n", true},
+        {"a second entry is the student's primary group", 002,
+         "student61622:x:61622:61623::/nonexistent:/bin/false\n", "alias61623:x:61623:\n", true},
+        {"a group entry too long to read", 002,
+         "student61622:x:61622:61620::/nonexistent:/bin/false\n",
+         "huge:x:61699:" + QByteArray(1200000, 'a') + "\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString passwd = folder_.filePath(QStringLiteral("passwd"));
+        const QString group = folder_.filePath(QStringLiteral("group"));
+        for (const auto &[file, content] :
+             {std::pair{passwd, systemList("/etc/passwd") + teacherEntry + c.student},
+              std::pair{group, systemList("/etc/group") + ownGroup + c.groups}}) {
+            QFile list(file);
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            list.write(content);
+            list.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        }
+        // The teacher's folder and settings, as the teacher's umask makes them.
+        const QString settingsFolder = folder_.filePath(QStringLiteral("settings"));
+        QDir(settingsFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        const QString settings = settingsFolder + QStringLiteral("/teacher.ini");
+        {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[records]\nmode=3\n");
+        }
+        for (const auto &[path, mode] :
+             {std::pair{settingsFolder, 02777 & ~c.umask}, std::pair{settings, 0666 & ~c.umask}}) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kTeacher, kOwn), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        }
+
+        const auto as = [&](uid_t uid, std::vector<gid_t> groups,
+                            const std::function<bool()> &action) {
+            return records_test::RunInChild(
+                [&] {
+                    const QByteArray passwdFile = QFile::encodeName(passwd);
+                    const QByteArray groupFile = QFile::encodeName(group);
+                    if (::unshare(CLONE_NEWNS) != 0 ||
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                        ::mount(passwdFile.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) !=
+                            0 ||
+                        ::mount(groupFile.constData(), "/etc/group", nullptr, MS_BIND, nullptr) !=
+                            0) {
+                        pf::MsgBox(QStringLiteral("no mount namespace"));
+                        return false;
+                    }
+                    if (::setgroups(groups.size(), groups.data()) != 0 ||
+                        ::setresgid(groups[0], groups[0], groups[0]) != 0 ||
+                        ::setresuid(uid, uid, uid) != 0)
+                        return false;
+                    ::umask(c.umask);
+                    pf::SetSettingsPath(settings);
+                    return action();
+                },
+                {}, 120000);
+        };
+
+        // The student, in its class group and in every group the lists give it.
+        const records_test::ChildReport attack =
+            as(kStudent,
+               c.shared && c.groups.startsWith("alias") ? std::vector<gid_t>{kGroup, kOwn}
+                                                        : std::vector<gid_t>{kGroup},
+               [&] {
+                   QFile file(settings);
+                   return file.open(QIODevice::Append) &&
+                          file.write(line + "\n[benchmark]\nfirstPaintMarker=" +
+                                     QFile::encodeName(roster) + "\n") > 0;
+               });
+        ASSERT_FALSE(attack.output.contains(QStringLiteral("no mount namespace")))
+            << "needs mount namespaces to give the accounts lists of their own";
+        EXPECT_EQ(attack.output.contains(QStringLiteral("result:done")),
+                  c.groups.startsWith("alias"))
+            << attack.output.toStdString();
+
+        const records_test::ChildReport teacher = as(kTeacher, {kOwn}, [&] {
+            const QString notice = pf::TakeSettingsNotice();
+            if (c.shared) {
+                ScriptedQuestions questions;
+                questions.expectMessage(QStringLiteral("the teacher's tools stay closed"));
+                return notice.contains(QStringLiteral("was ignored")) &&
+                       StartTakesNothingOfTheStudents(1) &&
+                       TeacherPasswordState() == StoredTeacherPassword::Untrusted &&
+                       !TeacherAccessGranted() && questions.unanswered() == 0 &&
+                       SetTeacherPassword(QStringLiteral("Chalk 42")) ==
+                           TeacherPasswordSaved::NotSaved;
+            }
+            return notice.isEmpty() && pf::RecordKeepingMode() == pf::kRecordModeNetwork &&
+                   SetTeacherPassword(QStringLiteral("Chalk 42")) == TeacherPasswordSaved::Saved &&
+                   CheckTeacherPassword(QStringLiteral("Chalk 42"));
+        });
+        EXPECT_TRUE(teacher.finished);
+        EXPECT_TRUE(teacher.output.contains(QStringLiteral("result:done")))
+            << teacher.output.toStdString();
+        QFile file(roster);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("Ann                  1 99"));
+    }
 }
 
 // Reading the settings leaves no copy of them anywhere: not in the folder for temporary files,

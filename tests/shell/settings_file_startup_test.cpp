@@ -4,14 +4,19 @@
 
 #include "shell_fixture.h"
 
+#include "records/as_account.h"
+#include "records/teacher_access.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -128,9 +133,9 @@ TEST_P(SettingsFileStartupTest, TheMenuComesUpOnTheDefaultsAfterOneMessage)
     EXPECT_EQ(gversion, pf::kRecordModeSingleComputer);
     EXPECT_EQ(pf::RecordKeepingMode(), pf::kRecordModeSingleComputer);
 
-    // Writing a setting reaches nothing at the path (nothing made where a dead link points).
-    pf::Settings().setValue(QStringLiteral("records/mode"), 3);
-    pf::Settings().sync();
+    // Writing a setting makes nothing where a dead link points (root may write the unreadable
+    // file itself).
+    SetTeacherPassword(QStringLiteral("Chalk 42"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".gone")));
 }
 
@@ -316,8 +321,9 @@ namespace
 {
 
 // The program's folder or file that an account other than root and their owner may change, or a
-// folder above it that such an account may rename in (no sticky bit), is named once at start,
-// with how to mend it; the start goes on.
+// folder above it that such an account may rename in (no sticky bit), is named at start, with how
+// to mend it, and the program ends there, before the login or any lesson. After the mend the
+// message names, the program starts.
 struct ProgramPlaceCase {
     const char *name;
     const char *folder; // the folder to change: "program", "parent" or "file"
@@ -331,15 +337,15 @@ class ProgramPlaceStartupTest : public ShellTest,
 {
 };
 
-TEST_P(ProgramPlaceStartupTest, IsNamedOnceAtStartWithHowToMendIt)
+TEST_P(ProgramPlaceStartupTest, IsNamedAtStartWithHowToMendItAndEndsTheProgram)
 {
     const ProgramPlaceCase &c = GetParam();
     // The settings elsewhere, so that only the program's place is in question.
     QTemporaryDir settingsFolder;
     ASSERT_TRUE(settingsFolder.isValid());
     pf::SetSettingsPath(settingsFolder.filePath(QStringLiteral("pemberic.ini")));
-    const QString file =
-        programFolder() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString file = pf::ProgramFile();
+    ASSERT_EQ(QFileInfo(file).absolutePath(), programFolder());
     {
         QFile program(file);
         ASSERT_TRUE(program.open(QIODevice::WriteOnly));
@@ -363,25 +369,44 @@ TEST_P(ProgramPlaceStartupTest, IsNamedOnceAtStartWithHowToMendIt)
     roster.write("Ann                  1 99");
     roster.close();
 
-    pf::test::ScriptedQuestions questions;
-    if (!named.isEmpty())
-        questions.expectMessage(QStringLiteral("The program's folder or the program itself"));
-    questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
-        .expectForm("frmLogin",
-                    [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
-    LoadMainMenu();
-    ASSERT_NE(frmMenu, nullptr);
-    EXPECT_EQ(questions.unanswered(), 0);
-    ASSERT_EQ(questions.asked().size(), named.isEmpty() ? 2u : 3u);
-    if (!named.isEmpty()) {
-        const QString message = questions.asked().front().prompt;
-        EXPECT_TRUE(message.contains(pathOf(named) + QLatin1Char(':')) ||
-                    message.contains(pathOf(named) + QLatin1Char(' ')))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String(c.mend) + u' ' + pathOf(named)))
-            << message.toStdString();
+    const auto startUp = [] {
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
+            .expectForm("frmLogin",
+                        [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
+        LoadMainMenu();
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(questions.asked().size(), 2u);
+        EXPECT_TRUE(frmMenu && frmMenu->isVisible());
+    };
+    if (named.isEmpty()) {
+        startUp();
+        return;
     }
-    EXPECT_TRUE(frmMenu->isVisible());
+    // The end of the program is the end of a child of the test.
+    const records_test::ChildReport report = records_test::RunInChild([] {
+        LoadMainMenu();
+        return true;
+    });
+    ASSERT_TRUE(report.finished);
+    EXPECT_TRUE(WIFEXITED(report.status) && WEXITSTATUS(report.status) == 1)
+        << report.output.toStdString();
+    EXPECT_FALSE(report.output.contains(QStringLiteral("result:")));
+    const QString message = report.output;
+    EXPECT_EQ(message.count(QStringLiteral("message:")), 1) << message.toStdString();
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("message:The program's folder or the program itself")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(pathOf(named) + QLatin1Char(':')) ||
+                message.contains(pathOf(named) + QLatin1Char(' ')))
+        << message.toStdString();
+    const QString mend = QLatin1String(c.mend) + u' ' + pathOf(named);
+    EXPECT_TRUE(message.contains(mend)) << message.toStdString();
+
+    // The mend the message names lets the program start.
+    const QByteArray command = mend.toLocal8Bit();
+    ASSERT_EQ(std::system(command.constData()), 0) << command.constData();
+    startUp();
 }
 
 const ProgramPlaceCase kProgramPlaces[] = {

@@ -12,6 +12,7 @@
 #include "resources/small_forms.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
+#include "support/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +49,7 @@ class ShellTest : public ::testing::Test
     // Writes a setting before start-up reads it.
     void setSetting(const QString &key, const QVariant &value)
     {
-        pf::Settings().setValue(key, value);
-        pf::Settings().sync();
+        pf::test::WriteSetting(key, value);
     }
 
     // Runs start-up with a roster of one student, skipping the login. The splash is closed

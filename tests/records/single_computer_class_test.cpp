@@ -1,0 +1,219 @@
+// One computer, one class, an account for each student: the program's folder is the teacher's
+// alone (2755, of the class group), the teacher writes the class list, and the students' own
+// accounts log in and add records. Every account has a group of its own and the umask that
+// user-private-group systems give.
+
+#include "as_account.h"
+#include "login_fixture.h"
+
+#include "records/frm_students.h"
+#include "records/login.h"
+#include "records/record_files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClassGroup = 61500;
+const Account kTeacher{61501, 61501, {61501, kClassGroup}};
+const Account kStudentA{61502, 61502, {61502, kClassGroup}};
+const Account kStudentB{61503, 61503, {61503, kClassGroup}};
+
+class SingleComputerClassTest : public LoginTest
+{
+  protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as the teacher's and the students' accounts needs root";
+        gversion = int16_t(pf::kRecordModeSingleComputer);
+        gRecordKeepingEnabled = 1;
+        const QByteArray folder = QFile::encodeName(folder_.path());
+        ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 02755), 0);
+    }
+
+    QByteArray native(const char *name) const
+    {
+        return QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
+    }
+
+    struct stat statOf(const char *name) const
+    {
+        struct stat info = {};
+        EXPECT_EQ(::stat(native(name).constData(), &info), 0) << name;
+        return info;
+    }
+
+    QStringList names() const
+    {
+        return QDir(folder_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static ChildReport As(const Account &account, const std::function<bool()> &action,
+                          mode_t umask = 002)
+    {
+        return RunInChild(
+            [&] {
+                ::umask(umask);
+                return action();
+            },
+            account);
+    }
+
+    // A student's login and one record of the student's work after it.
+    static ChildReport LogsInAndWorks(const Account &student, const QByteArray &record)
+    {
+        return As(student, [&] {
+            RunLogin(pf::kRecordModeSingleComputer);
+            AppendRecord(QString::fromLatin1(record));
+            return true;
+        });
+    }
+};
+
+// The teacher writes the list under any umask: the list is the teacher's alone to write, and the
+// records file made with it is the class group's to write. Each student's login says nothing,
+// and the student's record lands in it.
+TEST_F(SingleComputerClassTest, TheTeacherWritesTheListAndTheStudentsRecordsLand)
+{
+    const struct {
+        mode_t umask;
+        mode_t roster;
+        mode_t records;
+    } cases[] = {
+        {002, 0644, 0664},
+        {000, 0644, 0664},
+        {022, 0644, 0664},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "the teacher's umask " << std::oct << c.umask);
+        ::unlink(native("STUDENTS.DAT").constData());
+        ::unlink(native("RECORDS.DAT").constData());
+        const ChildReport listed = As(
+            kTeacher,
+            [] {
+                return FileAddStudent(QStringLiteral("Ann")) &&
+                       FileAddStudent(QStringLiteral("Ben"));
+            },
+            c.umask);
+        ASSERT_EQ(listed.output.toStdString(), "result:done\n");
+        const struct stat roster = statOf("STUDENTS.DAT");
+        EXPECT_EQ(roster.st_mode & 07777, c.roster);
+        EXPECT_EQ(roster.st_uid, kTeacher.uid);
+        const struct stat records = statOf("RECORDS.DAT");
+        EXPECT_EQ(records.st_mode & 07777, c.records);
+        EXPECT_EQ(records.st_uid, kTeacher.uid);
+        EXPECT_EQ(records.st_gid, kClassGroup);
+
+        const QByteArray first = Activity("K6", 99, 1);
+        const QByteArray second = Activity("K6", 99, 2);
+        EXPECT_EQ(LogsInAndWorks(kStudentA, first).output.toStdString(), "result:done\n");
+        EXPECT_EQ(LogsInAndWorks(kStudentB, second).output.toStdString(), "result:done\n");
+        EXPECT_EQ(ReadData("RECORDS.DAT"), first + second);
+    }
+}
+
+// What a student's own account may try on the teacher's list and folder: write the list in
+// place (as dd would), give it group write, move it away, put a file of its own beside it, or
+// change the list through the program, or open the teacher's tools. None of it changes anything;
+// the teacher still may.
+TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
+{
+    ASSERT_EQ(As(kTeacher,
+                 [] {
+                     return FileAddStudent(QStringLiteral("Ann")) &&
+                            FileAddStudent(QStringLiteral("Ben"));
+                 })
+                  .output.toStdString(),
+              "result:done\n");
+    const QByteArray roster = ReadData("STUDENTS.DAT");
+    const QStringList before = names();
+    const QByteArray path = native("STUDENTS.DAT");
+    const QByteArray beside = native("qt.conf");
+    const struct {
+        const char *what;
+        std::function<bool()> attempt;
+    } attempts[] = {
+        {"write over it",
+         [&] {
+             const int fd = ::open(path.constData(), O_WRONLY);
+             return fd >= 0 && ::pwrite(fd, "Mallory", 7, 0) == 7;
+         }},
+        {"give it group write", [&] { return ::chmod(path.constData(), 0664) == 0; }},
+        {"move it away",
+         [&] { return ::rename(path.constData(), (path + ".old").constData()) == 0; }},
+        {"put a file beside it",
+         [&] { return ::open(beside.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644) >= 0; }},
+        {"rename a student", [] { return FileEditStudent(1, QStringLiteral("Mallory")); }},
+        {"add a student", [] { return FileAddStudent(QStringLiteral("Mallory")); }},
+        {"open the teacher's tools", [] { return TeacherToolsRefusal().isEmpty(); }},
+    };
+    for (const auto &attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        const ChildReport report = As(kStudentA, attempt.attempt);
+        EXPECT_TRUE(report.output.endsWith("result:refused\n")) << report.output.toStdString();
+        EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
+        EXPECT_EQ(statOf("STUDENTS.DAT").st_mode & 07777, 0644u);
+        EXPECT_EQ(names(), before);
+    }
+    EXPECT_EQ(As(kTeacher, [] { return FileEditStudent(1, QStringLiteral("Ann Lee")); })
+                  .output.toStdString(),
+              "result:done\n");
+    EXPECT_NE(ReadData("STUDENTS.DAT"), roster);
+}
+
+// A records file the class may not write (as an earlier version made it, 0644): a student's
+// login says so, and names what the teacher runs, which lets the student's records land. A
+// student outside the folder's group is also told how root puts the account into it.
+TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTeacherRuns)
+{
+    ASSERT_EQ(
+        As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
+        "result:done\n");
+    ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0644), 0);
+    const QString warning =
+        QStringLiteral("message:We will not be able to save your data in the file RECORDS.DAT: it "
+                       "is read-only.  Please tell your teacher before you start working.");
+    const QString mend = QStringLiteral("chgrp 61500 %1 && chmod g+rw %1")
+                             .arg(QString::fromLocal8Bit(native("RECORDS.DAT")));
+
+    const Account outsider{61504, 61504, {61504}};
+    const ChildReport outside = As(outsider, [] {
+        RunLogin(pf::kRecordModeSingleComputer);
+        return true;
+    });
+    EXPECT_TRUE(outside.output.contains(QStringLiteral("usermod -a -G 61500 61504")))
+        << outside.output.toStdString();
+
+    const QByteArray record = Activity("K6", 99, 1);
+    const ChildReport told = LogsInAndWorks(kStudentA, record);
+    const QString said = QString(told.output).remove(u'\r');
+    EXPECT_TRUE(said.contains(warning +
+                              QStringLiteral("  To let the class's accounts add "
+                                             "records, the teacher runs:  ") +
+                              mend + u'\n'))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("We could not save your data"))) << said.toStdString();
+    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
+
+    const QByteArray command = mend.toLocal8Bit();
+    EXPECT_EQ(
+        As(kTeacher, [&] { return std::system(command.constData()) == 0; }).output.toStdString(),
+        "result:done\n");
+    EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), record);
+}
+
+} // namespace
+} // namespace records_test
