@@ -5,6 +5,24 @@
 #   scripts/build.sh pemberic   the program and the libraries it links (the run command)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A build folder that another account left behind (a run as root, say) cannot be written by this
+# account, and CMake would fail part-way ("file failed to open for writing (Permission denied)"):
+# name it, and how to mend it, before CMake starts. Root may write anywhere, so it is not asked.
+if [ "$(id -u)" -ne 0 ] && { [ -e build ] || [ -L build ]; }; then
+  foreign=$(find -H build ! -user "$(id -u)" -print -quit 2>/dev/null) || foreign=${foreign:-build}
+  if [ -n "$foreign" ]; then
+    # build itself may be a link to the folder: its owner is the folder's.
+    owner=$( ([ "$foreign" = build ] && stat -L -c %U -- build || stat -c %U -- "$foreign") \
+      2>/dev/null || echo "another account")
+    echo "The build folder $PWD/build holds files of another account, such as $foreign" \
+         "(${owner}'s), left by a build that ran as $owner: this account, $(id -un), cannot" \
+         "write them. Make the folder this account's and run the command again:" >&2
+    printf '    sudo chown -R %q %q\n' "$(id -un):$(id -gn)" "$PWD/build" >&2
+    echo "or remove it, and the next build starts from nothing:" >&2
+    printf '    sudo rm -rf %q\n' "$PWD/build" >&2
+    exit 1
+  fi
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 # Line tables only (-g1): stack traces and gdb's "where" still name files and lines, and the whole
 # build takes about a third less time than with full debug information, which keeps a build from

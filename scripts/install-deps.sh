@@ -10,7 +10,15 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+    command -v sudo > /dev/null || {
+      echo "These Debian packages are missing: ${missing[*]}. Installing them needs root, and" \
+           "sudo is not installed: as root, run bash $(printf '%q' "$(realpath -- "$0")")" \
+           "once (or apt-get install them), then run this command again." >&2
+      exit 1
+    }
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -21,10 +21,11 @@
 # by the teacher alone: a new list is 0644, and no list keeps a group or other write permission.
 # A byte-order mark at the start of the list is skipped. A name may not hold a control character
 # (a tab, or the CR of a file saved with CR-only line ends); two students of a class with the same
-# name are written, with a warning. Every student given a password is named, so that a forgotten
-# "-" (the first word of the name taken as a password) shows.
+# name are written, with a warning, as is a class with no students. Every student given a password
+# is named, so that a forgotten "-" (the first word of the name taken as a password) shows.
 set -euo pipefail
 export LC_ALL=C.UTF-8 # lengths count characters, not bytes
+source "$(dirname -- "$0")/class-files-common.sh"
 
 offset=7
 if [ "${1:-}" = --offset ]; then
@@ -140,6 +141,8 @@ fi
 
 class=""
 declare -A class_seen=() student_seen=() name_seen=()
+declare -A class_students=() # how many students each class lists
+classes_in_order=()
 warnings=()
 passwords=() # the students given a password, as the login will list them
 while IFS= read -r line || [ -n "$line" ]; do
@@ -156,7 +159,9 @@ while IFS= read -r line || [ -n "$line" ]; do
       check_name "$name" 25 class
       class=$((10#$number))
       [ -z "${class_seen[$class]:-}" ] || problem "class $class is listed twice"
-      class_seen[$class]=1
+      class_seen[$class]="line $line_number, \"$name\""
+      class_students[$class]=0
+      classes_in_order+=("$class")
       add_to "$classes" class_record "$name" $((10#$third)) "$class"
       ;;
     student)
@@ -167,6 +172,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       [ -z "${student_seen[$class.$student]:-}" ] ||
         problem "student $student is listed twice in class $class"
       student_seen[$class.$student]=1
+      class_students[$class]=$((class_students[$class] + 1))
       # The login lists a class's names as they are: two alike cannot be told apart there.
       same=${name_seen[$class.${name^^}]:-}
       [ -z "$same" ] ||
@@ -194,6 +200,16 @@ done < "$list"
        "\"student <number> <password or -> <name>\" below the student's class." >&2
   exit 1
 }
+# A class without students is written (a class whose students are not known yet), but said: the
+# teacher may have lost its students' lines.
+empty=()
+for class in "${classes_in_order[@]}"; do
+  ((class_students[$class] > 0)) ||
+    empty+=("warning: $list, ${class_seen[$class]%%,*}: class $class, ${class_seen[$class]#*, }, \
+has no students; it was written so. If its students' lines were lost, add them below it and run \
+the script again.")
+done
+warnings=("${empty[@]}" "${warnings[@]}")
 # Every record whole, however a write failed on its way.
 (($(stat -c %s "$classes") == 32 * ${#class_seen[@]} &&
   $(stat -c %s "$students") == 31 * ${#student_seen[@]})) || scratch_failed
@@ -202,14 +218,10 @@ done < "$list"
 # regard to case), in $found. A name in more than one spelling is refused: which one the program
 # would read is nobody's choice, and another account may have written one of them.
 target() {
-  local spellings=()
-  mapfile -d '' -t spellings < <(find "$folder" -mindepth 1 -maxdepth 1 -iname "$1" -printf '%f\0' |
-    sort -z)
+  spellings_of "$folder" "$1"
   if ((${#spellings[@]} > 1)); then
-    local shown
-    shown=$(printf ', %s' "${spellings[@]}")
-    echo "$folder holds $1 in more than one spelling (${shown#, }), and the program reads none" \
-         "of them: remove those that are not the teacher's list; nothing was written." >&2
+    echo "$folder holds $1 in more than one spelling ($spellings_shown), and the program reads" \
+         "none of them: remove those that are not the teacher's list; nothing was written." >&2
     exit 1
   fi
   found=$folder/${spellings[0]:-$1}

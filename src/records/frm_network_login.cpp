@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "records/login.h"
 #include "records/record_files.h"
@@ -68,15 +69,18 @@ class StarPasswordStyle final : public QProxyStyle
 };
 
 // The first records of a network file that `keep` accepts, as many as a login list holds; a
-// file that cannot be read ends the program.
-QStringList ReadNetworkFile(const char16_t *fileName, int recordLength, const QString &shownName,
+// file that cannot be read ends the program, naming the file as the shared folder spells it,
+// with that folder: the teacher has to find it there.
+QStringList ReadNetworkFile(const char16_t *fileName, int recordLength,
                             const std::function<bool(const char *record)> &keep = {})
 {
     QStringList records;
     QString problem;
-    if (!ReadDataRecords(QString::fromUtf16(fileName), recordLength, &records, &problem,
-                         kMaxLoginEntries, keep))
-        pf::EndWithMessage(ReadFailedMessage(shownName, problem));
+    const QString name = QString::fromUtf16(fileName);
+    if (!ReadDataRecords(name, recordLength, &records, &problem, kMaxLoginEntries, keep))
+        pf::EndWithMessage(ReadFailedMessage(QDir::toNativeSeparators(QDir::cleanPath(
+                                                 pf::ResolvePathCaseInsensitive(gDataPath + name))),
+                                             problem));
     return records;
 }
 
@@ -151,8 +155,7 @@ void FrmNetworkLogin::ReadClasses()
     gClassNum = 0;
     gClassList.fill(LoginListEntry{});
     classCount_ = 0;
-    for (const QString &record :
-         ReadNetworkFile(u"classes.dat", kClassRecordLength, QStringLiteral("CLASSES.DAT"))) {
+    for (const QString &record : ReadNetworkFile(u"classes.dat", kClassRecordLength)) {
         if (classCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gClassList(++classCount_);
@@ -187,8 +190,8 @@ void FrmNetworkLogin::ReadStudents(int16_t classNum)
     const auto ofClass = [classNum](const char *record) {
         return FieldNumber(record + 23, 2) == classNum;
     };
-    for (const QString &record : ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength,
-                                                 QStringLiteral("STUDENTS.DAT"), ofClass)) {
+    for (const QString &record :
+         ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength, ofClass)) {
         if (studentCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gStudentList(++studentCount_);

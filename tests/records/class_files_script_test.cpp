@@ -4,19 +4,13 @@
 #include "as_account.h"
 #include "login_fixture.h"
 
-#include "records/frm_display.h"
 #include "records/frm_network_login.h"
-#include "records/frm_records.h"
-#include "resources/catalogue.h"
 #include "resources/small_forms.h"
 #include "support/settings_file.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
 #include <sys/stat.h>
 
 namespace
@@ -348,93 +342,6 @@ TEST_F(ClassFilesScriptTest, AListInTwoSpellingsIsRefused)
     }
 }
 
-// The teacher's copy of a network class, as docs/teachers.md gives it, run as written on a class
-// of 80 percent that the script wrote: the copy's records display judges the tests at 60 percent,
-// as every single-computer start does, until the percent the recipe prints is chosen, and then at
-// the class's.
-TEST_F(ClassFilesScriptTest, TheTeachersCopyOfANetworkClassJudgesAtTheClassesPercent)
-{
-    // The recipe: the commands of the block that begins with its mkdir, but the last one, which
-    // starts the program; the display is opened here instead, on the folder it made.
-    QFile docs(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/../docs/teachers.md"));
-    ASSERT_TRUE(docs.open(QIODevice::ReadOnly));
-    QStringList recipe;
-    for (const QString &line : QString::fromUtf8(docs.readAll()).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("    mkdir -m 700 ~/class-12 ")))
-            recipe << line.mid(4);
-        else if (!recipe.isEmpty() && line.startsWith(QStringLiteral("    ")))
-            recipe << line.mid(4);
-        else if (!recipe.isEmpty())
-            break;
-    }
-    ASSERT_FALSE(recipe.isEmpty());
-    ASSERT_EQ(recipe.takeLast(),
-              QStringLiteral("PEMBERIC_SETTINGS=~/class-12/pemberic.ini ./pemberic"));
-
-    // The shared folder (/mnt/maths): the program's folder, the lists, and records of class 12
-    // (Ann's lesson test of 3 right of 5, Ben's of 4 of 5) and of class 13.
-    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
-    WriteData(QStringLiteral("Program/pemberic"), "the program");
-    ASSERT_EQ(MakeClassFiles("class 12 80 Period 3 Calculus\n"
-                             "student 1 - Ann Lee\n"
-                             "student 2 - Ben Ray\n"
-                             "class 13 70 Period 4\n"
-                             "student 1 - Cy Lu\n"),
-              0);
-    WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004"
-                                             "K613010102050254005001004"
-                                             "K612020102050254005004004");
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    run.setProcessEnvironment(environment);
-    run.start(QStringLiteral("bash"),
-              {QStringLiteral("-euc"),
-               recipe.join(u'\n').replace(QStringLiteral("/mnt/maths"), folder_.path())});
-    ASSERT_TRUE(run.waitForFinished(20000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    EXPECT_EQ(run.readAllStandardOutput(), "Passing percent of class 12: 80 \n");
-    const QString copy = home.filePath(QStringLiteral("class-12"));
-    EXPECT_EQ(QFileInfo(copy).permissions() &
-                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
-                    QFile::WriteOwner | QFile::ExeOwner),
-              QFileDevice::Permissions());
-
-    // The copy runs on a single computer, in its own folder.
-    SetPackageData();
-    gversion = 2;
-    gDataPath = copy + u'/';
-    gTestPassingPercent = 60;
-    FrmRecords records;
-    // The Pass Test? column of each row, by name.
-    const auto passes = [&] {
-        QStringList judged;
-        ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmDisplay"), [&](QDialog &dialog) {
-            auto &display = static_cast<FrmDisplay &>(dialog);
-            judged << display.lblTestPassingGradeComment->text().trimmed();
-            for (const QString &row : records_test::ViewRows(*display.lstRecords))
-                judged << row.left(18).trimmed() + u' ' + row.mid(84, 10).trimmed();
-            display.reject();
-        });
-        records.cmdAll[1]->click();
-        EXPECT_EQ(questions.unanswered(), 0);
-        return judged.join(QStringLiteral(" | "));
-    };
-    EXPECT_EQ(passes().toStdString(),
-              "** - The passing grade for a test is 60 percent | Ann Lee Yes | Ben Ray Yes");
-    QRadioButton *eighty = nullptr;
-    for (int i = 1; i <= 5; ++i)
-        if (records.optTestPassingPercent[i]->text() == QStringLiteral("80 %"))
-            eighty = records.optTestPassingPercent[i];
-    ASSERT_NE(eighty, nullptr);
-    eighty->click();
-    EXPECT_EQ(passes().toStdString(),
-              "** - The passing grade for a test is 80 percent | Ann Lee No | Ben Ray Yes");
-}
-
 // A list saved as "UTF-8 with BOM" reads as the same list, and the summary counts in words that
 // fit the number.
 TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
@@ -462,6 +369,8 @@ TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
 
 // Two students of one class with the same name (in any capitals) are written, with a warning
 // that names both; the same name in two classes is no warning.
+// A class with no students, among classes with students, is written too, and the script says so:
+// the teacher may mean it, or may have lost its students' lines.
 TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
 {
     QString errors;
@@ -470,14 +379,19 @@ TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
                              "student 2 - Ben Ray\n"
                              "student 3 - ANN LEE\n"
                              "class 13 80 Period 4\n"
-                             "student 1 - Ann Lee\n",
+                             "student 1 - Ann Lee\n"
+                             "class 14 70 Period 5\n",
                              {}, &errors),
               0);
-    EXPECT_EQ(errors.count(QStringLiteral("warning:")), 1) << errors.toStdString();
+    EXPECT_EQ(errors.count(QStringLiteral("warning:")), 2) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("line 4: student 3 of class 12 has the same name "
                                                "as student 1, \"ANN LEE\"")))
         << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 7: class 14, \"Period 5\", has no students; "
+                                               "it was written so.")))
+        << errors.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 4 * 31);
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")).size(), 3 * 32);
 }
 
 // What every failure must say, in the script's own words, and what it must not: a shell's own

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -317,17 +320,21 @@ namespace
 
 using LoginDeathTest = records_test::LoginTest;
 
-// A file that cannot be read ends the program with its name in capitals.
+// A list that cannot be read ends the program. The single computer's roster is named in
+// capitals; a network list is named as the shared folder spells it, with that folder, where the
+// teacher has to look for it.
 TEST_F(LoginDeathTest, UnreadableListsEndTheProgram)
 {
+    const QString folder = QDir::toNativeSeparators(folder_.path());
     const struct {
         const char *file;
         int mode;
-        const char *message;
+        QString message;
     } cases[] = {
         {"STUDENTS.DAT", pf::kRecordModeSingleComputer,
-         "Failed in attempt to read file STUDENTS.DAT"},
-        {"classes.dat", pf::kRecordModeNetwork, "Failed in attempt to read file CLASSES.DAT"},
+         QStringLiteral("Failed in attempt to read file STUDENTS.DAT")},
+        {"Classes.Dat", pf::kRecordModeNetwork,
+         "Failed in attempt to read file " + folder + QStringLiteral("/Classes.Dat")},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(QDir(folder_.path()).mkdir(QString::fromLatin1(c.file)));
@@ -337,8 +344,39 @@ TEST_F(LoginDeathTest, UnreadableListsEndTheProgram)
                 questions.expectForm("frmLogo", CloseSplash).expectMessage(c.message);
                 RunLogin(c.mode);
             },
-            ::testing::ExitedWithCode(pf::kFatalExitCode), c.message);
+            ::testing::ExitedWithCode(pf::kFatalExitCode),
+            QString(c.message).replace(u'.', QStringLiteral("[.]")).toStdString());
     }
+}
+
+// A class list the account may not read says so, with the file and its folder.
+TEST_F(LoginDeathTest, AClassListTheAccountMayNotReadIsNamedWithItsFolder)
+{
+    WriteData(QStringLiteral("classes.dat"), ClassRecord("Period 3", "80", 12));
+    ASSERT_EQ(::chmod(QFile::encodeName(DataFile(QStringLiteral("classes.dat"))).constData(),
+                      geteuid() == 0 ? 0600 : 0),
+              0);
+    // As root, the login runs as another account, which may enter the folder but not read the
+    // list.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    // The folder above the program's, as the program names it.
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
+    gDataPath = folder_.filePath(QStringLiteral("Program/../"));
+    const QString message = "Failed in attempt to read file " +
+                            QDir::toNativeSeparators(folder_.path()) +
+                            QStringLiteral("/classes.dat: ");
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                 ::setresuid(65534, 65534, 65534) != 0))
+                std::_Exit(1);
+            pf::test::ScriptedQuestions questions;
+            questions.expectForm("frmLogo", CloseSplash).expectMessage(message);
+            RunLogin(pf::kRecordModeNetwork);
+        },
+        ::testing::ExitedWithCode(pf::kFatalExitCode),
+        QString(message).replace(u'.', QStringLiteral("[.]")).toStdString() + "Permission denied");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #   - Installing a newer program over that folder leaves the records beside it as they were.
 #   - Under umask 002 in a setgid folder, the program and its folder are writable by their owner
 #     alone.
+#   - A build folder that another account left is named, with its mend, before CMake starts.
 #
 # Usage: run_command_test.sh <source folder> <build folder> <cmake>
 set -euo pipefail
@@ -131,6 +132,42 @@ for folder in "$work/class/Program" "$work/class/Existing"; do
     fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
 done
 umask "$old_umask"
+
+# --- A build folder another account left ----------------------------------------------------
+# A run as root leaves build/ root's. The teacher's own run is told so, naming a file and the
+# mend, before CMake starts (which would fail part-way, unable to write there); once mended, the
+# build goes on.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
+  left="$work/left"
+  mkdir -p "$left/scripts" "$left/build/tests"
+  cp "$source_dir"/scripts/{run,build,install-deps}.sh "$left/scripts/"
+  touch "$left/build/tests/test_devtools[1]_include.cmake"
+  chown -R 65534:65534 "$left"
+  chown 0:0 "$left/build/tests/test_devtools[1]_include.cmake"
+  chmod 755 "$work" "$work/bin"
+  : > "$calls"
+  chmod 666 "$calls"
+  as_plain() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$left" PATH="$work/bin:$PATH" \
+      bash "$left/scripts/build.sh" pemberic > "$work/output" 2>&1
+  }
+  if as_plain; then
+    fail "a build folder of another account: the build went on"
+  fi
+  for said in "build/tests/test_devtools[1]_include.cmake (root's)" \
+              "sudo chown -R nobody:nogroup $left/build" "sudo rm -rf $left/build"; do
+    grep -qF -- "$said" "$work/output" ||
+      fail "a build folder of another account: the message does not say \"$said\":" \
+           "$(cat "$work/output")"
+  done
+  ! grep -q '^cmake' "$calls" || fail "a build folder of another account: CMake was started"
+  chown -R 65534:65534 "$left/build"
+  as_plain || fail "a mended build folder: the build did not go on: $(cat "$work/output")"
+  grep -q '^cmake --build' "$calls" || fail "a mended build folder: nothing was built"
+else
+  echo "skipped the build folder of another account: making one, and acting as a plain account," \
+       "needs root (and setpriv)"
+fi
 
 # --- The test command builds everything -----------------------------------------------------
 run bash "$work/repo/scripts/test.sh"
