@@ -9,6 +9,7 @@
 #include "records/frm_records.h"
 #include "resources/catalogue.h"
 #include "resources/small_forms.h"
+#include "support/hang_limit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ class ClassFilesScriptTest : public LoginTest
         script.start(QStringLiteral("bash"),
                      QStringList{QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh")}
                          << options << DataFile(QStringLiteral("list.txt")) << folder_.path());
-        EXPECT_TRUE(script.waitForFinished(20000));
+        EXPECT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
         if (errors)
             *errors = QString::fromUtf8(script.readAllStandardError());
         if (said)
@@ -297,7 +298,7 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
     script.start(QStringLiteral("bash"),
                  {QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh"),
                   DataFile(QStringLiteral("list.txt")), program});
-    ASSERT_TRUE(script.waitForFinished(20000));
+    ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(script.exitCode(), 1);
     const QString errors = QString::fromUtf8(script.readAllStandardError());
     EXPECT_EQ(errors, program +
@@ -392,7 +393,7 @@ TEST_F(ClassFilesScriptTest, TheTeachersCopyOfANetworkClassJudgesAtTheClassesPer
     run.start(QStringLiteral("bash"),
               {QStringLiteral("-euc"),
                recipe.join(u'\n').replace(QStringLiteral("/mnt/maths"), folder_.path())});
-    ASSERT_TRUE(run.waitForFinished(20000));
+    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_EQ(run.readAllStandardOutput(), "Passing percent of class 12: 80 \n");
     const QString copy = home.filePath(QStringLiteral("class-12"));
@@ -635,7 +636,7 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
         QProcess getfacl;
         getfacl.start(QStringLiteral("getfacl"),
                       {QStringLiteral("-p"), DataFile(QStringLiteral("students.dat"))});
-        ASSERT_TRUE(getfacl.waitForFinished(5000));
+        ASSERT_TRUE(getfacl.waitForFinished(pf::test::kHangLimitMs));
         const QString entries = QString::fromUtf8(getfacl.readAllStandardOutput());
         EXPECT_TRUE(entries.contains(QStringLiteral("user:61022:rw-\t#effective:r--")))
             << entries.toStdString();
@@ -706,7 +707,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
                   QStringList{QStringLiteral("-m"), QStringLiteral("bash")} + arguments);
     else
         run.start(QStringLiteral("bash"), arguments);
-    ASSERT_TRUE(run.waitForFinished(100000)); // 140 students take some seconds on a busy machine
+    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 1) << errors.toStdString();
     if (mayMount)

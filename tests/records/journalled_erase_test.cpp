@@ -45,7 +45,7 @@ int ChildStatus(const std::function<bool()> &action, uid_t uid = uid_t(-1), gid_
                    ::_exit(action() ? 0 : 1);
                    return false;
                },
-               Account{uid, gid, std::move(groups)}, 60000)
+               Account{uid, gid, std::move(groups)})
         .status;
 }
 
