@@ -630,7 +630,10 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
                                              "one's mode is 0644: the class reads the lists, and "
                                              "the teacher alone writes them.")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral(" could be changed by its group and others (mode ")))
+    // Without setfacl (or access lists on the file system) the group bits stay r--.
+    EXPECT_TRUE(
+        said.contains(acl ? QStringLiteral(" could be changed by its group and others (mode ")
+                          : QStringLiteral(" could be changed by others (mode 0646)")))
         << said.toStdString();
     if (acl) {
         QProcess getfacl;

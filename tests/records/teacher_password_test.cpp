@@ -469,9 +469,11 @@ TEST_F(TeacherPasswordTest, AGroupMemberWhoReplacedTheHashOpensNoTools)
     ASSERT_EQ(::chown(QFile::encodeName(memberFolder).constData(), kMember, kGroup), 0);
     const QString scratch = memberFolder + QStringLiteral("/member.ini");
 
-    // The teacher's password, in the teacher's file, which the group may write.
+    // The teacher's password, in the teacher's file, which the group may write: the teacher's
+    // alone when the password is chosen, whatever the umask.
     writeSettings("[records]\nmode=2\n");
     ASSERT_EQ(::chown(native.constData(), kTeacher, kGroup), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0644), 0);
     const records_test::Account teacher{kTeacher, kGroup, {}};
     const records_test::Account member{kMember, kGroup, {kGroup}};
     ASSERT_TRUE(records_test::RunInChild(
