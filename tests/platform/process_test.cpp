@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/clock.h"
+#include "support/hang_limit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ TEST(Process, StartProgramRunsItWithItsArgumentsAsTheyAre)
     EXPECT_GT(pid, 0);
     pf::ActivateProgramWindow(pid); // does nothing here, must not fail
 
-    ASSERT_TRUE(waitForFile(output, 5000));
+    ASSERT_TRUE(waitForFile(output, pf::test::kHangLimitMs));
     QFile result(output);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()),

@@ -1,9 +1,11 @@
 #include "platform/fatal.h"
 #include "platform/journal.h"
 #include "platform/recordfile.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -209,13 +211,16 @@ TEST_F(RecordFileTest, MissingFiles)
 }
 
 // Appends n records of the form "<child><sequence>" under the exclusive lock, retrying on a
-// conflict as the program's records writer does; returns 0 when all were written.
+// conflict as the program's records writer does; returns 0 when all were written, 1 on another
+// error or a lock held past the hang limit.
 int AppendUnderLock(const QString &path, char child, int n)
 {
     for (int i = 0; i < n; ++i) {
         const QByteArray record =
             child + QByteArray::number(i).rightJustified(5, '0') + QByteArray(19, child);
-        for (int attempt = 0;; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
             RecordFile file;
             const FileError opened = file.open(path, 25, OpenMode::Append, Sharing::LockReadWrite);
             if (opened == FileError::None) {
@@ -223,7 +228,7 @@ int AppendUnderLock(const QString &path, char child, int n)
                     return 2;
                 break;
             }
-            if (opened != FileError::LockConflict || attempt > 200000)
+            if (opened != FileError::LockConflict || waited.elapsed() > pf::test::kHangLimitMs)
                 return 1;
             usleep(50);
         }

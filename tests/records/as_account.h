@@ -5,15 +5,21 @@
 // back as a line of its output.
 
 #include "platform/dialogs.h"
+#include "support/hang_limit.h"
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <poll.h>
+#include <pwd.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,12 +67,14 @@ struct ChildReport {
     QString output;        // its messages, then "result:done" or "result:refused"
 };
 
-// Runs `action` in a child as the account; a child that stays silent for `silentMs` is killed.
+// Runs `action` in a child as the account. The wait ends when the child closes its end of the
+// pipe, which it does as it ends (the pipe is closed in any program it starts); a child that
+// stays silent for `silentMs` is taken for hung and killed.
 inline ChildReport RunInChild(const std::function<bool()> &action, const Account &account = {},
-                              int silentMs = 5000)
+                              int silentMs = pf::test::kHangLimitMs)
 {
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe2(fds, O_CLOEXEC) != 0)
         return {};
     const pid_t child = ::fork();
     if (child == 0) {
@@ -90,16 +98,19 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
         if (ready > 0) {
             char buffer[4096];
             const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got <= 0)
                 break;
             output.append(buffer, got);
-        } else {
+            waited = 0;
+        } else if (ready == 0) {
             waited += 100;
         }
     }
     ::close(fds[0]);
-    // The pipe closes as the child ends; give it a moment to be gone.
-    for (int tries = 0; tries < 200 && !report.finished; ++tries) {
+    // The pipe closes as the child ends: it is gone in a moment, however busy the machine.
+    for (int waited = 0; waited < silentMs && !report.finished; waited += 10) {
         report.finished = ::waitpid(child, &report.status, WNOHANG) == child;
         if (!report.finished)
             ::usleep(10000);
@@ -111,6 +122,46 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
     report.output = QString::fromUtf8(output);
     return report;
 }
+
+// A group of other accounts that this account may give its files to, for a test of what such a
+// group may change: as root, `unnamed`, a group no entry names (the file rule trusts no group it
+// cannot see the members of), where root may give a file without changing the system; otherwise
+// one of the account's own groups that has another member (named in its member list, or another
+// account's primary group). None when the account has no such group: the test skips.
+inline std::optional<gid_t> GroupOfOthers(gid_t unnamed)
+{
+    if (::geteuid() == 0)
+        return unnamed;
+    const passwd *self = ::getpwuid(::geteuid());
+    if (!self)
+        return std::nullopt;
+    const std::string selfName = self->pw_name;
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)) + 1);
+    const int count = ::getgroups(int(groups.size()), groups.data());
+    groups.resize(size_t(std::max(count, 0)));
+    groups.push_back(::getegid());
+    for (const gid_t gid : groups) {
+        const group *entry = ::getgrgid(gid);
+        if (!entry)
+            return gid; // no entry lists who is in it
+        for (char **member = entry->gr_mem; *member; ++member)
+            if (selfName != *member)
+                return gid;
+        bool othersPrimary = false;
+        ::setpwent();
+        while (const passwd *account = ::getpwent())
+            othersPrimary =
+                othersPrimary || (account->pw_gid == gid && selfName != account->pw_name);
+        ::endpwent();
+        if (othersPrimary)
+            return gid;
+    }
+    return std::nullopt;
+}
+
+// The reason a test that needs GroupOfOthers gives when there is none.
+inline constexpr char kNoGroupOfOthers[] =
+    "this account is in no group with another member to give a file to (root may give it any)";
 
 // Starts a child that, as the account (no supplementary groups but `gid`), exchanges the two
 // names over and over with one atomic rename until it is killed. It ends by itself with status 4

@@ -7,6 +7,7 @@
 #include "records/frm_network_login.h"
 #include "resources/small_forms.h"
 #include "support/settings_file.h"
+#include "support/hang_limit.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -53,7 +54,7 @@ class ClassFilesScriptTest : public LoginTest
         script.start(QStringLiteral("bash"),
                      QStringList{QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh")}
                          << options << DataFile(QStringLiteral("list.txt")) << folder_.path());
-        EXPECT_TRUE(script.waitForFinished(20000));
+        EXPECT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
         if (errors)
             *errors = QString::fromUtf8(script.readAllStandardError());
         if (said)
@@ -292,7 +293,7 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
     script.start(QStringLiteral("bash"),
                  {QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh"),
                   DataFile(QStringLiteral("list.txt")), program});
-    ASSERT_TRUE(script.waitForFinished(20000));
+    ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(script.exitCode(), 1);
     const QString errors = QString::fromUtf8(script.readAllStandardError());
     EXPECT_EQ(errors, program +
@@ -553,7 +554,7 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
         QProcess getfacl;
         getfacl.start(QStringLiteral("getfacl"),
                       {QStringLiteral("-p"), DataFile(QStringLiteral("students.dat"))});
-        ASSERT_TRUE(getfacl.waitForFinished(5000));
+        ASSERT_TRUE(getfacl.waitForFinished(pf::test::kHangLimitMs));
         const QString entries = QString::fromUtf8(getfacl.readAllStandardOutput());
         EXPECT_TRUE(entries.contains(QStringLiteral("user:61022:rw-\t#effective:r--")))
             << entries.toStdString();
@@ -624,7 +625,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
                   QStringList{QStringLiteral("-m"), QStringLiteral("bash")} + arguments);
     else
         run.start(QStringLiteral("bash"), arguments);
-    ASSERT_TRUE(run.waitForFinished(100000)); // 140 students take some seconds on a busy machine
+    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 1) << errors.toStdString();
     if (mayMount)

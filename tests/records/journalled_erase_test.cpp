@@ -45,7 +45,7 @@ int ChildStatus(const std::function<bool()> &action, uid_t uid = uid_t(-1), gid_
                    ::_exit(action() ? 0 : 1);
                    return false;
                },
-               Account{uid, gid, std::move(groups)}, 60000)
+               Account{uid, gid, std::move(groups)})
         .status;
 }
 
@@ -106,11 +106,15 @@ class JournalledEraseTest : public RecordsTest
                        QDir::Name);
     }
 
+    // Written as the program writes a journal, by its owner alone whatever the umask (002 would
+    // let the group write it, and then it would count for nothing).
     void PutJournal(const QByteArray &name, const QByteArray &bytes) const
     {
         QFile file(path(name.constData()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
 
     static bool DropStudent(int student)

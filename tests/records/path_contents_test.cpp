@@ -200,8 +200,12 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
     const Planted kinds[] = {Planted::Regular,  Planted::LinkToRegular, Planted::Fifo,
                              Planted::Folder,   Planted::DeviceLink,    Planted::DanglingLink,
                              Planted::ReadOnly, Planted::OtherOwner};
+    // The files another account may only read are given to it, and the child becomes it.
+    const bool root = ::geteuid() == 0;
     for (const Case &c : cases) {
         for (const Planted planted : kinds) {
+            if (RefusedAsReadOnly(planted) && !root)
+                continue;
             SCOPED_TRACE(QStringLiteral("%1 with a %2 at %3")
                              .arg(QLatin1String(NameOf(c.operation)),
                                   QLatin1String(NameOf(planted)), QLatin1String(c.planted))
@@ -265,6 +269,9 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
             ::unlink(QFile::encodeName(other_.filePath(QStringLiteral("real"))).constData());
         }
     }
+    if (!root)
+        GTEST_SKIP() << "the read-only and other owner's files not checked: acting as another "
+                        "account needs root";
 }
 
 // Start-up reads what it may read; what is no file at all ends it with a message naming the
@@ -316,13 +323,17 @@ TEST_F(PathContentsTest, DeleteChecksBothFilesBeforeChangingEither)
     const QByteArray elsewhere = QFile::encodeName(other_.filePath(QStringLiteral("STUDENTS.DAT")));
     const QByteArray roster = QFile::encodeName(path("STUDENTS.DAT"));
     ASSERT_EQ(::rename(roster.constData(), elsewhere.constData()), 0);
-    ASSERT_EQ(::chown(elsewhere.constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::symlink(elsewhere.constData(), roster.constData()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(other_.path()).constData(), 0555), 0);
-    ::chown(QFile::encodeName(path("RECORDS.DAT")).constData(), kNobody, kNobody);
+    // As root every folder may be written: the child gives it up, to the account that owns both
+    // files. Any other account meets the folder as it is.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(elsewhere.constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path("RECORDS.DAT")).constData(), kNobody, kNobody), 0);
+    }
 
-    // As root every folder may be written: the child gives it up.
-    const ChildReport report = runInChild(true, [] { return DeleteStudentAndRecords(12); });
+    const ChildReport report = runInChild(root, [] { return DeleteStudentAndRecords(12); });
     ::chmod(QFile::encodeName(other_.path()).constData(), 0700);
     ASSERT_TRUE(report.finished);
     EXPECT_TRUE(report.output.contains(QStringLiteral("The file STUDENTS.DAT cannot be changed")))
@@ -338,6 +349,8 @@ TEST_F(PathContentsTest, DeleteChecksBothFilesBeforeChangingEither)
 // the file, is told whose the file is, and the file stays as it is.
 TEST_F(PathContentsTest, EraseKeepsTheFilesPermissionsAndOwner)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several accounts needs root";
     const QByteArray native = QFile::encodeName(path("RECORDS.DAT"));
     ASSERT_EQ(::chown(native.constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);

@@ -2,6 +2,7 @@
 #include "platform/runtime.h"
 #include "record_lines_fixture.h"
 #include "records/print_records.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ QStringList PdfPages(const QString &pdf)
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
                                                 QStringLiteral("6"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
+    process.waitForFinished(pf::test::kHangLimitMs);
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast(); // pdftotext ends the last page with a form feed too

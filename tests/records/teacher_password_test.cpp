@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
+#include <optional>
+#include <string>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -412,14 +414,22 @@ TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
         {"a listed reader", 0640, uid_t(-1), AccessList({{kOther, 4}}, 4, 4), ""},
         {"a writer the mask withholds", 0640, uid_t(-1), AccessList({{kOther, 6}}, 4, 4), ""},
     };
+    // A group of others: the running account's own group may have that account alone in it.
+    const std::optional<gid_t> others = records_test::GroupOfOthers(61531);
+    std::string notChecked;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.owner != uid_t(-1) && ::geteuid() != 0)
-            continue; // giving a file away needs root
+        const char *cannot =
+            c.owner != uid_t(-1) && ::geteuid() != 0           ? "giving a file away needs root"
+            : !others && (c.mode & S_IWGRP) && c.acl.isEmpty() ? records_test::kNoGroupOfOthers
+                                                               : nullptr;
+        if (cannot) {
+            notChecked += std::string(notChecked.empty() ? "" : "; ") + c.name + ": " + cannot;
+            continue;
+        }
         writeSettings(stored);
         ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
-        // A group of others: the running account's own group may have that account alone in it.
-        ASSERT_EQ(::chown(native.constData(), c.owner, ::geteuid() == 0 ? 61531 : gid_t(-1)), 0);
+        ASSERT_EQ(::chown(native.constData(), c.owner, others.value_or(gid_t(-1))), 0);
         if (!c.acl.isEmpty() && ::setxattr(native.constData(), "system.posix_acl_access",
                                            c.acl.constData(), size_t(c.acl.size()), 0) != 0)
             GTEST_SKIP() << "no access lists on this file system";
@@ -442,6 +452,8 @@ TEST_F(TeacherPasswordTest, AHashCountsOnlyFromAFileThatOnlyItsOwnerMayChange)
         ::removexattr(native.constData(), "system.posix_acl_access");
         ASSERT_EQ(::chown(native.constData(), ::geteuid(), uid_t(-1)), 0);
     }
+    if (!notChecked.empty())
+        GTEST_SKIP() << "not checked as this account: " << notChecked;
 }
 
 // The attack: the teacher's settings file is group-writable, and another account of the group
@@ -460,9 +472,11 @@ TEST_F(TeacherPasswordTest, AGroupMemberWhoReplacedTheHashOpensNoTools)
     ASSERT_EQ(::chown(QFile::encodeName(memberFolder).constData(), kMember, kGroup), 0);
     const QString scratch = memberFolder + QStringLiteral("/member.ini");
 
-    // The teacher's password, in the teacher's file, which the group may write.
+    // The teacher's password, in the teacher's file, which the group may write: the teacher's
+    // alone when the password is chosen, whatever the umask.
     writeSettings("[records]\nmode=2\n");
     ASSERT_EQ(::chown(native.constData(), kTeacher, kGroup), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0644), 0);
     const records_test::Account teacher{kTeacher, kGroup, {}};
     const records_test::Account member{kMember, kGroup, {kGroup}};
     ASSERT_TRUE(records_test::RunInChild(

@@ -7,6 +7,7 @@
 #include "platform/surface.h"
 #include "records/as_account.h"
 #include "records/progress_legend.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
@@ -292,10 +293,11 @@ template <class Exit> void ExitAndAwaitItsProcesses(Exit exit, const char *said 
     ::close(tree[1]);
     for (;;) {
         pollfd ended = {tree[0], POLLIN, 0};
-        const int ready = ::poll(&ended, 1, 30000);
+        const int ready = ::poll(&ended, 1, pf::test::kHangLimitMs);
         if (ready < 0 && errno == EINTR)
             continue;
-        ASSERT_GT(ready, 0) << "a process started by the exit is still running after 30 s";
+        ASSERT_GT(ready, 0) << "a process started by the exit is still running after "
+                            << pf::test::kHangLimitMs / 1000 << " s";
         char byte;
         const ssize_t got = ::read(tree[0], &byte, 1);
         if (got == 0 || (got < 0 && errno != EINTR))
@@ -343,12 +345,22 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
     const QByteArray native = QFile::encodeName(launcher);
     enum class Planted { OtherOwner, GroupWritable, WorldWritable, Link, SecondName, Installed };
     const bool root = ::geteuid() == 0;
+    // A group of others: the running account's own group may have that account alone in it.
+    const std::optional<gid_t> others = records_test::GroupOfOthers(61501);
+    std::string notChecked;
     startUp();
     for (const Planted planted :
          {Planted::OtherOwner, Planted::GroupWritable, Planted::WorldWritable, Planted::Link,
           Planted::SecondName, Planted::Installed}) {
-        if ((planted == Planted::OtherOwner || planted == Planted::GroupWritable) && !root)
-            continue; // giving a file away needs root
+        if (planted == Planted::OtherOwner && !root) {
+            notChecked += "another owner's launcher: giving a file away needs root; ";
+            continue;
+        }
+        if (planted == Planted::GroupWritable && !others) {
+            notChecked +=
+                std::string("a group-writable launcher: ") + records_test::kNoGroupOfOthers + "; ";
+            continue;
+        }
         SCOPED_TRACE(int(planted));
         QFile::remove(launcher);
         QFile::remove(elsewhere);
@@ -359,8 +371,7 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
             break;
         case Planted::GroupWritable:
             WriteLauncherStandIn(launcher, marker);
-            // A group of others: root's own group has root alone in it.
-            ASSERT_EQ(::chown(native.constData(), uid_t(-1), 61501), 0);
+            ASSERT_EQ(::chown(native.constData(), uid_t(-1), *others), 0);
             ASSERT_EQ(::chmod(native.constData(), 0775), 0);
             break;
         case Planted::WorldWritable:
@@ -384,6 +395,8 @@ TEST_F(ShellExitDeathTest, APlantedLauncherNeverRuns)
                                  planted == Planted::Installed ? "" : "was not started: ");
         EXPECT_EQ(Runs(marker).size(), planted == Planted::Installed ? 1 : 0);
     }
+    if (!notChecked.empty())
+        GTEST_SKIP() << "not checked as this account: " << notChecked;
 }
 
 // Another account tries to swap the installed launcher with its own, over and over, with one

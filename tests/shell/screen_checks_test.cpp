@@ -7,6 +7,7 @@
 #include "resources/dpi_pictures.h"
 #include "shell/frm_dpi_alert.h"
 #include "shell/screen_checks.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QDialog>
@@ -51,7 +52,7 @@ class ScreenChecksTest : public ShellTest
         startUp();
         QElapsedTimer waited;
         waited.start();
-        while (gMenuActivated == 0 && waited.elapsed() < 5000)
+        while (gMenuActivated == 0 && waited.elapsed() < pf::test::kHangLimitMs)
             pf::WaitForEvents(10);
         ASSERT_EQ(gMenuActivated, -1);
     }
@@ -267,7 +268,7 @@ TEST_F(DpiAlertTest, TheChosenVersionsInstructionsPrintOnOnePage)
         GTEST_SKIP() << "pdftotext is not installed: the printed lines are not read back";
     QProcess process;
     process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(pf::test::kHangLimitMs));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(text.count(QChar(u'\f')), 1) << "one page";
     QStringList printed;

@@ -358,9 +358,12 @@ TEST_P(ProgramPlaceStartupTest, IsNamedAtStartWithHowToMendItAndEndsTheProgram)
                                                   : file;
     };
     const QByteArray changed = QFile::encodeName(pathOf(QLatin1String(c.folder)));
-    // A group of others, where root may give one: root's own group has root alone in it.
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(changed.constData(), uid_t(-1), 61660), 0);
+    // A group of others: the running account's own group may have that account alone in it.
+    const std::optional<gid_t> others = records_test::GroupOfOthers(61660);
+    if (others) {
+        ASSERT_EQ(::chown(changed.constData(), uid_t(-1), *others), 0);
+    } else if ((c.mode & S_IWGRP) && !(c.mode & S_IWOTH)) {
+        GTEST_SKIP() << records_test::kNoGroupOfOthers;
     }
     ASSERT_EQ(::chmod(changed.constData(), c.mode), 0);
     const QString named = QLatin1String(c.named);

@@ -4,6 +4,7 @@
 #include "lesson/frm_pr.h"
 #include "platform/surface.h"
 #include "resources/catalogue.h"
+#include "support/hang_limit.h"
 
 #include <QDir>
 #include <QImage>
@@ -34,7 +35,8 @@ ProbeRun RunProbe(const QStringList &arguments)
     QProcess probe;
     probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
     ProbeRun run;
-    if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit) {
+    if (!probe.waitForFinished(pf::test::kHangLimitMs) ||
+        probe.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "the probe did not end: " << arguments.join(' ').toStdString();
         probe.kill();
         probe.waitForFinished();
@@ -62,7 +64,7 @@ TEST(LessonProbe, ReportsTheWaitsChoiceModeAndSavesTheWholeWindow)
     probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE),
                 {"--lesson", "The Slope of a Line", "--section", "practice", "--seed", "1", "--png",
                  folder.path()});
-    ASSERT_TRUE(probe.waitForFinished(60000));
+    ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     const QJsonObject out = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     EXPECT_EQ(out.value("choiceMode").toDouble(), 2.0);
@@ -88,7 +90,7 @@ TEST(LessonProbe, AnswersTheBrowsersInputBoxesAndStopsWhenItCannot)
     QProcess probe;
     probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE),
                 {"--lesson", "OurDocumentation", "--section", "concept", "--inputs", "3,16"});
-    ASSERT_TRUE(probe.waitForFinished(60000));
+    ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     const QJsonObject out = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     // The window at the last wait: a page of topic 3 under its title.
@@ -106,7 +108,7 @@ TEST(LessonProbe, AnswersTheBrowsersInputBoxesAndStopsWhenItCannot)
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QProcess stuck;
         stuck.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
-        ASSERT_TRUE(stuck.waitForFinished(60000));
+        ASSERT_TRUE(stuck.waitForFinished(pf::test::kHangLimitMs));
         EXPECT_EQ(stuck.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(stuck.exitCode(), 0);
         EXPECT_TRUE(stuck.readAllStandardOutput().isEmpty());

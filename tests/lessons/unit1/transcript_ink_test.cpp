@@ -4,6 +4,7 @@
 // documentation's topics, the probe's ink check finds every cell's ink to be the glyphs the
 // transcript names there, drawn in their fonts, or drawing.
 #include "resources/catalogue.h"
+#include "support/hang_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE),
                     {"--lesson", c.lesson, "--section", "practice", "--seed",
                      QString::number(c.seed), "--explain", "--check-ink", "--png", folder.path()});
-        ASSERT_TRUE(probe.waitForFinished(60000));
+        ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
         const std::map<int, QString> rows = RowsAtWait(folder.path(), c.wait);
         for (const auto &[row, text] : c.rows) {
@@ -96,43 +97,56 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
     }
 }
 
-// The sweep: every lesson's concept screens, its practice problem with its explanation, one
-// example and one lesson-test problem, and the documentation's topics 0 to 13, checked at every
-// wait by the probe. Two probes run at a time.
-TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
+// What the sweep runs for one unit (0: the documentation): each lesson's concept screens, its
+// practice problem with its explanation, one example and one lesson-test problem; the
+// documentation's topics 0 to 13.
+std::deque<QStringList> SweepRuns(int unit)
 {
-    SetPackageData();
     std::deque<QStringList> runs;
-    for (int unit = 1; unit <= gNumChapters; ++unit) {
-        for (int entry = 1; entry <= gNumLessons(unit); ++entry) {
-            const QString title = gLessonFullTitle(unit, entry);
-            if (title == QLatin1String("Unit Test"))
-                continue;
-            QStringList screens{"--lesson", title, "--section", "concept", "--check-ink"};
-            if (title == QLatin1String("Derivative of Trig Functions:Proofs"))
-                screens << "--picks"
-                        << "1,2,3,4,5,6,7"; // the six proofs, then leave
-            runs.push_back(screens);
-            if (gNotInChapterTest(unit, entry) == 1)
-                continue; // the concept-only lessons have no problems
-
-            runs.push_back({"--lesson", title, "--section", "practice", "--seed", "1", "--explain",
-                            "--check-ink"});
-            runs.push_back(
-                {"--lesson", title, "--section", "examples", "--seed", "2", "--check-ink"});
-            runs.push_back({"--lesson", title, "--section", "test", "--seed", "3", "--check-ink"});
+    if (unit == 0) {
+        for (int topic = 0; topic <= 13; ++topic) {
+            QStringList pages{"--lesson",   "OurDocumentation", "--section",
+                              "concept",    "--inputs",         QString::number(topic) + ",16",
+                              "--check-ink"};
+            if (topic == 11)
+                pages << "--list-picks"
+                      << "all"; // every drawing routine's page, then Return to Menu
+            runs.push_back(pages);
         }
+        return runs;
     }
-    for (int topic = 0; topic <= 13; ++topic) {
-        QStringList pages{"--lesson",   "OurDocumentation", "--section",
-                          "concept",    "--inputs",         QString::number(topic) + ",16",
-                          "--check-ink"};
-        if (topic == 11)
-            pages << "--list-picks"
-                  << "all"; // every drawing routine's page, then Return to Menu
-        runs.push_back(pages);
+    SetPackageData();
+    EXPECT_EQ(gNumChapters, 7) << "the sweep has a part for each of seven units";
+    for (int entry = 1; entry <= gNumLessons(unit); ++entry) {
+        const QString title = gLessonFullTitle(unit, entry);
+        if (title == QLatin1String("Unit Test"))
+            continue;
+        QStringList screens{"--lesson", title, "--section", "concept", "--check-ink"};
+        if (title == QLatin1String("Derivative of Trig Functions:Proofs"))
+            screens << "--picks"
+                    << "1,2,3,4,5,6,7"; // the six proofs, then leave
+        runs.push_back(screens);
+        if (gNotInChapterTest(unit, entry) == 1)
+            continue; // the concept-only lessons have no problems
+
+        runs.push_back({"--lesson", title, "--section", "practice", "--seed", "1", "--explain",
+                        "--check-ink"});
+        runs.push_back({"--lesson", title, "--section", "examples", "--seed", "2", "--check-ink"});
+        runs.push_back({"--lesson", title, "--section", "test", "--seed", "3", "--check-ink"});
     }
-    ASSERT_GT(runs.size(), 100u);
+    return runs;
+}
+
+// The sweep, a part for each unit and one for the documentation (each part has ctest's limit to
+// itself): every run checked at every wait by the probe, two probes at a time.
+class EveryLessonsWaits : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(EveryLessonsWaits, ShowWhatTheirTranscriptsHold)
+{
+    std::deque<QStringList> runs = SweepRuns(GetParam());
+    ASSERT_GE(runs.size(), 4u);
     struct Running {
         QStringList arguments;
         std::unique_ptr<QProcess> probe;
@@ -140,7 +154,7 @@ TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
     std::vector<Running> running;
     const auto finish = [&](Running &r) {
         SCOPED_TRACE(r.arguments.join(' ').toStdString());
-        ASSERT_TRUE(r.probe->waitForFinished(120000));
+        ASSERT_TRUE(r.probe->waitForFinished(pf::test::kHangLimitMs));
         const QString err = QString::fromUtf8(r.probe->readAllStandardError());
         // A known fault, left to mend: the raised runs of the comment boxes of the
         // documentation's topics 0 and 4 (a product dot, a raised minus, π) are not drawn where
@@ -175,5 +189,12 @@ TEST(TranscriptReadsTheScreen, EveryLessonsWaitsShowWhatTheirTranscriptsHold)
         running.erase(running.begin());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TranscriptReadsTheScreen, EveryLessonsWaits,
+                         testing::Values(0, 1, 2, 3, 4, 5, 6, 7),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return info.param == 0 ? std::string("Documentation")
+                                                    : "Unit" + std::to_string(info.param);
+                         });
 
 } // namespace
