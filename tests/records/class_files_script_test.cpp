@@ -6,8 +6,8 @@
 
 #include "records/frm_network_login.h"
 #include "resources/small_forms.h"
-#include "support/settings_file.h"
 #include "support/hang_limit.h"
+#include "support/settings_file.h"
 
 #include <QLineEdit>
 #include <QProcess>

@@ -18,8 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <sched.h>
 #include <optional>
+#include <sched.h>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/mount.h>
