@@ -694,8 +694,9 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
                                        [&](const Cell &c) { return c.id == id; });
         if (id == 0 || cell == target.cells.rend())
             continue;
-        cell->glyphAt = QPointF(x + glyphShift + width * static_cast<double>(i) - frame.L(cell->col),
-                                y - frame.T(cell->row));
+        cell->glyphAt =
+            QPointF(x + glyphShift + width * static_cast<double>(i) - frame.L(cell->col),
+                    y - frame.T(cell->row));
     }
 }
 

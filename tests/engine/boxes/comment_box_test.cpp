@@ -364,12 +364,11 @@ TEST_F(CommentBoxTest, TheTranscriptKeepsDrawnCodesWhereTheirLinesAre)
         picCommentBoxPrepare2(1, 4, 1, 30, 4, pf::vbWhite, pf::vbBlue, c.size, 0);
         picCommentBoxLocate(1, 2.2, 3);
         // A plain dot, a raised minus, a raised pi and a plain pi, blanks between them.
-        picCommentBoxkbPrintExponentExpression(1,
-                                               QStringLiteral("x ") + Chr(248) +
-                                                   QStringLiteral(" ^") + Chr(130) +
-                                                   QStringLiteral("^ ^") + Chr(249) +
-                                                   QStringLiteral("^ ") + Chr(249),
-                                               c.exponentSize);
+        picCommentBoxkbPrintExponentExpression(
+            1,
+            QStringLiteral("x ") + Chr(248) + QStringLiteral(" ^") + Chr(130) +
+                QStringLiteral("^ ^") + Chr(249) + QStringLiteral("^ ") + Chr(249),
+            c.exponentSize);
         struct Seen {
             QString text;
             double y;
@@ -381,8 +380,7 @@ TEST_F(CommentBoxTest, TheTranscriptKeepsDrawnCodesWhereTheirLinesAre)
             const QRect ink = cell.text == QStringLiteral("⁻")   ? c.minus
                               : cell.text == QStringLiteral("·") ? c.dot
                                                                  : c.pi;
-            const QPoint at(static_cast<int>(cell.glyphAt.x()),
-                            static_cast<int>(cell.glyphAt.y()));
+            const QPoint at(static_cast<int>(cell.glyphAt.x()), static_cast<int>(cell.glyphAt.y()));
             EXPECT_EQ(QPointF(at), cell.glyphAt) << cell.text.toStdString();
             const QRect own(at, QSize(c.charWidth + 1, c.lineHeight));
             EXPECT_EQ(extent(box(1).image(), pf::vbBlue, own), ink.translated(at))
