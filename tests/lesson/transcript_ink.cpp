@@ -46,10 +46,15 @@ QRect cellPixels(const DrawSurface &frame, double row, double col)
 }
 
 // Where a character of the transcript may show ink: its cell (a raised one a little above it),
-// or, for one of a font of its own, the cells its advance and its font's height take.
+// or, for one of a font of its own, the cells its advance and its font's height take. A glyph
+// drawn otherwise in a cell (lines, the sheet) is drawn from the pixel the transcript keeps,
+// which a printer with a grid of its own (a comment box's) puts off the surface's grid.
 QRect reach(const DrawSurface &frame, const TranscriptCell &cell)
 {
     QRect box = cellPixels(frame, cell.row, cell.col + cell.glyphShift);
+    if (!cell.font && cell.inCells)
+        box.moveTopLeft(QPoint(static_cast<int>(std::lround(cell.glyphAt.x())),
+                               static_cast<int>(std::lround(cell.glyphAt.y())) + 4));
     if (cell.kind == PrintedAs::Exponent)
         box.adjust(0, -12, 0, 0);
     if (!cell.inCells) {

@@ -45,8 +45,9 @@ struct Cell {
     double glyphShift = 0; // how far right of the cell its glyph is drawn, in columns
     double width = 1;      // the columns it takes (a proportional font's character: its advance)
     double height = 1;     // the rows its font takes
-    // The font its glyph was drawn in, and where (the print position, in pixels from the cell's
-    // corner), when it was drawn as a character of a font; none for a glyph drawn otherwise.
+    // The font its glyph was drawn in when it was drawn as a character of a font, none for a
+    // glyph drawn otherwise; and where it was drawn (the print position, in pixels from the
+    // cell's corner).
     std::optional<QFont> font;
     QPointF glyphAt;
     int id = 0;
@@ -173,8 +174,8 @@ void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
     if (!cell.font) {
         // A glyph drawn otherwise (lines, the sheet) is the ink its cell shows now.
         const QImage &image = box->image();
-        QRect glyph(static_cast<int>(std::lround(frame.L(cell.col + cell.glyphShift))),
-                    static_cast<int>(std::lround(frame.T(cell.row))) + 4,
+        QRect glyph(static_cast<int>(std::lround(frame.L(cell.col) + cell.glyphAt.x())),
+                    static_cast<int>(std::lround(frame.T(cell.row) + cell.glyphAt.y())) + 4,
                     static_cast<int>(frame.cellWidth), static_cast<int>(frame.cellHeight));
         if (cell.kind == PrintedAs::Exponent)
             glyph.adjust(0, -12, 0, 0);
@@ -682,6 +683,21 @@ void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s,
     const double row = (y - frame.originY) / height + frame.firstRow;
     const double col = (x - frame.originX) / width + 1;
     record(&surface, row, col, printedFromCodes(s, gRaised), true, glyphShift / width, clears);
+    // Each character is drawn one cell of the printer's width further than the one before:
+    // on a surface whose printer keeps a grid of its own (a comment box's font size) that is
+    // not the corner of the surface's cell, and a glyph drawn with lines or from the sheet
+    // shows its ink from there.
+    Surface &target = surfaceOf(&surface);
+    for (std::size_t i = 0; i < gState->pending.size(); ++i) {
+        const int id = gState->pending[i];
+        const auto cell = std::find_if(target.cells.rbegin(), target.cells.rend(),
+                                       [&](const Cell &c) { return c.id == id; });
+        if (id == 0 || cell == target.cells.rend())
+            continue;
+        cell->glyphAt =
+            QPointF(x + glyphShift + width * static_cast<double>(i) - frame.L(cell->col),
+                    y - frame.T(cell->row));
+    }
 }
 
 namespace

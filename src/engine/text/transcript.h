@@ -170,8 +170,10 @@ struct TranscriptCell {
     double glyphShift; // how far right of its cell the glyph is drawn, in columns
     double width;      // the columns it takes
     double height;     // the rows its font takes
-    // The font its glyph was drawn in as a character, and the pixel of the surface it was drawn
-    // from (the print position); no font for a glyph drawn otherwise (lines, a glyph sheet).
+    // The font its glyph was drawn in as a character, no font for a glyph drawn otherwise
+    // (lines, a glyph sheet); and the pixel of the surface it was drawn from (the print
+    // position), which a printer with a grid of its own (a comment box's) puts off the corner of
+    // the cell numbered here.
     std::optional<QFont> font;
     QPointF glyphAt;
 };

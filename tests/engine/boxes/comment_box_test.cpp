@@ -8,6 +8,8 @@
 #include "platform/runtime.h"
 #include "support/scripted_questions.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -336,6 +338,68 @@ TEST_F(CommentBoxTest, DrawnCodesFollowTheRowsSize)
     picCommentBoxkbTextOut(2, Chr(141));
     EXPECT_GT(extent(box(2).image(), pf::vbBlue).width(), 6);
     EXPECT_EQ(box(2).DrawWidth(), 1);
+}
+
+// A box's grid is its font's (12 x 18 pixels at size 15, 8 x 12 at size 10), not the surface's
+// 16 x 25 cells: the transcript keeps each character drawn with lines, plain or raised, at the
+// pixel it was drawn from, and its drawing's ink is there.
+TEST_F(CommentBoxTest, TheTranscriptKeepsDrawnCodesWhereTheirLinesAre)
+{
+    const struct {
+        int16_t size;
+        int16_t exponentSize;
+        int charWidth;
+        int lineHeight;
+        QRect minus, dot, pi; // each drawing's ink from its cell's top-left corner
+    } cases[] = {
+        {15, 12, 12, 18, QRect(4, 8, 6, 2), QRect(4, 11, 3, 3), QRect(0, 7, 12, 11)},
+        {15, 10, 12, 18, QRect(4, 8, 6, 2), QRect(4, 11, 3, 3), QRect(0, 7, 12, 11)},
+        {12, 10, 10, 14, QRect(3, 7, 5, 2), QRect(3, 9, 3, 3), QRect(0, 6, 9, 8)},
+        {10, 8, 8, 12, QRect(2, 5, 5, 2), QRect(3, 7, 2, 2), QRect(0, 5, 9, 7)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", raised at " +
+                     std::to_string(c.exponentSize));
+        Transcript transcript;
+        picCommentBoxPrepare2(1, 4, 1, 30, 4, pf::vbWhite, pf::vbBlue, c.size, 0);
+        picCommentBoxLocate(1, 2.2, 3);
+        // A plain dot, a raised minus, a raised pi and a plain pi, blanks between them.
+        picCommentBoxkbPrintExponentExpression(
+            1,
+            QStringLiteral("x ") + Chr(248) + QStringLiteral(" ^") + Chr(130) +
+                QStringLiteral("^ ^") + Chr(249) + QStringLiteral("^ ") + Chr(249),
+            c.exponentSize);
+        struct Seen {
+            QString text;
+            double y;
+        };
+        std::vector<Seen> seen;
+        for (const TranscriptCell &cell : transcript.cells(box(1))) {
+            if (cell.font)
+                continue;
+            const QRect ink = cell.text == QStringLiteral("⁻")   ? c.minus
+                              : cell.text == QStringLiteral("·") ? c.dot
+                                                                 : c.pi;
+            const QPoint at(static_cast<int>(cell.glyphAt.x()), static_cast<int>(cell.glyphAt.y()));
+            EXPECT_EQ(QPointF(at), cell.glyphAt) << cell.text.toStdString();
+            const QRect own(at, QSize(c.charWidth + 1, c.lineHeight));
+            EXPECT_EQ(extent(box(1).image(), pf::vbBlue, own), ink.translated(at))
+                << cell.text.toStdString() << " kept at " << at.x() << "," << at.y();
+            // Read on the line of the box's own grid it was printed on.
+            EXPECT_EQ(std::lround(cell.row), 2) << cell.text.toStdString();
+            seen.push_back({cell.text, cell.glyphAt.y()});
+        }
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[0].text + seen[1].text + seen[2].text + seen[3].text,
+                  QStringLiteral("·⁻ππ"));
+        // Raised a part of a line above the plain ones (at size 8 less than a pixel).
+        EXPECT_EQ(seen[0].y, seen[3].y);
+        EXPECT_EQ(seen[1].y, seen[2].y);
+        if (c.exponentSize > 8)
+            EXPECT_LT(seen[1].y, seen[0].y);
+        else
+            EXPECT_LE(seen[1].y, seen[0].y);
+    }
 }
 
 TEST_F(CommentBoxTest, RunsAdvanceByTheCharacterWidth)

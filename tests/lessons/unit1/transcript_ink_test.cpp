@@ -156,25 +156,10 @@ TEST_P(EveryLessonsWaits, ShowWhatTheirTranscriptsHold)
         SCOPED_TRACE(r.arguments.join(' ').toStdString());
         ASSERT_TRUE(r.probe->waitForFinished(pf::test::kHangLimitMs));
         const QString err = QString::fromUtf8(r.probe->readAllStandardError());
-        // A known fault, left to mend: the raised runs of the comment boxes of the
-        // documentation's topics 0 and 4 (a product dot, a raised minus, π) are not drawn where
-        // the transcript holds them. Any other mismatch fails.
-        const bool knownPages = r.arguments.contains(QStringLiteral("0,16")) ||
-                                r.arguments.contains(QStringLiteral("4,16"));
-        const auto knownFault = [knownPages](const QString &line) {
-            return knownPages && line.contains(QStringLiteral(", comment box ")) &&
-                   line.contains(QStringLiteral("is in the transcript but not on the screen"));
-        };
         QStringList mismatches;
-        bool onlyKnown = true;
-        for (const QString &line : err.split('\n')) {
-            if (line.contains(QStringLiteral(", row "))) {
+        for (const QString &line : err.split('\n'))
+            if (line.contains(QStringLiteral(", row ")))
                 mismatches << line;
-                onlyKnown = onlyKnown && knownFault(line);
-            }
-        }
-        if (r.probe->exitCode() == 4 && !mismatches.isEmpty() && onlyKnown)
-            return;
         EXPECT_EQ(r.probe->exitCode(), 0) << mismatches.mid(0, 10).join('\n').toStdString()
                                           << (mismatches.isEmpty() ? err.toStdString() : "");
     };
