@@ -48,8 +48,9 @@ number=$((10#$number))
   refuse "This account may not list the class folder $class_folder"
 class_folder=$(cd -P -- "$class_folder" && pwd)
 
-# No record file is longer than this (docs/record-files.md); nor is the program.
-max_bytes=$((1 << 30))
+# No record file or list the program reads is longer than this (docs/record-files.md), and the
+# program itself is far shorter.
+max_bytes=$((64 << 20))
 mark=.network-class-copy
 
 # The file as the folder spells it (the program matches names without regard to case), or ""
@@ -82,7 +83,7 @@ check_regular() {
   identity=$(stat -c '%d:%i:%s' -- "$1")
   ((${identity##*:} <= max_bytes)) ||
     refuse "$1 is ${identity##*:} bytes long, longer than any file the program writes" \
-           "(1 GiB): it is damage or a prank"
+           "(64 MiB): it is damage or a prank"
 }
 
 # Reads the regular file at the name without waiting and writes it out, as it was read, to the
