@@ -90,6 +90,12 @@ class ClassCopyScriptTest : public records_test::LoginTest
                                                  "K612020102050254005004004");
         ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Pemberic/Program")));
         WriteHome(QStringLiteral("Pemberic/Program/pemberic"), "the teacher's program");
+        // Both programs and their folders as the install leaves them, whatever the umask.
+        for (const QString &path : {folder_.filePath(QStringLiteral("Program")),
+                                    folder_.filePath(QStringLiteral("Program/pemberic")),
+                                    home_.filePath(QStringLiteral("Pemberic/Program")),
+                                    home_.filePath(QStringLiteral("Pemberic/Program/pemberic"))})
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0) << path.toStdString();
         WriteHome(QStringLiteral("Pemberic/Program/STUDENTS.DAT"),
                   RosterRecord("Dee", 1) + RosterRecord("Eve", 2) + RosterRecord("Flo", 3));
         WriteHome(QStringLiteral("Pemberic/Program/RECORDS.DAT"),
