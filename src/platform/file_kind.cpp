@@ -1,6 +1,5 @@
 #include "platform/file_kind.h"
 
-#include <QFile>
 #include <sys/stat.h>
 
 namespace pf
@@ -18,15 +17,6 @@ QString DescribeNotRegular(mode_t mode)
     if (S_ISSOCK(mode))
         return notRegular + QStringLiteral(" but a socket");
     return notRegular;
-}
-
-QString DescribeNotRegularAt(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info;
-    if (::stat(native.constData(), &info) != 0 || S_ISREG(info.st_mode))
-        return QString();
-    return DescribeNotRegular(info.st_mode);
 }
 
 } // namespace pf

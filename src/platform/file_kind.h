@@ -11,8 +11,4 @@ namespace pf
 // not a regular file" for anything else.
 QString DescribeNotRegular(mode_t mode);
 
-// The same for what sits at the path now, a link followed as an open follows it. Empty when a
-// regular file is there, nothing, or a link that leads nowhere.
-QString DescribeNotRegularAt(const QString &path);
-
 } // namespace pf

@@ -71,6 +71,7 @@ struct Opened {
     // The folder the file was found in (at the end of the links followed), or where a missing
     // file would be made; whether other accounts may change it.
     int folderFd = -1;
+    struct stat folderInfo = {};
     bool folderShared = false;
     QString path;    // the path with the name as the folder holds it
     QString ignored; // other spellings of the name beside it, with whose each is, not used
@@ -325,6 +326,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.error = ErrorFromErrno(walk.error);
         return result;
     }
+    result.folderInfo = walk.folderInfo;
     result.folderShared = !WhoElseMayChange(walk.folderInfo, kNoOtherOwner, walk.folder).isEmpty();
     if (fd < 0 && (error == EACCES || error == EROFS)) {
         const int refused = error;
@@ -365,6 +367,10 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.error = ErrorFromErrno(error);
         if (error == ENOENT && !walk.throughLink) // where the file would be made
             result.folderFd = std::exchange(walk.folder, -1);
+        if (walk.exists && error != ENOENT) { // what the walk found there (a folder, say)
+            result.info = walk.info;
+            result.measured = true;
+        }
         return result;
     }
     result.measured = ::fstat(fd, &result.info) == 0;
@@ -761,6 +767,9 @@ RecordFileFound LookAtRecordFile(const QString &path)
     found.detail = opened.refusal;
     found.exists = opened.measured;
     found.info = opened.info;
+    found.readOnly = opened.readOnly;
+    found.path = opened.path;
+    found.folderInfo = opened.folderInfo;
     found.folderShared = opened.folderShared;
     found.ignored = opened.ignored;
     return found;

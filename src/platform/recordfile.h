@@ -212,8 +212,11 @@ struct RecordFileFound {
     bool exists = false; // something is at the name, which `info` describes (also when
                          // it was refused for its kind or its length)
     struct stat info = {};
-    bool folderShared = false; // another account may change the folder it is (or would be) in
-    QString ignored;           // other spellings beside it that were not used (see above)
+    bool readOnly = false;       // a regular file this account may read but not write
+    QString path;                // the path with the name as the folder holds it
+    struct stat folderInfo = {}; // the folder it is (or would be) in, as the walk reached it
+    bool folderShared = false;   // another account may change the folder it is (or would be) in
+    QString ignored;             // other spellings beside it that were not used (see above)
 };
 RecordFileFound LookAtRecordFile(const QString &path);
 

@@ -206,8 +206,10 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::renameat2(folder, temporary.constData(), folder, name.constData(),
-                                  RENAME_NOREPLACE) != 0) {
+    if (error == 0 &&
+        ::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (error == 0) {
         error = errno;
         // A file system that cannot rename so: a second name, which is never made over another.
         if (error == EINVAL || error == ENOSYS)
@@ -215,7 +217,8 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
                         ? 0
                         : errno;
     }
-    ::unlinkat(folder, temporary.constData(), 0); // gone already when it was renamed
+    // The new name is this program's own until it was renamed away.
+    ::unlinkat(folder, temporary.constData(), 0);
     return error;
 }
 

@@ -424,8 +424,11 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
     if (error == pf::FileError::None)
         return true;
     // Something else at the name is named for what it is ("... but a pipe").
-    if (detail.isEmpty() && error == pf::FileError::NotRegular)
-        detail = pf::DescribeNotRegularAt(pf::ResolvePathCaseInsensitive(dataFile(fileName)));
+    if (detail.isEmpty() && error == pf::FileError::NotRegular) {
+        const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
+        if (found.exists && !S_ISREG(found.info.st_mode))
+            detail = pf::DescribeNotRegular(found.info.st_mode);
+    }
     *problem = detail.isEmpty() ? pf::DescribeFileError(error, systemError) : detail;
     return false;
 }
@@ -444,14 +447,12 @@ QString ShellWord(const QString &word)
 
 QString ClassWriteMend(const QString &fileName)
 {
-    const QString path = pf::ResolvePathCaseInsensitive(dataFile(fileName));
-    const QByteArray native = QFile::encodeName(path);
-    struct stat file;
-    struct stat folder;
-    if (::stat(native.constData(), &file) != 0 || !S_ISREG(file.st_mode) ||
-        ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0 ||
-        ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
+    // Worded from what the walk found, as the open that failed found it.
+    const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
+    if (!found.exists || !S_ISREG(found.info.st_mode) || !found.readOnly)
         return QString();
+    const QString &path = found.path;
+    const struct stat &folder = found.folderInfo;
     const struct group *entry = ::getgrgid(folder.st_gid);
     const QString group =
         entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(folder.st_gid);
