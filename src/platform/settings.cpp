@@ -4,11 +4,8 @@
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,8 +20,9 @@ namespace pf
 namespace
 {
 
-// A settings file is a few hundred bytes; anything far larger is not one.
-constexpr qint64 kLargestSettingsFile = 1 << 20;
+// A settings file is a few hundred bytes. The bound keeps a start with a file of junk short: a
+// file that long is set aside whole, and the message says how to mend it.
+constexpr qint64 kLargestSettingsFile = 64 * 1024;
 
 QString &explicitPath()
 {
@@ -57,6 +55,19 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Why a file of `size` bytes is not read, with the command that mends it.
+QString TooLong(qint64 size)
+{
+    const QString path = SettingsPath();
+    return QStringLiteral("it holds %1 bytes or more, and a settings file may hold at most %2 "
+                          "(its settings are a few lines). To mend it, the account that owns it "
+                          "removes it, and the program starts on the defaults again: rm -- '%3' "
+                          "(or cuts it down to its settings in an editor)")
+        .arg(size)
+        .arg(kLargestSettingsFile)
+        .arg(QString(path).replace(u'\'', QStringLiteral("'\\''")));
+}
+
 } // namespace
 
 QString SettingsPath()
@@ -68,6 +79,31 @@ QString SettingsPath()
         return fromEnvironment;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/pemberic.ini");
+}
+
+int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
+{
+    // What the walk saw decides first: anything but a regular file is never opened.
+    if (!S_ISREG(place.info.st_mode)) {
+        *problem = DescribeNotRegular(place.info.st_mode);
+        return -1;
+    }
+    const int fd = OpenInFolder(place.folder, place.name, flags);
+    struct stat info;
+    if (fd < 0) {
+        *problem =
+            errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        *problem = systemReason(errno);
+    } else if (info.st_dev != place.info.st_dev || info.st_ino != place.info.st_ino) {
+        *problem = QStringLiteral("another file was put at its name while it was looked at");
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 SettingsFileContent ReadSettingsFile()
@@ -90,51 +126,47 @@ SettingsFileContent ReadSettingsFile()
             result.problem = QStringLiteral("it is a link that leads nowhere");
         return result; // nothing there: the defaults, and the file is made when written
     }
-    if (!S_ISREG(place.info.st_mode)) {
-        result.problem = DescribeNotRegular(place.info.st_mode);
+    // Without waiting, through the folder the walk opened, and only the file the walk looked at.
+    const int fd = OpenWhatTheWalkFound(place, O_RDONLY, &result.problem);
+    if (fd < 0)
         return result;
-    }
-    // Without waiting, and through the folder the walk opened: the name is not looked up again.
-    const int fd = OpenInFolder(place.folder, place.name, O_RDONLY);
     struct stat info;
-    if (fd < 0) {
-        result.problem =
-            errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
-        return result;
-    }
     if (::fstat(fd, &info) != 0) {
         result.problem = systemReason(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.problem = DescribeNotRegular(info.st_mode);
     } else if (info.st_size > kLargestSettingsFile) {
-        result.problem = QStringLiteral("it is far too large to be a settings file");
+        result.problem = TooLong(info.st_size);
     } else {
         result.othersMayChange = WhoElseMayChange(info, kNoOtherOwner, fd);
         result.exists = true;
+        // To its end, never past the bound: a file that grew meanwhile is refused as too long.
         char buffer[4096];
-        for (;;) {
+        while (result.problem.isEmpty()) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got < 0) {
+            if (got < 0)
                 result.problem = systemReason(errno);
+            else if (got == 0)
                 break;
-            }
-            if (got == 0)
-                break;
-            result.bytes.append(buffer, got);
-            if (result.bytes.size() > kLargestSettingsFile) {
-                result.problem = QStringLiteral("it is far too large to be a settings file");
-                break;
-            }
+            else if (result.bytes.size() + got > kLargestSettingsFile)
+                result.problem = TooLong(result.bytes.size() + got);
+            else
+                result.bytes.append(buffer, got);
         }
     }
     ::close(fd);
     if (!result.problem.isEmpty() || !result.othersMayChange.isEmpty()) {
         result.exists = false;
         result.bytes.clear();
+        return result;
     }
     result.settings = SettingsCopy(result.bytes);
+    if (!result.settings.problem().isEmpty()) {
+        result.problem =
+            QStringLiteral("its content could not be parsed (") + result.settings.problem() + u')';
+        result.exists = false;
+        result.bytes.clear();
+    }
     return result;
 }
 
@@ -260,12 +292,10 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
             result.problem = systemReason(error);
         return result;
     }
-    const int fd = OpenInFolder(place.folder, place.name, O_RDWR);
-    if (fd < 0) {
-        result.problem =
-            errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
+    // Only the regular file the walk looked at, through the folder it opened, never waiting.
+    const int fd = OpenWhatTheWalkFound(place, O_RDWR, &result.problem);
+    if (fd < 0)
         return result;
-    }
     struct stat info;
     struct flock lock = {};
     lock.l_type = F_WRLCK;
@@ -273,12 +303,10 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     QByteArray content;
     if (::fstat(fd, &info) != 0)
         result.problem = systemReason(errno);
-    else if (!S_ISREG(info.st_mode))
-        result.problem = DescribeNotRegular(info.st_mode);
     else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty())
         result.problem = others;
     else if (info.st_size > kLargestSettingsFile)
-        result.problem = QStringLiteral("it is far too large to be a settings file");
+        result.problem = TooLong(info.st_size);
     else if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
         result.problem = QStringLiteral("another copy of the program is changing it");
     if (result.problem.isEmpty()) {

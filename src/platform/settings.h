@@ -16,20 +16,26 @@
 // change) is set aside: the program runs on the defaults, writes nothing there (nor makes the
 // file or its folders), and says once which file it ignored and why.
 //
-// The file is read once, through the descriptor that looking at it opened, and parsed once: the
-// name is never opened again to read it, so what is used is what was looked at. The program's
-// settings and the check of mistyped settings read the copy made at start; the teacher password
-// is read from a reading of its own each time a tool asks for it (records/teacher_access.h).
+// The walk opens the folders and looks at the file; the file is then opened once, through the
+// folder the walk opened, and used only when it is the file the walk looked at. It is read once
+// through that descriptor and parsed once, by QSettings, from a private in-memory copy of what was
+// read: the settings file's name is never opened again to read it, so what is used is what was
+// looked at. The program's settings and the check of mistyped settings read the copy made at
+// start; the teacher password is read from a reading of its own each time a tool asks for it
+// (records/teacher_access.h).
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
 namespace pf
 {
+
+struct TrustedPath;
 
 // Record-keeping modes.
 inline constexpr int kRecordModeSingleComputer = 2;
@@ -43,47 +49,49 @@ inline constexpr int kDefaultDocumentationKeyCode = 31;
 // when it reads this setting.
 inline constexpr int kDefaultPasswordOffset = 0;
 
-// One parsed copy of an INI file's content, read as QSettings reads what its IniFormat writes:
-// lines end at "\r\n", "\r" or "\n" (a backslash at the end goes on on the next line, a quoted
-// value may span lines), a comment begins with ";", section and key names may be %XX escaped,
-// values may be quoted, escaped ("\n", "\x41"), lists ("a,b") or typed ("@Invalid()",
-// "@ByteArray(...)", "@Variant(...)"), and of a key written twice in a section the last counts.
+// One parsed copy of an INI file's content, as QSettings' IniFormat reader parses it (it is the
+// reader: see settings_content.cpp), with every key it lists read at once. Of a key written twice
+// the last counts, and a key written with its section in its name outside any section
+// ("records/mode=3" above the first heading) counts as that section's.
 class SettingsCopy
 {
   public:
     SettingsCopy() = default;
     explicit SettingsCopy(const QByteArray &iniContent);
 
-    // The value of "section/name" (a name without a section: one outside any section). A key
-    // written outside any section with its section in its name ("records/mode=3" at the top) is
-    // not found so, as Qt's reader never found it when asked for it.
+    // The value of "section/name" (a name without a section: one outside any section).
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
     bool contains(const QString &key) const;
-    // Whether a line of the key's section is neither a setting nor a comment, or a section
-    // heading of the file has no "]": the line may be the key's, so its value is in doubt.
+    // Whether the reader found a line it could not read in the key's section (neither a setting
+    // nor a comment), or a section heading with no "]", or could not parse the content at all:
+    // the line may be the key's, so its value is in doubt.
     bool damagedAround(const QString &key) const;
+    // Why the content could not be parsed at all (no value is then known), or empty.
+    const QString &problem() const { return problem_; }
 
     struct Setting {
-        QString section;   // as the reader names it ("records" for "[%72ecords]"); empty: outside
-        QString key;       // section and name joined by "/", as in "records/mode"
-        QVariant value;    // the value in effect (the last of a name written twice)
-        bool read = false; // whether asking for the key gives this value
+        QString section; // the key up to its first "/" ("records" for "[%72ecords]"); empty:
+                         // outside any section
+        QString key;     // section and name joined by "/", as in "records/mode"
+        QVariant value;  // the value in effect (the last of a name written twice)
     };
-    // Every setting in the order of its first line.
+    // Every setting, in the order the reader lists the keys.
     const QList<Setting> &settings() const { return settings_; }
     struct Line {
-        QString section; // the section it stands in, as written; empty outside any section
+        QString section; // the heading it stands under, as written; empty outside any section
         QString text;    // the line without surrounding blanks
     };
-    // Every line that is neither "name=value", a [section] heading, a comment nor blank.
+    // Every line that the reader could not read: neither "name=value", a [section] heading, a
+    // comment nor blank.
     const QList<Line> &notSettings() const { return notSettings_; }
 
   private:
     QList<Setting> settings_;
-    QMap<QString, qsizetype> read_; // key -> index into settings_ of the value asked for
+    QMap<QString, QVariant> values_;
     QList<Line> notSettings_;
-    QList<QString> damagedSections_; // as the reader names them; "" outside any section
-    bool headingCut_ = false;
+    QStringList damagedSections_;    // as the reader names them; "" outside any section
+    bool everyValueInDoubt_ = false; // a heading with no "]", or one QSettings could not name
+    QString problem_;
 };
 
 // The program's settings: the parsed copy of the file as start-up read it (see SettingsAsRead);
@@ -110,8 +118,16 @@ struct SettingsFileContent {
     QString mend;          // a command that would mend that ("chmod go-w /srv"), or empty
     SettingsCopy settings; // the parsed content; empty when the file was set aside
 };
-// Looks at the file, reads it through the descriptor that opened and parses it, once.
+// Looks at the file (the walk of platform/file_trust.h), opens what the walk found, reads it
+// once through that descriptor and parses what it read, once. A file longer than 64 KiB is set
+// aside, and the problem names the command that mends it.
 SettingsFileContent ReadSettingsFile();
+// Opens, with `flags`, the file a walk ended on (`place.exists`): only a regular file, as the walk
+// saw it, and never waiting. The walk opened the folder, not the file, so the name is looked up
+// once more there, and what opens must be the very file the walk looked at (the same device and
+// inode): a file put in its place meanwhile is refused. -1 and the reason, for a message, when it
+// is refused or fails.
+int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 // The reading the program's settings come from (see Settings), made at its first call.
 const SettingsFileContent &SettingsAsRead();
 
@@ -124,12 +140,14 @@ const SettingsFileContent &SettingsAsRead();
 // regular file (or a link to one) is written, never waited on, and only where the rule above trusts
 // it: otherwise nothing is written or made, and the problem says why.
 //
-// Under the file's lock, mayAdd is asked with the file's content as it stands then (empty for a
-// missing file, which another copy of the program cannot then make under it): false leaves
-// the file unchanged (a key that is to be added only where it is absent is checked there, so
-// that two copies of the program cannot both add it). With ownerOnly, the file is made readable
-// and writable by its owner alone before the line is added; a file this account may not make so
-// (another account's, or one whose access list lets others write it) is left unchanged.
+// Under the file's lock, mayAdd is asked with the file's content as it stands then, or with an
+// empty content for a missing file: should another copy of the program make the file meanwhile,
+// the new one does not take its name, and mayAdd is asked again with that file's content, under
+// its lock. False leaves the file unchanged (a key that is to be added only where it is absent
+// is checked there, so that two copies of the program cannot both add it). With ownerOnly, the file
+// is made readable and writable by its owner alone before the line is added; a file this account
+// may not make so (another account's, or one whose access list lets others write it) is left
+// unchanged.
 enum class SettingAdded { Added, Refused, Failed };
 struct SettingAddResult {
     SettingAdded outcome = SettingAdded::Failed;

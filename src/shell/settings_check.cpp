@@ -104,6 +104,14 @@ QString InSection(const QString &section)
                              : QStringLiteral(" in [") + section + u']';
 }
 
+// A text of the file as a message quotes it: a line of junk may be as long as the file.
+QString Quoted(const QString &text)
+{
+    constexpr qsizetype kLongest = 80;
+    return u'"' +
+           (text.size() > kLongest ? text.left(kLongest - 3) + QStringLiteral("...") : text) + u'"';
+}
+
 // A setting as it was written: "mode=3" in [Records], "records/mode=3" outside any section.
 QString AsWritten(const pf::SettingsCopy::Setting &setting)
 {
@@ -112,7 +120,7 @@ QString AsWritten(const pf::SettingsCopy::Setting &setting)
                              : setting.value.toString();
     const QString name =
         setting.section.isEmpty() ? setting.key : setting.key.mid(setting.section.size() + 1);
-    return u'"' + name + u'=' + text + u'"' + InSection(setting.section);
+    return Quoted(name + u'=' + text) + InSection(setting.section);
 }
 
 // The known setting that a key not read as it stands was meant to be: the same key in other
@@ -130,6 +138,9 @@ const KnownSetting *MeantSetting(const QString &key)
     return nullptr;
 }
 
+// The most faults one message names.
+constexpr qsizetype kNamedAtMost = 12;
+
 } // namespace
 
 QString MistypedSettingsNotice()
@@ -138,14 +149,15 @@ QString MistypedSettingsNotice()
     const pf::SettingsCopy &written = pf::Settings();
     QStringList problems;
     for (const pf::SettingsCopy::Setting &setting : written.settings()) {
-        const KnownSetting *exact = KnownSettingOf(setting.key);
-        if (exact && setting.read) {
+        if (problems.size() > kNamedAtMost)
+            break; // enough to say that there are more
+        if (const KnownSetting *exact = KnownSettingOf(setting.key)) {
             if (exact->understood && !exact->understood(setting.value))
                 problems << AsWritten(setting) + QStringLiteral(": the program takes ") +
                                 exact->takes + QStringLiteral(". In use: ") + exact->inUse() + u'.';
             continue;
         }
-        if (const KnownSetting *meant = exact ? exact : MeantSetting(setting.key))
+        if (const KnownSetting *meant = MeantSetting(setting.key))
             problems << AsWritten(setting) +
                             QStringLiteral(": not read, for the program reads this setting only "
                                            "as \"") +
@@ -154,18 +166,28 @@ QString MistypedSettingsNotice()
                             QStringLiteral("] section, written exactly so. In use: ") +
                             meant->inUse() + u'.';
     }
+    static const QRegularExpression notALetter(QStringLiteral("[^A-Za-z]"));
     for (const pf::SettingsCopy::Line &line : written.notSettings()) {
+        if (problems.size() > kNamedAtMost)
+            break;
         // A line that begins with a setting's name ("mode 3") was meant to be that setting.
-        const QString name =
-            line.text.section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0);
+        const QString name = line.text.section(notALetter, 0, 0);
         const KnownSetting *meant = name.isEmpty() ? nullptr : MeantSetting(name);
-        problems << u'"' + line.text + u'"' + InSection(line.section) +
+        problems << Quoted(line.text) + InSection(line.section) +
                         QStringLiteral(": not a setting (a setting is written name=value, and a "
                                        "comment begins with \";\"), so it is not read.") +
                         (meant ? QStringLiteral(" In use: ") + meant->inUse() + u'.' : QString());
     }
     if (problems.isEmpty())
         return QString();
+    // A file of junk would make a message nobody could read (or lay out): the first faults are
+    // named, and the rest after they are mended.
+    if (problems.size() > kNamedAtMost) {
+        problems.resize(kNamedAtMost);
+        problems << QStringLiteral("More lines of the file are faulty than the %1 named here: mend "
+                                   "these, and the next start names the rest.")
+                        .arg(kNamedAtMost);
+    }
     return QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
            QStringLiteral("\r\nholds what the program does not understand:\r\n\r\n") +
            problems.join(QStringLiteral("\r\n\r\n")) +

@@ -5,6 +5,7 @@
 
 #include <QString>
 
-// The message naming every setting of the settings file that the program does not understand,
-// and what it uses instead; empty when there is none (a missing or empty file among them).
+// The message naming the settings of the settings file that the program does not understand (the
+// first dozen; it says when there are more), and what it uses instead; empty when there is none
+// (a missing or empty file among them).
 QString MistypedSettingsNotice();

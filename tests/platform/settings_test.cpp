@@ -1,12 +1,19 @@
 #include "platform/settings.h"
 
+#include "platform/file_trust.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointF>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -169,59 +176,148 @@ TEST_F(SettingsTest, WhatQtsIniWriterWritesReadsBackAsQtReadsIt)
     }
 }
 
-// A file written by hand reads as Qt's reader finds it when the program first asks for a key:
-// line ends, comments, escapes, quotes, lists, a name written twice, a key outside any section, a
-// line that is no setting (which puts the values of its section in doubt) and a cut heading.
-TEST_F(SettingsTest, HandWrittenFilesReadAsQtReadsThem)
+// A file written by hand reads as QSettings reads it with every key listed. Where QSettings
+// finds a line it cannot read, the line is named with the heading it stands under, and it puts in
+// doubt the values of the section QSettings names by that heading (or of every section, after a
+// heading with no "]"); a line only the program's own look would call odd is not named.
+TEST_F(SettingsTest, HandWrittenFilesReadAsQSettingsReadsThemAndDamageIsPlaced)
 {
-    const QByteArray files[] = {
-        "[records]\r\nmode=3\r\n",
-        "[records]\rmode=3\r[shell]\rlauncher=x",
-        "\xEF\xBB\xBF[records]\nmode=3\n",
-        "; the school's\n[records] ; comment\nmode=3 ; comment\nlauncher=a;b\n",
-        "[records]\nmode=\\\n3\nlauncher=x\\\r\ny\n",
-        "[records]\nmode=\"3\n4\"\n[shell]\nlauncher=\" q \" , r\n",
-        "[%72ecords]\nm%6Fde=3\n[shell]\nl%61uncher=%zz\n",
-        "[records]\nmode=2\nmode=3\n",
-        "[records]\nmode=2\n[shell]\nlauncher=a\n[records]\nmode=3\n",
-        "records/mode=3\nmode=2\n",
-        "records\\mode=3\n[shell]\nlauncher=x\n",
-        "[General]\nrecords/mode=3\n[records]\nmode=2\n",
-        "[%General]\nmode=3\n",
-        "[records]\n  mode  =  3  \n",
-        "[records]\nmode=\\x33\\063\\q\\\"\nlauncher=a \\t \n",
-        "[records]\nmode=a,\"b,c\" , d\nlauncher=@@x,y\n",
-        "[records]\nmode=@Invalid()\nlauncher=@String(s)\n",
-        "[records]\nmode=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x3)\n",
-        "[records]\nmode=@Rect(1 2 3 4)\nlauncher=@Size(5 6)\n",
-        "[records\nmode=3\n",
-        "[records]\nmode 3\nlauncher=x\n[shell]\nlauncher=y\n",
-        "mode 3\n[records]\nmode=3\n",
-        "[records]\nrecords/mode=3\nlauncher==x\n=y\n",
+    const struct {
+        QByteArray content;
+        const char *mode;        // records/mode, or nullptr: none
+        bool recordsDamaged;     // damagedAround("records/mode")
+        bool shellDamaged;       // damagedAround("shell/launcher")
+        bool outsideDamaged;     // damagedAround("mode")
+        QStringList notSettings; // as "heading|text"
+    } cases[] = {
+        {"[records]\r\nmode=3\r\n", "3", false, false, false, {}},
+        {"[records]\rmode=3\r[shell]\rlauncher=x", "3", false, false, false, {}},
+        {"\xEF\xBB\xBF[records]\nmode=3\n", "3", false, false, false, {}},
+        {"; a comment\n[records] ; heading\nmode=3 ; note\nlauncher=a;b\n",
+         "3",
+         false,
+         false,
+         false,
+         {}},
+        {"[%72ecords]\nm%6Fde=3\n", "3", false, false, false, {}},
+        {"[records]\nmode=2\nmode=3\n", "3", false, false, false, {}},
+        // A key with its section in its name above every heading counts as that section's.
+        {"records/mode=3\n", "3", false, false, false, {}},
+        {"records/mode=3\n[records]\nmode=2\n", "2", false, false, false, {}},
+        // A quoted value over two lines: QSettings reads it, so nothing is named.
+        {"[records]\nmode=\"3\n4\"\n", "3\n4", false, false, false, {}},
+        {"[records]\nmode 3\nlauncher=x\n[shell]\nlauncher=y\n",
+         nullptr,
+         true,
+         false,
+         false,
+         {"records|mode 3"}},
+        {"[records]\nmode=3\nfoo ; a=b\n", "3", true, false, false, {"records|foo ; a=b"}},
+        {"[%72ecords]\nmode 3\n", nullptr, true, false, false, {"%72ecords|mode 3"}},
+        {"[General]\nmode 3\n[records]\nmode=3\n", "3", false, false, true, {"General|mode 3"}},
+        {"junk\n[shell]\nlauncher=y\n", nullptr, false, false, true, {"|junk"}},
+        {"\xEF\xBB\xBF[records]\nmode=3\n[shell]\nx\n", "3", false, true, false, {"shell|x"}},
+        // A heading cut short puts every value in doubt.
+        {"[records\nmode=3\n", "3", true, true, true, {"|[records"}},
     };
-    const QString keys[] = {"records/mode", "records/launcher",     "shell/launcher",
-                            "mode",         "records/records/mode", "General/mode"};
-    int n = 0;
-    for (const QByteArray &content : files) {
-        SCOPED_TRACE(content.toStdString());
-        const pf::SettingsCopy copy(content);
-        for (const QString &key : keys) {
-            SCOPED_TRACE(key.toStdString());
-            // A file of its own for each question: Qt's reader keeps what it parsed by name.
-            const QString name = path("hand") + QString::number(++n) + QStringLiteral(".ini");
-            QFile file(name);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-            file.close();
-            QSettings reader(name, QSettings::IniFormat);
-            const QVariant value = reader.value(key);
-            EXPECT_EQ(copy.value(key), value);
-            // Qt 6.4 takes a byte-order mark before a heading for a line outside any section
-            // that is no setting; it is none.
-            if (!content.startsWith("\xEF\xBB\xBF") || key.contains(u'/')) {
-                EXPECT_EQ(copy.damagedAround(key), reader.status() == QSettings::FormatError);
-            }
-            EXPECT_EQ(copy.contains(key), reader.contains(key));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const pf::SettingsCopy copy(c.content);
+        EXPECT_EQ(copy.problem(), QString());
+        EXPECT_EQ(copy.value(QStringLiteral("records/mode")),
+                  c.mode ? QVariant(QString::fromUtf8(c.mode)) : QVariant());
+        EXPECT_EQ(copy.contains(QStringLiteral("records/mode")), c.mode != nullptr);
+        EXPECT_EQ(copy.damagedAround(QStringLiteral("records/mode")), c.recordsDamaged);
+        EXPECT_EQ(copy.damagedAround(QStringLiteral("shell/launcher")), c.shellDamaged);
+        EXPECT_EQ(copy.damagedAround(QStringLiteral("mode")), c.outsideDamaged);
+        QStringList lines;
+        for (const pf::SettingsCopy::Line &line : copy.notSettings())
+            lines << line.section + u'|' + line.text;
+        EXPECT_EQ(lines, c.notSettings);
+    }
+}
+
+// QSettings keeps what it parsed under a file's name, and the private copies of the content are
+// named by descriptor numbers that come back: each parse still reads its own content, however
+// quickly the copies follow one another.
+TEST_F(SettingsTest, EachContentIsParsedAnewUnderANameUsedBefore)
+{
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray digit = QByteArray::number(i % 10);
+        const pf::SettingsCopy copy("[records]\nmode=" + digit + '\n');
+        ASSERT_EQ(copy.value(QStringLiteral("records/mode")).toByteArray(), digit) << i;
+    }
+}
+
+// Content that cannot be parsed at all (here: no descriptor left for the private copy) is no
+// settings and puts every value in doubt, so that a stored password is never taken for missing.
+TEST_F(SettingsTest, ContentThatCannotBeParsedPutsEveryValueInDoubt)
+{
+    struct rlimit was;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    struct rlimit none = was;
+    none.rlim_cur = rlim_t(lowestFree); // every number below is taken
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const pf::SettingsCopy copy("[records]\nteacherPassword=x\n");
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+    EXPECT_NE(copy.problem(), QString());
+    EXPECT_FALSE(copy.contains(QStringLiteral("records/teacherPassword")));
+    EXPECT_TRUE(copy.damagedAround(QStringLiteral("records/teacherPassword")));
+    EXPECT_TRUE(copy.damagedAround(QStringLiteral("mode")));
+}
+
+// A settings file longer than the bound is set aside at once, whatever it holds, and the message
+// names the command that mends it; one of junk just under the bound is read, and every stage of
+// reading it takes time in step with its length (a limit a busy machine keeps, far below what
+// work that grows with the square of the lines takes).
+TEST_F(SettingsTest, ALongFileIsSetAsideAndAnyFileReadIsReadQuickly)
+{
+    constexpr qint64 kBound = 64 * 1024;
+    constexpr qint64 kQuickMs = 5000;
+    const auto lines = [](const QByteArray &line, qint64 bytes) {
+        QByteArray all;
+        while (all.size() + line.size() <= bytes)
+            all += line;
+        return all;
+    };
+    QByteArray sections;
+    for (int i = 0; sections.size() < kBound - 40; ++i)
+        sections += "[s" + QByteArray::number(i) + "]\nx\nk=1\n";
+    const struct {
+        const char *name;
+        QByteArray content;
+        bool setAside;
+    } cases[] = {
+        {"200,000 junk lines", lines("x\n", 400000), true},
+        {"one byte too many", lines("x\n", kBound) + "xx", true},
+        {"junk lines up to the bound", lines("x\n", kBound), false},
+        {"settings up to the bound", lines("mode=3\n", kBound), false},
+        {"damaged sections up to the bound", sections, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        useIni("long.ini", c.content);
+        QElapsedTimer timer;
+        timer.start();
+        const pf::SettingsFileContent &read = pf::SettingsAsRead();
+        const QString notice = pf::TakeSettingsNotice();
+        const bool damaged = read.settings.damagedAround(QStringLiteral("s1/k"));
+        EXPECT_LT(timer.elapsed(), kQuickMs);
+        if (c.setAside) {
+            EXPECT_FALSE(read.exists);
+            EXPECT_TRUE(read.bytes.isEmpty());
+            EXPECT_TRUE(read.problem.contains(QStringLiteral("at most 65536"))) << read.problem.toStdString();
+            EXPECT_TRUE(notice.contains(QStringLiteral("rm -- '") + path("long.ini") + u'\''))
+                << notice.toStdString();
+        } else {
+            EXPECT_TRUE(read.exists);
+            EXPECT_EQ(read.problem, QString());
+            EXPECT_EQ(read.bytes, c.content);
+            EXPECT_EQ(notice, QString());
+            EXPECT_EQ(damaged, c.content.startsWith("[s"));
         }
     }
 }
@@ -264,6 +360,7 @@ TEST_F(SettingsTest, AMissingFileIsMadeWholeAndNeverOverAnother)
     } cases[] = {
         {"nothing in the way", 002, false, true, pf::SettingAdded::Added, ours},
         {"umask 022", 022, false, true, pf::SettingAdded::Added, ours},
+        {"umask 000", 000, false, true, pf::SettingAdded::Added, ours},
         {"a file came meanwhile", 002, true, true, pf::SettingAdded::Added,
          meanwhile + "teacherPassword=ours\n"},
         {"a file came that has it", 022, true, false, pf::SettingAdded::Refused, meanwhile},
@@ -305,6 +402,55 @@ TEST_F(SettingsTest, AMissingFileIsMadeWholeAndNeverOverAnother)
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("pemberic.ini")});
     }
+}
+
+// What the walk looked at is what is opened: a file put at the name between the walk and the
+// open (here by a rename, as another copy of the program or a hand would) is refused for reading
+// and for writing, and the file the walk saw opens.
+TEST_F(SettingsTest, OnlyTheFileTheWalkLookedAtIsOpened)
+{
+    useIni("walked.ini", "[records]\nmode=3\n");
+    useIni("other.ini", "[records]\nmode=2\n");
+    for (const int flags : {O_RDONLY, O_RDWR}) {
+        SCOPED_TRACE(flags);
+        const pf::TrustedPath same = pf::WalkTrustedPath(path("walked.ini"));
+        ASSERT_TRUE(same.exists);
+        QString problem;
+        const int fd = pf::OpenWhatTheWalkFound(same, flags, &problem);
+        EXPECT_GE(fd, 0) << problem.toStdString();
+        if (fd >= 0)
+            ::close(fd);
+
+        const pf::TrustedPath walked = pf::WalkTrustedPath(path("walked.ini"));
+        ASSERT_TRUE(walked.exists);
+        ASSERT_TRUE(QFile::copy(path("other.ini"), path("swap.ini")));
+        ASSERT_EQ(::rename(QFile::encodeName(path("swap.ini")).constData(),
+                           QFile::encodeName(path("walked.ini")).constData()),
+                  0);
+        problem.clear();
+        EXPECT_EQ(pf::OpenWhatTheWalkFound(walked, flags, &problem), -1);
+        EXPECT_TRUE(problem.contains(QStringLiteral("another file was put at its name")))
+            << problem.toStdString();
+    }
+}
+
+// A settings path that leads to a pipe is refused from what the walk saw, before anything opens
+// it: a reader waiting at the pipe never sees a writer come and go, and nothing is written.
+TEST_F(SettingsTest, APipeAtTheNameIsNeverOpenedToBeWritten)
+{
+    const QByteArray pipe = QFile::encodeName(path("pipe.ini"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    pf::SetSettingsPath(path("pipe.ini"));
+    const pf::SettingAddResult result =
+        pf::AddSettingLine(QStringLiteral("records"), QStringLiteral("mode"), QStringLiteral("3"),
+                           false, [](const QByteArray &) { return true; });
+    EXPECT_EQ(result.outcome, pf::SettingAdded::Failed);
+    EXPECT_EQ(result.problem, QStringLiteral("it is not a regular file but a pipe"));
+    struct pollfd watch = {reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&watch, 1, 0), 0) << "revents " << watch.revents; // no writer ever came
+    ::close(reader);
 }
 
 } // namespace

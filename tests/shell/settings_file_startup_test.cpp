@@ -280,16 +280,19 @@ const MistypedCase kMistyped[] = {
      "[records]\nmode=3\nmode=3\npasswordOffset=x\n",
      3,
      {"\"passwordOffset=x\"", "In use: 7."}},
-    {"KeyWithItsSectionOutsideAnySection",
-     "records/mode=3\n",
-     2,
-     {"\"records/mode=3\" outside any section: not read"}},
-    // The reader lists both under one key; each is named.
+    // The reader counts a key with its section in its name, above every heading, as that
+    // section's; of it and the same key in its section the later line counts.
+    {"KeyWithItsSectionOutsideAnySection", "records/mode=3\n", 3, {}},
     {"KeyWithItsSectionOutsideAnySectionAndInItsSection",
      "records/mode=3\n[records]\nmode=network\n",
      2,
-     {"\"records/mode=3\" outside any section: not read",
-      "\"mode=network\" in [records]: the program takes 2 (single computer) or 3 (network)"}},
+     {"\"mode=network\" in [records]: the program takes 2 (single computer) or 3 (network)"}},
+    // A file of junk names its first faults and says that there are more.
+    {"ManyLinesThatAreNotSettings",
+     "[notes]\nx1\nx2\nx3\nx4\nx5\nx6\nx7\nx8\nx9\nx10\nx11\nx12\nx13\nx14\n",
+     2,
+     {"\"x12\" in [notes]: not a setting",
+      "More lines of the file are faulty than the 12 named here"}},
     // The default launcher is not there: no launcher is started, and the message says so.
     {"LauncherInCapitals",
      "[shell]\nLauncher=/usr/bin/xterm\n",

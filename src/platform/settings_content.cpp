@@ -1,0 +1,206 @@
+// The settings file's content as QSettings' own INI reader parses it. That reader reads only a
+// file it opens by name, so the bytes the program read go into a private in-memory file: one that
+// no other process can reach, sealed so that nothing can change, grow or shrink it, and opened by
+// QSettings through this process's own name for it, /proc/self/fd/N.
+
+#include "platform/file_io.h"
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QSet>
+#include <QSettings>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf
+{
+
+namespace
+{
+
+// QSettings keeps what it parsed under the file's name, and when asked for that name again it
+// parses the file anew only if its size or its time of change differ. Descriptor numbers are
+// used again once closed, so each in-memory file gets a time of change that no earlier one had.
+std::atomic<qint64> lastStamp{0};
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A sealed in-memory file that holds the bytes, and its name for QSettings; -1 and the reason
+// when it cannot be made.
+int SealedCopy(const QByteArray &bytes, QString *name, QString *problem)
+{
+    const int fd = ::memfd_create("pemberic-settings", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        *problem = SystemReason(errno);
+        return -1;
+    }
+    const qint64 stamp = ++lastStamp;
+    const struct timespec times[2] = {{time_t(stamp), 0}, {time_t(stamp), 0}};
+    struct stat made, named;
+    *name = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    int byName = -1;
+    const bool ok =
+        WriteAll(fd, bytes.constData(), bytes.size(), 0) &&
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) == 0 &&
+        ::futimens(fd, times) == 0 && ::fstat(fd, &made) == 0 &&
+        // QSettings must find this very file at that name: without /proc it would find none and
+        // read empty settings.
+        (byName = ::open(QFile::encodeName(*name).constData(), O_RDONLY | O_CLOEXEC)) >= 0 &&
+        ::fstat(byName, &named) == 0;
+    const int error = errno;
+    if (byName >= 0)
+        ::close(byName);
+    if (ok && named.st_dev == made.st_dev && named.st_ino == made.st_ino)
+        return fd;
+    *problem = ok ? QStringLiteral("%1 does not lead to the copy of its content").arg(*name)
+                  : SystemReason(error);
+    ::close(fd);
+    return -1;
+}
+
+struct Parsed {
+    QList<std::pair<QString, QVariant>> values; // in the order QSettings lists the keys
+    bool formatError = false;
+    QString problem;
+};
+
+Parsed ParseWithQSettings(const QByteArray &bytes)
+{
+    Parsed parsed;
+    QString name;
+    const int fd = SealedCopy(bytes, &name, &parsed.problem);
+    if (fd < 0)
+        return parsed;
+    {
+        QSettings reader(name, QSettings::IniFormat);
+        const QStringList keys = reader.allKeys();
+        parsed.values.reserve(keys.size());
+        for (const QString &key : keys)
+            parsed.values.append({key, reader.value(key)});
+        if (reader.status() == QSettings::AccessError)
+            parsed.problem = QStringLiteral("the copy of its content could not be read");
+        parsed.formatError = reader.status() == QSettings::FormatError;
+    }
+    ::close(fd);
+    return parsed;
+}
+
+// The program's own look at the lines, for the messages that name a line QSettings could not
+// read: every line that is not blank, not a comment (";" first), not a [section] heading and has
+// no "=" before any ";", with the heading it stands under as written.
+struct LineScan {
+    QList<SettingsCopy::Line> notSettings;
+    QStringList damagedHeadings; // as written, each once
+    bool headingCut = false;     // a line begins with "[" and has no "]"
+};
+
+LineScan ScanLines(QByteArrayView data)
+{
+    LineScan scan;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    QString heading;
+    QSet<QString> damaged;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QString text = QString::fromUtf8(data.sliced(start, end - start)).trimmed();
+        start = end + 1;
+        if (text.isEmpty() || text.startsWith(u';'))
+            continue;
+        if (text.startsWith(u'[')) {
+            const qsizetype close = text.indexOf(u']');
+            if (close < 0) {
+                scan.headingCut = true;
+                scan.notSettings.append({heading, text});
+            }
+            heading = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            continue;
+        }
+        const qsizetype equals = text.indexOf(u'=');
+        const qsizetype semicolon = text.indexOf(u';');
+        if (equals >= 0 && (semicolon < 0 || equals < semicolon))
+            continue;
+        scan.notSettings.append({heading, text});
+        if (!damaged.contains(heading)) {
+            damaged.insert(heading);
+            scan.damagedHeadings.append(heading);
+        }
+    }
+    return scan;
+}
+
+// The sections the headings name, as QSettings names them ("[%72ecords]" is "records", "[General]"
+// is outside any section: ""), asked of QSettings itself with one key under each heading. False
+// when a heading could not be named so (its key went missing), for then any section may be it.
+bool NameSections(const QStringList &headings, QStringList *sections, QString *problem)
+{
+    QByteArray probe;
+    for (qsizetype i = 0; i < headings.size(); ++i)
+        probe += '[' + headings[i].toUtf8() + "]\nk" + QByteArray::number(i) + "=1\n";
+    const Parsed parsed = ParseWithQSettings(probe);
+    *problem = parsed.problem;
+    for (const auto &[key, value] : parsed.values) {
+        const qsizetype slash = key.lastIndexOf(u'/');
+        sections->append(slash < 0 ? QString() : key.left(slash));
+    }
+    return sections->size() == headings.size();
+}
+
+} // namespace
+
+SettingsCopy::SettingsCopy(const QByteArray &iniContent)
+{
+    const Parsed parsed = ParseWithQSettings(iniContent);
+    problem_ = parsed.problem;
+    if (!problem_.isEmpty())
+        return;
+    for (const auto &[key, value] : parsed.values) {
+        const qsizetype slash = key.indexOf(u'/');
+        values_.insert(key, value);
+        settings_.append({slash < 0 ? QString() : key.left(slash), key, value});
+    }
+    // Only what QSettings itself could not read is named, and only a line the look at the lines
+    // finds: the two readers part on odd files (a quoted value over two lines), and what the
+    // program uses is QSettings' answer.
+    if (!parsed.formatError)
+        return;
+    LineScan scan = ScanLines(iniContent);
+    notSettings_ = std::move(scan.notSettings);
+    everyValueInDoubt_ = scan.headingCut;
+    if (!scan.damagedHeadings.isEmpty() &&
+        !NameSections(scan.damagedHeadings, &damagedSections_, &problem_))
+        everyValueInDoubt_ = true;
+}
+
+QVariant SettingsCopy::value(const QString &key, const QVariant &defaultValue) const
+{
+    return values_.value(key, defaultValue);
+}
+
+bool SettingsCopy::contains(const QString &key) const
+{
+    return values_.contains(key);
+}
+
+bool SettingsCopy::damagedAround(const QString &key) const
+{
+    if (!problem_.isEmpty() || everyValueInDoubt_)
+        return true;
+    for (const QString &section : damagedSections_)
+        if (section.isEmpty() ? !key.contains(u'/') : key.startsWith(section + u'/'))
+            return true;
+    return false;
+}
+
+} // namespace pf
