@@ -309,7 +309,8 @@ TEST_F(SettingsTest, ALongFileIsSetAsideAndAnyFileReadIsReadQuickly)
         if (c.setAside) {
             EXPECT_FALSE(read.exists);
             EXPECT_TRUE(read.bytes.isEmpty());
-            EXPECT_TRUE(read.problem.contains(QStringLiteral("at most 65536"))) << read.problem.toStdString();
+            EXPECT_TRUE(read.problem.contains(QStringLiteral("at most 65536")))
+                << read.problem.toStdString();
             EXPECT_TRUE(notice.contains(QStringLiteral("rm -- '") + path("long.ini") + u'\''))
                 << notice.toStdString();
         } else {
