@@ -6,8 +6,10 @@
 
 #include "records/as_account.h"
 #include "records/teacher_access.h"
+#include "shell/settings_check.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -307,6 +309,28 @@ const MistypedCase kMistyped[] = {
     {"Empty", "", 2, {}},
     {"NoFile", nullptr, 2, {}},
 };
+
+// A file of junk as long as a settings file may be is checked in time in step with its length
+// (a limit a busy machine keeps, far below what work growing with the square of the lines
+// takes), and the message stays short enough to read and lay out.
+TEST_F(ShellTest, AFileOfJunkIsCheckedQuicklyIntoAShortMessage)
+{
+    const QString path = parentFolder() + QStringLiteral("/pemberic.ini");
+    QByteArray junk;
+    for (int i = 0; junk.size() < 64 * 1024 - 40; ++i)
+        junk += "[s" + QByteArray::number(i) + "]\nmode 3\nLauncher=x\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(junk);
+    file.close();
+    pf::SetSettingsPath(path);
+    QElapsedTimer timer;
+    timer.start();
+    const QString message = MistypedSettingsNotice();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(message.contains(QStringLiteral("More lines of the file are faulty")));
+    EXPECT_LT(message.size(), 8000);
+}
 
 INSTANTIATE_TEST_SUITE_P(Settings, MistypedSettingsTest, testing::ValuesIn(kMistyped),
                          [](const testing::TestParamInfo<MistypedCase> &info) {
