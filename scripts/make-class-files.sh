@@ -335,12 +335,15 @@ copy_acl() { getfacl -p "$1" | setfacl --set-file=- "$2"; }
 # checked to be a regular file of this account's before anything is written: opened for reading
 # and writing, it never waits, even if something else were put at the name.
 copy_into() {
-  local fd
+  local fd status=0
   exec {fd}<> "$2"
-  [ "$(stat -L -c '%F %u' "/dev/fd/$fd")" = "regular empty file $EUID" ] ||
-    { echo "x: $2 is not the file this script made" >&2; return 1; }
-  cat -- "$1" >&"$fd"
+  if [ "$(stat -L -c '%F %u' "/dev/fd/$fd")" != "regular empty file $EUID" ]; then
+    echo "x: $2 is not the file this script made" >&2
+    status=1
+  fi
+  ((status != 0)) || cat -- "$1" >&"$fd" || status=$?
   exec {fd}>&-
+  return "$status"
 }
 # Writes the new list beside the old one under a temporary name (left in $new), reads it back,
 # and flushes it to disk.

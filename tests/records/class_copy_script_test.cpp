@@ -6,6 +6,7 @@
 #include "records/frm_display.h"
 #include "records/frm_records.h"
 #include "resources/catalogue.h"
+#include "support/hang_limit.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -459,10 +460,10 @@ TEST_F(ClassCopyScriptTest, AStudentSwappingTheRecordsNeverGivesAnotherCopy)
     WriteData(QStringLiteral("records.keep"), ReadData(QStringLiteral("RECORDS.DAT")));
     QProcess swapper;
     swapper.setWorkingDirectory(folder_.path());
-    swapper.start(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("while :; do mkfifo p; mv -T p RECORDS.DAT; "
-                                              "cp records.keep r; mv -T r RECORDS.DAT; done")});
+    swapper.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("while [ ! -e stop ]; do mkfifo p; mv -T p RECORDS.DAT; "
+                                  "cp records.keep r; mv -T r RECORDS.DAT; done")});
     ASSERT_TRUE(swapper.waitForStarted());
     const QString copy = home_.filePath(QStringLiteral("class-12"));
     for (int run = 0; run < 16; ++run) {
@@ -481,8 +482,10 @@ TEST_F(ClassCopyScriptTest, AStudentSwappingTheRecordsNeverGivesAnotherCopy)
         EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")),
                   "K612010102050254005003004K612020102050254005004004");
     }
-    swapper.kill();
-    swapper.waitForFinished();
+    // Stopped between two swaps, so that nothing of it outlives the test.
+    QFile stop(folder_.filePath(QStringLiteral("stop")));
+    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(swapper.waitForFinished(pf::test::kHangLimitMs));
 }
 
 // At the program's bound, 64 MiB of records of several classes (what any student may write), the

@@ -210,12 +210,13 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
         EXPECT_EQ(Files(), QStringList({"STUDENTS.DAT", "classes.dat", "list.txt"})) << c.list;
     }
 
-    // A sound list replaces network lists, writing to them as the folder spells them.
+    // A sound list replaces network lists, writing to them as the folder spells them (and makes
+    // the records file the folder lacked).
     WriteData(QStringLiteral("classes.dat"), "");
     WriteData(QStringLiteral("STUDENTS.DAT"), "Bob                  2 01      ");
     EXPECT_EQ(MakeClassFiles("class 1 80 A\nstudent 1 - Ann\n"), 0);
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), "Ann                  1 01      ");
-    EXPECT_EQ(Files(), QStringList({"STUDENTS.DAT", "classes.dat", "list.txt"}));
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "list.txt"}));
 }
 
 // A file at either name that is not already a network list of its record length is named and
@@ -513,7 +514,8 @@ TEST_F(ClassFilesScriptTest, AReplacedListKeepsItsModeAndGroup)
         EXPECT_EQ(info.st_gid, 61023u);
         EXPECT_EQ(info.st_uid, 61021u);
     }
-    EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    // Nothing of the script's own is left; the folder lacked a records file, now the teacher's.
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 }
 
 // The lists are read by the class and written by the teacher alone, whatever the umask: in the
@@ -680,7 +682,9 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
             ASSERT_TRUE(QFile::remove(DataFile(name)));
         ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
         QString said;
-        ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, {}, c.umask), 0);
+        QString errors;
+        ASSERT_EQ(MakeClassFiles(kNewList, {}, &errors, &said, {}, c.umask), 0)
+            << errors.toStdString();
         struct stat info {
         };
         ASSERT_EQ(::lstat(QFile::encodeName(folder_.filePath("RECORDS.DAT")).constData(), &info),
@@ -689,7 +693,8 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         EXPECT_EQ(info.st_size, 0);
         EXPECT_EQ(info.st_nlink, 1u);
         EXPECT_EQ(info.st_uid, ::geteuid());
-        EXPECT_EQ(info.st_gid, group);
+        if (c.made & 020) // the group writes it
+            EXPECT_EQ(info.st_gid, group);
         EXPECT_EQ(info.st_mode & 07777, c.made);
         EXPECT_TRUE(said.contains(QStringLiteral("Made the empty records file ") + folder_.path() +
                                   QStringLiteral("/RECORDS.DAT")))
@@ -776,10 +781,11 @@ TEST_F(ClassFilesScriptTest, AStudentSwappingAListForAPipeNeverMakesTheScriptWai
     WriteData(QStringLiteral("good"), kOldStudents);
     QProcess swapper;
     swapper.setWorkingDirectory(folder_.path());
-    swapper.start(QStringLiteral("bash"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("while :; do mkfifo p; mv -T p students.dat; cp good s; "
-                                  "mv -T s students.dat; done")});
+    swapper.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral("while [ ! -e stop ]; do mkfifo p; mv -T p students.dat; cp good s; "
+                        "mv -T s students.dat; done")});
     ASSERT_TRUE(swapper.waitForStarted());
     int replaced = 0;
     for (int run = 0; run < 12; ++run) {
@@ -792,8 +798,10 @@ TEST_F(ClassFilesScriptTest, AStudentSwappingAListForAPipeNeverMakesTheScriptWai
             EXPECT_TRUE(errors.contains(QStringLiteral("students.dat"))) << errors.toStdString();
         EXPECT_FALSE(errors.contains(QStringLiteral("a regular file, not a regular file")));
     }
-    swapper.kill();
-    swapper.waitForFinished();
+    // Stopped between two swaps, so that nothing of it outlives the test.
+    QFile stop(folder_.filePath(QStringLiteral("stop")));
+    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(swapper.waitForFinished(pf::test::kHangLimitMs));
     RecordProperty("replaced", replaced);
     ::chmod(QFile::encodeName(folder_.path()).constData(), 0700);
 }
