@@ -693,8 +693,9 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         EXPECT_EQ(info.st_size, 0);
         EXPECT_EQ(info.st_nlink, 1u);
         EXPECT_EQ(info.st_uid, ::geteuid());
-        if (c.made & 020) // the group writes it
+        if (c.made & 020) { // the group writes it
             EXPECT_EQ(info.st_gid, group);
+        }
         EXPECT_EQ(info.st_mode & 07777, c.made);
         EXPECT_TRUE(said.contains(QStringLiteral("Made the empty records file ") + folder_.path() +
                                   QStringLiteral("/RECORDS.DAT")))
