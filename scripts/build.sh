@@ -5,9 +5,22 @@
 #   scripts/build.sh pemberic   the program and the libraries it links (the run command)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/root-runs.sh
+# A clone this account may not write (one root made, say) cannot hold the build folder, and CMake
+# would fail part-way ("Unable to (re)create the private pkgRedirects directory"): name it, and
+# how to mend it, before CMake starts. Root may write anywhere, so it is not asked.
+if [ "$(id -u)" -ne 0 ] && [ ! -e build ] && [ ! -L build ] && { [ ! -w . ] || [ ! -x . ]; }; then
+  owner=$(stat -c %U -- . 2>/dev/null || echo "another account")
+  echo "The repository's folder $PWD is ${owner}'s, and this account, $(id -un), cannot make the" \
+       "build folder in it. Make the clone this account's and run the command again:" >&2
+  root_runs chown -R "$(id -un):$(id -gn)" "$PWD"
+  echo "or clone the repository into a folder of this account's (git clone $(printf '%q' "$PWD")" \
+       "~/pemberic) and run the command there." >&2
+  exit 1
+fi
 # A build folder that another account left behind (a run as root, say) cannot be written by this
 # account, and CMake would fail part-way ("file failed to open for writing (Permission denied)"):
-# name it, and how to mend it, before CMake starts. Root may write anywhere, so it is not asked.
+# name it, and how to mend it, before CMake starts.
 if [ "$(id -u)" -ne 0 ] && { [ -e build ] || [ -L build ]; }; then
   foreign=$(find -H build ! -user "$(id -u)" -print -quit 2>/dev/null) || foreign=${foreign:-build}
   if [ -n "$foreign" ]; then
@@ -17,9 +30,9 @@ if [ "$(id -u)" -ne 0 ] && { [ -e build ] || [ -L build ]; }; then
     echo "The build folder $PWD/build holds files of another account, such as $foreign" \
          "(${owner}'s), left by a build that ran as $owner: this account, $(id -un), cannot" \
          "write them. Make the folder this account's and run the command again:" >&2
-    printf '    sudo chown -R %q %q\n' "$(id -un):$(id -gn)" "$PWD/build" >&2
+    root_runs chown -R "$(id -un):$(id -gn)" "$PWD/build"
     echo "or remove it, and the next build starts from nothing:" >&2
-    printf '    sudo rm -rf %q\n' "$PWD/build" >&2
+    root_runs rm -rf "$PWD/build"
     exit 1
   fi
 fi

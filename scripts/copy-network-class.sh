@@ -13,10 +13,13 @@
 #   - reads every list and record file before it changes anything, so a class that is not in the
 #     list, or a file it may not read, changes nothing, and replaces the copy's files whole (built
 #     in a scratch folder inside the copy folder, then renamed into place);
+#   - takes each file in the spelling the program uses: of a name in several spellings, the one
+#     of root, this account or the class folder's owner, naming the others as ignored;
 #   - reads only regular files, never through a link, and never waits: a pipe that a student put
-#     at a file's name is refused before it is opened, and each file is opened without waiting
-#     (O_NONBLOCK) and must still be the same regular file after it was read, so one swapped in
-#     meanwhile cannot stop the script either;
+#     at a file's name is refused before it is opened, and each file is opened once, without
+#     waiting, and read through the descriptor that was checked (class-files-common.sh), so one
+#     swapped in meanwhile is never read;
+#   - makes every file and folder closed to others (umask 077), the teacher's alone;
 #   - takes the program only when nobody but root, this account and the class folder's owner could
 #     have put it there: the copy's program runs as the teacher;
 #   - says the class's passing percent and which choice of the records window judges at it: a
@@ -24,6 +27,7 @@
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C # bytes are bytes
+umask 077        # the copy is the teacher's alone from its first byte
 source "$(dirname -- "$0")/class-files-common.sh"
 
 usage() {
@@ -48,88 +52,85 @@ number=$((10#$number))
   refuse "This account may not list the class folder $class_folder"
 class_folder=$(cd -P -- "$class_folder" && pwd)
 
-# No record file or list the program reads is longer than this (docs/record-files.md), and the
-# program itself is far shorter.
-max_bytes=$((64 << 20))
 mark=.network-class-copy
+# The files are read into a scratch folder of this account's before anything is changed.
+scratch=$(mktemp -d)
+work=""
+copy_is_new=0
+cleanup() {
+  rm -rf -- "$scratch"
+  [ -z "$work" ] || rm -rf -- "$work"
+  # A copy folder this run made holds nothing yet when the run fails.
+  if [ "$copy_is_new" = 1 ] && [ -d "$copy" ] && [ ! -f "$copy/$mark" ]; then
+    rmdir -- "$copy" 2> /dev/null || true
+  fi
+}
+trap cleanup EXIT
 
 # The file as the folder spells it (the program matches names without regard to case), or ""
-# when there is none. A name in more than one spelling is refused: the program reads none of them.
-found=""
+# when there is none, chosen by the program's rule; the spellings it ignores are said.
 find_file() {
-  spellings_of "$1" "$2"
-  ((${#spellings[@]} <= 1)) ||
-    refuse "$1 holds $2 in more than one spelling ($spellings_shown), and the program reads none" \
-           "of them"
-  found=${spellings[0]:+$1/${spellings[0]}}
+  pick_spelling "$1" "$2"
+  [ -z "$spelling_refusal" ] || refuse "$2: $spelling_refusal"
+  [ -z "$spelling_ignored" ] || echo "$2: $spelling_ignored." >&2
 }
 
-# What is at a name that is not a regular file, in words.
-what_is() {
-  case $(stat -c %F -- "$1") in
-    fifo) echo "a pipe (FIFO)" ;;
-    "symbolic link") echo "a symbolic link" ;;
-    *) echo "a $(stat -c %F -- "$1")" ;;
-  esac
-}
-
-# Checks that the name holds a regular file that is not a link and not longer than the bound;
-# its device, inode and size in $identity.
-identity=""
+# Checks that the name holds a regular file, not a link, looking at it without opening it.
 check_regular() {
-  if [ -L "$1" ] || [ ! -f "$1" ]; then
-    refuse "$1 is $(what_is "$1"), not a regular file: the script reads only the files themselves"
-  fi
-  identity=$(stat -c '%d:%i:%s' -- "$1")
-  ((${identity##*:} <= max_bytes)) ||
-    refuse "$1 is ${identity##*:} bytes long, longer than any file the program writes" \
-           "(64 MiB): it is damage or a prank"
+  local kind
+  kind=$(stat -c %F -- "$1")
+  [ "$kind" = "regular file" ] || [ "$kind" = "regular empty file" ] ||
+    refuse "$1 is $(kind_words "$kind"), not a regular file: the script reads only the files" \
+           "themselves"
 }
 
-# Reads the regular file at the name without waiting and writes it out, as it was read, to the
-# command given (which reads its standard input); the file must still be the same one after.
-read_file() {
-  local file=$1 said before
-  shift
-  check_regular "$file"
-  before=${identity%:*}
-  said=$( (dd if="$file" iflag=nonblock,nofollow bs=1M count=$((max_bytes >> 20)) status=none |
-    "$@") 2>&1 >&3) || refuse "Could not read $file (${said##*: })"
-  [ -f "$file" ] && [ ! -L "$file" ] && [ "$(stat -c '%d:%i' -- "$file")" = "$before" ] ||
-    refuse "$file was replaced while it was read: run the script again"
-} 3>&1
-
-# The whole records of the given length of the file at the name, one line of hex digits each (a
-# part of a record at the end is no record); the lines that match the pattern when one is given.
-hex_records() {
-  local file=$1 length=$2 pattern=${3:-}
-  to_hex() {
-    od -An -v -tx1 -w"$length" | tr -d ' ' | { grep -E "^[0-9a-f]{$((2 * length))}\$" || true; } |
-      { grep -E "^${pattern:-}" || true; }
-  }
-  [ -z "$file" ] || read_file "$file" to_hex
+# Reads the file into the scratch file of the name given (nothing when there is no file).
+read_into() {
+  : > "$scratch/$2"
+  [ -z "$1" ] || read_class_file "$1" "$scratch/$2" || refuse "$read_problem"
 }
 
-# The hex of a two-character number field that the program reads as the number: from its first
-# digit to the first character that is not one, blanks before it skipped ("05", " 5" and "5x"
-# read as 5; "12" as 12).
-field_pattern() {
-  if (($1 >= 10)); then
-    printf '3%s3%s' "${1:0:1}" "${1:1:1}"
-  else
-    printf '(303%d|203%d|3%d([0-24-9a-f][0-9a-f]|3[a-f]))' "$1" "$1" "$1"
-  fi
+# Of the records of the given length on the standard input (a part of a record at the end is no
+# record), writes those whose two-character number field at the offset given reads as the number
+# given, each cut to the length to keep and followed by the suffix. The program reads such a field
+# from its first digit to the first character that is not one, blanks before it skipped ("05",
+# " 5" and "5x" read as 5; "12" as 12).
+class_records() {
+  perl -e '
+    use strict;
+    use warnings;
+    my ($length, $at, $number, $keep, $suffix) = @ARGV;
+    binmode STDIN;
+    binmode STDOUT;
+    my ($chunk, $left) = ("", "");
+    while (read(STDIN, $chunk, $length << 16) // die "$!") {
+      $chunk = $left . $chunk;
+      my $whole = length($chunk) - length($chunk) % $length;
+      $left = substr($chunk, $whole);
+      for (my $i = 0; $i < $whole; $i += $length) {
+        substr($chunk, $i + $at, 2) =~ /^ *([0-9]+)/ && $1 == $number or next;
+        print substr($chunk, $i, $keep), $suffix;
+      }
+    }' -- "$@"
 }
-# The number a field in hex reads as.
-field_number() {
-  local hex=$1 at=0 value=0
-  while [ "${hex:at:2}" = 20 ]; do at=$((at + 2)); done
-  while [[ ${hex:at:2} == 3[0-9] ]]; do
-    value=$((value * 10 + ${hex:at+1:1}))
-    at=$((at + 2))
-  done
-  echo "$value"
+
+# Each whole class record on the standard input as a line: its number, then its name and its
+# percent field in hex digits, separated by tabs.
+class_lines() {
+  perl -e '
+    use strict;
+    use warnings;
+    binmode STDIN;
+    my $record;
+    while ((read(STDIN, $record, 32) // die "$!") == 32) {
+      my $field = substr($record, 30, 2);
+      $field =~ s/^ +//;
+      $field =~ /^([0-9]*)/;
+      printf "%d\t%s\t%s\n", length($1) ? $1 : 0, unpack("H*", substr($record, 0, 25)),
+        unpack("H*", substr($record, 27, 3));
+    }'
 }
+
 # Bytes from hex digits.
 from_hex() { printf '%b' "$(sed 's/../\\x&/g' | tr -d '\n')"; }
 # A name field in hex as text, without the blanks that pad it.
@@ -189,24 +190,24 @@ for path in "$class_folder" "$class_folder/Program" "$program_file"; do
 done
 
 # --- Reading everything before changing anything -------------------------------------------------
-classes=$(hex_records "$classes_file" 32)
+read_into "$classes_file" classes
+read_into "$students_file" students
+read_into "$records_file" records
+read_into "$program_file" pemberic
 class_line=""
 listed=()
-while IFS= read -r line; do
-  [ -n "$line" ] || continue
-  listed_number=$(field_number "${line:60:4}")
-  listed+=("$listed_number ($(name_text "${line:0:50}"))")
-  [ -n "$class_line" ] || ((listed_number != number)) || class_line=$line
-done <<< "$classes"
+while IFS=$'\t' read -r listed_number name_hex percent_hex; do
+  listed+=("$listed_number ($(name_text "$name_hex"))")
+  ((listed_number != number)) || { class_line=$name_hex$'\t'$percent_hex; break; }
+done < <(class_lines < "$scratch/classes")
 if [ -z "$class_line" ]; then
   ((${#listed[@]} > 0)) || refuse "Class $number is not in $classes_file, which lists no class"
   shown=$(printf ', %s' "${listed[@]}")
   refuse "Class $number is not in $classes_file; the classes there are ${shown#, }"
 fi
-class_name=$(name_text "${class_line:0:50}")
+class_name=$(name_text "${class_line%$'\t'*}")
 # The passing percent as the network login reads it: digits between blanks, 1 to 100, else 60.
-percent_hex=${class_line:54:6}
-percent_digits=$(printf '%s' "$percent_hex" | from_hex)
+percent_digits=$(printf '%s' "${class_line#*$'\t'}" | from_hex)
 percent_digits=${percent_digits#"${percent_digits%%[! ]*}"}
 percent_digits=${percent_digits%"${percent_digits##*[! ]}"}
 percent=60
@@ -215,22 +216,25 @@ then
   percent=$((10#$percent_digits))
 fi
 
-class_field=$(field_pattern "$number")
-# The class's students, each as a single computer's student: name and number, then class 99.
-students=$(hex_records "$students_file" 31 ".{46}$class_field" | cut -c 1-46 | sed 's/$/3939/')
-records=$(hex_records "$records_file" 25 ".{4}$class_field")
+# The class's students, each as a single computer's student: name and number, then class 99;
+# and the class's records as they are.
+class_records 31 23 "$number" 23 99 < "$scratch/students" > "$scratch/STUDENTS.DAT"
+class_records 25 2 "$number" 25 "" < "$scratch/records" > "$scratch/RECORDS.DAT"
+rm -f -- "$scratch/students" "$scratch/records"
 
 # --- The copy folder ---------------------------------------------------------------------------
 # Only this script's own copy of the same class, or a folder this account made and left empty,
 # is written: any other folder (the program's own, the home folder) holds files of its own.
-copy_is_new=1
+copy_is_new=2 # made below
 if [ -e "$copy" ] || [ -L "$copy" ]; then
   copy_is_new=0
-  [ -d "$copy" ] && [ ! -L "$copy" ] || refuse "$copy is $(what_is "$copy"), not a folder"
+  kind=$(stat -c %F -- "$copy")
+  [ "$kind" = directory ] || refuse "$copy is $(kind_words "$kind"), not a folder"
   [ -O "$copy" ] || refuse "The folder $copy belongs to another account: name a folder of your own"
-  if [ -f "$copy/$mark" ] && [ ! -L "$copy/$mark" ]; then
-    earlier_folder=$(sed -n 's/^folder=//p' -- "$copy/$mark" | head -n 1)
-    earlier_class=$(sed -n 's/^class=//p' -- "$copy/$mark" | head -n 1)
+  if [ -e "$copy/$mark" ] || [ -L "$copy/$mark" ]; then
+    read_into "$copy/$mark" mark
+    earlier_folder=$(sed -n 's/^folder=//p' -- "$scratch/mark" | head -n 1)
+    earlier_class=$(sed -n 's/^class=//p' -- "$scratch/mark" | head -n 1)
     [ "$earlier_folder" = "$class_folder" ] && [ "$earlier_class" = "$number" ] ||
       refuse "$copy is the copy of class $earlier_class of $earlier_folder: name another folder" \
              "for class $number of $class_folder"
@@ -248,20 +252,9 @@ if [ -e "$copy" ] || [ -L "$copy" ]; then
 fi
 
 # --- Writing the copy ----------------------------------------------------------------------------
-work=""
-cleanup() {
-  [ -z "$work" ] || rm -rf -- "$work"
-  # A copy folder this run made holds nothing yet when the run fails.
-  if [ "$copy_is_new" = 1 ] && [ -d "$copy" ] && [ ! -f "$copy/$mark" ]; then
-    rmdir -- "$copy" 2> /dev/null || true
-  fi
-}
-trap cleanup EXIT
-if [ "$copy_is_new" = 1 ]; then
-  said=$(mkdir -m 700 -- "$copy" 2>&1) || {
-    copy_is_new=0
-    refuse "Could not make $copy (${said##*: })"
-  }
+if [ "$copy_is_new" = 2 ]; then
+  said=$(mkdir -m 700 -- "$copy" 2>&1) || refuse "Could not make $copy (${said##*: })"
+  copy_is_new=1
 else
   # The records are the teacher's alone to read, and the settings file there is trusted only in
   # a folder nobody else may change.
@@ -270,10 +263,9 @@ fi
 # What a run that was stopped left is put away first.
 find "$copy" -mindepth 1 -maxdepth 1 -name '.copying.*' -exec rm -rf -- {} +
 work=$(mktemp -d "$copy/.copying.XXXXXX")
-copy_program() { cat > "$work/pemberic"; }
-read_file "$program_file" copy_program
-printf '%s' "$students" | from_hex > "$work/STUDENTS.DAT"
-printf '%s' "$records" | from_hex > "$work/RECORDS.DAT"
+for file in pemberic STUDENTS.DAT RECORDS.DAT; do
+  mv -T -- "$scratch/$file" "$work/$file"
+done
 {
   echo "# The copy of a network class that scripts/copy-network-class.sh makes and brings up to"
   echo "# date: it writes only into a folder that holds this mark for the same class."

@@ -19,12 +19,21 @@
 # (and owner, when run as root), and only then renamed into place, and the folder is flushed; if
 # the second rename fails, the first list is put back. The lists are read by the class and written
 # by the teacher alone: a new list is 0644, and no list keeps a group or other write permission.
+# A folder that has no RECORDS.DAT yet is given an empty one, the teacher's, that the class's
+# group may write (as the program makes its own), so that no student's program makes it and owns
+# it; one that is there is left as it is. Every file the script makes is born closed to others
+# (umask 077) and widened afterwards where the class reads or writes it. Every file is read as
+# scripts/class-files-common.sh reads it: never waiting (a pipe put at a name is refused), and
+# through the descriptor that was checked. Of a name in several spellings, the one the program
+# uses (root's, this account's or the folder owner's) is replaced, and the others named.
 # A byte-order mark at the start of the list is skipped. A name may not hold a control character
 # (a tab, or the CR of a file saved with CR-only line ends); two students of a class with the same
 # name are written, with a warning, as is a class with no students. Every student given a password
 # is named, so that a forgotten "-" (the first word of the name taken as a password) shows.
 set -euo pipefail
 export LC_ALL=C.UTF-8 # lengths count characters, not bytes
+given_umask=$(umask) # what the teacher's umask lets others read, for the records file
+umask 077            # every file and scratch file is born the teacher's alone
 source "$(dirname -- "$0")/class-files-common.sh"
 
 offset=7
@@ -39,7 +48,7 @@ fi
 offset=$((10#$offset))
 list=$1
 folder=$2
-[ -f "$list" ] || { echo "No list at $list." >&2; exit 1; }
+[ -e "$list" ] || [ -L "$list" ] || { echo "No list at $list." >&2; exit 1; }
 [ -d "$folder" ] || { echo "No folder at $folder." >&2; exit 1; }
 # The lists already there are found by listing the folder.
 [ -r "$folder" ] && [ -x "$folder" ] ||
@@ -60,6 +69,8 @@ cleanup() {
   ((${#made[@]} == 0)) || rm -f "${made[@]}"
 }
 trap cleanup EXIT
+# The list is read once, into the scratch folder.
+read_class_file "$list" "$work/list" || { echo "$read_problem." >&2; exit 1; }
 classes="$work/classes"
 students="$work/students"
 : > "$classes"
@@ -131,7 +142,7 @@ student_record() {
 }
 
 # A list saved in another code page (Windows-1252, say) would be read wrongly.
-not_utf8=$(grep -naxv -m 1 '.*' "$list" || true)
+not_utf8=$(grep -naxv -m 1 '.*' "$work/list" || true)
 if [ -n "$not_utf8" ]; then
   line_number=${not_utf8%%:*}
   problem "the list is not UTF-8 text (it may have been saved as Windows-1252); save it as" \
@@ -193,7 +204,7 @@ same name as student $same, \"$name\"; the two cannot tell their names apart at 
       problem "an entry begins with \"class\" or \"student\""
       ;;
   esac
-done < "$list"
+done < "$work/list"
 [ -s "$classes" ] || { echo "$list lists no class." >&2; exit 1; }
 [ -s "$students" ] || {
   echo "$list lists classes but no student: add each student on a line" \
@@ -215,33 +226,34 @@ warnings=("${empty[@]}" "${warnings[@]}")
   $(stat -c %s "$students") == 31 * ${#student_seen[@]})) || scratch_failed
 
 # The file as the folder spells it, if it is there already (the program matches names without
-# regard to case), in $found. A name in more than one spelling is refused: which one the program
-# would read is nobody's choice, and another account may have written one of them.
+# regard to case), in $found; else the name itself there. Of several spellings, the one the
+# program uses is replaced, and the others are named; where the program uses none (two count),
+# neither is replaced.
 target() {
-  spellings_of "$folder" "$1"
-  if ((${#spellings[@]} > 1)); then
+  pick_spelling "$folder" "$1"
+  if [ -n "$spelling_refusal" ]; then
     echo "$folder holds $1 in more than one spelling ($spellings_shown), and the program reads" \
-         "none of them: remove those that are not the teacher's list; nothing was written." >&2
+         "none of them: $spelling_refusal; nothing was written." >&2
     exit 1
   fi
-  found=$folder/${spellings[0]:-$1}
+  [ -z "$spelling_ignored" ] || notes+=("$1: $spelling_ignored.")
+  found=${found:-$folder/$1}
 }
 # Whether the file holds records of the length given whose class field (the two characters at
 # the offset given) is a network class, 01 to 98. A single-computer roster (25-character records
 # of class 99) fails this even where its length happens to be a multiple of the network one.
-network_list() (
-  export LC_ALL=C # characters are bytes here
-  local file=$1 length=$2 class_at=$3 content size
-  size=$(stat -c %s "$file")
-  ((size % length == 0)) || exit 1
-  content=$(cat "$file" 2> /dev/null; echo .)
-  content=${content%.}
-  ((${#content} == size)) || exit 1 # a NUL byte, or the file changed meanwhile
-  for ((at = 0; at < size; at += length)); do
-    [[ ${content:at + class_at:2} =~ ^(0[1-9]|[1-8][0-9]|9[0-8])$ ]] || exit 1
-  done
-)
+network_list() {
+  read_class_file "$1" "$work/old" || return 1
+  perl -e '
+    my ($length, $at) = @ARGV;
+    binmode STDIN;
+    my $record;
+    while (my $got = read(STDIN, $record, $length)) {
+      $got == $length && substr($record, $at, 2) =~ /^(0[1-9]|[1-8][0-9]|9[0-8])$/ or exit 1;
+    }' -- "$2" "$3" < "$work/old"
+}
 
+notes=()
 target classes.dat
 classes_file=$found
 target students.dat
@@ -271,7 +283,10 @@ check_replaceable() {
   [ -e "$file" ] || [ -L "$file" ] || return 0
   [ ! -L "$file" ] || not_replaced "$file is a symbolic link; put the list itself at that name"
   [ -r "$file" ] || not_replaced "$file cannot be read by this account"
-  [ -f "$file" ] && network_list "$file" "$length" "$class_at" || refuse "$file" "$kind" "$length"
+  if ! network_list "$file" "$length" "$class_at"; then
+    [ -z "$read_problem" ] || not_replaced "$read_problem"
+    refuse "$file" "$kind" "$length"
+  fi
   [ -w "$file" ] || not_replaced "$file is read-only for this account"
   names=$(stat -c %h "$file")
   ((names == 1)) || not_replaced "$file has $names names (hard links), which would keep the old list"
@@ -315,9 +330,21 @@ take_attributes() {
 one's mode is $(printf '%04o' $((8#$(stat -c %a "$new")))): the class reads the lists, and the \
 teacher alone writes them.")
 }
-notes=()
 copy_acl() { getfacl -p "$1" | setfacl --set-file=- "$2"; }
-copy_into() { cat "$1" > "$2"; }
+# Writes the scratch file given into the new file made for it, through a descriptor that is
+# checked to be a regular file of this account's before anything is written: opened for reading
+# and writing, it never waits, even if something else were put at the name.
+copy_into() {
+  local fd status=0
+  exec {fd}<> "$2"
+  if [ "$(stat -L -c '%F %u' "/dev/fd/$fd")" != "regular empty file $EUID" ]; then
+    echo "x: $2 is not the file this script made" >&2
+    status=1
+  fi
+  ((status != 0)) || cat -- "$1" >&"$fd" || status=$?
+  exec {fd}>&-
+  return "$status"
+}
 # Writes the new list beside the old one under a temporary name (left in $new), reads it back,
 # and flushes it to disk.
 write_beside() {
@@ -329,7 +356,8 @@ write_beside() {
     attempt "could not flush the new $what list to disk" sync "$new"
   fi
   size=$(stat -c %s "$new")
-  ((size == $(stat -c %s "$staged") && size % length == 0)) && cmp -s "$staged" "$new" ||
+  ((size == $(stat -c %s "$staged") && size % length == 0)) &&
+    read_class_file "$new" "$work/back" && cmp -s "$staged" "$work/back" ||
     not_replaced "the new $what list beside the old one did not read back whole"
   take_attributes "$file" "$new" "$what"
 }
@@ -360,9 +388,61 @@ if ! said=$(mv -f -T "$new_classes" "$classes_file" 2>&1); then
   }
   not_replaced "could not put the new class list in place (${said##*: })"
 fi
+# The records file beside the lists. Where the folder has none, in any spelling, the teacher's
+# empty one is made as the program makes its own: born this account's alone, then given the
+# folder's group and the group's read and write where the folder is shared with its group (the
+# group may write it, or it is setgid), everyone's where everyone may write the folder, and
+# others' read as the teacher's umask gives it. It takes its name only where nothing is there by
+# then: a student's program that made one meanwhile keeps it.
+records_problem=""
+records_made=""
+make_records() {
+  local scratch folder_mode folder_group mode said
+  scratch=$(mktemp "$folder/.RECORDS.DAT.XXXXXX" 2>&1) ||
+    { records_problem="could not make a file in $folder (${scratch##*: })"; return; }
+  made+=("$scratch")
+  read -r folder_mode folder_group < <(stat -c '%a %g' -- "$folder")
+  folder_mode=$((8#$folder_mode))
+  mode=$((8#644 & ~8#$given_umask))
+  if ((folder_mode & 8#2020)); then
+    [ "$(stat -c %g -- "$scratch")" = "$folder_group" ] ||
+      chgrp -- "$folder_group" "$scratch" 2> /dev/null || true
+    [ "$(stat -c %g -- "$scratch")" != "$folder_group" ] || mode=$((mode | 8#060))
+  fi
+  ((!(folder_mode & 8#002))) || mode=$((mode | 8#666))
+  said=$(chmod "$(printf '%o' "$mode")" -- "$scratch" 2>&1) ||
+    { records_problem="could not give it its mode (${said##*: })"; return; }
+  if ln -T -- "$scratch" "$folder/RECORDS.DAT" 2> /dev/null; then
+    records_made="Made the empty records file $folder/RECORDS.DAT \
+($(stat -c '%A, group %G' -- "$scratch")), where the class's records go."
+  elif [ ! -e "$folder/RECORDS.DAT" ] && [ ! -L "$folder/RECORDS.DAT" ]; then
+    records_problem="could not give it its name"
+  fi
+  rm -f -- "$scratch"
+}
+pick_spelling "$folder" RECORDS.DAT
+if [ -z "$found" ] && [ -z "$spelling_refusal" ]; then
+  make_records
+elif [ -n "$found" ]; then
+  # A records file another account made is theirs to take away from the class, and the teacher
+  # cannot give it back: root gives it to the folder's owner.
+  records_owner=$(stat -c %u -- "$found")
+  folder_owner=$(stat -c %u -- "$folder")
+  if ((records_owner != 0 && records_owner != EUID && records_owner != folder_owner)); then
+    notes+=("$found belongs to the account $(account_name "$records_owner"), who may take the \
+class's writing away: root gives it to the folder's owner with: chown $(account_name \
+"$folder_owner") $(printf '%q' "$found")")
+  fi
+fi
 # Both renames reach the disk before the script says they are done.
 flush=(sync)
 [[ $(sync --help 2> /dev/null) != *--file-system* ]] || flush=(sync "$folder") # sync takes folders
+if [ -n "$records_problem" ]; then
+  echo "Both lists were replaced, but the empty records file $folder/RECORDS.DAT was not made:" \
+       "$records_problem. Run the script again; until then, the first student's program to" \
+       "save a record makes it, and that student owns it." >&2
+  exit 1
+fi
 if ! said=$("${flush[@]}" 2>&1); then
   echo "Both lists were replaced, but $folder could not be flushed to disk (${said##*: }): until" \
        "the system writes it, a power cut may bring back the old lists." >&2
@@ -375,6 +455,7 @@ records() {
 }
 echo "Wrote $(records "$classes" 32 class) to $classes_file and" \
      "$(records "$students" 31 student) to $students_file."
+[ -z "$records_made" ] || echo "$records_made"
 ((${#notes[@]} == 0)) || printf '%s\n' "${notes[@]}"
 if ((${#passwords[@]} > 0)); then
   echo "These students have a password to type at login (a line without \"-\" before a name" \

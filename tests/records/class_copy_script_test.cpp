@@ -6,6 +6,7 @@
 #include "records/frm_display.h"
 #include "records/frm_records.h"
 #include "resources/catalogue.h"
+#include "support/hang_limit.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -356,8 +357,9 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
              ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere"),
                                      folder_.filePath(QStringLiteral("students.dat"))));
          }},
+        // Both count (both are this account's): the program reads neither, in the same words.
         {"two spellings of the class list", QStringLiteral("12"), copy,
-         "holds classes.dat in more than one spelling (CLASSES.DAT, classes.dat)",
+         "classes.dat: the folder %1 holds this name in 2 spellings, CLASSES.DAT (of the account ",
          [&] {
              ASSERT_TRUE(QFile::copy(DataFile(QStringLiteral("classes.dat")),
                                      folder_.filePath(QStringLiteral("CLASSES.DAT"))));
@@ -447,6 +449,109 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
     EXPECT_TRUE(stopped.errors.contains(QStringLiteral("RECORDS.DAT is a pipe (FIFO)")))
         << stopped.errors.toStdString();
     EXPECT_EQ(Tree(copy), copyBefore);
+}
+
+// A student who keeps swapping RECORDS.DAT (theirs, in the class folder) between the records and
+// a pipe, each time a new file that may take the old one's inode number, never makes the copy
+// wait nor copy anything but the records themselves: each run copies both of the class's records
+// or refuses, naming what it found.
+TEST_F(ClassCopyScriptTest, AStudentSwappingTheRecordsNeverGivesAnotherCopy)
+{
+    WriteData(QStringLiteral("records.keep"), ReadData(QStringLiteral("RECORDS.DAT")));
+    QProcess swapper;
+    swapper.setWorkingDirectory(folder_.path());
+    swapper.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("while [ ! -e stop ]; do mkfifo p; mv -T p RECORDS.DAT; "
+                                  "cp records.keep r; mv -T r RECORDS.DAT; done")});
+    ASSERT_TRUE(swapper.waitForStarted());
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    for (int run = 0; run < 16; ++run) {
+        const ScriptRun ran = Copy(QStringLiteral("12"), copy);
+        ASSERT_TRUE(ran.finished) << run;
+        EXPECT_FALSE(ran.errors.contains(QStringLiteral("a regular file, not a regular file")))
+            << ran.errors.toStdString();
+        if (ran.code != 0) {
+            EXPECT_EQ(ran.code, 1) << ran.errors.toStdString();
+            EXPECT_TRUE(ran.errors.contains(QStringLiteral("RECORDS.DAT")))
+                << ran.errors.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(ran.said.contains(QStringLiteral("2 students and 2 records.")))
+            << ran.said.toStdString();
+        EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")),
+                  "K612010102050254005003004K612020102050254005004004");
+    }
+    // Stopped between two swaps, so that nothing of it outlives the test.
+    QFile stop(folder_.filePath(QStringLiteral("stop")));
+    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(swapper.waitForFinished(pf::test::kHangLimitMs));
+}
+
+// At the program's bound, 64 MiB of records of several classes (what any student may write), the
+// copy holds exactly the class's records, read a record at a time and never as text.
+TEST_F(ClassCopyScriptTest, RecordsAtTheBoundAreCopiedWhole)
+{
+    const qint64 bound = qint64(64) << 20;
+    QByteArray records;
+    records.reserve(bound);
+    QByteArray expected;
+    // Records of classes 12, 13 and 2 (" 2", which is not 12), and bytes that text tools trip on.
+    const QByteArray kinds[] = {QByteArray("K612010102050254005003004"),
+                                QByteArray("K613010102050254005003004"),
+                                QByteArray("K6 2010102050254005003004"),
+                                QByteArray("\n\0"
+                                           "12\r\n\xff\t 0102050254005003004",
+                                           25)};
+    for (int i = 0; records.size() + 25 <= bound; ++i) {
+        const QByteArray &record = kinds[i % 4];
+        records += record;
+        if (record.mid(2, 2) == "12")
+            expected += record;
+    }
+    records += "K612"; // part of a record: no record
+    ASSERT_LE(records.size(), bound);
+    WriteData(QStringLiteral("RECORDS.DAT"), records);
+    const ScriptRun ran = Copy(QStringLiteral("12"), home_.filePath(QStringLiteral("class-12")));
+    ASSERT_TRUE(ran.finished);
+    ASSERT_EQ(ran.code, 0) << ran.errors.toStdString();
+    const QByteArray copied = ReadHome(QStringLiteral("class-12/RECORDS.DAT"));
+    EXPECT_EQ(copied.size(), expected.size());
+    EXPECT_TRUE(copied == expected);
+    EXPECT_TRUE(
+        ran.said.contains(QString::number(expected.size() / 25) + QStringLiteral(" records.")))
+        << ran.said.toStdString();
+}
+
+// Of a name in two spellings, the copy uses the one the program uses, the class folder owner's,
+// and names a student's beside it as ignored, in the program's words; where a student's is the
+// only one, it is used as the program uses it.
+TEST_F(ClassCopyScriptTest, AStudentsSpellingBesideTheTeachersIsIgnoredAsTheProgramIgnoresIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of a student's account beside the teacher's needs root";
+    const uid_t student = 4712;
+    for (const char *name : {"CLASSES.DAT", "records.dat"}) {
+        const QString path = folder_.filePath(QString::fromLatin1(name));
+        QFile planted(path);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), student, student), 0);
+    }
+    const ScriptRun ran = Copy(QStringLiteral("12"), home_.filePath(QStringLiteral("class-12")));
+    ASSERT_TRUE(ran.finished);
+    ASSERT_EQ(ran.code, 0) << ran.errors.toStdString();
+    EXPECT_TRUE(ran.said.contains(QStringLiteral(": 2 students and 2 records.")))
+        << ran.said.toStdString();
+    for (const auto &[used, ignored] :
+         {std::pair{"classes.dat", "CLASSES.DAT"}, std::pair{"RECORDS.DAT", "records.dat"}}) {
+        EXPECT_TRUE(ran.errors.contains(
+            QStringLiteral("the folder %1 holds it as %2 (of the account "
+                           "root), which is used, and also as %3 (of "
+                           "the account ")
+                .arg(folder_.path(), QLatin1String(used), QLatin1String(ignored))))
+            << ran.errors.toStdString();
+    }
 }
 
 } // namespace

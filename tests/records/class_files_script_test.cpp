@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 
 namespace
@@ -43,6 +46,12 @@ class ClassFilesScriptTest : public LoginTest
     {
         WriteData(QStringLiteral("list.txt"), list);
         QProcess script;
+        if (!toolsFirst_.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"),
+                               toolsFirst_ + u':' + environment.value(QStringLiteral("PATH")));
+            script.setProcessEnvironment(environment);
+        }
         script.setChildProcessModifier([account, umask] {
             ::umask(umask);
             if (account.uid != uid_t(-1) &&
@@ -61,6 +70,9 @@ class ClassFilesScriptTest : public LoginTest
             *said = QString::fromUtf8(script.readAllStandardOutput());
         return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
     }
+
+    // A folder of stand-in tools the script finds before the system's, when set.
+    QString toolsFirst_;
 
     // The names of the files in the data folder, as they are spelt there.
     QStringList Files() const { return QDir(folder_.path()).entryList(QDir::Files, QDir::Name); }
@@ -198,12 +210,13 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
         EXPECT_EQ(Files(), QStringList({"STUDENTS.DAT", "classes.dat", "list.txt"})) << c.list;
     }
 
-    // A sound list replaces network lists, writing to them as the folder spells them.
+    // A sound list replaces network lists, writing to them as the folder spells them (and makes
+    // the records file the folder lacked).
     WriteData(QStringLiteral("classes.dat"), "");
     WriteData(QStringLiteral("STUDENTS.DAT"), "Bob                  2 01      ");
     EXPECT_EQ(MakeClassFiles("class 1 80 A\nstudent 1 - Ann\n"), 0);
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), "Ann                  1 01      ");
-    EXPECT_EQ(Files(), QStringList({"STUDENTS.DAT", "classes.dat", "list.txt"}));
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "list.txt"}));
 }
 
 // A file at either name that is not already a network list of its record length is named and
@@ -501,7 +514,8 @@ TEST_F(ClassFilesScriptTest, AReplacedListKeepsItsModeAndGroup)
         EXPECT_EQ(info.st_gid, 61023u);
         EXPECT_EQ(info.st_uid, 61021u);
     }
-    EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    // Nothing of the script's own is left; the folder lacked a records file, now the teacher's.
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 }
 
 // The lists are read by the class and written by the teacher alone, whatever the umask: in the
@@ -637,6 +651,160 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
     EXPECT_EQ(ReadData(QStringLiteral("left")), "classes.dat\nstudents.dat\n");
+}
+
+// A folder without a records file is given the teacher's empty one, as the program makes its own:
+// born closed, then given the folder's group and the group's read and write where the folder is
+// shared with its group, everyone's where everyone may write the folder, and others' read as the
+// umask gives it; a first student's program then writes into the teacher's file, not one of its
+// own. A records file that is there, in any spelling, is left as it is.
+TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
+{
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    // As root, the folder's group is one the script must give the file (a plain account's
+    // folder has the account's group, which the file takes anyway).
+    const gid_t group = ::geteuid() == 0 ? 4720 : ::getegid();
+    ASSERT_EQ(::chown(folder.constData(), uid_t(-1), group), 0);
+    const struct {
+        mode_t folderMode;
+        mode_t umask;
+        mode_t made;
+    } cases[] = {
+        {03775, 002, 0664}, // Network mode's class folder
+        {03775, 077, 0660}, // a umask that keeps everything from others
+        {0775, 022, 0664},  // the group may write it, without setgid: the script gives the group
+        {0755, 022, 0644},  // the teacher's own folder: nobody else writes the records
+        {01777, 022, 0666}, // everyone may write the folder
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folderMode);
+        for (const QString &name : Files())
+            ASSERT_TRUE(QFile::remove(DataFile(name)));
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        QString said;
+        QString errors;
+        ASSERT_EQ(MakeClassFiles(kNewList, {}, &errors, &said, {}, c.umask), 0)
+            << errors.toStdString();
+        struct stat info {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(folder_.filePath("RECORDS.DAT")).constData(), &info),
+                  0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_size, 0);
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        if (c.made & 020) { // the group writes it
+            EXPECT_EQ(info.st_gid, group);
+        }
+        EXPECT_EQ(info.st_mode & 07777, c.made);
+        EXPECT_TRUE(said.contains(QStringLiteral("Made the empty records file ") + folder_.path() +
+                                  QStringLiteral("/RECORDS.DAT")))
+            << said.toStdString();
+        // Nothing of the script's own is left beside the files.
+        EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
+    }
+
+    // One that is there stays as it is, in whatever spelling.
+    ASSERT_EQ(::chmod(folder.constData(), 03775), 0);
+    for (const char *name : {"RECORDS.DAT", "records.dat"}) {
+        SCOPED_TRACE(name);
+        for (const QString &file : Files())
+            ASSERT_TRUE(QFile::remove(DataFile(file)));
+        const QString path = folder_.filePath(QString::fromLatin1(name));
+        QFile records(path);
+        ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+        records.write("K612010102050254005003004");
+        records.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        QString said;
+        ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, {}, 002), 0);
+        EXPECT_EQ(ReadData(QString::fromLatin1(name)), "K612010102050254005003004");
+        EXPECT_EQ(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::ReadUser |
+                                                     QFile::WriteOwner | QFile::WriteUser |
+                                                     QFile::ReadGroup);
+        EXPECT_FALSE(said.contains(QStringLiteral("Made the empty records file")));
+        EXPECT_EQ(Files().filter(QStringLiteral("records"), Qt::CaseInsensitive),
+                  QStringList({QString::fromLatin1(name)}));
+    }
+    ::chmod(folder.constData(), 0700);
+}
+
+// Every file the script makes in the class folder is born with no group or other write, even
+// under umask 000, and only then widened where the class reads or writes it: a classmate who
+// opens it meanwhile can never write it. Stand-ins for the tools that change or place a file note
+// its mode first.
+TEST_F(ClassFilesScriptTest, EveryFileIsBornClosedWhateverTheUmask)
+{
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString log = tools.filePath(QStringLiteral("modes"));
+    for (const char *tool : {"chmod", "chgrp", "mv", "ln"}) {
+        const QString real = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+        ASSERT_FALSE(real.isEmpty()) << tool;
+        QFile stub(tools.filePath(QString::fromLatin1(tool)));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/bash\nfor a in \"$@\"; do [[ $a == /* ]] && [ -f \"$a\" ] && "
+                   "stat -c '%a %n' -- \"$a\" >> '" +
+                   QFile::encodeName(log) + "'; done\nexec '" + QFile::encodeName(real) +
+                   "' \"$@\"\n");
+        stub.close();
+        ASSERT_TRUE(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    toolsFirst_ = tools.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02775), 0);
+    QString errors;
+    ASSERT_EQ(MakeClassFiles(kNewList, {}, &errors, nullptr, {}, 000), 0) << errors.toStdString();
+    QFile modes(log);
+    ASSERT_TRUE(modes.open(QIODevice::ReadOnly));
+    QSet<QString> seen;
+    for (const QByteArray &line : modes.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QString path = QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+        if (!path.startsWith(folder_.path()) || path.endsWith(QStringLiteral("list.txt")) ||
+            seen.contains(path))
+            continue; // only the first look at each file the script made shows how it was born
+        seen.insert(path);
+        EXPECT_EQ(line.left(line.indexOf(' ')).toInt(nullptr, 8) & 022, 0) << line.toStdString();
+    }
+    // The new lists and the records file were each seen before they were widened.
+    EXPECT_GE(seen.size(), 3) << QStringList(seen.values()).join(u' ').toStdString();
+    ::chmod(QFile::encodeName(folder_.path()).constData(), 0700);
+}
+
+// A student who keeps swapping students.dat between a list and a pipe, as the class folder lets
+// a student do with a file of their own, never makes the script wait: each run replaces the lists
+// or refuses, naming what it found.
+TEST_F(ClassFilesScriptTest, AStudentSwappingAListForAPipeNeverMakesTheScriptWait)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 03775), 0);
+    WriteData(QStringLiteral("classes.dat"), kOldClasses);
+    WriteData(QStringLiteral("good"), kOldStudents);
+    QProcess swapper;
+    swapper.setWorkingDirectory(folder_.path());
+    swapper.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral("while [ ! -e stop ]; do mkfifo p; mv -T p students.dat; cp good s; "
+                        "mv -T s students.dat; done")});
+    ASSERT_TRUE(swapper.waitForStarted());
+    int replaced = 0;
+    for (int run = 0; run < 12; ++run) {
+        QString errors;
+        const int code = MakeClassFiles(kNewList, {}, &errors);
+        ASSERT_TRUE(code == 0 || code == 1) << run << ' ' << code; // -1: killed, it waited
+        if (code == 0)
+            ++replaced;
+        else
+            EXPECT_TRUE(errors.contains(QStringLiteral("students.dat"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("a regular file, not a regular file")));
+    }
+    // Stopped between two swaps, so that nothing of it outlives the test.
+    QFile stop(folder_.filePath(QStringLiteral("stop")));
+    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(swapper.waitForFinished(pf::test::kHangLimitMs));
+    RecordProperty("replaced", replaced);
+    ::chmod(QFile::encodeName(folder_.path()).constData(), 0700);
 }
 
 } // namespace

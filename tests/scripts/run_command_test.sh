@@ -9,8 +9,9 @@
 #     and starts it from there, so its records live outside the build and the repository.
 #   - Installing a newer program over that folder leaves the records beside it as they were.
 #   - Under umask 002 in a setgid folder, the program and its folder are writable by their owner
-#     alone.
-#   - A build folder that another account left is named, with its mend, before CMake starts.
+#     alone; under umask 077, every folder the install makes is open to read (drwxr-xr-x).
+#   - A build folder that another account left, a clone this account may not write, and a program
+#     folder it may not make are named, with their mend and who runs it, before CMake starts.
 #
 # Usage: run_command_test.sh <source folder> <build folder> <cmake>
 set -euo pipefail
@@ -27,7 +28,7 @@ fail() {
 }
 
 mkdir -p "$work/repo/scripts" "$work/bin" "$work/home"
-cp "$source_dir"/scripts/{run,test,build,install-deps}.sh "$work/repo/scripts/"
+cp "$source_dir"/scripts/{run,test,build,install-deps,root-runs}.sh "$work/repo/scripts/"
 ln -s "$build_dir" "$work/repo/build"
 calls="$work/calls"
 
@@ -131,41 +132,101 @@ for folder in "$work/class/Program" "$work/class/Existing"; do
   [ "$modes" = "2755 755" ] ||
     fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
 done
+# Under umask 077 every folder the install makes, the program's and those above it, is open to
+# the class (in a setgid folder, setgid too), by the run command and by `cmake --install` alike.
+umask 077
+run env PEMBERIC_PROGRAM_DIR="$work/srv/x/Program" bash "$work/repo/scripts/run.sh"
+run env PEMBERIC_PROGRAM_DIR="$work/class/y/Program" bash "$work/repo/scripts/run.sh"
+run "$real_cmake" --install "$build_dir" --prefix "$work/opt/z/Program"
+for expected in "$work/srv 755" "$work/srv/x 755" "$work/srv/x/Program 755" \
+                "$work/srv/x/Program/pemberic 755" "$work/class/y 2755" \
+                "$work/class/y/Program 2755" "$work/opt/z 755" "$work/opt/z/Program 755"; do
+  mode=$(stat -c %a "${expected% *}" 2>&1) || true
+  [ "$mode" = "${expected##* }" ] ||
+    fail "umask 077: ${expected% *} should be ${expected##* }, it is $mode"
+done
 umask "$old_umask"
 
-# --- A build folder another account left ----------------------------------------------------
-# A run as root leaves build/ root's. The teacher's own run is told so, naming a file and the
-# mend, before CMake starts (which would fail part-way, unable to write there); once mended, the
-# build goes on.
+# --- Folders this account may not write -----------------------------------------------------
+# A run as root leaves build/ root's; a clone root made is root's; a program folder's parent may
+# be root's. The teacher's own run is told so, naming the folder, the mend and who runs it (root,
+# through sudo where there is sudo), before CMake starts (which would fail part-way); once
+# mended, the build goes on.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   left="$work/left"
   mkdir -p "$left/scripts" "$left/build/tests"
-  cp "$source_dir"/scripts/{run,build,install-deps}.sh "$left/scripts/"
+  cp "$source_dir"/scripts/{run,build,install-deps,root-runs}.sh "$left/scripts/"
   touch "$left/build/tests/test_devtools[1]_include.cmake"
   chown -R 65534:65534 "$left"
   chown 0:0 "$left/build/tests/test_devtools[1]_include.cmake"
   chmod 755 "$work" "$work/bin"
   : > "$calls"
   chmod 666 "$calls"
-  as_plain() {
-    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$left" PATH="$work/bin:$PATH" \
-      bash "$left/scripts/build.sh" pemberic > "$work/output" 2>&1
+  # The root command as it is shown: sudo where there is sudo (a stand-in one on the path here,
+  # as teachers' machines have it), else the command itself, for root to run.
+  mkdir -p "$work/sudo"
+  printf '#!/bin/sh\nexit 1\n' > "$work/sudo/sudo"
+  chmod 755 "$work/sudo" "$work/sudo/sudo"
+  as_plain() { # <extra path> <script> [arguments]: as nobody, into $work/output
+    local extra=$1
+    shift
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$left" \
+      PATH="$work/bin${extra:+:$extra}:$PATH" "$@" > "$work/output" 2>&1
   }
-  if as_plain; then
-    fail "a build folder of another account: the build went on"
+  expect_said() { # <case> <words>...
+    local what=$1 said
+    shift
+    for said in "$@"; do
+      grep -qF -- "$said" "$work/output" ||
+        fail "$what: the message does not say \"$said\": $(cat "$work/output")"
+    done
+  }
+  if command -v sudo > /dev/null; then
+    root_forms=("$work/sudo:sudo ")
+    echo "skipped the messages for a machine without sudo: this machine has sudo"
+  else
+    root_forms=(":sudo is not installed here: as root" "$work/sudo:sudo ")
   fi
-  for said in "build/tests/test_devtools[1]_include.cmake (root's)" \
-              "sudo chown -R nobody:nogroup $left/build" "sudo rm -rf $left/build"; do
-    grep -qF -- "$said" "$work/output" ||
-      fail "a build folder of another account: the message does not say \"$said\":" \
-           "$(cat "$work/output")"
+  for form in "${root_forms[@]}"; do
+    extra=${form%%:*}
+    root=${form#*:}
+    [ -n "$extra" ] && cmd_prefix="sudo " || cmd_prefix=""
+    what="a build folder of another account (${root% })"
+    if as_plain "$extra" bash "$left/scripts/build.sh" pemberic; then
+      fail "$what: the build went on"
+    fi
+    expect_said "$what" "build/tests/test_devtools[1]_include.cmake (root's)" "$root" \
+      "${cmd_prefix}chown -R nobody:nogroup $left/build" "${cmd_prefix}rm -rf $left/build"
+    ! grep -q '^cmake' "$calls" || fail "$what: CMake was started"
+
+    # A program folder whose parent is root's.
+    mkdir -p "$work/roots"
+    what="a program folder in root's folder (${root% })"
+    if as_plain "$extra" env PEMBERIC_PROGRAM_DIR="$work/roots/Program" \
+         bash "$left/scripts/run.sh"; then
+      fail "$what: the run went on"
+    fi
+    expect_said "$what" "$work/roots is root's, and this account, nobody, may not write it" \
+      "$root" "${cmd_prefix}install -d -o nobody -g nogroup -m 755 $work/roots/Program"
+    ! grep -q '^cmake' "$calls" || fail "$what: CMake was started"
   done
-  ! grep -q '^cmake' "$calls" || fail "a build folder of another account: CMake was started"
   chown -R 65534:65534 "$left/build"
-  as_plain || fail "a mended build folder: the build did not go on: $(cat "$work/output")"
+  as_plain "" bash "$left/scripts/build.sh" pemberic ||
+    fail "a mended build folder: the build did not go on: $(cat "$work/output")"
   grep -q '^cmake --build' "$calls" || fail "a mended build folder: nothing was built"
+
+  # A clone root owns, with no build folder yet.
+  : > "$calls"
+  rm -rf "$left/build"
+  chown 0:0 "$left"
+  if as_plain "$work/sudo" bash "$left/scripts/build.sh" pemberic; then
+    fail "a clone of root's: the build went on"
+  fi
+  expect_said "a clone of root's" "The repository's folder $left is root's" \
+    "sudo chown -R nobody:nogroup $left"
+  ! grep -q '^cmake' "$calls" || fail "a clone of root's: CMake was started"
 else
-  echo "skipped the build folder of another account: making one, and acting as a plain account," \
+  echo "skipped the folders of another account: making them, and acting as a plain account," \
        "needs root (and setpriv)"
 fi
 

@@ -1,0 +1,14 @@
+# Sourced by the scripts that name a command root runs (scripts/build.sh, scripts/run.sh).
+
+# Writes, on the error output, the command given (its words quoted for the shell) as this account
+# has root run it: through sudo where sudo is installed, else as root itself.
+root_runs() {
+  local command
+  command=$(printf ' %q' "$@")
+  if command -v sudo > /dev/null; then
+    echo "    sudo${command}" >&2
+  else
+    echo "  sudo is not installed here: as root (su -, or a root login), run" >&2
+    echo "   ${command}" >&2
+  fi
+}
