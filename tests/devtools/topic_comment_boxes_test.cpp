@@ -97,7 +97,10 @@ TEST_F(DocumentationBrowserTest, Topic6WalksItsSevenPagesWithFullWidthTitlesBack
 {
     const int titleRight = ColLeft(40) + 14; // inside column 40, clear of the last letter
     std::vector<int> titled;
+    std::map<int, QString> lastPage; // the rows at the first wait of page 7
     const TopicRun run = RunTopic(QStringLiteral("6"), QStringLiteral("topic6"), [&](int n) {
+        if (n == 25)
+            lastPage = transcript.rows(*frmPR->pnlLesson);
         if (std::find(std::begin(kPageStarts), std::end(kPageStarts), n) == std::end(kPageStarts))
             return;
         titled.push_back(n);
@@ -136,6 +139,17 @@ TEST_F(DocumentationBrowserTest, Topic6WalksItsSevenPagesWithFullWidthTitlesBack
         EXPECT_TRUE(run.screens[s.wait].contains(QString::fromUtf8(s.text)))
             << "wait " << s.wait << ":\n"
             << run.screens[s.wait].toStdString();
+    // Page 7's title half a row up and the text from half a row under it: each line on a row of
+    // its own, in the order the screen shows them.
+    EXPECT_EQ(lastPage, (std::map<int, QString>{
+                            {3, "Using picCommentBox() - to show comments"},
+                            {4, "The primary routine for printing in a"},
+                            {5, "comment box is SUB"},
+                            {6, "picCommentBoxWordWrap.  This SUB is"},
+                            {7, "similar to SUB WordWrap: it wraps lines"},
+                            {8, "between words, and it allows embedded"},
+                            {9, "color codes and embedded CHR$(13)."},
+                        }));
 }
 
 TEST_F(DocumentationBrowserTest, Topic6HandDrawnBoxGlidesUpThenRightAfterTheWipeLeavingNothing)

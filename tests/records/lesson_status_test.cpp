@@ -10,6 +10,7 @@
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
 
+#include <QListWidget>
 #include <QPainter>
 #include <QTimer>
 
@@ -377,12 +378,45 @@ TEST_F(LessonStatusTest, LegendShowsTheThreeMarks)
     EXPECT_TRUE(legend.save(PEMBERIC_TEST_OUTPUT_DIR "/records_progress_legend.png"));
 }
 
+// The progress columns are drawn only on the main menu: a menu window that is not the main menu
+// (as one being torn down) keeps what its columns show, whatever the codes and whoever asks;
+// once it is the main menu, the same calls draw them.
 TEST_F(LessonStatusTest, WithoutAMenuNothingIsDrawn)
 {
+    gLessonStatus(1, 0) = QStringLiteral("W");
     gLessonStatus(1, 1) = QStringLiteral("W");
-    ShowProgressCodes(1); // no main menu in this test program
+    gLessonStatus(1, 2) = QStringLiteral("T");
+    gLessonStatus(1, 3) = QStringLiteral("C");
+    ASSERT_EQ(frmMenu, nullptr);
+    FrmMenu menu;
+    menu.lstChapter->addItem(QStringLiteral("Unit 1"));
+    menu.lstChapter->setCurrentRow(0);
+    pf::PictureBox &units = *menu.picProgress1;
+    pf::PictureBox &lessons = *menu.picProgress2;
+    units.Scale(0, 0, 1, 14); // as the menu's loading scales them: a row for each unit or lesson
+    lessons.Scale(0, 0, 1, 10);
+    // A mark in each column, which drawing the codes would clear first.
+    constexpr int32_t green = pf::Rgb(0, 160, 0);
+    constexpr int32_t red = pf::Rgb(255, 0, 0);
+    units.PSet(0.5, 13.5, green);
+    lessons.PSet(0.5, 9.5, green);
+    const QImage unitsBefore = units.image().copy();
+    const QImage lessonsBefore = lessons.image().copy();
+
+    ShowProgressCodes(1);
     ShowSelectedUnitProgressCodes();
-    SUCCEED();
+    LessonStatusChanged(); // the menu's listener
+    EXPECT_EQ(units.image(), unitsBefore);
+    EXPECT_EQ(lessons.image(), lessonsBefore);
+
+    // The same calls with the window as the main menu draw the codes over the marks.
+    frmMenu = &menu;
+    ShowSelectedUnitProgressCodes();
+    frmMenu = nullptr;
+    EXPECT_EQ(CountInRow(units, 14, green), 0);
+    EXPECT_EQ(CountInRow(lessons, 10, green), 0);
+    EXPECT_GT(CountInRow(lessons, 1, red), 10);
+    EXPECT_GT(CountInRow(units, 1, red), 5);
 }
 
 TEST_F(LessonStatusDeathTest, AnUnknownCodeIsAnImpossibleState)

@@ -117,9 +117,9 @@ void BoxTextEngine::PrintNiceHeading(const QString &s, float rp, float cp, const
                                      int32_t shadowColr, int16_t thick)
 {
     const DrawSurface f = surface();
-    NotePrintedAt(box(), rp, cp, s);
-    DrawNiceHeading(box(), f.L(cp), f.T(rp), cp, s, font, bold, italic, size, frontColr, shadowColr,
-                    thick);
+    const SetInFont set = DrawNiceHeading(box(), f.L(cp), f.T(rp), cp, s, font, bold, italic, size,
+                                          frontColr, shadowColr, thick);
+    NotePrintedAt(box(), rp, cp, s, set);
     RestorePelkoFont();
 }
 

@@ -26,9 +26,9 @@ void RestoreAsCommentBox(pf::PictureBox &box, int16_t target)
 
 } // namespace
 
-void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
-                     const QString &fontName, int16_t bold, int16_t italic, int16_t size,
-                     int32_t frontColour, int32_t shadowColour, int16_t thickness)
+SetInFont DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
+                          const QString &fontName, int16_t bold, int16_t italic, int16_t size,
+                          int32_t frontColour, int32_t shadowColour, int16_t thickness)
 {
     const int16_t normalSize = size;
     const int16_t exponentSize = pf::CInt(0.66 * size);
@@ -59,6 +59,34 @@ void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, cons
     NoteDrawn(box, QRect(left - thickness, top, pf::CInt(box.TextWidth(plain)) + thickness + 1,
                          pf::CInt(box.TextHeight(plain)) + thickness));
 
+    // Where each character is set, in pixels from the left: the line as the font sets it, or,
+    // with raised parts, character by character, each a whole number of pixels further on.
+    SetInFont set;
+    set.height = box.TextHeight(plain);
+    const auto sizeOf = [&](QChar ch, bool inExponent) {
+        if (!inExponent)
+            return normalSize;
+        return ch == QLatin1Char('.') ? dotSize : exponentSize;
+    };
+    bool inExponent = false;
+    double penX = 0;
+    for (int k = 0; k < s.size(); ++k) {
+        const QChar ch = s.at(k);
+        if (ch == caret) {
+            inExponent = !inExponent;
+            continue;
+        }
+        const double from = penX;
+        if (s.contains(caret)) {
+            box.setFontSize(sizeOf(ch, inExponent));
+            penX += pf::CInt(box.TextWidth(QString(ch)));
+        } else {
+            penX = box.TextWidth(s.left(k + 1));
+        }
+        set.advances.push_back(penX - from);
+    }
+    box.setFontSize(normalSize);
+
     auto copyColour = [&](int i) { return i < thickness ? shadowColour : frontColour; };
     if (!s.contains(caret)) {
         for (int i = 0; i <= thickness; ++i) {
@@ -67,27 +95,26 @@ void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, cons
             box.setCurrentY(top + i);
             box.Print(s, true);
         }
-        return;
+        return set;
     }
     for (int i = 0; i <= thickness; ++i) {
         box.setForeColor(copyColour(i));
-        double penX = left - i;
-        bool inExponent = false;
+        double at = left - i;
+        std::size_t k = 0;
+        inExponent = false;
         for (const QChar ch : s) {
             if (ch == caret) {
                 inExponent = !inExponent;
                 continue;
             }
-            if (!inExponent)
-                box.setFontSize(normalSize);
-            else
-                box.setFontSize(ch == QLatin1Char('.') ? dotSize : exponentSize);
-            box.setCurrentX(penX);
+            box.setFontSize(sizeOf(ch, inExponent));
+            box.setCurrentX(at);
             box.setCurrentY(top + i);
             box.Print(QString(ch), true);
-            penX += pf::CInt(box.TextWidth(QString(ch)));
+            at += set.advances[k++];
         }
     }
+    return set;
 }
 
 void PrintNiceHeading(int16_t target, QString &s, float row, float column, const QString &fontName,
@@ -114,9 +141,9 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
         y = 2 + (double(row) - 1) * gCellHeight;
         break;
     }
-    NotePrintedAt(box, row, column == -1 ? 1 : column, s);
-    DrawNiceHeading(box, x, y, column, s, fontName, bold, italic, size, frontColour, shadowColour,
-                    thickness);
+    const SetInFont set = DrawNiceHeading(box, x, y, column, s, fontName, bold, italic, size,
+                                          frontColour, shadowColour, thickness);
+    NotePrintedAt(box, row, column == -1 ? 1 : column, s, set);
 
     if (boxStyle == 1 || surface.frame == CellFrame::CommentBox)
         RestoreAsCommentBox(box, target);

@@ -5,6 +5,8 @@
 // the target's standard font back afterwards. The print position of the lesson window is
 // neither used nor changed.
 
+#include "engine/text/transcript.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -36,7 +38,7 @@ void PrintNiceHeading(int16_t target, const QString &s, float row, float column,
 // The heading itself, on any surface: its top-left corner at (x, y) pixels (rounded to the
 // nearest, a half to the even one), or centred across the surface when column is -1; the
 // column is only checked, as above. The heading's font stays set: the caller puts the surface's
-// own font back.
-void DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
-                     const QString &fontName, int16_t bold, int16_t italic, int16_t size,
-                     int32_t frontColour, int32_t shadowColour, int16_t thickness);
+// own font back. Returns where it set each character, for the transcript.
+SetInFont DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
+                          const QString &fontName, int16_t bold, int16_t italic, int16_t size,
+                          int32_t frontColour, int32_t shadowColour, int16_t thickness);

@@ -51,6 +51,9 @@ struct Cell {
     std::optional<QFont> font;
     QPointF glyphAt;
     int id = 0;
+    // A subscript set in a font of its own: how far below the row of the character it hangs from
+    // it was printed (it reads in that row), 0 for any other.
+    double hangs = 0;
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -101,6 +104,14 @@ PrintedAs gRaised = PrintedAs::Text; // what the renderer's prints are (Transcri
 int rowKey(double row)
 {
     return pf::CInt(row);
+}
+
+// The row a line of text reads in: the one that holds the middle of its height, so that a line
+// printed half a row down reads in the row below, where its letters stand, and a small line
+// lowered into a row reads in that row.
+int readingRow(double row, double height)
+{
+    return static_cast<int>(std::floor(row + height / 2 + 1e-9));
 }
 
 // The transcript of a surface, null when nothing was printed on it (or no transcript is kept).
@@ -208,15 +219,16 @@ void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
 }
 
 // What is printed over a cell takes its place; a print that does not clear its cells leaves the
-// glyph that was there as drawing.
+// glyph that was there as drawing. Only cells up to `last` (by id) are taken: a print set in a
+// font of its own does not take its own characters, however close it sets them.
 std::vector<Cell> freeCell(pf::PictureBox *box, Surface &surface, double row, double col,
-                           bool clears)
+                           bool clears, int last = std::numeric_limits<int>::max())
 {
     const int key = rowKey(row);
     std::vector<Cell> gone;
     std::erase_if(surface.cells, [&](const Cell &old) {
-        const bool over = rowKey(old.row) == key && std::abs(old.row - row) < 0.5 &&
-                          std::abs(old.col - col) < 0.5;
+        const bool over = old.id <= last && rowKey(old.row) == key &&
+                          std::abs(old.row - row) < 0.5 && std::abs(old.col - col) < 0.5;
         if (over && !clears)
             keepGlyph(box, surface, old);
         else if (over)
@@ -884,9 +896,48 @@ void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const Q
     record(&surface, row, col, {{text, PrintedAs::Text}});
 }
 
-void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text)
+void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text,
+                   const SetInFont &set)
 {
-    record(&surface, row, col, printedFromMarkup(text), false);
+    std::vector<Printed> printed = printedFromMarkup(text);
+    if (set.advances.size() != printed.size()) {
+        record(&surface, row, col, printed, false);
+        return;
+    }
+    if (quiet())
+        return;
+    const DrawSurface frame = frameOf(&surface);
+    const double height = set.height > 0 ? set.height / frame.cellHeight : 1;
+    Surface &target = surfaceOf(&surface);
+    // A line smaller than a row whose top lies well down a row of text, right after a character
+    // of that row, hangs from that character's foot: its subscript, read in its row.
+    double hangs = 0;
+    for (const Cell &c : target.cells) {
+        const double drop = row - c.row;
+        const double gap = col - (c.col + c.width);
+        if (height < 1 && c.height >= 1 && !c.text.trimmed().isEmpty() &&
+            c.kind == PrintedAs::Text && drop > 0.25 && drop < 1 && gap > -0.25 && gap < 0.5)
+            hangs = row - c.row;
+    }
+    const int group = currentGroup();
+    gState->pendingBox = nullptr;
+    gState->pending.clear();
+    gState->replaced.clear();
+    const int before = gState->lastId;
+    double left = col;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const double width = set.advances[i] / frame.cellWidth;
+        freeCell(&surface, target, row, left, true, before);
+        PrintedAs kind = printed[i].kind;
+        if (hangs > 0 && kind == PrintedAs::Text)
+            kind = PrintedAs::Subscript;
+        Cell cell{row,   left, printed[i].text, kind,   group, 0,  0,
+                  false, 0,    width,           height, {},    {}, 0};
+        cell.hangs = hangs;
+        cell.id = ++gState->lastId;
+        target.cells.push_back(std::move(cell));
+        left += width;
+    }
 }
 
 void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind)
@@ -991,27 +1042,52 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
     const Surface &known = it->second;
     const std::map<int, bool> whole = wholeGroups(known);
 
-    // What each row reads, piece by piece: a character, or a whole composite.
+    // What each row reads, piece by piece: a character, or a whole composite, each from the top
+    // of its line (`at`, a fraction of a row for a line printed between the rows) and in the row
+    // that holds the middle of its line.
     struct Piece {
         double col;
         double cells;
         QString text;
         PrintedAs kind;
+        double at;
+        int row;
     };
-    std::map<int, std::vector<Piece>> byRow;
+    std::vector<Piece> all;
     std::map<int, bool> placed;
     for (const Cell &cell : known.cells) {
         const auto w = whole.find(cell.group);
         if (cell.group != 0 && w != whole.end() && w->second) {
             if (!std::exchange(placed[cell.group], true)) {
                 const Group &group = known.groups.at(cell.group);
-                byRow[rowKey(group.row + cell.rowShift)].push_back(
-                    {group.col + cell.colShift, double(group.cells), group.text, PrintedAs::Text});
+                const double at = group.row + cell.rowShift;
+                all.push_back({group.col + cell.colShift, double(group.cells), group.text,
+                               PrintedAs::Text, at, readingRow(at, 1)});
             }
             continue;
         }
-        if (!cell.text.isEmpty())
-            byRow[rowKey(cell.row)].push_back({cell.col, cell.width, cell.text, cell.kind});
+        if (cell.text.isEmpty())
+            continue;
+        // A subscript set in a font of its own reads in the row of the character it hangs from.
+        const double at = cell.row - cell.hangs;
+        all.push_back({cell.col, cell.width, cell.text, cell.kind, at,
+                       readingRow(at, cell.hangs > 0 ? 1 : cell.height)});
+    }
+    // Lines printed most of a row apart are lines of their own on the screen, and so rows of
+    // their own: a line half a row down from one that reads in its row reads in the row below
+    // (a heading half a row up and the text right under it, each on a line of its own), and so
+    // the lines below it that come as close.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Piece &a, const Piece &b) { return a.at < b.at; });
+    std::map<int, std::vector<Piece>> byRow;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Piece &piece = all[i];
+        if (i > 0) {
+            const Piece &above = all[i - 1];
+            const bool ownLine = piece.at - above.at >= 0.75;
+            piece.row = std::max(piece.row, above.row + (ownLine ? 1 : 0));
+        }
+        byRow[piece.row].push_back(piece);
     }
     for (auto &[row, pieces] : byRow) {
         std::stable_sort(pieces.begin(), pieces.end(),

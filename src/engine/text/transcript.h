@@ -80,9 +80,20 @@ class TranscriptRaised
     PrintedAs previous_;
 };
 
+// Where a printer that sets a line in a font of its own (a heading) put its characters: the
+// pixels the pen advanced over each character, markup left out and blanks included, in turn,
+// and the height of the font's line in pixels. Nothing given: a cell each, a row high.
+struct SetInFont {
+    std::vector<double> advances;
+    double height = 0;
+};
+
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
-// cells, such as a shadowed heading, as starting at (row, col) of the surface's grid.
-void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text);
+// cells, such as a shadowed heading, as starting at (row, col) of the surface's grid, its
+// characters where `set` says. A line set smaller than a row and lowered in it, right after a
+// character of that row, is that character's subscript (m with "tan" below its foot).
+void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text,
+                   const SetInFont &set = {});
 
 // Reports a character drawn with lines in the cell (row, col) of the surface's grid (an integral
 // sign): it reads as `text` there, and its lines stay drawing.

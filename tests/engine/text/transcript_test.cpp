@@ -10,6 +10,7 @@
 #include "engine/text/word_wrap.h"
 
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -155,6 +156,65 @@ TEST_F(TranscriptWipeTest, RaisedRunsAreReadFromTheirCells)
     EXPECT_EQ(transcript.row(panel(), 4), QStringLiteral("3^(6-10)"));
     NoteMoved(panel(), cells(4, 5, 5, 6), cells(4, 5, 8, 9), false);
     EXPECT_EQ(transcript.row(panel(), 4), QStringLiteral("3^(6-1)   ^(0)"));
+}
+
+// Lines printed between the rows read in the row that holds the middle of their line, and lines
+// most of a row apart in rows of their own, however the half rows round: a title half a row up
+// with the text from half a row under it reads as the screen shows it, a line to a row.
+TEST_F(TranscriptWipeTest, LinesBetweenTheRowsReadARowEach)
+{
+    const struct {
+        const char *what;
+        std::vector<double> rows; // where each line is printed
+        std::map<int, QString> read;
+    } cases[] = {
+        {"half rows rounded apart: a title a little above its row, the text a little above the "
+         "next",
+         {2.52, 3.48, 4.48, 5.48, 7},
+         {{3, "line 1"}, {4, "line 2"}, {5, "line 3"}, {6, "line 4"}, {7, "line 5"}}},
+        {"exact half rows", {2.5, 3.5, 4.5}, {{3, "line 1"}, {4, "line 2"}, {5, "line 3"}}},
+        {"lines a little down from their rows",
+         {17, 18.2, 19.4},
+         {{17, "line 1"}, {18, "line 2"}, {19, "line 3"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel().Cls();
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            Locate(c.rows[i], 1);
+            kbPrint(QStringLiteral("line %1").arg(i + 1));
+        }
+        EXPECT_EQ(transcript.rows(panel()), c.read);
+    }
+}
+
+// A line set smaller than a row in a font of its own (a heading) whose top lies well down a row,
+// right after a character of that row, hangs from that character: its subscript, read in its
+// row. Set apart from the character, or as tall as a row, it is a line of its own.
+TEST_F(TranscriptWipeTest, ASmallLineHangingFromACharacterIsItsSubscript)
+{
+    // "tan" as a 12-point heading sets it: 5, 9 and 9 pixels wide, 19 high.
+    const SetInFont small{{5, 9, 9}, 19};
+    const SetInFont tall{{8, 14, 14}, 30};
+    const struct {
+        const char *what;
+        double row, col;
+        SetInFont set;
+        std::map<int, QString> read;
+    } cases[] = {
+        {"lowered right after the m", 6.6, 2.3, small, {{6, "m_(tan) refers to"}}},
+        {"lowered right after the m, by less", 6.4, 2.3, small, {{6, "m_(tan) refers to"}}},
+        {"a column clear of the m", 6.6, 3, small, {{6, "m tan refers to"}}},
+        {"as tall as a row", 6.6, 2.3, tall, {{6, "m   refers to"}, {7, " tan"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel().Cls();
+        Locate(6, 1);
+        kbPrint(QStringLiteral("m   refers to"));
+        NotePrintedAt(panel(), c.row, c.col, QStringLiteral("tan"), c.set);
+        EXPECT_EQ(transcript.rows(panel()), c.read);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // goes to the test output folder.
 
 #include "engine/graphics/animation.h"
+#include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
@@ -26,6 +27,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <map>
 
 namespace R = Review_of_Powers_and_Exponents;
 
@@ -81,6 +83,9 @@ class ReviewOfPowersScreens : public ::testing::Test
             ++waitsOnScreen[gScreenNum];
             screens[gScreenNum] = frmPR->pnlLesson->image().copy();
             lastPicture = frmPR->centralWidget()->grab().toImage();
+            lastRows = transcript.rows(*frmPR->pnlLesson);
+            lastWiper =
+                frmPR->picWiperBox->isVisible() ? transcript.text(*frmPR->picWiperBox) : QString();
             LessonDriver::clickContinue();
         };
         driver.onAnswer = [&](int) {
@@ -95,12 +100,81 @@ class ReviewOfPowersScreens : public ::testing::Test
         R::RunLesson();
     }
 
+    // The last screen of the worked example of the seed's problem (of the given kind): the
+    // statement worked through on row 6, its result under it or in the explanation box, and
+    // the final answer, all with the problem's own numbers and letters.
+    void expectWorkedExample(int kind, int16_t seed)
+    {
+        int16_t s = seed;
+        SeedRandom(s);
+        const R::Problem p = R::DrawWorkedSolutionValues();
+        ASSERT_EQ(p.kind, kind);
+        const QString &B = p.B;
+        const auto n = [](int v) { return QString::number(v); };
+        const auto row = [&](int r) { return lastRows[r].trimmed(); };
+        const auto shown = [](const QString &raised) {
+            return TranscriptFromMarkup(ExponentCharsToCarets(raised));
+        };
+        const QString rows = [&] {
+            QStringList all;
+            for (const auto &[r, text] : lastRows)
+                all << text.trimmed();
+            return all.join(u' ');
+        }();
+        switch (kind) {
+        case 1: {
+            const QString sum = B + "^(" + n(p.m + p.n) + ")";
+            EXPECT_EQ(
+                row(6),
+                QStringLiteral("%1^(%2) · %1^(%3) = %1^(%2+%3) =  %4").arg(B, n(p.m), n(p.n), sum));
+            EXPECT_TRUE(lastWiper.endsWith("Our final answer is: " + sum))
+                << lastWiper.toStdString();
+            break;
+        }
+        case 2: {
+            const int d = p.m - p.n;
+            const QString answer = d < 0    ? "1/" + B + "^(" + n(-d) + ")"
+                                   : d == 0 ? QStringLiteral("1")
+                                            : B + "^(" + n(d) + ")";
+            EXPECT_TRUE(
+                row(6).startsWith(QStringLiteral("(%1^(%2))/(%1^(%3))").arg(B, n(p.m), n(p.n))))
+                << row(6).toStdString();
+            EXPECT_TRUE(
+                row(6).contains(QStringLiteral("%1^(%2-%3)= %1^(%4)").arg(B, n(p.m), n(p.n), n(d))))
+                << row(6).toStdString();
+            EXPECT_TRUE(lastWiper.endsWith("Our final answer is " + answer + "."))
+                << lastWiper.toStdString();
+            break;
+        }
+        case 3:
+            EXPECT_EQ(row(6), QStringLiteral("(%1·%2)^(%3) = %1^(%3)·%2^(%3)").arg(B, p.X, n(p.m)));
+            EXPECT_TRUE(rows.contains(
+                QStringLiteral("Our final answer is %1^(%3)·%2^(%3)").arg(B, p.X, n(p.m))))
+                << rows.toStdString();
+            break;
+        case 4:
+            EXPECT_EQ(row(6), QStringLiteral("(%1^(%2))^(%3) = %1^(%2·%3)").arg(B, n(p.m), n(p.n)));
+            EXPECT_TRUE(row(8).startsWith("= " + B + "^(" + n(p.m * p.n) + ")"))
+                << row(8).toStdString();
+            EXPECT_TRUE(rows.contains(QStringLiteral("%1^(%2·%3) may be rewritten as %1^(%4).")
+                                          .arg(B, n(p.m), n(p.n), n(p.m * p.n))))
+                << rows.toStdString();
+            break;
+        case 5:
+            EXPECT_EQ(row(8), "= " + shown(p.choices(1)));
+            EXPECT_TRUE(rows.contains("to " + shown(p.choices(1)) + ".")) << rows.toStdString();
+            break;
+        }
+    }
+
     pf::VirtualClock clock;
     Transcript transcript;
     int waits = 0;
     QMap<int, int> waitsOnScreen;
     QMap<int, QImage> screens;
     QImage lastPicture;
+    std::map<int, QString> lastRows; // the lesson window's rows at the last wait for CONTINUE
+    QString lastWiper;               // and the explanation box's text, if it shows
     QImage problemPicture;
     QStringList problemBoxes; // the texts of boxes A to E at the answer wait
 };
@@ -148,6 +222,7 @@ TEST_F(ReviewOfPowersScreens, AnExampleOfEveryKindRunsToTheQuestionForAnother)
                                     pf::vbNo);
             runPass();
         }
+        expectWorkedExample(kind, gProblemSeed);
         // No: on to the practice problems.
         EXPECT_EQ(gLessonPart, 3);
         ASSERT_FALSE(lastPicture.isNull());

@@ -13,6 +13,7 @@
 #include "support/menu_fixture.h"
 
 #include <QWidget>
+#include <map>
 
 namespace
 {
@@ -43,7 +44,8 @@ double Secant(double step, double x)
 TEST_F(TheDerivativeTest, SevenScreensWithoutSectionBarThenBackToTheMenu)
 {
     pf::test::SelectLesson(kTitle, 2);
-    QStringList screens; // the window's text at the last wait of each screen
+    QStringList screens;                      // the window's text at the last wait of each screen
+    QList<std::map<int, QString>> screenRows; // and its rows
     QList<int> screenOfWait;
     int16_t lastScreen = 0;
     bool navHidden = true;
@@ -51,10 +53,13 @@ TEST_F(TheDerivativeTest, SevenScreensWithoutSectionBarThenBackToTheMenu)
     driver.onContinue = [&](int n) {
         EXPECT_EQ(gProblemMode, 9);
         navHidden = navHidden && gHideNav == -1 && !frmPR->picNav(1)->isVisible();
-        if (gScreenNum != lastScreen)
+        if (gScreenNum != lastScreen) {
             screens << QString();
+            screenRows.append(std::map<int, QString>());
+        }
         lastScreen = gScreenNum;
         screens.back() = WindowText();
+        screenRows.back() = transcript.rows(*frmPR->pnlLesson);
         screenOfWait << gScreenNum;
         SaveScreenshot(QStringLiteral("the_derivative-concept-%1").arg(n, 2, 10, QChar('0')));
         if (gScreenNum == 4 && frmPR->picGraph2D(1)->isVisible()) {
@@ -82,6 +87,15 @@ TEST_F(TheDerivativeTest, SevenScreensWithoutSectionBarThenBackToTheMenu)
     EXPECT_TRUE(Flat(screens[1]).contains(QStringLiteral("(Δy)/(Δx)")));
     EXPECT_TRUE(Flat(screens[3]).contains(QStringLiteral("(f(a+Δx)-f(a))/(Δx)")));
     EXPECT_TRUE(Flat(screens[3]).contains(QStringLiteral("approaches zero\".")));
+    // The slope's "tan" is set smaller, hanging from the m: its subscript, in the m's row, and
+    // the row under it reads as it shows.
+    const auto row = [&](int screen, int r) { return screenRows[screen - 1][r]; };
+    EXPECT_EQ(row(4, 14).trimmed(), QStringLiteral("m_(tan) = lim (f(a+Δx)-f(a))/(Δx)"));
+    EXPECT_EQ(row(4, 15).trimmed(), QStringLiteral("Δx→0"));
+    EXPECT_EQ(row(4, 17), QStringLiteral("In this definition, m_(tan) refers to the"));
+    EXPECT_EQ(row(4, 18), QStringLiteral("slope of the tangent to the curve"));
+    EXPECT_EQ(row(4, 19), QStringLiteral("at x = a."));
+    EXPECT_EQ(row(5, 5).trimmed(), QStringLiteral("m_(tan) = lim (f(x+Δx)-f(x))/(Δx)"));
     EXPECT_TRUE(Flat(screens[4]).contains(QStringLiteral("(f(x+Δx)-f(x))/(Δx)")));
     EXPECT_TRUE(Flat(screens[4]).contains(QStringLiteral("THE DERIVATIVE.")));
     EXPECT_TRUE(Flat(screens[5]).contains(QStringLiteral("y'")));
