@@ -324,7 +324,7 @@ TEST_F(RecordFileTest, AFileRemovedBeforeItsLockIsNotUsed)
         EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
                   FileError::LockConflict);
     }
-    EXPECT_FALSE(file.isOpen());
+    ASSERT_FALSE(file.isOpen());
     ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
               FileError::None);
     EXPECT_EQ(file.append("K6990701012101003002001"), FileError::None);
