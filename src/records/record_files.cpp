@@ -427,8 +427,8 @@ bool InGroup(gid_t group)
 // found. First, for an account outside the folder's group (the class), the one root runs to put
 // it there: nothing done to the file helps before that. Then, for a file of another account than
 // the folder's owner (a student's), what root runs to give it back to the folder's owner (the
-// teacher), who alone may change its group and mode; for the folder owner's file, the command
-// that owner runs to let the class write it. Empty when nothing is known to mend it.
+// teacher); otherwise (the folder owner's file, or any file in a folder of root's) the command
+// the file's owner runs to let the class write it. Empty when nothing is known to mend it.
 QString ClassWriteMend(const pf::RecordFileFound &found)
 {
     if (!found.exists || !S_ISREG(found.info.st_mode) || !found.readOnly || !found.folderKnown)
@@ -449,15 +449,15 @@ QString ClassWriteMend(const pf::RecordFileFound &found)
     if (file.st_uid == self) {
         steps.append(
             QStringLiteral("this account, whose the file is, runs: chmod u+w %1").arg(path));
-    } else if (file.st_uid != folder.st_uid) {
+    } else if (file.st_uid != folder.st_uid && folder.st_uid != 0) {
         steps.append(QStringLiteral("the file belongs to the account %1, not to the account %2 "
                                     "whose the class's folder is, and only root may give it back: "
                                     "root runs: chown %3:%4 %5 && chmod g+rw %5")
                          .arg(pf::AccountName(file.st_uid), pf::AccountName(folder.st_uid),
                               pf::AccountWord(folder.st_uid), group, path));
     } else if (!classWrites) {
-        steps.append(QStringLiteral("the account %1, whose the file and the class's folder are, "
-                                    "runs: chgrp %2 %3 && chmod g+rw %3")
+        steps.append(QStringLiteral("the account %1, whose the file is, runs: chgrp %2 %3 && "
+                                    "chmod g+rw %3")
                          .arg(pf::AccountName(file.st_uid), group, path));
     }
     return steps.join(QStringLiteral("\r\n\r\n"));

@@ -194,8 +194,7 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
     const QString mend = QStringLiteral("chgrp 61500 %1 && chmod g+rw %1")
                              .arg(QString::fromLocal8Bit(native("RECORDS.DAT")));
     const QString teacherRuns =
-        QStringLiteral("the account 61501, whose the file and the class's folder are, runs: ") +
-        mend;
+        QStringLiteral("the account 61501, whose the file is, runs: ") + mend;
 
     const Account outsider{61504, 61504, {61504}};
     const ChildReport outside = As(outsider, [] {
