@@ -415,7 +415,7 @@ FileError JournalledRewrite::begin(qint64 keptBytes)
     if (::fstat(file_.fd_, &file) != 0)
         return fail(FileError::Io, errno);
     QString refusal;
-    if (!MayRewrite(file, &refusal)) {
+    if (!file_.mayRewrite(file, &refusal)) {
         fail(FileError::Untrusted, 0);
         detail_ = refusal;
         return error_;

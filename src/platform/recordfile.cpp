@@ -2,11 +2,13 @@
 
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/journal.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -71,6 +73,7 @@ struct Opened {
     // The folder the file was found in (at the end of the links followed), or where a missing
     // file would be made; whether other accounts may change it.
     int folderFd = -1;
+    bool folderKnown = false; // the walk reached that folder, which `folderInfo` describes
     struct stat folderInfo = {};
     bool folderShared = false;
     QString path;    // the path with the name as the folder holds it
@@ -105,33 +108,69 @@ QString AccountName(uid_t uid)
     return QString::number(uid);
 }
 
+QString AccountWord(uid_t uid)
+{
+    const QString number = QString::number(uid);
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    const QString named = AccountName(uid);
+    return named.endsWith(suffix) ? ShellWord(named.chopped(suffix.size())) : number;
+}
+
+QString ShellWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+@%=:,-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
 namespace
 {
 
-// Gives a file just made (with 0666 less the umask) its mode: written by its owner alone,
-// whatever the umask, so that no other account may change what the owner alone writes. A file
-// the class writes, made in a folder its group shares, is its group's to read and write too, with
-// the folder's group (only where this user may give it that group); in a folder anyone may
-// write, anyone's: every account that may make the file may then write it afterwards.
-void GiveMadeFileItsMode(int fd, int dirFd, Writers writers)
+void (*gOpenStepHook)(RecordOpenStep) = nullptr;
+
+void Reached(RecordOpenStep step)
 {
+    if (gOpenStepHook)
+        gOpenStepHook(step);
+}
+
+// A file the program makes is born with no write but its owner's (the umask may take more
+// away), readable by others as the umask allows, since the class reads the lists and records
+// it shares: nobody else can open it for writing in the moment between its making and its mode.
+constexpr mode_t kMadeFileMode = 0644;
+
+// Widens a file just made that the class writes, in a folder its group shares, to its group's
+// reading and writing, with the folder's group (only where this user may give it that group); in
+// a folder anyone may write, to anyone's: every account that may make the file may then write it
+// afterwards. Every other file keeps the mode it was born with. Widening is safe: until now
+// nobody but its owner could open it for writing.
+void WidenClassFile(int fd, int dirFd, Writers writers)
+{
+    if (writers != Writers::Class)
+        return;
     struct stat place;
     struct stat file;
     if (::fstat(dirFd, &place) != 0 || ::fstat(fd, &file) != 0)
         return;
-    mode_t mode = file.st_mode & 0777 & ~mode_t(S_IWGRP | S_IWOTH);
-    if (writers == Writers::Class) {
-        if (place.st_mode & (S_IWGRP | S_ISGID)) {
-            if (file.st_gid != place.st_gid)
-                (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
-            if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
-                mode |= S_IRGRP | S_IWGRP;
-        }
-        if (place.st_mode & S_IWOTH)
-            mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    mode_t mode = file.st_mode & 0777;
+    if (place.st_mode & (S_IWGRP | S_ISGID)) {
+        if (file.st_gid != place.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
+        if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
+            mode |= S_IRGRP | S_IWGRP;
     }
+    if (place.st_mode & S_IWOTH)
+        mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     if (mode != (file.st_mode & 07777))
         (void)::fchmod(fd, mode);
+}
+
+// Whether the open descriptor is on the file the walk found (`walked`), its own description
+// then in *info.
+bool SameFile(int fd, const struct stat &walked, struct stat *info)
+{
+    return ::fstat(fd, info) == 0 && info->st_dev == walked.st_dev && info->st_ino == walked.st_ino;
 }
 
 // Why a file of that length is not used, for a message.
@@ -256,7 +295,10 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
 // the class folder's owner are), its last name looked up in the spelling PickSpelling chooses,
 // then opened in the folder the walk ends on, by its name there and without following anything.
 // Never blocking: a pipe or a device planted at the path must not hold the program in open();
-// whatever is not a regular file is refused before anything is read or written, and so is a
+// whatever the walk found that is not a regular file is refused without being opened, and what
+// is opened must be the very file the walk found (its device and inode), so that nothing put at
+// the name after the walk is used; what is opened is refused before anything is read or
+// written when it is no regular file, and so is a
 // file with a second name in a folder others may change (anyone may give a file there a second
 // name where hard links are not protected, a file of someone else's that this account would
 // then write or empty). The descriptor is opened read-write whenever it can be (a read lock
@@ -266,7 +308,7 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
 // link leading nowhere is refused rather than followed to make a file where it points; when it
 // is not, the folder it would be made in is kept (folderFd) where no link led. What changed
 // between the walk and the open (a file made by another copy meanwhile, or put in place of the
-// name) is walked again.
+// name) is walked again, a few times at most.
 Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
                    Writers writers = Writers::Owner)
 {
@@ -284,15 +326,33 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     };
     int fd = -1;
     int error = 0;
+    int writeRefused = 0;  // errno of an open for writing refused where one for reading was not
+    bool replaced = false; // what the open found was not what the walk found
     for (int tries = 0; tries < 3 && fd < 0; ++tries) {
         spelling = Spelling();
+        writeRefused = 0;
+        replaced = false;
         walk = WalkTrustedPath(given, kNoOtherOwner, MissingFolders::Leave, true,
                                WalkRule::LinksInSharedFolders, pick);
         if (walk.folder < 0)
             break;
+        Reached(RecordOpenStep::Walked);
         if (walk.exists) {
+            if (!S_ISREG(walk.info.st_mode))
+                break; // known from the walk: never opened
             fd = OpenInFolder(walk.folder, walk.name, O_RDWR);
             error = errno;
+            if (fd < 0 && (error == EACCES || error == EROFS)) {
+                writeRefused = error;
+                fd = OpenInFolder(walk.folder, walk.name, O_RDONLY);
+                error = errno;
+            }
+            if (fd >= 0 && !SameFile(fd, walk.info, &result.info)) {
+                ::close(fd);
+                fd = -1;
+                replaced = true;
+                continue;
+            }
             if (fd >= 0 || (error != ELOOP && error != ENOENT)) // else: replaced meanwhile
                 break;
             continue;
@@ -300,12 +360,19 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         error = ENOENT;
         if (!create || walk.throughLink)
             break;
-        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, 0666);
+        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, kMadeFileMode);
         error = errno;
-        if (fd >= 0)
-            GiveMadeFileItsMode(fd, walk.folder, writers);
-        else if (error != EEXIST) // EEXIST: another copy made it meanwhile, or a link
+        if (fd >= 0) {
+            WidenClassFile(fd, walk.folder, writers);
+            if (::fstat(fd, &result.info) != 0) {
+                error = errno;
+                ::close(fd);
+                fd = -1;
+                break;
+            }
+        } else if (error != EEXIST) { // EEXIST: another copy made it meanwhile, or a link
             break;
+        }
     }
     result.path = spelling.name.isEmpty() || !spelling.refusal.isEmpty()
                       ? given
@@ -326,33 +393,27 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.error = ErrorFromErrno(walk.error);
         return result;
     }
+    result.folderKnown = true;
     result.folderInfo = walk.folderInfo;
     result.folderShared = !WhoElseMayChange(walk.folderInfo, kNoOtherOwner, walk.folder).isEmpty();
-    if (fd < 0 && (error == EACCES || error == EROFS)) {
-        const int refused = error;
-        fd = OpenInFolder(walk.folder, walk.name, O_RDONLY);
-        error = errno;
-        struct stat kind;
-        const bool notRegular = fd >= 0 ? ::fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode)
-                                        : ::fstatat(walk.folder, walk.name.constData(), &kind,
-                                                    AT_SYMLINK_NOFOLLOW) == 0 &&
-                                              !S_ISREG(kind.st_mode) && !S_ISLNK(kind.st_mode);
-        if (notRegular) { // a pipe is no read-only file
-            if (fd >= 0)
-                ::close(fd);
-            result.error = FileError::NotRegular;
-            result.info = kind;
-            result.measured = true;
-            return result;
-        }
+    if (fd < 0 && walk.exists && !S_ISREG(walk.info.st_mode)) { // a pipe is no read-only file
+        result.error = FileError::NotRegular;
+        result.info = walk.info;
+        result.measured = true;
+        return result;
+    }
+    if (replaced) {
+        result.error = FileError::Io;
+        result.refusal = QStringLiteral("another file took its place each time it was opened, "
+                                        "so none of them is used; try again in a moment");
+        return result;
+    }
+    if (fd >= 0 && writeRefused != 0) {
         if (forWriting) {
-            // "Read-only" only of a file that is there to be read.
-            result.error = fd >= 0 ? FileError::ReadOnly : FileError::Io;
-            result.systemError = refused;
-            if (fd >= 0) {
-                result.measured = ::fstat(fd, &result.info) == 0;
-                ::close(fd);
-            }
+            result.error = FileError::ReadOnly;
+            result.systemError = writeRefused;
+            result.measured = true;
+            ::close(fd);
             return result;
         }
         result.readOnly = true;
@@ -373,16 +434,14 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         }
         return result;
     }
-    result.measured = ::fstat(fd, &result.info) == 0;
-    const bool secondName = result.measured && S_ISREG(result.info.st_mode) &&
-                            result.info.st_nlink > 1 && result.folderShared;
-    if (!result.measured || !S_ISREG(result.info.st_mode) ||
-        result.info.st_size > kMaxRecordFileBytes || secondName) {
-        result.systemError = result.measured ? 0 : errno;
-        result.error = !result.measured                ? FileError::Io
-                       : !S_ISREG(result.info.st_mode) ? FileError::NotRegular
-                       : secondName                    ? FileError::UntrustedLink
-                                                       : FileError::TooLarge;
+    // `info` describes the open file: the one the walk found, or the one just made.
+    result.measured = true;
+    const bool secondName =
+        S_ISREG(result.info.st_mode) && result.info.st_nlink > 1 && result.folderShared;
+    if (!S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes || secondName) {
+        result.error = !S_ISREG(result.info.st_mode) ? FileError::NotRegular
+                       : secondName                  ? FileError::UntrustedLink
+                                                     : FileError::TooLarge;
         if (result.error == FileError::TooLarge)
             result.refusal = TooLargeReason(result.info.st_size);
         if (secondName)
@@ -415,14 +474,25 @@ QString RealPathOf(int fd)
 
 } // namespace
 
-bool MayRewrite(const struct stat &file, QString *refusal)
+bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder,
+                const QString &path)
 {
     const uid_t self = ::geteuid();
     if (self == 0 || self == file.st_uid)
         return true;
     *refusal = QStringLiteral("it belongs to the account %1, and only that account or root may "
-                              "erase from it; ask its owner to make this change")
+                              "erase from it")
                    .arg(AccountName(file.st_uid));
+    // A file of someone else's in a folder of the teacher's (a student made the records): the
+    // student cannot open the teacher's tools, so root gives the file to the folder's owner.
+    if (folder && folder->st_uid != file.st_uid && folder->st_uid != 0 && !path.isEmpty()) {
+        *refusal +=
+            QStringLiteral("; to let the account %1, whose its folder is, erase from it, "
+                           "root runs: chown %2 %3")
+                .arg(AccountName(folder->st_uid), AccountWord(folder->st_uid), ShellWord(path));
+    } else {
+        *refusal += QStringLiteral("; ask its owner to make this change");
+    }
     return false;
 }
 
@@ -475,9 +545,16 @@ FileError RecordFile::checkMayRewrite()
     if (::fstat(fd_, &info) != 0)
         return setError(FileError::Io, errno);
     QString refusal;
-    if (!MayRewrite(info, &refusal))
+    if (!mayRewrite(info, &refusal))
         return setError(FileError::Untrusted, 0, refusal);
     return setError(FileError::None);
+}
+
+bool RecordFile::mayRewrite(const struct stat &file, QString *refusal) const
+{
+    struct stat folder;
+    const bool folderKnown = folderFd_ >= 0 && ::fstat(folderFd_, &folder) == 0;
+    return MayRewrite(file, refusal, folderKnown ? &folder : nullptr, path_);
 }
 
 FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
@@ -509,6 +586,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     if (readOnly)
         canWrite_ = false;
 
+    Reached(RecordOpenStep::Opened);
     if (!TakeLock(fd_, exclusive && !readOnly ? F_WRLCK : F_RDLCK)) {
         const int error = errno;
         return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
@@ -567,19 +645,6 @@ void RecordFile::requireOpen(bool forWriting) const
         EndWithMessage(QStringLiteral("Bad file name or number"));
     if (forWriting ? !canWrite_ : !canRead_)
         EndWithMessage(QStringLiteral("Bad file mode"));
-}
-
-uid_t RecordFile::owner()
-{
-    if (!isOpen())
-        EndWithMessage(QStringLiteral("Bad file name or number"));
-    struct stat info;
-    if (::fstat(fd_, &info) != 0) {
-        setError(FileError::Io, errno);
-        return uid_t(-1);
-    }
-    setError(FileError::None);
-    return info.st_uid;
 }
 
 qint64 RecordFile::size()
@@ -739,15 +804,13 @@ QString DescribeFileError(FileError error, int systemError)
 namespace
 {
 
-// What RecordFile::open would find at the path, looked at for reading, with nothing left open.
-Opened LookedAt(const QString &path)
+// What RecordFile::open would find at the path, with nothing left open.
+Opened LookedAt(const QString &path, bool forWriting)
 {
-    Opened opened = OpenRegular(NativePath(path), false, false);
-    for (int *fd : {&opened.fd, &opened.folderFd}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    Opened opened = OpenRegular(NativePath(path), forWriting, false);
+    if (opened.fd >= 0)
+        ::close(opened.fd);
+    opened.fd = -1;
     return opened;
 }
 
@@ -755,60 +818,59 @@ Opened LookedAt(const QString &path)
 
 QString ResolvePathCaseInsensitive(const QString &path)
 {
-    return LookedAt(path).path;
+    Opened opened = LookedAt(path, false);
+    if (opened.folderFd >= 0)
+        ::close(opened.folderFd);
+    return opened.path;
 }
 
-RecordFileFound LookAtRecordFile(const QString &path)
+RecordFileFound LookAtRecordFile(const QString &path, LookFor look)
 {
-    const Opened opened = LookedAt(path);
+    Opened opened = LookedAt(path, look != LookFor::Reading);
     RecordFileFound found;
     found.error = opened.error;
     found.systemError = opened.systemError;
     found.detail = opened.refusal;
     found.exists = opened.measured;
     found.info = opened.info;
-    found.readOnly = opened.readOnly;
+    found.readOnly = opened.readOnly || opened.error == FileError::ReadOnly;
     found.path = opened.path;
+    found.folderKnown = opened.folderKnown;
     found.folderInfo = opened.folderInfo;
     found.folderShared = opened.folderShared;
     found.ignored = opened.ignored;
+    if (found.detail.isEmpty() && found.exists && !S_ISREG(found.info.st_mode))
+        found.detail = DescribeNotRegular(found.info.st_mode); // "... but a pipe"
+    // The journal of a rewrite is made in the folder the real file was found in, which the open
+    // holds (folderFd); nothing at the name yet: the file could be made when the folder the walk
+    // reached may be written.
+    const int folder = opened.folderFd;
+    if (look == LookFor::Rewrite && found.error == FileError::None) {
+        QString refusal;
+        if (!MayRewrite(found.info, &refusal, &found.folderInfo, found.path)) {
+            found.error = FileError::Untrusted;
+            found.detail = refusal;
+        } else if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+            found.error = FileError::Io;
+            found.systemError = errno;
+        }
+    } else if (look != LookFor::Reading && found.error == FileError::NotFound && folder >= 0) {
+        if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0) {
+            found.error = FileError::None;
+            found.systemError = 0;
+        } else {
+            found.systemError = errno;
+            found.error = ErrorFromErrno(found.systemError);
+        }
+    }
+    if (folder >= 0)
+        ::close(folder);
     return found;
 }
 
-FileError CheckChangeable(const QString &path, int *systemError, bool rewrite, QString *detail)
+void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep))
 {
-    const Opened opened = OpenRegular(NativePath(path), true, false);
-    int error = opened.systemError;
-    FileError result = opened.error;
-    QString refusal = opened.refusal;
-    if (opened.fd >= 0) {
-        ::close(opened.fd);
-        // The journal of a rewrite is made in the folder the real file was found in.
-        if (rewrite && !MayRewrite(opened.info, &refusal)) {
-            error = 0;
-            result = FileError::Untrusted;
-        } else if (rewrite && ::faccessat(opened.folderFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-            error = errno;
-            result = FileError::Io;
-        }
-    } else if (result == FileError::NotFound && opened.folderFd >= 0) {
-        // Nothing there yet: the file could be made when the folder the walk reached may be
-        // written.
-        if (::faccessat(opened.folderFd, ".", W_OK | X_OK, AT_EACCESS) == 0) {
-            result = FileError::None;
-            error = 0;
-        } else {
-            error = errno;
-            result = ErrorFromErrno(error);
-        }
-    }
-    if (opened.folderFd >= 0)
-        ::close(opened.folderFd);
-    if (systemError)
-        *systemError = error;
-    if (detail)
-        *detail = result == FileError::None ? QString() : refusal;
-    return result;
+    gOpenStepHook = hook;
 }
 
 } // namespace pf

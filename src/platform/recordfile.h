@@ -98,11 +98,14 @@ class RecordFile
     // (TwoSpellings, the files and their owners named in reason()). An open file is closed when
     // the program ends through EndProgram.
     //
-    // A file this open creates is written by its owner alone, whatever the umask: it gets the
-    // umask's read bits and no write but the owner's (at most rw-r--r--). A file the class writes
-    // (Writers::Class) made in a folder its group shares (the group may write the folder, or it
-    // is setgid, so that its files take its group) is also its group's to read and write, with
-    // the folder's group (where this user may give it); in a folder anyone may write, anyone's.
+    // A file this open creates is born written by its owner alone, whatever the umask: it gets
+    // the umask's read bits and no write but the owner's (at most rw-r--r--), so that no other
+    // account ever holds it open for writing. A file the class writes (Writers::Class) made in a
+    // folder its group shares (the group may write the folder, or it is setgid, so that its
+    // files take its group) is then widened to its group's reading and writing, with the
+    // folder's group (where this user may give it); in a folder anyone may write, anyone's. The
+    // file opened is the one the walk found (its device and inode): one put at the name after
+    // the walk is walked to again, or refused.
     FileError open(const QString &path, int recordLength, OpenMode mode = OpenMode::ForReadWrite,
                    Sharing sharing = Sharing::Shared, Rewrites rewrites = Rewrites::None,
                    Writers writers = Writers::Owner);
@@ -140,8 +143,6 @@ class RecordFile
     // file's owner or root may, so that a journal that counts is always the owner's. Otherwise
     // Untrusted, with the owner named in reason().
     FileError checkMayRewrite();
-    // The account that owns the open file, or uid_t(-1) on an error.
-    uid_t owner();
     // Releases the lock; a file that is not open closes without an error.
     FileError close();
 
@@ -161,6 +162,8 @@ class RecordFile
     FileError finishInterruptedRewrite(bool exclusive);
 
     void closeFolder();
+    // Whether this account may rewrite the open file, described by `file` (see MayRewrite).
+    bool mayRewrite(const struct stat &file, QString *refusal) const;
 
     int fd_ = -1;
     int folderFd_ = -1; // the folder the file was found in, for its journal
@@ -182,8 +185,18 @@ class RecordFile
 QString DescribeFileError(FileError error, int systemError = 0);
 
 // Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
-// Everyone else is told whose the file is, in *refusal.
-bool MayRewrite(const struct stat &file, QString *refusal);
+// Everyone else is told whose the file is, in *refusal, and, where the file is not the owner's of
+// its folder (`folder`, when known; a student's records in the teacher's class folder), the
+// command root runs to give it to that owner (at `path`, the file as the reader names it).
+bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr,
+                const QString &path = QString());
+
+// A path or name as one word of a shell command: as it is when it needs no quoting, else in
+// single quotes.
+QString ShellWord(const QString &word);
+
+// An account as a command names it: its name, or its number when it has none.
+QString AccountWord(uid_t uid);
 
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
@@ -192,32 +205,45 @@ QString AccountName(uid_t uid);
 // choose it (the path as given when there is none, or none may be used).
 QString ResolvePathCaseInsensitive(const QString &path);
 
-// Whether the file at path could be opened for change now: None for a regular file (or a link
-// to one that may be followed) this user may write, or for no file at all in a folder this user
-// may write (the folder the walk to the path reached); NotRegular, ReadOnly, UntrustedLink,
-// TooLarge, TwoSpellings, NotFound (no such folder) or Io otherwise, with the system's error
-// number in *systemError and a more precise reason, when there is one, in *detail. For a
-// rewrite, this user must also be the file's owner or root (Untrusted), and the real file's
-// folder must take its journal. Nothing is created or changed.
-FileError CheckChangeable(const QString &path, int *systemError = nullptr, bool rewrite = false,
-                          QString *detail = nullptr);
-
 // What the walk to a record file finds, as RecordFile::open reaches it (the same links and
 // folders followed, the same spellings chosen, the same lengths and kinds refused), without
-// opening it for records or taking a lock.
+// opening it for records or taking a lock: one walk, whose result serves the decision and every
+// message about it.
 struct RecordFileFound {
     FileError error = FileError::None; // NotFound: nothing at the name, or no such folder
     int systemError = 0;
-    QString detail;      // a more precise reason than the error's own, when there is one
+    QString detail;      // a more precise reason than the error's own, when there is one (what
+                         // sits at the name, when it is no regular file)
     bool exists = false; // something is at the name, which `info` describes (also when
                          // it was refused for its kind or its length)
     struct stat info = {};
     bool readOnly = false;       // a regular file this account may read but not write
     QString path;                // the path with the name as the folder holds it
-    struct stat folderInfo = {}; // the folder it is (or would be) in, as the walk reached it
+    bool folderKnown = false;    // the walk reached the folder it is (or would be) in:
+    struct stat folderInfo = {}; // that folder, as the walk reached it
     bool folderShared = false;   // another account may change the folder it is (or would be) in
     QString ignored;             // other spellings beside it that were not used (see above)
 };
-RecordFileFound LookAtRecordFile(const QString &path);
+
+// What is looked for: whether the file may be read, or could be changed now.
+enum class LookFor {
+    Reading,
+    // None for a regular file (or a link to one that may be followed) this user may write, or
+    // for no file at all in a folder this user may write (the folder the walk reached);
+    // NotRegular, ReadOnly (also `readOnly`), UntrustedLink, TooLarge, TwoSpellings, NotFound (no
+    // such folder) or Io otherwise.
+    Change,
+    // As Change, and this user must also be the file's owner or root (Untrusted), and the real
+    // file's folder must take its journal.
+    Rewrite,
+};
+RecordFileFound LookAtRecordFile(const QString &path, LookFor look = LookFor::Reading);
+
+// The moments of RecordFile::open, for tests that change what is at the name at each of them.
+enum class RecordOpenStep {
+    Walked, // the walk has found the file (or found none); nothing is open at the name yet
+    Opened, // the file is open, not yet locked
+};
+void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep));
 
 } // namespace pf

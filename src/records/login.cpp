@@ -29,15 +29,15 @@ void WarnWhenRecordsCannotBeSaved()
     if (gRecordKeepingEnabled != 1)
         return;
     QString problem;
-    if (DataFileChangeable(QString::fromUtf16(kRecordsFileName), &problem))
+    QString mend;
+    if (DataFileChangeable(QString::fromUtf16(kRecordsFileName), &problem, false, &mend))
         return;
-    const QString mend = ClassWriteMend(QString::fromUtf16(kRecordsFileName));
     pf::MsgBox(QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: ") +
                    problem +
                    QStringLiteral(".\r\n\r\nPlease tell your teacher before you start working.") +
                    (mend.isEmpty() ? QString()
-                                   : QStringLiteral("\r\n\r\nTo let the class's accounts add "
-                                                    "records, the teacher runs:\r\n\r\n") +
+                                   : QStringLiteral("\r\n\r\nTo let this account add "
+                                                    "records:\r\n\r\n") +
                                          mend),
                pf::vbExclamation);
 }

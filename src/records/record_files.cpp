@@ -4,8 +4,6 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
-#include "platform/file_io.h"
-#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
@@ -14,18 +12,13 @@
 #include "records/lesson_status.h"
 #include "records/records_state.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <grp.h>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -415,63 +408,75 @@ QString ChangeRefusedMessage(const QString &fileName, const QString &problem)
            QStringLiteral(".\r\n\r\nNothing has been changed.");
 }
 
-bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite)
-{
-    int systemError = 0;
-    QString detail;
-    const pf::FileError error =
-        pf::CheckChangeable(dataFile(fileName), &systemError, rewrite, &detail);
-    if (error == pf::FileError::None)
-        return true;
-    // Something else at the name is named for what it is ("... but a pipe").
-    if (detail.isEmpty() && error == pf::FileError::NotRegular) {
-        const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
-        if (found.exists && !S_ISREG(found.info.st_mode))
-            detail = pf::DescribeNotRegular(found.info.st_mode);
-    }
-    *problem = detail.isEmpty() ? pf::DescribeFileError(error, systemError) : detail;
-    return false;
-}
-
 namespace
 {
-// A path or name as one word of a shell command.
-QString ShellWord(const QString &word)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+@%=:,-]+$"));
-    if (plain.match(word).hasMatch())
-        return word;
-    return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-}
-} // namespace
 
-QString ClassWriteMend(const QString &fileName)
+// Whether this account is in the group.
+bool InGroup(gid_t group)
 {
-    // Worded from what the walk found, as the open that failed found it.
-    const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
-    if (!found.exists || !S_ISREG(found.info.st_mode) || !found.readOnly)
-        return QString();
-    const QString &path = found.path;
-    const struct stat &folder = found.folderInfo;
-    const struct group *entry = ::getgrgid(folder.st_gid);
-    const QString group =
-        entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(folder.st_gid);
-    QString mend =
-        QStringLiteral("chgrp %1 %2 && chmod g+rw %2").arg(ShellWord(group), ShellWord(path));
-    bool member = ::getegid() == folder.st_gid;
+    if (::getegid() == group)
+        return true;
     const int count = ::getgroups(0, nullptr);
     std::vector<gid_t> groups(count > 0 ? size_t(count) : 0);
-    if (count > 0 && ::getgroups(count, groups.data()) == count)
-        member = member || std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
-    if (!member) {
-        const struct passwd *account = ::getpwuid(::geteuid());
-        mend +=
-            QStringLiteral("\r\n\r\nand, as root, puts this account into that group: "
-                           "usermod -a -G %1 %2")
-                .arg(ShellWord(group), account ? ShellWord(QString::fromLocal8Bit(account->pw_name))
-                                               : QString::number(::geteuid()));
+    return count > 0 && ::getgroups(count, groups.data()) == count &&
+           std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// For a file of the data folder that is there but that this account may not write: what would
+// let it write the file, each command with the account that runs it, worded from what the walk
+// found. First, for an account outside the folder's group (the class), the one root runs to put
+// it there: nothing done to the file helps before that. Then, for a file of another account than
+// the folder's owner (a student's), what root runs to give it back to the folder's owner (the
+// teacher); otherwise (the folder owner's file, or any file in a folder of root's) the command
+// the file's owner runs to let the class write it. Empty when nothing is known to mend it.
+QString ClassWriteMend(const pf::RecordFileFound &found)
+{
+    if (!found.exists || !S_ISREG(found.info.st_mode) || !found.readOnly || !found.folderKnown)
+        return QString();
+    const struct stat &file = found.info;
+    const struct stat &folder = found.folderInfo;
+    const struct group *entry = ::getgrgid(folder.st_gid);
+    const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
+                                : QString::number(folder.st_gid);
+    const QString path = pf::ShellWord(found.path);
+    const uid_t self = ::geteuid();
+    QStringList steps;
+    if (!InGroup(folder.st_gid))
+        steps.append(QStringLiteral("root puts this account into the class's group %1 (it takes "
+                                    "the group at its next login): usermod -a -G %1 %2")
+                         .arg(group, pf::AccountWord(self)));
+    const bool classWrites = file.st_gid == folder.st_gid && (file.st_mode & S_IWGRP);
+    if (file.st_uid == self) {
+        steps.append(
+            QStringLiteral("this account, whose the file is, runs: chmod u+w %1").arg(path));
+    } else if (file.st_uid != folder.st_uid && folder.st_uid != 0) {
+        steps.append(QStringLiteral("the file belongs to the account %1, not to the account %2 "
+                                    "whose the class's folder is, and only root may give it back: "
+                                    "root runs: chown %3:%4 %5 && chmod g+rw %5")
+                         .arg(pf::AccountName(file.st_uid), pf::AccountName(folder.st_uid),
+                              pf::AccountWord(folder.st_uid), group, path));
+    } else if (!classWrites) {
+        steps.append(QStringLiteral("the account %1, whose the file is, runs: chgrp %2 %3 && "
+                                    "chmod g+rw %3")
+                         .arg(pf::AccountName(file.st_uid), group, path));
     }
-    return mend;
+    return steps.join(QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace
+
+bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite, QString *mend)
+{
+    // One walk: the decision, the reason and the mend all come from what it found.
+    const pf::RecordFileFound found = pf::LookAtRecordFile(
+        dataFile(fileName), rewrite ? pf::LookFor::Rewrite : pf::LookFor::Change);
+    if (found.error == pf::FileError::None)
+        return true;
+    *problem = found.detail.isEmpty() ? pf::DescribeFileError(found.error, found.systemError)
+                                      : found.detail;
+    if (mend)
+        *mend = ClassWriteMend(found);
+    return false;
 }
 
 bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames, bool rewrite)
@@ -771,7 +776,11 @@ QString TeacherToolsRefusal()
     const uid_t self = ::geteuid();
     if (self == 0)
         return QString();
-    // Decided from the walk that opens the class files: the same links, folders and spellings.
+    // Decided from one walk to each class file, the one that opens them (the same links,
+    // folders and spellings), and the message from what that walk found. It only opens the
+    // tools: every change they make is decided again on the descriptor it writes through (only
+    // the file's owner or root may rewrite it, see MayChangeRoster and pf::MayRewrite), so
+    // nothing is written on the strength of this look.
     for (const char16_t *name : {kStudentsFileName, kRecordsFileName}) {
         const QString fileName = QString::fromUtf16(name);
         const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));

@@ -144,13 +144,13 @@ pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileNam
 // may be followed) that this user may write, or no file at all in a folder this user may write;
 // for a rewrite (records dropped or emptied), also that this user is the file's owner or root,
 // and the real file's folder, which takes the journal. Otherwise *problem says why ("it is
-// read-only", "it is not a regular file", whose the file is). Nothing is created.
-bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false);
-
-// For a file of the data folder that is there but that this account may not write: the command
-// its owner runs to let the accounts of the folder's group (the class) write it too, and, when
-// this account is not in that group, the one root runs to put it there. Empty otherwise.
-QString ClassWriteMend(const QString &fileName);
+// read-only", "it is not a regular file but a pipe", whose the file is), and *mend, when asked
+// for, what would let this account write a file that is there but read-only to it (each command
+// with the account that runs it: root's usermod for an account outside the class's group, root's
+// chown of a file another account than the folder's owner made, or the owner's chgrp and chmod),
+// or nothing. Decided from one walk to the file; nothing is created.
+bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false,
+                        QString *mend = nullptr);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
 // them is. When one cannot, the user is told which and why, and the result is false.

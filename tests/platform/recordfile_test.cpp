@@ -9,8 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,10 +169,9 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
         EXPECT_TRUE(file.reason().contains("RECORDS.DAT (of the account"))
             << file.reason().toStdString();
         EXPECT_TRUE(file.reason().contains("records.dat (of the account"));
-        QString detail;
-        EXPECT_EQ(pf::CheckChangeable(path(asked), nullptr, false, &detail),
-                  FileError::TwoSpellings);
-        EXPECT_EQ(detail, file.reason());
+        const pf::RecordFileFound found = pf::LookAtRecordFile(path(asked), pf::LookFor::Change);
+        EXPECT_EQ(found.error, FileError::TwoSpellings);
+        EXPECT_EQ(found.detail, file.reason());
     }
     EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(50, 'x'));
     EXPECT_EQ(readBytes("records.dat"), QByteArray("y"));
@@ -208,6 +211,125 @@ TEST_F(RecordFileTest, MissingFiles)
     EXPECT_EQ(file.open(path("no-such-folder/RECORDS.DAT"), 25), FileError::NotFound);
     EXPECT_EQ(file.open(path("Diag.dat"), 72, OpenMode::ForWriting), FileError::None);
     EXPECT_TRUE(QFileInfo(path("Diag.dat")).isFile());
+}
+
+// What another account sharing the folder does at the name at a moment of an open, for as long
+// as the object lives.
+class AtOpenStep
+{
+  public:
+    AtOpenStep(pf::RecordOpenStep step, std::function<void()> act)
+    {
+        step_ = step;
+        act_ = std::move(act);
+        pf::SetRecordOpenStepHookForTest(&Reached);
+    }
+    ~AtOpenStep()
+    {
+        pf::SetRecordOpenStepHookForTest(nullptr);
+        act_ = nullptr;
+    }
+
+  private:
+    static void Reached(pf::RecordOpenStep step)
+    {
+        if (step == step_ && act_)
+            act_();
+    }
+    static inline pf::RecordOpenStep step_;
+    static inline std::function<void()> act_;
+};
+
+// The file opened is the file the walk found: another file put at the name after the walk sends
+// the open back to the walk, and one put there after every walk is never used.
+TEST_F(RecordFileTest, AFileReplacedAfterTheWalkIsNotTheOneOpened)
+{
+    const QByteArray record = "K6990701012101003002001  ";
+    const QByteArray name = QFile::encodeName(path("RECORDS.DAT"));
+    const QByteArray spare = QFile::encodeName(path("spare"));
+    const auto replace = [&] {
+        QFile file(path("spare"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(25, 'o'));
+        file.close();
+        ASSERT_EQ(::rename(spare.constData(), name.constData()), 0);
+    };
+    for (const bool everyTime : {true, false}) {
+        SCOPED_TRACE(everyTime ? "replaced after every walk" : "replaced after the first walk");
+        writeBytes("RECORDS.DAT", QByteArray(25, 'x'));
+        int walks = 0;
+        RecordFile file;
+        {
+            AtOpenStep step(pf::RecordOpenStep::Walked, [&] {
+                if (everyTime || walks == 0)
+                    replace();
+                ++walks;
+            });
+            file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite);
+        }
+        if (everyTime) {
+            EXPECT_EQ(file.error(), FileError::Io);
+            EXPECT_FALSE(file.isOpen());
+            EXPECT_TRUE(file.reason().contains("took its place")) << file.reason().toStdString();
+            EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(25, 'o'));
+        } else {
+            ASSERT_EQ(file.error(), FileError::None) << file.reason().toStdString();
+            EXPECT_EQ(walks, 2);
+            EXPECT_EQ(file.append(record), FileError::None);
+            file.close();
+            EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(25, 'o') + record);
+        }
+    }
+}
+
+// A pipe at the name is known from the walk and never opened, for reading or writing: a reader
+// waiting on it stays waiting (an open would wake it, and wake whatever else waits there).
+TEST_F(RecordFileTest, APipeTheWalkFoundIsNeverOpened)
+{
+    const QByteArray fifo = QFile::encodeName(path("RECORDS.DAT"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0)
+        ::_exit(::open(fifo.constData(), O_RDONLY) >= 0 ? 0 : 1);
+    ASSERT_GT(reader, 0);
+    for (const OpenMode mode : {OpenMode::ForReading, OpenMode::ForWriting}) {
+        RecordFile file;
+        EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, mode), FileError::NotRegular);
+        const pf::RecordFileFound found =
+            pf::LookAtRecordFile(path("RECORDS.DAT"), pf::LookFor::Change);
+        EXPECT_EQ(found.error, FileError::NotRegular);
+        EXPECT_EQ(found.detail, QStringLiteral("it is not a regular file but a pipe"));
+    }
+    ::usleep(200000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(reader, &status, WNOHANG), 0) << "the reader was woken";
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    else
+        ::kill(reader, SIGKILL);
+    ::waitpid(reader, &status, 0);
+}
+
+// A file removed between its open and its lock has no name left, and what is written to it is
+// lost: the open reports a conflict, so that the caller's next try opens the file that now
+// bears the name.
+TEST_F(RecordFileTest, AFileRemovedBeforeItsLockIsNotUsed)
+{
+    const QByteArray name = QFile::encodeName(path("RECORDS.DAT"));
+    writeBytes("RECORDS.DAT", QByteArray(25, 'x'));
+    RecordFile file;
+    {
+        AtOpenStep step(pf::RecordOpenStep::Opened, [&] { ::unlink(name.constData()); });
+        EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
+                  FileError::LockConflict);
+    }
+    ASSERT_FALSE(file.isOpen());
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
+              FileError::None);
+    EXPECT_EQ(file.append("K6990701012101003002001"), FileError::None);
+    file.close();
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray("K6990701012101003002001  "));
 }
 
 // Appends n records of the form "<child><sequence>" under the exclusive lock, retrying on a

@@ -12,10 +12,14 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace records_test
 {
@@ -175,7 +179,8 @@ TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
 
 // A records file the class may not write (as an earlier version made it, 0644): a student's
 // login says so, and names what the teacher runs, which lets the student's records land. A
-// student outside the folder's group is also told how root puts the account into it.
+// student outside the folder's group is first told how root puts the account into it, which
+// alone lets that student write.
 TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTeacherRuns)
 {
     ASSERT_EQ(
@@ -184,26 +189,32 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0644), 0);
     const QString warning =
         QStringLiteral("message:We will not be able to save your data in the file RECORDS.DAT: it "
-                       "is read-only.  Please tell your teacher before you start working.");
+                       "is read-only.  Please tell your teacher before you start working.  To let "
+                       "this account add records:  ");
     const QString mend = QStringLiteral("chgrp 61500 %1 && chmod g+rw %1")
                              .arg(QString::fromLocal8Bit(native("RECORDS.DAT")));
+    const QString teacherRuns =
+        QStringLiteral("the account 61501, whose the file is, runs: ") + mend;
 
     const Account outsider{61504, 61504, {61504}};
     const ChildReport outside = As(outsider, [] {
         RunLogin(pf::kRecordModeSingleComputer);
         return true;
     });
-    EXPECT_TRUE(outside.output.contains(QStringLiteral("usermod -a -G 61500 61504")))
+    EXPECT_TRUE(
+        QString(outside.output)
+            .remove(u'\r')
+            .contains(warning +
+                      QStringLiteral(
+                          "root puts this account into the class's group 61500 (it takes the group "
+                          "at its next login): usermod -a -G 61500 61504  ") +
+                      teacherRuns + u'\n'))
         << outside.output.toStdString();
 
     const QByteArray record = Activity("K6", 99, 1);
     const ChildReport told = LogsInAndWorks(kStudentA, record);
     const QString said = QString(told.output).remove(u'\r');
-    EXPECT_TRUE(said.contains(warning +
-                              QStringLiteral("  To let the class's accounts add "
-                                             "records, the teacher runs:  ") +
-                              mend + u'\n'))
-        << said.toStdString();
+    EXPECT_TRUE(said.contains(warning + teacherRuns + u'\n')) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("We could not save your data"))) << said.toStdString();
     EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
 
@@ -213,6 +224,123 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
         "result:done\n");
     EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
     EXPECT_EQ(ReadData("RECORDS.DAT"), record);
+}
+
+// A records file another student's account made (before the teacher's list, as the student's
+// program makes it, the class group's to write): the teacher's erase in it is refused with what
+// root runs to give it to the teacher. After that student took the class's write away from it,
+// a classmate who cannot write it is told whose it is and what root runs, not a chgrp that only
+// its owner could run. Root's command gives it back to the teacher, and then both work.
+TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameWhatRootRuns)
+{
+    ASSERT_EQ(
+        As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
+        "result:done\n");
+    const QByteArray records = native("RECORDS.DAT");
+    const QByteArray old = Activity("K6", 99, 1);
+    WriteData("RECORDS.DAT", old);
+    ASSERT_EQ(::chown(records.constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(records.constData(), 0664), 0);
+    const QString path = QString::fromLocal8Bit(records);
+
+    const QString erased =
+        QString(As(kTeacher, [] { return EraseStudentRecords(1, 2); }).output).remove(u'\r');
+    EXPECT_TRUE(erased.contains(QStringLiteral("it belongs to the account 61503, and only that "
+                                               "account or root may erase from it; to let the "
+                                               "account 61501, whose its folder is, erase from "
+                                               "it, root runs: chown 61501 %1")
+                                    .arg(path)))
+        << erased.toStdString();
+    EXPECT_TRUE(erased.endsWith(QStringLiteral("result:refused\n")));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), old);
+
+    ASSERT_EQ(
+        As(kStudentB, [&] { return ::chmod(records.constData(), 0644) == 0; }).output.toStdString(),
+        "result:done\n");
+    const QString rootRuns =
+        QStringLiteral("the file belongs to the account 61503, not to the account 61501 whose the "
+                       "class's folder is, and only root may give it back: root runs: chown "
+                       "61501:61500 %1 && chmod g+rw %1")
+            .arg(path);
+    const QByteArray record = Activity("K6", 99, 2);
+    const QString said = QString(LogsInAndWorks(kStudentA, record).output).remove(u'\r');
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("To let this account add records:  ") + rootRuns + u'\n'))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("chgrp"))) << said.toStdString();
+    EXPECT_EQ(ReadData("RECORDS.DAT"), old);
+
+    ASSERT_EQ(std::system(rootRuns.section(QStringLiteral("root runs: "), 1).toLocal8Bit()), 0);
+    EXPECT_EQ(statOf("RECORDS.DAT").st_uid, kTeacher.uid);
+    EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), old + record);
+    EXPECT_EQ(As(kTeacher, [] { return EraseStudentRecords(1, 2); }).output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
+}
+
+// Starts a classmate that keeps trying to open the names for writing, as a student in the class
+// folder could while the teacher's program makes its files, until it is killed. It ends by
+// itself with status 5 the moment it holds a descriptor open for writing on one of them (3 when
+// it could not become the account).
+pid_t StartWatching(const std::vector<QByteArray> &paths, const Account &account)
+{
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+            ::setresgid(account.gid, account.gid, account.gid) != 0 ||
+            ::setresuid(account.uid, account.uid, account.uid) != 0)
+            ::_exit(3);
+        for (;;) {
+            for (const QByteArray &path : paths) {
+                if (::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY) >= 0)
+                    ::_exit(5);
+            }
+        }
+    }
+    return watcher;
+}
+
+// Every file the teacher's program makes is born with its final mode: a classmate who keeps
+// opening the list, its journal and the records for writing while the teacher writes a first
+// class list (and deletes a student, which journals the list), over and over, never holds one
+// open for writing, whatever the teacher's umask. The class group may write the records once
+// they are made; an account outside it never may.
+TEST_F(SingleComputerClassTest, NoClassmateHoldsANewFileOpenForWriting)
+{
+    const Account outsider{61504, 61504, {61504}};
+    for (const mode_t umask : {mode_t(002), mode_t(000)}) {
+        SCOPED_TRACE(testing::Message() << "the teacher's umask " << std::oct << umask);
+        const pid_t watchers[] = {
+            StartWatching({native("STUDENTS.DAT"), native("STUDENTS.DAT-journal")}, kStudentA),
+            StartWatching({native("RECORDS.DAT")}, outsider),
+        };
+        const QByteArray roster = native("STUDENTS.DAT");
+        const QByteArray records = native("RECORDS.DAT");
+        const ChildReport made = As(
+            kTeacher,
+            [&] {
+                for (int round = 0; round < 100; ++round) {
+                    if (!FileAddStudent(QStringLiteral("Ann")) ||
+                        !FileAddStudent(QStringLiteral("Ben")) || !FileDeleteStudent(1, 1) ||
+                        ::unlink(roster.constData()) != 0 || ::unlink(records.constData()) != 0)
+                        return false;
+                }
+                return true;
+            },
+            umask);
+        EXPECT_EQ(made.output.toStdString(), "result:done\n");
+        for (const pid_t watcher : watchers) {
+            int status = 0;
+            const pid_t ended = ::waitpid(watcher, &status, WNOHANG);
+            EXPECT_EQ(ended, 0) << "a watcher ended with status " << WEXITSTATUS(status)
+                                << " (5: it held a new file open for writing)";
+            if (ended == 0) {
+                ::kill(watcher, SIGKILL);
+                ::waitpid(watcher, &status, 0);
+            }
+        }
+    }
 }
 
 } // namespace
