@@ -70,6 +70,7 @@ class RecordsTest : public ::testing::Test
         gDataPath = folder_.path() + u'/';
         gversion = 2;
         gRecordKeepingEnabled = 1;
+        gRecordsFileUsable = true;
         gClassName.clear();
         gClassNum = 99;
         gStudentName = QStringLiteral("Ann");
