@@ -40,9 +40,16 @@ constexpr double kLoginLockWaitSeconds = 5.0;
 bool LoadProgressAtLogin()
 {
     QString problem;
-    if (LoadLessonStatus(gClassNum, gStudentNum, &problem, kLoginLockWaitSeconds))
+    pf::FileError failure = pf::FileError::None;
+    if (LoadLessonStatus(gClassNum, gStudentNum, &problem, kLoginLockWaitSeconds, &failure))
         return true;
     gRecordsFileUsable = false;
+    // Something else at the name is named for what it is ("... but a pipe").
+    QString named;
+    if (failure == pf::FileError::NotRegular &&
+        !DataFileChangeable(QString::fromUtf16(kRecordsFileName), &named) &&
+        named.startsWith(problem))
+        problem = named;
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(
         pf::ResolvePathCaseInsensitive(gDataPath + QString::fromUtf16(kRecordsFileName))));
     pf::MsgBox(QStringLiteral("Your progress cannot be shown or saved now: the records file %1 "

@@ -210,17 +210,8 @@ TEST_F(LessonStatusTest, AMissingRecordsFileIsAnEmptyOne)
 TEST_F(LessonStatusTest, LoadWaitsForAnotherCopysAppend)
 {
     WriteData("RECORDS.DAT", Record(99, 4, 3, 1));
-    pf::RecordFile appender;
-    ASSERT_EQ(appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
-                            pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
-              pf::FileError::None);
-    QTimer release;
-    release.setInterval(0);
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (pf::VirtualClock::Elapsed() >= 3)
-            appender.close();
-    });
-    release.start();
+    const records_test::MomentaryLock appender(DataFile("RECORDS.DAT"), kActivityRecordLength, 3);
+    ASSERT_TRUE(appender.held());
     LoadLessonStatus(12, 4);
     LoadLessonStatus(99, 4);
     EXPECT_EQ(Cell(3, 1), QStringLiteral("W"));

@@ -39,6 +39,16 @@ void Pick(QListWidget *list, const QString &text)
     list->setCurrentItem(found.front());
 }
 
+// Answers the single-computer login: picks the name and clicks Login.
+std::function<void(QDialog &)> LogInAs(const QString &name)
+{
+    return [name](QDialog &form) {
+        auto &login = static_cast<FrmLogin &>(form);
+        Pick(login.lstStudents, name);
+        login.cmdLogin->click();
+    };
+}
+
 class LoginStartUpTest : public ShellTest
 {
   protected:
@@ -95,12 +105,7 @@ TEST_F(LoginStartUpTest, TheMenuOpensWithNothingSavedWhenTheRecordsCannotBeRead)
 
     ScriptedQuestions questions;
     questions.expectForm("frmLogo", CloseSplash)
-        .expectForm("frmLogin",
-                    [](QDialog &form) {
-                        auto &login = static_cast<FrmLogin &>(form);
-                        Pick(login.lstStudents, "Bob");
-                        login.cmdLogin->click();
-                    })
+        .expectForm("frmLogin", LogInAs("Bob"))
         .expectMessage("Your progress cannot be shown or saved now");
     LoadMainMenu();
     EXPECT_EQ(questions.unanswered(), 0);

@@ -289,7 +289,7 @@ TEST_F(PathContentsTest, StartUpNamesAFileThatIsNoFile)
     });
     ASSERT_TRUE(report.finished);
     EXPECT_TRUE(report.output.contains(QStringLiteral("RECORDS.DAT cannot be read (it is not a "
-                                                      "regular file)")))
+                                                      "regular file but a pipe)")))
         << report.output.toStdString();
     EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
         << report.output.toStdString();

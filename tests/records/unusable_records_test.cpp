@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QPushButton>
-#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,17 +206,8 @@ TEST_F(UnusableRecordsTest, ALoginGoesOnWithoutRecordsWhateverAClassmateDidToThe
 // progress is shown and nothing is said.
 TEST_F(UnusableRecordsTest, ALockHeldForAMomentIsWaitedOutAtTheLogin)
 {
-    pf::RecordFile appender;
-    ASSERT_EQ(appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
-                            pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
-              pf::FileError::None);
-    QTimer release;
-    release.setInterval(0);
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (pf::VirtualClock::Elapsed() >= 3)
-            appender.close();
-    });
-    release.start();
+    const MomentaryLock appender(DataFile("RECORDS.DAT"), kActivityRecordLength, 3);
+    ASSERT_TRUE(appender.held());
     pf::test::ScriptedQuestions questions;
     questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
         .expectForm("frmLogin", [](QDialog &form) {
@@ -238,32 +228,29 @@ TEST_F(UnusableRecordsTest, ALockHeldForAMomentIsWaitedOutAtTheLogin)
 TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
 {
     const QString path = QDir::toNativeSeparators(folder_.path()) + QStringLiteral("/RECORDS.DAT");
-    spoil(Spoiled::TooLong);
-    {
+    // What Display Records for All Students tells the teacher, which begins with `reason`.
+    const auto told = [](const QString &reason) {
         pf::test::ScriptedQuestions questions;
-        questions.expectMessage("Failed in attempt to read file RECORDS.DAT: it is 67108865 bytes "
-                                "long");
+        questions.expectMessage("Failed in attempt to read file RECORDS.DAT: " + reason);
         EXPECT_EQ(SelectRecordLines(kAllStudents, kSortByName), 0);
-        ASSERT_EQ(questions.unanswered(), 0);
-        const QString said = questions.asked().back().prompt;
-        for (const QString &part :
-             {QStringLiteral("The file is ") + path,
-              QStringLiteral("the folder's owner %1 (or root) moves it out of the folder:")
-                  .arg(pf::AccountName(::geteuid())),
-              QStringLiteral("mv %1 %1.unused").arg(path),
-              QStringLiteral("cp -p BACKUP/RECORDS.DAT ") + path,
-              QStringLiteral("touch %1 && chgrp ").arg(path)})
-            EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
-    }
+        EXPECT_EQ(questions.unanswered(), 0);
+        return questions.asked().empty() ? QString() : questions.asked().back().prompt;
+    };
+    spoil(Spoiled::TooLong);
+    const QString tooLong = told(QStringLiteral("it is 67108865 bytes long"));
+    for (const QString &part :
+         {QStringLiteral("The file is ") + path,
+          QStringLiteral("the folder's owner %1 (or root) moves it out of the folder:")
+              .arg(pf::AccountName(::geteuid())),
+          QStringLiteral("mv %1 %1.unused").arg(path),
+          QStringLiteral("cp -p BACKUP/RECORDS.DAT ") + path,
+          QStringLiteral("touch %1 && chgrp ").arg(path)})
+        EXPECT_TRUE(tooLong.contains(part)) << part.toStdString() << "\n" << tooLong.toStdString();
+
     ASSERT_EQ(::truncate(native("RECORDS.DAT").constData(), kActivityRecordLength), 0);
     spoil(Spoiled::HeldLocked);
-    pf::test::ScriptedQuestions questions;
-    questions.expectMessage("Failed in attempt to read file RECORDS.DAT: another copy of the "
-                            "program is using it.");
-    EXPECT_EQ(SelectRecordLines(kAllStudents, kSortByName), 0);
-    ASSERT_EQ(questions.unanswered(), 0);
-    EXPECT_TRUE(questions.asked().back().prompt.contains(QStringLiteral("fuser -v ") + path))
-        << questions.asked().back().prompt.toStdString();
+    const QString locked = told(QStringLiteral("another copy of the program is using it."));
+    EXPECT_TRUE(locked.contains(QStringLiteral("fuser -v ") + path)) << locked.toStdString();
 }
 
 } // namespace
