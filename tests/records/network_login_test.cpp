@@ -4,6 +4,7 @@
 #include "platform/recordfile.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
+#include "records/record_files.h"
 #include "resources/small_forms.h"
 #include "support/settings_file.h"
 
@@ -21,6 +22,7 @@ using pf::test::ScriptedQuestions;
 using records_test::ClassRecord;
 using records_test::LoginTest;
 using records_test::NetworkStudent;
+using records_test::RosterRecord;
 
 void CloseSplash(QDialog &splash)
 {
@@ -357,6 +359,40 @@ TEST_F(LoginTest, UnreadableListsAreToldAndTheLoginGoesOn)
         EXPECT_TRUE(questions.asked().at(1).prompt.contains(QStringLiteral("Skip Login")));
         EXPECT_EQ(gRecordKeepingEnabled, 0);
         ASSERT_TRUE(QDir(folder_.path()).rmdir(QString::fromLatin1(c.file)));
+    }
+}
+
+// A class list in two spellings on one computer (both the teacher's, so both count) starts the
+// program all the same: the login names both files and who may remove one, the student may skip
+// it, and the teacher's tools stay closed, saying why (root's open, to mend them).
+TEST_F(LoginTest, AClassListInTwoSpellingsStartsTheProgramAndClosesTheTools)
+{
+    WriteData(QStringLiteral("STUDENTS.DAT"), RosterRecord("Ann", 3));
+    QFile other(folder_.filePath(QStringLiteral("students.dat")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    ASSERT_EQ(other.write(RosterRecord("Bob", 4)), 25);
+    other.close();
+    gRecordKeepingEnabled = 1;
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectMessage("in 2 spellings, STUDENTS.DAT")
+        .expectForm("frmLogin", [](QDialog &form) {
+            auto &login = static_cast<FrmLogin &>(form);
+            EXPECT_EQ(login.lstStudents->count(), 0);
+            login.cmdSkip->click();
+        });
+    RunLogin(pf::kRecordModeSingleComputer);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_TRUE(questions.asked().at(1).prompt.contains(
+        QStringLiteral("the folder's owner %1 or root may remove a file there")
+            .arg(pf::AccountName(::geteuid()))))
+        << questions.asked().at(1).prompt.toStdString();
+    EXPECT_EQ(gRecordKeepingEnabled, 0);
+    // Root's tools open whatever the files (root may mend them); the teacher's stay closed.
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(
+            TeacherToolsRefusal().startsWith(QStringLiteral("The teacher's tools stay closed")))
+            << TeacherToolsRefusal().toStdString();
     }
 }
 
