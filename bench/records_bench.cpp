@@ -225,14 +225,15 @@ void BM_EraseOneStudent(benchmark::State &state)
 }
 BENCHMARK(BM_EraseOneStudent)->Unit(benchmark::kMillisecond);
 
-// Display Records for All Students: every record read, named, sorted by name and shown in the
-// records display, which is painted once, then closed.
+// Display Records for All Students: every record read, named, sorted by the key and direction
+// of the arguments and shown in the records display, which
+// is painted once, then closed.
 void BM_DisplayAll(benchmark::State &state)
 {
     resetPeakMemory();
     for (auto _ : state) {
-        gSortKey = kSortByName;
-        gSortDirection = kIncreasing;
+        gSortKey = int16_t(state.range(0));
+        gSortDirection = int16_t(state.range(1));
         DisplayStudentRecords(kAllStudents);
         if (!frmDisplay) {
             state.SkipWithError("nothing to display");
@@ -245,7 +246,9 @@ void BM_DisplayAll(benchmark::State &state)
     }
     state.counters["peak_MB"] = peakMemoryMB();
 }
-BENCHMARK(BM_DisplayAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayAll)->Args({kSortByName, kIncreasing})->Unit(benchmark::kMillisecond);
+// The Lesson order: titles of the catalogue begin one another ("Integ. of Monomials I" and "II").
+BENCHMARK(BM_DisplayAll)->Args({kSortByLesson, kDecreasing})->Unit(benchmark::kMillisecond);
 
 // A message the program shows goes to the error output and is answered No (or OK), so that a
 // failure ends its benchmark with an error instead of waiting for a click that never comes.

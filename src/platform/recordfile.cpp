@@ -250,6 +250,21 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     }
     const auto counting =
         std::count_if(found.begin(), found.end(), [](const Found &f) { return f.counts; });
+    // Who may remove the files that are not used there (the command names the file to remove):
+    // in a sticky folder that others may write, only a file's owner, the folder's owner and
+    // root; otherwise every account that may write the folder.
+    const QString remove =
+        QStringLiteral("rm '%1/NAME'")
+            .arg(QDir::toNativeSeparators(shownFolder).replace(u'\'', QStringLiteral("'\\''")));
+    const QString folderOwner = AccountName(place.st_uid);
+    const QString removers =
+        (place.st_mode & S_ISVTX) && (place.st_mode & (S_IWGRP | S_IWOTH))
+            ? QStringLiteral("each file's owner, the folder's owner %1 or root").arg(folderOwner)
+        : (place.st_mode & S_IWOTH) ? QStringLiteral("any account")
+        : (place.st_mode & S_IWGRP)
+            ? QStringLiteral("the folder's owner %1, any account of its group or root")
+                  .arg(folderOwner)
+            : QStringLiteral("the folder's owner %1 or root").arg(folderOwner);
     if (counting == 1 && !tooMany) {
         QString used;
         QStringList ignored;
@@ -265,10 +280,11 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
             QStringLiteral("the folder %1 holds it as %2, which is used, and also as %3, which "
                            "%4 not: where a folder holds a name in several spellings, only one "
                            "of root, of the account using it or of the folder's owner counts; "
-                           "the folder's owner or the teacher may remove the others")
+                           "%5 may remove the others there (%6)")
                 .arg(QDir::toNativeSeparators(shownFolder), used,
                      ignored.join(QStringLiteral(", ")),
-                     ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                     ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), removers,
+                     remove);
         return result;
     }
     QStringList files;
@@ -280,12 +296,12 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     result.refusal =
         QStringLiteral("the folder %1 holds this name in %2 spellings, %3, and whoever may write "
                        "the folder may have put one there beside the right one, so none of "
-                       "them is used; the folder's owner or the teacher keeps the right one "
-                       "and removes the others")
+                       "them is used; keep the right one and remove the others: %4 may "
+                       "remove a file there (%5)")
             .arg(QDir::toNativeSeparators(shownFolder))
             .arg(tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
                          : QString::number(found.size()))
-            .arg(files.join(QStringLiteral(", ")));
+            .arg(files.join(QStringLiteral(", ")), removers, remove);
     return result;
 }
 

@@ -1,9 +1,10 @@
 #include "records/frm_login.h"
 
 #include "platform/dialogs.h"
-#include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/recordfile.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
 #include "records/frm_students.h"
 #include "records/login.h"
 #include "records/record_files.h"
@@ -11,10 +12,14 @@
 #include "records/teacher_access.h"
 #include "resources/small_forms.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using forms::DesignFont;
 using forms::TwipsRect;
@@ -26,16 +31,66 @@ const QString kStudentsFile = QString::fromUtf16(kStudentsFileName);
 const QString kEmptyRosterInstructions =
     QStringLiteral("No student names yet: click \"Skip Login\". A teacher adds names with "
                    "Records > Manage Student Names.");
+const QString kUnreadableRosterInstructions =
+    QStringLiteral("The student names cannot be read: click \"Skip Login\" and tell your "
+                   "teacher.");
 const QString kFirstNamesTitle = QStringLiteral("Student Names");
 
-// The roster's records; a roster that cannot be read ends the program.
-QStringList ReadRoster()
+// The roster's records into *records. A roster that cannot be read is told, naming its folder
+// and the mend, and lists nothing: the student may still work without records.
+bool ReadRoster(QStringList *records)
 {
-    QStringList records;
     QString problem;
-    if (!ReadDataRecords(kStudentsFile, kStudentRecordLength, &records, &problem))
-        pf::EndWithMessage(ReadFailedMessage(QStringLiteral("STUDENTS.DAT"), problem));
-    return records;
+    if (ReadDataRecords(kStudentsFile, kStudentRecordLength, records, &problem))
+        return true;
+    records->clear();
+    pf::MsgBox(ListReadFailedMessage(kStudentsFile, problem) +
+                   QStringLiteral("\r\n\r\nPlease tell your teacher. You can work without "
+                                  "saving your progress: click \"Skip Login\"."),
+               pf::vbExclamation);
+    return false;
+}
+
+// With no class list yet, whether this account could write one: not in a folder that is another
+// account's. Then the account is told so, rather than offered the teacher password and a name
+// manager that cannot write the list; and where the folder above holds a network class's lists,
+// that this account's settings need network record keeping to log in to that class.
+bool MayWriteTheFirstNames()
+{
+    // The program's folder is the program owner's alone (the start checked it), so its owner
+    // read by name is the one the list would be written beside.
+    const QString folder = QDir::cleanPath(gDataPath);
+    struct stat info;
+    const uid_t self = ::geteuid();
+    if (self == 0 || ::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
+        info.st_uid == self)
+        return true;
+    QString message = QStringLiteral("There is no class list to log in with yet, and this "
+                                     "account cannot write one: the program's folder %1 is the "
+                                     "account %2's, and only that account writes its class list.")
+                          .arg(QDir::toNativeSeparators(folder), pf::AccountName(info.st_uid));
+    const QString above = QDir::cleanPath(folder + QStringLiteral("/.."));
+    bool networkLists = false;
+    for (const char *list : {"classes.dat", "students.dat"})
+        networkLists =
+            networkLists || pf::LookAtRecordFile(above + u'/' + QLatin1String(list)).exists;
+    if (networkLists) {
+        message +=
+            QStringLiteral("\r\n\r\nThe folder above it, %1, holds a network class's "
+                           "lists. To log in to that class, this account's settings need "
+                           "network record keeping: add the line\r\n\r\n    mode=3\r\n\r\n"
+                           "in the [records] section of this account's settings file, %2 "
+                           "(write the line [records] above it when the file has no such "
+                           "section), then start the program again.")
+                .arg(QDir::toNativeSeparators(above), QDir::toNativeSeparators(pf::SettingsPath()));
+    } else {
+        message += QStringLiteral("\r\n\r\nThe account %1 adds the names with Records > Manage "
+                                  "Student Names. Until then, click \"Skip Login\" to work "
+                                  "without saving your progress.")
+                       .arg(pf::AccountName(info.st_uid));
+    }
+    pf::MsgBox(message, pf::vbExclamation);
+    return false;
 }
 
 // The name manager can erase every record, so only the teacher opens it, even on a new
@@ -110,7 +165,12 @@ void FrmLogin::Form_Load()
     forms::CenterForm(this);
     pf::ShowModal(LoadFrmLogo());
 
-    if (ReadRoster().isEmpty()) {
+    QStringList roster;
+    if (!ReadRoster(&roster)) {
+        lblInstructions->setText(kUnreadableRosterInstructions);
+        return;
+    }
+    if (roster.isEmpty() && MayWriteTheFirstNames()) {
         std::unique_ptr<FrmWelcome> welcome(new FrmWelcome);
         pf::ShowModal(welcome.get());
         if (TeacherOpensTheFirstNames())
@@ -126,7 +186,8 @@ void FrmLogin::Form_Load()
 void FrmLogin::ReadStudents()
 {
     gStudentList.fill(LoginListEntry{});
-    const QStringList records = ReadRoster();
+    QStringList records;
+    ReadRoster(&records);
     studentCount_ = 0;
     for (const QString &record : records) {
         if (studentCount_ == kMaxLoginEntries)

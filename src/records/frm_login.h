@@ -27,7 +27,7 @@ class FrmLogin : public forms::FixedForm
     void cmdLogin_Click();
     void cmdSkip_Click();
 
-    // Fills gStudentList from the roster; ends the program when the roster cannot be read.
+    // Fills gStudentList from the roster; a roster that cannot be read is told and lists nothing.
     void ReadStudents();
     // Lists the entries read, in name order, with nothing selected.
     void FillStudentList();

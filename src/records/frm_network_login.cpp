@@ -2,9 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
-#include "platform/fatal.h"
 #include "platform/forms.h"
-#include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "records/login.h"
 #include "records/record_files.h"
@@ -68,19 +66,28 @@ class StarPasswordStyle final : public QProxyStyle
     }
 };
 
-// The first records of a network file that `keep` accepts, as many as a login list holds; a
-// file that cannot be read ends the program, naming the file as the shared folder spells it,
-// with that folder: the teacher has to find it there.
+// The first records of a network file that `keep` accepts, as many as a login list holds. A
+// file that cannot be read is named as the shared folder spells it, with that folder (the
+// teacher has to find it there), and lists nothing: whatever another account did to a file of
+// the shared folder, the student may still go on without records.
 QStringList ReadNetworkFile(const char16_t *fileName, int recordLength,
-                            const std::function<bool(const char *record)> &keep = {})
+                            const std::function<bool(const char *record)> &keep = {},
+                            bool *unreadable = nullptr)
 {
     QStringList records;
     QString problem;
     const QString name = QString::fromUtf16(fileName);
-    if (!ReadDataRecords(name, recordLength, &records, &problem, kMaxLoginEntries, keep))
-        pf::EndWithMessage(ReadFailedMessage(QDir::toNativeSeparators(QDir::cleanPath(
-                                                 pf::ResolvePathCaseInsensitive(gDataPath + name))),
-                                             problem));
+    const bool read =
+        ReadDataRecords(name, recordLength, &records, &problem, kMaxLoginEntries, keep);
+    if (unreadable)
+        *unreadable = !read;
+    if (!read) {
+        records.clear();
+        pf::MsgBox(ListReadFailedMessage(name, problem) +
+                       QStringLiteral("\r\n\r\nPlease tell your teacher. You can work without "
+                                      "saving your progress: click \"Skip Login\"."),
+                   pf::vbExclamation);
+    }
     return records;
 }
 
@@ -138,7 +145,9 @@ void FrmNetworkLogin::Form_Load()
     FillClassList();
     // An empty list would leave the student clicking a Login that does nothing, and the teacher
     // guessing which folder the program read.
-    if (classCount_ == 0) {
+    if (classesUnreadable_) {
+        Label1->setText(QStringLiteral("The classes cannot be read: click \"Skip Login\"."));
+    } else if (classCount_ == 0) {
         Label1->setText(QStringLiteral("No classes yet: click \"Skip Login\"."));
         lblNoClasses = forms::MakeLabel(
             this, lstClasses->geometry().adjusted(6, 6, -6, -6), DesignFont(kSansSerif, 9.75),
@@ -155,7 +164,8 @@ void FrmNetworkLogin::ReadClasses()
     gClassNum = 0;
     gClassList.fill(LoginListEntry{});
     classCount_ = 0;
-    for (const QString &record : ReadNetworkFile(u"classes.dat", kClassRecordLength)) {
+    for (const QString &record :
+         ReadNetworkFile(u"classes.dat", kClassRecordLength, {}, &classesUnreadable_)) {
         if (classCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gClassList(++classCount_);

@@ -32,7 +32,7 @@ class FrmNetworkLogin : public forms::FixedForm
     void cmdSkip_Click();
 
     // Fill gClassList, and gStudentList with the students of one class; a file that cannot be
-    // read ends the program.
+    // read is told (with its folder, and what mends it) and lists nothing.
     void ReadClasses();
     void ReadStudents(int16_t classNum);
     void FillClassList();
@@ -43,6 +43,7 @@ class FrmNetworkLogin : public forms::FixedForm
 
     int classCount_ = 0;
     int studentCount_ = 0;
+    bool classesUnreadable_ = false;
 };
 
 // The password dialog of one Login click. It holds the student's password only in its stored

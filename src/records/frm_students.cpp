@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <memory>
 
 using forms::DesignFont;
@@ -49,6 +50,39 @@ bool CloseRoster(pf::RecordFile &file, bool written)
         return false;
     }
     return true;
+}
+
+// The line a question adds on the records that go with the names: how many records of the
+// records file would be erased (every record, or those for which `ofStudent` is true). Nothing
+// when there are none; the records without their number when they cannot be counted.
+QString ErasedRecordsLine(const std::function<bool(const char *record)> &ofStudent = {})
+{
+    qint64 count = 0;
+    QString problem;
+    const bool counted = ReadRecordBlocks(
+        QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
+        [&](const char *records, qsizetype n) {
+            if (!ofStudent) {
+                count += n;
+                return;
+            }
+            for (qsizetype i = 0; i < n; ++i)
+                count += ofStudent(records + i * kActivityRecordLength) ? 1 : 0;
+        },
+        &problem);
+    if (!counted)
+        return QStringLiteral("\r\n\r\nThis also erases %1 records in RECORDS.DAT (they could "
+                              "not be counted: %2).")
+            .arg(ofStudent ? QStringLiteral("this student's") : QStringLiteral("all the"), problem);
+    if (count == 0)
+        return QString();
+    if (ofStudent)
+        return QStringLiteral("\r\n\r\nThis also erases this student's %1 %2 in RECORDS.DAT.")
+            .arg(count)
+            .arg(count == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    return count == 1 ? QStringLiteral("\r\n\r\nThis also erases the one record in RECORDS.DAT.")
+                      : QStringLiteral("\r\n\r\nThis also erases all %1 records in RECORDS.DAT.")
+                            .arg(count);
 }
 
 QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &place)
@@ -349,7 +383,9 @@ void FrmStudents::DeleteStudent()
     const auto number = static_cast<int16_t>(item->data(kNumberRole).toInt());
     const QString question =
         QStringLiteral("Are you sure you want to delete this student?\r\n\r\n") +
-        pf::CodesToUnicode(item->data(kNameFieldRole).toString());
+        pf::CodesToUnicode(item->data(kNameFieldRole).toString()) +
+        ErasedRecordsLine(
+            [number](const char *record) { return FieldNumber(record + 4, 2) == number; });
     if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation) == pf::vbYes) {
         DeleteStudentAndRecords(number);
         UpdateStudentList();
@@ -362,7 +398,8 @@ void FrmStudents::DeleteStudent()
 
 void FrmStudents::EraseAllStudents()
 {
-    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?"),
+    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?") +
+                       ErasedRecordsLine(),
                    pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
         return;
     ClearStudentsAndRecords();

@@ -242,23 +242,25 @@ void MarkLessonStatus(int unit, int lesson, int attempted, int correct)
     setChangedCells(held, grid);
 }
 
-void LoadLessonStatus(int16_t classNum, int16_t studentNum)
+bool LoadLessonStatus(int16_t classNum, int16_t studentNum, QString *problem,
+                      double lockWaitSeconds, pf::FileError *failure)
 {
     ClearLessonStatusCells();
 
     const ProgressGrid held = progressOfCells();
     ProgressGrid grid = held;
-    QString problem;
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
             applyRecords(records, count, classNum, studentNum, grid);
         },
-        &problem);
-    if (!read)
-        pf::EndWithMessage(ReadFailedMessage(QStringLiteral("RECORDS.DAT"), problem));
-    setChangedCells(held, grid);
+        problem, {}, lockWaitSeconds, failure);
+    // What a file that could not be read whole showed is not shown: no progress rather than
+    // part of it.
+    if (read)
+        setChangedCells(held, grid);
     UpdateUnitStatus();
+    return read;
 }
 
 void UpdateUnitStatus()

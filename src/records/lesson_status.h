@@ -3,6 +3,9 @@
 // at login, changed by the record writers, rolled up per unit and drawn beside the menu's
 // lesson and unit lists. The grid is gLessonStatus (records_state.h).
 
+#include "records/record_files.h"
+
+#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -18,8 +21,11 @@ inline constexpr char16_t kTestPassed[] = u"C";     // the latest test was passe
 
 // Rebuilds the lesson cells of the grid from the records file for that login (class 99 is the
 // single-computer login), then rolls the units up. Records that name no lesson of the grid are
-// skipped. A file that cannot be read ends the program.
-void LoadLessonStatus(int16_t classNum, int16_t studentNum);
+// skipped. A file that another copy holds locked is waited for `lockWaitSeconds`. A file that
+// cannot be read leaves every cell empty and the result false, with the reason in *problem and
+// what kept it from being read in *failure, each when given; nothing is shown to the user.
+bool LoadLessonStatus(int16_t classNum, int16_t studentNum, QString *problem = nullptr,
+                      double lockWaitSeconds = kLockRetrySeconds, pf::FileError *failure = nullptr);
 
 // Recomputes each unit's roll-up (column 0): empty when nothing is recorded, "C" when every
 // entry that has a test (the lessons and the unit test) is passed, "W" otherwise.

@@ -2,18 +2,25 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
+#include "records/lesson_status.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 pf::FixedArray<LoginListEntry, 1, kMaxLoginEntries> gStudentList;
 pf::FixedArray<LoginListEntry, 1, kMaxLoginEntries> gClassList;
@@ -22,11 +29,42 @@ QString gNewStudentName;
 
 namespace
 {
+// How long the login waits for a records file that another program holds locked. Another copy
+// appending holds it for a moment; a longer lock is someone's doing, and the student should not
+// sit out the 45 seconds a record's save waits.
+constexpr double kLoginLockWaitSeconds = 5.0;
+
+// Reads the logged-in student's progress. A records file that cannot be read (whatever another
+// account did to it) ends nobody's work: the student is told in plain words, and works on with
+// nothing saved this run.
+bool LoadProgressAtLogin()
+{
+    QString problem;
+    pf::FileError failure = pf::FileError::None;
+    if (LoadLessonStatus(gClassNum, gStudentNum, &problem, kLoginLockWaitSeconds, &failure))
+        return true;
+    gRecordsFileUsable = false;
+    // Something else at the name is named for what it is ("... but a pipe").
+    QString named;
+    if (failure == pf::FileError::NotRegular &&
+        !DataFileChangeable(QString::fromUtf16(kRecordsFileName), &named) &&
+        named.startsWith(problem))
+        problem = named;
+    const QString path = QDir::toNativeSeparators(QDir::cleanPath(
+        pf::ResolvePathCaseInsensitive(gDataPath + QString::fromUtf16(kRecordsFileName))));
+    pf::MsgBox(QStringLiteral("Your progress cannot be shown or saved now: the records file %1 "
+                              "cannot be read (%2).\r\n\r\nPlease tell your teacher. You can go "
+                              "on working, but what you do this time is not saved.")
+                   .arg(path, problem),
+               pf::vbExclamation);
+    return false;
+}
+
 // A student whose work cannot be saved is told once, before starting, rather than at the end of
 // the first problem.
 void WarnWhenRecordsCannotBeSaved()
 {
-    if (gRecordKeepingEnabled != 1)
+    if (gRecordKeepingEnabled != 1 || !LoadProgressAtLogin())
         return;
     QString problem;
     QString mend;
@@ -45,6 +83,7 @@ void WarnWhenRecordsCannotBeSaved()
 
 void RunLogin(int mode)
 {
+    gRecordsFileUsable = true;
     if (mode == pf::kRecordModeNetwork) {
         std::unique_ptr<FrmNetworkLogin> login(new FrmNetworkLogin);
         pf::ShowModal(login.get());
@@ -151,4 +190,22 @@ void SetCancelButton(QWidget *form, QAbstractButton *button)
 {
     // Installed last, so it sees the key before the form's own filters.
     form->installEventFilter(new CancelOnEscape(form, button));
+}
+
+QString ListReadFailedMessage(const QString &fileName, const QString &problem)
+{
+    // Where the walk reaches the list, for the words of the message only.
+    const pf::RecordFileFound found = pf::LookAtRecordFile(gDataPath + fileName);
+    const QString path = QDir::toNativeSeparators(
+        QDir::cleanPath(found.path.isEmpty() ? gDataPath + fileName : found.path));
+    QString message = ReadFailedMessage(path, problem);
+    if (found.exists && S_ISREG(found.info.st_mode) &&
+        problem.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) {
+        message += QStringLiteral("\r\n\r\nThe list is in the folder %1, and every account of "
+                                  "the class reads it to log in: its owner %2 (or root) lets "
+                                  "them with:\r\n\r\n    chmod 644 %3")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).path()),
+                            pf::AccountName(found.info.st_uid), pf::ShellWord(path));
+    }
+    return message;
 }

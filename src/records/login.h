@@ -44,8 +44,12 @@ extern QString gNewStudentName;
 
 // Shows the login of the record-keeping mode modally: the single-computer login for mode 2, the
 // network login for mode 3. When it returns, either a student is logged in (gClassNum,
-// gStudentNum, gStudentName, and in network mode gClassName and the class's passing percent) or
-// the student skipped the login and gRecordKeepingEnabled is 0.
+// gStudentNum, gStudentName, and in network mode gClassName and the class's passing percent)
+// with the student's progress read into the status grid, or the student skipped the login and
+// gRecordKeepingEnabled is 0. A records file that cannot be read then (another program holds
+// it locked for more than a few seconds, it is too long, it is no file) ends nobody's work: the
+// student is told that progress can be neither shown nor saved now and to tell the teacher, and
+// works on with gRecordsFileUsable false.
 void RunLogin(int mode);
 
 // The offset added to each character of a stored network password, shared with the class
@@ -79,6 +83,11 @@ QListWidgetItem *MakeLoginItem(const LoginListEntry &entry);
 bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *records,
                      QString *problem = nullptr, qsizetype most = kMaxLoginEntries,
                      const std::function<bool(const char *record)> &keep = {});
+
+// The message of a login list of the data folder that could not be read: the reason, the list
+// named with its folder, and, for a list this account may not read, the command its owner runs
+// to let the class read it.
+QString ListReadFailedMessage(const QString &fileName, const QString &problem);
 
 // Makes Esc on the form click the button, as a form's cancel button answers it.
 void SetCancelButton(QWidget *form, QAbstractButton *button);

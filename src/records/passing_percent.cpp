@@ -25,9 +25,10 @@ void loadStatusFromSession()
 
 void RecomputeLessonStatus()
 {
-    if (gRecordKeepingEnabled == 1 && !gStudentName.isEmpty())
-        LoadLessonStatus(gClassNum, gStudentNum);
-    else
+    // A records file that cannot be read now shows this run's work, as one that the login
+    // found unusable does.
+    if (gRecordKeepingEnabled != 1 || gStudentName.isEmpty() || !gRecordsFileUsable ||
+        !LoadLessonStatus(gClassNum, gStudentNum))
         loadStatusFromSession();
 }
 

@@ -12,6 +12,7 @@
 #include "records/lesson_status.h"
 #include "records/records_state.h"
 
+#include <QDir>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -305,7 +306,7 @@ bool WaitingForLockedFile()
     return gWaitingForLockedFile;
 }
 
-bool RetryForLockWindow(const std::function<bool()> &attempt)
+bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds)
 {
     const double start = pf::Timer();
     // From the first refusal on, the busy pointer shows that the program is waiting for another
@@ -320,7 +321,7 @@ bool RetryForLockWindow(const std::function<bool()> &attempt)
         double elapsed = pf::Timer() - start;
         if (elapsed < 0.0) // the time of day passed midnight
             elapsed += kSecondsPerDay;
-        if (elapsed >= kLockRetrySeconds)
+        if (elapsed >= seconds)
             return false;
     }
 }
@@ -350,19 +351,24 @@ void WriteDiagnosticRecord(const QString &record, int32_t recordNumber)
 
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
                       const std::function<void(const char *, qsizetype)> &consume, QString *problem,
-                      const std::function<void(qint64 records)> &sized)
+                      const std::function<void(qint64 records)> &sized, double lockWaitSeconds,
+                      pf::FileError *failure)
 {
     const int perBlock = recordsPerBlock(recordLength);
     pf::RecordFile file;
     pf::FileError error = pf::FileError::None;
     // Another copy appending holds the file for a moment only: wait it out.
-    const bool unlocked = RetryForLockWindow([&] {
-        error = file.open(dataFile(fileName), perBlock * recordLength, pf::OpenMode::ForReading,
-                          pf::Sharing::Shared, rewritesOf(fileName));
-        return error != pf::FileError::LockConflict;
-    });
+    const bool unlocked = RetryForLockWindow(
+        [&] {
+            error = file.open(dataFile(fileName), perBlock * recordLength, pf::OpenMode::ForReading,
+                              pf::Sharing::Shared, rewritesOf(fileName));
+            return error != pf::FileError::LockConflict;
+        },
+        lockWaitSeconds);
     if (error == pf::FileError::NotFound)
         return true;
+    if (failure)
+        *failure = unlocked ? error : pf::FileError::LockConflict;
     if (!unlocked || error != pf::FileError::None) {
         if (problem)
             *problem = file.reason();
@@ -383,6 +389,8 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
     const bool read = readBlocks(file, recordLength, consume);
     if (problem && !read)
         *problem = file.reason();
+    if (failure && !read)
+        *failure = pf::FileError::Io;
     const bool closed = file.close() == pf::FileError::None;
     tellIgnoredSpellings(fileName, file.ignoredSpellings());
     return closed && read;
@@ -673,7 +681,8 @@ namespace
 // The logged-in student's progress codes, reloaded and redrawn after the records changed.
 void ShowChangedRecords()
 {
-    if (gRecordKeepingEnabled == 1)
+    // A file that cannot be read now shows no progress codes; the erase itself is done.
+    if (gRecordKeepingEnabled == 1 && gRecordsFileUsable)
         LoadLessonStatus(gClassNum, gStudentNum);
     UpdateUnitStatus();
     LessonStatusChanged();
@@ -826,4 +835,36 @@ bool StudentNumberExists(int16_t number)
                                  FieldNumber(records + i * kStudentRecordLength + 21, 2) == number;
                      });
     return found;
+}
+
+QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)
+{
+    // Where the file is, as the walk reaches it: for the words of the message only.
+    const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
+    const QString path =
+        pf::ShellWord(QDir::cleanPath(found.path.isEmpty() ? dataFile(fileName) : found.path));
+    switch (failure) {
+    case pf::FileError::LockConflict:
+        return QStringLiteral("The file is %1. Another program has kept it locked all the while. "
+                              "When that lasts, root sees which programs hold it open, and as "
+                              "which accounts, with:\r\n\r\n    fuser -v %1\r\n\r\nand that "
+                              "account (or root) ends the one that holds it.")
+            .arg(path);
+    case pf::FileError::TooLarge:
+    case pf::FileError::NotRegular:
+    case pf::FileError::UntrustedLink: {
+        const struct group *entry = ::getgrgid(found.folderInfo.st_gid);
+        const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
+                                    : QString::number(found.folderInfo.st_gid);
+        return QStringLiteral("The file is %1. To mend it, the folder's owner %2 (or root) moves "
+                              "it out of the folder:\r\n\r\n    mv %1 %1.unused\r\n\r\nthen puts "
+                              "a backup of it in its place (cp -p BACKUP/%3 %1, BACKUP being the "
+                              "backup's folder) or, without one, makes it anew, empty, for the "
+                              "class to write:\r\n\r\n    touch %1 && chgrp %4 %1 && chmod 664 %1")
+            .arg(path, pf::AccountName(found.folderInfo.st_uid), pf::ShellWord(fileName.toUpper()),
+                 group);
+    }
+    default:
+        return QString();
+    }
 }

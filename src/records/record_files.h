@@ -74,10 +74,10 @@ inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 // How long a locked file is tried before the user is asked, in seconds.
 inline constexpr double kLockRetrySeconds = 45.0;
 
-// Tries `attempt` until it succeeds or 45 seconds have passed (measured across midnight),
-// waiting a short while between tries, with the busy pointer shown from the first failed try
-// until it returns. Returns whether an attempt succeeded.
-bool RetryForLockWindow(const std::function<bool()> &attempt);
+// Tries `attempt` until it succeeds or `seconds` (45 unless told) have passed (measured across
+// midnight), waiting a short while between tries, with the busy pointer shown from the first
+// failed try until it returns. Returns whether an attempt succeeded.
+bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds = kLockRetrySeconds);
 // True during the short wait between two tries: the event loop runs then, and the lesson window
 // ignores input meanwhile, as it does during the engine's own waits.
 bool WaitingForLockedFile();
@@ -186,13 +186,20 @@ bool StudentNumberExists(int16_t number);
 // Reads the whole records of a file in the data folder under a shared lock, in large blocks,
 // handing each block (a whole number of records) to `consume`, after `sized`, when given, has
 // heard how many whole records the open file holds (never more than a file of
-// pf::kMaxRecordFileBytes holds). A file another copy holds locked is retried for 45 seconds; a
-// missing file has no records. Returns false when the file could not be read, with the reason
-// in *problem when it is given.
+// pf::kMaxRecordFileBytes holds). A file another copy holds locked is retried for
+// `lockWaitSeconds`; a missing file has no records. Returns false when the file could not be
+// read, with the reason in *problem and what kept it from being read in *failure, each when it
+// is given.
 bool ReadRecordBlocks(const QString &fileName, int recordLength,
                       const std::function<void(const char *records, qsizetype count)> &consume,
                       QString *problem = nullptr,
-                      const std::function<void(qint64 records)> &sized = {});
+                      const std::function<void(qint64 records)> &sized = {},
+                      double lockWaitSeconds = kLockRetrySeconds, pf::FileError *failure = nullptr);
+
+// What the teacher is told of a records file of the data folder that could not be read
+// (`failure`, as ReadRecordBlocks gives it): where it is, and what mends it and who runs that.
+// Empty when there is nothing to add to the reason.
+QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure);
 
 // The message of a file that could not be read: "Failed in attempt to read file " and the name
 // in capitals, then the reason when there is one.

@@ -305,6 +305,7 @@ int32_t buildLines(int16_t student)
         gLineNumbers.reserve(static_cast<std::size_t>(records));
     };
     QString problem;
+    pf::FileError failure = pf::FileError::None;
     const bool read = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype count) {
@@ -320,11 +321,13 @@ int32_t buildLines(int16_t student)
                 gLineNumbers.push_back(static_cast<uint8_t>(number));
             }
         },
-        &problem, sized);
+        &problem, sized, kLockRetrySeconds, &failure);
     if (!read) {
         gRecordLines.clear();
         gLineNumbers.clear();
-        pf::MsgBox(ReadFailedMessage(QStringLiteral("RECORDS.DAT"), problem));
+        const QString mend = UnreadableRecordsMend(QString::fromUtf16(kRecordsFileName), failure);
+        pf::MsgBox(ReadFailedMessage(QStringLiteral("RECORDS.DAT"), problem) +
+                   (mend.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + mend));
         return -1;
     }
     return static_cast<int32_t>(gRecordLines.size());
@@ -351,20 +354,20 @@ void buildKeys(int16_t sortKey, int32_t count)
     }
 }
 
-// The display's keys as numbers that order exactly as their texts do. The parts of a key text
-// each have one width (or, for lesson titles, none begins another), so the texts order as the
-// parts in turn; each part becomes a small whole number in the same order (a name by its rank
-// among the roster's name fields, a date as its year from 1980 and its month and day as four
-// digits, a title by its rank among the titles), and the parts are laid side by side in one
-// 64-bit number above the line's position in file order.
+// The display's keys as numbers that order exactly as their texts do. Every key but Date's is
+// a head (a Lesson key's title or a Percent key's percent, then the name field), the date (the
+// four-digit year, month and day) and the position; Date's is the date, the name and the
+// position. Each part becomes a small whole number in the order of its text (a head by its rank
+// among the heads of the lines, a date as its year from 1980 and its month and day as four
+// digits, or by its rank among the dates when some month and day are not digits), and the parts
+// are laid side by side in one 64-bit number above the line's position in file order. The
+// heads differ in length (titles and percents do), which still gives the order of the texts
+// unless one head begins another: then the text after the shorter one would decide.
 
 // Bits of a name's rank: the roster's name fields are those of the student numbers 00 to 99.
 constexpr int kNameBits = 7;
 // Bits of a date number: below 100 x 10,000.
 constexpr int kDateBits = 20;
-// Bits of a percent part: 0 for the three blanks of no correct answer, else the percent plus 1,
-// at most 1000.
-constexpr int kPercentBits = 10;
 
 int bitWidth(quint64 value)
 {
@@ -387,6 +390,16 @@ int dateNumber(const char *line)
     return (CenturyYear(FieldNumber(line + 21, 2)) - 1980) * 10000 + monthDay;
 }
 
+// The date text of a line as a number in the same order, whatever its month and day hold: the
+// year from 1980 above the four bytes of month and day.
+quint64 dateBytesNumber(const char *line)
+{
+    quint64 value = quint64(CenturyYear(FieldNumber(line + 21, 2)) - 1980);
+    for (int i = 23; i < 27; ++i)
+        value = value << 8 | static_cast<uint8_t>(line[i]);
+    return value;
+}
+
 // The rank of each text in the order of the texts; equal texts have equal ranks.
 std::vector<quint32> ranksOf(const std::vector<QByteArray> &texts)
 {
@@ -402,6 +415,18 @@ std::vector<quint32> ranksOf(const std::vector<QByteArray> &texts)
         rank[order[i]] = next;
     }
     return rank;
+}
+
+// Whether one of the texts begins another, longer one.
+bool oneBeginsAnother(std::vector<QByteArray> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    // A text that begins another sorts before it, and so does everything between them, which
+    // begins with it too: the neighbours tell.
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        if (texts[i].size() > texts[i - 1].size() && texts[i].startsWith(texts[i - 1]))
+            return true;
+    return false;
 }
 
 // Sorts the values by their bits from `low` up to `high` (those above are 0), keeping the order
@@ -437,12 +462,51 @@ void radixSort(std::vector<quint64> &values, std::vector<quint64> &scratch, int 
     }
 }
 
+// The part of a key before its name: a Lesson key's title, a Percent key's percent (three
+// blanks without a correct answer), nothing for the others. It depends on a few numbers of the
+// line alone, which make its id: the kind of title with the unit and lesson numbers it reads
+// (below 30,000), or the percent plus 1 (below 100,000).
+quint32 leadId(const char *line, int16_t sortKey)
+{
+    if (sortKey == kSortByLesson) {
+        const int unit = FieldNumber(line + 29, 2);
+        const int lesson = FieldNumber(line + 31, 2);
+        if (line[42] == 'U')
+            return quint32(unit);
+        if (line[27] == 'K' || line[27] == 'M')
+            return quint32(10000 + unit * 100 + lesson);
+        return lesson == 99 ? 20000 : 20001;
+    }
+    if (sortKey == kSortByPercent) {
+        const int correct = FieldNumber(line + 36, 3);
+        return correct == 0 ? 0 : quint32(percentCorrect(FieldNumber(line + 33, 3), correct) + 1);
+    }
+    return 0;
+}
+
+QByteArray leadText(const char *line, int16_t sortKey)
+{
+    if (sortKey == kSortByLesson) {
+        const auto text = [&](int at, int length) {
+            return QString::fromLatin1(line + at, length);
+        };
+        return ActivityTitle(text(27, 2), text(29, 2), text(31, 2), text(42, 1)).toLatin1();
+    }
+    if (sortKey == kSortByPercent) {
+        const quint32 id = leadId(line, sortKey);
+        return id == 0 ? QByteArray("   ") : QByteArray::number(id - 1).rightJustified(3, '0');
+    }
+    return QByteArray();
+}
+
+// More heads than this are not ranked (only a damaged file has them): its keys sort as texts.
+constexpr std::size_t kMostHeads = std::size_t{1} << 20;
+
 // Sorts the lines built last by the keys of sortKey (0 to 4) through their numbers. False, with
-// nothing changed, where a key cannot be made a number exactly (a percent of more than three
-// digits, a lesson title that begins another so that the text after the shorter one would
-// decide, a month and day that are not digits) or the numbers do not fit in 64 bits. The whole
-// line of key 0 (the printout's order) goes by the number of its name and date, and lines of
-// one name and date then by the rest of their text.
+// nothing changed, where a key cannot be made a number exactly (one head begins another, longer
+// one) or the numbers do not fit in 64 bits. The whole line of key 0 (the printout's order) goes
+// by the number of its name and date, and lines of one name and date then by the rest of their
+// text.
 bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
 {
     const auto n = static_cast<std::size_t>(count);
@@ -450,83 +514,75 @@ bool sortByNumbers(int16_t sortKey, int16_t direction, int32_t count)
         return false;
     if (sortKey < 0 || sortKey > kSortByLesson)
         return false;
-    // Names by their rank among the roster's name fields (equal fields, equal ranks).
-    std::vector<QByteArray> nameTexts(gNameFields.begin(), gNameFields.end());
-    const std::vector<quint32> nameRank = ranksOf(nameTexts);
+    constexpr std::size_t kNames = 100; // the name fields of the numbers 00 to 99
 
-    // Lesson titles depend on the code, unit, lesson and flag of a line alone.
-    QHash<quint64, quint32> titleIndex;
-    std::vector<QByteArray> titles;
-    std::vector<quint32> lineTitle;
-    if (sortKey == kSortByLesson) {
-        pf::ResizeInLargePages(lineTitle, n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const char *line = gRecordLines.data(i);
-            quint64 id = 0;
-            for (const int at : {27, 28, 29, 30, 31, 32, 42})
-                id = id << 8 | static_cast<uint8_t>(line[at]);
-            auto found = titleIndex.constFind(id);
-            if (found == titleIndex.cend()) {
-                const auto text = [&](int at, int length) {
-                    return QString::fromLatin1(line + at, length);
-                };
-                titles.push_back(
-                    ActivityTitle(text(27, 2), text(29, 2), text(31, 2), text(42, 1)).toLatin1());
-                found = titleIndex.insert(id, static_cast<quint32>(titles.size() - 1));
-            }
-            lineTitle[i] = found.value();
-        }
-        std::vector<QByteArray> sorted = titles;
-        std::sort(sorted.begin(), sorted.end());
-        for (std::size_t i = 1; i < sorted.size(); ++i)
-            if (sorted[i].size() > sorted[i - 1].size() && sorted[i].startsWith(sorted[i - 1]))
+    // Each line's head: its lead part and its name field. The heads are few (the titles or
+    // percents that occur, times the names), so they are ranked as texts.
+    QHash<quint32, quint32> headIndex;
+    std::vector<QByteArray> heads;
+    std::vector<quint32> lineHead;
+    pf::ResizeInLargePages(lineHead, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char *line = gRecordLines.data(i);
+        const std::size_t number = gLineNumbers[i];
+        const quint32 id = leadId(line, sortKey) * quint32(kNames) + quint32(number);
+        auto found = headIndex.constFind(id);
+        if (found == headIndex.cend()) {
+            if (heads.size() == kMostHeads)
                 return false;
+            heads.push_back(sortKey == kSortByDate ? gNameFields[number]
+                                                   : leadText(line, sortKey) + gNameFields[number]);
+            found = headIndex.insert(id, static_cast<quint32>(heads.size() - 1));
+        }
+        lineHead[i] = found.value();
     }
-    const std::vector<quint32> titleRank = ranksOf(titles);
+    if (oneBeginsAnother(heads))
+        return false;
+    const std::vector<quint32> headRank = ranksOf(heads);
+    const int headBits =
+        sortKey == kSortByDate ? kNameBits : std::max(1, bitWidth(heads.size() - 1));
+
+    // Dates as numbers of their digits; where some are not all digits, by their ranks.
+    std::vector<quint64> dates;
+    pf::ResizeInLargePages(dates, n);
+    bool allDigits = true;
+    for (std::size_t i = 0; i < n && allDigits; ++i) {
+        const int date = dateNumber(gRecordLines.data(i));
+        allDigits = date >= 0;
+        dates[i] = quint64(date);
+    }
+    int dateBits = kDateBits;
+    if (!allDigits) {
+        for (std::size_t i = 0; i < n; ++i)
+            dates[i] = dateBytesNumber(gRecordLines.data(i));
+        std::vector<quint64> distinct = dates;
+        {
+            std::vector<quint64> scratch;
+            pf::ResizeInLargePages(scratch, n);
+            radixSort(distinct, scratch, 0, 7 + 32);
+        }
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        for (quint64 &date : dates)
+            date = quint64(std::lower_bound(distinct.begin(), distinct.end(), date) -
+                           distinct.begin());
+        dateBits = std::max(1, bitWidth(distinct.size() - 1));
+    }
 
     const int positionBits = std::max(1, bitWidth(n - 1));
-    const int keyBits = kNameBits + kDateBits +
-                        (sortKey == kSortByPercent  ? kPercentBits
-                         : sortKey == kSortByLesson ? std::max(1, bitWidth(titles.size()))
-                                                    : 0);
+    const int keyBits = headBits + dateBits;
     if (positionBits + keyBits > 64)
         return false;
 
     std::vector<quint64> values;
     pf::ResizeInLargePages(values, n);
     for (std::size_t i = 0; i < n; ++i) {
-        const char *line = gRecordLines.data(i);
-        const int date = dateNumber(line);
-        if (date < 0)
-            return false;
-        const quint64 name = nameRank[gLineNumbers[i]];
-        quint64 key = 0;
-        switch (sortKey) {
-        case 0:
-        case kSortByName:
-            key = name << kDateBits | quint64(date);
-            break;
-        case kSortByPercent: {
-            const int correct = FieldNumber(line + 36, 3);
-            const int percent = percentCorrect(FieldNumber(line + 33, 3), correct);
-            if (correct != 0 && percent > 999)
-                return false;
-            // Three blanks (no correct answers) come before every three-digit percent.
-            const quint64 part = correct == 0 ? 0 : quint64(percent) + 1;
-            key = (part << kNameBits | name) << kDateBits | quint64(date);
-            break;
-        }
-        case kSortByDate:
-            key = quint64(date) << kNameBits | name;
-            break;
-        default: // kSortByLesson
-            key =
-                (quint64(titleRank[lineTitle[i]]) << kNameBits | name) << kDateBits | quint64(date);
-            break;
-        }
+        const quint64 head = headRank[lineHead[i]];
+        const quint64 key =
+            sortKey == kSortByDate ? dates[i] << kNameBits | head : head << dateBits | dates[i];
         values[i] = key << positionBits | i;
     }
-    lineTitle = std::vector<quint32>();
+    lineHead = std::vector<quint32>();
+    dates = std::vector<quint64>();
 
     // The values start in file order and the sort keeps the order of equal keys: equal keys go
     // by position, as the position that ends every key text has them go.

@@ -45,7 +45,7 @@ void checkLength(const QString &record, int length)
 // Whether the login lets this run's records reach the files.
 bool studentLoggedIn()
 {
-    if (gRecordKeepingEnabled != 1)
+    if (gRecordKeepingEnabled != 1 || !gRecordsFileUsable)
         return false;
     switch (gversion) {
     case 1: // the edition without record keeping writes nothing

@@ -1,6 +1,7 @@
 #include "records/records_state.h"
 
 int16_t gversion = 2;
+bool gRecordsFileUsable = true;
 int16_t gRecordKeepingEnabled = 0;
 QString gDataPath;
 QString gClassName;

@@ -9,7 +9,11 @@
 
 extern int16_t gversion;              // record-keeping mode: 2 single computer, 3 network
 extern int16_t gRecordKeepingEnabled; // 1 while records are written
-extern QString gDataPath;             // folder of the record files, with a trailing separator
+// False when the login found the records file unusable (longer than any class writes, locked
+// by another program, not a regular file): the student works on, and this run's records go to
+// the session list only.
+extern bool gRecordsFileUsable;
+extern QString gDataPath; // folder of the record files, with a trailing separator
 extern QString gClassName;
 extern int16_t gClassNum;
 extern QString gStudentName;

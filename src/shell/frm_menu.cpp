@@ -428,7 +428,7 @@ void FrmMenu::Form_Load()
     SetPackageData();
 
     if (gRecordKeepingEnabled == 1) {
-        LoadLessonStatus(gClassNum, gStudentNum);
+        // The login read the student's progress; the units roll up over the catalogue's lessons.
         UpdateUnitStatus();
         // The name comes from the student file: it is shown as plain text only.
         lblStudent->setText(QStringLiteral("Student: \r\n") + pf::CodesToUnicode(gStudentName));

@@ -258,7 +258,7 @@ TEST_F(ClassroomFilesTest, ARecordFileLongerThanAnyClassWritesIsRefusedUnderAMem
                 opens = {
                     [] { AppendRecord(QString::fromLatin1(Activity("K6", 99, 3))); },
                     [] { (void)BuildRecordLines(kAllStudents, kSortByDate); },
-                    [] { LoadLessonStatus(99, 3); },
+                    [] { RunLogin(pf::kRecordModeSingleComputer); },
                 };
             } else if (qstrcmp(name, "Diag.dat") == 0) {
                 opens = {[] { WriteDiagnosticRecord(QString(72, u'D'), -1); }};

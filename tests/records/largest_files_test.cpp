@@ -305,7 +305,8 @@ TEST_F(LargestFilesTest, TheLongestRosterOpensInEveryWindowThatListsIt)
 
 // A student inflates the teacher's records file to the longest the program accepts. The login
 // loads the progress codes; the records window displays every record and one student's, sorts
-// them again, and asks before printing tens of thousands of pages.
+// them again (by Percent, then by Lesson decreasing), and asks before printing tens of thousands of
+// pages.
 TEST_F(LargestFilesTest, TheLongestRecordsFileOpensInEveryWindowThatReadsIt)
 {
     WriteData(QStringLiteral("STUDENTS.DAT"), RosterRun().left(99 * kStudentRecordLength));
@@ -342,6 +343,13 @@ TEST_F(LargestFilesTest, TheLongestRecordsFileOpensInEveryWindowThatReadsIt)
             display.optSort[kSortByPercent]->click();
             QCoreApplication::processEvents();
             shown = shown && gSortKey == kSortByPercent &&
+                    ViewRowCount(*display.lstRecords) == rows &&
+                    FirstEntryDrawn(*display.lstRecords);
+            // The Lesson order, whose titles begin one another, and Decreasing.
+            display.optSort[kSortByLesson]->click();
+            display.optSortDir[kDecreasing]->click();
+            QCoreApplication::processEvents();
+            shown = shown && gSortKey == kSortByLesson && gSortDirection == kDecreasing &&
                     ViewRowCount(*display.lstRecords) == rows &&
                     FirstEntryDrawn(*display.lstRecords);
             display.cmdOK->click();

@@ -211,38 +211,35 @@ TEST_F(LessonStatusTest, AMissingRecordsFileIsAnEmptyOne)
 TEST_F(LessonStatusTest, LoadWaitsForAnotherCopysAppend)
 {
     WriteData("RECORDS.DAT", Record(99, 4, 3, 1));
-    pf::RecordFile appender;
-    ASSERT_EQ(appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
-                            pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
-              pf::FileError::None);
-    QTimer release;
-    release.setInterval(0);
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (pf::VirtualClock::Elapsed() >= 3)
-            appender.close();
-    });
-    release.start();
+    const records_test::MomentaryLock appender(DataFile("RECORDS.DAT"), kActivityRecordLength, 3);
+    ASSERT_TRUE(appender.held());
     LoadLessonStatus(12, 4);
     LoadLessonStatus(99, 4);
     EXPECT_EQ(Cell(3, 1), QStringLiteral("W"));
 }
 
-using LessonStatusDeathTest = LessonStatusTest;
-
-TEST_F(LessonStatusDeathTest, AFileThatStaysLockedEndsTheProgram)
+// A file that stays locked past the wait is not read: every cell is left empty and the reason
+// given, and nothing is shown (the caller tells); the program goes on.
+TEST_F(LessonStatusTest, AFileThatStaysLockedLeavesTheGridEmpty)
 {
     WriteData("RECORDS.DAT", Record(99, 4, 3, 1));
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions questions;
-            questions.expectMessage("Failed in attempt to read file RECORDS.DAT");
-            pf::RecordFile appender;
-            appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength, pf::OpenMode::ForWriting,
-                          pf::Sharing::LockReadWrite);
-            LoadLessonStatus(12, 4);
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode),
-        "Failed in attempt to read file RECORDS.DAT");
+    gLessonStatus(3, 1) = QStringLiteral("W");
+    pf::test::ScriptedQuestions questions;
+    pf::RecordFile appender;
+    ASSERT_EQ(appender.open(DataFile("RECORDS.DAT"), kActivityRecordLength,
+                            pf::OpenMode::ForWriting, pf::Sharing::LockReadWrite),
+              pf::FileError::None);
+    QString problem;
+    pf::FileError failure = pf::FileError::None;
+    const double start = pf::VirtualClock::Elapsed();
+    EXPECT_FALSE(LoadLessonStatus(99, 4, &problem, 5.0, &failure));
+    EXPECT_GE(pf::VirtualClock::Elapsed() - start, 5.0);
+    EXPECT_LT(pf::VirtualClock::Elapsed() - start, 6.0);
+    EXPECT_EQ(failure, pf::FileError::LockConflict);
+    EXPECT_EQ(problem.toStdString(), "another copy of the program is using it");
+    EXPECT_TRUE(Cell(3, 1).isEmpty());
+    EXPECT_TRUE(Cell(3, 0).isEmpty());
+    EXPECT_TRUE(questions.asked().empty());
 }
 
 TEST_F(LessonStatusTest, UnitsRollUpOverTheEntriesThatHaveTests)
@@ -418,6 +415,8 @@ TEST_F(LessonStatusTest, WithoutAMenuNothingIsDrawn)
     EXPECT_GT(CountInRow(lessons, 1, red), 10);
     EXPECT_GT(CountInRow(units, 1, red), 5);
 }
+
+using LessonStatusDeathTest = LessonStatusTest;
 
 TEST_F(LessonStatusDeathTest, AnUnknownCodeIsAnImpossibleState)
 {

@@ -5,6 +5,7 @@
 #include "shell/shell_fixture.h"
 
 #include "login_fixture.h"
+#include "platform/recordfile.h"
 #include "platform/surface.h"
 #include "records/frm_network_login.h"
 #include "records/frm_students.h"
@@ -15,9 +16,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <unistd.h>
 
 namespace
 {
@@ -34,6 +37,16 @@ void Pick(QListWidget *list, const QString &text)
     const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << text.toStdString();
     list->setCurrentItem(found.front());
+}
+
+// Answers the single-computer login: picks the name and clicks Login.
+std::function<void(QDialog &)> LogInAs(const QString &name)
+{
+    return [name](QDialog &form) {
+        auto &login = static_cast<FrmLogin &>(form);
+        Pick(login.lstStudents, name);
+        login.cmdLogin->click();
+    };
 }
 
 class LoginStartUpTest : public ShellTest
@@ -78,6 +91,31 @@ TEST_F(LoginStartUpTest, SingleComputerLoginShowsTheStudentOnTheMenu)
     EXPECT_FALSE(frmMenu->picProgress2->isHidden());
     EXPECT_TRUE(frmMenu->mnuRecordsProgress->isEnabled());
     EXPECT_EQ(gLessonStatus(1, 2), "W");
+}
+
+// A records file longer than any class writes (a classmate's truncate) ends nobody's start: the
+// student is told once, the menu opens with the student's name and no progress codes, and the
+// file keeps its length.
+TEST_F(LoginStartUpTest, TheMenuOpensWithNothingSavedWhenTheRecordsCannotBeRead)
+{
+    write(programFolder(), "STUDENTS.DAT", records_test::RosterRecord("Bob", 12));
+    write(programFolder(), "RECORDS.DAT", records_test::Activity("K6", 99, 12));
+    const QByteArray records = QFile::encodeName(QDir(programFolder()).filePath("RECORDS.DAT"));
+    ASSERT_EQ(::truncate(records.constData(), pf::kMaxRecordFileBytes + 1), 0);
+
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectForm("frmLogin", LogInAs("Bob"))
+        .expectMessage("Your progress cannot be shown or saved now");
+    LoadMainMenu();
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gRecordKeepingEnabled, 1);
+    EXPECT_FALSE(gRecordsFileUsable);
+    EXPECT_FALSE(frmMenu->lblStudent->isHidden());
+    EXPECT_EQ(frmMenu->lblStudent->text(), "Student: \r\nBob" + QString(18, u' '));
+    EXPECT_TRUE(gLessonStatus(1, 2).isEmpty());
+    EXPECT_EQ(QFileInfo(QFile::decodeName(records)).size(), pf::kMaxRecordFileBytes + 1);
+    gRecordsFileUsable = true;
 }
 
 // A name with Windows-1252 codes 128 to 159 reads the same in the login list and on the menu.

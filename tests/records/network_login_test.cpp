@@ -1,7 +1,10 @@
 #include "login_fixture.h"
 
-#include "platform/fatal.h"
+#include "as_account.h"
+#include "platform/recordfile.h"
+#include "records/frm_login.h"
 #include "records/frm_network_login.h"
+#include "records/record_files.h"
 #include "resources/small_forms.h"
 #include "support/settings_file.h"
 
@@ -19,6 +22,7 @@ using pf::test::ScriptedQuestions;
 using records_test::ClassRecord;
 using records_test::LoginTest;
 using records_test::NetworkStudent;
+using records_test::RosterRecord;
 
 void CloseSplash(QDialog &splash)
 {
@@ -318,65 +322,153 @@ TEST_F(NetworkLoginTest, NoClassesSaysWhereTheLoginLooked)
 namespace
 {
 
-using LoginDeathTest = records_test::LoginTest;
-
-// A list that cannot be read ends the program. The single computer's roster is named in
-// capitals; a network list is named as the shared folder spells it, with that folder, where the
-// teacher has to look for it.
-TEST_F(LoginDeathTest, UnreadableListsEndTheProgram)
+// A list that cannot be read is told, named with its folder (as the folder spells it), and
+// lists nothing: the login goes on, and the student may skip it and work without records,
+// whatever another account put at the list's name.
+TEST_F(LoginTest, UnreadableListsAreToldAndTheLoginGoesOn)
 {
     const QString folder = QDir::toNativeSeparators(folder_.path());
     const struct {
         const char *file;
         int mode;
-        QString message;
+        const char *form;
     } cases[] = {
-        {"STUDENTS.DAT", pf::kRecordModeSingleComputer,
-         QStringLiteral("Failed in attempt to read file STUDENTS.DAT")},
-        {"Classes.Dat", pf::kRecordModeNetwork,
-         "Failed in attempt to read file " + folder + QStringLiteral("/Classes.Dat")},
+        {"STUDENTS.DAT", pf::kRecordModeSingleComputer, "frmLogin"},
+        {"Classes.Dat", pf::kRecordModeNetwork, "frmNetworkLogin"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
         ASSERT_TRUE(QDir(folder_.path()).mkdir(QString::fromLatin1(c.file)));
-        EXPECT_EXIT(
-            {
-                pf::test::ScriptedQuestions questions;
-                questions.expectForm("frmLogo", CloseSplash).expectMessage(c.message);
-                RunLogin(c.mode);
-            },
-            ::testing::ExitedWithCode(pf::kFatalExitCode),
-            QString(c.message).replace(u'.', QStringLiteral("[.]")).toStdString());
+        gRecordKeepingEnabled = 1;
+        ScriptedQuestions questions;
+        questions.expectForm("frmLogo", CloseSplash)
+            .expectMessage("Failed in attempt to read file " + folder + u'/' +
+                           QString::fromLatin1(c.file) + QStringLiteral(": "))
+            .expectForm(c.form, [&](QDialog &form) {
+                QLabel *instructions = c.mode == pf::kRecordModeNetwork
+                                           ? AsLogin(form).Label1
+                                           : static_cast<FrmLogin &>(form).lblInstructions;
+                EXPECT_TRUE(instructions->text().contains(QStringLiteral("cannot be read")))
+                    << instructions->text().toStdString();
+                for (QPushButton *button : form.findChildren<QPushButton *>())
+                    if (button->text() == QStringLiteral("&Skip Login"))
+                        button->click();
+            });
+        RunLogin(c.mode);
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_TRUE(questions.asked().at(1).prompt.contains(QStringLiteral("Skip Login")));
+        EXPECT_EQ(gRecordKeepingEnabled, 0);
+        ASSERT_TRUE(QDir(folder_.path()).rmdir(QString::fromLatin1(c.file)));
     }
 }
 
-// A class list the account may not read says so, with the file and its folder.
-TEST_F(LoginDeathTest, AClassListTheAccountMayNotReadIsNamedWithItsFolder)
+// A class list in two spellings on one computer (both the teacher's, so both count) starts the
+// program all the same: the login names both files and who may remove one, the student may skip
+// it, and the teacher's tools stay closed, saying why (root's open, to mend them).
+TEST_F(LoginTest, AClassListInTwoSpellingsStartsTheProgramAndClosesTheTools)
+{
+    WriteData(QStringLiteral("STUDENTS.DAT"), RosterRecord("Ann", 3));
+    QFile other(folder_.filePath(QStringLiteral("students.dat")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    ASSERT_EQ(other.write(RosterRecord("Bob", 4)), 25);
+    other.close();
+    gRecordKeepingEnabled = 1;
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectMessage("in 2 spellings, STUDENTS.DAT")
+        .expectForm("frmLogin", [](QDialog &form) {
+            auto &login = static_cast<FrmLogin &>(form);
+            EXPECT_EQ(login.lstStudents->count(), 0);
+            login.cmdSkip->click();
+        });
+    RunLogin(pf::kRecordModeSingleComputer);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_TRUE(questions.asked().at(1).prompt.contains(
+        QStringLiteral("the folder's owner %1 or root may remove a file there")
+            .arg(pf::AccountName(::geteuid()))))
+        << questions.asked().at(1).prompt.toStdString();
+    EXPECT_EQ(gRecordKeepingEnabled, 0);
+    // Root's tools open whatever the files (root may mend them); the teacher's stay closed.
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(
+            TeacherToolsRefusal().startsWith(QStringLiteral("The teacher's tools stay closed")))
+            << TeacherToolsRefusal().toStdString();
+    }
+}
+
+// A class list the account may not read says so, with the file and its folder, and the command
+// its owner runs to let the class read it; the login goes on.
+TEST_F(LoginTest, AClassListTheAccountMayNotReadIsNamedWithItsFolderAndMend)
 {
     WriteData(QStringLiteral("classes.dat"), ClassRecord("Period 3", "80", 12));
-    ASSERT_EQ(::chmod(QFile::encodeName(DataFile(QStringLiteral("classes.dat"))).constData(),
-                      geteuid() == 0 ? 0600 : 0),
-              0);
+    const QByteArray list = QFile::encodeName(DataFile(QStringLiteral("classes.dat")));
+    ASSERT_EQ(::chmod(list.constData(), geteuid() == 0 ? 0600 : 0), 0);
     // As root, the login runs as another account, which may enter the folder but not read the
     // list.
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
     // The folder above the program's, as the program names it.
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
     gDataPath = folder_.filePath(QStringLiteral("Program/../"));
-    const QString message = "Failed in attempt to read file " +
-                            QDir::toNativeSeparators(folder_.path()) +
-                            QStringLiteral("/classes.dat: ");
-    EXPECT_EXIT(
-        {
-            if (geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                 ::setresuid(65534, 65534, 65534) != 0))
-                std::_Exit(1);
-            pf::test::ScriptedQuestions questions;
-            questions.expectForm("frmLogo", CloseSplash).expectMessage(message);
+    const QString path = QDir::toNativeSeparators(folder_.path()) + QStringLiteral("/classes.dat");
+    const records_test::ChildReport report = records_test::RunInChild(
+        [] {
             RunLogin(pf::kRecordModeNetwork);
+            return true;
         },
-        ::testing::ExitedWithCode(pf::kFatalExitCode),
-        QString(message).replace(u'.', QStringLiteral("[.]")).toStdString() + "Permission denied");
+        geteuid() == 0 ? records_test::Account{65534, 65534, {}} : records_test::Account{});
+    ::chmod(list.constData(), 0644);
+    EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains("Failed in attempt to read file " + path +
+                                       QStringLiteral(": Permission denied.")))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(
+        QStringLiteral("its owner %1 (or root) lets them with:").arg(pf::AccountName(::geteuid()))))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(QStringLiteral("chmod 644 ") + path))
+        << report.output.toStdString();
+}
+
+// A student whose settings lack network record keeping starts a network class's program: the
+// program's folder is the teacher's, so the login says so, and that this account's settings file
+// needs mode=3 in its [records] section, instead of offering a teacher password and a name
+// manager that could not write the class list there. With no network lists above, it names the
+// account that writes the list.
+TEST_F(LoginTest, AnAccountWithoutNetworkModeIsToldWhatItsSettingsNeed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the program's folder must be another account's: that needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
+    gDataPath = folder_.filePath(QStringLiteral("Program")) + u'/';
+    const QString program = QDir::toNativeSeparators(folder_.filePath(QStringLiteral("Program")));
+    for (const bool networkLists : {true, false}) {
+        SCOPED_TRACE(networkLists);
+        if (networkLists)
+            WriteData(QStringLiteral("classes.dat"), ClassRecord("Period 3", "80", 12));
+        else
+            QFile::remove(DataFile(QStringLiteral("classes.dat")));
+        const records_test::ChildReport report = records_test::RunInChild(
+            [] {
+                RunLogin(pf::kRecordModeSingleComputer);
+                return true;
+            },
+            records_test::Account{65534, 65534, {}});
+        EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
+            << report.output.toStdString();
+        EXPECT_TRUE(report.output.contains(QStringLiteral("the program's folder %1 is the account "
+                                                          "%2's")
+                                               .arg(program, pf::AccountName(0))))
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.contains(
+                      QStringLiteral("in the [records] section of this account's settings file, ") +
+                      QDir::toNativeSeparators(pf::SettingsPath())),
+                  networkLists)
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.contains(QStringLiteral("mode=3")), networkLists);
+        EXPECT_FALSE(report.output.contains(QStringLiteral("teacher password")))
+            << report.output.toStdString();
+    }
 }
 
 } // namespace

@@ -154,9 +154,13 @@ class PathContentsTest : public LoginTest
     bool run(Operation operation)
     {
         switch (operation) {
-        case Operation::StartUp:
-            LoadLessonStatus(99, 3);
+        case Operation::StartUp: {
+            // The login's load of the progress codes, which tells the student what it met.
+            QString problem;
+            if (!LoadLessonStatus(99, 3, &problem))
+                pf::MsgBox(QStringLiteral("RECORDS.DAT: ") + problem);
             return true;
+        }
         case Operation::Append:
             AppendRecord(QString::fromLatin1(Activity("K6", 99, 7)));
             return true;
@@ -274,18 +278,20 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
                         "account needs root";
 }
 
-// Start-up reads what it may read; what is no file at all ends it with a message naming the
-// file, at once rather than never.
+// The login reads what it may read; what is no file at all is told at once rather than never,
+// naming the file, and the program goes on.
 TEST_F(PathContentsTest, StartUpNamesAFileThatIsNoFile)
 {
     plant("RECORDS.DAT", Planted::Fifo);
     const ChildReport report = runInChild(false, [] {
-        LoadLessonStatus(99, 3);
+        RunLogin(pf::kRecordModeSingleComputer);
         return true;
     });
     ASSERT_TRUE(report.finished);
-    EXPECT_TRUE(report.output.contains(
-        QStringLiteral("Failed in attempt to read file RECORDS.DAT: it is not a regular file.")))
+    EXPECT_TRUE(report.output.contains(QStringLiteral("RECORDS.DAT cannot be read (it is not a "
+                                                      "regular file but a pipe)")))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
         << report.output.toStdString();
 }
 

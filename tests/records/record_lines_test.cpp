@@ -246,9 +246,13 @@ void ExpectEveryOrderIsTheKeyTexts(std::initializer_list<int16_t> students)
         gSortDirection = direction;
         for (int16_t key = 0; key <= kSortByLesson; ++key) { // 0: the printout's order
             SCOPED_TRACE(key * 10 + direction);
-            for (int16_t student : students)
-                EXPECT_EQ(SelectedLines(student, key).join(u'\n').toStdString(),
+            for (int16_t student : students) {
+                const QStringList selected = SelectedLines(student, key);
+                // Sorted as numbers: no key text was made.
+                EXPECT_TRUE(gSortKeys.empty()) << student;
+                EXPECT_EQ(selected.join(u'\n').toStdString(),
                           SortedRows(student, key, direction).join(u'\n').toStdString());
+            }
         }
     }
 }
@@ -258,8 +262,8 @@ void ExpectEveryOrderIsTheKeyTexts(std::initializer_list<int16_t> students)
 // The display sorts a large file by numbers made of the keys' parts: the order must be exactly
 // the order of the key texts, for every key and direction, with names that begin one another,
 // names in code-page characters, students not on the roster, dates across the century, every
-// product family and percents without a correct answer. A percent of four digits cannot be
-// packed and falls back to the texts.
+// product family, percents without a correct answer or of more than three digits, and titles
+// that begin one another.
 TEST_F(RecordLinesTest, TheDisplaysOrderIsTheOrderOfTheKeyTexts)
 {
     QByteArray roster;
@@ -290,11 +294,34 @@ TEST_F(RecordLinesTest, TheDisplaysOrderIsTheOrderOfTheKeyTexts)
     WriteRecords(records);
     ExpectEveryOrderIsTheKeyTexts({kAllStudents, 4});
 
+    // Percents of four and five digits (more correct than attempted), and the titles of the
+    // catalogue that begin one another.
     records.push_back(Activity("K6", 2, "121425", 1, 2, 1, 999, 3));
+    records.push_back(Activity("K6", 3, "121425", 1, 2, 10, 100, 3));
+    for (int n = 0; n < 40; ++n)
+        records.push_back(Activity("K6", 1 + n % 8, dates[n % 6], 4, 2 + n % 2, 5, n % 6, 7));
     WriteRecords(records);
-    gSortDirection = kIncreasing;
-    EXPECT_EQ(SelectedLines(kAllStudents, kSortByPercent).join(u'\n').toStdString(),
-              SortedRows(kAllStudents, kSortByPercent, kIncreasing).join(u'\n').toStdString());
+    ExpectEveryOrderIsTheKeyTexts({kAllStudents, 4});
+}
+
+// Where one key's head (its title or percent and the name) begins another's, the text after
+// the shorter one decides: a student named as a title, with a record of another product (whose
+// title is empty), against that title's records of a student whose name ("007") sorts before
+// the date that follows the shorter head. Such keys sort as texts, in their order.
+TEST_F(RecordLinesTest, AHeadThatBeginsAnotherSortsAsTheKeyTexts)
+{
+    WriteData(QStringLiteral("STUDENTS.DAT"),
+              (MakeStudentRecord(QStringLiteral("Integ. of Monomials I"), 1) +
+               MakeStudentRecord(QStringLiteral("007"), 2))
+                  .toLatin1());
+    WriteRecords({Activity("X1", 1, "121425", 3, 3, 5, 4, 2),
+                  Activity("K6", 2, "121425", 4, 2, 5, 4, 2),
+                  Activity("K6", 2, "011325", 4, 3, 5, 4, 2)});
+    for (int16_t direction : {kIncreasing, kDecreasing}) {
+        gSortDirection = direction;
+        EXPECT_EQ(SelectedLines(kAllStudents, kSortByLesson).join(u'\n').toStdString(),
+                  SortedRows(kAllStudents, kSortByLesson, direction).join(u'\n').toStdString());
+    }
 }
 
 // A damaged month and day (blanks, letters) sort as the key texts have them: a blank before

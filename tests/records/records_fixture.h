@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,6 +58,30 @@ inline void SetCatalogue()
     gNotInChapterTest(6, 1) = 1;
 }
 
+// Another copy's append: the file held locked from now until the virtual clock has run
+// `seconds` since it was enabled, then released by the event loop that the waits run.
+class MomentaryLock
+{
+  public:
+    MomentaryLock(const QString &path, int recordLength, double seconds)
+    {
+        held_ = file_.open(path, recordLength, pf::OpenMode::ForWriting,
+                           pf::Sharing::LockReadWrite) == pf::FileError::None;
+        release_.setInterval(0);
+        QObject::connect(&release_, &QTimer::timeout, [this, seconds] {
+            if (pf::VirtualClock::Elapsed() >= seconds)
+                file_.close();
+        });
+        release_.start();
+    }
+    bool held() const { return held_; }
+
+  private:
+    pf::RecordFile file_;
+    QTimer release_;
+    bool held_ = false;
+};
+
 class RecordsTest : public ::testing::Test
 {
   protected:
@@ -70,6 +95,7 @@ class RecordsTest : public ::testing::Test
         gDataPath = folder_.path() + u'/';
         gversion = 2;
         gRecordKeepingEnabled = 1;
+        gRecordsFileUsable = true;
         gClassName.clear();
         gClassNum = 99;
         gStudentName = QStringLiteral("Ann");

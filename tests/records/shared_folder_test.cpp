@@ -272,9 +272,11 @@ TEST_F(SharedFolderTest, WhatIsNoFileAtTheRecordsNameIsNamedAtLogin)
             },
             Account{61015, 61015, {}});
         EXPECT_TRUE(report.output.endsWith("result:done\n")) << report.output.toStdString();
-        EXPECT_TRUE(report.output.contains(
-            QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: ") +
-            QLatin1String(c.said) + u'.'))
+        // The login cannot read it either: the student is told once, and works on.
+        EXPECT_TRUE(report.output.contains(QStringLiteral("/RECORDS.DAT cannot be read (") +
+                                           QLatin1String(c.said) + u')'))
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.count(QStringLiteral("message:")), 1)
             << report.output.toStdString();
         EXPECT_FALSE(report.output.contains(QStringLiteral("read-only")));
     }

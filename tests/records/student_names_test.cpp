@@ -241,6 +241,69 @@ TEST_F(StudentNamesTest, ClearEmptiesRosterAndRecordsAndLeavesOnlyAdd)
         EXPECT_FALSE(manager->cmdStudent[index]->isEnabled()) << index;
 }
 
+// Both questions keep their words and add what else goes: the records of the records file that
+// the answer Yes erases, counted (every record for Clear, every record of the student's number
+// for Delete, whatever their product or class), and nothing when there are none.
+TEST_F(StudentNamesTest, ClearAndDeleteSayHowManyRecordsGoWithTheNames)
+{
+    const QString bob = QStringLiteral("Bob") + QString(18, u' ');
+    const struct {
+        const char *what;
+        QByteArray records;
+        QString clearLine;
+        QString deleteLine;
+    } cases[] = {
+        {"none", QByteArray(), QString(), QString()},
+        {"only another student's", Activity("K6", 99, 3),
+         "This also erases the one record in RECORDS.DAT.", QString()},
+        {"one of Bob's", Activity("K6", 99, 7), "This also erases the one record in RECORDS.DAT.",
+         "This also erases this student's 1 record in RECORDS.DAT."},
+        {"Bob's of two products and classes, and Ann's",
+         Activity("K6", 99, 7) + Activity("K6", 99, 3) + Activity("M2", 4, 7),
+         "This also erases all 3 records in RECORDS.DAT.",
+         "This also erases this student's 2 records in RECORDS.DAT."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteData("STUDENTS.DAT", RosterRecord("Ann", 3) + RosterRecord("Bob", 7));
+        WriteData("RECORDS.DAT", c.records);
+        auto manager = openManager();
+        ScriptedQuestions questions;
+        questions.expectMessage("Are you sure you want to clear ALL student names?", pf::vbNo)
+            .expectMessage("Are you sure you want to delete this student?", pf::vbNo);
+        manager->cmdStudent[4]->click();
+        Pick(manager->lstStudents, "Bob");
+        manager->cmdStudent[3]->click();
+        ASSERT_EQ(questions.unanswered(), 0);
+        const auto withLine = [](const QString &question, const QString &line) {
+            return line.isEmpty() ? question : question + QStringLiteral("\r\n\r\n") + line;
+        };
+        EXPECT_EQ(questions.asked().at(0).prompt.toStdString(),
+                  withLine("Are you sure you want to clear ALL student names?", c.clearLine)
+                      .toStdString());
+        EXPECT_EQ(
+            questions.asked().at(1).prompt.toStdString(),
+            withLine("Are you sure you want to delete this student?\r\n\r\n" + bob, c.deleteLine)
+                .toStdString());
+        EXPECT_EQ(ReadData("RECORDS.DAT"), c.records); // No erased nothing
+    }
+}
+
+// Records that cannot be counted are still named as going with the names.
+TEST_F(StudentNamesTest, RecordsThatCannotBeCountedAreStillNamed)
+{
+    WriteData("STUDENTS.DAT", RosterRecord("Ann", 3));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("RECORDS.DAT")));
+    auto manager = openManager();
+    ScriptedQuestions questions;
+    questions.expectMessage("Are you sure you want to clear ALL student names?\r\n\r\nThis also "
+                            "erases all the records in RECORDS.DAT (they could not be counted: "
+                            "it is not a regular file).",
+                            pf::vbNo);
+    manager->cmdStudent[4]->click();
+    EXPECT_EQ(questions.unanswered(), 0);
+}
+
 TEST_F(StudentNamesTest, TwentyOneCharacterNameFillsTheNameField)
 {
     auto manager = openManager();
