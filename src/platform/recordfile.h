@@ -15,6 +15,8 @@
 // one such spelling is used and the others are ignored; none, or more than one, and none is used
 // (TwoSpellings).
 
+#include "platform/file_trust.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/stat.h>
@@ -184,9 +186,6 @@ QString DescribeFileError(FileError error, int systemError = 0);
 // Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
 // Everyone else is told whose the file is, in *refusal.
 bool MayRewrite(const struct stat &file, QString *refusal);
-
-// An account as a message names it: its name and number ("jo (1002)"), or the number alone.
-QString AccountName(uid_t uid);
 
 // The path with its last name in the spelling the folder holds it in, as RecordFile::open would
 // choose it (the path as given when there is none, or none may be used).
