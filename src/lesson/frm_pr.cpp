@@ -20,9 +20,7 @@
 #include "platform/fatal.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
-#include "platform/process.h"
 #include "platform/runtime.h"
-#include "platform/settings.h"
 #include "platform/surface.h"
 #include "records/record_files.h"
 #include "records/record_writers.h"
@@ -30,8 +28,6 @@
 #include "resources/lesson_window_pictures.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -41,7 +37,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 FrmPR *frmPR = nullptr;
 

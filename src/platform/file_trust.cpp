@@ -1,7 +1,5 @@
 #include "platform/file_trust.h"
 
-#include "platform/recordfile.h"
-
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -23,6 +21,16 @@ namespace pf
 bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted)
 {
     return uid == 0 || uid == ::geteuid() || (alsoTrusted != kNoOtherOwner && uid == alsoTrusted);
+}
+
+QString AccountName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QString::number(uid);
 }
 
 namespace
@@ -149,15 +157,6 @@ QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner, uid_t a
     return QStringLiteral("its folder may be changed by another account (%1)").arg(folderOthers);
 }
 
-QString WhoElseMayChangeEntry(const struct stat &folder, const struct stat &entry,
-                              uid_t alsoTrusted, int folderFd, int entryFd)
-{
-    const QString itself = WhoElseMayChange(entry, alsoTrusted, entryFd);
-    if (!itself.isEmpty())
-        return itself;
-    return WhoElseMayReplaceIn(folder, entry.st_uid, alsoTrusted, folderFd);
-}
-
 TrustedPath::TrustedPath(TrustedPath &&other) noexcept
 {
     *this = std::move(other);
@@ -261,37 +260,21 @@ QString SecondNameOfLink(const struct stat &link, const QString &where)
         .arg(where);
 }
 
-// Why the link `link`, met in the walked folder `folder` at `where`, is not followed under the
-// rule for shared folders before the class folder; empty when it is.
-QString LinkRefusedInSharedFolder(const WalkedFolder &folder, const struct stat &link,
-                                  const QString &where, uid_t alsoTrusted)
-{
-    if (WhoElseMayChange(folder.info, alsoTrusted, folder.fd).isEmpty())
-        return QString();
-    if (!IsTrustedAccount(link.st_uid, folder.info.st_uid) &&
-        !IsTrustedAccount(link.st_uid, alsoTrusted))
-        return QStringLiteral("it is a link that the account %1 made, in a folder other accounts "
-                              "may write, where only links of this account, of the folder's "
-                              "owner or of root are followed; remove the link %2, or ask the "
-                              "folder's owner to")
-            .arg(AccountName(link.st_uid), where);
-    return SecondNameOfLink(link, where);
-}
-
-// Why the folder or link `part`, met at `where` once the walk is past a class folder that other
-// accounts share, is not followed; empty when it is. Whoever may write the class folder may make
-// folders and links there, and in them, that lead this account's writes anywhere it may write.
-QString PartRefusedBelowClassFolder(const struct stat &part, const QString &where,
-                                    const QString &classFolder, uid_t classOwner, uid_t alsoTrusted)
+// Why the folder or link `part`, met at `where` once the walk is in or past a folder that other
+// accounts share (`shared`, of the account `sharedOwner`), is not followed; empty when it is.
+// Whoever may write the shared folder may make folders and links there, and in them, that lead
+// this account's reads and writes anywhere it may write.
+QString PartRefusedBelowSharedFolder(const struct stat &part, const QString &where,
+                                     const QString &shared, uid_t sharedOwner, uid_t alsoTrusted)
 {
     const bool link = S_ISLNK(part.st_mode);
-    if (!IsTrustedAccount(part.st_uid, classOwner) && !IsTrustedAccount(part.st_uid, alsoTrusted))
-        return QStringLiteral("it is %1 that the account %2 made, %3, under the class folder %4 "
-                              "that other accounts may write, where only folders and links of "
-                              "this account, of the class folder's owner or of root are "
-                              "followed; remove %5 %3, or ask the class folder's owner to")
+    if (!IsTrustedAccount(part.st_uid, sharedOwner) && !IsTrustedAccount(part.st_uid, alsoTrusted))
+        return QStringLiteral("it is %1 that the account %2 made, %3, under the folder %4 "
+                              "that other accounts share, where only folders and links of "
+                              "this account, of that folder's owner or of root are "
+                              "followed; remove %5 %3, or ask the owner of %4 to")
             .arg(link ? QStringLiteral("a link") : QStringLiteral("reached through a folder"),
-                 AccountName(part.st_uid), where, classFolder,
+                 AccountName(part.st_uid), where, shared,
                  link ? QStringLiteral("the link") : QStringLiteral("the folder"));
     return link ? SecondNameOfLink(part, where) : QString();
 }
@@ -368,10 +351,17 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
         return result;
     queue(native);
     int linksFollowed = 0;
-    // Under the rule for shared folders: the class folder, once the walk has reached it and other
-    // accounts may change it, and its owner.
-    QString classFolder;
-    uid_t classOwner = kNoOtherOwner;
+    // Under the rule for shared folders: the folder other accounts share whose owner is, beside
+    // root, this account and `alsoTrusted`, the one account whose folders and links are followed,
+    // and that owner. On the path's own folders (no link followed yet), named by the caller, it
+    // is the folder the walk stands in when others share it (for the path's own last part, the
+    // class folder), and it judges only the links in that folder. Once a link has been followed
+    // it is the first folder others share that the walk has met, wherever that is, and it judges
+    // every folder and link from there on: the folder the walk started from being this account's
+    // own makes no shared folder further on trusted.
+    QString shared;
+    uid_t sharedOwner = kNoOtherOwner;
+    bool ownPath = true;
     while (!parts.empty()) {
         QByteArray name = parts.front();
         parts.pop_front();
@@ -382,19 +372,21 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             continue;
         }
         const WalkedFolder &here = chain.back();
-        // The path's own last part (no link at it followed yet): `here` is the class folder.
-        if (last && !result.throughLink) {
-            if (!everyPart && classFolder.isEmpty() &&
-                !WhoElseMayChange(here.info, alsoTrusted, here.fd).isEmpty()) {
-                classFolder = here.path;
-                classOwner = here.info.st_uid;
+        if (!everyPart && (ownPath || shared.isEmpty())) {
+            if (!WhoElseMayChange(here.info, alsoTrusted, here.fd).isEmpty()) {
+                shared = here.path;
+                sharedOwner = here.info.st_uid;
+            } else if (ownPath) {
+                shared.clear();
+                sharedOwner = kNoOtherOwner;
             }
-            if (pickLast) {
-                QString why;
-                name = pickLast(here.fd, here.info, name, &why);
-                if (name.isEmpty())
-                    return refuse(why, here.path, QString());
-            }
+        }
+        // The path's own last part (no link at it followed yet).
+        if (last && !result.throughLink && pickLast) {
+            QString why;
+            name = pickLast(here.fd, here.info, name, &why);
+            if (name.isEmpty())
+                return refuse(why, here.path, QString());
         }
         const QString partPath = Joined(here.path, name);
         int fd = OpenNoFollow(here.fd, name);
@@ -452,22 +444,16 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             ::close(fd);
             return refuseFolder(here);
         }
-        if (!end && !classFolder.isEmpty()) {
+        if (!end && !shared.isEmpty() && (link || !ownPath)) {
             const QString why =
-                PartRefusedBelowClassFolder(info, partPath, classFolder, classOwner, alsoTrusted);
+                PartRefusedBelowSharedFolder(info, partPath, shared, sharedOwner, alsoTrusted);
             if (!why.isEmpty()) {
                 ::close(fd);
                 return refuse(why, partPath, QString());
             }
         }
         if (link && !end) {
-            if (!everyPart && classFolder.isEmpty()) {
-                const QString why = LinkRefusedInSharedFolder(here, info, partPath, alsoTrusted);
-                if (!why.isEmpty()) {
-                    ::close(fd);
-                    return refuse(why, partPath, QString());
-                }
-            }
+            ownPath = false;
             // A second name of a link is no act of the link's owner: anyone may make one of a
             // link they can reach, where hard links are not protected.
             if (everyPart && info.st_nlink > 1) {
@@ -522,6 +508,10 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
 
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode)
 {
+    // No file is born writable by anyone but its owner, whatever the caller asks and whatever the
+    // umask: from the moment it has a name until a later fchmod, another account could open it
+    // for writing and keep that descriptor. A file others must write is widened once made.
+    mode &= kMostCreatedMode;
     int fd;
     do {
         fd = ::openat(folder, name.constData(),

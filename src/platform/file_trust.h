@@ -1,12 +1,19 @@
 #pragma once
-// The one answer to "may an account other than this one change this?", for every file and folder
-// the program runs, reads or writes: the record files and their journals, the class lists, the
-// settings, the program itself and the programs it starts.
+// The one answer to "may an account other than this one change this?", and the walk that asks it
+// of every part of a path. The files the program reads and writes by a name that others could
+// reach go through it, opened or removed in the folder the walk opened: the record files and
+// their journals, the class lists, the settings, the benchmark's first-paint marker, a printed
+// file taken back. What is used by its path once the walk has looked at it (the program and its
+// folder, the launcher, the program's fonts) is used only when nobody but root, this account and
+// the program's owner could change it or any folder on the way, so that nobody else can put
+// anything else at that path. Left to the system are what it loads itself (Qt, its libraries and
+// plugins, the system's font configuration, all in root's folders) and the file the person
+// printing names in the print dialog, which Qt writes by that name.
 //
 // Only root and the account running the program count, and, where a caller says so, one more
-// owner (the owner of a shared folder, for the links in it and, for a class folder, for every
-// folder and link past it; the account that installed the program, for the program and its
-// launcher). Everyone else is "another account".
+// owner (the owner of a shared folder, for the links in it and, past it, for every folder and
+// link; the account that installed the program, for the program and its launcher). Everyone else
+// is "another account".
 //
 // The answer comes from the owner and the mode. With an access list, the group bits of the mode
 // are the list's mask, which bounds every entry of the list but the owner's, so a mode with no
@@ -39,20 +46,15 @@ bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted = kNoOtherOwner);
 // without one (-1) the list is unknown, and a group's write bit always counts.
 QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted = kNoOtherOwner, int fd = -1);
 
-// The same for the entry `entry` of the folder `folder`, as reached through it: the entry itself
-// as above, and the folder, where another account could put something else at the entry's name.
-// A folder that others may write still keeps the entry in place when it has the sticky bit and
-// the entry's owner is trusted (only the entry's owner, the folder's owner and root may then
-// remove or rename it; the folder's owner must itself be trusted).
-QString WhoElseMayChangeEntry(const struct stat &folder, const struct stat &entry,
-                              uid_t alsoTrusted = kNoOtherOwner, int folderFd = -1,
-                              int entryFd = -1);
-
 // Whether another account could put something else at a name in the folder (rename, remove or
 // replace an entry): empty when nobody but root, this account and `alsoTrusted` could, or when
-// the folder has the sticky bit and `entryOwner` and the folder's owner are trusted.
+// the folder has the sticky bit and `entryOwner` and the folder's owner are trusted (only the
+// entry's owner, the folder's owner and root may then remove or rename it).
 QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
                             uid_t alsoTrusted = kNoOtherOwner, int folderFd = -1);
+
+// An account as a message names it: its name and number ("jo (1002)"), or the number alone.
+QString AccountName(uid_t uid);
 
 } // namespace pf
 
@@ -61,9 +63,12 @@ namespace pf
 
 // A path walked part by part under the rule above: from "/" (or the working folder), each part
 // opened without following a link (O_PATH | O_NOFOLLOW) and looked at as it is reached through
-// the folder before it. A link is followed only when the walk's rule allows it (below); what it
-// says is walked the same way, link by link, up to 40 links. A name looked up once is never looked
-// up again: what the walk ends on is the folder it opened and a name in it.
+// the folder before it, each folder kept open and used for the next part, never looked up again
+// by its path. A link is followed only when the walk's rule allows it (below): the link looked at
+// is the one whose text is read, and what it says is walked the same way, link by link, up to 40
+// links. The walk ends on the last folder it opened and a name in it: the caller opens that name
+// in that folder (OpenInFolder), which looks the last name up once more; where what is there
+// decides anything, the caller compares what it opened with `info` (device and inode).
 struct TrustedPath {
     TrustedPath() = default;
     TrustedPath(TrustedPath &&other) noexcept;
@@ -74,16 +79,18 @@ struct TrustedPath {
     // words for a message ("its group may change it", "the folder /srv/x above it may be changed
     // by another account (its group may change it)"); empty when nobody could.
     QString refused;
-    QString refusedPart;      // the file, folder or link that the refusal speaks of
-    QString mend;             // a command that would mend it ("chmod go-w /srv/x"), or empty
-    int error = 0;            // errno of a failure that ended the walk, or 0
-    int folder = -1;          // the folder that holds the last part (O_PATH), when trusted so far
-    QByteArray name;          // the last part's name in that folder, after links
-    bool exists = false;      // something is at that name: `info` describes it (a link only when
-                              // the walk was told not to follow one at the last part)
-    bool throughLink = false; // the last part was reached through a link
+    QString refusedPart; // the file, folder or link that the refusal speaks of
+    QString mend;        // a command that would mend it ("chmod go-w /srv/x"), or empty
+    int error = 0;       // errno of a failure that ended the walk, or 0
+    int folder = -1;     // the folder that holds the last part (O_PATH), when trusted so far
+    QByteArray name;     // the last part's name in that folder, after links
+    // Something was at that name when the walk looked: `info` describes it, as the walk saw it
+    // through a descriptor of its own (O_PATH, without following it); a link only when the walk
+    // was told not to follow one at the last part. False with `folder` open: nothing was there.
+    bool exists = false;
+    bool throughLink = false; // the path's own last part was a link, followed
     struct stat info = {};
-    struct stat folderInfo = {};
+    struct stat folderInfo = {}; // the folder `folder`
 };
 
 // Whether to make the missing folders of the path (each readable by its owner alone) as the walk
@@ -97,18 +104,21 @@ enum class WalkRule {
     // is followed only when root, this account or `alsoTrusted` made it, it has no second name
     // and its folder keeps it.
     EveryPart,
-    // Only links are looked at, for a folder that other accounts share by design (a class's
-    // data folder): folders others may write are walked through, and a link in one is followed
-    // only when root, this account or that folder's owner made it and it has this one name (the
-    // rule the kernel applies in sticky folders everyone may write), so that whoever may write a
-    // shared folder cannot point this account's writes at this account's own files. A link in a
-    // folder nobody else may change is followed whoever made it.
-    //
-    // The folder the path's own last part is in is the class folder. When other accounts may
-    // change it, its owner is from then on the one account trusted beyond root, this account and
-    // `alsoTrusted`: every folder and link after it, below it or wherever a link leads, must be
-    // one of theirs (and a link must have this one name), or the walk is refused, naming it and
-    // its owner. What the walk ends on is the caller's to judge.
+    // For a folder that other accounts share by design (a class's data folder): folders others
+    // may write are walked through, and only the accounts behind the links and folders met from
+    // such a folder on are judged, so that whoever may write a shared folder cannot point this
+    // account's reads and writes at this account's own files. Below a folder that other accounts
+    // may change, only root, this account, `alsoTrusted` and that folder's owner are trusted:
+    //  - on the path's own folders (no link followed yet), named by the caller, a link in such a
+    //    folder is followed only when one of them made it and it has this one name (the rule the
+    //    kernel applies in sticky folders everyone may write); a link in a folder nobody else may
+    //    change is followed whoever made it;
+    //  - once a link has been followed, the first such folder met (the one the link is in, or any
+    //    one after it, below it or wherever a link leads) decides: every folder and link from
+    //    there on must be one of theirs (and a link must have this one name), or the walk is
+    //    refused, naming it and its owner. The folder the walk started from being this account's
+    //    own does not make a shared folder further on trusted.
+    // What the walk ends on is the caller's to judge.
     LinksInSharedFolders,
 };
 
@@ -119,19 +129,28 @@ using LastNamePicker = std::function<QByteArray(int folder, const struct stat &i
                                                 const QByteArray &name, QString *refusal)>;
 
 // Walks the path as above. The last part is followed when it is a link, unless `followLast` is
-// false: the walk then ends on the link itself (`exists`, with `info` describing the link). What
-// the walk ends on is looked at as every other part is: a file or folder that another account
-// may change is refused (under WalkRule::EveryPart). `pickLast`, when given, chooses the name
+// false: the walk then ends on the link itself (`exists`, with `info` describing the link; under
+// WalkRule::EveryPart its owner and its folder are judged as any part's, its mode, which means
+// nothing for a link, is not), and a link on the way is still followed or refused as any other.
+// Under WalkRule::EveryPart what the walk ends on is looked at as every other part is: a file or
+// folder that another account may change is refused; under the rule for shared folders it is
+// the caller's to judge. A missing last part ends the walk in its folder, `exists` false; a missing
+// folder ends it with ENOENT unless `missing` makes it. `pickLast`, when given, chooses the name
 // the path's own last part is looked up by.
 TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwner,
                             MissingFolders missing = MissingFolders::Leave, bool followLast = true,
                             WalkRule rule = WalkRule::EveryPart,
                             const LastNamePicker &pickLast = {});
 
+// The widest mode a file is made with: no group or other write, whatever the umask. A file that
+// others must write is made with at most this and widened afterwards, once it is there.
+inline constexpr mode_t kMostCreatedMode = 0644;
+
 // Opens a name in a folder such a walk ended in (or any open folder): never through a link at the
 // name, never waiting on what is there (a pipe or a device), and never as the controlling
-// terminal. A file it creates (O_CREAT in `flags`) gets `mode`, less the umask. -1 with errno set
-// when it fails.
+// terminal. A file it creates (O_CREAT in `flags`) gets `mode` within kMostCreatedMode (no
+// execute bits, nor the group's or others' write bits, whatever `mode` asks), less the umask. -1
+// with errno set when it fails.
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
 } // namespace pf

@@ -1,7 +1,7 @@
 #include "platform/fonts.h"
 
 #include "platform/cp1252.h"
-
+#include "platform/file_trust.h"
 #include "platform/runtime.h"
 
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <limits>
+#include <sys/stat.h>
 
 namespace pf
 {
@@ -286,10 +287,24 @@ void LoadProgramFonts()
     static const bool loaded = [] {
         const QStringList folders =
             QString::fromUtf8(PEMBERIC_FONT_DIRS).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        // Qt reads a font by its path. A font is given to it only when the walk finds that
+        // nobody but root and this account could change the file or any folder on the way to
+        // it (or put something else at its name): what Qt then reads by that path is what the
+        // walk looked at. A font another account could change is left out, and the face falls
+        // back to the system's.
+        const auto trusted = [](const QString &path, mode_t kind) {
+            const TrustedPath place = WalkTrustedPath(path);
+            return place.refused.isEmpty() && place.exists && (place.info.st_mode & S_IFMT) == kind;
+        };
         for (const QString &folder : folders) {
+            if (!trusted(folder, S_IFDIR))
+                continue;
             const QDir dir(folder);
-            for (const QString &file : dir.entryList(kFontFiles, QDir::Files, QDir::Name))
-                QFontDatabase::addApplicationFont(dir.filePath(file));
+            for (const QString &file : dir.entryList(kFontFiles, QDir::Files, QDir::Name)) {
+                const QString path = dir.filePath(file);
+                if (trusted(path, S_IFREG))
+                    QFontDatabase::addApplicationFont(path);
+            }
         }
         return true;
     }();

@@ -47,7 +47,12 @@ QString WhyNotStarted(const QString &path, uid_t installer, bool *there)
 
 QString SiblingLauncherPath()
 {
-    // The parent of the folder the program really is in.
+    // The parent of the folder the program really is in. These looks by path (here and at the
+    // setting's folder below) only make the name to start: they decide nothing about trust. The
+    // program's folder is the system's record of where it was started from, already free of links,
+    // and the name made here is walked part by part before anything is started (WhyNotStarted):
+    // nothing is, unless nobody but root, this account and the program's owner could change it or
+    // any folder on the way, so that what the walk looked at is what is started by that name.
     QString folder = QFileInfo(pf::ProgramFolder()).canonicalFilePath();
     if (folder.isEmpty())
         folder = pf::ProgramFolder();

@@ -1,10 +1,10 @@
 #include "platform/printer.h"
 
 #include "platform/dialogs.h"
+#include "platform/file_trust.h"
 #include "platform/fonts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -13,6 +13,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pf
 {
@@ -36,6 +38,23 @@ Printer::~Printer()
     if (painter_ && painter_->isActive())
         painter_->end();
 }
+
+namespace
+{
+
+// Removes the file a document abandoned half-way was printed to, by the name the person printing
+// chose (Qt writes it by that name): only where the walk finds a regular file at it and nobody
+// else could have put anything there or on the way, so that no other account's file, nor one of
+// this account's that a link another account made leads to, is removed. Elsewhere the
+// part-written file is left where it was asked for.
+void RemovePrintedFile(const QString &path)
+{
+    const TrustedPath place = WalkTrustedPath(path, kNoOtherOwner, MissingFolders::Leave, false);
+    if (place.refused.isEmpty() && place.exists && S_ISREG(place.info.st_mode))
+        ::unlinkat(place.folder, place.name.constData(), 0);
+}
+
+} // namespace
 
 Printer &Printer::instance()
 {
@@ -364,7 +383,7 @@ void Printer::killDoc()
         painter_->end();
         // A file target cannot take its pages back: remove what it wrote.
         if (printer_->outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(printer_->outputFileName());
+            RemovePrintedFile(printer_->outputFileName());
     }
     pageBreakPending_ = false;
     page_ = 1;

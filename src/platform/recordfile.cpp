@@ -98,16 +98,6 @@ bool SameNameIgnoringAsciiCase(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-QString AccountName(uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    struct passwd entry;
-    struct passwd *found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-    return QString::number(uid);
-}
-
 QString AccountWord(uid_t uid)
 {
     const QString number = QString::number(uid);

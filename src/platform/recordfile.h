@@ -15,6 +15,8 @@
 // one such spelling is used and the others are ignored; none, or more than one, and none is used
 // (TwoSpellings).
 
+#include "platform/file_trust.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/stat.h>
@@ -197,9 +199,6 @@ QString ShellWord(const QString &word);
 
 // An account as a command names it: its name, or its number when it has none.
 QString AccountWord(uid_t uid);
-
-// An account as a message names it: its name and number ("jo (1002)"), or the number alone.
-QString AccountName(uid_t uid);
 
 // The path with its last name in the spelling the folder holds it in, as RecordFile::open would
 // choose it (the path as given when there is none, or none may be used).

@@ -9,6 +9,8 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "platform/file_io.h"
+#include "platform/file_trust.h"
 #include "platform/form_look.h"
 #include "platform/forms.h"
 #include "platform/process.h"
@@ -34,9 +36,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -44,6 +43,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using forms::DesignFont;
 using forms::MakeLabel;
@@ -113,16 +115,25 @@ pf::PictureBox *MakePictureBox(QWidget *parent, int left, int top, int width, in
 }
 
 // Writes the moment of the menu's first paint to the file the benchmark setting names; nothing
-// when the setting is absent.
+// when the setting is absent. The file is written through the walk, as every file the program
+// writes: nothing when another account could change it or put something else at its name, nor
+// when what is there is no regular file.
 void WriteFirstPaintMarker()
 {
     const QString path =
         pf::Settings().value(QStringLiteral("benchmark/firstPaintMarker")).toString();
     if (path.isEmpty())
         return;
-    QFile marker(path);
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        marker.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+    const pf::TrustedPath place = pf::WalkTrustedPath(path);
+    if (!place.refused.isEmpty() || place.folder < 0 ||
+        (place.exists && !S_ISREG(place.info.st_mode)))
+        return;
+    const int fd = pf::OpenInFolder(place.folder, place.name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    const QByteArray line = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n';
+    (void)pf::WriteAll(fd, line.constData(), line.size(), 0);
+    ::close(fd);
 }
 
 // The menu's choice as a visit asks for it.

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -68,20 +71,179 @@ TEST(FileTrustTest, OwnerAndWriteBitsDecideWhoElseMayChangeAFile)
 TEST(FileTrustTest, AFolderOthersMayWriteKeepsOnlyTrustedEntriesAndOnlyWithTheStickyBit)
 {
     const uid_t self = ::geteuid();
-    const struct stat ownFile = Made(self, S_IFREG | 0600);
-    const struct stat strangersFile = Made(Stranger(), S_IFREG | 0600);
-    // A private folder keeps what is in it.
-    EXPECT_TRUE(pf::WhoElseMayChangeEntry(Made(self, S_IFDIR | 0700), ownFile).isEmpty());
-    // /tmp: everyone writes, the sticky bit keeps this account's own file in place.
-    EXPECT_TRUE(pf::WhoElseMayChangeEntry(Made(0, S_IFDIR | 01777), ownFile).isEmpty());
-    // ... but not a file another account owns, nor anything without the sticky bit.
-    EXPECT_FALSE(pf::WhoElseMayChangeEntry(Made(0, S_IFDIR | 01777), strangersFile).isEmpty());
-    EXPECT_FALSE(pf::WhoElseMayChangeEntry(Made(0, S_IFDIR | 02775), ownFile).isEmpty());
-    // A sticky folder of another account: its owner may rename anything in it.
-    EXPECT_FALSE(pf::WhoElseMayChangeEntry(Made(Stranger(), S_IFDIR | 01777), ownFile).isEmpty());
-    // A folder nobody else writes, of another account: its owner may still swap the entry.
-    EXPECT_FALSE(pf::WhoElseMayChangeEntry(Made(Stranger(), S_IFDIR | 0755), ownFile).isEmpty());
-    EXPECT_TRUE(pf::WhoElseMayReplaceIn(Made(0, S_IFDIR | 0755), Stranger()).isEmpty());
+    struct Case {
+        struct stat folder;
+        uid_t entryOwner;
+        bool kept; // nobody else may put something else at the entry's name
+    };
+    const Case cases[] = {
+        // A private folder keeps what is in it.
+        {Made(self, S_IFDIR | 0700), self, true},
+        // /tmp: everyone writes, the sticky bit keeps this account's own file in place...
+        {Made(0, S_IFDIR | 01777), self, true},
+        // ... but not a file another account owns, nor anything without the sticky bit.
+        {Made(0, S_IFDIR | 01777), Stranger(), false},
+        {Made(0, S_IFDIR | 02775), self, false},
+        // A sticky folder of another account: its owner may rename anything in it.
+        {Made(Stranger(), S_IFDIR | 01777), self, false},
+        // A folder nobody else writes, of another account: its owner may still swap the entry.
+        {Made(Stranger(), S_IFDIR | 0755), self, false},
+        // Root's folder that nobody else writes keeps even another account's entry.
+        {Made(0, S_IFDIR | 0755), Stranger(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("folder of %1, mode %2, entry of %3")
+                         .arg(c.folder.st_uid)
+                         .arg(c.folder.st_mode & 07777, 0, 8)
+                         .arg(c.entryOwner)
+                         .toStdString());
+        EXPECT_EQ(pf::WhoElseMayReplaceIn(c.folder, c.entryOwner).isEmpty(), c.kept);
+    }
+}
+
+// A link with a second name in a folder others may write is followed under neither rule, even
+// when it is this account's own and the folder keeps it by its sticky bit: where hard links are
+// not protected anyone may give a link a second name, at a name its owner never chose.
+TEST(FileTrustTest, ALinkWithASecondNameIsNotFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray native = QFile::encodeName(folder);
+    ASSERT_EQ(::chmod(native.constData(), 01777), 0);
+    {
+        QFile target(folder + QStringLiteral("/target.dat"));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::symlink("target.dat", (native + "/one.dat").constData()), 0);
+    ASSERT_EQ(::symlink("target.dat", (native + "/twice.dat").constData()), 0);
+    ASSERT_EQ(::linkat(AT_FDCWD, (native + "/twice.dat").constData(), AT_FDCWD,
+                       (native + "/again.dat").constData(), 0),
+              0)
+        << "this system gives no second name to a link";
+    for (const pf::WalkRule rule : {pf::WalkRule::EveryPart, pf::WalkRule::LinksInSharedFolders}) {
+        SCOPED_TRACE(rule == pf::WalkRule::EveryPart ? "every part" : "links in shared folders");
+        const auto walk = [&](const char *name) {
+            return pf::WalkTrustedPath(folder + u'/' + QLatin1String(name), pf::kNoOtherOwner,
+                                       pf::MissingFolders::Leave, true, rule);
+        };
+        const pf::TrustedPath one = walk("one.dat");
+        EXPECT_EQ(one.refused, QString());
+        EXPECT_TRUE(one.exists);
+        EXPECT_EQ(one.name, QByteArray("target.dat"));
+        for (const char *name : {"twice.dat", "again.dat"}) {
+            const pf::TrustedPath twice = walk(name);
+            EXPECT_TRUE(twice.refused.contains(QStringLiteral("second name")) ||
+                        twice.refused.contains(QStringLiteral("more than one name")))
+                << name << ": " << twice.refused.toStdString();
+            EXPECT_EQ(twice.folder, -1) << name;
+            EXPECT_TRUE(twice.refusedPart.endsWith(QLatin1String(name))) << name;
+        }
+    }
+}
+
+// Whatever mode a caller asks for and whatever the umask, a file OpenInFolder makes is writable
+// by its owner alone from the moment it has a name; only read is left as asked.
+TEST(FileTrustTest, AFileIsMadeWithNoGroupOrOtherWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const mode_t before = ::umask(0);
+    const struct {
+        mode_t umask, asked, made;
+    } cases[] = {
+        {000, 0666, 0644}, {002, 0666, 0644}, {022, 0666, 0644}, {077, 0666, 0600},
+        {000, 0600, 0600}, {000, 0777, 0644}, {000, 0662, 0640},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("umask %1, asked %2")
+                         .arg(c.umask, 3, 8, QLatin1Char('0'))
+                         .arg(c.asked, 0, 8)
+                         .toStdString());
+        ::umask(c.umask);
+        const int fd = pf::OpenInFolder(folder, "made", O_RDWR | O_CREAT | O_EXCL, c.asked);
+        ASSERT_GE(fd, 0);
+        struct stat info;
+        ASSERT_EQ(::fstat(fd, &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.made);
+        ::close(fd);
+        ASSERT_EQ(::unlinkat(folder, "made", 0), 0);
+    }
+    ::umask(before);
+    ::close(folder);
+}
+
+// A classmate in the class group keeps opening a name for writing in the class's folder (2775)
+// while this account's program makes the file there over and over, asking for 0666 as a file the
+// class will write is asked for, and narrows it to 0644 afterwards: under umask 002 or 000 the
+// classmate never gets a descriptor that may write it.
+TEST(FileTrustTest, AClassmateWatchingANameNeverGetsAWritableFileBeingMade)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a classmate";
+    constexpr uid_t kClassmate = 61661;
+    constexpr gid_t kGroup = 61660;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray native = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chown(native.constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(native.constData(), 02775), 0);
+    const QByteArray name = native + "/STUDENTS.DAT";
+    const int folder = ::open(native.constData(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    for (const mode_t mask : {mode_t(002), mode_t(000)}) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+        int stop[2], report[2];
+        ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+        const pid_t watcher = ::fork();
+        if (watcher == 0) {
+            ::close(stop[1]);
+            ::close(report[0]);
+            const gid_t groups[] = {kGroup};
+            if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
+                ::setresuid(kClassmate, kClassmate, kClassmate) != 0)
+                ::_exit(3);
+            long writable = 0;
+            for (;;) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+                if (fd >= 0) {
+                    ++writable;
+                    ::close(fd);
+                }
+                pollfd ended = {stop[0], POLLIN, 0};
+                if (::poll(&ended, 1, 0) != 0)
+                    break;
+            }
+            (void)!::write(report[1], &writable, sizeof writable);
+            ::_exit(0);
+        }
+        ::close(stop[0]);
+        ::close(report[1]);
+        const mode_t before = ::umask(mask);
+        for (int made = 0; made < 2000; ++made) {
+            const int fd =
+                pf::OpenInFolder(folder, "STUDENTS.DAT", O_RDWR | O_CREAT | O_EXCL, 0666);
+            ASSERT_GE(fd, 0);
+            (void)!::write(fd, "Ann", 3);
+            ASSERT_EQ(::fchmod(fd, 0644), 0);
+            ::close(fd);
+            ASSERT_EQ(::unlinkat(folder, "STUDENTS.DAT", 0), 0);
+        }
+        ::umask(before);
+        ::close(stop[1]);
+        long writable = -1;
+        EXPECT_EQ(::read(report[0], &writable, sizeof writable), ssize_t(sizeof writable));
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(writable, 0);
+    }
+    ::close(folder);
 }
 
 // umask 002 on a system of user-private groups gives every new file group write: a group whose
@@ -353,7 +515,7 @@ TEST_F(WalkTrustedPathTest, PastASharedClassFolderOnlyItsOwnersFoldersAndLinksAr
 
     const WalkCase cases[] = {
         {"class/RECORDS.DAT", "refused: it is reached through a folder that the account 61642",
-         "class/made, under the class folder"},
+         "class/made, under the folder"},
         {"class/away.dat", "refused: it is reached through a folder that the account 61642",
          "elsewhere,"},
         {"class/deep.dat", "refused: it is a link that the account 61642", "sub/inner.dat"},
@@ -365,6 +527,36 @@ TEST_F(WalkTrustedPathTest, PastASharedClassFolderOnlyItsOwnersFoldersAndLinksAr
     EXPECT_EQ(Walk(path("class/RECORDS.DAT"), kStudent, pf::MissingFolders::Leave,
                    pf::WalkRule::LinksInSharedFolders),
               QStringLiteral("trusted: x.dat exists"));
+}
+
+// A link the teacher made in the teacher's own folder (2755) into a folder the class shares
+// (3775): walking from the teacher's own folder makes no shared folder further on trusted. What a
+// student made there, a folder or a link, is not walked, by an absolute link or a relative one;
+// what the folder's owner or the teacher made is.
+TEST_F(WalkTrustedPathTest, AFolderOthersShareMetThroughALinkJudgesWhatIsPastIt)
+{
+    folder("teacher", kTeacher, 02755);
+    file("teacher/private", kTeacher, 0600);
+    folder("net", 0, 03775);
+    folder("net/sub", kStudent, 0755);
+    link("net/sub/RECORDS.DAT", path("teacher/private"), kStudent);
+    link("net/planted", path("teacher/private"), kStudent);
+    folder("net/own", kTeacher, 02775);
+    file("net/own/RECORDS.DAT", kTeacher, 0664);
+    link("teacher/RECORDS.DAT", path("net/sub/RECORDS.DAT"), kTeacher);
+    link("teacher/relative.dat", QStringLiteral("../net/sub/RECORDS.DAT"), kTeacher);
+    link("teacher/planted.dat", path("net/planted"), kTeacher);
+    link("teacher/own.dat", path("net/own/RECORDS.DAT"), kTeacher);
+
+    const WalkCase cases[] = {
+        {"teacher/RECORDS.DAT", "refused: it is reached through a folder that the account 61642",
+         "net/sub, under the folder"},
+        {"teacher/relative.dat", "refused: it is reached through a folder that the account 61642",
+         "net/sub, under the folder"},
+        {"teacher/planted.dat", "refused: it is a link that the account 61642", "net/planted"},
+        {"teacher/own.dat", "trusted: RECORDS.DAT exists", ""},
+    };
+    ExpectWalks(cases, kTeacher, pf::WalkRule::LinksInSharedFolders);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "support/scripted_questions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -185,6 +187,26 @@ TEST_F(PrinterTest, ADocumentThatCannotBeWrittenIsAPrinterNotResponding)
     EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
     EXPECT_EQ(printer.endDoc(), PrinterError::None);
     EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+// A document abandoned half-way takes back the file it was printing to, where nobody else could
+// have put anything at its name; in a folder every account may rename in (no sticky bit) what
+// is there may be another account's, and it is left.
+TEST_F(PrinterTest, AnAbandonedDocumentRemovesItsFileOnlyWhereNobodyElseCouldHavePutIt)
+{
+    ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
+    ASSERT_TRUE(QFile::exists(pdf));
+    printer.killDoc();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString left = open + QStringLiteral("/out.pdf");
+    printer.setPdfOutputForTest(left);
+    ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
+    printer.killDoc();
+    EXPECT_TRUE(QFile::exists(left));
 }
 
 // A document that went to a file says where, once; one abandoned, or never begun, says nothing.

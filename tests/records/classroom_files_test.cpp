@@ -597,3 +597,94 @@ TEST_F(ClassroomFilesTest, AnotherAccountsSecondSpellingIsIgnoredAndNamed)
 
 } // namespace
 } // namespace records_test
+
+namespace records_test
+{
+namespace
+{
+
+// The teacher's one-computer folder (2755, the teacher's) holds the teacher's link RECORDS.DAT ->
+// <class folder>/sub/RECORDS.DAT into a network class folder (3775, root's or the teacher's).
+// Student A makes `sub` there, holding a link to the teacher's private file. Walking from the
+// teacher's own folder makes no shared folder further on trusted: the teacher's Display All shows
+// none of that file, the erase leaves it whole, and both say whose folder stopped them. Once the
+// teacher makes `sub`, the teacher's records are read there.
+TEST_F(ClassroomFilesTest, ALinkFromTheTeachersOwnFolderIsNotSteeredByAStudentsFolder)
+{
+    QTemporaryDir teacherDir;
+    ASSERT_TRUE(teacherDir.isValid());
+    const QByteArray teacherFolder = QFile::encodeName(teacherDir.path());
+    const QByteArray sub = native("sub");
+    for (const uid_t classOwner : {uid_t(0), kTeacher.uid}) {
+        SCOPED_TRACE(testing::Message() << "class folder of " << classOwner);
+        classFolder(03775, classOwner);
+        PrivateFolder own(kTeacher, "grades.txt", "K6990212142501020050040071");
+        ASSERT_EQ(::chown(teacherFolder.constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(teacherFolder.constData(), 02755), 0);
+        const QByteArray link = teacherFolder + "/RECORDS.DAT";
+        ::unlink(link.constData());
+        ASSERT_EQ(
+            As(kTeacher,
+               [&] { return ::symlink((sub + "/RECORDS.DAT").constData(), link.constData()) == 0; })
+                .output.toStdString(),
+            "result:done\n");
+        ASSERT_EQ(As(kStudentA,
+                     [&] {
+                         return ::mkdir(sub.constData(), 0755) == 0 &&
+                                ::symlink(own.file.constData(),
+                                          (sub + "/RECORDS.DAT").constData()) == 0;
+                     })
+                      .output.toStdString(),
+                  "result:done\n");
+
+        const QString stopped = QStringLiteral("reached through a folder that the account 61202 "
+                                               "made, %1")
+                                    .arg(QFile::decodeName(sub));
+        const auto asTeacher = [&](const std::function<bool()> &action) {
+            return As(kTeacher, [&] {
+                gDataPath = teacherDir.path() + u'/';
+                gversion = int16_t(pf::kRecordModeSingleComputer);
+                return action();
+            });
+        };
+        const ChildReport shown = asTeacher([] {
+            const int32_t lines = BuildRecordLines(kAllStudents, kSortByDate);
+            pf::MsgBox(QStringLiteral("lines %1").arg(lines));
+            return lines > 0;
+        });
+        EXPECT_TRUE(shown.output.contains(stopped)) << shown.output.toStdString();
+        EXPECT_TRUE(shown.output.contains(QStringLiteral("lines -1")))
+            << shown.output.toStdString();
+        const ChildReport erased = asTeacher([] { return EraseStudentRecords(1, 2); });
+        EXPECT_TRUE(erased.output.contains(stopped)) << erased.output.toStdString();
+        EXPECT_TRUE(erased.output.endsWith("result:refused\n")) << erased.output.toStdString();
+        EXPECT_EQ(own.content(), QByteArray("K6990212142501020050040071"));
+
+        ::unlink((sub + "/RECORDS.DAT").constData());
+        ASSERT_EQ(::rmdir(sub.constData()), 0);
+
+        // The teacher's own `sub`, holding the class's records.
+        const QByteArray record = Activity("K6", 99, 1);
+        ASSERT_EQ(As(kTeacher,
+                     [&] {
+                         QFile records(QFile::decodeName(sub + "/RECORDS.DAT"));
+                         return ::mkdir(sub.constData(), 02775) == 0 &&
+                                records.open(QIODevice::WriteOnly) &&
+                                records.write(record) == record.size();
+                     })
+                      .output.toStdString(),
+                  "result:done\n");
+        EXPECT_EQ(
+            asTeacher([] {
+                pf::MsgBox(
+                    QStringLiteral("lines %1").arg(BuildRecordLines(kAllStudents, kSortByDate)));
+                return true;
+            }).output.toStdString(),
+            "message:lines 1\nresult:done\n");
+        ::unlink((sub + "/RECORDS.DAT").constData());
+        ASSERT_EQ(::rmdir(sub.constData()), 0);
+    }
+}
+
+} // namespace
+} // namespace records_test

@@ -4,9 +4,11 @@
 
 #include "shell_fixture.h"
 
+#include "platform/clock.h"
 #include "records/as_account.h"
 #include "records/teacher_access.h"
 #include "shell/settings_check.h"
+#include "support/hang_limit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -454,5 +456,51 @@ INSTANTIATE_TEST_SUITE_P(Places, ProgramPlaceStartupTest, testing::ValuesIn(kPro
                          [](const testing::TestParamInfo<ProgramPlaceCase> &info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace
+{
+
+// The benchmark's first-paint marker is written when the menu first paints, to the file the
+// setting names; not where another account could have put something at its name (a folder every
+// account may rename in, without the sticky bit), nor into anything but a regular file.
+TEST_F(ShellTest, TheFirstPaintMarkerIsWrittenOnlyWhereNobodyElseCouldPutAnythingAtItsName)
+{
+    const QString open = parentFolder() + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString pipe = parentFolder() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString marker;
+        bool written;
+    } cases[] = {
+        {parentFolder() + QStringLiteral("/marker"), true},
+        {open + QStringLiteral("/marker"), false},
+        {pipe, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.marker.toStdString());
+        setSetting(QStringLiteral("benchmark/firstPaintMarker"), c.marker);
+        startUp();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < (c.written ? pf::test::kHangLimitMs : 2000) &&
+               !(QFileInfo(c.marker).isFile() && QFileInfo(c.marker).size() > 0))
+            pf::WaitForEvents(20);
+        QFile marker(c.marker);
+        if (c.written) {
+            ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+            const QByteArray line = marker.readAll();
+            EXPECT_TRUE(line.endsWith('\n'));
+            EXPECT_GT(line.trimmed().toLongLong(), 0);
+        } else {
+            EXPECT_TRUE(!QFileInfo(c.marker).isFile() || QFileInfo(c.marker).size() == 0);
+        }
+        delete frmMenu;
+        frmMenu = nullptr;
+    }
+}
 
 } // namespace
