@@ -1,5 +1,7 @@
 #include "platform/file_trust.h"
 
+#include "platform/file_kind.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -518,6 +520,32 @@ int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode)
                       flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info)
+{
+    return ::fstat(fd, info) == 0 && info->st_dev == walked.st_dev && info->st_ino == walked.st_ino;
+}
+
+int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
+{
+    // What the walk saw decides first: anything but a regular file is never opened.
+    if (!S_ISREG(place.info.st_mode)) {
+        *problem = DescribeNotRegular(place.info.st_mode);
+        return -1;
+    }
+    const int fd = OpenInFolder(place.folder, place.name, flags);
+    if (fd < 0) {
+        *problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
+                                  : QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat info;
+    if (IsWhatTheWalkFound(fd, place.info, &info))
+        return fd;
+    *problem = QStringLiteral("another file was put at its name while it was looked at");
+    ::close(fd);
+    return -1;
 }
 
 } // namespace pf

@@ -153,4 +153,17 @@ inline constexpr mode_t kMostCreatedMode = 0644;
 // with errno set when it fails.
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
+// Whether the open descriptor `fd` is on the file a walk found (`walked`: the same device and
+// inode), its own description then in *info. The walk opens the folder, not the file, so the name
+// is looked up once more when the file is opened: this is what makes sure the file opened is the
+// one the walk looked at, and not one put at its name meanwhile.
+bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
+
+// Opens, with `flags`, the file a walk ended on (`place.exists`): only a regular file, as the walk
+// saw it, and never waiting. The walk opened the folder, not the file, so the name is looked up
+// once more there, and what opens must be the very file the walk looked at (the same device and
+// inode): a file put in its place meanwhile is refused. -1 and the reason, for a message, when it
+// is refused or fails.
+int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
+
 } // namespace pf

@@ -156,13 +156,6 @@ void WidenClassFile(int fd, int dirFd, Writers writers)
         (void)::fchmod(fd, mode);
 }
 
-// Whether the open descriptor is on the file the walk found (`walked`), its own description
-// then in *info.
-bool SameFile(int fd, const struct stat &walked, struct stat *info)
-{
-    return ::fstat(fd, info) == 0 && info->st_dev == walked.st_dev && info->st_ino == walked.st_ino;
-}
-
 // Why a file of that length is not used, for a message.
 QString TooLargeReason(qint64 length)
 {
@@ -353,7 +346,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
                 fd = OpenInFolder(walk.folder, walk.name, O_RDONLY);
                 error = errno;
             }
-            if (fd >= 0 && !SameFile(fd, walk.info, &result.info)) {
+            if (fd >= 0 && !IsWhatTheWalkFound(fd, walk.info, &result.info)) {
                 ::close(fd);
                 fd = -1;
                 replaced = true;

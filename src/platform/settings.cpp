@@ -81,31 +81,6 @@ QString SettingsPath()
            QStringLiteral("/pemberic.ini");
 }
 
-int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
-{
-    // What the walk saw decides first: anything but a regular file is never opened.
-    if (!S_ISREG(place.info.st_mode)) {
-        *problem = DescribeNotRegular(place.info.st_mode);
-        return -1;
-    }
-    const int fd = OpenInFolder(place.folder, place.name, flags);
-    struct stat info;
-    if (fd < 0) {
-        *problem =
-            errno == ENXIO ? QStringLiteral("it is not a regular file") : systemReason(errno);
-        return -1;
-    }
-    if (::fstat(fd, &info) != 0) {
-        *problem = systemReason(errno);
-    } else if (info.st_dev != place.info.st_dev || info.st_ino != place.info.st_ino) {
-        *problem = QStringLiteral("another file was put at its name while it was looked at");
-    } else {
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
 SettingsFileContent ReadSettingsFile()
 {
     SettingsFileContent result;

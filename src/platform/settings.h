@@ -122,12 +122,6 @@ struct SettingsFileContent {
 // once through that descriptor and parses what it read, once. A file longer than 64 KiB is set
 // aside, and the problem names the command that mends it.
 SettingsFileContent ReadSettingsFile();
-// Opens, with `flags`, the file a walk ended on (`place.exists`): only a regular file, as the walk
-// saw it, and never waiting. The walk opened the folder, not the file, so the name is looked up
-// once more there, and what opens must be the very file the walk looked at (the same device and
-// inode): a file put in its place meanwhile is refused. -1 and the reason, for a message, when it
-// is refused or fails.
-int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 // The reading the program's settings come from (see Settings), made at its first call.
 const SettingsFileContent &SettingsAsRead();
 

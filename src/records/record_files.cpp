@@ -209,9 +209,11 @@ void tellIgnoredSpellings(const QString &fileName, const QString &ignored)
 }
 
 // Opens the file exclusively and runs `write` on it. Only a lock held by another copy is
-// waited out, for the lock window; when it has passed the user is told and may try again, and
-// declining ends the program (the record is lost then, but not silently). Any other failure is
-// reported at once with its reason; the user may try again or go on without the record.
+// waited out, for the lock window; when it has passed the user is told and may try again.
+// Declining goes on without the record (lost then, but not silently): the lock may be another
+// account's, held for as long as it likes, and what another account does to a shared file never
+// ends this one's program. Any other failure is reported at once with its reason; the user may
+// try again or go on without the record.
 void writeLocked(const QString &fileName, int recordLength,
                  const std::function<pf::FileError(pf::RecordFile &)> &write,
                  const std::function<QString(pf::FileError)> &failureMessage)
@@ -244,10 +246,13 @@ void writeLocked(const QString &fileName, int recordLength,
             return;
         }
         if (!unlocked) {
-            const QString prompt =
-                failureMessage(lastError) + QStringLiteral("\r\n\r\nDo you want to try again?");
+            const QString prompt = failureMessage(lastError) +
+                                   QStringLiteral("\r\n\r\nDo you want to try again? If not, "
+                                                  "the program goes on without saving this "
+                                                  "record; if this goes on, please tell your "
+                                                  "teacher.");
             if (pf::MsgBox(prompt, pf::vbYesNo) != pf::vbYes)
-                pf::EndProgram();
+                return;
             continue;
         }
         const QString prompt =

@@ -83,7 +83,7 @@ bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds = k
 bool WaitingForLockedFile();
 
 // Appends one activity record to the records file under an exclusive lock. A file that stays
-// locked for 45 seconds is reported and the user may try again; declining ends the program.
+// locked for 45 seconds is reported and the user may try again; declining goes on without it.
 // Any other failure (whatever sits at the path is no file, the file is read-only, the disk is
 // full) is reported at once with its reason; the user may try again or go on without the
 // record.

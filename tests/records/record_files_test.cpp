@@ -299,18 +299,21 @@ TEST_F(RecordFilesTest, ThePointerIsBusyOnlyWhileALockIsWaitedFor)
     EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 7, 1) + Record(99, 8, 1));
 }
 
-using RecordFilesDeathTest = RecordFilesTest;
-
-TEST_F(RecordFilesDeathTest, DecliningToTryAgainEndsTheProgram)
+// The lock may be a classmate's, held for as long as they like: declining to wait again goes on
+// without the record, and the next save, once the lock is gone, is written as usual.
+TEST_F(RecordFilesTest, DecliningToTryAgainGoesOnWithoutTheRecord)
 {
-    EXPECT_EXIT(
-        {
-            pf::test::ScriptedQuestions questions;
-            questions.expectMessage("still not possible", pf::vbNo);
-            LockRecordsFile();
-            AppendRecord(Record(99, 7, 1));
-        },
-        ::testing::ExitedWithCode(pf::kFatalExitCode), "");
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("still not possible", pf::vbNo);
+    WriteData("RECORDS.DAT", Record(99, 6, 1));
+    LockRecordsFile();
+    AppendRecord(Record(99, 7, 1));
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_TRUE(questions.asked()[0].prompt.contains(
+        QStringLiteral("the program goes on without saving this record")));
+    foreignLock_.close();
+    AppendRecord(Record(99, 8, 1));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 6, 1) + Record(99, 8, 1));
 }
 
 TEST_F(RecordFilesTest, EraseKeepsExactlyTheOtherStudentsRecordsInOrder)
