@@ -861,11 +861,13 @@ QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)
         const struct group *entry = ::getgrgid(found.folderInfo.st_gid);
         const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
                                     : QString::number(found.folderInfo.st_gid);
-        return QStringLiteral("The file is %1. To mend it, the folder's owner %2 (or root) moves "
-                              "it out of the folder:\r\n\r\n    mv %1 %1.unused\r\n\r\nthen puts "
-                              "a backup of it in its place (cp -p BACKUP/%3 %1, BACKUP being the "
-                              "backup's folder) or, without one, makes it anew, empty, for the "
-                              "class to write:\r\n\r\n    touch %1 && chgrp %4 %1 && chmod 664 %1")
+        return QStringLiteral(
+                   "The file is %1. To mend it, the folder's owner %2 (or root) moves "
+                   "it out of the folder:\r\n\r\n    mv %1 %1.unused\r\n\r\nthen puts "
+                   "a backup of it in its place (cp -p BACKUP/%3 %1, BACKUP being the "
+                   "backup's folder) or, without one, makes it anew, empty, for the "
+                   "class to write:\r\n\r\n    install -m 600 /dev/null %1 && chgrp %4 %1 && "
+                   "chmod 664 %1")
             .arg(path, pf::AccountName(found.folderInfo.st_uid), pf::ShellWord(fileName.toUpper()),
                  group);
     }

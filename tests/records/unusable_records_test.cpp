@@ -244,7 +244,7 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
               .arg(pf::AccountName(::geteuid())),
           QStringLiteral("mv %1 %1.unused").arg(path),
           QStringLiteral("cp -p BACKUP/RECORDS.DAT ") + path,
-          QStringLiteral("touch %1 && chgrp ").arg(path)})
+          QStringLiteral("install -m 600 /dev/null %1 && chgrp ").arg(path)})
         EXPECT_TRUE(tooLong.contains(part)) << part.toStdString() << "\n" << tooLong.toStdString();
 
     ASSERT_EQ(::truncate(native("RECORDS.DAT").constData(), kActivityRecordLength), 0);
