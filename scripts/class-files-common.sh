@@ -57,7 +57,7 @@ pick_spelling() {
     spelling_ignored="the folder $folder holds it as $used, which is used, and also as \
 ${shown#, }, which $( ((${#ignored[@]} == 1)) && echo is || echo are) not: where a folder holds \
 a name in several spellings, only one of root, of the account using it or of the folder's owner \
-counts; the folder's owner or the teacher may remove the others"
+counts; $(who_may_remove_in "$folder") may remove the others there (rm $(single_quoted "$folder/NAME"))"
     return 0
   fi
   local count=${#spellings[@]} shown
@@ -65,8 +65,31 @@ counts; the folder's owner or the teacher may remove the others"
   ((count <= 16)) || { shown+=", and more"; count="more than 16"; }
   spelling_refusal="the folder $folder holds this name in $count spellings, ${shown#, }, and \
 whoever may write the folder may have put one there beside the right one, so none of them is \
-used; the folder's owner or the teacher keeps the right one and removes the others"
+used; keep the right one and remove the others: $(who_may_remove_in "$folder") may remove a file \
+there (rm $(single_quoted "$folder/NAME"))"
 }
+
+# Who may remove a file from the folder, in the program's words: in a sticky folder that others
+# may write, only a file's owner, the folder's owner and root; otherwise every account that may
+# write the folder.
+who_may_remove_in() {
+  local mode owner
+  mode=$((8#$(stat -c %a -- "$1")))
+  owner=$(stat -c %u -- "$1")
+  [ "$(account_name "$owner")" = "$owner" ] || owner="$(account_name "$owner") ($owner)"
+  if ((mode & 01000 && mode & 022)); then
+    echo "each file's owner, the folder's owner $owner or root"
+  elif ((mode & 02)); then
+    echo "any account"
+  elif ((mode & 020)); then
+    echo "the folder's owner $owner, any account of its group or root"
+  else
+    echo "the folder's owner $owner or root"
+  fi
+}
+
+# A word in single quotes for a shell, as the program quotes a path in a command.
+single_quoted() { local word=${1//\'/\'\\\'\'}; printf "'%s'" "$word"; }
 
 # An account's name, or its number when it has none.
 account_name() { getent passwd "$1" | cut -d: -f1 | grep . || echo "$1"; }

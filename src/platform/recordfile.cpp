@@ -156,6 +156,21 @@ void WidenClassFile(int fd, int dirFd, Writers writers)
         (void)::fchmod(fd, mode);
 }
 
+// Who may remove a file from the folder `folder` describes, for a message that asks for one to
+// go: in a sticky folder that others may write, only a file's owner, the folder's owner and
+// root; otherwise every account that may write the folder.
+QString WhoMayRemoveIn(const struct stat &folder)
+{
+    const QString owner = AccountName(folder.st_uid);
+    if ((folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH)))
+        return QStringLiteral("each file's owner, the folder's owner %1 or root").arg(owner);
+    if (folder.st_mode & S_IWOTH)
+        return QStringLiteral("any account");
+    if (folder.st_mode & S_IWGRP)
+        return QStringLiteral("the folder's owner %1, any account of its group or root").arg(owner);
+    return QStringLiteral("the folder's owner %1 or root").arg(owner);
+}
+
 // Why a file of that length is not used, for a message.
 QString TooLargeReason(qint64 length)
 {
@@ -233,21 +248,11 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     }
     const auto counting =
         std::count_if(found.begin(), found.end(), [](const Found &f) { return f.counts; });
-    // Who may remove the files that are not used there (the command names the file to remove):
-    // in a sticky folder that others may write, only a file's owner, the folder's owner and
-    // root; otherwise every account that may write the folder.
+    // The command names the file to remove.
     const QString remove =
         QStringLiteral("rm '%1/NAME'")
             .arg(QDir::toNativeSeparators(shownFolder).replace(u'\'', QStringLiteral("'\\''")));
-    const QString folderOwner = AccountName(place.st_uid);
-    const QString removers =
-        (place.st_mode & S_ISVTX) && (place.st_mode & (S_IWGRP | S_IWOTH))
-            ? QStringLiteral("each file's owner, the folder's owner %1 or root").arg(folderOwner)
-        : (place.st_mode & S_IWOTH) ? QStringLiteral("any account")
-        : (place.st_mode & S_IWGRP)
-            ? QStringLiteral("the folder's owner %1, any account of its group or root")
-                  .arg(folderOwner)
-            : QStringLiteral("the folder's owner %1 or root").arg(folderOwner);
+    const QString removers = WhoMayRemoveIn(place);
     if (counting == 1 && !tooMany) {
         QString used;
         QStringList ignored;
@@ -447,9 +452,11 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.refusal =
                 QStringLiteral("it has %1 names, in a folder other accounts may change, where "
                                "anyone may have given someone else's file a second name to have "
-                               "it written or emptied, so it is not used; the folder's owner or "
-                               "the teacher removes it, or makes it a file of its own")
-                    .arg(result.info.st_nlink);
+                               "it written or emptied, so it is not used; %2 may remove it "
+                               "there (rm %3), and then a new one is made")
+                    .arg(result.info.st_nlink)
+                    .arg(WhoMayRemoveIn(walk.folderInfo),
+                         ShellWord(QDir::cleanPath(givenInfo.absoluteFilePath())));
         ::close(fd);
         return result;
     }

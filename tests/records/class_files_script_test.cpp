@@ -583,10 +583,12 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
 TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
 {
     QByteArray list;
-    for (int classNum = 1; classNum <= 2; ++classNum) { // 140 students: 4,340 bytes
+    // 140 students with short names: the list, about 2,400 bytes, is read whole under the file
+    // size limit below (4 KiB) and the student list it makes, 4,340 bytes, is not written.
+    for (int classNum = 1; classNum <= 2; ++classNum) {
         list += "class " + QByteArray::number(classNum) + " 80 Class\n";
         for (int student = 1; student <= 70; ++student)
-            list += "student " + QByteArray::number(student) + " - Student number " +
+            list += "student " + QByteArray::number(student) + " - S" +
                     QByteArray::number(student) + "\n";
     }
     WriteData(QStringLiteral("list.txt"), list);
