@@ -427,11 +427,12 @@ elif [ -n "$found" ]; then
   # A records file another account made is theirs to take away from the class, and the teacher
   # cannot give it back: root gives it to the folder's owner.
   records_owner=$(stat -c %u -- "$found")
-  folder_owner=$(stat -c %u -- "$folder")
+  read -r folder_owner folder_group < <(stat -c '%u %G' -- "$folder")
   if ((records_owner != 0 && records_owner != EUID && records_owner != folder_owner)); then
+    records_word=$(printf '%q' "$found")
     notes+=("$found belongs to the account $(account_name "$records_owner"), who may take the \
-class's writing away: root gives it to the folder's owner with: chown $(account_name \
-"$folder_owner") $(printf '%q' "$found")")
+class's writing away: root gives it to the folder's owner, for the class to write, with: chown \
+$(account_name "$folder_owner"):$folder_group $records_word && chmod g+rw $records_word")
   fi
 fi
 # Both renames reach the disk before the script says they are done.

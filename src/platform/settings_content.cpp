@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QSet>
 #include <QSettings>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,7 +25,7 @@ namespace
 // QSettings keeps what it parsed under the file's name, and when asked for that name again it
 // parses the file anew only if its size or its time of change differ. Descriptor numbers are
 // used again once closed, so each in-memory file gets a time of change that no earlier one had.
-std::atomic<qint64> lastStamp{0};
+qint64 lastStamp = 0;
 
 QString SystemReason(int error)
 {
