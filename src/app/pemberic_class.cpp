@@ -1,0 +1,15 @@
+// The teacher's class tools (records/class_tools/class_tools.h): no window, no display and no
+// Qt plugins, only files, so no application object is made.
+
+#include "records/class_tools/class_tools.h"
+
+#include <QString>
+#include <QStringList>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return class_tools::Run(QString::fromLocal8Bit(argv[0]), arguments);
+}

@@ -1,0 +1,54 @@
+#include "records/class_tools/class_tools.h"
+
+#include "platform/recordfile.h"
+
+#include <QDir>
+#include <cstdio>
+
+namespace class_tools
+{
+
+namespace
+{
+
+void PrintUsage(const QString &program)
+{
+    const QByteArray name = program.toLocal8Bit();
+    std::fprintf(stderr,
+                 "Usage: %s make-files [--offset N] LIST FOLDER\n"
+                 "       %s copy FOLDER CLASS COPY\n"
+                 "       %s mend-records FOLDER\n"
+                 "       %s install FOLDER\n",
+                 name.constData(), name.constData(), name.constData(), name.constData());
+}
+
+} // namespace
+
+int Run(const QString &program, const QStringList &arguments)
+{
+    if (arguments.isEmpty()) {
+        PrintUsage(program);
+        return 2;
+    }
+    const QString mode = arguments.front();
+    const QStringList rest = arguments.mid(1);
+    if (mode == QLatin1String("make-files"))
+        return MakeClassFiles(rest);
+    if (mode == QLatin1String("copy"))
+        return CopyNetworkClass(rest);
+    if (mode == QLatin1String("mend-records"))
+        return MendRecords(rest);
+    if (mode == QLatin1String("install"))
+        return InstallProgram(rest);
+    PrintUsage(program);
+    return 2;
+}
+
+QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder)
+{
+    const QString tool = QDir::cleanPath(programFolder + u'/' + QLatin1String(kToolName));
+    return pf::ShellWord(tool) + QStringLiteral(" mend-records ") +
+           pf::ShellWord(QDir::cleanPath(recordsFolder));
+}
+
+} // namespace class_tools

@@ -1,0 +1,39 @@
+#pragma once
+// The teacher's class tools: the work the teacher (or the folder's owner) does on a class's files
+// by hand, done through the same walk and the same rule as the program itself, so that nothing
+// another account may change steers what they read, write or believe. They run as modes of the
+// small program pemberic-class, built and installed beside pemberic; the scripts in scripts/ only
+// start it.
+//
+//   pemberic-class make-files [--offset N] LIST FOLDER   the network class lists from a plain list
+//   pemberic-class copy FOLDER CLASS COPY                 one network class copied for viewing
+//   pemberic-class mend-records FOLDER                    RECORDS.DAT made the folder owner's again
+//   pemberic-class install FOLDER                         the program installed into its folder
+//
+// Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
+// error naming the file, its owner and the mend), 2 a usage error.
+
+#include <QString>
+#include <QStringList>
+
+namespace class_tools
+{
+
+// Runs the mode the first argument names with the arguments after it; `program` is the tool's
+// own name as it was started, for the usage message.
+int Run(const QString &program, const QStringList &arguments);
+
+int MakeClassFiles(const QStringList &arguments);
+int CopyNetworkClass(const QStringList &arguments);
+int MendRecords(const QStringList &arguments);
+int InstallProgram(const QStringList &arguments);
+
+// The tool's file name, beside the program in its folder.
+inline constexpr char kToolName[] = "pemberic-class";
+
+// The command that mends the RECORDS.DAT of the records folder `recordsFolder` (one computer:
+// the program's folder; network mode: the class folder), as a message gives it to the folder's
+// owner: the tool beside the program in `programFolder`, with both paths as shell words.
+QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder);
+
+} // namespace class_tools

@@ -1,0 +1,14 @@
+#include "records/class_tools/class_tools.h"
+
+#include <cstdio>
+
+namespace class_tools
+{
+
+int MakeClassFiles(const QStringList &)
+{
+    std::fputs("Not built yet.\n", stderr);
+    return 1;
+}
+
+} // namespace class_tools
