@@ -822,6 +822,13 @@ Opened LookedAt(const QString &path, bool forWriting)
 
 } // namespace
 
+SpellingChoice ChooseSpelling(int folder, const struct stat &info, const QByteArray &name,
+                              const QString &shownFolder)
+{
+    const Spelling spelling = PickSpelling(folder, info, name, shownFolder);
+    return {spelling.name, spelling.refusal, spelling.ignored};
+}
+
 QString ResolvePathCaseInsensitive(const QString &path)
 {
     Opened opened = LookedAt(path, false);

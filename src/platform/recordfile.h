@@ -204,6 +204,18 @@ QString AccountWord(uid_t uid);
 // choose it (the path as given when there is none, or none may be used).
 QString ResolvePathCaseInsensitive(const QString &path);
 
+// The spelling of a name among the names in the open folder `folder` (described by `info`) that
+// equal `name` without regard to ASCII case, chosen as RecordFile::open chooses it (see the file's
+// comment), for a tool that works in a folder it walked itself. `shownFolder` is the folder as
+// messages name it.
+struct SpellingChoice {
+    QByteArray name; // the name to use (`name` itself when the folder holds none); empty: none
+    QString refusal; // why none may be used
+    QString ignored; // the spellings beside it that do not count, with whose each is
+};
+SpellingChoice ChooseSpelling(int folder, const struct stat &info, const QByteArray &name,
+                              const QString &shownFolder);
+
 // What the walk to a record file finds, as RecordFile::open reaches it (the same links and
 // folders followed, the same spellings chosen, the same lengths and kinds refused), without
 // opening it for records or taking a lock: one walk, whose result serves the decision and every

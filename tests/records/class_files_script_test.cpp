@@ -1,21 +1,32 @@
-// scripts/make-class-files.sh writes the network class and student lists from a plain list; the
-// network login reads what it writes.
+// scripts/make-class-files.sh (pemberic-class make-files) writes the network class and student
+// lists from a plain list; the network login reads what it writes. The tests of what a classmate
+// does at the very moment the tool looks at or makes a name run the tool's mode in a child, with
+// its step hook handing each moment to the test.
 
 #include "as_account.h"
 #include "login_fixture.h"
 
+#include "records/class_tools/class_tools.h"
+#include "records/class_tools/make_class_files.h"
 #include "records/frm_network_login.h"
 #include "resources/small_forms.h"
 #include "support/hang_limit.h"
 #include "support/settings_file.h"
 
+#include "platform/process.h"
+#include "platform/recordfile.h"
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -46,12 +57,6 @@ class ClassFilesScriptTest : public LoginTest
     {
         WriteData(QStringLiteral("list.txt"), list);
         QProcess script;
-        if (!toolsFirst_.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("PATH"),
-                               toolsFirst_ + u':' + environment.value(QStringLiteral("PATH")));
-            script.setProcessEnvironment(environment);
-        }
         script.setChildProcessModifier([account, umask] {
             ::umask(umask);
             if (account.uid != uid_t(-1) &&
@@ -70,9 +75,6 @@ class ClassFilesScriptTest : public LoginTest
             *said = QString::fromUtf8(script.readAllStandardOutput());
         return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
     }
-
-    // A folder of stand-in tools the script finds before the system's, when set.
-    QString toolsFirst_;
 
     // The names of the files in the data folder, as they are spelt there.
     QStringList Files() const { return QDir(folder_.path()).entryList(QDir::Files, QDir::Name); }
@@ -301,6 +303,10 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
     const QString program = folder_.path() + QStringLiteral("/Program");
     ASSERT_TRUE(QDir().mkpath(program));
     WriteData(QStringLiteral("Program/pemberic"), "the program");
+    ASSERT_TRUE(QFile::setPermissions(program + QStringLiteral("/pemberic"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther));
     WriteData(QStringLiteral("list.txt"), kNewList);
     QProcess script;
     script.start(QStringLiteral("bash"),
@@ -342,10 +348,15 @@ TEST_F(ClassFilesScriptTest, AListInTwoSpellingsIsRefused)
         }
         QString errors;
         EXPECT_EQ(MakeClassFiles(kNewList, {}, &errors), 1);
-        EXPECT_TRUE(errors.contains(folder_.path() + QStringLiteral(" holds ") + c.lower +
-                                    QStringLiteral(" in more than one spelling (") + c.upper +
-                                    QStringLiteral(", ") + c.lower +
-                                    QStringLiteral("), and the program reads none of them")))
+        EXPECT_TRUE(errors.startsWith(folder_.path() + QStringLiteral(" holds ") + c.lower +
+                                      QStringLiteral(" in more than one spelling, and the program "
+                                                     "reads none of them: ")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("2 spellings, ") + c.upper +
+                                    QStringLiteral(" (of the account ")))
+            << errors.toStdString();
+        EXPECT_TRUE(
+            errors.contains(QStringLiteral("), ") + c.lower + QStringLiteral(" (of the account ")))
             << errors.toStdString();
         for (const char *name : {c.upper, c.lower}) {
             QFile list(exactly(name));
@@ -538,7 +549,7 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
         return info.st_mode & 07777;
     };
     ASSERT_EQ(::chown(folder.constData(), 61021, 61023), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 03775), 0);
 
     QString said;
     ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
@@ -644,12 +655,10 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
     ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 1) << errors.toStdString();
-    if (mayMount)
-        ExpectToldNothingChanged(errors, "could not write the new student list beside the old one "
-                                         "(No space left on device)");
-    else
-        EXPECT_TRUE(errors.startsWith(QStringLiteral("Could not write the new lists")))
-            << errors.toStdString();
+    ExpectToldNothingChanged(errors, mayMount ? "could not write the new student list beside the "
+                                                "old one (No space left on device)"
+                                              : "could not write the new student list beside the "
+                                                "old one (File too large)");
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
     EXPECT_EQ(ReadData(QStringLiteral("left")), "classes.dat\nstudents.dat\n");
@@ -674,7 +683,7 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
     } cases[] = {
         {03775, 002, 0664}, // Network mode's class folder
         {03775, 077, 0660}, // a umask that keeps everything from others
-        {0775, 022, 0664},  // the group may write it, without setgid: the script gives the group
+        {01775, 022, 0664}, // the group may write it, without setgid: the tool gives the group
         {0755, 022, 0644},  // the teacher's own folder: nobody else writes the records
         {01777, 022, 0666}, // everyone may write the folder
     };
@@ -731,82 +740,602 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
     ::chmod(folder.constData(), 0700);
 }
 
-// Every file the script makes in the class folder is born with no group or other write, even
-// under umask 000, and only then widened where the class reads or writes it: a classmate who
-// opens it meanwhile can never write it. Stand-ins for the tools that change or place a file note
-// its mode first.
-TEST_F(ClassFilesScriptTest, EveryFileIsBornClosedWhateverTheUmask)
+// --- A classmate at the very moment: the tool's mode run in a child, its steps handed to the test
+
+using class_tools::MakeFilesStep;
+
+// The accounts of the classroom: the teacher owns the class folder; the students are in its group.
+const records_test::Account kTeacher{61021, 61021, {61023}};
+const records_test::Account kStudent{61022, 61022, {61023}};
+constexpr gid_t kClassGroup = 61023;
+
+// The child's ends of the pipes its steps go through.
+int gStepsFd = -1;
+int gAcksFd = -1;
+
+// In the child: tells the test the step and waits until the test has acted on it.
+void HandStepToTheTest(MakeFilesStep step, const QByteArray &name)
 {
-    QTemporaryDir tools;
-    ASSERT_TRUE(tools.isValid());
-    const QString log = tools.filePath(QStringLiteral("modes"));
-    for (const char *tool : {"chmod", "chgrp", "mv", "ln"}) {
-        const QString real = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-        ASSERT_FALSE(real.isEmpty()) << tool;
-        QFile stub(tools.filePath(QString::fromLatin1(tool)));
-        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/bash\nfor a in \"$@\"; do [[ $a == /* ]] && [ -f \"$a\" ] && "
-                   "stat -c '%a %n' -- \"$a\" >> '" +
-                   QFile::encodeName(log) + "'; done\nexec '" + QFile::encodeName(real) +
-                   "' \"$@\"\n");
-        stub.close();
-        ASSERT_TRUE(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray line = QByteArray::number(int(step)) + ' ' + name.toHex() + '\n';
+    (void)!::write(gStepsFd, line.constData(), size_t(line.size()));
+    char ack = 0;
+    while (::read(gAcksFd, &ack, 1) < 0 && errno == EINTR) {
     }
-    toolsFirst_ = tools.path();
-    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02775), 0);
-    QString errors;
-    ASSERT_EQ(MakeClassFiles(kNewList, {}, &errors, nullptr, {}, 000), 0) << errors.toStdString();
-    QFile modes(log);
-    ASSERT_TRUE(modes.open(QIODevice::ReadOnly));
-    QSet<QString> seen;
-    for (const QByteArray &line : modes.readAll().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QString path = QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
-        if (!path.startsWith(folder_.path()) || path.endsWith(QStringLiteral("list.txt")) ||
-            seen.contains(path))
-            continue; // only the first look at each file the script made shows how it was born
-        seen.insert(path);
-        EXPECT_EQ(line.left(line.indexOf(' ')).toInt(nullptr, 8) & 022, 0) << line.toStdString();
-    }
-    // The new lists and the records file were each seen before they were widened.
-    EXPECT_GE(seen.size(), 3) << QStringList(seen.values()).join(u' ').toStdString();
-    ::chmod(QFile::encodeName(folder_.path()).constData(), 0700);
 }
 
-// A student who keeps swapping students.dat between a list and a pipe, as the class folder lets
-// a student do with a file of their own, never makes the script wait: each run replaces the lists
-// or refuses, naming what it found.
-TEST_F(ClassFilesScriptTest, AStudentSwappingAListForAPipeNeverMakesTheScriptWait)
+struct ToolRun {
+    int code = -1; // the exit status, -1 when it did not end by itself
+    QString said;
+    QString errors;
+    qint64 ms = 0;
+};
+
+using StepAction = std::function<void(MakeFilesStep, const QByteArray &)>;
+
+// Runs `pemberic-class make-files` with the arguments in a child as the account, with the umask;
+// at each step, the child waits while `act` runs in the test's own process (root, in the tests
+// that act as a student), which may change the folder as anyone would.
+ToolRun RunTool(const QStringList &arguments, const records_test::Account &account = {},
+                mode_t umask = 022, const StepAction &act = {})
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 03775), 0);
-    WriteData(QStringLiteral("classes.dat"), kOldClasses);
-    WriteData(QStringLiteral("good"), kOldStudents);
-    QProcess swapper;
-    swapper.setWorkingDirectory(folder_.path());
-    swapper.start(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"),
-         QStringLiteral("while [ ! -e stop ]; do mkfifo p; mv -T p students.dat; cp good s; "
-                        "mv -T s students.dat; done")});
-    ASSERT_TRUE(swapper.waitForStarted());
-    int replaced = 0;
-    for (int run = 0; run < 12; ++run) {
-        QString errors;
-        const int code = MakeClassFiles(kNewList, {}, &errors);
-        ASSERT_TRUE(code == 0 || code == 1) << run << ' ' << code; // -1: killed, it waited
-        if (code == 0)
-            ++replaced;
-        else
-            EXPECT_TRUE(errors.contains(QStringLiteral("students.dat"))) << errors.toStdString();
-        EXPECT_FALSE(errors.contains(QStringLiteral("a regular file, not a regular file")));
+    int out[2], err[2], steps[2], acks[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+        ::pipe2(steps, O_CLOEXEC) != 0 || ::pipe2(acks, O_CLOEXEC) != 0)
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::umask(umask);
+        if (account.uid != uid_t(-1) &&
+            (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+             ::setresgid(account.gid, account.gid, account.gid) != 0 ||
+             ::setresuid(account.uid, account.uid, account.uid) != 0))
+            ::_exit(3);
+        gStepsFd = steps[1];
+        gAcksFd = acks[0];
+        class_tools::SetMakeFilesStepHookForTest(&HandStepToTheTest);
+        const int code = class_tools::MakeClassFiles(arguments);
+        std::fflush(nullptr);
+        ::_exit(code);
     }
-    // Stopped between two swaps, so that nothing of it outlives the test.
-    QFile stop(folder_.filePath(QStringLiteral("stop")));
-    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(swapper.waitForFinished(pf::test::kHangLimitMs));
-    RecordProperty("replaced", replaced);
-    ::chmod(QFile::encodeName(folder_.path()).constData(), 0700);
+    for (const int fd : {out[1], err[1], steps[1], acks[0]})
+        ::close(fd);
+    ToolRun run;
+    QByteArray said;
+    QByteArray errors;
+    QByteArray pending;
+    pollfd polls[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {steps[0], POLLIN, 0}};
+    int open = 3;
+    while (open > 0 && timer.elapsed() < pf::test::kHangLimitMs) {
+        if (::poll(polls, 3, 100) <= 0)
+            continue;
+        for (pollfd &p : polls) {
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(p.fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                ::close(p.fd);
+                p.fd = -1;
+                --open;
+                continue;
+            }
+            if (p.fd == out[0])
+                said.append(buffer, got);
+            else if (p.fd == err[0])
+                errors.append(buffer, got);
+            else
+                pending.append(buffer, got);
+        }
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            const QList<QByteArray> parts = pending.left(end).split(' ');
+            if (act && parts.size() == 2)
+                act(MakeFilesStep(parts[0].toInt()), QByteArray::fromHex(parts[1]));
+            (void)!::write(acks[1], "k", 1);
+        }
+    }
+    for (const pollfd &p : polls)
+        if (p.fd >= 0)
+            ::close(p.fd);
+    ::close(acks[1]);
+    // Its pipes close as it ends: it is gone in a moment. One still writing is hung.
+    int status = 0;
+    if (open > 0)
+        ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    run.ms = timer.elapsed();
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.said = QString::fromUtf8(said);
+    run.errors = QString::fromUtf8(errors);
+    return run;
+}
+
+// Runs `action` in a child as the account and says whether it succeeded.
+bool AsAccount(const records_test::Account &account, const std::function<bool()> &action)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+            ::setresgid(account.gid, account.gid, account.gid) != 0 ||
+            ::setresuid(account.uid, account.uid, account.uid) != 0)
+            ::_exit(3);
+        ::_exit(action() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct stat LinkInfo(const QString &path)
+{
+    struct stat info {
+    };
+    (void)::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// The classroom of the docs: the class folder the teacher's and the class group's (mode given),
+// the teacher's old lists in it, and a file of the teacher's outside it (a stand-in for
+// ~/.profile) that a classmate would like to see changed.
+class ClassFilesToolTest : public ClassFilesScriptTest
+{
+  protected:
+    void SetUp() override
+    {
+        ClassFilesScriptTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as the teacher and a student needs root";
+        ASSERT_TRUE(home_.isValid());
+        profile_ = home_.filePath(QStringLiteral(".profile"));
+        QFile profile(profile_);
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write("the teacher's profile\n");
+        profile.close();
+        for (const QString &path : {home_.path(), profile_})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kTeacher.uid, kTeacher.gid), 0);
+        ::chmod(QFile::encodeName(home_.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(profile_).constData(), 0644);
+    }
+
+    void MakeClassroom(mode_t folderMode)
+    {
+        WriteData(QStringLiteral("classes.dat"), kOldClasses);
+        WriteData(QStringLiteral("students.dat"), kOldStudents);
+        WriteData(QStringLiteral("list.txt"), kNewList);
+        for (const QString &name : Files())
+            ASSERT_EQ(::chown(QFile::encodeName(DataFile(name)), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder_.path()), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()), folderMode), 0);
+    }
+
+    QStringList Arguments() const { return {DataFile(QStringLiteral("list.txt")), folder_.path()}; }
+
+    // The profile as the teacher left it.
+    void ExpectProfileUntouched()
+    {
+        const struct stat info = LinkInfo(profile_);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(info.st_uid, kTeacher.uid);
+        EXPECT_EQ(info.st_gid, kTeacher.gid);
+        QFile profile(profile_);
+        ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(profile.readAll(), "the teacher's profile\n");
+    }
+
+    void ExpectOldLists()
+    {
+        EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+        EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
+    }
+
+    // The mend the tool names for the class's records file, as the teacher runs it.
+    QString Mend() const
+    {
+        return class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path());
+    }
+
+    QTemporaryDir home_;
+    QString profile_;
+};
+
+// A class folder others may write without the sticky bit (2775, a plausible slip) lets a
+// classmate rename or replace anything in it: the tool refuses it before it makes or reads
+// anything there, naming the mend its owner runs; once mended, the same run writes the lists. In
+// the sticky folder (3775), a classmate's link put at every new name the tool makes, the moment
+// before it makes it, is never followed: the tool makes its files under other names, the
+// teacher's own file elsewhere keeps its mode and bytes, and a link at RECORDS.DAT stays the
+// classmate's and is said.
+TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
+{
+    MakeClassroom(02775);
+    int steps = 0;
+    ToolRun run =
+        RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep, const QByteArray &) { ++steps; });
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(steps, 0) << "nothing is looked at or made in such a folder";
+    const QString mend = QStringLiteral("chmod +t ") + folder_.path();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("its group may change it), and it has no "
+                                                   "sticky bit")))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(mend)) << run.errors.toStdString();
+    ExpectOldLists();
+    EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+
+    // The teacher runs the command the message names.
+    ASSERT_TRUE(AsAccount(kTeacher, [&] {
+        return QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), mend}) == 0;
+    }));
+    ASSERT_EQ(LinkInfo(folder_.path()).st_mode & 07777, 03775u);
+
+    QSet<QByteArray> linked;
+    run = RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
+        // One link at each kind of name (a retry makes another name, which is left free).
+        const QByteArray kind = name.left(name.lastIndexOf('.') + 1);
+        if (step != MakeFilesStep::Making || linked.contains(kind))
+            return;
+        linked.insert(kind);
+        const QByteArray at = QFile::encodeName(folder_.filePath(QFile::decodeName(name)));
+        EXPECT_TRUE(AsAccount(kStudent, [&] {
+            return ::symlink(QFile::encodeName(profile_).constData(), at.constData()) == 0;
+        })) << name.constData();
+    });
+    // The two new lists, the old student list's second name, the new records file and its name.
+    EXPECT_EQ(linked.size(), 5);
+    ExpectProfileUntouched();
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")).size(), 32);
+    for (const char *name : {"classes.dat", "students.dat"}) {
+        const struct stat info = LinkInfo(folder_.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+        EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
+    }
+    // The classmate took RECORDS.DAT first: said plainly, with the mend, and not a success.
+    EXPECT_EQ(run.code, 1) << run.errors.toStdString();
+    EXPECT_TRUE(S_ISLNK(LinkInfo(folder_.filePath(QStringLiteral("RECORDS.DAT"))).st_mode));
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("Both lists were replaced, but the account ") +
+                                    pf::AccountName(kStudent.uid) +
+                                    QStringLiteral(" put a symbolic link at ") + folder_.path() +
+                                    QStringLiteral("/RECORDS.DAT")))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
+}
+
+// A classmate who makes RECORDS.DAT between the tool's scratch file and its name keeps it, and
+// the tool says so with a failure, never "Wrote" alone: the name is taken with a link that never
+// replaces. The mend for a file the teacher cannot read names root's chown -h, which acts on the
+// name itself; run as printed, it gives that file, and nothing else, to the teacher.
+TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
+{
+    MakeClassroom(03775);
+    const QByteArray records = QFile::encodeName(folder_.filePath(QStringLiteral("RECORDS.DAT")));
+    const ToolRun run =
+        RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
+            if (step != MakeFilesStep::Making || name != "RECORDS.DAT")
+                return;
+            EXPECT_TRUE(AsAccount(kStudent, [&] {
+                const int fd = ::open(records.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+                return fd >= 0 && ::write(fd, "mine", 4) == 4 && ::close(fd) == 0;
+            }));
+        });
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.said.contains(QStringLiteral("Wrote"))) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), "mine");
+    EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kStudent.uid);
+    EXPECT_TRUE(run.errors.contains(pf::AccountName(kStudent.uid) +
+                                    QStringLiteral(" put a file at ") + QFile::decodeName(records)))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
+
+    // Root runs the command the message gives it, as printed.
+    const qsizetype at = run.errors.indexOf(QStringLiteral("    chown -h "));
+    ASSERT_GE(at, 0) << run.errors.toStdString();
+    const QString command = run.errors.mid(at + 4, run.errors.indexOf(u'\n', at) - at - 4);
+    EXPECT_EQ(command, QStringLiteral("chown -h ") + pf::AccountWord(kTeacher.uid) + u' ' +
+                           pf::ShellWord(QFile::decodeName(records)));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), command}), 0);
+    EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kTeacher.uid);
+}
+
+// A RECORDS.DAT already there that is not safely the class's is named with its owner and the mend
+// its folder's owner runs, and left as it is; the lists are written, and the run fails so that
+// it is not missed.
+TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
+{
+    const QString records = folder_.filePath(QStringLiteral("RECORDS.DAT"));
+    const QByteArray native = QFile::encodeName(records);
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        const char *said;
+        bool rootsCommand; // the teacher cannot read it: root's chown -h comes first
+    } cases[] = {
+        {"a student's file",
+         [&] {
+             WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
+             ASSERT_EQ(::chown(native.constData(), kStudent.uid, kClassGroup), 0);
+             ::chmod(native.constData(), 0664);
+         },
+         "belongs to the account ", false},
+        {"a student's file nobody else may read",
+         [&] {
+             WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
+             ASSERT_EQ(::chown(native.constData(), kStudent.uid, kStudent.gid), 0);
+             ::chmod(native.constData(), 0600);
+         },
+         "belongs to the account ", true},
+        {"root's file the teacher may not read",
+         [&] {
+             WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
+             ::chmod(native.constData(), 0600);
+         },
+         "cannot be read by this account", true},
+        {"a student's link",
+         [&] {
+             ASSERT_TRUE(AsAccount(kStudent, [&] {
+                 return ::symlink(QFile::encodeName(profile_).constData(), native.constData()) == 0;
+             }));
+         },
+         "is a symbolic link, which the account ", false},
+        {"the teacher's file with a student's second name",
+         [&] {
+             WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
+             ASSERT_EQ(::chown(native.constData(), kTeacher.uid, kClassGroup), 0);
+             ::chmod(native.constData(), 0664);
+             const QByteArray keep = QFile::encodeName(home_.filePath(QStringLiteral("keep")));
+             ::chmod(QFile::encodeName(home_.path()).constData(), 0777);
+             ASSERT_TRUE(AsAccount(
+                 kStudent, [&] { return ::link(native.constData(), keep.constData()) == 0; }));
+         },
+         "has 2 names (hard links)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(folder_.path()).entryList(QDir::Files | QDir::System))
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
+        QFile::remove(home_.filePath(QStringLiteral("keep")));
+        MakeClassroom(03775);
+        c.plant();
+        const struct stat before = LinkInfo(records);
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("Both lists were replaced, but the "
+                                                         "class's records file ") +
+                                          records + u' ' + QString::fromLatin1(c.said)))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(pf::AccountName(before.st_uid)))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.contains(QStringLiteral("chown -h ")), c.rootsCommand)
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("chmod"))) << run.errors.toStdString();
+        const struct stat after = LinkInfo(records);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+        ExpectProfileUntouched();
+    }
+    ::chmod(QFile::encodeName(home_.path()).constData(), 0755);
+}
+
+// Root running the tool never gives a list to a student: a students.dat a student put there
+// first is replaced by a file of the folder owner's, and so is every file the run makes.
+TEST_F(ClassFilesToolTest, RootGivesNoListToAStudent)
+{
+    MakeClassroom(03775);
+    ASSERT_EQ(::chown(QFile::encodeName(DataFile(QStringLiteral("students.dat"))), kStudent.uid,
+                      kStudent.gid),
+              0);
+    const ToolRun run = RunTool(Arguments());
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("The old ") + folder_.path() +
+                                  QStringLiteral("/students.dat belonged to the account ") +
+                                  pf::AccountName(kStudent.uid)))
+        << run.said.toStdString();
+    for (const QString &name : Files()) {
+        if (name == u"list.txt")
+            continue;
+        const struct stat info = LinkInfo(DataFile(name));
+        EXPECT_EQ(info.st_uid, kTeacher.uid) << name.toStdString();
+        EXPECT_EQ(info.st_mode & 022, name == u"RECORDS.DAT" ? 020u : 0u) << name.toStdString();
+    }
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+}
+
+// A file named pemberic in the class folder is the program only when it is a regular executable
+// file of root's, this account's or the folder owner's: a student's file of that name (empty or
+// not) sends the teacher nowhere; it is named, and the lists are written.
+TEST_F(ClassFilesToolTest, AStudentsFileNamedLikeTheProgramIsNotTheProgram)
+{
+    const QString program = folder_.filePath(QStringLiteral("pemberic"));
+    const QByteArray native = QFile::encodeName(program);
+    const struct {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        const char *said;
+    } cases[] = {
+        {"a student's empty file", kStudent.uid, 0755, "it belongs to the account "},
+        {"a teacher's file that does not run", kTeacher.uid, 0644, "it is not executable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeClassroom(03775);
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_EQ(::chown(native.constData(), c.owner, kClassGroup), 0);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("warning: ") + program +
+                                        QStringLiteral(" is not the program (") +
+                                        QString::fromLatin1(c.said)))
+            << run.errors.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+        ASSERT_TRUE(QFile::remove(program));
+    }
+}
+
+// A student who swaps a file for a pipe or a link at the moment between the tool's look at it and
+// its open never makes the tool wait nor read what was swapped in: each run ends at once,
+// naming the file, and nothing is written.
+TEST_F(ClassFilesToolTest, AFileSwappedBetweenTheLookAndTheOpenIsNeverRead)
+{
+    const struct {
+        const char *name;
+        const char *file;
+        bool pipe; // a pipe swapped in, else a link to the teacher's profile
+    } cases[] = {
+        {"students.dat for a pipe", "students.dat", true},
+        {"students.dat for a link", "students.dat", false},
+        {"the list for a pipe", "list.txt", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeClassroom(03775);
+        const QString file = folder_.filePath(QString::fromLatin1(c.file));
+        // The file is the student's own (a students.dat put there first, a list the teacher was
+        // given), which its owner may replace in the sticky folder.
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kStudent.uid, kStudent.gid), 0);
+        int swaps = 0;
+        const ToolRun run =
+            RunTool(Arguments(), {}, 022, [&](MakeFilesStep step, const QByteArray &name) {
+                if (step != MakeFilesStep::Looked || name != c.file)
+                    return;
+                ++swaps;
+                const QByteArray at = QFile::encodeName(file);
+                const QByteArray aside = at + ".swapped";
+                EXPECT_TRUE(AsAccount(kStudent, [&] {
+                    const bool made = c.pipe ? ::mkfifo(aside.constData(), 0666) == 0
+                                             : ::symlink(QFile::encodeName(profile_).constData(),
+                                                         aside.constData()) == 0;
+                    return made && ::rename(aside.constData(), at.constData()) == 0;
+                }));
+            });
+        EXPECT_EQ(swaps, 1);
+        EXPECT_EQ(run.code, 1) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(file)) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("another file was put at its name")))
+            << run.errors.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+        EXPECT_EQ(Files().filter(QStringLiteral(".new.")), QStringList());
+        EXPECT_FALSE(DataExists(QStringLiteral("RECORDS.DAT")));
+        ExpectProfileUntouched();
+        for (const QString &name : QDir(folder_.path()).entryList(QDir::Files | QDir::System))
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
+    }
+}
+
+// Every file the tool makes in the class folder is born with no group or other write, even under
+// umask 000, and widened only once it is there, where the class reads or writes it: a classmate
+// who opens it the moment it is made can never write it.
+TEST_F(ClassFilesToolTest, EveryFileIsBornClosedWhateverTheUmask)
+{
+    MakeClassroom(03775);
+    QStringList made;
+    const ToolRun run =
+        RunTool(Arguments(), kTeacher, 000, [&](MakeFilesStep step, const QByteArray &name) {
+            if (step != MakeFilesStep::Made)
+                return;
+            const QString path = folder_.filePath(QFile::decodeName(name));
+            made << path;
+            EXPECT_EQ(LinkInfo(path).st_mode & 022, 0u) << name.constData();
+            const QByteArray native = QFile::encodeName(path);
+            EXPECT_FALSE(AsAccount(kStudent, [&] {
+                return ::open(native.constData(), O_WRONLY) >= 0;
+            })) << name.constData();
+        });
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(made.size(), 3) << made.join(u' ').toStdString(); // two lists and the records file
+    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("classes.dat"))).st_mode & 07777, 0644u);
+    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("RECORDS.DAT"))).st_mode & 07777, 0664u);
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
+}
+
+// Bad input gets a short message within a second (the limit here is only a hang's), never the
+// line itself, and nothing is written: a line of 1 MiB, a NUL, a list of 60 MiB.
+TEST_F(ClassFilesScriptTest, BadInputGetsAShortMessageAtOnce)
+{
+    const struct {
+        const char *name;
+        QByteArray list;
+        const char *said;
+    } cases[] = {
+        {"a line of 1 MiB", "class 1 80 " + QByteArray((1 << 20) - 20, 'x') + "\n",
+         "line 1: the line is "},
+        {"a NUL", QByteArray("class 1 80 A\nstudent 1 - A\0nn\n", 29),
+         "line 2: the line holds a NUL"},
+        {"a list of 60 MiB", QByteArray(60 << 20, 'x'), "a class list is at most 1048576 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteData(QStringLiteral("classes.dat"), kOldClasses);
+        QElapsedTimer timer;
+        timer.start();
+        QString errors;
+        EXPECT_EQ(MakeClassFiles(c.list, {}, &errors), 1);
+        RecordProperty(c.name, int(timer.elapsed()));
+        EXPECT_TRUE(errors.contains(QString::fromLatin1(c.said))) << errors.left(300).toStdString();
+        EXPECT_LT(errors.size(), 400) << errors.left(300).toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("xxxxxxxxxx")));
+        EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+        EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt"}));
+    }
+}
+
+// A class folder whose name holds a newline and shell characters is written like any other, and
+// the messages quote it as one shell word.
+TEST_F(ClassFilesScriptTest, AFolderNameWithANewlineAndShellCharactersWorks)
+{
+    const QString folder = folder_.filePath(QStringLiteral("Period 3\n$(touch x) 'q';"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteData(QStringLiteral("list.txt"), kNewList);
+    QProcess script;
+    script.setWorkingDirectory(folder_.path());
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh"),
+                  DataFile(QStringLiteral("list.txt")), folder});
+    ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
+    const QString said = QString::fromUtf8(script.readAllStandardOutput());
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" to ") +
+                              pf::ShellWord(folder + QStringLiteral("/classes.dat")) +
+                              QStringLiteral(" and 2 student records to ") +
+                              pf::ShellWord(folder + QStringLiteral("/students.dat"))))
+        << said.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              QStringList({"RECORDS.DAT", "classes.dat", "students.dat"}));
+    EXPECT_FALSE(DataExists(QStringLiteral("x")));
+}
+
+// A list of 1,000 students is written in well under a second (the figure is recorded; the limit
+// is only a hang's).
+TEST_F(ClassFilesScriptTest, AThousandStudentsAreWrittenAtOnce)
+{
+    QByteArray list;
+    for (int classNum = 1; classNum <= 10; ++classNum) {
+        list += "class " + QByteArray::number(classNum) + " 80 Period " +
+                QByteArray::number(classNum) + "\n";
+        for (int student = 1; student <= 99 + (classNum == 10); ++student)
+            if (student <= 99)
+                list += "student " + QByteArray::number(student) + " PW" +
+                        QByteArray::number(student) + " Student " + QByteArray::number(student) +
+                        "\n";
+    }
+    list += "class 11 80 Period 11\nstudent 1 - A\nstudent 2 - B\nstudent 3 - C\nstudent 4 - D\n"
+            "student 5 - E\nstudent 6 - F\nstudent 7 - G\nstudent 8 - H\nstudent 9 - I\n"
+            "student 10 - J\n";
+    WriteData(QStringLiteral("list.txt"), list);
+    const ToolRun run = RunTool({DataFile(QStringLiteral("list.txt")), folder_.path()});
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 1000 * 31);
+    RecordProperty("milliseconds", int(run.ms));
+    std::printf("1,000 students: %lld ms\n", static_cast<long long>(run.ms));
+    EXPECT_LT(run.ms, pf::test::kHangLimitMs);
 }
 
 } // namespace
