@@ -1143,6 +1143,15 @@ TEST_F(ClassFilesToolTest, RootGivesNoListToAStudent)
         EXPECT_EQ(info.st_mode & 022, name == u"RECORDS.DAT" ? 020u : 0u) << name.toStdString();
     }
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+
+    // The teacher replaces a student's list too, with a list of the teacher's own.
+    ASSERT_EQ(::chown(QFile::encodeName(DataFile(QStringLiteral("students.dat"))), kStudent.uid,
+                      kStudent.gid),
+              0);
+    const ToolRun again = RunTool(Arguments(), kTeacher, 002);
+    EXPECT_EQ(again.code, 0) << again.errors.toStdString();
+    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("students.dat"))).st_uid, kTeacher.uid);
+    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 }
 
 // A file named pemberic in the class folder is the program only when it is a regular executable

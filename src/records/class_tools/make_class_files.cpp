@@ -815,14 +815,19 @@ bool MakeFiles::makeName(const QByteArray &prefix, Made *made, int *error)
 }
 
 // Gives the old list a second name of this run's own, which it keeps if the lists are not
-// replaced: only the file that was read, never a link put in its place.
+// replaced, to be put back: only the file that was read, never a link put in its place.
 bool MakeFiles::linkAside(const Old &old, Made *aside, int *error)
 {
     for (int tries = 0; tries < 20; ++tries) {
         QByteArray name = "." + old.name + ".old.";
         name += QByteArray::number(QRandomGenerator::system()->generate64(), 36);
         Reached(MakeFilesStep::Making, name);
-        if (::linkat(folderFd_, old.name.constData(), folderFd_, name.constData(), 0) != 0) {
+        // Another account's list may not be given a second name (where hard links are
+        // protected): it is moved aside instead, the new list taking the free name.
+        const bool moved = !old.trusted;
+        if (moved
+                ? ::renameat(folderFd_, old.name.constData(), folderFd_, name.constData()) != 0
+                : ::linkat(folderFd_, old.name.constData(), folderFd_, name.constData(), 0) != 0) {
             if (errno == EEXIST)
                 continue;
             *error = errno;
@@ -837,6 +842,8 @@ bool MakeFiles::linkAside(const Old &old, Made *aside, int *error)
             ::fstatat(folderFd_, name.constData(), &kept, AT_SYMLINK_NOFOLLOW) != 0 ||
             kept.st_dev != old.info.st_dev || kept.st_ino != old.info.st_ino) {
             *error = aside->fd < 0 ? errno : EAGAIN;
+            if (moved) // whatever was moved goes back to its name
+                (void)::renameat(folderFd_, name.constData(), folderFd_, old.name.constData());
             return false;
         }
         made_.back().info = kept;
