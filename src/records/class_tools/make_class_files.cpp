@@ -967,18 +967,21 @@ std::optional<int> MakeFiles::takeAttributes(const Old &old, const char *what, M
 QString MakeFiles::recordsMend(const QByteArray &name, const struct stat &info, bool readable) const
 {
     const uid_t keeper = folderInfo_.st_uid;
-    const QString command = MendRecordsCommand(pf::ProgramFolder(), folder_);
-    QString mend = QStringLiteral("The folder's owner %1 mends it, keeping every record it can "
-                                  "read in a new file of %1's that the class may write (the old "
-                                  "file is kept aside), with:\n    %2")
+    const QString command =
+        MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
+    QString mend = QStringLiteral("The folder's owner, %1, mends it with the command below, which "
+                                  "keeps every record it can read in a new file of the folder "
+                                  "owner's that the class may write, and keeps the old file "
+                                  "aside:\n    %2")
                        .arg(pf::AccountName(keeper), command);
     if (S_ISREG(info.st_mode) && !(readable && AccountMayRead(keeper, info)))
-        mend += QStringLiteral("\n%1 cannot read it: first its owner %2 lets %1 read it, or root "
-                               "gives it to %1 with a command that acts on the name itself and "
-                               "never follows a link:\n    chown -h %3 %4\nand then %1 runs the "
-                               "command above.")
-                    .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid),
-                         pf::AccountWord(keeper), shownPath(name));
+        mend +=
+            QStringLiteral("\n%1 cannot read it: first its owner %2 lets %1 read it, or root "
+                           "gives it to %1 with a command that acts on the name itself and "
+                           "never follows a link:\n    chown -h %3 %4\nand then %1 runs the "
+                           "command above.")
+                .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), pf::AccountWord(keeper),
+                     pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath()));
     return mend;
 }
 
