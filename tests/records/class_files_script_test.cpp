@@ -971,7 +971,7 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
     ASSERT_EQ(LinkInfo(folder_.path()).st_mode & 07777, 03775u);
 
     QSet<QByteArray> linked;
-    run = RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
+    const StepAction linkAtEveryNewName = [&](MakeFilesStep step, const QByteArray &name) {
         // One link at each kind of name (a retry makes another name, which is left free).
         const QByteArray kind = name.left(name.lastIndexOf('.') + 1);
         if (step != MakeFilesStep::Making || linked.contains(kind))
@@ -981,7 +981,8 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
         EXPECT_TRUE(AsAccount(kStudent, [&] {
             return ::symlink(QFile::encodeName(profile_).constData(), at.constData()) == 0;
         })) << name.constData();
-    });
+    };
+    run = RunTool(Arguments(), kTeacher, 002, linkAtEveryNewName);
     // The two new lists, the old student list's second name, the new records file and its name.
     EXPECT_EQ(linked.size(), 5);
     ExpectProfileUntouched();
@@ -1001,6 +1002,22 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
                                     QStringLiteral("/RECORDS.DAT")))
         << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
+
+    // A folder without lists yet: a link at each list's name, put there the moment before the
+    // tool renames its list into place, is replaced, never followed.
+    for (const QString &name : QDir(folder_.path()).entryList(QDir::Files | QDir::System))
+        if (name != u"list.txt")
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
+    linked.clear();
+    run = RunTool(Arguments(), kTeacher, 002, linkAtEveryNewName);
+    EXPECT_TRUE(linked.contains("classes.") && linked.contains("students."));
+    ExpectProfileUntouched();
+    for (const char *name : {"classes.dat", "students.dat"}) {
+        const struct stat info = LinkInfo(folder_.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+        EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
+    }
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
 }
 
 // A classmate who makes RECORDS.DAT between the tool's scratch file and its name keeps it, and

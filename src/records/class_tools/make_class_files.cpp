@@ -1134,10 +1134,16 @@ int MakeFiles::run()
     }
     const QString studentsPath = shownPath(students.name);
     const QString classesPath = shownPath(classes.name);
+    // A list's name the folder did not hold is new: a rename takes it whatever was put there
+    // meanwhile, never following it.
+    if (!students.exists)
+        Reached(MakeFilesStep::Making, students.name);
     if (::renameat(folderFd_, newStudents.name.constData(), folderFd_, students.name.constData()) !=
         0)
         return notReplaced(QStringLiteral("could not put the new student list in place (%1)")
                                .arg(SystemReason(errno)));
+    if (!classes.exists)
+        Reached(MakeFilesStep::Making, classes.name);
     if (::renameat(folderFd_, newClasses.name.constData(), folderFd_, classes.name.constData()) !=
         0) {
         const QString said = SystemReason(errno);
