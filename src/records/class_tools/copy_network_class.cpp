@@ -292,23 +292,26 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
     return std::nullopt;
 }
 
-// Of the records of the given length (a part of a record at the end is no record), those whose
-// two-character class field at `at` reads as `number` (as the program reads such a field: blanks
-// skipped, then the digits: "05", " 5" and "5x" read as 5), each cut to `keep` bytes and
-// followed by `suffix`.
-QByteArray ClassRecords(const QByteArray &bytes, int length, int at, int number, int keep,
-                        const QByteArray &suffix)
+// Keeps, of the records of the given length (a part of a record at the end is no record), those
+// whose two-character class field at `at` reads as `number` (as the program reads such a field:
+// blanks skipped, then the digits: "05", " 5" and "5x" read as 5), each cut to `keep` bytes and
+// followed by `suffix`: in place, since a kept record is never longer than the record it comes
+// from, so that a file at the bound needs no second buffer.
+void KeepClassRecords(QByteArray *bytes, int length, int at, int number, int keep,
+                      const QByteArray &suffix)
 {
-    QByteArray kept;
-    const char *data = bytes.constData();
-    const qsizetype whole = bytes.size() - bytes.size() % length;
+    char *data = bytes->data();
+    qsizetype out = 0;
+    const qsizetype whole = bytes->size() - bytes->size() % length;
     for (qsizetype i = 0; i < whole; i += length) {
         if (FieldNumber(data + i + at, 2) != number)
             continue;
-        kept.append(data + i, keep);
-        kept.append(suffix);
+        std::memmove(data + out, data + i, size_t(keep));
+        out += keep;
+        std::memcpy(data + out, suffix.constData(), size_t(suffix.size()));
+        out += suffix.size();
     }
-    return kept;
+    bytes->truncate(out);
 }
 
 // A class record's percent field as the network login reads it: digits between blanks, 1 to 100,
@@ -771,12 +774,11 @@ std::optional<Refusal> Copy(const QStringList &arguments)
 
     // The class's students, each as a single computer's student: name and number, then class 99;
     // and the class's records as they are.
-    const QByteArray studentsCopy =
-        ClassRecords(students.bytes, kNetworkStudentRecordLength, 23, classNumber, 23, "99");
-    students.bytes.clear();
-    const QByteArray recordsCopy = ClassRecords(records.bytes, kActivityRecordLength, 2,
-                                                classNumber, kActivityRecordLength, {});
-    records.bytes.clear();
+    QByteArray &studentsCopy = students.bytes;
+    KeepClassRecords(&studentsCopy, kNetworkStudentRecordLength, 23, classNumber, 23, "99");
+    QByteArray &recordsCopy = records.bytes;
+    KeepClassRecords(&recordsCopy, kActivityRecordLength, 2, classNumber, kActivityRecordLength,
+                     {});
     if (!records.path.isEmpty()) {
         const bool others = records.info.st_uid != folder.info.st_uid;
         QString mend = RecordsMend(folder, records.path, true);
