@@ -336,6 +336,16 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         // Bad input is named in a few words, never echoed whole.
         {"a class argument of ten thousand characters", QString(10000, u'9'), copy,
          "A network class number is 1 to 98, not \"999999999999...\"; nothing was changed.", [] {}},
+        {"a class name holding a newline and a NUL", QStringLiteral("15"), copy,
+         "Class 15 is not in %1/classes.dat; the classes there are 12 (Per?iod?3), 13 (Period 4); "
+         "nothing was changed.",
+         [&] {
+             WriteData(QStringLiteral("classes.dat"), ClassRecord(QByteArray("Per\niod\0"
+                                                                             "3",
+                                                                             9),
+                                                                  "80", 12) +
+                                                          ClassRecord("Period 4", "70", 13));
+         }},
         {"a pipe at RECORDS.DAT", QStringLiteral("12"), copy,
          "%1/RECORDS.DAT is a pipe (FIFO), not a regular file",
          [&] {
@@ -363,9 +373,10 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          }},
         // The teacher runs the copy's program: nobody else may have put it there.
         {"a program folder every account may change", QStringLiteral("12"), copy,
-         "the folder %1/Program above it may be changed by another account (every account may "
-         "change it, and it has no sticky bit) (%1/Program); its owner (or root) mends it with: "
-         "chmod go-w %1/Program",
+         "The class's program %1/Program/pemberic is not copied: the folder %1/Program above it "
+         "may be changed by another account (every account may change it, and it has no sticky "
+         "bit), so another account could put a program of its own in the copy, which runs as this "
+         "account; its owner (or root) mends it with: chmod go-w %1/Program; nothing was changed.",
          [&] {
              ASSERT_EQ(
                  ::chmod(QFile::encodeName(folder_.filePath(QStringLiteral("Program"))).constData(),
@@ -699,13 +710,18 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
         QString said;
     } cases[] = {
         {02775, kStudent,
-         QStringLiteral("but the folder %1 above it belongs to the account 4712").arg(classFolder)},
+         QStringLiteral("is not copied: the folder %1 above it belongs to the account 4712, so "
+                        "another account could put a program of its own in the copy")
+             .arg(classFolder)},
         {03775, kStudent,
-         QStringLiteral("but the folder %1 above it belongs to the account 4712").arg(classFolder)},
+         QStringLiteral("is not copied: the folder %1 above it belongs to the account 4712, so "
+                        "another account could put a program of its own in the copy")
+             .arg(classFolder)},
         {02775, kTeacher,
-         QStringLiteral("but the folder %1 above it may be changed by another account (its group "
-                        "may change it, and it has no sticky bit) (%1); its owner (or root) mends "
-                        "it with: chmod +t %1")
+         QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
+                        "(its group may change it, and it has no sticky bit), so another account "
+                        "could put a program of its own in the copy, which runs as this account; "
+                        "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
              .arg(folder_.path())},
     };
     for (const auto &c : cases) {
@@ -805,7 +821,8 @@ TEST_F(ClassCopyScriptTest,
     const ScriptRun twoNames = copyRun();
     ASSERT_EQ(twoNames.code, 0) << twoNames.errors.toStdString();
     EXPECT_TRUE(twoNames.errors.contains(
-        QStringLiteral("%1 has 2 names (a second name may be in any account's folder), so the "
+        QStringLiteral("%1 (the account 4711's) has 2 names (a second name may be in any "
+                       "account's folder), so the "
                        "class's programs refuse it; its records were copied. To make it a "
                        "file of the class folder's owner again, keeping every record, the account "
                        "4711 runs: %2.")

@@ -256,8 +256,13 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         QString why = QStringLiteral("Could not read %1 (%2): it is the account %3's, with mode %4")
                           .arg(word, QString::fromLocal8Bit(std::strerror(error)),
                                pf::AccountName(looked.st_uid), ModeWord(looked.st_mode));
-        if (error == EACCES)
+        if (error == EACCES && name == "RECORDS.DAT")
             why += QStringLiteral("; ") + RecordsMend(folder, path, false);
+        else if (error == EACCES)
+            why +=
+                QStringLiteral("; root gives it to the class folder's owner with a command that "
+                               "changes the file itself and never follows a link: chown -h %1 %2")
+                    .arg(pf::AccountWord(folder.info.st_uid), word);
         return Refusal{why};
     }
     // A file made at the name meanwhile may take the old one's inode number: what was opened must
@@ -369,19 +374,22 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         QString mend;
         if (program->mend.startsWith(QStringLiteral("chmod")))
             mend =
-                QStringLiteral("; its owner (or root) mends it with: %1 %2")
+                QStringLiteral("its owner (or root) mends it with: %1 %2")
                     .arg(part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
                                                                       : QStringLiteral("chmod +t"),
                          Word(part));
         else
-            mend = QStringLiteral("; the class's folder, its Program folder and the program are "
-                                  "made by the teacher or root (docs/teachers.md, Network mode): "
-                                  "copy the class from the folder they made");
-        return Refusal{
-            QStringLiteral("The copy's program would run as this account, so it is taken only "
-                           "where nobody but root, this account and %1 could have changed it, "
-                           "the folders on its way or the class folder; but %2 (%3)%4")
-                .arg(pf::AccountName(folder->trusted), program->refused, Word(part), mend)};
+            mend = QStringLiteral("copy the class from the folder the teacher or root made for it "
+                                  "(docs/teachers.md, Network mode)");
+        const QString trusted = pf::IsTrustedAccount(folder->trusted)
+                                    ? QString()
+                                    : QStringLiteral(" (there, only root, this account and %1 are "
+                                                     "trusted)")
+                                          .arg(pf::AccountName(folder->trusted));
+        return Refusal{QStringLiteral("The class's program %1 is not copied: %2%3, so another "
+                                      "account could put a program of its own in the copy, which "
+                                      "runs as this account; %4")
+                           .arg(Word(programFile), program->refused, trusted, mend)};
     }
     if (program->error == ENOENT || (program->folder >= 0 && !program->exists))
         return Refusal{QStringLiteral("No program at %1, where the class's computers start it")
@@ -790,9 +798,11 @@ std::optional<Refusal> Copy(const QStringList &arguments)
                                                           "folder owner's, and that account may "
                                                           "take the class's writing away")
                                                .arg(pf::AccountName(records.info.st_uid))
-                                         : QStringLiteral("has %1 names (a second name may be in "
-                                                          "any account's folder), so the class's "
-                                                          "programs refuse it")
+                                         : QStringLiteral("(the account %1's) has %2 names (a "
+                                                          "second name may be in any account's "
+                                                          "folder), so the class's programs refuse "
+                                                          "it")
+                                               .arg(pf::AccountName(records.info.st_uid))
                                                .arg(records.info.st_nlink),
                                   mend));
     }
