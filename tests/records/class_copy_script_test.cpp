@@ -336,6 +336,11 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         // Bad input is named in a few words, never echoed whole.
         {"a class argument of ten thousand characters", QString(10000, u'9'), copy,
          "A network class number is 1 to 98, not \"999999999999...\"; nothing was changed.", [] {}},
+        {"a copy folder named by a hundred thousand characters", QStringLiteral("12"),
+         QString(100000, u'c'),
+         "The copy folder's name is 100000 characters long, longer than any path the system "
+         "opens; nothing was changed.",
+         [] {}},
         {"a class name holding a newline and a NUL", QStringLiteral("15"), copy,
          "Class 15 is not in %1/classes.dat; the classes there are 12 (Per?iod?3), 13 (Period 4); "
          "nothing was changed.",

@@ -346,6 +346,10 @@ QString ClassName(const char *field)
 std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder,
                                        pf::TrustedPath *program)
 {
+    if (QFile::encodeName(given).size() >= PATH_MAX)
+        return Refusal{QStringLiteral("The class folder's name is %1 characters long, longer than "
+                                      "any path the system opens")
+                           .arg(given.size())};
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
     const QString word = Word(path);
     const pf::TrustedPath seen =
@@ -482,6 +486,10 @@ QList<QByteArray> Entries(int folder)
 std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &classPath, int number,
                                       CopyFolder *copy)
 {
+    if (QFile::encodeName(given).size() >= PATH_MAX)
+        return Refusal{QStringLiteral("The copy folder's name is %1 characters long, longer than "
+                                      "any path the system opens")
+                           .arg(given.size())};
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
     const QString word = Word(path);
     const qsizetype slash = path.lastIndexOf(u'/');
