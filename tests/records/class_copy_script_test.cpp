@@ -1,5 +1,6 @@
-// scripts/copy-network-class.sh copies one class of a network classroom into a folder of the
-// teacher's own, where the program opens it as a single computer's class.
+// scripts/copy-network-class.sh (the class tool's copy, pemberic-class copy) copies one class of a
+// network classroom into a folder of the teacher's own, where the program opens it as a single
+// computer's class.
 
 #include "as_account.h"
 #include "login_fixture.h"
@@ -642,8 +643,9 @@ QString Quoted(const QString &word)
 }
 
 // A class folder whose name holds a newline and shell characters is copied, and copied again into
-// the same copy (whose mark keeps the folder's name whole), and the command the copy prints to
-// start it names the copy's files.
+// the same copy (whose mark keeps the folder's name whole: a mark of one line per field, read line
+// by line, lost all after the newline), and the command the copy prints to start it names the
+// copy's files.
 TEST_F(ClassCopyScriptTest, AClassFolderWhoseNameHoldsANewlineIsCopiedAgainIntoItsOwnCopy)
 {
     const QString classFolder = folder_.filePath(QStringLiteral("class\n12 $(x) 'y'"));
@@ -696,8 +698,8 @@ void Own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
 // but root, the teacher and the owner of the shared folder it is in could have changed it: a class
 // folder (with a program) that a student made in a shared folder, sticky or not, is refused,
 // naming the folder and the student; the teacher's own class folder in a shared folder without
-// the sticky bit is refused, naming that folder and the mend its owner runs, which, run, lets the
-// copy through.
+// the sticky bit, or without its own sticky bit, is refused, naming that folder and the mend its
+// owner runs, which, run, lets the copy through.
 TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNamingItsOwner)
 {
     if (::geteuid() != 0)
@@ -713,6 +715,7 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
         mode_t shared; // the mode of the shared folder the class folder is in (root's, of maths)
         uid_t owner;   // whose the class folder and everything in it is
         QString said;
+        mode_t classMode = 03775;
     } cases[] = {
         {02775, kStudent,
          QStringLiteral("is not copied: the folder %1 above it belongs to the account 4712, so "
@@ -728,11 +731,20 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
                         "could put a program of its own in the copy, which runs as this account; "
                         "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
              .arg(folder_.path())},
+        // The class folder itself without its sticky bit: a classmate could rename the program's
+        // folder and put one of their own at its name.
+        {03775, kTeacher,
+         QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
+                        "(its group may change it, and it has no sticky bit), so another account "
+                        "could put a program of its own in the copy, which runs as this account; "
+                        "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
+             .arg(classFolder),
+         02775},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said.toStdString());
         Own(folder_.path(), 0, kMaths, c.shared);
-        Own(classFolder, c.owner, kMaths, 03775);
+        Own(classFolder, c.owner, kMaths, c.classMode);
         Own(classFolder + QStringLiteral("/Program"), c.owner, kMaths, 02755);
         Own(classFolder + QStringLiteral("/Program/pemberic"), c.owner, kMaths, 0755);
         for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"})
@@ -748,9 +760,14 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
         EXPECT_TRUE(run.errors.contains(c.said)) << run.errors.toStdString();
         EXPECT_EQ(Tree(home_.path()), homeBefore);
     }
-    // The mend, run as its owner (root) says, lets the teacher's class through.
-    const ScriptRun mend = Shell(QStringLiteral("chmod +t ") + folder_.path(), home_.path());
-    ASSERT_EQ(mend.code, 0) << mend.errors.toStdString();
+    // The two mends, each run as the message says by the folder's owner (root for the shared
+    // folder, the teacher for the class folder), let the teacher's class through.
+    Own(folder_.path(), 0, kMaths, 02775);
+    const ScriptRun shared = Shell(QStringLiteral("chmod +t ") + folder_.path(), home_.path());
+    ASSERT_EQ(shared.code, 0) << shared.errors.toStdString();
+    const ScriptRun own =
+        Shell(QStringLiteral("chmod +t ") + classFolder, home_.path(), kAsTeacher);
+    ASSERT_EQ(own.code, 0) << own.errors.toStdString();
     const ScriptRun run = Shell(QStringLiteral("bash %1 %2 12 %3").arg(kScript, classFolder, copy),
                                 home_.path(), kAsTeacher);
     ASSERT_EQ(run.code, 0) << run.errors.toStdString();
