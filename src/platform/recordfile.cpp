@@ -881,6 +881,17 @@ RecordFileFound LookAtRecordFile(const QString &path, LookFor look)
     return found;
 }
 
+LastNamePicker RecordSpellingPicker(const QString &shownFolder, QString *ignored)
+{
+    return [shownFolder, ignored](int folder, const struct stat &info, const QByteArray &name,
+                                  QString *refusal) {
+        const Spelling spelling = PickSpelling(folder, info, name, shownFolder);
+        *refusal = spelling.refusal;
+        *ignored = spelling.ignored;
+        return spelling.name;
+    };
+}
+
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep))
 {
     gOpenStepHook = hook;

@@ -250,6 +250,13 @@ enum class LookFor {
 };
 RecordFileFound LookAtRecordFile(const QString &path, LookFor look = LookFor::Reading);
 
+// The spelling of a name that RecordFile::open would look up in a folder a walk reached, for a
+// tool that reads a class folder's files through the folder it walked: a LastNamePicker (see
+// platform/file_trust.h) that chooses by the rule above. `shownFolder` is the folder as messages
+// name it; the spellings beside the one chosen that do not count, in words for a message, go to
+// *ignored (emptied when there are none).
+LastNamePicker RecordSpellingPicker(const QString &shownFolder, QString *ignored);
+
 // The moments of RecordFile::open, for tests that change what is at the name at each of them.
 enum class RecordOpenStep {
     Walked, // the walk has found the file (or found none); nothing is open at the name yet

@@ -1,8 +1,12 @@
-// scripts/copy-network-class.sh copies one class of a network classroom into a folder of the
-// teacher's own, where the program opens it as a single computer's class.
+// scripts/copy-network-class.sh (the class tool's copy, pemberic-class copy) copies one class of a
+// network classroom into a folder of the teacher's own, where the program opens it as a single
+// computer's class.
 
+#include "as_account.h"
 #include "login_fixture.h"
 
+#include "records/class_tools/class_tools.h"
+#include "records/class_tools/copy_network_class.h"
 #include "records/frm_display.h"
 #include "records/frm_records.h"
 #include "resources/catalogue.h"
@@ -14,9 +18,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
 #include <grp.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -323,21 +329,28 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          "is the copy of class 12 of %1: name another folder for class 13", [] {}},
         {"the program's own folder", QStringLiteral("12"),
          home_.filePath(QStringLiteral("Pemberic/Program")),
-         "Program holds files that this script did not write (RECORDS.DAT, STUDENTS.DAT, "
+         "Program holds files that this tool did not write (RECORDS.DAT, STUDENTS.DAT, "
          "pemberic): name a new folder, or one that is empty; nothing was changed.",
          [] {}},
         {"the home folder", QStringLiteral("12"), home_.path(),
-         "holds files that this script did not write (Pemberic, class-12)", [] {}},
-        // Checked after the files' types. The teacher runs the copy's program: nobody else may have
-        // put it there.
-        {"a program folder its group may change", QStringLiteral("12"), copy,
-         "%1/Program may be changed by accounts other than its owner (mode 0775), who could put "
-         "a program of their own in the copy",
+         "holds files that this tool did not write (Pemberic, class-12)", [] {}},
+        // Bad input is named in a few words, never echoed whole.
+        {"a class argument of ten thousand characters", QString(10000, u'9'), copy,
+         "A network class number is 1 to 98, not \"999999999999...\"; nothing was changed.", [] {}},
+        {"a copy folder named by a hundred thousand characters", QStringLiteral("12"),
+         QString(100000, u'c'),
+         "The copy folder's name is 100000 characters long, longer than any path the system "
+         "opens; nothing was changed.",
+         [] {}},
+        {"a class name holding a newline and a NUL", QStringLiteral("15"), copy,
+         "Class 15 is not in %1/classes.dat; the classes there are 12 (Per?iod?3), 13 (Period 4); "
+         "nothing was changed.",
          [&] {
-             ASSERT_EQ(
-                 ::chmod(QFile::encodeName(folder_.filePath(QStringLiteral("Program"))).constData(),
-                         0775),
-                 0);
+             WriteData(QStringLiteral("classes.dat"), ClassRecord(QByteArray("Per\niod\0"
+                                                                             "3",
+                                                                             9),
+                                                                  "80", 12) +
+                                                          ClassRecord("Period 4", "70", 13));
          }},
         {"a pipe at RECORDS.DAT", QStringLiteral("12"), copy,
          "%1/RECORDS.DAT is a pipe (FIFO), not a regular file",
@@ -363,6 +376,18 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          [&] {
              ASSERT_TRUE(QFile::copy(DataFile(QStringLiteral("classes.dat")),
                                      folder_.filePath(QStringLiteral("CLASSES.DAT"))));
+         }},
+        // The teacher runs the copy's program: nobody else may have put it there.
+        {"a program folder every account may change", QStringLiteral("12"), copy,
+         "The class's program %1/Program/pemberic is not copied: the folder %1/Program above it "
+         "may be changed by another account (every account may change it, and it has no sticky "
+         "bit), so another account could put a program of its own in the copy, which runs as this "
+         "account; its owner (or root) mends it with: chmod go-w %1/Program; nothing was changed.",
+         [&] {
+             ASSERT_EQ(
+                 ::chmod(QFile::encodeName(folder_.filePath(QStringLiteral("Program"))).constData(),
+                         0777),
+                 0);
          }},
     };
     for (const auto &c : cases) {
@@ -437,6 +462,17 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
         }
         EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")),
                   "K612010102050254005003004K612020102050254005004004");
+        // The student's file is copied; the class's programs would not write it, and the mend
+        // that makes it the teacher's, keeping its records, is named.
+        EXPECT_TRUE(made.errors.contains(
+            QStringLiteral(
+                "%1/RECORDS.DAT is the account 4712's, not the class folder owner's, and "
+                "that account may take the class's writing away; its records were "
+                "copied. To make "
+                "it a file of the class folder's owner again, keeping every record, the "
+                "account 4711 runs: ")
+                .arg(folder_.path())))
+            << made.errors.toStdString();
     }
 
     const auto copyBefore = Tree(copy);
@@ -451,41 +487,369 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
     EXPECT_EQ(Tree(copy), copyBefore);
 }
 
-// A student who keeps swapping RECORDS.DAT (theirs, in the class folder) between the records and
-// a pipe, each time a new file that may take the old one's inode number, never makes the copy
-// wait nor copy anything but the records themselves: each run copies both of the class's records
-// or refuses, naming what it found.
-TEST_F(ClassCopyScriptTest, AStudentSwappingTheRecordsNeverGivesAnotherCopy)
+// What a test does at the moment the copy has looked at a file and not yet opened it, as a
+// student could (class_tools::SetCopyLookedHookForTest): the file's name in its folder.
+std::function<void(const QByteArray &)> gAtLook;
+
+void AtLook(const QByteArray &name)
 {
-    WriteData(QStringLiteral("records.keep"), ReadData(QStringLiteral("RECORDS.DAT")));
-    QProcess swapper;
-    swapper.setWorkingDirectory(folder_.path());
-    swapper.start(QStringLiteral("bash"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("while [ ! -e stop ]; do mkfifo p; mv -T p RECORDS.DAT; "
-                                  "cp records.keep r; mv -T r RECORDS.DAT; done")});
-    ASSERT_TRUE(swapper.waitForStarted());
-    const QString copy = home_.filePath(QStringLiteral("class-12"));
-    for (int run = 0; run < 16; ++run) {
-        const ScriptRun ran = Copy(QStringLiteral("12"), copy);
-        ASSERT_TRUE(ran.finished) << run;
-        EXPECT_FALSE(ran.errors.contains(QStringLiteral("a regular file, not a regular file")))
-            << ran.errors.toStdString();
-        if (ran.code != 0) {
-            EXPECT_EQ(ran.code, 1) << ran.errors.toStdString();
-            EXPECT_TRUE(ran.errors.contains(QStringLiteral("RECORDS.DAT")))
-                << ran.errors.toStdString();
-            continue;
-        }
-        EXPECT_TRUE(ran.said.contains(QStringLiteral("2 students and 2 records.")))
-            << ran.said.toStdString();
-        EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")),
-                  "K612010102050254005003004K612020102050254005004004");
+    if (gAtLook)
+        gAtLook(name);
+}
+
+// Runs class_tools::CopyNetworkClass in a child process with the hook set, as pemberic-class runs
+// it: its exit status and what it said.
+ScriptRun CopyInChild(const QStringList &arguments)
+{
+    QTemporaryFile said;
+    QTemporaryFile errors;
+    if (!said.open() || !errors.open())
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(said.handle(), 1);
+        ::dup2(errors.handle(), 2);
+        class_tools::SetCopyLookedHookForTest(AtLook);
+        const int code = class_tools::CopyNetworkClass(arguments);
+        std::fflush(nullptr);
+        ::_exit(code);
     }
-    // Stopped between two swaps, so that nothing of it outlives the test.
-    QFile stop(folder_.filePath(QStringLiteral("stop")));
-    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(swapper.waitForFinished(pf::test::kHangLimitMs));
+    ScriptRun run;
+    int status = 0;
+    for (int waited = 0; waited < pf::test::kHangLimitMs && !run.finished; waited += 10) {
+        run.finished = ::waitpid(child, &status, WNOHANG) == child;
+        if (!run.finished)
+            ::usleep(10000);
+    }
+    if (!run.finished) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The child wrote through the same open files: read them from their start.
+    said.seek(0);
+    errors.seek(0);
+    run.said = QString::fromUtf8(said.readAll());
+    run.errors = QString::fromUtf8(errors.readAll());
+    return run;
+}
+
+// Whatever a student puts at a file's name between the copy's look and its open (a pipe, another
+// file, a link, another program) is never read nor waited on: that run refuses, naming the file,
+// and leaves the copy as it was; a run where nothing is swapped copies the class's own records.
+TEST_F(ClassCopyScriptTest, AStudentSwappingAFileAtTheMomentOfTheOpenNeverGivesAnotherCopy)
+{
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    const QStringList arguments = {folder_.path(), QStringLiteral("12"), copy};
+    const QByteArray records = ReadData(QStringLiteral("RECORDS.DAT"));
+    const QByteArray classRecords = "K612010102050254005003004K612020102050254005004004";
+    const auto path = [&](const char *name) {
+        return QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
+    };
+    const struct {
+        const char *what;
+        const char *at; // the name swapped
+        std::function<void()> swap;
+        const char *said; // in the refusal, after the file's path
+    } cases[] = {
+        {"a pipe", "RECORDS.DAT",
+         [&] {
+             ASSERT_EQ(::unlink(path("RECORDS.DAT").constData()), 0);
+             ASSERT_EQ(::mkfifo(path("RECORDS.DAT").constData(), 0666), 0);
+         },
+         "/RECORDS.DAT was replaced while it was looked at: run the copy again"},
+        {"another file of records", "RECORDS.DAT",
+         [&] {
+             QFile other(folder_.filePath(QStringLiteral("other")));
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("K612990102050254005003004");
+             other.close();
+             ASSERT_EQ(::rename(path("other").constData(), path("RECORDS.DAT").constData()), 0);
+         },
+         "/RECORDS.DAT was replaced while it was looked at: run the copy again"},
+        {"a link to the records", "RECORDS.DAT",
+         [&] {
+             ASSERT_EQ(::rename(path("RECORDS.DAT").constData(), path("kept").constData()), 0);
+             ASSERT_EQ(::symlink("kept", path("RECORDS.DAT").constData()), 0);
+         },
+         "/RECORDS.DAT is a symbolic link, not a regular file"},
+        {"another program", "pemberic",
+         [&] {
+             QFile other(folder_.filePath(QStringLiteral("Program/other")));
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("another program");
+             other.close();
+             ASSERT_EQ(
+                 ::rename(path("Program/other").constData(), path("Program/pemberic").constData()),
+                 0);
+         },
+         "/Program/pemberic (another file was put at its name while it was looked at)"},
+    };
+    // Nothing swapped: the copy is made, from the files looked at (noted in a file, as the copy
+    // runs in a child).
+    const QString lookedFile = home_.filePath(QStringLiteral("looked"));
+    gAtLook = [&](const QByteArray &name) {
+        QFile noted(lookedFile);
+        if (noted.open(QIODevice::Append))
+            noted.write(name + '\n');
+    };
+    const ScriptRun first = CopyInChild(arguments);
+    ASSERT_TRUE(first.finished);
+    ASSERT_EQ(first.code, 0) << first.errors.toStdString();
+    EXPECT_TRUE(first.said.contains(QStringLiteral(": 2 students and 2 records.")))
+        << first.said.toStdString();
+    EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")), classRecords);
+    const auto copyBefore = Tree(copy);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int swapped = 0;
+        gAtLook = [&](const QByteArray &name) {
+            if (name == c.at && swapped++ == 0)
+                c.swap();
+        };
+        const ScriptRun run = CopyInChild(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.contains(folder_.path() + QString::fromUtf8(c.said)))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.endsWith(QStringLiteral("; nothing was changed.\n")))
+            << run.errors.toStdString();
+        EXPECT_EQ(run.said, QString());
+        EXPECT_EQ(Tree(copy), copyBefore);
+        // The class folder as it was, for the next case.
+        for (const char *name : {"RECORDS.DAT", "kept", "Program/pemberic"})
+            (void)::unlink(path(name).constData());
+        WriteData(QStringLiteral("RECORDS.DAT"), records);
+        QFile program(folder_.filePath(QStringLiteral("Program/pemberic")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("the class's program");
+        program.close();
+        ASSERT_EQ(::chmod(path("Program/pemberic").constData(), 0755), 0);
+    }
+    gAtLook = nullptr;
+    // Every file is looked at before it is opened, the program too.
+    EXPECT_EQ(ReadHome(QStringLiteral("looked")),
+              "classes.dat\nstudents.dat\nRECORDS.DAT\npemberic\n");
+    const ScriptRun last = CopyInChild(arguments);
+    ASSERT_EQ(last.code, 0) << last.errors.toStdString();
+    EXPECT_EQ(Tree(copy), copyBefore);
+}
+
+// A word in single quotes for bash, whatever it holds (a newline too).
+QString Quoted(const QString &word)
+{
+    return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// A class folder whose name holds a newline and shell characters is copied, and copied again into
+// the same copy (whose mark keeps the folder's name whole: a mark of one line per field, read line
+// by line, lost all after the newline), and the command the copy prints to start it names the
+// copy's files.
+TEST_F(ClassCopyScriptTest, AClassFolderWhoseNameHoldsANewlineIsCopiedAgainIntoItsOwnCopy)
+{
+    const QString classFolder = folder_.filePath(QStringLiteral("class\n12 $(x) 'y'"));
+    ASSERT_TRUE(QDir(folder_.path()).rename(QStringLiteral("Program"), QStringLiteral("P")));
+    ASSERT_TRUE(QDir().mkpath(classFolder));
+    ASSERT_TRUE(QDir(folder_.path()).rename(QStringLiteral("P"), classFolder + "/Program"));
+    for (const QString &name : {QStringLiteral("classes.dat"), QStringLiteral("students.dat"),
+                                QStringLiteral("RECORDS.DAT")})
+        ASSERT_TRUE(QFile::rename(folder_.filePath(name), classFolder + u'/' + name));
+    const QString copy = home_.filePath(QStringLiteral("copy\nof 12"));
+    const QString command =
+        QStringLiteral("bash %1 %2 12 %3").arg(Quoted(kScript), Quoted(classFolder), Quoted(copy));
+    std::map<QString, QByteArray> firstCopy;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const ScriptRun ran = Shell(command, home_.path());
+        ASSERT_TRUE(ran.finished);
+        ASSERT_EQ(ran.code, 0) << ran.errors.toStdString();
+        EXPECT_EQ(ReadHome(QStringLiteral("copy\nof 12/RECORDS.DAT")),
+                  "K612010102050254005003004K612020102050254005004004");
+        if (run == 1)
+            firstCopy = Tree(copy);
+        else
+            EXPECT_EQ(Tree(copy), firstCopy);
+        // The start command, its program replaced by one that shows the words it is given.
+        const qsizetype at = ran.said.indexOf(QStringLiteral("    PEMBERIC_SETTINGS="));
+        ASSERT_GE(at, 0) << ran.said.toStdString();
+        const QString start = ran.said.mid(at + 4).trimmed();
+        const ScriptRun shown = Shell(
+            QStringLiteral("printf '%s|%s' ") + start.mid(start.indexOf(u'=') + 1), home_.path());
+        EXPECT_EQ(shown.said,
+                  copy + QStringLiteral("/pemberic.ini|") + copy + QStringLiteral("/pemberic"));
+    }
+}
+
+// The accounts of the class-folder tests below: the teacher, a student, the class group (no
+// entry names them, so the group counts as others).
+constexpr uid_t kTeacher = 4711, kStudent = 4712;
+constexpr gid_t kMaths = 4720;
+const AsAccount kAsTeacher{kTeacher, kTeacher, {kTeacher, kMaths}};
+const AsAccount kAsStudent{kStudent, kStudent, {kStudent, kMaths}};
+
+void Own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
+{
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// The copy runs the class's program as the teacher, so a class folder is taken only where nobody
+// but root, the teacher and the owner of the shared folder it is in could have changed it: a class
+// folder (with a program) that a student made in a shared folder, sticky or not, is refused,
+// naming the folder and the student; the teacher's own class folder in a shared folder without
+// the sticky bit, or without its own sticky bit, is refused, naming that folder and the mend its
+// owner runs, which, run, lets the copy through.
+TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNamingItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
+    const QString classFolder = folder_.filePath(QStringLiteral("cls"));
+    ASSERT_TRUE(QDir().mkpath(classFolder + QStringLiteral("/Program")));
+    for (const QString &name : {QStringLiteral("classes.dat"), QStringLiteral("students.dat"),
+                                QStringLiteral("RECORDS.DAT"), QStringLiteral("Program/pemberic")})
+        ASSERT_TRUE(QFile::rename(folder_.filePath(name), classFolder + u'/' + name));
+    Own(home_.path(), kTeacher, kTeacher, 0755);
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    const struct {
+        mode_t shared; // the mode of the shared folder the class folder is in (root's, of maths)
+        uid_t owner;   // whose the class folder and everything in it is
+        QString said;
+        mode_t classMode = 03775;
+    } cases[] = {
+        {02775, kStudent,
+         QStringLiteral("is not copied: the folder %1 above it belongs to the account 4712, so "
+                        "another account could put a program of its own in the copy")
+             .arg(classFolder)},
+        {03775, kStudent,
+         QStringLiteral("is not copied: the folder %1 above it belongs to the account 4712, so "
+                        "another account could put a program of its own in the copy")
+             .arg(classFolder)},
+        {02775, kTeacher,
+         QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
+                        "(its group may change it, and it has no sticky bit), so another account "
+                        "could put a program of its own in the copy, which runs as this account; "
+                        "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
+             .arg(folder_.path())},
+        // The class folder itself without its sticky bit: a classmate could rename the program's
+        // folder and put one of their own at its name.
+        {03775, kTeacher,
+         QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
+                        "(its group may change it, and it has no sticky bit), so another account "
+                        "could put a program of its own in the copy, which runs as this account; "
+                        "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
+             .arg(classFolder),
+         02775},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        Own(folder_.path(), 0, kMaths, c.shared);
+        Own(classFolder, c.owner, kMaths, c.classMode);
+        Own(classFolder + QStringLiteral("/Program"), c.owner, kMaths, 02755);
+        Own(classFolder + QStringLiteral("/Program/pemberic"), c.owner, kMaths, 0755);
+        for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"})
+            Own(classFolder + u'/' + QLatin1String(name), c.owner, kMaths, 0664);
+        if (HasFatalFailure())
+            return;
+        const auto homeBefore = Tree(home_.path());
+        const ScriptRun run =
+            Shell(QStringLiteral("bash %1 %2 12 %3").arg(kScript, classFolder, copy), home_.path(),
+                  kAsTeacher);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.contains(c.said)) << run.errors.toStdString();
+        EXPECT_EQ(Tree(home_.path()), homeBefore);
+    }
+    // The two mends, each run as the message says by the folder's owner (root for the shared
+    // folder, the teacher for the class folder), let the teacher's class through.
+    Own(folder_.path(), 0, kMaths, 02775);
+    const ScriptRun shared = Shell(QStringLiteral("chmod +t ") + folder_.path(), home_.path());
+    ASSERT_EQ(shared.code, 0) << shared.errors.toStdString();
+    const ScriptRun own =
+        Shell(QStringLiteral("chmod +t ") + classFolder, home_.path(), kAsTeacher);
+    ASSERT_EQ(own.code, 0) << own.errors.toStdString();
+    const ScriptRun run = Shell(QStringLiteral("bash %1 %2 12 %3").arg(kScript, classFolder, copy),
+                                home_.path(), kAsTeacher);
+    ASSERT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(ReadHome(QStringLiteral("class-12/pemberic")), "the class's program");
+}
+
+// A RECORDS.DAT a student made unreadable (0600) stops the copy, naming the file, its owner and a
+// mend that keeps its records and follows no link: root's chown -h, then the teacher's
+// mend-records. Run as printed where the student has meanwhile put a link at the name, root's
+// command changes the link, never the file it points to; run on the student's file, it lets the
+// teacher copy the records. A RECORDS.DAT with a second name is copied, with its mend named.
+TEST_F(ClassCopyScriptTest,
+       ARecordsFileTheTeacherMayNotReadIsNamedWithItsOwnerAndAMendFollowingNoLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
+    Own(folder_.path(), kTeacher, kMaths, 03775);
+    Own(folder_.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
+    Own(folder_.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
+    Own(folder_.filePath(QStringLiteral("classes.dat")), kTeacher, kMaths, 0644);
+    Own(folder_.filePath(QStringLiteral("students.dat")), kTeacher, kMaths, 0644);
+    Own(folder_.filePath(QStringLiteral("RECORDS.DAT")), kStudent, kMaths, 0600);
+    Own(home_.path(), kTeacher, kTeacher, 0755);
+    WriteData(QStringLiteral("secret"), "root's own file");
+    if (HasFatalFailure())
+        return;
+    const QString records = folder_.filePath(QStringLiteral("RECORDS.DAT"));
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    const auto copyRun = [&] { return Copy(QStringLiteral("12"), copy, kAsTeacher); };
+    const QString tool =
+        QFileInfo(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/../build")).canonicalFilePath();
+    const QString rootRuns = QStringLiteral("chown -h 4711 ") + records;
+
+    const auto homeBefore = Tree(home_.path());
+    ScriptRun refused = copyRun();
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.errors.contains(
+        QStringLiteral("Could not read %1 (Permission denied): it is the account 4712's, with mode "
+                       "0600; to keep its records, root gives it to the class folder's owner with "
+                       "a command that changes the file itself and never follows a link, %2, and "
+                       "then the account 4711 runs: %3; nothing was changed.")
+            .arg(records, rootRuns, class_tools::MendRecordsCommand(tool, folder_.path()))))
+        << refused.errors.toStdString();
+    EXPECT_EQ(Tree(home_.path()), homeBefore);
+
+    // The student puts a link at the name before root acts: root's command changes the link.
+    const ScriptRun planted = Shell(QStringLiteral("rm RECORDS.DAT && ln -s secret RECORDS.DAT"),
+                                    folder_.path(), kAsStudent);
+    ASSERT_EQ(planted.code, 0) << planted.errors.toStdString();
+    ASSERT_EQ(Shell(rootRuns, home_.path()).code, 0);
+    struct stat status {
+    };
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(folder_.filePath(QStringLiteral("secret"))).constData(), &status),
+        0);
+    EXPECT_EQ(status.st_uid, 0u);
+    ASSERT_EQ(::lstat(QFile::encodeName(records).constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, kTeacher);
+
+    // On the student's own file, it lets the teacher copy the records.
+    ASSERT_TRUE(QFile::remove(records));
+    WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004K613010102050254005001004");
+    Own(records, kStudent, kMaths, 0600);
+    ASSERT_EQ(Shell(rootRuns, home_.path()).code, 0);
+    const ScriptRun copied = copyRun();
+    ASSERT_EQ(copied.code, 0) << copied.errors.toStdString();
+    EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")), "K612010102050254005003004");
+
+    // A second name, given in a student's folder: copied, and the mend named.
+    const QString keep = home_.filePath(QStringLiteral("keep"));
+    ASSERT_EQ(::link(QFile::encodeName(records).constData(), QFile::encodeName(keep).constData()),
+              0);
+    const ScriptRun twoNames = copyRun();
+    ASSERT_EQ(twoNames.code, 0) << twoNames.errors.toStdString();
+    EXPECT_TRUE(twoNames.errors.contains(
+        QStringLiteral("%1 (the account 4711's) has 2 names (a second name may be in any "
+                       "account's folder), so the "
+                       "class's programs refuse it; its records were copied. To make it a "
+                       "file of the class folder's owner again, keeping every record, the account "
+                       "4711 runs: %2.")
+            .arg(records, class_tools::MendRecordsCommand(tool, folder_.path()))))
+        << twoNames.errors.toStdString();
 }
 
 // At the program's bound, 64 MiB of records of several classes (what any student may write), the
@@ -547,7 +911,7 @@ TEST_F(ClassCopyScriptTest, AStudentsSpellingBesideTheTeachersIsIgnoredAsTheProg
          {std::pair{"classes.dat", "CLASSES.DAT"}, std::pair{"RECORDS.DAT", "records.dat"}}) {
         EXPECT_TRUE(ran.errors.contains(
             QStringLiteral("the folder %1 holds it as %2 (of the account "
-                           "root), which is used, and also as %3 (of "
+                           "root (0)), which is used, and also as %3 (of "
                            "the account ")
                 .arg(folder_.path(), QLatin1String(used), QLatin1String(ignored))))
             << ran.errors.toStdString();

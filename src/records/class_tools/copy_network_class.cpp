@@ -1,13 +1,905 @@
-#include "records/class_tools/class_tools.h"
+// pemberic-class copy FOLDER CLASS COPY: one class of a network classroom copied into a folder of
+// the teacher's own, as a single computer's class that the program opens there with Manage
+// Student Records: the class's students (under class 99, the single computer's), the class's
+// records as they are, and the class's program. Run again, it brings the same copy up to date.
+//
+// The copy's program runs as the teacher, so it is taken only where nobody but root, this account
+// and one more account could have changed it or any folder on its way: the owner of the class
+// folder when nobody else may change the folder it is in, else the owner of that folder, which
+// others share (below a folder others may change, only its owner is trusted). The class folder's
+// files are looked at and opened in the folder that walk reached, never through a link and never
+// waiting, each read through the descriptor that was checked. Everything is read before anything
+// is written; the copy's files are made in the copy folder, born the teacher's alone, and renamed
+// into place.
 
+#include "records/class_tools/copy_network_class.h"
+
+#include "platform/cp1252.h"
+#include "platform/file_io.h"
+#include "platform/file_trust.h"
+#include "platform/process.h"
+#include "platform/recordfile.h"
+#include "records/class_tools/class_tools.h"
+#include "records/record_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace class_tools
 {
 
-int CopyNetworkClass(const QStringList &)
+namespace
 {
-    std::fputs("Not built yet.\n", stderr);
+
+void (*gLookedHook)(const QByteArray &) = nullptr;
+
+// The program is no record file, but no build of it comes near this: a longer file is not it.
+constexpr qint64 kMaxProgramBytes = qint64(1) << 30;
+// The copy's mark: the class folder and the class it is the copy of.
+constexpr char kMarkName[] = ".network-class-copy";
+constexpr qint64 kMaxMarkBytes = 64 << 10;
+// A file being written into the copy has this before its name until it is renamed into place.
+constexpr char kScratchPrefix[] = ".copying.";
+
+// A path or text as one word of a shell command: pf::ShellWord, and where it holds a newline or
+// another control character, the $'...' form that shows it as an escape.
+QString Word(const QString &text)
+{
+    const bool control = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    if (!control)
+        return pf::ShellWord(text);
+    QString word = QStringLiteral("$'");
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'\'')
+            word += u'\\' + QString(c);
+        else if (c == u'\n')
+            word += QStringLiteral("\\n");
+        else if (c == u'\t')
+            word += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            word += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            word += c;
+    }
+    return word + u'\'';
+}
+
+// A text given by someone else (an argument, a class's name), for a message: at most `most`
+// characters, control characters shown as "?".
+QString Shown(const QString &text, int most)
+{
+    QString shown = text.left(most);
+    for (QChar &c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    return text.size() > most ? shown + QStringLiteral("...") : shown;
+}
+
+QString Joined(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// Why the copy ends, before anything was changed (or with everything put back).
+struct Refusal {
+    QString text;
+};
+
+void Print(FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+}
+
+// An open descriptor, closed with its owner.
+class Fd
+{
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+QString KindWords(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a pipe (FIFO)");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+QString ModeWord(mode_t mode)
+{
+    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QChar(u'0'));
+}
+
+// The path of an open folder or file as the system resolved it; `fallback` when unknown.
+QString RealPathOf(int fd, const QString &fallback)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size() || target[0] != '/')
+        return fallback;
+    target.truncate(length);
+    return QFile::decodeName(target);
+}
+
+// The class folder, walked: open (O_PATH), what it is, the path as messages name it, and the
+// account trusted beside root and this one.
+struct ClassFolder {
+    Fd fd;
+    struct stat info = {};
+    QString path;
+    uid_t trusted = pf::kNoOtherOwner;
+};
+
+// The mend for a file of the class folder that is not the folder owner's, or cannot be read by
+// this account: the records kept, in a file of the folder owner's.
+QString RecordsMend(const ClassFolder &folder, const QString &file, bool readable)
+{
+    const QString owner = pf::AccountName(folder.info.st_uid);
+    const QString mend = MendRecordsCommand(pf::ProgramFolder(), folder.path);
+    if (readable)
+        return QStringLiteral("to make it a file of the class folder's owner again, keeping every "
+                              "record, the account %1 runs: %2")
+            .arg(owner, mend);
+    return QStringLiteral("to keep its records, root gives it to the class folder's owner with a "
+                          "command that changes the file itself and never follows a link, %1, "
+                          "and then the account %2 runs: %3")
+        .arg(QStringLiteral("chown -h %1 %2").arg(pf::AccountWord(folder.info.st_uid), Word(file)),
+             owner, mend);
+}
+
+// A file of the class folder, opened and read whole through the descriptor that was checked.
+struct ClassFile {
+    QString path;     // as messages name it, in the folder's spelling; empty when none is there
+    QByteArray bytes; // what it holds
+    struct stat info = {};
+};
+
+std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray &name,
+                                     ClassFile *file, QStringList *notes)
+{
+    QString ignored;
+    QString refusal;
+    const pf::LastNamePicker pick = pf::RecordSpellingPicker(folder.path, &ignored);
+    const QByteArray spelling = pick(folder.fd.get(), folder.info, name, &refusal);
+    const QString shownName = QString::fromLatin1(name);
+    if (spelling.isEmpty())
+        return Refusal{shownName + QStringLiteral(": ") + refusal};
+    if (!ignored.isEmpty())
+        notes->append(shownName + QStringLiteral(": ") + ignored + u'.');
+    const QString path = Joined(folder.path, QFile::decodeName(spelling));
+    const QString word = Word(path);
+    struct stat looked;
+    if (::fstatat(folder.fd.get(), spelling.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt; // none there
+        return Refusal{QStringLiteral("Could not look at %1 (%2)")
+                           .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    file->path = path;
+    const auto notRegular = [&](mode_t mode) {
+        return Refusal{QStringLiteral("%1 is %2, not a regular file: the copy reads only the files "
+                                      "themselves")
+                           .arg(word, KindWords(mode))};
+    };
+    const auto tooLong = [&](qint64 length) {
+        return Refusal{
+            QStringLiteral("%1 is %2 bytes long, longer than any file the program writes (%3 "
+                           "MiB): it is damage or a prank; its owner, %4, or the class folder's "
+                           "owner moves it out of the folder (mv, which moves the name and follows "
+                           "no link), and the teacher puts back a backup of it")
+                .arg(word)
+                .arg(length)
+                .arg(pf::kMaxRecordFileBytes >> 20)
+                .arg(pf::AccountName(looked.st_uid))};
+    };
+    if (!S_ISREG(looked.st_mode))
+        return notRegular(looked.st_mode); // never opened
+    if (looked.st_size > pf::kMaxRecordFileBytes)
+        return tooLong(looked.st_size);
+    if (gLookedHook)
+        gLookedHook(spelling);
+    Fd fd(pf::OpenInFolder(folder.fd.get(), spelling, O_RDONLY));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return notRegular(S_IFLNK);
+        if (error == ENOENT || error == ENXIO)
+            return Refusal{QStringLiteral("%1 was replaced while it was looked at: run the copy "
+                                          "again")
+                               .arg(word)};
+        QString why = QStringLiteral("Could not read %1 (%2): it is the account %3's, with mode %4")
+                          .arg(word, QString::fromLocal8Bit(std::strerror(error)),
+                               pf::AccountName(looked.st_uid), ModeWord(looked.st_mode));
+        if (error == EACCES && name == "RECORDS.DAT")
+            why += QStringLiteral("; ") + RecordsMend(folder, path, false);
+        else if (error == EACCES)
+            why +=
+                QStringLiteral("; root gives it to the class folder's owner with a command that "
+                               "changes the file itself and never follows a link: chown -h %1 %2")
+                    .arg(pf::AccountWord(folder.info.st_uid), word);
+        return Refusal{why};
+    }
+    // A file made at the name meanwhile may take the old one's inode number: what was opened must
+    // also be of the same kind and owner, and unchanged since the look.
+    if (!pf::IsWhatTheWalkFound(fd.get(), looked, &file->info) ||
+        (file->info.st_mode & S_IFMT) != S_IFREG || file->info.st_uid != looked.st_uid ||
+        file->info.st_ctim.tv_sec != looked.st_ctim.tv_sec ||
+        file->info.st_ctim.tv_nsec != looked.st_ctim.tv_nsec)
+        return Refusal{
+            QStringLiteral("%1 was replaced while it was looked at: run the copy again").arg(word)};
+    // Read through what was opened, within the bound however it grows meanwhile.
+    const qint64 wanted = std::min<qint64>(file->info.st_size, pf::kMaxRecordFileBytes);
+    file->bytes.resize(wanted + 1);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), file->bytes.data() + total,
+                                   size_t(std::min<qint64>(file->bytes.size() - total, 1 << 20)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Refusal{QStringLiteral("Could not read %1 (%2)")
+                               .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+        if (got == 0)
+            break;
+        total += got;
+        if (total > pf::kMaxRecordFileBytes)
+            return tooLong(total);
+        if (total == file->bytes.size())
+            file->bytes.resize(std::min<qint64>(total * 2, pf::kMaxRecordFileBytes + 1));
+    }
+    file->bytes.truncate(total);
+    return std::nullopt;
+}
+
+// Keeps, of the records of the given length (a part of a record at the end is no record), those
+// whose two-character class field at `at` reads as `number` (as the program reads such a field:
+// blanks skipped, then the digits: "05", " 5" and "5x" read as 5), each cut to `keep` bytes and
+// followed by `suffix`: in place, since a kept record is never longer than the record it comes
+// from, so that a file at the bound needs no second buffer.
+void KeepClassRecords(QByteArray *bytes, int length, int at, int number, int keep,
+                      const QByteArray &suffix)
+{
+    char *data = bytes->data();
+    qsizetype out = 0;
+    const qsizetype whole = bytes->size() - bytes->size() % length;
+    for (qsizetype i = 0; i < whole; i += length) {
+        if (FieldNumber(data + i + at, 2) != number)
+            continue;
+        std::memmove(data + out, data + i, size_t(keep));
+        out += keep;
+        std::memcpy(data + out, suffix.constData(), size_t(suffix.size()));
+        out += suffix.size();
+    }
+    bytes->truncate(out);
+}
+
+// A class record's percent field as the network login reads it: digits between blanks, 1 to 100,
+// else 60.
+int PassingPercent(const char *field)
+{
+    QByteArray digits = QByteArray(field, 3).trimmed();
+    if (digits.isEmpty() || digits.size() > 3 ||
+        !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 60;
+    const int percent = digits.toInt();
+    return percent >= 1 && percent <= 100 ? percent : 60;
+}
+
+QString ClassName(const char *field)
+{
+    QString name = pf::CodesToUnicode(pf::DecodeCp1252Bytes(QByteArray(field, 25)));
+    while (name.endsWith(u' '))
+        name.chop(1);
+    return Shown(name, 25);
+}
+
+// Walks the class folder and its program. The account trusted beside root and this one is the
+// class folder's owner where nobody else may change the folder it is in, else the owner of that
+// folder, which others share; every folder from "/" to the program, and the program, must then be
+// nobody else's to change (WalkRule::EveryPart).
+std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder,
+                                       pf::TrustedPath *program)
+{
+    if (QFile::encodeName(given).size() >= PATH_MAX)
+        return Refusal{QStringLiteral("The class folder's name is %1 characters long, longer than "
+                                      "any path the system opens")
+                           .arg(given.size())};
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString word = Word(path);
+    const pf::TrustedPath seen =
+        pf::WalkTrustedPath(path, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
+                            pf::WalkRule::LinksInSharedFolders);
+    if (!seen.refused.isEmpty())
+        return Refusal{
+            QStringLiteral("The class folder %1 is not used: %2").arg(word, seen.refused)};
+    if (seen.folder < 0 || !seen.exists)
+        return Refusal{QStringLiteral("No folder at %1").arg(word)};
+    if (!S_ISDIR(seen.info.st_mode))
+        return Refusal{
+            QStringLiteral("%1 is %2, not a folder").arg(word, KindWords(seen.info.st_mode))};
+    const uid_t owner = seen.info.st_uid;
+    folder->trusted = pf::WhoElseMayChange(seen.folderInfo, owner, seen.folder).isEmpty()
+                          ? owner
+                          : seen.folderInfo.st_uid;
+    folder->path = path;
+
+    const QString programFolder = Joined(path, QStringLiteral("Program"));
+    const QString programFile = Joined(programFolder, QStringLiteral("pemberic"));
+    *program = pf::WalkTrustedPath(programFile, folder->trusted, pf::MissingFolders::Leave, false,
+                                   pf::WalkRule::EveryPart);
+    if (!program->refused.isEmpty()) {
+        const QString part = program->refusedPart;
+        QString mend;
+        if (program->mend.startsWith(QStringLiteral("chmod")))
+            mend =
+                QStringLiteral("its owner (or root) mends it with: %1 %2")
+                    .arg(part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
+                                                                      : QStringLiteral("chmod +t"),
+                         Word(part));
+        else
+            mend = QStringLiteral("copy the class from the folder the teacher or root made for it "
+                                  "(docs/teachers.md, Network mode)");
+        const QString trusted = pf::IsTrustedAccount(folder->trusted)
+                                    ? QString()
+                                    : QStringLiteral(" (there, only root, this account and %1 are "
+                                                     "trusted)")
+                                          .arg(pf::AccountName(folder->trusted));
+        return Refusal{QStringLiteral("The class's program %1 is not copied: %2%3, so another "
+                                      "account could put a program of its own in the copy, which "
+                                      "runs as this account; %4")
+                           .arg(Word(programFile), program->refused, trusted, mend)};
+    }
+    if (program->error == ENOENT || (program->folder >= 0 && !program->exists))
+        return Refusal{QStringLiteral("No program at %1, where the class's computers start it")
+                           .arg(Word(programFile))};
+    if (program->folder < 0)
+        return Refusal{
+            QStringLiteral("Could not look at %1 (%2)")
+                .arg(Word(programFile), QString::fromLocal8Bit(std::strerror(program->error)))};
+    if (program->throughLink || S_ISLNK(program->info.st_mode))
+        return Refusal{QStringLiteral("%1 is a symbolic link: the copy takes the program only from "
+                                      "the class's own program folder")
+                           .arg(Word(programFile))};
+    // The class folder is the folder that holds the walked program folder: the very one the first
+    // look found, or the copy stops.
+    folder->fd = Fd(::openat(program->folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder->fd.get() < 0 || ::fstat(folder->fd.get(), &folder->info) != 0 ||
+        folder->info.st_dev != seen.info.st_dev || folder->info.st_ino != seen.info.st_ino)
+        return Refusal{QStringLiteral("%1/Program is not the program folder of the class folder "
+                                      "%1, or the folder was replaced while it was looked at")
+                           .arg(word)};
+    return std::nullopt;
+}
+
+// The copy folder: its folder (walked), its name there, and the folder itself, open.
+struct CopyFolder {
+    Fd parent;
+    QByteArray name;
+    Fd fd;
+    QString path;
+    bool made = false; // this run made it
+};
+
+std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath, int number)
+{
+    struct stat looked;
+    if (::fstatat(copy.fd.get(), kMarkName, &looked, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    const QString word = Word(copy.path);
+    Fd fd(S_ISREG(looked.st_mode) && looked.st_uid == ::geteuid() && looked.st_size <= kMaxMarkBytes
+              ? pf::OpenInFolder(copy.fd.get(), kMarkName, O_RDONLY)
+              : -1);
+    struct stat info;
+    QByteArray mark(kMaxMarkBytes, '\0');
+    const qint64 got = fd.get() >= 0 && pf::IsWhatTheWalkFound(fd.get(), looked, &info)
+                           ? ::pread(fd.get(), mark.data(), size_t(mark.size()), 0)
+                           : -1;
+    if (got < 0)
+        return Refusal{QStringLiteral("%1 holds a mark of a copy (%2) that is not this account's "
+                                      "file: name another folder")
+                           .arg(word, QString::fromLatin1(kMarkName))};
+    mark.truncate(got);
+    QString earlierFolder;
+    QString earlierClass;
+    for (const QByteArray &line : mark.split('\n')) {
+        if (line.startsWith("folder=") && earlierFolder.isNull())
+            earlierFolder = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(7)));
+        else if (line.startsWith("class=") && earlierClass.isNull())
+            earlierClass = QString::fromLatin1(line.mid(6));
+    }
+    if (earlierFolder == classPath && earlierClass == QString::number(number))
+        return std::nullopt;
+    return Refusal{QStringLiteral("%1 is the copy of class %2 of %3: name another folder for "
+                                  "class %4 of %5")
+                       .arg(word, Shown(earlierClass, 8), Word(earlierFolder))
+                       .arg(number)
+                       .arg(Word(classPath))};
+}
+
+// The names in an open folder, sorted, without "." and "..".
+QList<QByteArray> Entries(int folder)
+{
+    QList<QByteArray> names;
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &classPath, int number,
+                                      CopyFolder *copy)
+{
+    if (QFile::encodeName(given).size() >= PATH_MAX)
+        return Refusal{QStringLiteral("The copy folder's name is %1 characters long, longer than "
+                                      "any path the system opens")
+                           .arg(given.size())};
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString word = Word(path);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString parentPath = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    copy->name = QFile::encodeName(path.mid(slash + 1));
+    copy->path = path;
+    if (copy->name.isEmpty() || parentPath == QStringLiteral("/"))
+        return Refusal{QStringLiteral("%1 cannot hold a copy: name a folder in one of your own "
+                                      "folders")
+                           .arg(word)};
+    // The folders down to the one that holds the copy are walked as the program walks its own
+    // (WalkRule::EveryPart): whoever else could change one of them, or rename the copy in it,
+    // could put a program of their own at the copy's name. The walk stops at the copy's name,
+    // keeping the folder it reached; the copy folder itself is judged below, and made this
+    // account's alone.
+    struct stat parentInfo = {};
+    const pf::LastNamePicker stopThere = [&](int folder, const struct stat &info,
+                                             const QByteArray &, QString *reached) {
+        copy->parent = Fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        parentInfo = info;
+        *reached = QStringLiteral("reached");
+        return QByteArray();
+    };
+    const pf::TrustedPath walked =
+        pf::WalkTrustedPath(path, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
+                            pf::WalkRule::EveryPart, stopThere);
+    QString whoElse = walked.refused;
+    QString part = walked.refusedPart;
+    if (copy->parent.get() >= 0) {
+        whoElse =
+            pf::WhoElseMayReplaceIn(parentInfo, ::geteuid(), pf::kNoOtherOwner, copy->parent.get());
+        part = parentPath;
+    }
+    if (!whoElse.isEmpty())
+        return Refusal{QStringLiteral("The copy would be made in %1, but %2 (%3), so another "
+                                      "account could put a program of its own in the copy: name a "
+                                      "folder in one of your own folders")
+                           .arg(Word(parentPath), whoElse, Word(part))};
+    if (copy->parent.get() < 0)
+        return Refusal{QStringLiteral("Could not make %1 (%2)")
+                           .arg(word, QString::fromLocal8Bit(std::strerror(walked.error)))};
+    struct stat info;
+    struct stat looked;
+    if (::fstatat(copy->parent.get(), copy->name.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return Refusal{QStringLiteral("Could not look at %1 (%2)")
+                               .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+        return std::nullopt; // made when everything has been read
+    }
+    if (!S_ISDIR(looked.st_mode))
+        return Refusal{
+            QStringLiteral("%1 is %2, not a folder").arg(word, KindWords(looked.st_mode))};
+    if (looked.st_uid != ::geteuid())
+        return Refusal{QStringLiteral("The folder %1 belongs to another account, %2: name a folder "
+                                      "of your own")
+                           .arg(word, pf::AccountName(looked.st_uid))};
+    copy->fd = Fd(pf::OpenInFolder(copy->parent.get(), copy->name, O_RDONLY | O_DIRECTORY));
+    if (copy->fd.get() < 0 || !pf::IsWhatTheWalkFound(copy->fd.get(), looked, &info))
+        return Refusal{
+            QStringLiteral("Could not open %1: it was replaced while it was looked at").arg(word)};
+    if (::faccessat(copy->fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return Refusal{QStringLiteral("Could not write %1 (%2)")
+                           .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+    struct stat mark;
+    if (::fstatat(copy->fd.get(), kMarkName, &mark, AT_SYMLINK_NOFOLLOW) == 0)
+        return ReadMark(*copy, classPath, number);
+    // Only a folder this account made and left empty is taken (a scratch file of a run that was
+    // stopped is this tool's own): any other folder holds files of its own.
+    QStringList others;
+    for (const QByteArray &entry : Entries(copy->fd.get()))
+        if (!entry.startsWith(kScratchPrefix))
+            others.append(Shown(QFile::decodeName(entry), 40));
+    if (others.isEmpty())
+        return std::nullopt;
+    const qsizetype count = others.size();
+    others = others.mid(0, 5);
+    if (count > 5)
+        others.append(QStringLiteral("..."));
+    return Refusal{QStringLiteral("%1 holds files that this tool did not write (%2): name a new "
+                                  "folder, or one that is empty")
+                       .arg(word, others.join(QStringLiteral(", ")))};
+}
+
+// Removes what a run that was stopped left in the copy folder: this account's scratch files, and
+// the scratch folders of earlier versions of this tool with the files in them.
+void RemoveScratch(int folder)
+{
+    for (const QByteArray &entry : Entries(folder)) {
+        if (!entry.startsWith(kScratchPrefix))
+            continue;
+        struct stat info;
+        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            Fd inner(::openat(folder, entry.constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (inner.get() >= 0)
+                for (const QByteArray &file : Entries(inner.get()))
+                    (void)::unlinkat(inner.get(), file.constData(), 0);
+            (void)::unlinkat(folder, entry.constData(), AT_REMOVEDIR);
+        } else {
+            (void)::unlinkat(folder, entry.constData(), 0);
+        }
+    }
+}
+
+// The copy's files written under scratch names, renamed into place only once all are written;
+// the scratch files (and a copy folder this run made, when nothing went into it) are removed
+// when the run fails.
+class CopyWriter
+{
+  public:
+    explicit CopyWriter(CopyFolder &copy) : copy_(copy) {}
+    ~CopyWriter()
+    {
+        for (const QByteArray &name : scratch_)
+            (void)::unlinkat(copy_.fd.get(), name.constData(), 0);
+        if (copy_.made && !placed_)
+            (void)::unlinkat(copy_.parent.get(), copy_.name.constData(), AT_REMOVEDIR);
+    }
+
+    // Writes the bytes, or the file open at `from` (read through it, at most `bound` bytes), into
+    // a new scratch file of the name, born this account's alone, then given `mode`.
+    std::optional<Refusal> write(const QByteArray &name, const QByteArray &bytes, mode_t mode,
+                                 int from = -1, qint64 bound = 0)
+    {
+        const QByteArray scratch = kScratchPrefix + name;
+        Fd fd(pf::OpenInFolder(copy_.fd.get(), scratch, O_WRONLY | O_CREAT | O_EXCL, 0600));
+        if (fd.get() < 0)
+            return failed(name, errno);
+        scratch_.append(scratch);
+        if (from < 0) {
+            if (!pf::WriteAll(fd.get(), bytes.constData(), bytes.size(), 0))
+                return failed(name, errno);
+        } else {
+            QByteArray block(1 << 20, '\0');
+            qint64 at = 0;
+            for (;;) {
+                const ssize_t got = ::pread(from, block.data(), size_t(block.size()), at);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    return failed(name, errno);
+                if (got == 0)
+                    break;
+                if (at + got > bound)
+                    return Refusal{QStringLiteral("The class's program grew past %1 MiB while it "
+                                                  "was copied: it is not the program")
+                                       .arg(bound >> 20)};
+                if (!pf::WriteAll(fd.get(), block.constData(), got, at))
+                    return failed(name, errno);
+                at += got;
+            }
+        }
+        if (::fchmod(fd.get(), mode) != 0 || ::close(fd.release()) != 0)
+            return failed(name, errno);
+        return std::nullopt;
+    }
+
+    // Renames every scratch file into place, in the order written.
+    std::optional<Refusal> place()
+    {
+        while (!scratch_.isEmpty()) {
+            const QByteArray scratch = scratch_.front();
+            const QByteArray name = scratch.mid(qsizetype(std::strlen(kScratchPrefix)));
+            if (::renameat(copy_.fd.get(), scratch.constData(), copy_.fd.get(), name.constData()) !=
+                0)
+                return failed(name, errno);
+            scratch_.pop_front();
+            placed_ = true;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    Refusal failed(const QByteArray &name, int error)
+    {
+        return Refusal{QStringLiteral("Could not write %1 (%2)")
+                           .arg(Word(Joined(copy_.path, QFile::decodeName(name))),
+                                QString::fromLocal8Bit(std::strerror(error)))};
+    }
+
+    CopyFolder &copy_;
+    QList<QByteArray> scratch_;
+    bool placed_ = false;
+};
+
+QString Counted(qint64 n, const char *what)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
+}
+
+// What the copy says of the class's passing percent: the copy, like every single-computer start,
+// judges tests at 60 percent until a choice of Test Passing Percent (60 to 100 in tens) is clicked.
+QString PercentAdvice(int percent)
+{
+    if (percent == 60)
+        return QStringLiteral("The class's tests pass at 60 percent, as the copy judges them when "
+                              "it starts.");
+    if (percent > 60 && percent % 10 == 0)
+        return QStringLiteral("The class's tests pass at %1 percent; the copy judges them at 60 "
+                              "percent until told: in Records > Manage Student Records, click "
+                              "\"%1 %\" under Test Passing Percent before Display or Print.")
+            .arg(percent);
+    if (percent > 60)
+        return QStringLiteral("The class's tests pass at %1 percent, which the copy cannot choose: "
+                              "in Records > Manage Student Records, click \"%2 %\" under Test "
+                              "Passing Percent, the choice below it, and read the test scores "
+                              "themselves.")
+            .arg(percent)
+            .arg(percent / 10 * 10);
+    return QStringLiteral(
+               "The class's tests pass at %1 percent, below the copy's lowest choice, 60 "
+               "percent: read the test scores themselves.")
+        .arg(percent);
+}
+
+std::optional<Refusal> Copy(const QStringList &arguments)
+{
+    const QString &number = arguments[1];
+    const bool digits =
+        !number.isEmpty() && number.size() <= 2 &&
+        std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int classNumber = digits ? number.toInt() : 0;
+    if (classNumber < 1 || classNumber > 98)
+        return Refusal{
+            QStringLiteral("A network class number is 1 to 98, not \"%1\"").arg(Shown(number, 12))};
+
+    ClassFolder folder;
+    pf::TrustedPath programPlace;
+    if (auto refused = WalkClassFolder(arguments[0], &folder, &programPlace))
+        return refused;
+
+    // Every file is looked at and read before anything is written.
+    QStringList notes;
+    ClassFile classes, students, records;
+    for (const auto &[name, file] :
+         {std::pair{"classes.dat", &classes}, std::pair{"students.dat", &students},
+          std::pair{"RECORDS.DAT", &records}})
+        if (auto refused = ReadClassFile(folder, name, file, &notes))
+            return refused;
+    if (classes.path.isEmpty())
+        return Refusal{QStringLiteral("%1 holds no class list (classes.dat): is it the shared "
+                                      "folder of the network classes, the folder above the "
+                                      "program's?")
+                           .arg(Word(folder.path))};
+    if (gLookedHook)
+        gLookedHook("pemberic");
+    QString problem;
+    Fd program(pf::OpenWhatTheWalkFound(programPlace, O_RDONLY, &problem));
+    struct stat programInfo;
+    if (program.get() >= 0 &&
+        (::fstat(program.get(), &programInfo) != 0 || !S_ISREG(programInfo.st_mode) ||
+         programInfo.st_uid != programPlace.info.st_uid ||
+         programInfo.st_ctim.tv_sec != programPlace.info.st_ctim.tv_sec ||
+         programInfo.st_ctim.tv_nsec != programPlace.info.st_ctim.tv_nsec)) {
+        program.reset();
+        problem = QStringLiteral("another file was put at its name while it was looked at");
+    }
+    if (program.get() < 0)
+        return Refusal{
+            QStringLiteral("Could not read %1 (%2)")
+                .arg(Word(Joined(folder.path, QStringLiteral("Program/pemberic"))), problem)};
+    if (programInfo.st_size > kMaxProgramBytes)
+        return Refusal{QStringLiteral("%1 is %2 bytes long: it is not the program")
+                           .arg(Word(Joined(folder.path, QStringLiteral("Program/pemberic"))))
+                           .arg(programInfo.st_size)};
+
+    // The class, and the classes the list holds, for a message when it is not there.
+    const char *classData = classes.bytes.constData();
+    const qsizetype classCount = classes.bytes.size() / kClassRecordLength;
+    qsizetype found = -1;
+    QStringList listed;
+    for (qsizetype i = 0; i < classCount && found < 0; ++i) {
+        const char *record = classData + i * kClassRecordLength;
+        const int listedNumber = FieldNumber(record + 30, 2);
+        if (listedNumber == classNumber)
+            found = i;
+        else if (listed.size() < 20)
+            listed.append(QStringLiteral("%1 (%2)").arg(listedNumber).arg(ClassName(record)));
+    }
+    if (found < 0) {
+        if (classCount == 0)
+            return Refusal{QStringLiteral("Class %1 is not in %2, which lists no class")
+                               .arg(classNumber)
+                               .arg(Word(classes.path))};
+        QString shown = listed.join(QStringLiteral(", "));
+        if (classCount > listed.size())
+            shown += QStringLiteral(", and %1 more").arg(classCount - listed.size());
+        return Refusal{QStringLiteral("Class %1 is not in %2; the classes there are %3")
+                           .arg(classNumber)
+                           .arg(Word(classes.path), shown)};
+    }
+    const char *classRecord = classData + found * kClassRecordLength;
+    const QString className = ClassName(classRecord);
+    const int percent = PassingPercent(classRecord + 27);
+
+    // The class's students, each as a single computer's student: name and number, then class 99;
+    // and the class's records as they are.
+    QByteArray &studentsCopy = students.bytes;
+    KeepClassRecords(&studentsCopy, kNetworkStudentRecordLength, 23, classNumber, 23, "99");
+    QByteArray &recordsCopy = records.bytes;
+    KeepClassRecords(&recordsCopy, kActivityRecordLength, 2, classNumber, kActivityRecordLength,
+                     {});
+    if (!records.path.isEmpty()) {
+        const bool others = records.info.st_uid != folder.info.st_uid;
+        QString mend = RecordsMend(folder, records.path, true);
+        mend[0] = mend[0].toUpper();
+        if (others || records.info.st_nlink > 1)
+            notes.append(QStringLiteral("%1 %2; its records were copied. %3.")
+                             .arg(Word(records.path),
+                                  others ? QStringLiteral("is the account %1's, not the class "
+                                                          "folder owner's, and that account may "
+                                                          "take the class's writing away")
+                                               .arg(pf::AccountName(records.info.st_uid))
+                                         : QStringLiteral("(the account %1's) has %2 names (a "
+                                                          "second name may be in any account's "
+                                                          "folder), so the class's programs refuse "
+                                                          "it")
+                                               .arg(pf::AccountName(records.info.st_uid))
+                                               .arg(records.info.st_nlink),
+                                  mend));
+    }
+
+    // The copy folder: checked now, made or brought up to date only once everything is read.
+    CopyFolder copy;
+    const QString classPath = RealPathOf(folder.fd.get(), folder.path);
+    if (auto refused = OpenCopyFolder(arguments[2], classPath, classNumber, &copy))
+        return refused;
+    if (copy.fd.get() < 0) {
+        if (::mkdirat(copy.parent.get(), copy.name.constData(), 0700) != 0)
+            return Refusal{QStringLiteral("Could not make %1 (%2)")
+                               .arg(Word(copy.path), QString::fromLocal8Bit(std::strerror(errno)))};
+        copy.made = true;
+        copy.fd = Fd(pf::OpenInFolder(copy.parent.get(), copy.name, O_RDONLY | O_DIRECTORY));
+        struct stat made;
+        if (copy.fd.get() < 0 || ::fstat(copy.fd.get(), &made) != 0 || made.st_uid != ::geteuid()) {
+            (void)::unlinkat(copy.parent.get(), copy.name.constData(), AT_REMOVEDIR);
+            return Refusal{QStringLiteral("Could not make %1").arg(Word(copy.path))};
+        }
+    }
+    // The records are the teacher's alone to read, and the program trusts the settings file there
+    // only in a folder nobody else may change.
+    if (::fchmod(copy.fd.get(), 0700) != 0)
+        return Refusal{QStringLiteral("Could not make %1 this account's alone (%2)")
+                           .arg(Word(copy.path), QString::fromLocal8Bit(std::strerror(errno)))};
+    RemoveScratch(copy.fd.get());
+    {
+        CopyWriter writer(copy);
+        const QByteArray mark =
+            "# The copy of a network class that pemberic-class copy makes and brings up to date:\n"
+            "# it writes only into a folder that holds this mark for the same class.\n"
+            "folder=" +
+            QFile::encodeName(classPath).toPercentEncoding("/") +
+            "\nclass=" + QByteArray::number(classNumber) + '\n';
+        if (auto refused = writer.write(kMarkName, mark, 0600))
+            return refused;
+        if (auto refused = writer.write("pemberic", {}, 0700, program.get(), kMaxProgramBytes))
+            return refused;
+        if (auto refused = writer.write("STUDENTS.DAT", studentsCopy, 0600))
+            return refused;
+        if (auto refused = writer.write("RECORDS.DAT", recordsCopy, 0600))
+            return refused;
+        // A journal of an erase in the old copy belongs to the files being replaced: left beside
+        // the new ones, it would be finished on them at the next start.
+        for (const QByteArray &entry : Entries(copy.fd.get())) {
+            const QByteArray upper = entry.toUpper();
+            if (upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL")
+                (void)::unlinkat(copy.fd.get(), entry.constData(), 0);
+        }
+        if (auto refused = writer.place())
+            return refused;
+    }
+
+    for (const QString &note : notes)
+        Print(stderr, note);
+    const QString copyPath = RealPathOf(copy.fd.get(), copy.path);
+    Print(stdout, QStringLiteral("Copied class %1, \"%2\", into %3: %4 and %5.")
+                      .arg(classNumber)
+                      .arg(className, Word(copyPath),
+                           Counted(studentsCopy.size() / kStudentRecordLength, "student"),
+                           Counted(recordsCopy.size() / kActivityRecordLength, "record")));
+    Print(stdout, PercentAdvice(percent));
+    Print(stdout, QStringLiteral("Start the copy with:\n    PEMBERIC_SETTINGS=%1 %2")
+                      .arg(Word(Joined(copyPath, QStringLiteral("pemberic.ini"))),
+                           Word(Joined(copyPath, QStringLiteral("pemberic")))));
+    return std::nullopt;
+}
+
+} // namespace
+
+void SetCopyLookedHookForTest(void (*hook)(const QByteArray &name))
+{
+    gLookedHook = hook;
+}
+
+int CopyNetworkClass(const QStringList &arguments)
+{
+    if (arguments.size() != 3) {
+        Print(stderr, QStringLiteral("Usage: pemberic-class copy <class folder> <class number "
+                                     "1-98> <copy folder>"));
+        return 2;
+    }
+    const std::optional<Refusal> refused = Copy(arguments);
+    std::fflush(stdout);
+    if (!refused)
+        return 0;
+    Print(stderr, refused->text + QStringLiteral("; nothing was changed."));
+    std::fflush(stderr);
     return 1;
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// The copy of a network class (class_tools::CopyNetworkClass), for tests that act at its moments.
+
+#include <QByteArray>
+
+namespace class_tools
+{
+
+// Called with a file's name in its folder ("RECORDS.DAT", "pemberic") once the copy has looked at
+// what is there and before it opens it: a test may put something else at the name then, as a
+// student could at that moment. Null (the default) calls nothing.
+void SetCopyLookedHookForTest(void (*hook)(const QByteArray &name));
+
+} // namespace class_tools
