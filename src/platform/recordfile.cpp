@@ -885,7 +885,7 @@ LastNamePicker RecordSpellingPicker(const QString &shownFolder, QString *ignored
 {
     return [shownFolder, ignored](int folder, const struct stat &info, const QByteArray &name,
                                   QString *refusal) {
-        const Spelling spelling = PickSpelling(folder, info, name, shownFolder);
+        SpellingChoice spelling = ChooseSpelling(folder, info, name, shownFolder);
         *refusal = spelling.refusal;
         *ignored = spelling.ignored;
         return spelling.name;
