@@ -287,14 +287,23 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     fail "a program folder root made the teacher's: the run did not go on: $(cat "$work/output")"
 
   # The documented class layout, attacked by a student before the teacher's first run: the class
-  # folder root's and the class's (3775), where the program's folder is to be.
+  # folder the teacher's (or root's) and the class's (3775), where the program's folder is to be.
+  # The mend is run by whom the message names: the teacher in the teacher's folder, else root.
   mkdir -p "$work/elsewhere"
   chmod 755 "$work/elsewhere"
+  as_named() { # <command>: as the teacher, or as root when the message gives it to root
+    if grep -q 'have root' "$work/output"; then
+      as_root "$1"
+    else
+      setpriv --reuid=65534 --regid=65534 --clear-groups bash -c "$1" > "$work/root-output" 2>&1
+    fi
+  }
+  for layout in nobody root; do
   for attack in "777 folder" "755 folder" "link" "folder above" "no sticky bit"; do
     maths="$work/mnt/maths"
     rm -rf "$work/mnt" "$work/elsewhere"/*
     mkdir -p "$maths"
-    chown root:nogroup "$maths"
+    chown "$layout:nogroup" "$maths"
     chmod 3775 "$maths"
     folder="$maths/Program"
     case $attack in
@@ -321,18 +330,18 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
       ;;
     esac
     command=$(printed "$maths")
-    [ -n "$command" ] || { fail "$attack: no command for root: $(cat "$work/output")"; continue; }
+    [ -n "$command" ] || { fail "$attack: no command: $(cat "$work/output")"; continue; }
     if [ "$attack" = "755 folder" ]; then
       # Between root's move and the making of the folder anew, the student plants a link to a
       # folder at the name: the rest of root's command refuses it, giving nobody that folder.
-      as_root "${command%% && *}" || fail "root's move failed: $(cat "$work/root-output")"
+      as_named "${command%% && *}" || fail "the move failed: $(cat "$work/root-output")"
       as_student ln -s "$work/elsewhere" "$folder"
-      ! as_root "${command#* && }" || fail "root's command followed a link planted at $folder"
-      [ "$(stat -c %U "$work/elsewhere")" = root ] || fail "root's command gave away a folder"
+      ! as_named "${command#* && }" || fail "$layout's folder: the mend followed a link at $folder"
+      [ "$(stat -c %U "$work/elsewhere")" = root ] || fail "$layout's folder: a folder was given away"
       rm "$folder"
       command=${command#* && }
     fi
-    as_root "$command" || fail "$attack: root's command failed: $(cat "$work/root-output")"
+    as_named "$command" || fail "$attack: the mend failed: $(cat "$work/root-output")"
     expect_installed "$attack" "$folder"
     case $attack in
     *folder)
@@ -342,6 +351,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
       [ -z "$(ls -A "$work/elsewhere")" ] || fail "the link's folder was written"
       ;;
     esac
+  done
   done
   # In the teacher's own folder, links at the names the install writes (the program's and its
   # new file's) are replaced, never followed.
@@ -379,6 +389,27 @@ else
   echo "skipped the folders of another account: making them, and acting as a plain account," \
        "needs root (and setpriv)"
 fi
+
+# --- Packages missing on a machine without sudo ---------------------------------------------
+# Root is given the system's own command for the missing packages, never a script of the
+# teacher's; run as root reads it, it installs exactly those.
+mkdir -p "$work/nosudo" "$work/apt"
+for tool in bash grep; do ln -s "$(command -v "$tool")" "$work/nosudo/$tool"; done
+printf '#!/bin/bash\n[ "$1" = -u ] && echo 1000 || exec %q "$@"\n' "$(command -v id)" \
+  > "$work/nosudo/id"
+printf '#!/bin/bash\n[ "${*: -1}" = xauth ] || printf "install ok installed"\n' \
+  > "$work/nosudo/dpkg-query"
+printf '#!/bin/bash\necho "apt-get $*" >> %q\n' "$work/apt/calls" > "$work/apt/apt-get"
+chmod +x "$work/nosudo"/* "$work/apt/apt-get"
+if env PATH="$work/nosudo" bash "$work/repo/scripts/install-deps.sh" > "$work/output" 2>&1; then
+  fail "missing packages without sudo: the script went on"
+fi
+! grep -q 'bash ' "$work/output" || fail "root is asked to run a script: $(cat "$work/output")"
+root_line=$(grep -E '^    apt-get ' "$work/output" | sed 's/^ *//') || true
+PATH="$work/apt:$PATH" bash -c "$root_line" ||
+  fail "root's command for the missing packages failed: $(cat "$work/output")"
+[ "$(cat "$work/apt/calls" 2>&1)" = "$(printf 'apt-get update\napt-get install -y --no-install-recommends xauth')" ] ||
+  fail "root's command should install xauth alone; it ran: $(cat "$work/apt/calls" 2>&1)"
 
 # --- The test command builds everything -----------------------------------------------------
 run bash "$work/repo/scripts/test.sh"

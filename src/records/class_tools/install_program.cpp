@@ -126,12 +126,28 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     struct stat info;
     const bool seen = ::lstat(QFile::encodeName(part).constData(), &info) == 0;
     if (seen && !pf::IsTrustedAccount(info.st_uid)) {
+        // Moved aside, not removed: whatever is in it is kept. mv -T renames the name itself,
+        // never what a link there leads to, and never moves it into a folder at the new name.
+        const QString aside =
+            QStringLiteral("mv -T %1 %2").arg(pf::ShellWord(part), pf::ShellWord(AsideName(part)));
+        struct stat holder;
+        const QByteArray above = QFile::encodeName(QFileInfo(part).path());
+        if (::geteuid() != 0 && ::lstat(above.constData(), &holder) == 0 &&
+            holder.st_uid == ::geteuid()) {
+            // The folder that holds it is this account's: in it, sticky or not, this account may
+            // rename any name, and its own mkdir makes the folder anew only where nothing is at
+            // the name.
+            Say(QStringLiteral("%1 is the account %2's, in a folder of this account's: move it "
+                               "aside and make the folder anew:")
+                    .arg(part, pf::AccountName(info.st_uid)));
+            Say(QStringLiteral("    ") +
+                Commands({aside, QStringLiteral("mkdir -m 755 ") + pf::ShellWord(part)}));
+            return;
+        }
         Say(QStringLiteral("%1 is the account %2's: have root move it aside and make the folder "
                            "anew, this account's:")
                 .arg(part, pf::AccountName(info.st_uid)));
-        SayRootRuns(QStringList{QStringLiteral("mv -T %1 %2")
-                                    .arg(pf::ShellWord(part), pf::ShellWord(AsideName(part)))} +
-                    MakeFolderCommands(part));
+        SayRootRuns(QStringList{aside} + MakeFolderCommands(part));
         return;
     }
     if (place.mend.isEmpty() || !seen) {
