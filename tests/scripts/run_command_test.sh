@@ -236,9 +236,10 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   grep -q '^cmake --build' "$calls" || fail "a mended build folder: nothing was built"
 
   # From here the teacher's build folder holds what a build makes (the stand-in build makes
-  # nothing): the tool and the program, this account's.
+  # nothing): the tool, and a small stand-in for the program, this account's.
   mkdir -p "$left/build"
-  cp "$build_dir/pemberic" "$build_dir/pemberic-class" "$left/build/"
+  cp "$build_dir/pemberic-class" "$left/build/"
+  printf '#!/bin/sh\n' > "$left/build/pemberic"
   chown -R 65534:65534 "$left/build"
   teacher_runs() { # <program folder>: the run command as the teacher, into $work/output
     : > "$calls"
@@ -353,6 +354,18 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     esac
   done
   done
+  # The documented setup: root makes the program's folder the teacher's before the class may
+  # write the class folder, so no student's folder takes its name, and the install goes on.
+  rm -rf "$work/mnt"
+  mkdir -p "$maths"
+  install -d -o nobody -m 755 "$maths/Program"
+  chown nobody:nogroup "$maths" && chmod 3775 "$maths"
+  ! as_student mkdir -m 777 "$maths/Program" 2> /dev/null || fail "a student made the program's folder"
+  teacher_runs "$maths/Program" ||
+    fail "the documented setup: the run did not go on: $(cat "$work/output")"
+  [ "$(stat -c '%U %a' "$maths/Program/pemberic" 2>&1)" = "nobody 755" ] ||
+    fail "the documented setup: the program was not installed"
+  folder="$maths/Program"
   # In the teacher's own folder, links at the names the install writes (the program's and its
   # new file's) are replaced, never followed.
   echo keep > "$left/own"
