@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Checks the README's two commands from the outside: a copy of scripts/ whose build folder is
 # the tested build runs with stand-ins for the package manager, the build, ctest and Xvfb (each
-# notes how it was called), and with the real `cmake --install` into a scratch home.
+# notes how it was called), and with the real install (the class tool's, which `cmake --install`
+# runs too) into a scratch home.
 #
-#   - The run command builds the program alone, never the tests or benchmarks; the test command
-#     builds everything.
+#   - The run command builds the class tool, then the program alone, never the tests or
+#     benchmarks; the test command builds everything.
 #   - The run command installs the program into ~/Pemberic/Program (or $PEMBERIC_PROGRAM_DIR)
 #     and starts it from there, so its records live outside the build and the repository.
 #   - Installing a newer program over that folder leaves the records beside it as they were.
 #   - Under umask 002 in a setgid folder, the program and its folder are writable by their owner
 #     alone; under umask 077, every folder the install makes is open to read (drwxr-xr-x).
 #   - A build folder that another account left, a clone this account may not write, and a program
-#     folder it may not make are named, with their mend and who runs it, before CMake starts.
+#     folder it may not make are named, with their mend and who runs it, before CMake starts (for
+#     the program folder: before the program is built); each printed command, run as the one it
+#     names (root, or the teacher), mends it without following a link another account planted,
+#     and the printed git clone makes a copy of root's clone.
 #   - A program folder a student made, one below a folder others may change, and a link a student
-#     planted at its name are refused before the program is built or anything copied; the
-#     printed commands, run as root, mend it without following a link, and the install goes on.
+#     planted at its name are refused before the program is built or anything copied, in a class
+#     folder of the teacher's or of root's; once mended as printed, the install goes on.
+#   - Without sudo, root is given apt-get for the missing packages, never a script.
 #
 # Usage: run_command_test.sh <source folder> <build folder> <cmake>
 set -euo pipefail
@@ -40,7 +45,8 @@ cat > "$work/bin/dpkg-query" <<'STUB'
 #!/usr/bin/env bash
 printf 'install ok installed'
 STUB
-# Configuring and building are noted, not done (the build is the tested one); installing is real.
+# Configuring and building are noted, not done (the build is the tested one); installing, through
+# the tested build's class tool, is real.
 cat > "$work/bin/cmake" <<STUB
 #!/usr/bin/env bash
 printf 'cmake' >> "$calls"; printf ' %q' "\$@" >> "$calls"; echo >> "$calls"
@@ -390,6 +396,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   expect_said "a clone of root's" "The repository's folder $left is root's" \
     "sudo chown -R nobody:nogroup $left"
   ! grep -q '^cmake' "$calls" || fail "a clone of root's: CMake was started"
+  # Root's chown -R follows no link in the clone: a file of root's a link there leads to stays
+  # root's.
+  ln -s "$work/victim" "$left/scripts/victim-link"
+  as_root "$(printed 'chown -R')" || fail "root's chown -R failed: $(cat "$work/root-output")"
+  [ "$(stat -c %U "$left/scripts/run.sh") $(stat -c %U "$work/victim")" = "nobody root" ] ||
+    fail "root's chown -R of the clone: $(stat -c '%n %U' "$left/scripts/run.sh" "$work/victim")"
+  chown -R 0:0 "$left"
   # The teacher's own copy, as the message gives it, in the teacher's home.
   home="$work/teacher-home"
   mkdir -p "$home"
