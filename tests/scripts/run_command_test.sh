@@ -131,28 +131,37 @@ run env PEMBERIC_PROGRAM_DIR="$shared" bash "$work/repo/scripts/run.sh"
 
 # --- Under umask 002, into a setgid class folder ---------------------------------------------
 # The install leaves the program and its folder writable by their owner alone: a folder the
-# install makes, and one that was there already, made under that umask.
+# install makes, and one that was there already, made under that umask. (Group write counts as
+# the owner's own only where the group is the account's alone, as with Debian's groups of one
+# account each; where this account's group has other members, the install rightly refuses such
+# a folder, which other cases below show.)
 mkdir -p "$work/class"
 chmod 2775 "$work/class"
 mkdir "$work/class/Existing"
 chmod 2775 "$work/class/Existing"
 old_umask=$(umask)
 umask 002
-for folder in "$work/class/Program" "$work/class/Existing"; do
-  run env PEMBERIC_PROGRAM_DIR="$folder" bash "$work/repo/scripts/run.sh"
-  modes="$(stat -c %a "$folder") $(stat -c %a "$folder/pemberic")"
-  [ "$modes" = "2755 755" ] ||
-    fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
-done
+if "$build_dir/pemberic-class" install --check "$work/class/Existing" 2>&1 |
+     grep -q 'its group may change it'; then
+  echo "skipped the setgid class folder under umask 002: this account's group has other members"
+else
+  for folder in "$work/class/Program" "$work/class/Existing"; do
+    run env PEMBERIC_PROGRAM_DIR="$folder" bash "$work/repo/scripts/run.sh"
+    modes="$(stat -c %a "$folder") $(stat -c %a "$folder/pemberic")"
+    [ "$modes" = "2755 755" ] ||
+      fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
+  done
+fi
 # Under umask 077 every folder the install makes, the program's and those above it, is open to
 # the class (in a setgid folder, setgid too), by the run command and by `cmake --install` alike.
 umask 077
 run env PEMBERIC_PROGRAM_DIR="$work/srv/x/Program" bash "$work/repo/scripts/run.sh"
-run env PEMBERIC_PROGRAM_DIR="$work/class/y/Program" bash "$work/repo/scripts/run.sh"
+mkdir -m 2755 "$work/setgid"
+run env PEMBERIC_PROGRAM_DIR="$work/setgid/y/Program" bash "$work/repo/scripts/run.sh"
 run "$real_cmake" --install "$build_dir" --prefix "$work/opt/z/Program"
 for expected in "$work/srv 755" "$work/srv/x 755" "$work/srv/x/Program 755" \
-                "$work/srv/x/Program/pemberic 755" "$work/class/y 2755" \
-                "$work/class/y/Program 2755" "$work/opt/z 755" "$work/opt/z/Program 755"; do
+                "$work/srv/x/Program/pemberic 755" "$work/setgid/y 2755" \
+                "$work/setgid/y/Program 2755" "$work/opt/z 755" "$work/opt/z/Program 755"; do
   mode=$(stat -c %a "${expected% *}" 2>&1) || true
   [ "$mode" = "${expected##* }" ] ||
     fail "umask 077: ${expected% *} should be ${expected##* }, it is $mode"
