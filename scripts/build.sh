@@ -12,10 +12,21 @@ source scripts/root-runs.sh
 if [ "$(id -u)" -ne 0 ] && [ ! -e build ] && [ ! -L build ] && { [ ! -w . ] || [ ! -x . ]; }; then
   owner=$(stat -c %U -- . 2>/dev/null || echo "another account")
   echo "The repository's folder $PWD is ${owner}'s, and this account, $(id -un), cannot make the" \
-       "build folder in it. Make the clone this account's and run the command again:" >&2
-  root_runs chown -R "$(id -un):$(id -gn)" "$PWD"
-  echo "or clone the repository into a folder of this account's (git clone $(printf '%q' "$PWD")" \
-       "~/pemberic) and run the command there." >&2
+       "build folder in it." >&2
+  # Root's own clone may be given to this account whole: chown -R follows no link in it (-P,
+  # its default with -R). Another account's is that account's work, not root's to hand over.
+  if [ "$owner" = root ]; then
+    echo "Make the clone this account's and run the command again:" >&2
+    root_runs chown -R "$(id -un):$(id -gn)" "$PWD"
+  fi
+  # A clone of another account's is one git does not read as this account ("detected dubious
+  # ownership"), also for a plain clone: the copy is made through git's own transport, whose
+  # reading side is told that this one clone is to be read.
+  here=$(pwd -P)
+  upload_pack="git -c safe.directory=$(printf '%q' "$here/.git") upload-pack"
+  echo "Or clone the repository into a folder of this account's and run the command there:" >&2
+  echo "    git clone --no-local -u $(printf '%q' "$upload_pack") $(printf '%q' "$here")" \
+       "~/pemberic" >&2
   exit 1
 fi
 # A build folder that another account left behind (a run as root, say) cannot be written by this
@@ -27,11 +38,12 @@ if [ "$(id -u)" -ne 0 ] && { [ -e build ] || [ -L build ]; }; then
     # build itself may be a link to the folder: its owner is the folder's.
     owner=$( ([ "$foreign" = build ] && stat -L -c %U -- build || stat -c %U -- "$foreign") \
       2>/dev/null || echo "another account")
+    # Removed, not given to this account: rm -rf never follows a link another account left in
+    # it, and unlinks a second name of a file without touching the file (chown -R would give
+    # the file behind a hard link to this account).
     echo "The build folder $PWD/build holds files of another account, such as $foreign" \
          "(${owner}'s), left by a build that ran as $owner: this account, $(id -un), cannot" \
-         "write them. Make the folder this account's and run the command again:" >&2
-    root_runs chown -R "$(id -un):$(id -gn)" "$PWD/build"
-    echo "or remove it, and the next build starts from nothing:" >&2
+         "write them. Have the folder removed, and the next build starts from nothing:" >&2
     root_runs rm -rf "$PWD/build"
     exit 1
   fi

@@ -14,8 +14,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     SUDO="sudo"
     command -v sudo > /dev/null || {
       echo "These Debian packages are missing: ${missing[*]}. Installing them needs root, and" \
-           "sudo is not installed: as root, run bash $(printf '%q' "$(realpath -- "$0")")" \
-           "once (or apt-get install them), then run this command again." >&2
+           "sudo is not installed: as root (su -, or a root login), run" >&2
+      echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      echo "then run this command again." >&2
       exit 1
     }
   fi

@@ -1,4 +1,5 @@
-# Sourced by the scripts that name a command root runs (scripts/build.sh, scripts/run.sh).
+# Sourced by the scripts that name a command root runs (scripts/build.sh; the install, in the class
+# tool, words its own the same way).
 
 # Writes, on the error output, the command given (its words quoted for the shell) as this account
 # has root run it: through sudo where sudo is installed, else as root itself.

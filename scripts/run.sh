@@ -9,34 +9,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program_dir=${PEMBERIC_PROGRAM_DIR:-$HOME/Pemberic/Program}
-source scripts/root-runs.sh
-# The program's folder, or the nearest folder above it that is there, must be this account's to
-# write, or the install would fail part-way in CMake ("file cannot create directory"): name it,
-# and how to mend it, before anything is built.
-there=$program_dir
-while [ ! -e "$there" ] && [ ! -L "$there" ]; do there=$(dirname -- "$there"); done
-if [ ! -d "$there" ] || [ ! -w "$there" ] || [ ! -x "$there" ]; then
-  if [ -d "$there" ]; then
-    why="$there is $(stat -L -c %U -- "$there")'s, and this account, $(id -un), may not write it"
-  else
-    why="$there is not a folder"
-  fi
-  echo "The program cannot be installed into $program_dir: $why. Have root make the program's" \
-       "folder this account's:" >&2
-  root_runs install -d -o "$(id -un)" -g "$(id -gn)" -m 755 "$program_dir"
+# The program's folder and every folder above it are judged as the program judges its own folder
+# when it starts, by the class tool's install mode: a folder another account made or may change,
+# or one this account may not write, is named with its mend before the program is built or
+# anything copied. The tool is built first for that check (a small part of the build: the program
+# is built from the same libraries and more).
+bash scripts/install-deps.sh
+bash scripts/build.sh pemberic-class
+if ! build/pemberic-class install --check "$program_dir"; then
   echo "or install it into a folder of this account's: PEMBERIC_PROGRAM_DIR=<folder> bash" \
        "scripts/run.sh" >&2
   exit 1
 fi
-bash scripts/install-deps.sh
 bash scripts/build.sh pemberic
-# Only the program is installed; the records beside it are left as they are.
-cmake --install build --prefix "$program_dir" >/dev/null
-# The folders the install makes are drwxr-xr-x whatever the umask (src/CMakeLists.txt). Nobody
-# but the owner may change the program or its folder, whatever the umask, also when the folder
-# was there already (made under umask 002 in a setgid class folder, say): whoever could
-# would put a program of their own in its place, and it would run as everyone who starts it.
-chmod go-w "$program_dir" "$program_dir/pemberic"
+# Only the program and the tool are installed, each replacing the old one whole; the records
+# beside them are left as they are. The folder is judged again as they are copied.
+build/pemberic-class install "$program_dir" >/dev/null
 echo "Starting $program_dir/pemberic."
 cd "$program_dir"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

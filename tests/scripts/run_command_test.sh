@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Checks the README's two commands from the outside: a copy of scripts/ whose build folder is
 # the tested build runs with stand-ins for the package manager, the build, ctest and Xvfb (each
-# notes how it was called), and with the real `cmake --install` into a scratch home.
+# notes how it was called), and with the real install (the class tool's, which `cmake --install`
+# runs too) into a scratch home.
 #
-#   - The run command builds the program alone, never the tests or benchmarks; the test command
-#     builds everything.
+#   - The run command builds the class tool, then the program alone, never the tests or
+#     benchmarks; the test command builds everything.
 #   - The run command installs the program into ~/Pemberic/Program (or $PEMBERIC_PROGRAM_DIR)
 #     and starts it from there, so its records live outside the build and the repository.
 #   - Installing a newer program over that folder leaves the records beside it as they were.
 #   - Under umask 002 in a setgid folder, the program and its folder are writable by their owner
 #     alone; under umask 077, every folder the install makes is open to read (drwxr-xr-x).
 #   - A build folder that another account left, a clone this account may not write, and a program
-#     folder it may not make are named, with their mend and who runs it, before CMake starts.
+#     folder it may not make are named, with their mend and who runs it, before CMake starts (for
+#     the program folder: before the program is built); each printed command, run as the one it
+#     names (root, or the teacher), mends it without following a link another account planted,
+#     and the printed git clone makes a copy of root's clone.
+#   - A program folder a student made, one below a folder others may change, and a link a student
+#     planted at its name are refused before the program is built or anything copied, in a class
+#     folder of the teacher's or of root's; once mended as printed, the install goes on.
+#   - Without sudo, root is given apt-get for the missing packages, never a script.
 #
 # Usage: run_command_test.sh <source folder> <build folder> <cmake>
 set -euo pipefail
@@ -37,7 +45,8 @@ cat > "$work/bin/dpkg-query" <<'STUB'
 #!/usr/bin/env bash
 printf 'install ok installed'
 STUB
-# Configuring and building are noted, not done (the build is the tested one); installing is real.
+# Configuring and building are noted, not done (the build is the tested one); installing, through
+# the tested build's class tool, is real.
 cat > "$work/bin/cmake" <<STUB
 #!/usr/bin/env bash
 printf 'cmake' >> "$calls"; printf ' %q' "\$@" >> "$calls"; echo >> "$calls"
@@ -86,13 +95,16 @@ started_program() {
 # --- The run command, default folder -------------------------------------------------------
 run bash "$work/repo/scripts/run.sh"
 program_dir="$work/home/Pemberic/Program"
-[ "$(built_targets)" = pemberic ] ||
-  fail "the run command should build the program alone; it built: $(built_targets | tr '\n' ';')"
+[ "$(built_targets | tr '\n' ';')" = "pemberic-class;pemberic;" ] ||
+  fail "the run command should build the tool, then the program alone; it built:" \
+       "$(built_targets | tr '\n' ';')"
 [ -x "$program_dir/pemberic" ] || fail "no program installed in $program_dir"
-cmp -s "$build_dir/pemberic" "$program_dir/pemberic" ||
-  fail "the installed program is not the one built"
-[ "$(ls -A "$program_dir")" = pemberic ] ||
-  fail "the program folder should hold the program alone, it holds: $(ls -A "$program_dir" | tr '\n' ' ')"
+for file in pemberic pemberic-class; do
+  cmp -s "$build_dir/$file" "$program_dir/$file" || fail "the installed $file is not the one built"
+done
+[ "$(ls -A "$program_dir" | tr '\n' ' ')" = "pemberic pemberic-class " ] ||
+  fail "the program folder should hold the program and the tool alone, it holds:" \
+       "$(ls -A "$program_dir" | tr '\n' ' ')"
 [ "$(started_program)" = "$(realpath "$program_dir/pemberic")" ] ||
   fail "the program started was $(started_program), not the installed one"
 
@@ -119,28 +131,37 @@ run env PEMBERIC_PROGRAM_DIR="$shared" bash "$work/repo/scripts/run.sh"
 
 # --- Under umask 002, into a setgid class folder ---------------------------------------------
 # The install leaves the program and its folder writable by their owner alone: a folder the
-# install makes, and one that was there already, made under that umask.
+# install makes, and one that was there already, made under that umask. (Group write counts as
+# the owner's own only where the group is the account's alone, as with Debian's groups of one
+# account each; where this account's group has other members, the install rightly refuses such
+# a folder, which other cases below show.)
 mkdir -p "$work/class"
 chmod 2775 "$work/class"
 mkdir "$work/class/Existing"
 chmod 2775 "$work/class/Existing"
 old_umask=$(umask)
 umask 002
-for folder in "$work/class/Program" "$work/class/Existing"; do
-  run env PEMBERIC_PROGRAM_DIR="$folder" bash "$work/repo/scripts/run.sh"
-  modes="$(stat -c %a "$folder") $(stat -c %a "$folder/pemberic")"
-  [ "$modes" = "2755 755" ] ||
-    fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
-done
+if "$build_dir/pemberic-class" install --check "$work/class/Existing" 2>&1 |
+     grep -q 'its group may change it'; then
+  echo "skipped the setgid class folder under umask 002: this account's group has other members"
+else
+  for folder in "$work/class/Program" "$work/class/Existing"; do
+    run env PEMBERIC_PROGRAM_DIR="$folder" bash "$work/repo/scripts/run.sh"
+    modes="$(stat -c %a "$folder") $(stat -c %a "$folder/pemberic")"
+    [ "$modes" = "2755 755" ] ||
+      fail "umask 002, $folder: the folder and the program should be 2755 755, they are $modes"
+  done
+fi
 # Under umask 077 every folder the install makes, the program's and those above it, is open to
 # the class (in a setgid folder, setgid too), by the run command and by `cmake --install` alike.
 umask 077
 run env PEMBERIC_PROGRAM_DIR="$work/srv/x/Program" bash "$work/repo/scripts/run.sh"
-run env PEMBERIC_PROGRAM_DIR="$work/class/y/Program" bash "$work/repo/scripts/run.sh"
+mkdir -m 2755 "$work/setgid"
+run env PEMBERIC_PROGRAM_DIR="$work/setgid/y/Program" bash "$work/repo/scripts/run.sh"
 run "$real_cmake" --install "$build_dir" --prefix "$work/opt/z/Program"
 for expected in "$work/srv 755" "$work/srv/x 755" "$work/srv/x/Program 755" \
-                "$work/srv/x/Program/pemberic 755" "$work/class/y 2755" \
-                "$work/class/y/Program 2755" "$work/opt/z 755" "$work/opt/z/Program 755"; do
+                "$work/srv/x/Program/pemberic 755" "$work/setgid/y 2755" \
+                "$work/setgid/y/Program 2755" "$work/opt/z 755" "$work/opt/z/Program 755"; do
   mode=$(stat -c %a "${expected% *}" 2>&1) || true
   [ "$mode" = "${expected##* }" ] ||
     fail "umask 077: ${expected% *} should be ${expected##* }, it is $mode"
@@ -157,21 +178,33 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   mkdir -p "$left/scripts" "$left/build/tests"
   cp "$source_dir"/scripts/{run,build,install-deps,root-runs}.sh "$left/scripts/"
   touch "$left/build/tests/test_devtools[1]_include.cmake"
+  # What root's mend must not touch: a link and a second name another account left in the build
+  # folder, to files of root's.
+  echo keep > "$work/victim"
+  echo keep > "$work/victim2"
+  ln -s "$work/victim" "$left/build/victim-link"
   chown -R 65534:65534 "$left"
-  chown 0:0 "$left/build/tests/test_devtools[1]_include.cmake"
+  ln "$work/victim2" "$left/build/victim-hard"
+  chown -h 0:0 "$left/build/tests/test_devtools[1]_include.cmake" "$left/build/victim-link"
   chmod 755 "$work" "$work/bin"
   : > "$calls"
   chmod 666 "$calls"
   # The root command as it is shown: sudo where there is sudo (a stand-in one on the path here,
   # as teachers' machines have it), else the command itself, for root to run.
-  mkdir -p "$work/sudo"
+  mkdir -p "$work/sudo" "$work/rootsudo"
   printf '#!/bin/sh\nexit 1\n' > "$work/sudo/sudo"
-  chmod 755 "$work/sudo" "$work/sudo/sudo"
+  # Root runs a printed "sudo …" as it reads, with sudo standing for root itself.
+  printf '#!/bin/sh\nexec "$@"\n' > "$work/rootsudo/sudo"
+  chmod 755 "$work/sudo" "$work/sudo/sudo" "$work/rootsudo/sudo"
   as_plain() { # <extra path> <script> [arguments]: as nobody, into $work/output
     local extra=$1
     shift
     setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$left" \
       PATH="$work/bin${extra:+:$extra}:$PATH" "$@" > "$work/output" 2>&1
+  }
+  # A student of the class: a member of the class group (nogroup here), umask 002.
+  as_student() {
+    setpriv --reuid=4242 --regid=4242 --groups=65534 bash -c 'umask 002; "$@"' student "$@"
   }
   expect_said() { # <case> <words>...
     local what=$1 said
@@ -180,6 +213,14 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
       grep -qF -- "$said" "$work/output" ||
         fail "$what: the message does not say \"$said\": $(cat "$work/output")"
     done
+  }
+  # The command line the message gives that holds <words>, as it is printed.
+  printed() {
+    { grep -E '^    ' "$work/output" | grep -F -- "$1" | tail -n1 | sed 's/^ *//'; } || true
+  }
+  # Runs a printed command as root, as root would type it.
+  as_root() {
+    PATH="$work/rootsudo:$PATH" bash -c "$1" > "$work/root-output" 2>&1
   }
   if command -v sudo > /dev/null; then
     root_forms=("$work/sudo:sudo ")
@@ -195,40 +236,215 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     if as_plain "$extra" bash "$left/scripts/build.sh" pemberic; then
       fail "$what: the build went on"
     fi
-    expect_said "$what" "build/tests/test_devtools[1]_include.cmake (root's)" "$root" \
-      "${cmd_prefix}chown -R nobody:nogroup $left/build" "${cmd_prefix}rm -rf $left/build"
-    ! grep -q '^cmake' "$calls" || fail "$what: CMake was started"
-
-    # A program folder whose parent is root's.
-    mkdir -p "$work/roots"
-    what="a program folder in root's folder (${root% })"
-    if as_plain "$extra" env PEMBERIC_PROGRAM_DIR="$work/roots/Program" \
-         bash "$left/scripts/run.sh"; then
-      fail "$what: the run went on"
-    fi
-    expect_said "$what" "$work/roots is root's, and this account, nobody, may not write it" \
-      "$root" "${cmd_prefix}install -d -o nobody -g nogroup -m 755 $work/roots/Program"
+    expect_said "$what" "(root's), left by a build that ran as root" "$root" \
+      "${cmd_prefix}rm -rf $left/build"
+    ! grep -q 'chown' "$work/output" || fail "$what: root is asked to chown what others left"
     ! grep -q '^cmake' "$calls" || fail "$what: CMake was started"
   done
-  chown -R 65534:65534 "$left/build"
+  # Root removes it as told: the files behind the link and the second name are as they were.
+  as_root "$(printed 'rm -rf')" || fail "the printed rm -rf failed: $(cat "$work/root-output")"
+  [ ! -e "$left/build" ] && [ "$(cat "$work/victim" "$work/victim2")" = "$(printf 'keep\nkeep')" ] &&
+    [ "$(stat -c %U "$work/victim") $(stat -c %U "$work/victim2")" = "root root" ] ||
+    fail "root's rm -rf of the build folder did not remove it alone"
   as_plain "" bash "$left/scripts/build.sh" pemberic ||
     fail "a mended build folder: the build did not go on: $(cat "$work/output")"
   grep -q '^cmake --build' "$calls" || fail "a mended build folder: nothing was built"
 
+  # From here the teacher's build folder holds what a build makes (the stand-in build makes
+  # nothing): the tool, and a small stand-in for the program, this account's.
+  mkdir -p "$left/build"
+  cp "$build_dir/pemberic-class" "$left/build/"
+  printf '#!/bin/sh\n' > "$left/build/pemberic"
+  chown -R 65534:65534 "$left/build"
+  teacher_runs() { # <program folder>: the run command as the teacher, into $work/output
+    : > "$calls"
+    as_plain "" env PEMBERIC_PROGRAM_DIR="$1" bash "$left/scripts/run.sh"
+  }
+  # Refused before the program is built or anything copied, naming the folder and its mend.
+  expect_refused() { # <case> <program folder> <words>...
+    local what=$1 folder=$2
+    shift 2
+    if teacher_runs "$folder"; then
+      fail "$what: the run went on"
+    fi
+    expect_said "$what" "The program cannot be installed into $folder" "$@"
+    ! built_targets | grep -qx pemberic || fail "$what: the program was built"
+    ! find "$work/mnt" "$work/elsewhere" -name pemberic 2> /dev/null | grep -q . ||
+      fail "$what: something was copied: $(find "$work/mnt" "$work/elsewhere" -name pemberic)"
+  }
+  expect_installed() { # <case> <program folder>
+    local what=$1 folder=$2
+    teacher_runs "$folder" || fail "$what, once mended: the run did not go on: $(cat "$work/output")"
+    [ "$(stat -c '%U %a' "$folder" "$folder/pemberic" 2>&1 | tr '\n' ' ')" = \
+      "nobody 2755 nobody 755 " ] ||
+      fail "$what, once mended: $(stat -c '%n %U %a' "$folder" "$folder/pemberic" 2>&1)"
+  }
+
+  # A program folder in a folder of root's that the teacher may not write: root makes it the
+  # teacher's.
+  mkdir -p "$work/roots"
+  for form in "${root_forms[@]}"; do
+    extra=${form%%:*}
+    root=${form#*:}
+    [ -n "$extra" ] && cmd_prefix="sudo " || cmd_prefix=""
+    what="a program folder in root's folder (${root% })"
+    : > "$calls"
+    if as_plain "$extra" env PEMBERIC_PROGRAM_DIR="$work/roots/Program" \
+         bash "$left/scripts/run.sh"; then
+      fail "$what: the run went on"
+    fi
+    expect_said "$what" "the folder $work/roots, where $work/roots/Program would be made, is the" \
+      "account root (0)'s, and this account, nobody, may not write it" "$root" \
+      "${cmd_prefix}mkdir -m 755 $work/roots/Program && ${cmd_prefix}chown -h nobody:nogroup"
+    ! built_targets | grep -qx pemberic || fail "$what: the program was built"
+  done
+  as_root "$(printed 'mkdir -m 755')" || fail "root's mkdir failed: $(cat "$work/root-output")"
+  teacher_runs "$work/roots/Program" ||
+    fail "a program folder root made the teacher's: the run did not go on: $(cat "$work/output")"
+
+  # The documented class layout, attacked by a student before the teacher's first run: the class
+  # folder the teacher's (or root's) and the class's (3775), where the program's folder is to be.
+  # The mend is run by whom the message names: the teacher in the teacher's folder, else root.
+  mkdir -p "$work/elsewhere"
+  chmod 755 "$work/elsewhere"
+  as_named() { # <command>: as the teacher, or as root when the message gives it to root
+    if grep -q 'have root' "$work/output"; then
+      as_root "$1"
+    else
+      setpriv --reuid=65534 --regid=65534 --clear-groups bash -c "$1" > "$work/root-output" 2>&1
+    fi
+  }
+  for layout in nobody root; do
+  for attack in "777 folder" "755 folder" "link" "folder above" "no sticky bit"; do
+    maths="$work/mnt/maths"
+    rm -rf "$work/mnt" "$work/elsewhere"/*
+    mkdir -p "$maths"
+    chown "$layout:nogroup" "$maths"
+    chmod 3775 "$maths"
+    folder="$maths/Program"
+    case $attack in
+    "777 folder" | "755 folder")
+      as_student mkdir -m "${attack%% *}" "$folder"
+      as_student touch "$folder/notes"
+      expect_refused "a student's $attack" "$folder" "it belongs to the account 4242"
+      ;;
+    link)
+      as_student ln -s "$work/elsewhere" "$folder"
+      expect_refused "a student's link" "$folder" \
+        "it is reached through the link $folder, which the account 4242 made"
+      ;;
+    "folder above")
+      as_student mkdir -m 777 "$maths/sub"
+      folder="$maths/sub/Program"
+      expect_refused "a student's folder above" "$folder" \
+        "the folder $maths/sub above it belongs to the account 4242"
+      ;;
+    "no sticky bit")
+      chmod 2775 "$maths"
+      expect_refused "a class folder without its sticky bit" "$folder" \
+        "the folder $maths above it may be changed by another account"
+      ;;
+    esac
+    command=$(printed "$maths")
+    [ -n "$command" ] || { fail "$attack: no command: $(cat "$work/output")"; continue; }
+    if [ "$attack" = "755 folder" ]; then
+      # Between root's move and the making of the folder anew, the student plants a link to a
+      # folder at the name: the rest of root's command refuses it, giving nobody that folder.
+      as_named "${command%% && *}" || fail "the move failed: $(cat "$work/root-output")"
+      as_student ln -s "$work/elsewhere" "$folder"
+      ! as_named "${command#* && }" || fail "$layout's folder: the mend followed a link at $folder"
+      [ "$(stat -c %U "$work/elsewhere")" = root ] || fail "$layout's folder: a folder was given away"
+      rm "$folder"
+      command=${command#* && }
+    fi
+    as_named "$command" || fail "$attack: the mend failed: $(cat "$work/root-output")"
+    expect_installed "$attack" "$folder"
+    case $attack in
+    *folder)
+      [ -f "$folder.moved-aside/notes" ] || fail "$attack: the student's folder was not kept aside"
+      ;;
+    link)
+      [ -z "$(ls -A "$work/elsewhere")" ] || fail "the link's folder was written"
+      ;;
+    esac
+  done
+  done
+  # The documented setup: root makes the program's folder the teacher's before the class may
+  # write the class folder, so no student's folder takes its name, and the install goes on.
+  rm -rf "$work/mnt"
+  mkdir -p "$maths"
+  install -d -o nobody -m 755 "$maths/Program"
+  chown nobody:nogroup "$maths" && chmod 3775 "$maths"
+  ! as_student mkdir -m 777 "$maths/Program" 2> /dev/null || fail "a student made the program's folder"
+  teacher_runs "$maths/Program" ||
+    fail "the documented setup: the run did not go on: $(cat "$work/output")"
+  [ "$(stat -c '%U %a' "$maths/Program/pemberic" 2>&1)" = "nobody 755" ] ||
+    fail "the documented setup: the program was not installed"
+  folder="$maths/Program"
+  # In the teacher's own folder, links at the names the install writes (the program's and its
+  # new file's) are replaced, never followed.
+  echo keep > "$left/own"
+  chown 65534:65534 "$left/own"
+  ln -s "$left/own" "$folder/.pemberic.installing"
+  ln -sf "$left/own" "$folder/pemberic-class"
+  chown -h 65534:65534 "$folder/.pemberic.installing" "$folder/pemberic-class"
+  teacher_runs "$folder" || fail "links in the program's folder: the run failed: $(cat "$work/output")"
+  [ "$(cat "$left/own")" = keep ] && [ -f "$folder/pemberic-class" ] &&
+    [ ! -L "$folder/pemberic-class" ] && [ ! -e "$folder/.pemberic.installing" ] ||
+    fail "the install followed a link in the program's folder"
+
   # A clone root owns, with no build folder yet.
   : > "$calls"
   rm -rf "$left/build"
-  chown 0:0 "$left"
+  chown -R 0:0 "$left"
+  git -C "$left" init -q && git -C "$left" add scripts &&
+    git -C "$left" -c user.name=root -c user.email=root@localhost commit -qm scripts
   if as_plain "$work/sudo" bash "$left/scripts/build.sh" pemberic; then
     fail "a clone of root's: the build went on"
   fi
   expect_said "a clone of root's" "The repository's folder $left is root's" \
     "sudo chown -R nobody:nogroup $left"
   ! grep -q '^cmake' "$calls" || fail "a clone of root's: CMake was started"
+  # Root's chown -R follows no link in the clone: a file of root's a link there leads to stays
+  # root's.
+  ln -s "$work/victim" "$left/scripts/victim-link"
+  as_root "$(printed 'chown -R')" || fail "root's chown -R failed: $(cat "$work/root-output")"
+  [ "$(stat -c %U "$left/scripts/run.sh") $(stat -c %U "$work/victim")" = "nobody root" ] ||
+    fail "root's chown -R of the clone: $(stat -c '%n %U' "$left/scripts/run.sh" "$work/victim")"
+  chown -R 0:0 "$left"
+  # The teacher's own copy, as the message gives it, in the teacher's home.
+  home="$work/teacher-home"
+  mkdir -p "$home"
+  chown 65534:65534 "$home"
+  clone=$(printed 'git clone')
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" bash -c "$clone" \
+    > "$work/clone-output" 2>&1 || fail "the printed git clone failed: $(cat "$work/clone-output")"
+  [ -f "$home/pemberic/scripts/run.sh" ] || fail "the printed git clone made no copy"
 else
   echo "skipped the folders of another account: making them, and acting as a plain account," \
        "needs root (and setpriv)"
 fi
+
+# --- Packages missing on a machine without sudo ---------------------------------------------
+# Root is given the system's own command for the missing packages, never a script of the
+# teacher's; run as root reads it, it installs exactly those.
+mkdir -p "$work/nosudo" "$work/apt"
+for tool in bash grep; do ln -s "$(command -v "$tool")" "$work/nosudo/$tool"; done
+printf '#!/bin/bash\n[ "$1" = -u ] && echo 1000 || exec %q "$@"\n' "$(command -v id)" \
+  > "$work/nosudo/id"
+printf '#!/bin/bash\n[ "${*: -1}" = xauth ] || printf "install ok installed"\n' \
+  > "$work/nosudo/dpkg-query"
+printf '#!/bin/bash\necho "apt-get $*" >> %q\n' "$work/apt/calls" > "$work/apt/apt-get"
+chmod +x "$work/nosudo"/* "$work/apt/apt-get"
+if env PATH="$work/nosudo" bash "$work/repo/scripts/install-deps.sh" > "$work/output" 2>&1; then
+  fail "missing packages without sudo: the script went on"
+fi
+! grep -q 'bash ' "$work/output" || fail "root is asked to run a script: $(cat "$work/output")"
+root_line=$(grep -E '^    apt-get ' "$work/output" | sed 's/^ *//') || true
+PATH="$work/apt:$PATH" bash -c "$root_line" ||
+  fail "root's command for the missing packages failed: $(cat "$work/output")"
+[ "$(cat "$work/apt/calls" 2>&1)" = "$(printf 'apt-get update\napt-get install -y --no-install-recommends xauth')" ] ||
+  fail "root's command should install xauth alone; it ran: $(cat "$work/apt/calls" 2>&1)"
 
 # --- The test command builds everything -----------------------------------------------------
 run bash "$work/repo/scripts/test.sh"

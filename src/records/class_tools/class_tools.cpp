@@ -18,7 +18,7 @@ void PrintUsage(const QString &program)
                  "Usage: %s make-files [--offset N] LIST FOLDER\n"
                  "       %s copy FOLDER CLASS COPY\n"
                  "       %s mend-records FOLDER\n"
-                 "       %s install FOLDER\n",
+                 "       %s install [--check] FOLDER\n",
                  name.constData(), name.constData(), name.constData(), name.constData());
 }
 

@@ -8,7 +8,7 @@
 //   pemberic-class make-files [--offset N] LIST FOLDER   the network class lists from a plain list
 //   pemberic-class copy FOLDER CLASS COPY                 one network class copied for viewing
 //   pemberic-class mend-records FOLDER                    RECORDS.DAT made the folder owner's again
-//   pemberic-class install FOLDER                         the program installed into its folder
+//   pemberic-class install [--check] FOLDER               the program installed into its folder
 //
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.

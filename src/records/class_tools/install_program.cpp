@@ -1,13 +1,419 @@
+// pemberic-class install [--check] FOLDER: the program and this tool, from the tool's own folder,
+// installed into the program's folder.
+//
+// The program's folder and every folder above it are judged as the program judges its own folder
+// when it starts: every part must be nobody else's to change (root's, this account's, or kept by
+// a sticky bit), and the program's folder itself nobody else's to write. A folder another
+// account made or may change is refused before anything is made or copied, naming it, its owner
+// and the mend. Missing folders are made one at a time in the folder the walk opened, then
+// opened without following a link and given drwxr-xr-x (drwxr-sr-x where a setgid folder passes
+// the bit down) whatever the umask. Each file is written into a new file of its own in the walked
+// folder, born closed, widened to rwxr-xr-x, flushed, and renamed over the old one, so a classmate
+// starting the program meanwhile starts the old program or the new, never half of one.
+
 #include "records/class_tools/class_tools.h"
 
+#include "platform/file_trust.h"
+#include "platform/recordfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace class_tools
 {
 
-int InstallProgram(const QStringList &)
+namespace
 {
-    std::fputs("Not built yet.\n", stderr);
+
+// The files installed, each from the tool's own folder.
+constexpr const char *kInstalledFiles[] = {"pemberic", kToolName};
+
+// The largest program file copied: far above any build, and a bound on a file that grows.
+constexpr qint64 kLargestProgram = qint64(1) << 30;
+
+void Say(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fputs(bytes.constData(), stderr);
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// This account's name and the name of its group, as a command names them.
+QString UserWord()
+{
+    return pf::AccountWord(::geteuid());
+}
+
+QString GroupWord()
+{
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group *found = nullptr;
+    if (::getgrgid_r(::getegid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return pf::ShellWord(QString::fromLocal8Bit(found->gr_name));
+    return QString::number(::getegid());
+}
+
+// Commands run in order, each only once the one before it succeeded, as `runner` runs them.
+QString Commands(const QStringList &commands, const QString &runner = QString())
+{
+    QStringList words;
+    for (const QString &command : commands)
+        words.append(runner + command);
+    return words.join(QStringLiteral(" && "));
+}
+
+// Root's commands as this account has root run them: through sudo where sudo is installed, else
+// as root itself.
+void SayRootRuns(const QStringList &commands)
+{
+    if (::geteuid() == 0) {
+        Say(QStringLiteral("    ") + Commands(commands));
+    } else if (!QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty()) {
+        Say(QStringLiteral("    ") + Commands(commands, QStringLiteral("sudo ")));
+    } else {
+        Say(QStringLiteral("  sudo is not installed here: as root (su -, or a root login), run"));
+        Say(QStringLiteral("    ") + Commands(commands));
+    }
+}
+
+// The commands that make `folder` anew, this account's: root's mkdir makes it only where nothing
+// is at its name (it never follows a link there), and chown -h acts on what is at the name itself,
+// never on what a link planted there would lead to. (install -d would follow a link to a folder
+// that a classmate put at the name, and give that folder to this account.)
+QStringList MakeFolderCommands(const QString &folder)
+{
+    const QString word = pf::ShellWord(folder);
+    return {QStringLiteral("mkdir -m 755 ") + word,
+            QStringLiteral("chown -h %1:%2 %3").arg(UserWord(), GroupWord(), word)};
+}
+
+// A name beside `path` that nothing holds, to move what is at `path` aside to. Only a message
+// uses it: a name taken meanwhile makes the move fail, and mv -T never moves into a folder there.
+QString AsideName(const QString &path)
+{
+    const QString first = path + QStringLiteral(".moved-aside");
+    QString name = first;
+    struct stat info;
+    for (int n = 2; n < 100 && ::lstat(QFile::encodeName(name).constData(), &info) == 0; ++n)
+        name = first + u'-' + QString::number(n);
+    return name;
+}
+
+// Says why the walk refused the program's folder, and the mend, with who runs it.
+void SayRefused(const QString &folder, const pf::TrustedPath &place)
+{
+    Say(QStringLiteral("The program cannot be installed into %1: %2. Nothing was copied.")
+            .arg(folder, place.refused));
+    const QString part = place.refusedPart;
+    // Whose it is decides who mends it. Looked at by its name only to word the message: the
+    // commands below act on the name alone, whatever is there when they run.
+    struct stat info;
+    const bool seen = ::lstat(QFile::encodeName(part).constData(), &info) == 0;
+    if (seen && !pf::IsTrustedAccount(info.st_uid)) {
+        // Moved aside, not removed: whatever is in it is kept. mv -T renames the name itself,
+        // never what a link there leads to, and never moves it into a folder at the new name.
+        const QString aside =
+            QStringLiteral("mv -T %1 %2").arg(pf::ShellWord(part), pf::ShellWord(AsideName(part)));
+        struct stat holder;
+        const QByteArray above = QFile::encodeName(QFileInfo(part).path());
+        if (::geteuid() != 0 && ::lstat(above.constData(), &holder) == 0 &&
+            holder.st_uid == ::geteuid()) {
+            // The folder that holds it is this account's: in it, sticky or not, this account may
+            // rename any name, and its own mkdir makes the folder anew only where nothing is at
+            // the name.
+            Say(QStringLiteral("%1 is the account %2's, in a folder of this account's: move it "
+                               "aside and make the folder anew:")
+                    .arg(part, pf::AccountName(info.st_uid)));
+            Say(QStringLiteral("    ") +
+                Commands({aside, QStringLiteral("mkdir -m 755 ") + pf::ShellWord(part)}));
+            return;
+        }
+        Say(QStringLiteral("%1 is the account %2's: have root move it aside and make the folder "
+                           "anew, this account's:")
+                .arg(part, pf::AccountName(info.st_uid)));
+        SayRootRuns(QStringList{aside} + MakeFolderCommands(part));
+        return;
+    }
+    if (place.mend.isEmpty() || !seen) {
+        Say(QStringLiteral("Have the owner of the folder that holds %1 move it aside.").arg(part));
+        return;
+    }
+    // Its owner is root or this account, and others may write it. The program's folder must be
+    // nobody else's to write; a folder above it may stay the class's if its sticky bit keeps each
+    // name its owner's.
+    QString mend = QStringLiteral("chmod go-w ") + pf::ShellWord(part);
+    QString what = QStringLiteral("take the others' write away");
+    if (part != folder && S_ISDIR(info.st_mode)) {
+        mend = QStringLiteral("chmod +t ") + pf::ShellWord(part);
+        what = QStringLiteral("give it the sticky bit, which keeps each name in it its owner's "
+                              "(or take the others' write away with chmod go-w, where nobody "
+                              "else need write it)");
+    }
+    if (info.st_uid == ::geteuid() && ::geteuid() != 0) {
+        Say(QStringLiteral("%1 is this account's: %2:").arg(part, what));
+        Say(QStringLiteral("    ") + mend);
+    } else {
+        Say(QStringLiteral("%1 is root's: have root %2:").arg(part, what));
+        SayRootRuns({mend});
+    }
+}
+
+// Whether this account may add names to the open folder.
+bool MayWriteIn(int folder)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder);
+    return ::access(self.constData(), W_OK | X_OK) == 0;
+}
+
+// Walks the program's folder under the program's rule. Where folders are missing on the way, the
+// walk that counts is the one to the first missing folder (`*missing` then names it, and
+// `place` ends in the folder it would be made in): everything above it is judged, and what is
+// made there will be this account's.
+pf::TrustedPath WalkToFolder(const QString &folder, QString *missing)
+{
+    QString path = folder;
+    for (;;) {
+        pf::TrustedPath place = pf::WalkTrustedPath(path);
+        const QString above = QFileInfo(path).path();
+        if (place.refused.isEmpty() && place.error == ENOENT && place.folder < 0 && above != path) {
+            path = above;
+            continue;
+        }
+        *missing = path == folder && place.exists ? QString() : path;
+        return place;
+    }
+}
+
+// Copies the open file `from` into the open file `to`; an empty text, or what failed.
+QString CopyBytes(int from, int to)
+{
+    std::vector<char> buffer(1 << 20);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return QStringLiteral("it could not be read (%1)").arg(SystemError(errno));
+        if (got == 0)
+            return QString();
+        total += got;
+        if (total > kLargestProgram)
+            return QStringLiteral("it is longer than %1 bytes").arg(kLargestProgram);
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return QStringLiteral("it could not be written (%1)").arg(SystemError(errno));
+            done += put;
+        }
+    }
+}
+
+// The folder this tool was started from, as the system records it.
+QString ToolFolder()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+// Installs the file `name` from the tool's folder into the open program folder `into`.
+bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QString &folder,
+                 const char *name)
+{
+    const QString source = toolFolder + u'/' + QLatin1String(name);
+    const QString target = folder + u'/' + QLatin1String(name);
+    // The tool runs as its owner's code already: what that account may change is trusted here
+    // as the program trusts the account that installed it.
+    const pf::TrustedPath from = pf::WalkTrustedPath(source, toolOwner);
+    if (!from.refused.isEmpty()) {
+        Say(QStringLiteral("%1 is not installed: %2 (%3). Nothing more was copied.")
+                .arg(source, from.refused, from.refusedPart));
+        return false;
+    }
+    if (from.error != 0 || !from.exists) {
+        Say(QStringLiteral("%1 is not installed: %2. Build it first (bash scripts/build.sh "
+                           "pemberic %3). Nothing more was copied.")
+                .arg(source, SystemError(from.error != 0 ? from.error : ENOENT),
+                     QLatin1String(kToolName)));
+        return false;
+    }
+    QString problem;
+    const int input = pf::OpenWhatTheWalkFound(from, O_RDONLY, &problem);
+    if (input < 0) {
+        Say(QStringLiteral("%1 is not installed: %2. Nothing more was copied.")
+                .arg(source, problem));
+        return false;
+    }
+    // A new name of its own, so that the program at the name stays whole until the rename. The
+    // folder is nobody else's to change: something at the new name was left by an install that
+    // stopped, and goes (the name alone: unlinkat never follows a link).
+    const QByteArray scratch = '.' + QByteArray(name) + ".installing";
+    int output = pf::OpenInFolder(into, scratch, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (output < 0 && errno == EEXIST && ::unlinkat(into, scratch.constData(), 0) == 0)
+        output = pf::OpenInFolder(into, scratch, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (output < 0) {
+        Say(QStringLiteral("%1 could not be written: %2 could not be made (%3).")
+                .arg(target, folder + u'/' + QFile::decodeName(scratch), SystemError(errno)));
+        ::close(input);
+        return false;
+    }
+    QString failed = CopyBytes(input, output);
+    ::close(input);
+    if (failed.isEmpty() && ::fchmod(output, 0755) != 0)
+        failed = QStringLiteral("its mode could not be set (%1)").arg(SystemError(errno));
+    if (failed.isEmpty() && ::fsync(output) != 0)
+        failed = QStringLiteral("it could not be flushed (%1)").arg(SystemError(errno));
+    if (::close(output) != 0 && failed.isEmpty())
+        failed = QStringLiteral("it could not be written (%1)").arg(SystemError(errno));
+    if (failed.isEmpty() && ::renameat(into, scratch.constData(), into, name) != 0)
+        failed =
+            QStringLiteral("it could not take the name %1 (%2)").arg(target, SystemError(errno));
+    if (!failed.isEmpty()) {
+        ::unlinkat(into, scratch.constData(), 0);
+        Say(QStringLiteral("%1 was not installed: %2; the program there is as it was.")
+                .arg(target, failed));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int InstallProgram(const QStringList &arguments)
+{
+    const bool checkOnly = !arguments.isEmpty() && arguments.front() == QLatin1String("--check");
+    const QStringList rest = arguments.mid(checkOnly ? 1 : 0);
+    if (rest.size() != 1 || rest.front().isEmpty()) {
+        Say(QStringLiteral("Usage: %1 install [--check] FOLDER").arg(QLatin1String(kToolName)));
+        return 2;
+    }
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rest.front()));
+    if (folder == QLatin1String("/")) {
+        Say(QStringLiteral("The program cannot be installed into /: name a folder of its own."));
+        return 1;
+    }
+    // Each round makes one missing folder, judged by the walk to it, and walks again: a path of
+    // more parts than this is refused by the walk before.
+    for (int round = 0; round < 4096; ++round) {
+        QString missing;
+        const pf::TrustedPath place = WalkToFolder(folder, &missing);
+        if (!place.refused.isEmpty()) {
+            SayRefused(folder, place);
+            return 1;
+        }
+        if (place.error != 0 || place.folder < 0) {
+            Say(QStringLiteral("The program cannot be installed into %1: %2. Nothing was copied.")
+                    .arg(folder, SystemError(place.error != 0 ? place.error : ENOENT)));
+            return 1;
+        }
+        if (!missing.isEmpty()) {
+            const QString holder = QFileInfo(missing).path();
+            if (place.exists && S_ISDIR(place.info.st_mode))
+                continue; // made meanwhile: walked again, whole
+            if (place.exists) {
+                Say(QStringLiteral("The program cannot be installed into %1: %2 is not a folder. "
+                                   "Nothing was copied.")
+                        .arg(folder, missing));
+                return 1;
+            }
+            if (!MayWriteIn(place.folder)) {
+                Say(QStringLiteral("The program cannot be installed into %1: the folder %2, where "
+                                   "%3 would be made, is the account %4's, and this account, %5, "
+                                   "may not write it. Nothing was copied. Have root make %3 this "
+                                   "account's:")
+                        .arg(folder, holder, missing, pf::AccountName(place.folderInfo.st_uid),
+                             UserWord()));
+                SayRootRuns(MakeFolderCommands(missing));
+                return 1;
+            }
+            if (checkOnly)
+                return 0;
+            if (::mkdirat(place.folder, place.name.constData(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue; // made meanwhile: the next walk judges it
+                Say(QStringLiteral("The program cannot be installed into %1: %2 could not be made "
+                                   "(%3). Nothing was copied.")
+                        .arg(folder, missing, SystemError(errno)));
+                return 1;
+            }
+            // The folder just made, opened without following a link: it gets its mode only when
+            // it is the one this account made (a link or a folder put there meanwhile is left
+            // for the next walk to judge).
+            const int made = pf::OpenInFolder(place.folder, place.name, O_RDONLY | O_DIRECTORY);
+            struct stat info;
+            if (made >= 0 && ::fstat(made, &info) == 0 && info.st_uid == ::geteuid())
+                (void)::fchmod(made, 0755 | (info.st_mode & S_ISGID));
+            if (made >= 0)
+                ::close(made);
+            continue;
+        }
+        if (!S_ISDIR(place.info.st_mode)) {
+            Say(QStringLiteral("The program cannot be installed into %1: it is not a folder. "
+                               "Nothing was copied.")
+                    .arg(folder));
+            return 1;
+        }
+        const int into = pf::OpenInFolder(place.folder, place.name, O_RDONLY | O_DIRECTORY);
+        struct stat info;
+        if (into < 0 || !pf::IsWhatTheWalkFound(into, place.info, &info)) {
+            if (into >= 0)
+                ::close(into);
+            continue; // changed since the walk: walked again
+        }
+        if (!MayWriteIn(into)) {
+            ::close(into);
+            Say(QStringLiteral("The program cannot be installed into %1: it is the account %2's, "
+                               "and this account, %3, may not write it. Nothing was copied. Have "
+                               "root make it this account's:")
+                    .arg(folder, pf::AccountName(info.st_uid), UserWord()));
+            SayRootRuns({QStringLiteral("chown -h %1:%2 %3")
+                             .arg(UserWord(), GroupWord(), pf::ShellWord(folder))});
+            return 1;
+        }
+        if (checkOnly) {
+            ::close(into);
+            return 0;
+        }
+        // Only its owner may change the program's folder, whatever the umask it was made under
+        // (the walk let a group write it only where the group is its owner's alone).
+        if (info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)))
+            (void)::fchmod(into, info.st_mode & 07755);
+        const QString toolFolder = ToolFolder();
+        struct stat tool;
+        const uid_t toolOwner =
+            ::stat("/proc/self/exe", &tool) == 0 ? tool.st_uid : pf::kNoOtherOwner;
+        bool done = true;
+        for (const char *name : kInstalledFiles)
+            done = done && InstallFile(toolFolder, toolOwner, into, folder, name);
+        if (done)
+            ::fsync(into);
+        ::close(into);
+        if (!done)
+            return 1;
+        std::printf("Installed %s/pemberic and %s/%s.\n", QFile::encodeName(folder).constData(),
+                    QFile::encodeName(folder).constData(), kToolName);
+        return 0;
+    }
+    Say(QStringLiteral("The program cannot be installed into %1: its folders kept changing while "
+                       "they were made. Nothing was copied.")
+            .arg(folder));
     return 1;
 }
 

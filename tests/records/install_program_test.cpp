@@ -1,0 +1,202 @@
+// pemberic-class install: the program and the tool, from the tool's own folder, into the program's
+// folder, judged first as the program judges its own folder. The tool runs from a scratch build
+// folder of its own here, beside a small stand-in for the program.
+
+#include "support/hang_limit.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+class InstallProgramTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch_.isValid());
+        build_ = scratch_.filePath(QStringLiteral("build"));
+        ASSERT_TRUE(QDir().mkpath(build_));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_CLASS_TOOL), Built("pemberic-class")));
+        WriteProgram("the program, first build\n");
+    }
+
+    QString Built(const char *name) const { return build_ + u'/' + QLatin1String(name); }
+    QString Path(const QString &name) const { return scratch_.filePath(name); }
+
+    void WriteProgram(const QByteArray &bytes)
+    {
+        QFile program(Built("pemberic"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        program.write(bytes);
+    }
+
+    // Runs the tool's install mode under the umask; the exit code, and what it said in *said.
+    int Install(const QStringList &arguments, QString *said = nullptr, mode_t umask = 022)
+    {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.setChildProcessModifier([umask] { ::umask(umask); });
+        tool.start(Built("pemberic-class"), QStringList{QStringLiteral("install")} + arguments);
+        EXPECT_TRUE(tool.waitForFinished(pf::test::kHangLimitMs));
+        if (said)
+            *said = QString::fromLocal8Bit(tool.readAll());
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+
+    // Runs a command a message printed, as this account types it into a shell.
+    static int RunPrinted(const QString &command)
+    {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        EXPECT_TRUE(shell.waitForFinished(pf::test::kHangLimitMs));
+        return shell.exitCode();
+    }
+
+    static mode_t Mode(const QString &path)
+    {
+        struct stat info = {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 07777;
+    }
+
+    static QByteArray Bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir scratch_;
+    QString build_;
+};
+
+// The check makes nothing; the install makes every missing folder drwxr-xr-x (drwxr-sr-x in a
+// setgid folder) and each file rwxr-xr-x, whatever the umask.
+TEST_F(InstallProgramTest, ChecksFirstThenMakesTheMissingFoldersOpenWhateverTheUmask)
+{
+    for (const mode_t umask : {mode_t(002), mode_t(022), mode_t(077)}) {
+        for (const bool setgid : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("umask %1, setgid %2").arg(umask, 3, 8).arg(setgid).toStdString());
+            const QString parent = Path(QStringLiteral("u%1-%2").arg(umask).arg(setgid));
+            ASSERT_TRUE(QDir().mkdir(parent));
+            ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), setgid ? 02755 : 0755), 0);
+            const QString folder = parent + QStringLiteral("/a/b/Program");
+            QString said;
+
+            EXPECT_EQ(Install({QStringLiteral("--check"), folder}, &said, umask), 0)
+                << said.toStdString();
+            EXPECT_TRUE(QDir(parent)
+                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                            .isEmpty())
+                << "the check made something";
+
+            ASSERT_EQ(Install({folder}, &said, umask), 0) << said.toStdString();
+            const mode_t folderMode = setgid ? 02755 : 0755;
+            for (const QString &made :
+                 {parent + QStringLiteral("/a"), parent + QStringLiteral("/a/b"), folder})
+                EXPECT_EQ(Mode(made), folderMode) << made.toStdString();
+            for (const char *name : {"pemberic", "pemberic-class"}) {
+                const QString installed = folder + u'/' + QLatin1String(name);
+                EXPECT_EQ(Mode(installed), mode_t(0755)) << name;
+                EXPECT_EQ(Bytes(installed), Bytes(Built(name))) << name;
+            }
+            EXPECT_EQ(
+                QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                (QStringList{QStringLiteral("pemberic"), QStringLiteral("pemberic-class")}));
+        }
+    }
+}
+
+// A program that runs while it is replaced keeps running what it started from: each file is a new
+// file renamed over the old, never the old one written again. A link at a name the install
+// writes (left by a stopped install, or the folder owner's own) is replaced, never followed.
+TEST_F(InstallProgramTest, ReplacesEachFileWholeAndFollowsNoLinkAtItsNames)
+{
+    const QString folder = Path(QStringLiteral("Program"));
+    QString said;
+    ASSERT_EQ(Install({folder}, &said), 0) << said.toStdString();
+    const int running =
+        ::open(QFile::encodeName(folder + QStringLiteral("/pemberic")).constData(), O_RDONLY);
+    ASSERT_GE(running, 0);
+
+    const QString victim = Path(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep\n");
+    }
+    ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("/.pemberic.installing")));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/pemberic-class")));
+    ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("/pemberic-class")));
+    WriteProgram("the program, second build\n");
+
+    ASSERT_EQ(Install({folder}, &said), 0) << said.toStdString();
+    char old[64] = {};
+    EXPECT_EQ(QByteArray(old, int(::pread(running, old, sizeof old, 0))),
+              QByteArray("the program, first build\n"));
+    ::close(running);
+    EXPECT_EQ(Bytes(folder + QStringLiteral("/pemberic")),
+              QByteArray("the program, second build\n"));
+    EXPECT_EQ(Bytes(victim), QByteArray("keep\n"));
+    for (const char *name : {"pemberic", "pemberic-class"})
+        EXPECT_TRUE(QFileInfo(folder + u'/' + QLatin1String(name)).isFile() &&
+                    !QFileInfo(folder + u'/' + QLatin1String(name)).isSymLink())
+            << name;
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/.pemberic.installing")));
+}
+
+// A folder others may change, the program's or one above it without the sticky bit, is refused
+// before anything is made or copied, with the command that mends it; run as printed, the install
+// goes on.
+TEST_F(InstallProgramTest, RefusesAFolderOthersMayChangeWithTheCommandThatMendsIt)
+{
+    struct Case {
+        const char *what;
+        QString open;   // the folder made 0777
+        QString folder; // the program's folder
+        QString mend;   // the command the message gives
+    };
+    const QString shared = Path(QStringLiteral("shared"));
+    const Case cases[] = {
+        {"the program's folder", Path(QStringLiteral("Program")), Path(QStringLiteral("Program")),
+         QStringLiteral("chmod go-w ") + Path(QStringLiteral("Program"))},
+        {"a folder above", shared, shared + QStringLiteral("/Program"),
+         QStringLiteral("chmod +t ") + shared},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkdir(c.open));
+        ASSERT_EQ(::chmod(QFile::encodeName(c.open).constData(), 0777), 0);
+        QString said;
+        EXPECT_EQ(Install({QStringLiteral("--check"), c.folder}, &said), 1);
+        EXPECT_EQ(Install({c.folder}, &said), 1);
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("The program cannot be installed into ") + c.folder))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("every account may change it")))
+            << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/pemberic"))) << "it was copied";
+
+        const QStringList lines = said.split(u'\n');
+        const auto printed = std::find_if(lines.begin(), lines.end(), [&c](const QString &line) {
+            return line.trimmed() == c.mend;
+        });
+        ASSERT_NE(printed, lines.end()) << said.toStdString();
+        ASSERT_EQ(RunPrinted(*printed), 0);
+        EXPECT_EQ(Install({c.folder}, &said), 0) << said.toStdString();
+        EXPECT_TRUE(QFileInfo(c.folder + QStringLiteral("/pemberic")).isFile());
+    }
+}
+
+} // namespace
