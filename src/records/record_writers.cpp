@@ -59,11 +59,16 @@ bool studentLoggedIn()
     }
 }
 
-void saveActivity(const QString &record, QChar kind, double now)
+// Adds the record to the session list, and to the records file when the login lets it. True
+// when the progress codes may show it: it was saved, or no records are kept this run (the menu
+// shows no codes then). A record kept from the file (the login found it unusable, the save was
+// given up) leaves the codes as they are, for the menu shows only what was saved.
+bool saveActivity(const QString &record, QChar kind, double now)
 {
     gSessionRecords.add(record + kind + timeStamp(now));
-    if (studentLoggedIn())
-        AppendRecord(record);
+    if (gRecordKeepingEnabled != 1)
+        return true;
+    return studentLoggedIn() && AppendRecord(record);
 }
 
 } // namespace
@@ -100,10 +105,8 @@ QString RecordPracticeVisit(const ActivityCounts &visit)
     const QString record =
         BuildActivityRecord(visit.unit, visit.lesson, visit.attempted, visit.correct,
                             ActivityMinutes(now, visit.startSeconds));
-    saveActivity(record, u'P', now);
-
     QString &cell = gLessonStatus(visit.unit, visit.lesson);
-    if (cell.isEmpty())
+    if (saveActivity(record, u'P', now) && cell.isEmpty())
         cell = QStringLiteral("W");
     UpdateUnitStatus();
     return cell;
@@ -118,11 +121,10 @@ QString RecordTest(const ActivityCounts &test, TestKind kind)
     const double now = pf::Timer();
     const QString record = BuildActivityRecord(unitField, lessonField, test.attempted, test.correct,
                                                ActivityMinutes(now, test.startSeconds));
-    saveActivity(record, u'T', now);
-
-    // The latest test decides, whatever the lesson showed before.
+    // The latest test shown decides, whatever the lesson showed before.
     QString &cell = gLessonStatus(test.unit, test.lesson);
-    cell = TestPassed(test.attempted, test.correct) ? QStringLiteral("C") : QStringLiteral("T");
+    if (saveActivity(record, u'T', now))
+        cell = TestPassed(test.attempted, test.correct) ? QStringLiteral("C") : QStringLiteral("T");
     UpdateUnitStatus();
     return cell;
 }
