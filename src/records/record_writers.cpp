@@ -60,15 +60,17 @@ bool studentLoggedIn()
 }
 
 // Adds the record to the session list, and to the records file when the login lets it. True
-// when the progress codes may show it: it was saved, or no records are kept this run (the menu
-// shows no codes then). A record kept from the file (the login found it unusable, the save was
-// given up) leaves the codes as they are, for the menu shows only what was saved.
+// when the progress codes may show it: it was saved, or nobody is logged in to save it for (the
+// codes then follow the session). A record the login let through that was not saved (the save
+// was given up), and any record after a login that found the records file unusable (the student
+// was told that nothing is saved), leaves the codes as they are: the menu shows only what was
+// saved.
 bool saveActivity(const QString &record, QChar kind, double now)
 {
     gSessionRecords.add(record + kind + timeStamp(now));
-    if (gRecordKeepingEnabled != 1)
-        return true;
-    return studentLoggedIn() && AppendRecord(record);
+    if (studentLoggedIn())
+        return AppendRecord(record);
+    return gRecordKeepingEnabled != 1 || gRecordsFileUsable;
 }
 
 } // namespace
