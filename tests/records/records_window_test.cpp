@@ -221,6 +221,8 @@ TEST_F(RecordsWindowTest, AWaitForALockIsShownAndClicksMadeDuringItAreDropped)
         busy = pointer && pointer->shape() == Qt::WaitCursor;
         // The note's pale yellow shows on the window as the teacher sees it.
         const QImage seen = form.grab().toImage();
+        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+        seen.save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_waiting_for_a_lock.png");
         for (int y = 0; y < seen.height() && !notePainted; ++y)
             for (int x = 0; x < seen.width() && !notePainted; ++x)
                 notePainted = seen.pixelColor(x, y) == QColor(255, 255, 225);
