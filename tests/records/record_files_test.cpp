@@ -339,12 +339,16 @@ TEST_F(RecordFilesTest, AWholeWindowWaitedForAClassmatesReadLockCostsLittle)
     while (::read(ready[0], &held, 1) < 0 && errno == EINTR) {
     }
     ::close(ready[0]);
+    // The classmate ends when its pipe closes, however the test ends.
     const auto release = [&] {
         ::close(hold[1]);
         int status = 0;
         ::waitpid(classmate, &status, 0);
     };
-    ASSERT_EQ(held, 'r') << "the classmate could not take its read lock";
+    if (held != 'r') {
+        release();
+        FAIL() << "the classmate could not take its read lock";
+    }
 
     static int walks;
     walks = 0;
