@@ -545,6 +545,7 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
         return fd;
     *problem = QStringLiteral("another file was put at its name while it was looked at");
     ::close(fd);
+    errno = ESTALE;
     return -1;
 }
 

@@ -162,8 +162,8 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
 // Opens, with `flags`, the file a walk ended on (`place.exists`): only a regular file, as the walk
 // saw it, and never waiting. The walk opened the folder, not the file, so the name is looked up
 // once more there, and what opens must be the very file the walk looked at (the same device and
-// inode): a file put in its place meanwhile is refused. -1 and the reason, for a message, when it
-// is refused or fails.
+// inode): a file put in its place meanwhile is refused (errno ESTALE). -1, errno set and the
+// reason, for a message, when it is refused or fails.
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 
 } // namespace pf

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -78,6 +77,7 @@ struct Opened {
     bool folderShared = false;
     QString path;    // the path with the name as the folder holds it
     QString ignored; // other spellings of the name beside it, with whose each is, not used
+    QByteArray name; // the opened file's name in folderFd
 };
 
 // A byte of a name without regard to ASCII case.
@@ -124,11 +124,6 @@ void Reached(RecordOpenStep step)
     if (gOpenStepHook)
         gOpenStepHook(step);
 }
-
-// A file the program makes is born with no write but its owner's (the umask may take more
-// away), readable by others as the umask allows, since the class reads the lists and records
-// it shares: nobody else can open it for writing in the moment between its making and its mode.
-constexpr mode_t kMadeFileMode = 0644;
 
 // Widens a file just made that the class writes, in a folder its group shares, to its group's
 // reading and writing, with the folder's group (only where this user may give it that group); in
@@ -344,19 +339,26 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         if (walk.exists) {
             if (!S_ISREG(walk.info.st_mode))
                 break; // known from the walk: never opened
-            fd = OpenInFolder(walk.folder, walk.name, O_RDWR);
+            QString problem;
+            fd = OpenWhatTheWalkFound(walk, O_RDWR, &problem);
             error = errno;
             if (fd < 0 && (error == EACCES || error == EROFS)) {
                 writeRefused = error;
-                fd = OpenInFolder(walk.folder, walk.name, O_RDONLY);
+                fd = OpenWhatTheWalkFound(walk, O_RDONLY, &problem);
                 error = errno;
             }
-            if (fd >= 0 && !IsWhatTheWalkFound(fd, walk.info, &result.info)) {
-                ::close(fd);
-                fd = -1;
+            if (fd < 0 && error == ESTALE) {
                 replaced = true;
                 continue;
             }
+            if (fd >= 0 && ::fstat(fd, &result.info) != 0) {
+                error = errno;
+                ::close(fd);
+                fd = -1;
+                break;
+            }
+            if (fd >= 0)
+                result.name = walk.name;
             if (fd >= 0 || (error != ELOOP && error != ENOENT)) // else: replaced meanwhile
                 break;
             continue;
@@ -364,9 +366,12 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         error = ENOENT;
         if (!create || walk.throughLink)
             break;
-        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, kMadeFileMode);
+        // Born with no write but its owner's, so that nobody else can open it for writing
+        // before WidenClassFile has looked at its folder.
+        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, kMostCreatedMode);
         error = errno;
         if (fd >= 0) {
+            result.name = walk.name;
             WidenClassFile(fd, walk.folder, writers);
             if (::fstat(fd, &result.info) != 0) {
                 error = errno;
@@ -577,35 +582,66 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     canWrite_ = mode != OpenMode::ForReading;
     rewrites_ = rewrites;
     const bool exclusive = sharing != Sharing::Shared;
-    const Opened opened = OpenRegular(NativePath(path), canWrite_, canWrite_, writers);
-    path_ = opened.path;
-    ignored_ = opened.ignored;
-    if (opened.fd < 0) {
-        if (opened.folderFd >= 0)
-            ::close(opened.folderFd);
-        return setError(opened.error, opened.systemError, opened.refusal);
+    const bool again = waiting_.fd >= 0 && waiting_.given == path && waiting_.mode == mode &&
+                       waiting_.sharing == sharing && waiting_.rewrites == rewrites &&
+                       waiting_.writers == writers;
+    bool readOnly = false;
+    if (again) {
+        // The file the walk found when another held it: only its lock is tried again.
+        fd_ = std::exchange(waiting_.fd, -1);
+        folderFd_ = std::exchange(waiting_.folderFd, -1);
+        name_ = waiting_.name;
+        path_ = waiting_.path;
+        realPath_ = waiting_.realPath;
+        ignored_ = waiting_.ignored;
+        readOnly = waiting_.readOnly;
+    } else {
+        forgetWaiting();
+        const Opened opened = OpenRegular(NativePath(path), canWrite_, canWrite_, writers);
+        path_ = opened.path;
+        ignored_ = opened.ignored;
+        if (opened.fd < 0) {
+            if (opened.folderFd >= 0)
+                ::close(opened.folderFd);
+            return setError(opened.error, opened.systemError, opened.refusal);
+        }
+        fd_ = opened.fd;
+        folderFd_ = opened.folderFd;
+        name_ = opened.name;
+        realPath_ = RealPathOf(fd_);
+        readOnly = opened.readOnly;
+        Reached(RecordOpenStep::Opened);
     }
-    fd_ = opened.fd;
-    folderFd_ = opened.folderFd;
-    realPath_ = RealPathOf(fd_);
-    const bool readOnly = opened.readOnly;
     if (readOnly)
         canWrite_ = false;
 
-    Reached(RecordOpenStep::Opened);
     if (!TakeLock(fd_, exclusive && !readOnly ? F_WRLCK : F_RDLCK)) {
         const int error = errno;
-        return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
-                    error);
+        if (error != EAGAIN && error != EACCES)
+            return fail(FileError::Io, error);
+        // Kept for the caller's next try, which then costs no walk.
+        waiting_ = Waiting{std::exchange(fd_, -1),
+                           std::exchange(folderFd_, -1),
+                           name_,
+                           path,
+                           mode,
+                           sharing,
+                           rewrites,
+                           writers,
+                           readOnly,
+                           path_,
+                           realPath_,
+                           ignored_};
+        return setError(FileError::LockConflict, error);
     }
-    // A file that was removed, or replaced by a rename, between this open and its lock has no
-    // name left; writing to it would be lost. Report a conflict, so that the caller's retry opens
-    // the file that now bears the name. Measured on the open file: the name is not looked up a
-    // second time.
+    // A file that was removed, or replaced by a rename, between the walk and its lock has no
+    // name left, or another file has its name; writing to it would be lost. Report a conflict,
+    // so that the caller's retry walks to the file that now bears the name. Measured on the open
+    // file: the path is not walked a second time.
     struct stat locked;
     if (::fstat(fd_, &locked) != 0)
         return fail(FileError::Io, errno);
-    if (locked.st_nlink == 0)
+    if (locked.st_nlink == 0 || (again && !stillAtItsName()))
         return fail(FileError::LockConflict, 0);
     if (rewrites_ == Rewrites::Journalled) {
         const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
@@ -614,6 +650,28 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     }
     exitHook_ = AddExitHook([this] { close(); });
     return setError(FileError::None);
+}
+
+bool RecordFile::stillAtItsName() const
+{
+    struct stat file;
+    struct stat atName;
+    struct stat folder;
+    if (::fstat(fd_, &file) != 0 || folderFd_ < 0 || ::fstat(folderFd_, &folder) != 0 ||
+        ::fstatat(folderFd_, name_.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const bool shared = !WhoElseMayChange(folder, kNoOtherOwner, folderFd_).isEmpty();
+    return atName.st_dev == file.st_dev && atName.st_ino == file.st_ino &&
+           file.st_size <= kMaxRecordFileBytes && !(shared && file.st_nlink > 1);
+}
+
+void RecordFile::forgetWaiting()
+{
+    if (waiting_.fd >= 0)
+        ::close(waiting_.fd);
+    if (waiting_.folderFd >= 0)
+        ::close(waiting_.folderFd);
+    waiting_ = Waiting();
 }
 
 FileError RecordFile::finishInterruptedRewrite(bool exclusive)
@@ -764,6 +822,7 @@ FileError RecordFile::truncate(qint64 count)
 
 FileError RecordFile::close()
 {
+    forgetWaiting();
     if (!isOpen())
         return setError(FileError::None);
     RemoveExitHook(exitHook_);

@@ -6,7 +6,9 @@
 // Sharing is enforced with byte-range locks over the whole file (open-file-description locks:
 // two opens conflict even inside one process, and closing one never drops the other's lock).
 // A lock is never waited for: a conflict comes back at once as FileError::LockConflict, and the
-// caller decides how long to retry. No exception leaves this file.
+// caller decides how long to retry. The retry costs no walk: the file the walk found stays open
+// (unlocked) in the RecordFile until the next open() of the same path in the same modes, which
+// only tries the lock again, or until close(). No exception leaves this file.
 //
 // File names are matched without regard to ASCII case in the last part of a path: records.dat and
 // RECORDS.DAT are one file. Where a folder holds a name in more than one spelling, only the
@@ -14,8 +16,6 @@
 // count (whoever else may write the folder could have put theirs beside the right one): exactly
 // one such spelling is used and the others are ignored; none, or more than one, and none is used
 // (TwoSpellings).
-
-#include "platform/file_trust.h"
 
 #include <QByteArray>
 #include <QString>
@@ -100,6 +100,12 @@ class RecordFile
     // (TwoSpellings, the files and their owners named in reason()). An open file is closed when
     // the program ends through EndProgram.
     //
+    // After a LockConflict, the file the walk found is kept (open, unlocked): the next open of the
+    // same path with the same modes tries only the lock on it again. Once the lock is taken, the
+    // name in its folder must still lead to that file, with its one name and within the length
+    // bound; otherwise the open gives LockConflict and forgets the file, so that the next one
+    // walks the path afresh. close() forgets it too.
+    //
     // A file this open creates is born written by its owner alone, whatever the umask: it gets
     // the umask's read bits and no write but the owner's (at most rw-r--r--), so that no other
     // account ever holds it open for writing. A file the class writes (Writers::Class) made in a
@@ -164,6 +170,11 @@ class RecordFile
     FileError finishInterruptedRewrite(bool exclusive);
 
     void closeFolder();
+    // Forgets the file kept after a lock conflict.
+    void forgetWaiting();
+    // Whether the name the kept file was found by still leads to the open file, unchanged in
+    // what the walk judged (its names, its length).
+    bool stillAtItsName() const;
     // Whether this account may rewrite the open file, described by `file` (see MayRewrite).
     bool mayRewrite(const struct stat &file, QString *refusal) const;
 
@@ -180,6 +191,24 @@ class RecordFile
     FileError error_ = FileError::None;
     int systemError_ = 0;
     QString detail_; // a reason more precise than the error's own description
+
+    // The file kept after a lock conflict, and what it was opened for.
+    struct Waiting {
+        int fd = -1;
+        int folderFd = -1;
+        QByteArray name; // its name in folderFd
+        QString given;   // the path open() was given
+        OpenMode mode = OpenMode::ForReadWrite;
+        Sharing sharing = Sharing::Shared;
+        Rewrites rewrites = Rewrites::None;
+        Writers writers = Writers::Owner;
+        bool readOnly = false;
+        QString path;
+        QString realPath;
+        QString ignored;
+    };
+    Waiting waiting_;
+    QByteArray name_; // the open file's name in folderFd_
 };
 
 // A short plain description of a failure for the user: the system's reason when there is

@@ -1,7 +1,6 @@
 #include "platform/settings.h"
 
 #include "platform/file_io.h"
-#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 
 #include <QRandomGenerator>
@@ -229,6 +228,8 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
     return error;
 }
 
+void (*gBeforeLock)() = nullptr;
+
 // One try of AddSettingLine; `madeMeanwhile` says that the missing file appeared before the new
 // one could take its name.
 SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, const QString &text,
@@ -271,19 +272,22 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     const int fd = OpenWhatTheWalkFound(place, O_RDWR, &result.problem);
     if (fd < 0)
         return result;
-    struct stat info;
+    struct stat info = {};
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     QByteArray content;
-    if (::fstat(fd, &info) != 0)
+    if (gBeforeLock)
+        gBeforeLock();
+    // Measured under the lock: a line another copy adds before it is taken is kept whole.
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        result.problem = QStringLiteral("another copy of the program is changing it");
+    else if (::fstat(fd, &info) != 0)
         result.problem = systemReason(errno);
     else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty())
         result.problem = others;
     else if (info.st_size > kLargestSettingsFile)
         result.problem = TooLong(info.st_size);
-    else if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-        result.problem = QStringLiteral("another copy of the program is changing it");
     if (result.problem.isEmpty()) {
         content.resize(qsizetype(info.st_size));
         if (!ReadAll(fd, content.data(), content.size(), 0))
@@ -353,6 +357,11 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
         if (!madeMeanwhile || tries == 3)
             return result;
     }
+}
+
+void SetSettingsLockHookForTest(void (*hook)())
+{
+    gBeforeLock = hook;
 }
 
 const SettingsFileContent &SettingsAsRead()

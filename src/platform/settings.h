@@ -63,8 +63,9 @@ class SettingsCopy
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
     bool contains(const QString &key) const;
     // Whether the reader found a line it could not read in the key's section (neither a setting
-    // nor a comment), or a section heading with no "]", or could not parse the content at all:
-    // the line may be the key's, so its value is in doubt.
+    // nor a comment), or a section heading with no "]", or could not parse the content at all,
+    // or a value that runs on over its line's end took in a line of the key's section (or the
+    // section's heading): the line may be the key's, so its value is in doubt.
     bool damagedAround(const QString &key) const;
     // Why the content could not be parsed at all (no value is then known), or empty.
     const QString &problem() const { return problem_; }
@@ -84,11 +85,16 @@ class SettingsCopy
     // Every line that the reader could not read: neither "name=value", a [section] heading, a
     // comment nor blank.
     const QList<Line> &notSettings() const { return notSettings_; }
+    // Every line whose value runs on over its end (it ends in a backslash, or opens a quote it
+    // never closes on that line) and so takes the lines after it, up to the quote's close or
+    // the end of the file, into that value: settings there are not read.
+    const QList<Line> &runsOn() const { return runsOn_; }
 
   private:
     QList<Setting> settings_;
     QMap<QString, QVariant> values_;
     QList<Line> notSettings_;
+    QList<Line> runsOn_;
     QStringList damagedSections_;    // as the reader names them; "" outside any section
     bool everyValueInDoubt_ = false; // a heading with no "]", or one QSettings could not name
     QString problem_;
@@ -150,6 +156,10 @@ struct SettingAddResult {
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,
                                 const std::function<bool(const QByteArray &content)> &mayAdd);
+
+// Calls `hook` in AddSettingLine just before the file's lock is taken, for tests that change the
+// file at that moment (null: none).
+void SetSettingsLockHookForTest(void (*hook)());
 
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();

@@ -59,8 +59,13 @@ int SealedCopy(const QByteArray &bytes, QString *name, QString *problem)
         ::close(byName);
     if (ok && named.st_dev == made.st_dev && named.st_ino == made.st_ino)
         return fd;
-    *problem = ok ? QStringLiteral("%1 does not lead to the copy of its content").arg(*name)
-                  : SystemReason(error);
+    if (!ok && byName < 0 && error == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+        *problem = QStringLiteral("/proc is not mounted, and the settings reader reads its copy "
+                                  "of the content through /proc/self/fd; root mounts it: "
+                                  "mount -t proc proc /proc");
+    else
+        *problem = ok ? QStringLiteral("%1 does not lead to the copy of its content").arg(*name)
+                      : SystemReason(error);
     ::close(fd);
     return -1;
 }
@@ -139,6 +144,90 @@ LineScan ScanLines(QByteArrayView data)
     return scan;
 }
 
+// Lines whose value runs on over the line's end (a trailing backslash, a quote never closed), so
+// that the reader takes the lines after it into that value, with no error: a setting among them
+// is lost, and reads as missing. Found by asking the reader itself: a marker setting after every
+// line, and a marker the reader did not list was taken into the value of the line before it.
+struct RunOnScan {
+    QList<SettingsCopy::Line> lines; // each line that takes in another line that is not blank
+    QStringList headings;            // the headings, as written, of those lines and the ones taken
+                                     // in (a heading taken in, the one it names)
+    QString problem;
+};
+
+RunOnScan FindRunOnLines(QByteArrayView data)
+{
+    RunOnScan scan;
+    if (!data.contains('\\') && !data.contains('"'))
+        return scan; // nothing can run on
+    QList<QByteArrayView> lines;
+    for (qsizetype start = 0; start < data.size();) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        lines.append(data.sliced(start, end - start));
+        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() &&
+            data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    static constexpr char kMarker[] = "pemberic-line-end-";
+    QByteArray probe;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        probe += lines[i].toByteArray() + '\n' + kMarker + QByteArray::number(i) + "=1\n";
+    const Parsed parsed = ParseWithQSettings(probe);
+    if (!parsed.problem.isEmpty()) {
+        scan.problem = parsed.problem;
+        return scan;
+    }
+    QSet<qsizetype> ended;
+    for (const auto &[key, value] : parsed.values) {
+        const QString name = key.mid(key.lastIndexOf(u'/') + 1);
+        if (name.startsWith(QLatin1String(kMarker)))
+            ended.insert(name.mid(qsizetype(sizeof kMarker) - 1).toLongLong());
+    }
+    // The heading each line stands under as written (a heading line: the one it names).
+    QStringList headingAt;
+    QString heading;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArrayView line = lines[i];
+        if (i == 0 && line.startsWith("\xEF\xBB\xBF"))
+            line = line.sliced(3);
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(u'[')) {
+            const qsizetype close = text.indexOf(u']');
+            heading = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        }
+        headingAt.append(heading);
+    }
+    QSet<QString> named;
+    const auto addHeading = [&](const QString &h) {
+        if (!named.contains(h)) {
+            named.insert(h);
+            scan.headings.append(h);
+        }
+    };
+    for (qsizetype i = 0; i + 1 < lines.size();) {
+        if (ended.contains(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype last = i + 1; // the last line taken in
+        while (last + 1 < lines.size() && !ended.contains(last))
+            ++last;
+        bool takesInText = false;
+        for (qsizetype j = i + 1; j <= last; ++j)
+            takesInText = takesInText || !QString::fromUtf8(lines[j]).trimmed().isEmpty();
+        if (takesInText) {
+            scan.lines.append({headingAt[i], QString::fromUtf8(lines[i]).trimmed()});
+            for (qsizetype j = i; j <= last; ++j)
+                addHeading(headingAt[j]);
+        }
+        i = last + 1;
+    }
+    return scan;
+}
+
 // The sections the headings name, as QSettings names them ("[%72ecords]" is "records", "[General]"
 // is outside any section: ""), asked of QSettings itself with one key under each heading. False
 // when a heading could not be named so (its key went missing), for then any section may be it.
@@ -169,16 +258,26 @@ SettingsCopy::SettingsCopy(const QByteArray &iniContent)
         values_.insert(key, value);
         settings_.append({slash < 0 ? QString() : key.left(slash), key, value});
     }
+    // A value that takes in the lines after it raises no error: asked of the reader itself.
+    const RunOnScan runOn = FindRunOnLines(iniContent);
+    if (!runOn.problem.isEmpty()) {
+        problem_ = runOn.problem;
+        return;
+    }
+    runsOn_ = runOn.lines;
+    QStringList damagedHeadings = runOn.headings;
     // Only what QSettings itself could not read is named, and only a line the look at the lines
     // finds: the two readers part on odd files (a quoted value over two lines), and what the
     // program uses is QSettings' answer.
-    if (!parsed.formatError)
-        return;
-    LineScan scan = ScanLines(iniContent);
-    notSettings_ = std::move(scan.notSettings);
-    everyValueInDoubt_ = scan.headingCut;
-    if (!scan.damagedHeadings.isEmpty() &&
-        !NameSections(scan.damagedHeadings, &damagedSections_, &problem_))
+    if (parsed.formatError) {
+        LineScan scan = ScanLines(iniContent);
+        notSettings_ = std::move(scan.notSettings);
+        everyValueInDoubt_ = scan.headingCut;
+        for (const QString &heading : scan.damagedHeadings)
+            if (!damagedHeadings.contains(heading))
+                damagedHeadings.append(heading);
+    }
+    if (!damagedHeadings.isEmpty() && !NameSections(damagedHeadings, &damagedSections_, &problem_))
         everyValueInDoubt_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "records/frm_login.h"
 
 #include "platform/dialogs.h"
+#include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/file_trust.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"

@@ -12,7 +12,10 @@
 #include "records/lesson_status.h"
 #include "records/records_state.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -143,14 +146,102 @@ int recordsPerBlock(int recordLength)
 
 bool gWaitingForLockedFile = false;
 
-// The short wait between two tries of a locked file.
-void pauseBeforeRetry()
+// The waits between two tries of a locked file: the first short, as another copy appending
+// holds a file for a moment only, then each twice the last, up to the longest, so that a lock
+// held for the whole window costs a few hundred tries, not tens of thousands.
+constexpr double kFirstRetryPause = 0.002;
+constexpr double kLongestRetryPause = 0.1;
+
+void pauseBeforeRetry(double seconds)
 {
     const bool wasWaiting = gWaitingForLockedFile;
     gWaitingForLockedFile = true;
-    pf::Sleep(0.002);
+    pf::Sleep(seconds);
     gWaitingForLockedFile = wasWaiting;
 }
+
+// What the user sees while the program waits for a file another holds locked, from the first
+// refusal until the wait ends: the busy pointer, and a note on the active window that names the
+// file. Input made meanwhile (clicks, keys) is dropped, not handled during the wait nor replayed
+// after it: a click on a button while the window seemed still would otherwise run its action
+// again once the wait is over.
+class LockWaitShown final : public QObject
+{
+  public:
+    explicit LockWaitShown(const QString &waitingFor, double seconds)
+    {
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        if (!app)
+            return;
+        app->installEventFilter(this);
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+            window = QApplication::activeWindow();
+        note_ = new QLabel(window, window ? Qt::Widget : Qt::ToolTip);
+        note_->setObjectName(QStringLiteral("lockWaitNote"));
+        note_->setText(
+            QStringLiteral("Waiting for %1: another program is using it. The program tries "
+                           "again for up to %2 seconds; what you click or type meanwhile is "
+                           "not used.")
+                .arg(waitingFor.isEmpty() ? QStringLiteral("a records file") : waitingFor)
+                .arg(qRound(seconds)));
+        note_->setWordWrap(true);
+        note_->setMargin(6);
+        note_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        note_->setAutoFillBackground(true);
+        QPalette palette = note_->palette();
+        palette.setColor(QPalette::Window, QColor(255, 255, 225));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        note_->setPalette(palette);
+        const int width = window ? std::min(window->width() - 16, 420) : 420;
+        note_->setFixedWidth(std::max(width, 120));
+        note_->adjustSize();
+        if (window)
+            note_->move((window->width() - note_->width()) / 2, 8);
+        note_->show();
+        note_->raise();
+        note_->repaint(); // seen at once, before the first pause
+    }
+    ~LockWaitShown() override
+    {
+        if (!QCoreApplication::instance())
+            return;
+        // Input queued while the program waited reaches the filter now, and goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        QCoreApplication::instance()->removeEventFilter(this);
+        delete note_.data();
+    }
+    LockWaitShown(const LockWaitShown &) = delete;
+    LockWaitShown &operator=(const LockWaitShown &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+  private:
+    pf::WaitCursor busy_;
+    QPointer<QLabel> note_;
+};
 
 // The runtime's error number and text of a file error, as the save failure reports them.
 QString errorText(pf::FileError error)
@@ -208,51 +299,74 @@ void tellIgnoredSpellings(const QString &fileName, const QString &ignored)
                pf::vbInformation);
 }
 
+// The path of a data file as the wait for it names it: as the last open found it.
+QString waitedPath(const pf::RecordFile &file, const QString &fileName)
+{
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(file.path().isEmpty() ? dataFile(fileName) : file.path()));
+}
+
+// Opens `file` with `open`, waiting out a lock another holds for `seconds`. The tries of the
+// wait reuse what the first walk found (see pf::RecordFile::open); before the file is said to be
+// still locked, it is looked at afresh, for the name may lead to another file by now.
+pf::FileError openWaiting(pf::RecordFile &file, const QString &fileName,
+                          const std::function<pf::FileError()> &open,
+                          double seconds = kLockRetrySeconds)
+{
+    pf::FileError error = open();
+    if (error != pf::FileError::LockConflict)
+        return error;
+    const bool unlocked = RetryForLockWindow(
+        [&] {
+            error = open();
+            return error != pf::FileError::LockConflict;
+        },
+        seconds, waitedPath(file, fileName));
+    if (unlocked)
+        return error;
+    file.close();
+    return open();
+}
+
 // Opens the file exclusively and runs `write` on it. Only a lock held by another copy is
 // waited out, for the lock window; when it has passed the user is told and may try again.
 // Declining goes on without the record (lost then, but not silently): the lock may be another
 // account's, held for as long as it likes, and what another account does to a shared file never
 // ends this one's program. Any other failure is reported at once with its reason; the user may
-// try again or go on without the record.
-void writeLocked(const QString &fileName, int recordLength,
+// try again or go on without the record. True when the record was written.
+bool writeLocked(const QString &fileName, int recordLength,
                  const std::function<pf::FileError(pf::RecordFile &)> &write,
                  const std::function<QString(pf::FileError)> &failureMessage)
 {
-    pf::FileError lastError = pf::FileError::None;
-    QString reason;
-    QString ignored;
-    const auto attempt = [&] {
-        pf::RecordFile file;
-        lastError =
-            file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
-                      pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
-        ignored = file.ignoredSpellings();
-        if (lastError == pf::FileError::None)
-            lastError = write(file);
-        reason = file.reason();
-        const pf::FileError closed = file.close();
-        if (lastError == pf::FileError::None) {
-            lastError = closed;
-            reason = file.reason();
-        }
-        return lastError != pf::FileError::LockConflict;
-    };
     for (;;) {
         pf::SetHourglass(false);
-        const bool unlocked = RetryForLockWindow(attempt);
-        pf::SetHourglass(false);
-        if (unlocked && lastError == pf::FileError::None) {
-            tellIgnoredSpellings(fileName, ignored);
-            return;
+        pf::RecordFile file;
+        pf::FileError error = openWaiting(file, fileName, [&] {
+            return file.open(dataFile(fileName), recordLength, pf::OpenMode::ForWriting,
+                             pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
+        });
+        const QString ignored = file.ignoredSpellings();
+        if (error == pf::FileError::None)
+            error = write(file);
+        QString reason = file.reason();
+        const pf::FileError closed = file.close();
+        if (error == pf::FileError::None) {
+            error = closed;
+            reason = file.reason();
         }
-        if (!unlocked) {
-            const QString prompt = failureMessage(lastError) +
-                                   QStringLiteral("\r\n\r\nDo you want to try again? If not, "
-                                                  "the program goes on without saving this "
-                                                  "record; if this goes on, please tell your "
-                                                  "teacher.");
+        pf::SetHourglass(false);
+        if (error == pf::FileError::None) {
+            tellIgnoredSpellings(fileName, ignored);
+            return true;
+        }
+        if (error == pf::FileError::LockConflict) {
+            const QString prompt =
+                failureMessage(error) + QStringLiteral("\r\n\r\nDo you want to try again? If not, "
+                                                       "the program goes on without saving this "
+                                                       "record; if this goes on, please tell your "
+                                                       "teacher.");
             if (pf::MsgBox(prompt, pf::vbYesNo) != pf::vbYes)
-                return;
+                return false;
             continue;
         }
         const QString prompt =
@@ -261,7 +375,7 @@ void writeLocked(const QString &fileName, int recordLength,
             QStringLiteral(".\r\n\r\nDo you want to try again? If not, the program goes on "
                            "without saving this record.");
         if (pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
-            return;
+            return false;
     }
 }
 
@@ -269,13 +383,10 @@ void writeLocked(const QString &fileName, int recordLength,
 // copies' locks for the lock window.
 pf::FileError openExclusive(pf::RecordFile &file, const QString &fileName, int recordLength)
 {
-    pf::FileError error = pf::FileError::None;
-    const bool unlocked = RetryForLockWindow([&] {
-        error = file.open(dataFile(fileName), recordLength, pf::OpenMode::ForReadWrite,
-                          pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
-        return error != pf::FileError::LockConflict;
+    return openWaiting(file, fileName, [&] {
+        return file.open(dataFile(fileName), recordLength, pf::OpenMode::ForReadWrite,
+                         pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
     });
-    return unlocked ? error : pf::FileError::LockConflict;
 }
 
 // Hands the whole records of an open file, read in blocks of the file's record length (a
@@ -311,30 +422,34 @@ bool WaitingForLockedFile()
     return gWaitingForLockedFile;
 }
 
-bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds)
+bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds,
+                        const QString &waitingFor)
 {
     const double start = pf::Timer();
-    // From the first refusal on, the busy pointer shows that the program is waiting for another
-    // copy; it goes back to what it was however the wait ends.
-    std::optional<pf::WaitCursor> busy;
+    // From the first refusal on, the wait is shown (see LockWaitShown); it goes however the
+    // wait ends.
+    std::optional<LockWaitShown> shown;
+    double pause = kFirstRetryPause;
     for (;;) {
         if (attempt())
             return true;
-        if (!busy)
-            busy.emplace();
-        pauseBeforeRetry();
+        if (!shown)
+            shown.emplace(waitingFor, seconds);
         double elapsed = pf::Timer() - start;
         if (elapsed < 0.0) // the time of day passed midnight
             elapsed += kSecondsPerDay;
+        // The last try is made at the end of the window, after the last pause.
         if (elapsed >= seconds)
             return false;
+        pauseBeforeRetry(std::min(pause, seconds - elapsed));
+        pause = std::min(pause * 2, kLongestRetryPause);
     }
 }
 
-void AppendRecord(const QString &record)
+bool AppendRecord(const QString &record)
 {
     const QByteArray bytes = pf::EncodeCp1252(PadField(record, kActivityRecordLength));
-    writeLocked(
+    return writeLocked(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](pf::RecordFile &file) { return file.append(bytes); },
         [](pf::FileError) { return saveFailedMessage(); });
@@ -361,20 +476,19 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
 {
     const int perBlock = recordsPerBlock(recordLength);
     pf::RecordFile file;
-    pf::FileError error = pf::FileError::None;
     // Another copy appending holds the file for a moment only: wait it out.
-    const bool unlocked = RetryForLockWindow(
+    const pf::FileError error = openWaiting(
+        file, fileName,
         [&] {
-            error = file.open(dataFile(fileName), perBlock * recordLength, pf::OpenMode::ForReading,
-                              pf::Sharing::Shared, rewritesOf(fileName));
-            return error != pf::FileError::LockConflict;
+            return file.open(dataFile(fileName), perBlock * recordLength, pf::OpenMode::ForReading,
+                             pf::Sharing::Shared, rewritesOf(fileName));
         },
         lockWaitSeconds);
     if (error == pf::FileError::NotFound)
         return true;
     if (failure)
-        *failure = unlocked ? error : pf::FileError::LockConflict;
-    if (!unlocked || error != pf::FileError::None) {
+        *failure = error;
+    if (error != pf::FileError::None) {
         if (problem)
             *problem = file.reason();
         return false;

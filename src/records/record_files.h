@@ -75,9 +75,12 @@ inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 inline constexpr double kLockRetrySeconds = 45.0;
 
 // Tries `attempt` until it succeeds or `seconds` (45 unless told) have passed (measured across
-// midnight), waiting a short while between tries, with the busy pointer shown from the first
-// failed try until it returns. Returns whether an attempt succeeded.
-bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds = kLockRetrySeconds);
+// midnight), the last try at the end of that time. The waits between tries start at a few
+// milliseconds and grow to a tenth of a second, in the event loop. From the first failed try
+// until it returns, the busy pointer and a note naming `waitingFor` (the file) show, and input
+// made meanwhile is dropped. Returns whether an attempt succeeded.
+bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds = kLockRetrySeconds,
+                        const QString &waitingFor = QString());
 // True during the short wait between two tries: the event loop runs then, and the lesson window
 // ignores input meanwhile, as it does during the engine's own waits.
 bool WaitingForLockedFile();
@@ -86,8 +89,8 @@ bool WaitingForLockedFile();
 // locked for 45 seconds is reported and the user may try again; declining goes on without it.
 // Any other failure (whatever sits at the path is no file, the file is read-only, the disk is
 // full) is reported at once with its reason; the user may try again or go on without the
-// record.
-void AppendRecord(const QString &record);
+// record. True when the record was saved.
+bool AppendRecord(const QString &record);
 
 // Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record
 // when the number is -1; locked, retried and reported as AppendRecord.

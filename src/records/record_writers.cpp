@@ -59,11 +59,18 @@ bool studentLoggedIn()
     }
 }
 
-void saveActivity(const QString &record, QChar kind, double now)
+// Adds the record to the session list, and to the records file when the login lets it. True
+// when the progress codes may show it: it was saved, or nobody is logged in to save it for (the
+// codes then follow the session). A record the login let through that was not saved (the save
+// was given up), and any record after a login that found the records file unusable (the student
+// was told that nothing is saved), leaves the codes as they are: the menu shows only what was
+// saved.
+bool saveActivity(const QString &record, QChar kind, double now)
 {
     gSessionRecords.add(record + kind + timeStamp(now));
     if (studentLoggedIn())
-        AppendRecord(record);
+        return AppendRecord(record);
+    return gRecordKeepingEnabled != 1 || gRecordsFileUsable;
 }
 
 } // namespace
@@ -100,10 +107,8 @@ QString RecordPracticeVisit(const ActivityCounts &visit)
     const QString record =
         BuildActivityRecord(visit.unit, visit.lesson, visit.attempted, visit.correct,
                             ActivityMinutes(now, visit.startSeconds));
-    saveActivity(record, u'P', now);
-
     QString &cell = gLessonStatus(visit.unit, visit.lesson);
-    if (cell.isEmpty())
+    if (saveActivity(record, u'P', now) && cell.isEmpty())
         cell = QStringLiteral("W");
     UpdateUnitStatus();
     return cell;
@@ -118,11 +123,10 @@ QString RecordTest(const ActivityCounts &test, TestKind kind)
     const double now = pf::Timer();
     const QString record = BuildActivityRecord(unitField, lessonField, test.attempted, test.correct,
                                                ActivityMinutes(now, test.startSeconds));
-    saveActivity(record, u'T', now);
-
-    // The latest test decides, whatever the lesson showed before.
+    // The latest test shown decides, whatever the lesson showed before.
     QString &cell = gLessonStatus(test.unit, test.lesson);
-    cell = TestPassed(test.attempted, test.correct) ? QStringLiteral("C") : QStringLiteral("T");
+    if (saveActivity(record, u'T', now))
+        cell = TestPassed(test.attempted, test.correct) ? QStringLiteral("C") : QStringLiteral("T");
     UpdateUnitStatus();
     return cell;
 }

@@ -16,7 +16,9 @@ enum class TestKind { LessonTest, UnitTest };
 
 // Records a practice visit and returns the lesson's progress code afterwards, which the
 // lesson-status grid now holds. Nothing is recorded, and an empty text returned, when no
-// problem was attempted.
+// problem was attempted. For a logged-in student the code changes only when the record was
+// saved (the menu shows only what was saved), and not at all after a login that found the
+// records file unusable; so for a test below.
 QString RecordPracticeVisit(const ActivityCounts &visit);
 // Records a lesson test or unit test and returns the lesson's progress code afterwards (an
 // empty text, and nothing recorded, when no problem was attempted).

@@ -89,6 +89,7 @@ struct StoredValue {
     QString text;
     QString problem;          // why the settings file cannot be read, or why others may change it
     bool damagedLine = false; // damaged because a line of its section is not a setting
+    QString runOnLine;        // or because this line's value takes in lines after it
     QString mend;             // when others may change it: a command that would mend that
 };
 
@@ -100,6 +101,13 @@ StoredValue StoredValueIn(const pf::SettingsCopy &settings)
         // A line of the password's section that the reader could not read may be the password.
         value.state = StoredTeacherPassword::Damaged;
         value.damagedLine = true;
+        if (!settings.runsOn().isEmpty()) {
+            const pf::SettingsCopy::Line &line = settings.runsOn().front();
+            value.runOnLine =
+                u'"' + line.text + u'"' +
+                (line.section.isEmpty() ? QStringLiteral(" above every section")
+                                        : QStringLiteral(" in the [%1] section").arg(line.section));
+        }
     } else if (settings.contains(key)) {
         // A list, a byte array or an invalid value is damage, never "no password".
         const QVariant read = settings.value(key);
@@ -239,6 +247,18 @@ bool TeacherAccessGranted()
                                "the file's [records] section, and opens the tool again "
                                "to choose a new password."),
             pf::vbExclamation);
+        return false;
+    }
+    if (state == StoredTeacherPassword::Damaged && !stored.runOnLine.isEmpty()) {
+        pf::MsgBox(QStringLiteral("The settings file\r\n") + pf::SettingsPath() +
+                       QStringLiteral("\r\nis damaged: the value of the line ") + stored.runOnLine +
+                       QStringLiteral(" runs on over the line's end (it ends in a backslash, or "
+                                      "opens a quote it never closes), so the lines after it are "
+                                      "read as part of that value. The teacher password's line "
+                                      "may be among them, so the teacher's tools stay "
+                                      "closed.\r\n\r\nTo open them, a teacher mends that line "
+                                      "(or deletes it) in an editor and opens the tool again."),
+                   pf::vbExclamation);
         return false;
     }
     if (state == StoredTeacherPassword::Damaged && stored.damagedLine) {

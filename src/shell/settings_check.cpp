@@ -166,6 +166,16 @@ QString MistypedSettingsNotice()
                             QStringLiteral("] section, written exactly so. In use: ") +
                             meant->inUse() + u'.';
     }
+    // What a value that runs on takes in is lost without a word from the reader.
+    for (const pf::SettingsCopy::Line &line : written.runsOn()) {
+        if (problems.size() > kNamedAtMost)
+            break;
+        problems << Quoted(line.text) + InSection(line.section) +
+                        QStringLiteral(": its value runs on over the line's end (it ends in a "
+                                       "backslash, or opens a quote it never closes), so the "
+                                       "lines after it are read as part of that value, not as "
+                                       "settings.");
+    }
     static const QRegularExpression notALetter(QStringLiteral("[^A-Za-z]"));
     for (const pf::SettingsCopy::Line &line : written.notSettings()) {
         if (problems.size() > kNamedAtMost)

@@ -11,8 +11,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -204,8 +207,9 @@ TEST_F(SettingsTest, HandWrittenFilesReadAsQSettingsReadsThemAndDamageIsPlaced)
         // A key with its section in its name above every heading counts as that section's.
         {"records/mode=3\n", "3", false, false, false, {}},
         {"records/mode=3\n[records]\nmode=2\n", "2", false, false, false, {}},
-        // A quoted value over two lines: QSettings reads it, so nothing is named.
-        {"[records]\nmode=\"3\n4\"\n", "3\n4", false, false, false, {}},
+        // A quoted value over two lines: QSettings reads it, and takes the second line in, which
+        // may have been a setting (see the test of values that run on).
+        {"[records]\nmode=\"3\n4\"\n", "3\n4", true, false, false, {}},
         {"[records]\nmode 3\nlauncher=x\n[shell]\nlauncher=y\n",
          nullptr,
          true,
@@ -234,6 +238,57 @@ TEST_F(SettingsTest, HandWrittenFilesReadAsQSettingsReadsThemAndDamageIsPlaced)
         for (const pf::SettingsCopy::Line &line : copy.notSettings())
             lines << line.section + u'|' + line.text;
         EXPECT_EQ(lines, c.notSettings);
+    }
+}
+
+// A value that runs on over its line's end (a trailing backslash, a quote never closed) takes the
+// lines after it into itself with no error from the reader: a setting there reads as missing.
+// The line is named, and the sections of the lines it takes in (a heading taken in, the section
+// it names) are in doubt. What takes in only blank lines, a backslash that is escaped or not
+// last, and a quote or backslash in a comment, are no damage.
+TEST_F(SettingsTest, AValueThatRunsOnOverItsLineEndPutsWhatItTakesInInDoubt)
+{
+    const struct {
+        QByteArray content;
+        QStringList runsOn;  // as "heading|text"
+        bool recordsDamaged; // damagedAround("records/teacherPassword")
+        bool shellDamaged;   // damagedAround("shell/launcher")
+    } cases[] = {
+        {"[shell]\nlauncher=a\\\n[records]\nteacherPassword=x\n",
+         {"shell|launcher=a\\"},
+         true,
+         true},
+        {"[shell]\nlauncher=\"a\n[records]\nteacherPassword=x\n",
+         {"shell|launcher=\"a"},
+         true,
+         true},
+        {"[records]\nnote=\"a\nteacherPassword=x\n[shell]\nlauncher=y\n",
+         {"records|note=\"a"},
+         true,
+         true},
+        {"[records]\r\nnote=a\\\r\nteacherPassword=x\r\n", {"records|note=a\\"}, true, false},
+        {"[records]\nnote=\"a\" \"b\nteacherPassword=x\n", {"records|note=\"a\" \"b"}, true, false},
+        {"[shell]\nlauncher=\"a\n\"\n[records]\nteacherPassword=x\n",
+         {"shell|launcher=\"a"},
+         false,
+         true},
+        {"[records]\nnote=a\\\n\nteacherPassword=x\n", {}, false, false},
+        {"[records]\nnote=a\\\\\nteacherPassword=x\n", {}, false, false},
+        {"[records]\nnote=a \\ \nteacherPassword=x\n", {}, false, false},
+        {"[records]\nnote=a;\"b\nteacherPassword=x\n", {}, false, false},
+        {"[records]\n; a note \\\nteacherPassword=x\n", {}, false, false},
+        {"[records]\nteacherPassword=x\nnote=\"a", {}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const pf::SettingsCopy copy(c.content);
+        EXPECT_EQ(copy.problem(), QString());
+        QStringList lines;
+        for (const pf::SettingsCopy::Line &line : copy.runsOn())
+            lines << line.section + u'|' + line.text;
+        EXPECT_EQ(lines, c.runsOn);
+        EXPECT_EQ(copy.damagedAround(QStringLiteral("records/teacherPassword")), c.recordsDamaged);
+        EXPECT_EQ(copy.damagedAround(QStringLiteral("shell/launcher")), c.shellDamaged);
     }
 }
 
@@ -403,6 +458,70 @@ TEST_F(SettingsTest, AMissingFileIsMadeWholeAndNeverOverAnother)
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("pemberic.ini")});
     }
+}
+
+// Another copy of the program adds its line just before this one takes the lock: the file is
+// measured under the lock, so both lines stay, whole.
+TEST_F(SettingsTest, ALineAnotherCopyAddsBeforeTheLockIsKept)
+{
+    useIni("added.ini", "[records]\nmode=3\n");
+    static QString added;
+    added = path("added.ini");
+    pf::SetSettingsLockHookForTest([] {
+        QFile other(added);
+        EXPECT_TRUE(other.open(QIODevice::Append));
+        other.write("[shell]\ndocumentationKey=96\n");
+    });
+    const pf::SettingAddResult result =
+        pf::AddSettingLine(QStringLiteral("records"), QStringLiteral("passwordOffset"),
+                           QStringLiteral("9"), false, [](const QByteArray &) { return true; });
+    pf::SetSettingsLockHookForTest(nullptr);
+    EXPECT_EQ(result.outcome, pf::SettingAdded::Added) << result.problem.toStdString();
+    QFile file(added);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              QByteArray("[records]\nmode=3\npasswordOffset=9\n[shell]\ndocumentationKey=96\n"));
+}
+
+// Without /proc the settings reader cannot reach its copy of the content: the notice names that
+// cause and the command root runs, rather than a bare "No such file or directory". Root only: a
+// child of its own unmounts /proc in a mount namespace of its own.
+TEST_F(SettingsTest, WithoutProcTheNoticeSaysProcIsNotMounted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may take /proc away in a mount namespace of its own";
+    useIni("proc.ini", "[records]\nmode=3\n");
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        QByteArray said = "namespace";
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0)
+            said = pf::TakeSettingsNotice().toUtf8();
+        (void)!::write(fds[1], said.constData(), size_t(said.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        said.append(buffer, got);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (said == "namespace")
+        GTEST_SKIP() << "this system gives root no mount namespace of its own";
+    EXPECT_TRUE(said.contains("/proc is not mounted")) << said.toStdString();
+    EXPECT_TRUE(said.contains("mount -t proc proc /proc")) << said.toStdString();
+    EXPECT_FALSE(said.contains("No such file or directory")) << said.toStdString();
 }
 
 // What the walk looked at is what is opened: a file put at the name between the walk and the

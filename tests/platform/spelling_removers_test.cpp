@@ -3,6 +3,7 @@
 // that others may write only a file's owner, the folder's owner and root; otherwise whoever may
 // write the folder. It names the command too.
 
+#include "platform/file_trust.h"
 #include "platform/recordfile.h"
 
 #include <QDir>

@@ -68,8 +68,9 @@ struct ChildReport {
 };
 
 // Runs `action` in a child as the account. The wait ends when the child closes its end of the
-// pipe, which it does as it ends (the pipe is closed in any program it starts); a child that
-// stays silent for `silentMs` is taken for hung and killed.
+// pipe, which it does as it ends (the pipe is closed in any program it starts), or once the child
+// has ended: a process it forked and left running (which holds a copy of that end) keeps no test
+// waiting. A child that stays silent for `silentMs` is taken for hung and killed.
 inline ChildReport RunInChild(const std::function<bool()> &action, const Account &account = {},
                               int silentMs = pf::test::kHangLimitMs)
 {
@@ -106,6 +107,16 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
             waited = 0;
         } else if (ready == 0) {
             waited += 100;
+            // Ended: what it wrote is in the pipe already.
+            if (::waitpid(child, &report.status, WNOHANG) == child) {
+                report.finished = true;
+                const int flags = ::fcntl(fds[0], F_GETFL);
+                ::fcntl(fds[0], F_SETFL, flags | O_NONBLOCK);
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+                    output.append(buffer, got);
+                break;
+            }
         }
     }
     ::close(fds[0]);

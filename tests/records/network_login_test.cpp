@@ -1,6 +1,7 @@
 #include "login_fixture.h"
 
 #include "as_account.h"
+#include "platform/file_trust.h"
 #include "platform/recordfile.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"

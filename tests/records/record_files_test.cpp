@@ -4,14 +4,20 @@
 
 #include "platform/recordfile.h"
 #include "records_fixture.h"
+#include "support/processor_time.h"
 #include "support/scripted_questions.h"
 
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace records_test
 {
@@ -297,6 +303,101 @@ TEST_F(RecordFilesTest, ThePointerIsBusyOnlyWhileALockIsWaitedFor)
     EXPECT_EQ(normalWhileLocked, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 7, 1) + Record(99, 8, 1));
+}
+
+// A classmate reading the records (a process of its own) holds a read lock for as long as they
+// like, and a save waits the whole window for it. The wait sleeps between tries that back off,
+// and every try reuses what the first walk found: the whole window costs a few walks and well
+// under a second of processor time.
+TEST_F(RecordFilesTest, AWholeWindowWaitedForAClassmatesReadLockCostsLittle)
+{
+    WriteData("RECORDS.DAT", Record(99, 6, 1));
+    const QByteArray path = QFile::encodeName(DataFile("RECORDS.DAT"));
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+    const pid_t classmate = ::fork();
+    if (classmate == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "r", 1);
+        char end;
+        while (::read(hold[0], &end, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char held = 0;
+    while (::read(ready[0], &held, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    // The classmate ends when its pipe closes, however the test ends.
+    const auto release = [&] {
+        ::close(hold[1]);
+        int status = 0;
+        ::waitpid(classmate, &status, 0);
+    };
+    if (held != 'r') {
+        release();
+        FAIL() << "the classmate could not take its read lock";
+    }
+
+    static int walks;
+    walks = 0;
+    pf::SetRecordOpenStepHookForTest([](pf::RecordOpenStep step) {
+        if (step == pf::RecordOpenStep::Walked)
+            ++walks;
+    });
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage("still not possible", pf::vbNo);
+    const double from = pf::VirtualClock::Elapsed();
+    const double processorFrom = pf::test::ProcessorSeconds();
+    const bool saved = AppendRecord(Record(99, 7, 1));
+    const double processor = pf::test::ProcessorSeconds() - processorFrom;
+    pf::SetRecordOpenStepHookForTest(nullptr);
+    release();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_GE(pf::VirtualClock::Elapsed() - from, 45.0);
+    EXPECT_LT(processor, 0.5);
+    // The first walk, and the fresh look before the file is said to be still locked.
+    EXPECT_LE(walks, 2);
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 6, 1));
+}
+
+// The file that was locked is no longer at the name once the window ends (a backup was put in
+// its place, and the classmate holds the old one): before the user is told it is still locked,
+// the name is looked at afresh, and the record goes into the file that bears it now.
+TEST_F(RecordFilesTest, TheFileIsLookedAtAfreshBeforeItIsSaidToBeStillLocked)
+{
+    pf::test::ScriptedQuestions questions; // no question may be asked
+    WriteData("RECORDS.DAT", Record(99, 6, 1));
+    LockRecordsFile();
+    QFile backup(folder_.filePath("backup.dat"));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write(Record(99, 5, 1));
+    backup.close();
+    watcher_.setInterval(0);
+    bool replaced = false;
+    QObject::connect(&watcher_, &QTimer::timeout, [&] {
+        if (!replaced && pf::VirtualClock::Elapsed() >= 10) {
+            replaced = std::rename(QFile::encodeName(backup.fileName()).constData(),
+                                   QFile::encodeName(DataFile("RECORDS.DAT")).constData()) == 0;
+        }
+    });
+    watcher_.start();
+    EXPECT_TRUE(AppendRecord(Record(99, 7, 1)));
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 5, 1) + Record(99, 7, 1));
 }
 
 // The lock may be a classmate's, held for as long as they like: declining to wait again goes on

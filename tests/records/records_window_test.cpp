@@ -5,13 +5,18 @@
 #include "records/lesson_status.h"
 #include "support/scripted_questions.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace records_test;
 
@@ -178,6 +183,85 @@ TEST_F(RecordsWindowTest, ErasingAStudentsRecordsAsksFirstAndKeepsTheOthers)
     questions.expectMessage(
         QStringLiteral("Are you sure you want to erase the records for ALL students?"), pf::vbYes);
     form.cmdAll[3]->click();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), QByteArray());
+}
+
+// A classmate reading the records holds them locked while the teacher erases: the window shows the
+// wait from its first moment (the busy pointer, a note naming the file, painted on the window),
+// the clicks made while it waits are dropped rather than run again afterwards, and once the lock
+// is gone the next erase goes through at once.
+TEST_F(RecordsWindowTest, AWaitForALockIsShownAndClicksMadeDuringItAreDropped)
+{
+    FrmRecords form;
+    form.show();
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    pf::RecordFile classmate;
+    ASSERT_EQ(classmate.open(DataFile(QStringLiteral("RECORDS.DAT")), kActivityRecordLength,
+                             pf::OpenMode::ForReading),
+              pf::FileError::None);
+    const QByteArray before = ReadData(QStringLiteral("RECORDS.DAT"));
+
+    bool noteShown = false;
+    bool notePainted = false;
+    bool busy = false;
+    int clicksMade = 0;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!WaitingForLockedFile() || clicksMade > 0)
+            return;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *note = qobject_cast<QLabel *>(widget);
+            if (note && note->objectName() == QStringLiteral("lockWaitNote") && note->isVisible() &&
+                note->text().contains(QStringLiteral("RECORDS.DAT")))
+                noteShown = true;
+        }
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        busy = pointer && pointer->shape() == Qt::WaitCursor;
+        // The note's pale yellow shows on the window as the teacher sees it.
+        const QImage seen = form.grab().toImage();
+        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+        seen.save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_waiting_for_a_lock.png");
+        for (int y = 0; y < seen.height() && !notePainted; ++y)
+            for (int x = 0; x < seen.width() && !notePainted; ++x)
+                notePainted = seen.pixelColor(x, y) == QColor(255, 255, 225);
+        // Two more clicks on Erase, and a key press, while nothing seems to happen.
+        QTest::mouseClick(form.cmdAll[3], Qt::LeftButton);
+        QTest::mouseClick(form.cmdAll[3], Qt::LeftButton);
+        QTest::keyClick(form.cmdAll[3], Qt::Key_Space);
+        clicksMade = 3;
+    });
+    during.start();
+    {
+        pf::test::ScriptedQuestions questions;
+        questions
+            .expectMessage(
+                QStringLiteral("Are you sure you want to erase the records for ALL students?"),
+                pf::vbYes)
+            .expectMessage(QStringLiteral("Failed in attempt to erase records in file "
+                                          "RECORDS.DAT: another copy of the program is using it"));
+        QTest::mouseClick(form.cmdAll[3], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(questions.unanswered(), 0);
+        EXPECT_EQ(questions.asked().size(), 2u);
+    }
+    during.stop();
+    EXPECT_EQ(clicksMade, 3);
+    EXPECT_TRUE(noteShown);
+    EXPECT_TRUE(notePainted);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), before);
+    for (QWidget *widget : QApplication::allWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("lockWaitNote"));
+
+    classmate.close();
+    pf::test::ScriptedQuestions questions;
+    questions.expectMessage(
+        QStringLiteral("Are you sure you want to erase the records for ALL students?"), pf::vbYes);
+    QTest::mouseClick(form.cmdAll[3], Qt::LeftButton);
+    EXPECT_EQ(questions.asked().size(), 1u);
     EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), QByteArray());
 }
 

@@ -104,6 +104,9 @@ TEST_F(TeacherPasswordTest, ADamagedStoredValueKeepsTheToolsClosed)
     const struct {
         QByteArray content;
         bool lineDamaged; // a line that is not a setting, rather than a value not in our form
+        // The line whose value runs on over its end and takes in the password's (its words in
+        // the message), or none.
+        const char *runsOn = nullptr;
     } damaged[] = {
         {"[records]\nteacherPassword=Owl-17\n", false},
         {"[records]\nteacherPassword=md5:" + salt + ':' + hash + "\n", false},
@@ -127,6 +130,13 @@ TEST_F(TeacherPasswordTest, ADamagedStoredValueKeepsTheToolsClosed)
         {"[records]\nteacherPassword\n", true},
         {"[records]\nteacherPass", true}, // cut off in the name
         {"[records]\nteacherPassword=" + good + "\nlauncher\n[shell]\n", true},
+        // A value above it runs on over its line's end and takes the password's line in.
+        {"[shell]\nlauncher=a\\\n[records]\nteacherPassword=" + good + "\n", true,
+         "the line \"launcher=a\\\" in the [shell] section runs on"},
+        {"[records]\nnote=a\\\r\nteacherPassword=" + good + "\r\n", true,
+         "the line \"note=a\\\" in the [records] section runs on"},
+        {"[records]\nnote=\"a\nteacherPassword=" + good + "\n" + otherSettings, true,
+         "the line \"note=\"a\" in the [records] section runs on"},
     };
     for (const auto &c : damaged) {
         SCOPED_TRACE(c.content.toStdString());
@@ -135,8 +145,9 @@ TEST_F(TeacherPasswordTest, ADamagedStoredValueKeepsTheToolsClosed)
         EXPECT_TRUE(TeacherPasswordIsSet());
         EXPECT_FALSE(CheckTeacherPassword(QStringLiteral("Owl-17")));
         ScriptedQuestions questions;
-        questions.expectMessage(c.lineDamaged ? QStringLiteral("is not a setting")
-                                              : QStringLiteral("teacherPassword="));
+        questions.expectMessage(c.runsOn        ? QString::fromUtf8(c.runsOn)
+                                : c.lineDamaged ? QStringLiteral("is not a setting")
+                                                : QStringLiteral("teacherPassword="));
         EXPECT_FALSE(TeacherAccessGranted());
         EXPECT_EQ(questions.unanswered(), 0);
         ASSERT_FALSE(questions.asked().empty());

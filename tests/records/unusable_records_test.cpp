@@ -8,6 +8,7 @@
 #include "login_fixture.h"
 
 #include "platform/clock.h"
+#include "platform/file_trust.h"
 #include "platform/recordfile.h"
 #include "records/frm_login.h"
 #include "records/lesson_status.h"
@@ -176,7 +177,7 @@ TEST_F(UnusableRecordsTest, ALoginGoesOnWithoutRecordsWhateverAClassmateDidToThe
                                                             : QStringLiteral("waited long"));
                 RecordPracticeVisit(ActivityCounts{1, 2, 5, 4, 0});
                 return gRecordKeepingEnabled == 1 && !gRecordsFileUsable &&
-                       gLessonStatus(1, 1).isEmpty() && gSessionRecords.count() == 1;
+                       gLessonStatus(1, 2).isEmpty() && gSessionRecords.count() == 1;
             },
             as(kStudentB));
         EXPECT_TRUE(report.finished);

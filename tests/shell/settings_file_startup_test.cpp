@@ -272,6 +272,11 @@ const MistypedCase kMistyped[] = {
      "[records]\nmode 3\n",
      2,
      {"\"mode 3\" in [records]: not a setting", "so it is not read. In use: 2, single-computer"}},
+    // A value that runs on over its line's end takes the next line in: its setting is lost.
+    {"ValueRunsOnOverItsLineEnd",
+     "[records]\nnote=a\\\nmode=3\n",
+     2,
+     {"\"note=a\\\" in [records]: its value runs on over the line's end", "not as settings."}},
     {"EveryOtherSetting",
      "[records]\npasswordOffset=200\n[shell]\ndocumentationKey=0\nlauncher=/usr/bin/env\n",
      2,
