@@ -154,7 +154,8 @@ inline constexpr mode_t kMostCreatedMode = 0644;
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
 // Whether the open descriptor `fd` is on the file a walk found (`walked`: the same device and
-// inode), its own description then in *info. The walk opens the folder, not the file, so the name
+// inode, and the same kind of file and owner, since a freed inode number comes back), its own
+// description then in *info. The walk opens the folder, not the file, so the name
 // is looked up once more when the file is opened: this is what makes sure the file opened is the
 // one the walk looked at, and not one put at its name meanwhile.
 bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);

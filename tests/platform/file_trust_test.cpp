@@ -560,3 +560,27 @@ TEST_F(WalkTrustedPathTest, AFolderOthersShareMetThroughALinkJudgesWhatIsPastIt)
 }
 
 } // namespace
+
+// A file removed and a new one made at its name may get the freed inode number: a pipe, or
+// another account's file, in the place of the file the walk looked at is not that file.
+TEST(FileTrustTest, AnotherKindOrOwnerOnTheWalkedInodeIsNotWhatTheWalkFound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pipePath = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipePath.constData(), 0600), 0);
+    const int fd = ::open(pipePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat pipe = {};
+    ASSERT_EQ(::fstat(fd, &pipe), 0);
+    struct stat info = {};
+    EXPECT_TRUE(pf::IsWhatTheWalkFound(fd, pipe, &info));
+
+    struct stat regularFile = pipe; // what the walk saw before the name was made anew
+    regularFile.st_mode = S_IFREG | 0644;
+    EXPECT_FALSE(pf::IsWhatTheWalkFound(fd, regularFile, &info));
+    struct stat someoneElses = pipe;
+    someoneElses.st_uid = pipe.st_uid + 1;
+    EXPECT_FALSE(pf::IsWhatTheWalkFound(fd, someoneElses, &info));
+    ::close(fd);
+}
