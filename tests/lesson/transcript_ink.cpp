@@ -95,9 +95,10 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     Mask opaque(image.size());
     for (const TranscriptCell &cell : cells) {
         if (cell.text.trimmed().isEmpty() && !cell.text.isEmpty())
-            continue; // a blank of a font of its own
-        if (cell.font)
-            DrawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
+            continue;  // a blank of a font of its own
+        if (cell.font) // with the shadow copies under it, if any
+            for (int k = 0; k <= cell.shadows; ++k)
+                DrawGlyph(glyphs, cell.glyphAt + QPointF(k, -k), cell.text, *cell.font);
         else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
             opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
     }
