@@ -63,8 +63,8 @@ SetInFont DrawNiceHeading(pf::PictureBox &box, double x, double y, float column,
     set.height = box.TextHeight(plain);
     set.from = QPoint(box.PixelX(left - thickness), box.PixelY(top + thickness));
     set.shadows = thickness;
-    if (!s.contains(caret))
-        set.drawnWhole = pf::GlyphText(s, box.FontName());
+    set.glyphs = pf::GlyphText(plain, box.FontName());
+    set.whole = !s.contains(caret);
     const auto sizeOf = [&](QChar ch, bool inExponent) {
         if (!inExponent)
             return normalSize;

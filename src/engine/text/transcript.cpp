@@ -176,6 +176,27 @@ Surface &surfaceOf(pf::PictureBox *box)
 DrawSurface frameOf(pf::PictureBox *box);
 QRegion regionOf(const std::vector<QRect> &pixels);
 
+// The pixels the glyph of `text` in the font inks, drawn with its print position at `at`, and
+// its shadow copies, each one pixel right of and above the next.
+std::vector<QRect> glyphInk(const QPointF &at, const QString &text, const QFont &font, int shadows)
+{
+    const QFontMetrics metrics(pf::MetricsFont(font));
+    const int pad = metrics.height();
+    const QPoint corner(static_cast<int>(std::floor(at.x())) - pad - shadows,
+                        static_cast<int>(std::floor(at.y())) - pad - shadows);
+    QImage glyph(metrics.maxWidth() + 3 * pad + 2 * shadows, 3 * pad + 2 * shadows,
+                 pf::raster::kFormat);
+    glyph.fill(Qt::white);
+    for (int k = 0; k <= shadows; ++k)
+        DrawGlyph(glyph, at - QPointF(corner) + QPointF(k, -k), text, font);
+    std::vector<QRect> ink;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if ((glyph.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ink.emplace_back(corner + QPoint(x, y), QSize(1, 1));
+    return ink;
+}
+
 // A character printed over without the cell being cleared reads no more, but its glyph still
 // shows under the new one: its ink is drawing.
 void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
@@ -203,19 +224,7 @@ void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
         return;
     }
     const QPointF at = QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt;
-    const QFontMetrics metrics(pf::MetricsFont(*cell.font));
-    const int pad = metrics.height();
-    const QPoint corner(static_cast<int>(std::floor(at.x())) - pad,
-                        static_cast<int>(std::floor(at.y())) - pad);
-    QImage glyph(metrics.maxWidth() + 3 * pad, 3 * pad, pf::raster::kFormat);
-    glyph.fill(Qt::white);
-    for (int k = 0; k <= cell.shadows; ++k)
-        DrawGlyph(glyph, at - QPointF(corner) + QPointF(k, -k), cell.text, *cell.font);
-    std::vector<QRect> ink;
-    for (int y = 0; y < glyph.height(); ++y)
-        for (int x = 0; x < glyph.width(); ++x)
-            if ((glyph.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ink.emplace_back(corner + QPoint(x, y), QSize(1, 1));
+    const std::vector<QRect> ink = glyphInk(at, cell.text, *cell.font, cell.shadows);
     if (!ink.empty())
         surface.drawing += regionOf(ink);
 }
@@ -906,8 +915,34 @@ void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QStrin
         record(&surface, row, col, printed, false);
         return;
     }
-    if (quiet())
+    // The glyphs are known when the printer says where it drew them and in which fonts.
+    const qsizetype count = qsizetype(printed.size());
+    const bool drawn =
+        set.from && qsizetype(set.fonts.size()) == count && set.glyphs.size() == count;
+    // Where the printer drew the glyph of character i, in pixels from the first one's print
+    // position.
+    std::vector<double> glyphX;
+    double pen = 0;
+    for (qsizetype i = 0; drawn && i < count; ++i) {
+        glyphX.push_back(set.whole ? glyphOffset(set.fonts[i], set.glyphs, int(i)) : pen);
+        pen += set.advances[std::size_t(i)];
+    }
+    if (quiet()) {
+        // A line printed inside a composite that reads it otherwise (a large exponent printed
+        // as a heading) shows its ink as drawing.
+        if (gState && drawn) {
+            std::vector<QRect> ink;
+            for (qsizetype i = 0; i < count; ++i) {
+                const std::vector<QRect> glyph =
+                    glyphInk(QPointF(set.from->x() + glyphX[i], set.from->y()),
+                             QString(set.glyphs.at(i)), set.fonts[i], set.shadows);
+                ink.insert(ink.end(), glyph.begin(), glyph.end());
+            }
+            if (!ink.empty())
+                surfaceOf(&surface).drawing += regionOf(ink);
+        }
         return;
+    }
     const DrawSurface frame = frameOf(&surface);
     const double height = set.height > 0 ? set.height / frame.cellHeight : 1;
     Surface &target = surfaceOf(&surface);
@@ -926,12 +961,7 @@ void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QStrin
     gState->pending.clear();
     gState->replaced.clear();
     const int before = gState->lastId;
-    // The glyphs are known when the printer says where it drew them and in which fonts.
-    const qsizetype count = qsizetype(printed.size());
-    const bool drawn = set.from && qsizetype(set.fonts.size()) == count &&
-                       (set.drawnWhole.isEmpty() || set.drawnWhole.size() == count);
     double left = col;
-    double pen = 0; // pixels from the first character's print position
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double width = set.advances[i] / frame.cellWidth;
         freeCell(&surface, target, row, left, true, before);
@@ -941,18 +971,17 @@ void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QStrin
         Cell cell{row,   left, printed[i].text, kind,   group, 0,  0,
                   false, 0,    width,           height, {},    {}, 0};
         cell.hangs = hangs;
-        if (drawn) {
-            const QFont &font = set.fonts[i];
-            const double x =
-                set.drawnWhole.isEmpty() ? pen : glyphOffset(font, set.drawnWhole, int(i));
-            cell.font = font;
-            cell.glyphAt = QPointF(set.from->x() + x - frame.L(left), set.from->y() - frame.T(row));
+        // A glyph that is not the character the cell reads (a raised full stop read as the
+        // product dot) is checked for ink only.
+        if (drawn && QString(set.glyphs.at(qsizetype(i))) == printed[i].text) {
+            cell.font = set.fonts[i];
+            cell.glyphAt =
+                QPointF(set.from->x() + glyphX[i] - frame.L(left), set.from->y() - frame.T(row));
             cell.shadows = set.shadows;
         }
         cell.id = ++gState->lastId;
         target.cells.push_back(std::move(cell));
         left += width;
-        pen += set.advances[i];
     }
 }
 

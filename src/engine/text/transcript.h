@@ -87,13 +87,14 @@ struct SetInFont {
     std::vector<double> advances;
     double height = 0;
     // Where the glyphs were drawn, when the printer says: the print position of the first
-    // character in pixels; the font of each character; the characters as drawn when the line
-    // was drawn whole in one font (each glyph where that font sets it in the line), empty when
-    // each character was drawn on its own at the advances; and how many shadow copies lie under
-    // the line, each one pixel right of and above the next, the line itself drawn last.
+    // character in pixels; the font of each character and the character drawn for it; whether
+    // the line was drawn whole in one font (each glyph where that font sets it in the line) or
+    // each character on its own at the advances; and how many shadow copies lie under the line,
+    // each one pixel right of and above the next, the line itself drawn last.
     std::optional<QPoint> from;
     std::vector<QFont> fonts;
-    QString drawnWhole;
+    QString glyphs;
+    bool whole = false;
     int shadows = 0;
 };
 
