@@ -79,8 +79,9 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     const QRgb bg = pf::ToQRgb(background) & 0xFFFFFF;
 
     // The screen's ink that is not drawing; the transcript's characters drawn in their fonts
-    // where they were drawn; and where the transcript holds ink it cannot draw (lines and glyph
-    // sheets of special characters, bars, headings), which is compared by whether it has ink.
+    // where they were drawn (a shadowed heading's with its shadows); and where the transcript
+    // holds ink it cannot draw (lines and glyph sheets of special characters, bars, a comment
+    // box's heading), which is compared by whether it has ink.
     Mask screen(image.size());
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
