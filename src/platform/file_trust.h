@@ -3,12 +3,13 @@
 // of every part of a path. The files the program reads and writes by a name that others could
 // reach go through it, opened or removed in the folder the walk opened: the record files and
 // their journals, the class lists, the settings, the benchmark's first-paint marker, a printed
-// file taken back. What is used by its path once the walk has looked at it (the program and its
-// folder, the launcher, the program's fonts) is used only when nobody but root, this account and
-// the program's owner could change it or any folder on the way, so that nobody else can put
-// anything else at that path. Left to the system are what it loads itself (Qt, its libraries and
-// plugins, the system's font configuration, all in root's folders) and the file the person
-// printing names in the print dialog, which Qt writes by that name.
+// file taken back. What is used by its path once the walk has looked at it is used only when
+// nobody else could change it or any folder on the way, so that nobody else can put anything else
+// at that path: the program and its folder, and the launcher, when nobody but root, this account
+// and the program's owner could; the program's fonts when nobody but root and this account could.
+// Left to the system are what it loads itself (Qt, its libraries and plugins, the system's font
+// configuration, all in root's folders) and the file the person printing names in the print
+// dialog, which Qt writes by that name.
 //
 // Only root and the account running the program count, and, where a caller says so, one more
 // owner (the owner of a shared folder, for the links in it and, past it, for every folder and

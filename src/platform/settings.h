@@ -18,11 +18,11 @@
 //
 // The walk opens the folders and looks at the file; the file is then opened once, through the
 // folder the walk opened, and used only when it is the file the walk looked at. It is read once
-// through that descriptor and parsed once, by QSettings, from a private in-memory copy of what was
-// read: the settings file's name is never opened again to read it, so what is used is what was
-// looked at. The program's settings and the check of mistyped settings read the copy made at
-// start; the teacher password is read from a reading of its own each time a tool asks for it
-// (records/teacher_access.h).
+// through that descriptor and parsed once, by QSettings, from a sealed in-memory copy of what was
+// read, which no other account but root can reach: the settings file's name is never opened
+// again to read it, so what is used is what was looked at. The program's settings and the check of
+// mistyped settings read the copy made at start; the teacher password is read from a reading of its
+// own each time a tool asks for it (records/teacher_access.h).
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,9 @@
 // The settings file's content as QSettings' own INI reader parses it. That reader reads only a
-// file it opens by name, so the bytes the program read go into a private in-memory file: one that
-// no other process can reach, sealed so that nothing can change, grow or shrink it, and opened by
-// QSettings through this process's own name for it, /proc/self/fd/N.
+// file it opens by name, so the bytes the program read go into an in-memory file in no folder:
+// sealed so that nothing can change, grow or shrink it, and opened by QSettings through this
+// process's own name for it, /proc/self/fd/N. No other account but root can reach it; this
+// account's own programs can read it (through /proc/<pid>/fd), as they can read the settings
+// file itself.
 
 #include "platform/file_io.h"
 #include "platform/settings.h"

@@ -73,34 +73,6 @@ int FieldNumber(const char *bytes, int length)
     return leadingNumber(bytes, length);
 }
 
-ActivityFields DecodeActivityRecord(const QString &record)
-{
-    const QString r = PadField(record, kActivityRecordLength);
-    const QStringView v(r);
-    ActivityFields f;
-    f.productCode = r.left(2);
-    if (f.productCode == u"T1")
-        f.productCode = QStringLiteral("K7");
-    f.classNum = FieldNumber(v.mid(2, 2));
-    f.studentNum = FieldNumber(v.mid(4, 2));
-    f.date = r.mid(6, 6);
-    f.unit = FieldNumber(v.mid(12, 2));
-    f.lesson = FieldNumber(v.mid(14, 2));
-    f.attempted = FieldNumber(v.mid(16, 3));
-    f.correct = FieldNumber(v.mid(19, 3));
-    f.minutes = FieldNumber(v.mid(22, 3));
-
-    const bool marksTests = f.productCode.startsWith(u'K') || f.productCode.startsWith(u'M');
-    if (marksTests && f.lesson > 50) {
-        f.kind = ActivityFields::Kind::LessonTest;
-        f.lesson -= 50;
-    } else if (marksTests && f.unit > 50) {
-        f.kind = ActivityFields::Kind::UnitTest;
-        f.unit -= 50;
-    }
-    return f;
-}
-
 // --- The record files -------------------------------------------------------------------------
 
 namespace
@@ -942,18 +914,6 @@ bool MayChangeRoster(pf::RecordFile &roster)
     pf::MsgBox(ChangeRefusedMessage(QString::fromUtf16(kStudentsFileName), roster.reason()),
                pf::vbExclamation);
     return false;
-}
-
-bool StudentNumberExists(int16_t number)
-{
-    bool found = false;
-    ReadRecordBlocks(QString::fromUtf16(kStudentsFileName), kStudentRecordLength,
-                     [&](const char *records, qsizetype count) {
-                         for (qsizetype i = 0; i < count && !found; ++i)
-                             found =
-                                 FieldNumber(records + i * kStudentRecordLength + 21, 2) == number;
-                     });
-    return found;
 }
 
 QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)

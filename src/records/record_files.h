@@ -43,27 +43,6 @@ QString NameFromRecord(const QString &record);
 int FieldNumber(QStringView field);
 int FieldNumber(const char *bytes, int length);
 
-// An activity record as the records windows read it.
-struct ActivityFields {
-    enum class Kind { Practice, LessonTest, UnitTest };
-
-    QString productCode; // "T1" (a legacy code) reads as "K7"
-    int classNum = 0;
-    int studentNum = 0;
-    QString date; // "mmddyy"
-    int unit = 0;
-    int lesson = 0;
-    int attempted = 0;
-    int correct = 0;
-    int minutes = 0;
-    Kind kind = Kind::Practice;
-};
-
-// Reads the fields of a 25-character activity record. For the codes of the "K" and "M" product
-// families a lesson field above 50 marks a lesson test, else a unit field above 50 marks a unit
-// test, and the mark is taken off; records of other codes are practice visits as stored.
-ActivityFields DecodeActivityRecord(const QString &record);
-
 // --- The record files -------------------------------------------------------------------------
 // Every name is relative to the data folder gDataPath and matched without regard to case.
 
@@ -182,9 +161,6 @@ QString TeacherToolsRefusal();
 // may, as only they erase from it. Otherwise the user is told whose it is, and the result is
 // false.
 bool MayChangeRoster(pf::RecordFile &roster);
-
-// Whether some record of STUDENTS.DAT carries that student number.
-bool StudentNumberExists(int16_t number);
 
 // Reads the whole records of a file in the data folder under a shared lock, in large blocks,
 // handing each block (a whole number of records) to `consume`, after `sized`, when given, has

@@ -87,6 +87,29 @@ TEST_F(ExplorationsInPrintingTest, RunsItsNinePagesAndComesBackToTheMenu)
         Flat(run.screens.last()).contains(QStringLiteral("we can't draw boxes in the Wiper Box")));
 }
 
+// The centred heading over the colour pages reads from the column its ink begins in, at every
+// wait that shows it.
+TEST_F(ExplorationsInPrintingTest, TheCentredHeadingReadsFromTheColumnItStandsIn)
+{
+    const QString heading = QStringLiteral("Lesson Screen - frmPR.pnlLesson");
+    int seen = 0;
+    RunTopic(QStringLiteral("5"), QStringLiteral("topic5-heading"), [&](int n) {
+        const QImage panel = Panel();
+        for (const auto &[row, text] : transcript.rows(*frmPR->pnlLesson)) {
+            if (text.trimmed() != heading)
+                continue;
+            const QRect ink =
+                InkExtent(panel, pf::vbYellow, GridCells(row - 0.5, 1, row + 0.5, 40));
+            ASSERT_FALSE(ink.isNull()) << "wait " << n;
+            // The column whose left edge is nearest the ink's.
+            EXPECT_EQ(text.indexOf(heading) + 1, qRound((ink.left() - 16) / 16.0) + 1)
+                << "wait " << n;
+            ++seen;
+        }
+    });
+    EXPECT_GE(seen, 2);
+}
+
 TEST_F(ExplorationsInPrintingTest, ColourDemonstrationPrintsEachLineInItsColourOverItsListing)
 {
     const struct {

@@ -7,7 +7,10 @@
 
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -112,7 +115,40 @@ TEST_F(DocumentationBrowserTest, ShadowedHeadingsListingsStandOnTheRowsOfTheirNo
     };
     const Listing listings[] = {{7, 11.5, 12.5, 22.5}, {11, 10.5, 11.5, 18.5}};
     std::map<int, QImage> seen;
-    RunTopic(kEntry, QStringLiteral("topic4-listings"), [&](int n) { seen[n] = Panel().copy(); });
+    std::map<int, std::map<int, QString>> read;
+    RunTopic(kEntry, QStringLiteral("topic4-listings"), [&](int n) {
+        seen[n] = Panel().copy();
+        read[n] = transcript.rows(*frmPR->pnlLesson);
+    });
+
+    // The transcript reads each listing a screen line to a row, as it shows: the routine's name,
+    // then each argument line with its note beside it from column 21, no row left out or
+    // doubled (the listing stands about half a row down, its notes a pixel or two lower).
+    const struct {
+        int wait;
+        const char *name;
+        int arguments;
+    } readings[] = {{7, "picCommentBoxWithNiceHeadingPrepare", 11},
+                    {11, "PrintNiceHeading 0,", 8},
+                    {12, "PrintNiceHeading 0,", 8}};
+    for (const auto &r : readings) {
+        SCOPED_TRACE("wait " + std::to_string(r.wait));
+        const std::map<int, QString> &rows = read[r.wait];
+        const auto name = std::find_if(rows.begin(), rows.end(), [&](const auto &row) {
+            return row.second == QString::fromUtf8(r.name);
+        });
+        ASSERT_NE(name, rows.end());
+        bool centred = false;
+        for (int row = name->first + 1; row <= name->first + r.arguments; ++row) {
+            const auto it = rows.find(row);
+            ASSERT_NE(it, rows.end()) << row;
+            EXPECT_FALSE(it->second.left(20).trimmed().isEmpty()) << row;
+            EXPECT_FALSE(it->second.mid(20).isEmpty()) << row << ": " << it->second.toStdString();
+            centred = centred || it->second == QStringLiteral(" 5, -1,") + QString(14, u' ') +
+                                                   QStringLiteral("r,c; -1 = centered");
+        }
+        EXPECT_TRUE(centred);
+    }
 
     for (const Listing &l : listings) {
         ASSERT_TRUE(seen.count(l.wait)) << l.wait;
@@ -139,9 +175,11 @@ TEST_F(DocumentationBrowserTest, ShadowedHeadingsListingsStandOnTheRowsOfTheirNo
 TEST_F(DocumentationBrowserTest, ShadowedHeadingsPageFourCentresTwoHeadingsAndStartsOneAtColumnOne)
 {
     QRect plain, small, large;
+    std::map<int, QString> rows;
     RunTopic(kEntry, QStringLiteral("topic4-page4"), [&](int n) {
         if (n != 8)
             return;
+        rows = transcript.rows(*frmPR->pnlLesson);
         plain = ColourBounds(Panel(), GridCells(5, 1, 6, 40), kYellow);
         small = ColourBounds(Panel(), GridCells(7.5, 1, 8.4, 40), kCyan);
         const QRect band = GridCells(9, 1, 13, 40);
@@ -154,6 +192,22 @@ TEST_F(DocumentationBrowserTest, ShadowedHeadingsPageFourCentresTwoHeadingsAndSt
     EXPECT_NEAR(CentreX(large), kPanelCentreX, 3);
     EXPECT_NEAR(small.left(), GridCells(7.5, 1, 7.5, 1).left(), 3);
     EXPECT_LT(small.right(), kPanelCentreX);
+
+    // Each heading reads from the column its ink begins in (the column whose edge is nearest),
+    // a centred one as much as one set at column 1.
+    const auto columnOf = [](const QRect &ink) { return qRound((ink.left() - 16) / 16.0) + 1; };
+    const struct {
+        int row;
+        const char *text;
+        QRect ink;
+    } headings[] = {
+        {5, "Solving Equations", plain}, {7, "Solving Equations", small}, {10, "1 + 1 = 2", large}};
+    for (const auto &h : headings) {
+        SCOPED_TRACE(h.text);
+        const QString row = rows[h.row];
+        EXPECT_EQ(row.trimmed(), QString::fromUtf8(h.text));
+        EXPECT_EQ(row.indexOf(row.trimmed()) + 1, columnOf(h.ink)) << row.toStdString();
+    }
 }
 
 TEST_F(DocumentationBrowserTest, ShadowedHeadingsPageSixMovesTheExampleUpBesideItsListing)

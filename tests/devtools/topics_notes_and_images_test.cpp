@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QRect>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <utility>
@@ -151,6 +152,38 @@ TEST_F(NotesAndImagesTopicsTest, NoteLabelsShowTheirListingsAndStayStillWhileThe
             const QString text = transcript.text(*frmPR->pnlLesson);
             EXPECT_TRUE(text.contains(QStringLiteral("3, 20,")));
             EXPECT_TRUE(text.contains(QStringLiteral("ps$=ps$+\" 3. Leave lesson\"+Chr$(13)")));
+            {
+                // The listing, printed about half a row down with its notes a pixel or two lower,
+                // reads a screen line to a row: each argument with its note beside it, at
+                // column 20, and no row left out or doubled.
+                const char *lines[][2] = {
+                    {"ps$=ps$+\" 3. Leave lesson\"+Chr$(13)", ""},
+                    {"lblNotesPrepare 1,", ""},
+                    {"3, 20,", "r,c upr lft corner"},
+                    {"ps$,", "text to display"},
+                    {"vbWhite, vbBlue,", "backcolr, forecolr"},
+                    {"\"\",", "font;Def=MS San Serif"},
+                    {"True,", "bold?"},
+                    {"False,", "italic?"},
+                    {"10", "font size"},
+                };
+                const std::map<int, QString> rows = transcript.rows(*frmPR->pnlLesson);
+                const auto first = std::find_if(rows.begin(), rows.end(), [&](const auto &row) {
+                    return row.second.startsWith(QString::fromUtf8(lines[0][0]));
+                });
+                ASSERT_NE(first, rows.end());
+                int row = first->first;
+                for (const auto &[code, note] : lines) {
+                    SCOPED_TRACE(code);
+                    const QString read = Row(row);
+                    const bool noted = *note != '\0';
+                    EXPECT_EQ((noted ? read.left(19) : read).trimmed(), QString::fromUtf8(code))
+                        << row;
+                    EXPECT_EQ(noted ? read.mid(19) : QString(), QString::fromUtf8(note)) << row;
+                    ++row;
+                }
+                EXPECT_EQ(rows.rbegin()->first, row - 1);
+            }
             EXPECT_EQ(at[14].pixel(12, Cells(7.4, 1, 7.4, 1).top() + 12),
                       pf::ToQRgb(pf::Rgb(128, 255, 255)));
             int red = 0;

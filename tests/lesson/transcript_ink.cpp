@@ -79,8 +79,9 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     const QRgb bg = pf::ToQRgb(background) & 0xFFFFFF;
 
     // The screen's ink that is not drawing; the transcript's characters drawn in their fonts
-    // where they were drawn; and where the transcript holds ink it cannot draw (lines and glyph
-    // sheets of special characters, bars, headings), which is compared by whether it has ink.
+    // where they were drawn (a shadowed heading's with its shadows); and where the transcript
+    // holds ink it cannot draw (lines and glyph sheets of special characters, bars, a comment
+    // box's heading), which is compared by whether it has ink.
     Mask screen(image.size());
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -95,9 +96,10 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     Mask opaque(image.size());
     for (const TranscriptCell &cell : cells) {
         if (cell.text.trimmed().isEmpty() && !cell.text.isEmpty())
-            continue; // a blank of a font of its own
-        if (cell.font)
-            DrawGlyph(glyphs, cell.glyphAt, cell.text, *cell.font);
+            continue;  // a blank of a font of its own
+        if (cell.font) // with the shadow copies under it, if any
+            for (int k = 0; k <= cell.shadows; ++k)
+                DrawGlyph(glyphs, cell.glyphAt + QPointF(k, -k), cell.text, *cell.font);
         else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
             opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
     }

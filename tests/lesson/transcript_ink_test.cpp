@@ -5,6 +5,7 @@
 #include "lesson/transcript_ink.h"
 
 #include "engine/boxes/comment_box.h"
+#include "engine/boxes/nice_heading.h"
 #include "engine/boxes/wiper_box.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
@@ -134,6 +135,79 @@ TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
             EXPECT_LE(std::abs(m.row - plant.row), 1);
             EXPECT_LE(std::abs(m.col - it->col), 1.5);
         }
+    }
+}
+
+// A heading's characters are checked as any others: drawn again in the heading's font where it
+// set them, with its shadows. A centred heading and a shadowed one with a raised part pass as
+// drawn; read in other cells than their glyphs stand in (from column 1 rather than where the
+// centred heading stands, or a cell each as if its font kept to the cells), jumbled, or without
+// the shadows, they are found.
+TEST_F(TranscriptInkTest, AHeadingReadOtherwiseThanItsGlyphsStandIsFound)
+{
+    PrintNiceHeading(0, QStringLiteral("Derivative"), 5, -1, QString(), -1, 0, 24, pf::vbYellow,
+                     pf::vbYellow, 0, 0);
+    PrintNiceHeading(0, QStringLiteral("x^2^ + y"), 9, 4, QStringLiteral("Arial"), -1, 0, 20,
+                     pf::vbWhite, pf::vbRed, 2, 0);
+    pf::PictureBox &p = panel();
+    {
+        const auto found = mismatches();
+        ASSERT_TRUE(found.empty()) << found.front().row << "," << found.front().col << ": "
+                                   << found.front().what.toStdString();
+    }
+    ASSERT_EQ(transcript.row(p, 9), QStringLiteral("   x^(2) + y"));
+
+    const double cellWidth = LessonSurface().cellWidth;
+    // The characters of the heading on `row`, in the order printed.
+    const auto heading = [](std::vector<TranscriptCell> &cells, int row) {
+        std::vector<TranscriptCell *> out;
+        for (TranscriptCell &c : cells)
+            if (!c.inCells && std::lround(c.row) == row)
+                out.push_back(&c);
+        return out;
+    };
+    // Moves a character to another column, its glyph along with it, as a transcript that read
+    // it there would hold it.
+    const auto moveTo = [&](TranscriptCell &c, double col) {
+        c.glyphAt.rx() += (col - c.col) * cellWidth;
+        c.col = col;
+    };
+    const struct {
+        const char *what;
+        int row;
+        std::function<void(std::vector<TranscriptCell *> &)> plant;
+    } plants[] = {
+        {"read from column 1", 5,
+         [&](std::vector<TranscriptCell *> &h) {
+             const double shift = h.front()->col - 1;
+             for (TranscriptCell *c : h)
+                 moveTo(*c, c->col - shift);
+         }},
+        {"a cell each", 5,
+         [&](std::vector<TranscriptCell *> &h) {
+             const double first = h.front()->col;
+             for (std::size_t i = 0; i < h.size(); ++i)
+                 moveTo(*h[i], first + double(i));
+         }},
+        {"two characters swapped", 5,
+         [](std::vector<TranscriptCell *> &h) {
+             std::swap(h[2]->text, h[3]->text); // "Deirvative"
+         }},
+        {"the shadows left out", 9,
+         [](std::vector<TranscriptCell *> &h) {
+             for (TranscriptCell *c : h)
+                 c->shadows = 0;
+         }},
+    };
+    for (const auto &plant : plants) {
+        SCOPED_TRACE(plant.what);
+        std::vector<TranscriptCell> cells = transcript.cells(p);
+        std::vector<TranscriptCell *> h = heading(cells, plant.row);
+        ASSERT_GE(h.size(), 4u);
+        plant.plant(h);
+        const auto found =
+            InkMismatches(image(), LessonSurface(), cells, transcript.drawing(p), p.BackColor());
+        EXPECT_FALSE(found.empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "records/record_files.h"
 
 #include "records/frm_students.h"
+#include "records/record_lines.h"
 
 #include "platform/recordfile.h"
 #include "records_fixture.h"
@@ -55,35 +56,34 @@ TEST(RecordFormatTest, FieldNumberReadsTheLeadingDigits)
 
 TEST(RecordFormatTest, ActivityRecordsReadTheirTestMarksByProductFamily)
 {
-    using Kind = ActivityFields::Kind;
+    // As the records windows read a record: its line carries the code, the unit and lesson with
+    // a test's mark taken off, and the mark as T (lesson test) or U (unit test).
     struct Case {
         const char *record;
         const char *code;
-        int unit;
-        int lesson;
-        Kind kind;
+        const char *unit;
+        const char *lesson;
+        QChar mark;
     } cases[] = {
-        {"K699071214250302003002001", "K6", 3, 2, Kind::Practice},
-        {"K699071214250254005003001", "K6", 2, 4, Kind::LessonTest},
-        {"K699071214255503010007001", "K6", 5, 3, Kind::UnitTest},
-        {"M112041214255557005003001", "M1", 55, 7, Kind::LessonTest},
-        {"T112041214250357005003001", "K7", 3, 7, Kind::LessonTest}, // legacy code
-        {"X112041214250357005003001", "X1", 3, 57, Kind::Practice},
+        {"K699071214250302003002001", "K6", "03", "02", u' '},
+        {"K699071214250254005003001", "K6", "02", "04", u'T'},
+        {"K699071214255503010007001", "K6", "05", "03", u'U'},
+        {"M112041214255557005003001", "M1", "55", "07", u'T'},
+        {"T112041214250357005003001", "K7", "03", "07", u'T'}, // legacy code
+        {"X112041214250357005003001", "X1", "03", "57", u' '},
     };
+    const QString name = MakeStudentRecord(QStringLiteral("Ann"), 7).left(21);
     for (const Case &c : cases) {
-        const ActivityFields f = DecodeActivityRecord(QString::fromLatin1(c.record));
-        EXPECT_EQ(f.productCode, QString::fromLatin1(c.code)) << c.record;
-        EXPECT_EQ(f.unit, c.unit) << c.record;
-        EXPECT_EQ(f.lesson, c.lesson) << c.record;
-        EXPECT_EQ(f.kind, c.kind) << c.record;
+        const QString line = MakeRecordLine(QString::fromLatin1(c.record), name);
+        ASSERT_EQ(line.size(), kRecordLineLength) << c.record;
+        EXPECT_EQ(line.mid(27, 2), QString::fromLatin1(c.code)) << c.record;
+        EXPECT_EQ(line.mid(29, 2), QString::fromLatin1(c.unit)) << c.record;
+        EXPECT_EQ(line.mid(31, 2), QString::fromLatin1(c.lesson)) << c.record;
+        EXPECT_EQ(line.at(42), c.mark) << c.record;
     }
-    const ActivityFields f = DecodeActivityRecord("K699071214250302003002001");
-    EXPECT_EQ(f.classNum, 99);
-    EXPECT_EQ(f.studentNum, 7);
-    EXPECT_EQ(f.date, QStringLiteral("121425"));
-    EXPECT_EQ(f.attempted, 3);
-    EXPECT_EQ(f.correct, 2);
-    EXPECT_EQ(f.minutes, 1);
+    // Year, month and day, then attempted, correct and minutes.
+    EXPECT_EQ(MakeRecordLine("K699071214250302003002001", name).mid(21, 21),
+              QStringLiteral("251214K60302003002001"));
 }
 
 // A record of student `student` with a distinguishing lesson field.

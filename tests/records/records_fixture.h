@@ -7,6 +7,7 @@
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"
+#include "records/record_files.h"
 #include "records/records_state.h"
 
 #include <QByteArray>
@@ -41,6 +42,19 @@ inline QStringList ViewRows(const QListView &view)
     for (int i = 0; i < ViewRowCount(view); ++i)
         rows.push_back(ViewRow(view, i));
     return rows;
+}
+
+// Whether some record of STUDENTS.DAT in the data folder carries that student number.
+inline bool StudentNumberExists(int16_t number)
+{
+    bool found = false;
+    ReadRecordBlocks(QString::fromUtf16(kStudentsFileName), kStudentRecordLength,
+                     [&](const char *records, qsizetype count) {
+                         for (qsizetype i = 0; i < count && !found; ++i)
+                             found =
+                                 FieldNumber(records + i * kStudentRecordLength + 21, 2) == number;
+                     });
+    return found;
 }
 
 // The catalogue's units: entries per unit (the last is "Unit Test") and the lessons without

@@ -119,7 +119,7 @@ void BoxTextEngine::PrintNiceHeading(const QString &s, float rp, float cp, const
     const DrawSurface f = surface();
     const SetInFont set = DrawNiceHeading(box(), f.L(cp), f.T(rp), cp, s, font, bold, italic, size,
                                           frontColr, shadowColr, thick);
-    NotePrintedAt(box(), rp, cp, s, set);
+    NotePrintedAt(box(), rp, HeadingColumn(set, cp, f.L(cp)), s, set);
     RestorePelkoFont();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/fatal.h"
+#include "platform/fonts.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -54,15 +55,16 @@ SetInFont DrawNiceHeading(pf::PictureBox &box, double x, double y, float column,
                                           gCellWidth)
                    : pf::CInt((box.ScaleWidth() - box.TextWidth(s)) / 2);
 
-    // The heading's own font does not keep to the cells: the transcript holds its text where it
-    // begins and its ink, from where it is drawn, as a mark.
-    NoteDrawn(box, QRect(left - thickness, top, pf::CInt(box.TextWidth(plain)) + thickness + 1,
-                         pf::CInt(box.TextHeight(plain)) + thickness));
-
     // Where each character is set, in pixels from the left: the line as the font sets it, or,
-    // with raised parts, character by character, each a whole number of pixels further on.
+    // with raised parts, character by character, each a whole number of pixels further on. The
+    // transcript draws each glyph again, with its shadows, where the heading itself is drawn
+    // last (the front copy).
     SetInFont set;
     set.height = box.TextHeight(plain);
+    set.from = QPoint(box.PixelX(left - thickness), box.PixelY(top + thickness));
+    set.shadows = thickness;
+    set.glyphs = pf::GlyphText(plain, box.FontName());
+    set.whole = !s.contains(caret);
     const auto sizeOf = [&](QChar ch, bool inExponent) {
         if (!inExponent)
             return normalSize;
@@ -84,6 +86,7 @@ SetInFont DrawNiceHeading(pf::PictureBox &box, double x, double y, float column,
             penX = box.TextWidth(s.left(k + 1));
         }
         set.advances.push_back(penX - from);
+        set.fonts.push_back(box.textFont());
     }
     box.setFontSize(normalSize);
 
@@ -143,7 +146,7 @@ void PrintNiceHeading(int16_t target, QString &s, float row, float column, const
     }
     const SetInFont set = DrawNiceHeading(box, x, y, column, s, fontName, bold, italic, size,
                                           frontColour, shadowColour, thickness);
-    NotePrintedAt(box, row, column == -1 ? 1 : column, s, set);
+    NotePrintedAt(box, row, HeadingColumn(set, column, x), s, set);
 
     if (boxStyle == 1 || surface.frame == CellFrame::CommentBox)
         RestoreAsCommentBox(box, target);
@@ -161,4 +164,12 @@ void PrintNiceHeading(int16_t target, const QString &s, float row, float column,
     QString copy = s;
     PrintNiceHeading(target, copy, row, column, fontName, bold, italic, size, frontColour,
                      shadowColour, thickness, boxStyle);
+}
+
+double HeadingColumn(const SetInFont &set, float column, double x)
+{
+    if (column != -1 || !set.from)
+        return column;
+    // The line itself is drawn `shadows` pixels left of where the heading begins.
+    return column + (set.from->x() + set.shadows - x) / gCellWidth;
 }

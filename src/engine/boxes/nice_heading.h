@@ -42,3 +42,8 @@ void PrintNiceHeading(int16_t target, const QString &s, float row, float column,
 SetInFont DrawNiceHeading(pf::PictureBox &box, double x, double y, float column, const QString &s,
                           const QString &fontName, int16_t bold, int16_t italic, int16_t size,
                           int32_t frontColour, int32_t shadowColour, int16_t thickness);
+
+// The column a heading drawn by DrawNiceHeading (as `set` says) begins in, for the column asked
+// for and the pixel x that column begins at: that column, or, for a centred heading (-1), the
+// column of the pixel where the centred heading was drawn.
+double HeadingColumn(const SetInFont &set, float column, double x);

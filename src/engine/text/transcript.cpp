@@ -54,6 +54,7 @@ struct Cell {
     // A subscript set in a font of its own: how far below the row of the character it hangs from
     // it was printed (it reads in that row), 0 for any other.
     double hangs = 0;
+    int shadows = 0; // copies of the glyph under it, each a pixel right of and above the next
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -175,6 +176,27 @@ Surface &surfaceOf(pf::PictureBox *box)
 DrawSurface frameOf(pf::PictureBox *box);
 QRegion regionOf(const std::vector<QRect> &pixels);
 
+// The pixels the glyph of `text` in the font inks, drawn with its print position at `at`, and
+// its shadow copies, each one pixel right of and above the next.
+std::vector<QRect> glyphInk(const QPointF &at, const QString &text, const QFont &font, int shadows)
+{
+    const QFontMetrics metrics(pf::MetricsFont(font));
+    const int pad = metrics.height();
+    const QPoint corner(static_cast<int>(std::floor(at.x())) - pad - shadows,
+                        static_cast<int>(std::floor(at.y())) - pad - shadows);
+    QImage glyph(metrics.maxWidth() + 3 * pad + 2 * shadows, 3 * pad + 2 * shadows,
+                 pf::raster::kFormat);
+    glyph.fill(Qt::white);
+    for (int k = 0; k <= shadows; ++k)
+        DrawGlyph(glyph, at - QPointF(corner) + QPointF(k, -k), text, font);
+    std::vector<QRect> ink;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if ((glyph.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ink.emplace_back(corner + QPoint(x, y), QSize(1, 1));
+    return ink;
+}
+
 // A character printed over without the cell being cleared reads no more, but its glyph still
 // shows under the new one: its ink is drawing.
 void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
@@ -202,18 +224,7 @@ void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
         return;
     }
     const QPointF at = QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt;
-    const QFontMetrics metrics(pf::MetricsFont(*cell.font));
-    const int pad = metrics.height();
-    const QPoint corner(static_cast<int>(std::floor(at.x())) - pad,
-                        static_cast<int>(std::floor(at.y())) - pad);
-    QImage glyph(metrics.maxWidth() + 3 * pad, 3 * pad, pf::raster::kFormat);
-    glyph.fill(Qt::white);
-    DrawGlyph(glyph, at - QPointF(corner), cell.text, *cell.font);
-    std::vector<QRect> ink;
-    for (int y = 0; y < glyph.height(); ++y)
-        for (int x = 0; x < glyph.width(); ++x)
-            if ((glyph.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ink.emplace_back(corner + QPoint(x, y), QSize(1, 1));
+    const std::vector<QRect> ink = glyphInk(at, cell.text, *cell.font, cell.shadows);
     if (!ink.empty())
         surface.drawing += regionOf(ink);
 }
@@ -904,8 +915,34 @@ void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QStrin
         record(&surface, row, col, printed, false);
         return;
     }
-    if (quiet())
+    // The glyphs are known when the printer says where it drew them and in which fonts.
+    const qsizetype count = qsizetype(printed.size());
+    const bool drawn =
+        set.from && qsizetype(set.fonts.size()) == count && set.glyphs.size() == count;
+    // Where the printer drew the glyph of character i, in pixels from the first one's print
+    // position.
+    std::vector<double> glyphX;
+    double pen = 0;
+    for (qsizetype i = 0; drawn && i < count; ++i) {
+        glyphX.push_back(set.whole ? glyphOffset(set.fonts[i], set.glyphs, int(i)) : pen);
+        pen += set.advances[std::size_t(i)];
+    }
+    if (quiet()) {
+        // A line printed inside a composite that reads it otherwise (a large exponent printed
+        // as a heading) shows its ink as drawing.
+        if (gState && drawn) {
+            std::vector<QRect> ink;
+            for (qsizetype i = 0; i < count; ++i) {
+                const std::vector<QRect> glyph =
+                    glyphInk(QPointF(set.from->x() + glyphX[i], set.from->y()),
+                             QString(set.glyphs.at(i)), set.fonts[i], set.shadows);
+                ink.insert(ink.end(), glyph.begin(), glyph.end());
+            }
+            if (!ink.empty())
+                surfaceOf(&surface).drawing += regionOf(ink);
+        }
         return;
+    }
     const DrawSurface frame = frameOf(&surface);
     const double height = set.height > 0 ? set.height / frame.cellHeight : 1;
     Surface &target = surfaceOf(&surface);
@@ -934,6 +971,14 @@ void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QStrin
         Cell cell{row,   left, printed[i].text, kind,   group, 0,  0,
                   false, 0,    width,           height, {},    {}, 0};
         cell.hangs = hangs;
+        // A glyph that is not the character the cell reads (a raised full stop read as the
+        // product dot) is checked for ink only.
+        if (drawn && QString(set.glyphs.at(qsizetype(i))) == printed[i].text) {
+            cell.font = set.fonts[i];
+            cell.glyphAt =
+                QPointF(set.from->x() + glyphX[i] - frame.L(left), set.from->y() - frame.T(row));
+            cell.shadows = set.shadows;
+        }
         cell.id = ++gState->lastId;
         target.cells.push_back(std::move(cell));
         left += width;
@@ -1073,21 +1118,28 @@ std::map<int, QString> Transcript::rows(const pf::PictureBox &surface) const
         all.push_back({cell.col, cell.width, cell.text, cell.kind, at,
                        readingRow(at, cell.hangs > 0 ? 1 : cell.height)});
     }
-    // Lines printed most of a row apart are lines of their own on the screen, and so rows of
-    // their own: a line half a row down from one that reads in its row reads in the row below
-    // (a heading half a row up and the text right under it, each on a line of its own), and so
-    // the lines below it that come as close.
+    // The pieces that stand side by side, less than half a row above or below the topmost of
+    // them, are one line of the screen (a listing and the notes printed beside it a pixel or two
+    // lower), and one line reads in one row: the row its topmost piece reads in. Lines printed
+    // most of a row apart are lines of their own on the screen, and so rows of their own: a line
+    // half a row down from one that reads in its row reads in the row below (a heading half a
+    // row up and the text right under it, each on a line of its own), and so the lines below it
+    // that come as close.
     std::stable_sort(all.begin(), all.end(),
                      [](const Piece &a, const Piece &b) { return a.at < b.at; });
     std::map<int, std::vector<Piece>> byRow;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        Piece &piece = all[i];
-        if (i > 0) {
-            const Piece &above = all[i - 1];
-            const bool ownLine = piece.at - above.at >= 0.75;
-            piece.row = std::max(piece.row, above.row + (ownLine ? 1 : 0));
+    const Piece *lineAbove = nullptr; // the topmost piece of the line above
+    for (std::size_t first = 0, next = 0; first < all.size(); first = next) {
+        Piece &top = all[first];
+        if (lineAbove != nullptr) {
+            const bool ownLine = top.at - lineAbove->at >= 0.75;
+            top.row = std::max(top.row, lineAbove->row + (ownLine ? 1 : 0));
         }
-        byRow[piece.row].push_back(piece);
+        for (next = first; next < all.size() && all[next].at - top.at < 0.5; ++next) {
+            all[next].row = top.row;
+            byRow[top.row].push_back(all[next]);
+        }
+        lineAbove = &top;
     }
     for (auto &[row, pieces] : byRow) {
         std::stable_sort(pieces.begin(), pieces.end(),
@@ -1144,7 +1196,7 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
     for (const Cell &cell : it->second.cells)
         out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift,
                        cell.width, cell.height, cell.font,
-                       QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt});
+                       QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt, cell.shadows});
     return out;
 }
 

@@ -20,6 +20,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
@@ -30,7 +31,6 @@
 #include <vector>
 
 class QObject;
-class QPoint;
 class TextGrid;
 namespace pf
 {
@@ -86,6 +86,16 @@ class TranscriptRaised
 struct SetInFont {
     std::vector<double> advances;
     double height = 0;
+    // Where the glyphs were drawn, when the printer says: the print position of the first
+    // character in pixels; the font of each character and the character drawn for it; whether
+    // the line was drawn whole in one font (each glyph where that font sets it in the line) or
+    // each character on its own at the advances; and how many shadow copies lie under the line,
+    // each one pixel right of and above the next, the line itself drawn last.
+    std::optional<QPoint> from;
+    std::vector<QFont> fonts;
+    QString glyphs;
+    bool whole = false;
+    int shadows = 0;
 };
 
 // Reports lesson text (with its markup) printed by a printer that works outside the grids'
@@ -187,6 +197,10 @@ struct TranscriptCell {
     // the cell numbered here.
     std::optional<QFont> font;
     QPointF glyphAt;
+    // Copies of the glyph drawn under it, each one pixel right of and above the next (a shadowed
+    // heading's): the glyph's ink is that of every copy, from glyphAt + (shadows, -shadows) to
+    // glyphAt.
+    int shadows = 0;
 };
 
 // The frame of the surface's cells the transcript numbers its rows and columns in: the lesson

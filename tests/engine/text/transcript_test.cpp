@@ -188,14 +188,62 @@ TEST_F(TranscriptWipeTest, LinesBetweenTheRowsReadARowEach)
     }
 }
 
+// Parts of one screen line that stand side by side (a listing and its notes, printed a pixel or
+// two apart about half a row down) read in one row, and the lines under them a row each; parts
+// half a row apart are lines of their own.
+TEST_F(TranscriptWipeTest, PartsOfOneLineSideBySideReadInOneRow)
+{
+    const auto line = [](int n) {
+        return QStringLiteral("code %1").arg(n).leftJustified(19) +
+               QStringLiteral("note %1").arg(n);
+    };
+    const struct {
+        const char *what;
+        std::vector<double> code; // the rows each line's two parts are printed at
+        std::vector<double> notes;
+        std::map<int, QString> read;
+    } cases[] = {
+        {"notes a pixel below the half row, the listing a pixel above",
+         {16.48, 17.48, 18.48},
+         {16.52, 17.52, 18.52},
+         {{16, line(1)}, {17, line(2)}, {18, line(3)}}},
+        {"notes a pixel above the half row, the listing a pixel below",
+         {16.52, 17.52},
+         {16.48, 17.48},
+         {{16, line(1)}, {17, line(2)}}},
+        {"on the row itself, the notes a little lower",
+         {16, 17},
+         {16.2, 17.2},
+         {{16, line(1)}, {17, line(2)}}},
+        {"half a row apart", {16}, {16.5}, {{16, "code 1"}, {17, QString(19, u' ') + "note 1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel().Cls();
+        for (std::size_t i = 0; i < c.code.size(); ++i) {
+            Locate(c.code[i], 1);
+            kbPrint(QStringLiteral("code %1").arg(i + 1));
+            Locate(c.notes[i], 20);
+            kbPrint(QStringLiteral("note %1").arg(i + 1));
+        }
+        EXPECT_EQ(transcript.rows(panel()), c.read);
+    }
+}
+
 // A line set smaller than a row in a font of its own (a heading) whose top lies well down a row,
 // right after a character of that row, hangs from that character: its subscript, read in its
 // row. Set apart from the character, or as tall as a row, it is a line of its own.
 TEST_F(TranscriptWipeTest, ASmallLineHangingFromACharacterIsItsSubscript)
 {
     // "tan" as a 12-point heading sets it: 5, 9 and 9 pixels wide, 19 high.
-    const SetInFont small{{5, 9, 9}, 19};
-    const SetInFont tall{{8, 14, 14}, 30};
+    const auto setIn = [](std::vector<double> advances, double height) {
+        SetInFont set;
+        set.advances = std::move(advances);
+        set.height = height;
+        return set;
+    };
+    const SetInFont small = setIn({5, 9, 9}, 19);
+    const SetInFont tall = setIn({8, 14, 14}, 30);
     const struct {
         const char *what;
         double row, col;
