@@ -78,6 +78,7 @@ struct Opened {
     bool folderShared = false;
     QString path;    // the path with the name as the folder holds it
     QString ignored; // other spellings of the name beside it, with whose each is, not used
+    QByteArray name; // the file's name in folderFd, once opened
 };
 
 // A byte of a name without regard to ASCII case.
@@ -462,6 +463,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result.fd = fd;
+    result.name = walk.name;
     result.folderFd = std::exchange(walk.folder, -1); // the journal's folder
     return result;
 }
@@ -587,6 +589,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     }
     fd_ = opened.fd;
     folderFd_ = opened.folderFd;
+    folderName_ = opened.name;
     realPath_ = RealPathOf(fd_);
     const bool readOnly = opened.readOnly;
     if (readOnly)
@@ -606,6 +609,13 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     if (::fstat(fd_, &locked) != 0)
         return fail(FileError::Io, errno);
     if (locked.st_nlink == 0)
+        return fail(FileError::LockConflict, 0);
+    // So is a file moved aside under another name meanwhile (the teacher's mend of the records
+    // moves the old file aside, under its lock, once its records are in the new one). Looked up
+    // in the folder the open found it in, without following anything.
+    struct stat named;
+    if (::fstatat(folderFd_, folderName_.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != locked.st_dev || named.st_ino != locked.st_ino)
         return fail(FileError::LockConflict, 0);
     if (rewrites_ == Rewrites::Journalled) {
         const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
@@ -872,6 +882,26 @@ RecordFileFound LookAtRecordFile(const QString &path, LookFor look)
     if (folder >= 0)
         ::close(folder);
     return found;
+}
+
+LastNamePicker RecordFileSpellingPicker(const QString &shownFolder)
+{
+    return [shownFolder](int folder, const struct stat &info, const QByteArray &name,
+                         QString *refusal) {
+        const Spelling spelling = PickSpelling(folder, info, name, shownFolder);
+        *refusal = spelling.refusal;
+        return spelling.name;
+    };
+}
+
+bool TryRecordFileLock(int fd, bool exclusive)
+{
+    return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+void WidenRecordFileToClass(int fd, int folder)
+{
+    WidenClassFile(fd, folder, Writers::Class);
 }
 
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep))

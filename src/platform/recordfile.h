@@ -168,7 +168,8 @@ class RecordFile
     bool mayRewrite(const struct stat &file, QString *refusal) const;
 
     int fd_ = -1;
-    int folderFd_ = -1; // the folder the file was found in, for its journal
+    int folderFd_ = -1;     // the folder the file was found in, for its journal
+    QByteArray folderName_; // the file's name in that folder
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;
@@ -237,6 +238,21 @@ enum class LookFor {
     Rewrite,
 };
 RecordFileFound LookAtRecordFile(const QString &path, LookFor look = LookFor::Reading);
+
+// The name to look a record file up by in an open folder a walk reached, chosen among its
+// spellings there as RecordFile::open chooses it (see the file's comment): for a walk of a record
+// file's path that does not open it for records (pickLast of WalkTrustedPath). `shownFolder` is
+// the folder as messages name it.
+LastNamePicker RecordFileSpellingPicker(const QString &shownFolder);
+
+// Takes the lock a record file's readers (shared) or writers (exclusive) take on the open file,
+// without waiting: false, errno EAGAIN or EACCES, while another open holds a conflicting one.
+bool TryRecordFileLock(int fd, bool exclusive);
+
+// Widens a record file just made, open as `fd` in the open folder `folder`, to the class as the
+// program widens a RECORDS.DAT it makes: in a folder its group shares, the folder's group (where
+// this user may give it) with group read and write; in a folder anyone may write, anyone's.
+void WidenRecordFileToClass(int fd, int folder);
 
 // The moments of RecordFile::open, for tests that change what is at the name at each of them.
 enum class RecordOpenStep {
