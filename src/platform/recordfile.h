@@ -189,10 +189,9 @@ QString DescribeFileError(FileError error, int systemError = 0);
 
 // Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
 // Everyone else is told whose the file is, in *refusal, and, where the file is not the owner's of
-// its folder (`folder`, when known; a student's records in the teacher's class folder), the
-// command root runs to give it to that owner (at `path`, the file as the reader names it).
-bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr,
-                const QString &path = QString());
+// its folder (`folder`, when known; a student's records in the teacher's class folder), whose the
+// folder is: the mend that gives it back depends on the file, and the caller names it.
+bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr);
 
 // A path or name as one word of a shell command: as it is when it needs no quoting, else in
 // single quotes.
