@@ -3,14 +3,18 @@
 // class's to write, nothing a link points at touched, a save made meanwhile not lost.
 
 #include "as_account.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
 #include "support/hang_limit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -105,6 +109,30 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
         home_ = base_.path() + QStringLiteral("/ann");
         MakeFolder(home_, kAnn.uid, kAnn.gid, 0700);
+        pf::SetProgramFolderForTest(program_);
+    }
+
+    void TearDown() override { pf::SetProgramFolderForTest(QString()); }
+
+    // What the program tells the account about the class's RECORDS.DAT: the teacher opening the
+    // teacher's tools, a student whose login checks that the records may be saved.
+    QString ToldTo(const records_test::Account &account) const
+    {
+        const QString folder = records_;
+        return records_test::RunInChild(
+                   [folder, account] {
+                       gDataPath = folder + u'/';
+                       QString problem;
+                       QString mend;
+                       if (account.uid == kTeacher.uid)
+                           pf::MsgBox(TeacherToolsRefusal());
+                       else if (!DataFileChangeable(QStringLiteral("RECORDS.DAT"), &problem, false,
+                                                    &mend))
+                           pf::MsgBox(problem + QStringLiteral("\r\n\r\n") + mend);
+                       return true;
+                   },
+                   account)
+            .output;
     }
 
     static void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
@@ -194,7 +222,17 @@ TEST_P(MendRecordsTest, KeepsEveryRecordInTheTeachersFileAndPutsTheOldOneAside)
             ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2").arg(recordsFile(), keep), kAnn).status, 0);
         }
 
-        const Ran mend = RunAs(command(), kTeacher);
+        // The command the program's own message gives, where it gives one: to the teacher
+        // opening the tools on a student's file, to a classmate's login on a file with a second
+        // name in a folder the class shares.
+        QString given = command();
+        if (!GetParam().single) {
+            const QString told = ToldTo(c.secondName ? kBen : kTeacher);
+            given = CommandIn(told, program_);
+            EXPECT_EQ(given, command()) << told.toStdString();
+            EXPECT_TRUE(told.contains(pf::AccountName(c.owner))) << told.toStdString();
+        }
+        const Ran mend = RunAs(given, kTeacher);
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
         ExpectMended(kRecords);
         const QStringList asides = Asides();
@@ -347,6 +385,40 @@ TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
     ExpectMended(kRecords + saved);
     ASSERT_EQ(Asides().size(), 1);
     EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kRecords);
+}
+
+// Links a student plants at the names the mend could put the old file aside under are never
+// followed nor replaced: the old file goes aside under a name nothing was at.
+TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a name in the program's folder";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const QString secret = base_.path() + QStringLiteral("/teacher-profile");
+    PutFile(secret, "the teacher's own\n", kTeacher.uid, kTeacher.gid, 0600);
+    QStringList planted;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 5; ++second) {
+        const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (const QString &suffix : {QString(), QStringLiteral("-2")})
+            planted.append(recordsFile() + QStringLiteral(".old-") + stamp + suffix);
+    }
+    for (const QString &name : planted)
+        ASSERT_EQ(RunAs(QStringLiteral("ln -s %1 %2").arg(secret, name), kAnn).status, 0);
+
+    const Ran mend = RunAs(command(), kTeacher);
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords);
+    for (const QString &name : planted)
+        EXPECT_TRUE(QFileInfo(name).isSymLink()) << name.toStdString();
+    EXPECT_EQ(Read(secret), "the teacher's own\n");
+    QStringList asides;
+    for (const QString &name : Asides())
+        if (!QFileInfo(QDir(records_).filePath(name)).isSymLink())
+            asides.append(QDir(records_).filePath(name));
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(Read(asides.front()), kRecords);
+    EXPECT_TRUE(mend.output.contains(asides.front())) << mend.output.toStdString();
 }
 
 // Only the folder's owner mends: anyone else, root too, is told whose the folder is, and nothing

@@ -471,8 +471,8 @@ TEST_F(LoginTest, AnAccountWithoutNetworkModeIsToldWhatItsSettingsNeed)
             records_test::Account{65534, 65534, {}});
         EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
             << report.output.toStdString();
-        EXPECT_TRUE(report.output.contains(QStringLiteral("the program's folder %1 is the account "
-                                                          "%2's")
+        EXPECT_TRUE(report.output.contains(QStringLiteral("the program's folder %1 belongs to "
+                                                          "the account %2")
                                                .arg(program, pf::AccountName(0))))
             << report.output.toStdString();
         EXPECT_EQ(report.output.contains(
