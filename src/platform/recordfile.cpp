@@ -606,8 +606,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     }
     // A file that was removed, or replaced by a rename, between this open and its lock has no
     // name left; writing to it would be lost. Report a conflict, so that the caller's retry opens
-    // the file that now bears the name. Measured on the open file: the name is not looked up a
-    // second time.
+    // the file that now bears the name. Measured on the open file.
     struct stat locked;
     if (::fstat(fd_, &locked) != 0)
         return fail(FileError::Io, errno);
