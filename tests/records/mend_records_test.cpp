@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -419,6 +420,49 @@ TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
     ASSERT_EQ(asides.size(), 1);
     EXPECT_EQ(Read(asides.front()), kRecords);
     EXPECT_TRUE(mend.output.contains(asides.front())) << mend.output.toStdString();
+}
+
+// A lock another program keeps past a few seconds ends the mend with nothing changed, naming the
+// command root runs to see which program holds it, which finds the student's.
+TEST_P(MendRecordsTest, ALockHeldAllTheWhileIsNamedForRootAndNothingChanges)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const QByteArray path = QFile::encodeName(recordsFile());
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        if (::setgroups(kBen.groups.size(), kBen.groups.data()) != 0 ||
+            ::setresgid(kBen.gid, kBen.gid, kBen.gid) != 0 ||
+            ::setresuid(kBen.uid, kBen.uid, kBen.uid) != 0)
+            ::_exit(3);
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1) << "the lock was not taken";
+    ::close(ready[0]);
+
+    const Ran mend = RunAs(command(), kTeacher);
+    const QString rootRuns = CommandIn(mend.output, QStringLiteral("fuser"));
+    const Ran seen = RunAs(rootRuns);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(mend.status, 1) << mend.output.toStdString();
+    EXPECT_EQ(rootRuns, QStringLiteral("fuser -v ") + recordsFile()) << mend.output.toStdString();
+    // Run as given, it finds the program that holds the file (its account has no name here).
+    EXPECT_TRUE(seen.output.contains(QStringLiteral(" %1 ").arg(holder)))
+        << seen.output.toStdString();
+    EXPECT_TRUE(Asides().isEmpty());
+    EXPECT_EQ(Read(recordsFile()), kRecords);
 }
 
 // Only the folder's owner mends: anyone else, root too, is told whose the folder is, and nothing
