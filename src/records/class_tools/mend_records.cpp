@@ -94,6 +94,12 @@ bool LockWithin(int fd, double seconds)
     }
 }
 
+// "1 record", "3 records".
+QString Records(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
+}
+
 bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -429,14 +435,14 @@ int MendRecords(const QStringList &arguments)
     (void)::fsync(walk.folder);
     const struct group *group = ::getgrgid(made.st_gid);
     QString text =
-        QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 records "
-                       "kept from the old one")
+        QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
+                       "from the old one")
             .arg(shown, pf::AccountName(made.st_uid))
             .arg(QString::number(made.st_mode & 07777, 8))
             .arg(group ? QString::fromLocal8Bit(group->gr_name) : QString::number(made.st_gid))
-            .arg(keptFromOld);
+            .arg(Records(keptFromOld));
     if (keptFromNewcomers > 0)
-        text += QStringLiteral(" and %1 saved while it was mended").arg(keptFromNewcomers);
+        text += QStringLiteral(" and %1 saved while it was mended").arg(Records(keptFromNewcomers));
     text += QStringLiteral(". ") + mend.asides.join(QStringLiteral("; ")) + u'.';
     if (oldInfo.st_size > pf::kMaxRecordFileBytes)
         text += QStringLiteral(" The old file was %1 bytes long; the records past %2 bytes are "
