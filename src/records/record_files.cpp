@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
@@ -539,10 +540,12 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
         facts.append(QStringLiteral("belongs to the account %1, not to the account %2 who owns "
                                     "its folder")
                          .arg(pf::AccountName(file.st_uid), keeper));
-    else if (found.exists)
-        facts.append(QStringLiteral("is %1 of the account %2")
-                         .arg(regular ? QStringLiteral("a file") : QStringLiteral("something"),
-                              pf::AccountName(file.st_uid)));
+    else if (regular)
+        facts.append(
+            QStringLiteral("is a file of the account %1").arg(pf::AccountName(file.st_uid)));
+    else if (found.exists) // "it is not a regular file but a pipe"
+        facts.append(pf::DescribeNotRegular(file.st_mode).mid(3) +
+                     QStringLiteral(", of the account %1").arg(pf::AccountName(file.st_uid)));
     if (secondName)
         facts.append(QStringLiteral("has %1 names").arg(file.st_nlink));
     if (notWidened && !othersFile)

@@ -259,26 +259,41 @@ TEST_P(MendRecordsTest, KeepsEveryRecordInTheTeachersFileAndPutsTheOldOneAside)
     }
 }
 
-// A link a student put at the name is never followed: what it points at is left as it was, the
-// link is put aside, and the class gets an empty file of the teacher's.
-TEST_P(MendRecordsTest, NeverFollowsALinkAtTheName)
+// A link or a pipe a student put at the name is never followed nor opened: what a link points at
+// is left as it was, the thing is put aside, and the class gets an empty file of the teacher's.
+// The classmate's login names it with its owner and the same mend.
+TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
 {
     if (GetParam().single)
-        GTEST_SKIP() << "no student may put a link in the program's folder";
+        GTEST_SKIP() << "no student may put a name in the program's folder";
     const QString secret = base_.path() + QStringLiteral("/teacher-profile");
     PutFile(secret, "the teacher's own\n", kTeacher.uid, kTeacher.gid, 0600);
-    ASSERT_EQ(RunAs(QStringLiteral("ln -s %1 %2").arg(secret, recordsFile()), kAnn).status, 0);
+    for (const QString &plant : {QStringLiteral("ln -s ") + secret + u' ' + recordsFile(),
+                                 QStringLiteral("mkfifo -m 666 ") + recordsFile()}) {
+        SCOPED_TRACE(plant.toStdString());
+        for (const QString &aside : Asides())
+            QFile::remove(QDir(records_).filePath(aside));
+        QFile::remove(recordsFile());
+        ASSERT_EQ(RunAs(plant, kAnn).status, 0);
+        const QString told = ToldTo(kBen);
+        EXPECT_EQ(CommandIn(told, program_), command()) << told.toStdString();
 
-    const Ran mend = RunAs(command(), kTeacher);
-    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
-    ExpectMended(QByteArray());
-    struct stat info;
-    ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(info.st_gid, kTeacher.gid);
-    EXPECT_EQ(Read(secret), "the teacher's own\n");
-    ASSERT_EQ(Asides().size(), 1);
-    EXPECT_TRUE(QFileInfo(QDir(records_).filePath(Asides().front())).isSymLink());
+        const Ran mend = RunAs(command(), kTeacher);
+        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        ExpectMended(QByteArray());
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_gid, kTeacher.gid);
+        EXPECT_EQ(Read(secret), "the teacher's own\n");
+        ASSERT_EQ(Asides().size(), 1);
+        struct stat aside;
+        ASSERT_EQ(::lstat(QFile::encodeName(QDir(records_).filePath(Asides().front())).constData(),
+                          &aside),
+                  0);
+        EXPECT_EQ(aside.st_uid, kAnn.uid);
+        EXPECT_FALSE(S_ISREG(aside.st_mode));
+    }
 }
 
 // A file the teacher cannot read is named with its owner and root's command, which acts on the
