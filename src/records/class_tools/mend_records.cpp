@@ -449,6 +449,20 @@ int MendRecords(const QStringList &arguments)
                                "only in the file kept aside.")
                     .arg(oldInfo.st_size)
                     .arg(pf::kMaxRecordFileBytes);
+    // The class writes it where the folder's group does: an owner outside that group cannot give
+    // the file the group, and is told how to join it.
+    const bool classFolder = walk.folderInfo.st_mode & (S_IWGRP | S_ISGID);
+    if (classFolder && !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IWGRP))) {
+        const struct group *folderGroup = ::getgrgid(walk.folderInfo.st_gid);
+        const QString groupWord = folderGroup
+                                      ? pf::ShellWord(QString::fromLocal8Bit(folderGroup->gr_name))
+                                      : QString::number(walk.folderInfo.st_gid);
+        text += QStringLiteral(" The class cannot write it yet: the account %1 is not in the "
+                               "folder's group %2. Root puts it there:\n\n    usermod -a -G %2 "
+                               "%3\n\nand, logged in again, the account %1 runs the mend once "
+                               "more:\n\n    %4")
+                    .arg(pf::AccountName(self), groupWord, pf::AccountWord(self), command);
+    }
     Print(stdout, text);
     return 0;
 }
