@@ -1,5 +1,7 @@
 #include "platform/file_trust.h"
 
+#include "platform/recordfile.h"
+
 #include "platform/file_kind.h"
 
 #include <QDir>
@@ -307,8 +309,10 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             folder.path,
             ownersOwn
                 ? QStringLiteral("chmod go-w %1 (or, for a folder others must write, chmod +t %1)")
-                      .arg(folder.path)
-                : QStringLiteral("chown %1 %2").arg(Keeper(alsoTrusted)).arg(folder.path));
+                      .arg(ShellWord(folder.path))
+                : QStringLiteral("chown -h %1 %2")
+                      .arg(Keeper(alsoTrusted))
+                      .arg(ShellWord(folder.path)));
     };
     const auto fail = [&result](int error) {
         result.error = error;
@@ -432,7 +436,7 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                                   .arg(partPath, owner),
                               partPath, QString());
             const QString mend =
-                QStringLiteral("chown %1 %2").arg(Keeper(alsoTrusted)).arg(partPath);
+                QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted)).arg(ShellWord(partPath));
             if (end)
                 return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
                               mend);
@@ -490,7 +494,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                 link || !everyPart ? QString() : WhoElseMayChange(info, alsoTrusted, fd);
             ::close(fd);
             if (!others.isEmpty())
-                return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(partPath));
+                return refuse(others, partPath,
+                              QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)));
             result.exists = true;
             result.info = info;
             result.folderInfo = here.info;

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/recordfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -184,7 +186,7 @@ ProgramPlace WhoElseMayChangeTheProgram()
         const QString others = WhoElseMayChange(info, owner, program);
         if (!others.isEmpty()) {
             place.why = file + QStringLiteral(": ") + others;
-            place.mend = QStringLiteral("chmod go-w ") + file;
+            place.mend = QStringLiteral("chmod go-w ") + ShellWord(file);
         }
     }
     if (program >= 0)

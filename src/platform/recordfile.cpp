@@ -243,10 +243,18 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     }
     const auto counting =
         std::count_if(found.begin(), found.end(), [](const Found &f) { return f.counts; });
-    // The command names the file to remove.
-    const QString remove =
-        QStringLiteral("rm '%1/NAME'")
-            .arg(QDir::toNativeSeparators(shownFolder).replace(u'\'', QStringLiteral("'\\''")));
+    // The commands name the files to remove, each by its own name: rm acts on the name, never
+    // on what a link there points at.
+    const auto removeCommands = [&](bool ignoredOnly) {
+        QStringList commands;
+        for (const Found &spelling : found) {
+            if (!ignoredOnly || !spelling.counts)
+                commands.append(QStringLiteral("rm ") +
+                                ShellWord(QDir(QDir::toNativeSeparators(shownFolder))
+                                              .filePath(QFile::decodeName(spelling.name))));
+        }
+        return commands.join(QStringLiteral(", "));
+    };
     const QString removers = WhoMayRemoveIn(place);
     if (counting == 1 && !tooMany) {
         QString used;
@@ -267,7 +275,7 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
                 .arg(QDir::toNativeSeparators(shownFolder), used,
                      ignored.join(QStringLiteral(", ")),
                      ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), removers,
-                     remove);
+                     removeCommands(true));
         return result;
     }
     QStringList files;
@@ -284,7 +292,7 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
             .arg(QDir::toNativeSeparators(shownFolder))
             .arg(tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
                          : QString::number(found.size()))
-            .arg(files.join(QStringLiteral(", ")), removers, remove);
+            .arg(files.join(QStringLiteral(", ")), removers, removeCommands(false));
     return result;
 }
 
@@ -457,16 +465,14 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
             result.refusal =
                 QStringLiteral("it has %1 names, in a folder other accounts may change, where "
                                "anyone may have given someone else's file a second name to have "
-                               "it written or emptied, so it is not used; %2 may remove it "
-                               "there (rm %3), and then a new one is made")
-                    .arg(result.info.st_nlink)
-                    .arg(WhoMayRemoveIn(walk.folderInfo),
-                         ShellWord(QDir::cleanPath(givenInfo.absoluteFilePath())));
+                               "it written or emptied, so it is not used")
+                    .arg(result.info.st_nlink);
         ::close(fd);
         return result;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result.fd = fd;
+    result.name = walk.name;
     result.folderFd = std::exchange(walk.folder, -1); // the journal's folder
     return result;
 }
@@ -485,24 +491,22 @@ QString RealPathOf(int fd)
 
 } // namespace
 
-bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder,
-                const QString &path)
+bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder)
 {
     const uid_t self = ::geteuid();
     if (self == 0 || self == file.st_uid)
         return true;
-    *refusal = QStringLiteral("it belongs to the account %1, and only that account or root may "
-                              "erase from it")
-                   .arg(AccountName(file.st_uid));
-    // A file of someone else's in a folder of the teacher's (a student made the records): the
-    // student cannot open the teacher's tools, so root gives the file to the folder's owner.
-    if (folder && folder->st_uid != file.st_uid && folder->st_uid != 0 && !path.isEmpty()) {
-        *refusal +=
-            QStringLiteral("; to let the account %1, whose its folder is, erase from it, "
-                           "root runs: chown %2 %3")
-                .arg(AccountName(folder->st_uid), AccountWord(folder->st_uid), ShellWord(path));
+    // A file of someone else's in a folder of the teacher's (a student made the records): what
+    // makes it the folder owner's again depends on the file, and the caller that knows it names
+    // the mend.
+    if (folder && folder->st_uid != file.st_uid && folder->st_uid != 0) {
+        *refusal = QStringLiteral("it belongs to the account %1, not to the account %2 who owns "
+                                  "its folder, and only the account %1 or root may erase from it")
+                       .arg(AccountName(file.st_uid), AccountName(folder->st_uid));
     } else {
-        *refusal += QStringLiteral("; ask its owner to make this change");
+        *refusal = QStringLiteral("it belongs to the account %1, and only that account or root "
+                                  "may erase from it; ask its owner to make this change")
+                       .arg(AccountName(file.st_uid));
     }
     return false;
 }
@@ -565,7 +569,7 @@ bool RecordFile::mayRewrite(const struct stat &file, QString *refusal) const
 {
     struct stat folder;
     const bool folderKnown = folderFd_ >= 0 && ::fstat(folderFd_, &folder) == 0;
-    return MayRewrite(file, refusal, folderKnown ? &folder : nullptr, path_);
+    return MayRewrite(file, refusal, folderKnown ? &folder : nullptr);
 }
 
 FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
@@ -641,7 +645,11 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     struct stat locked;
     if (::fstat(fd_, &locked) != 0)
         return fail(FileError::Io, errno);
-    if (locked.st_nlink == 0 || (again && !stillAtItsName()))
+    // So is a file moved aside under another name meanwhile (the teacher's mend of the records
+    // moves the old file aside, under its lock, once its records are in the new one), and one
+    // found again after a wait that another file has replaced. Looked up in the folder the open
+    // found it in, without following anything.
+    if (locked.st_nlink == 0 || !stillAtItsName())
         return fail(FileError::LockConflict, 0);
     if (rewrites_ == Rewrites::Journalled) {
         const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
@@ -919,7 +927,7 @@ RecordFileFound LookAtRecordFile(const QString &path, LookFor look)
     const int folder = opened.folderFd;
     if (look == LookFor::Rewrite && found.error == FileError::None) {
         QString refusal;
-        if (!MayRewrite(found.info, &refusal, &found.folderInfo, found.path)) {
+        if (!MayRewrite(found.info, &refusal, &found.folderInfo)) {
             found.error = FileError::Untrusted;
             found.detail = refusal;
         } else if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
@@ -940,15 +948,26 @@ RecordFileFound LookAtRecordFile(const QString &path, LookFor look)
     return found;
 }
 
-LastNamePicker RecordSpellingPicker(const QString &shownFolder, QString *ignored)
+LastNamePicker RecordFileSpellingPicker(const QString &shownFolder, QString *ignored)
 {
     return [shownFolder, ignored](int folder, const struct stat &info, const QByteArray &name,
                                   QString *refusal) {
         SpellingChoice spelling = ChooseSpelling(folder, info, name, shownFolder);
         *refusal = spelling.refusal;
-        *ignored = spelling.ignored;
+        if (ignored)
+            *ignored = spelling.ignored;
         return spelling.name;
     };
+}
+
+bool TryRecordFileLock(int fd, bool exclusive)
+{
+    return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+void WidenRecordFileToClass(int fd, int folder)
+{
+    WidenClassFile(fd, folder, Writers::Class);
 }
 
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep))

@@ -17,6 +17,8 @@
 // one such spelling is used and the others are ignored; none, or more than one, and none is used
 // (TwoSpellings).
 
+#include "platform/file_trust.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/stat.h>
@@ -179,7 +181,7 @@ class RecordFile
     bool mayRewrite(const struct stat &file, QString *refusal) const;
 
     int fd_ = -1;
-    int folderFd_ = -1; // the folder the file was found in, for its journal
+    int folderFd_ = -1;     // the folder the file was found in, for its journal
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;
@@ -217,10 +219,9 @@ QString DescribeFileError(FileError error, int systemError = 0);
 
 // Whether this account may rewrite a file (erase from it, empty it): its owner or root only.
 // Everyone else is told whose the file is, in *refusal, and, where the file is not the owner's of
-// its folder (`folder`, when known; a student's records in the teacher's class folder), the
-// command root runs to give it to that owner (at `path`, the file as the reader names it).
-bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr,
-                const QString &path = QString());
+// its folder (`folder`, when known; a student's records in the teacher's class folder), whose the
+// folder is: the mend that gives it back depends on the file, and the caller names it.
+bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr);
 
 // A path or name as one word of a shell command: as it is when it needs no quoting, else in
 // single quotes.
@@ -279,12 +280,21 @@ enum class LookFor {
 };
 RecordFileFound LookAtRecordFile(const QString &path, LookFor look = LookFor::Reading);
 
-// The spelling of a name that RecordFile::open would look up in a folder a walk reached, for a
-// tool that reads a class folder's files through the folder it walked: a LastNamePicker (see
-// platform/file_trust.h) that chooses by the rule above. `shownFolder` is the folder as messages
-// name it; the spellings beside the one chosen that do not count, in words for a message, go to
-// *ignored (emptied when there are none).
-LastNamePicker RecordSpellingPicker(const QString &shownFolder, QString *ignored);
+// The name to look a record file up by in an open folder a walk reached, chosen among its
+// spellings there as RecordFile::open chooses it (see the file's comment): for a walk of a record
+// file's path that does not open it for records (pickLast of WalkTrustedPath). `shownFolder` is
+// the folder as messages name it; the spellings beside the one chosen that do not count, in
+// words for a message, go to *ignored when it is given (emptied when there are none).
+LastNamePicker RecordFileSpellingPicker(const QString &shownFolder, QString *ignored = nullptr);
+
+// Takes the lock a record file's readers (shared) or writers (exclusive) take on the open file,
+// without waiting: false, errno EAGAIN or EACCES, while another open holds a conflicting one.
+bool TryRecordFileLock(int fd, bool exclusive);
+
+// Widens a record file just made, open as `fd` in the open folder `folder`, to the class as the
+// program widens a RECORDS.DAT it makes: in a folder its group shares, the folder's group (where
+// this user may give it) with group read and write; in a folder anyone may write, anyone's.
+void WidenRecordFileToClass(int fd, int folder);
 
 // The moments of RecordFile::open, for tests that change what is at the name at each of them.
 enum class RecordOpenStep {

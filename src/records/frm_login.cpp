@@ -67,8 +67,9 @@ bool MayWriteTheFirstNames()
         info.st_uid == self)
         return true;
     QString message = QStringLiteral("There is no class list to log in with yet, and this "
-                                     "account cannot write one: the program's folder %1 is the "
-                                     "account %2's, and only that account writes its class list.")
+                                     "account cannot write one: the program's folder %1 belongs "
+                                     "to the account %2, and only that account writes its class "
+                                     "list.")
                           .arg(QDir::toNativeSeparators(folder), pf::AccountName(info.st_uid));
     const QString above = QDir::cleanPath(folder + QStringLiteral("/.."));
     bool networkLists = false;

@@ -45,18 +45,23 @@ bool LoadProgressAtLogin()
     if (LoadLessonStatus(gClassNum, gStudentNum, &problem, kLoginLockWaitSeconds, &failure))
         return true;
     gRecordsFileUsable = false;
-    // Something else at the name is named for what it is ("... but a pipe").
-    QString named;
-    if (failure == pf::FileError::NotRegular &&
-        !DataFileChangeable(QString::fromUtf16(kRecordsFileName), &named) &&
-        named.startsWith(problem))
-        problem = named;
-    const QString path = QDir::toNativeSeparators(QDir::cleanPath(
-        pf::ResolvePathCaseInsensitive(gDataPath + QString::fromUtf16(kRecordsFileName))));
+    // One look at the file serves the whole message: where it is, what is at its name ("... but
+    // a pipe"), whose it is and the mend.
+    const QString fileName = QString::fromUtf16(kRecordsFileName);
+    const pf::RecordFileFound found = pf::LookAtRecordFile(gDataPath + fileName);
+    if (failure == pf::FileError::NotRegular && found.detail.startsWith(problem))
+        problem = found.detail;
+    const QString path = QDir::toNativeSeparators(
+        QDir::cleanPath(found.path.isEmpty() ? gDataPath + fileName : found.path));
+    const QString owner = found.exists ? QStringLiteral("; it belongs to the account %1")
+                                             .arg(pf::AccountName(found.info.st_uid))
+                                       : QString();
+    const QString mend = DataFileMend(found, fileName);
     pf::MsgBox(QStringLiteral("Your progress cannot be shown or saved now: the records file %1 "
-                              "cannot be read (%2).\r\n\r\nPlease tell your teacher. You can go "
-                              "on working, but what you do this time is not saved.")
-                   .arg(path, problem),
+                              "cannot be read (%2)%3.\r\n\r\nPlease tell your teacher. You can "
+                              "go on working, but what you do this time is not saved.")
+                       .arg(path, problem, owner) +
+                   (mend.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + mend),
                pf::vbExclamation);
     return false;
 }
@@ -200,7 +205,11 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
     const QString path = QDir::toNativeSeparators(
         QDir::cleanPath(found.path.isEmpty() ? gDataPath + fileName : found.path));
     QString message = ReadFailedMessage(path, problem);
-    if (found.exists && S_ISREG(found.info.st_mode) &&
+    // chmod follows a link, so it is given only where nobody but the file's owner could put one
+    // at the name: a folder nobody else may change, or a sticky one whose owner owns the file.
+    const bool nameKept = !found.folderShared || ((found.folderInfo.st_mode & S_ISVTX) &&
+                                                  found.folderInfo.st_uid == found.info.st_uid);
+    if (found.exists && S_ISREG(found.info.st_mode) && found.folderKnown && nameKept &&
         problem.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) {
         message += QStringLiteral("\r\n\r\nThe list is in the folder %1, and every account of "
                                   "the class reads it to log in: its owner %2 (or root) lets "

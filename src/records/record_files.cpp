@@ -3,12 +3,14 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
-#include "platform/fatal.h"
+#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "platform/settings.h"
+#include "records/class_tools/class_tools.h"
 #include "records/lesson_status.h"
 #include "records/records_state.h"
 
@@ -255,6 +257,12 @@ QString saveFailedMessage()
 QString shownName(const QString &fileName)
 {
     return fileName.toUpper();
+}
+
+// The message, and after it the mend of the file, when there is one.
+QString WithMend(const QString &message, const QString &mend)
+{
+    return mend.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + mend;
 }
 
 // Tells the user, once while the program runs, of other spellings of a data file's name that
@@ -521,48 +529,135 @@ bool InGroup(gid_t group)
            std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-// For a file of the data folder that is there but that this account may not write: what would
-// let it write the file, each command with the account that runs it, worded from what the walk
-// found. First, for an account outside the folder's group (the class), the one root runs to put
-// it there: nothing done to the file helps before that. Then, for a file of another account than
-// the folder's owner (a student's), what root runs to give it back to the folder's owner (the
-// teacher); otherwise (the folder owner's file, or any file in a folder of root's) the command
-// the file's owner runs to let the class write it. Empty when nothing is known to mend it.
-QString ClassWriteMend(const pf::RecordFileFound &found)
+// For a file of the data folder that this account may not write: what would let it write the
+// file, each command with the account that runs it, worded from what the walk found. First, for
+// an account outside the folder's group (the class), the one root runs to put it there: nothing
+// done to the file helps before that. Then the mend of the file itself (DataFileMend). Empty when
+// nothing is known to mend it.
+QString ClassWriteMend(const pf::RecordFileFound &found, const QString &fileName)
 {
-    if (!found.exists || !S_ISREG(found.info.st_mode) || !found.readOnly || !found.folderKnown)
-        return QString();
-    const struct stat &file = found.info;
-    const struct stat &folder = found.folderInfo;
-    const struct group *entry = ::getgrgid(folder.st_gid);
-    const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
-                                : QString::number(folder.st_gid);
-    const QString path = pf::ShellWord(found.path);
-    const uid_t self = ::geteuid();
     QStringList steps;
-    if (!InGroup(folder.st_gid))
+    if (found.exists && S_ISREG(found.info.st_mode) && found.readOnly && found.folderKnown &&
+        !InGroup(found.folderInfo.st_gid)) {
+        const struct group *entry = ::getgrgid(found.folderInfo.st_gid);
+        const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
+                                    : QString::number(found.folderInfo.st_gid);
         steps.append(QStringLiteral("root puts this account into the class's group %1 (it takes "
                                     "the group at its next login): usermod -a -G %1 %2")
-                         .arg(group, pf::AccountWord(self)));
-    const bool classWrites = file.st_gid == folder.st_gid && (file.st_mode & S_IWGRP);
-    if (file.st_uid == self) {
-        steps.append(
-            QStringLiteral("this account, whose the file is, runs: chmod u+w %1").arg(path));
-    } else if (file.st_uid != folder.st_uid && folder.st_uid != 0) {
-        steps.append(QStringLiteral("the file belongs to the account %1, not to the account %2 "
-                                    "whose the class's folder is, and only root may give it back: "
-                                    "root runs: chown %3:%4 %5 && chmod g+rw %5")
-                         .arg(pf::AccountName(file.st_uid), pf::AccountName(folder.st_uid),
-                              pf::AccountWord(folder.st_uid), group, path));
-    } else if (!classWrites) {
-        steps.append(QStringLiteral("the account %1, whose the file is, runs: chgrp %2 %3 && "
-                                    "chmod g+rw %3")
-                         .arg(pf::AccountName(file.st_uid), group, path));
+                         .arg(group, pf::AccountWord(::geteuid())));
     }
+    const QString mend = DataFileMend(found, fileName);
+    if (!mend.isEmpty())
+        steps.append(mend);
     return steps.join(QStringLiteral("\r\n\r\n"));
 }
 
+// Whether the class tool beside the program is root's, in folders of root's, so that root may be
+// told to run it; for the words of a message only.
+bool ToolIsRoots()
+{
+    const pf::TrustedPath tool = pf::WalkTrustedPath(pf::ProgramFolder() + u'/' +
+                                                     QString::fromLatin1(class_tools::kToolName));
+    return tool.refused.isEmpty() && tool.exists && tool.info.st_uid == 0 &&
+           tool.folderInfo.st_uid == 0;
+}
+
+// Whether the account that owns the folder may read the file, as far as its mode tells: the
+// teacher is in the class's group, the folder's.
+bool FolderOwnerMayRead(const struct stat &file, const struct stat &folder)
+{
+    if (folder.st_uid == 0)
+        return true;
+    if (file.st_uid == folder.st_uid)
+        return file.st_mode & S_IRUSR;
+    return (file.st_mode & S_IROTH) || ((file.st_mode & S_IRGRP) && file.st_gid == folder.st_gid);
+}
+
 } // namespace
+
+QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
+{
+    const bool records =
+        fileName.compare(QString::fromUtf16(kRecordsFileName), Qt::CaseInsensitive) == 0;
+    const QString path = QDir::cleanPath(found.path.isEmpty() ? dataFile(fileName) : found.path);
+    const QString folderPath = QDir::cleanPath(gDataPath);
+    const QString mendCommand = class_tools::MendRecordsCommand(pf::ProgramFolder(), folderPath);
+    if (!found.folderKnown) {
+        // A link or folder another account put on the way, refused before the folder was
+        // reached: the mend walks the same way and says what it finds.
+        if (!records || found.error != pf::FileError::UntrustedLink)
+            return QString();
+        return QStringLiteral("The folder's owner keeps every record that can be read in a new "
+                              "%1 of its own that the class may write, the old one put aside "
+                              "under a name it prints (nothing is deleted, no link is "
+                              "followed), with:\r\n\r\n    %2")
+            .arg(path, mendCommand);
+    }
+    const struct stat &folder = found.folderInfo;
+    const struct stat &file = found.info;
+    if (folder.st_uid == 0 && !ToolIsRoots())
+        return QString(); // root is never given a program an ordinary account may change
+    const QString keeper = pf::AccountName(folder.st_uid);
+    const QString keeperWord = pf::AccountWord(folder.st_uid);
+    const bool regular = found.exists && S_ISREG(file.st_mode);
+    const bool othersFile = regular && file.st_uid != folder.st_uid;
+    const bool secondName = regular && file.st_nlink > 1 && found.folderShared;
+    const bool classFolder = folder.st_mode & (S_IWGRP | S_ISGID | S_IWOTH);
+    const bool notWidened =
+        regular && classFolder && !(file.st_gid == folder.st_gid && (file.st_mode & S_IWGRP));
+    const bool unusable = (found.exists && !regular) || found.error == pf::FileError::TooLarge;
+    const bool unreadable = regular && !FolderOwnerMayRead(file, folder);
+    // The command that gives the file to the folder's owner: chown -h acts on the name itself, so
+    // a link put there meanwhile is the one that changes hands, never what it points at.
+    const QString giveBack = QStringLiteral("chown -h %1 %2").arg(keeperWord, pf::ShellWord(path));
+    if (!records) {
+        if (!othersFile)
+            return QString();
+        return QStringLiteral("The file %1 belongs to the account %2, not to the account %3 who "
+                              "owns its folder: root gives it to the account %3 with a command "
+                              "that acts on the name itself and never follows a link:\r\n\r\n"
+                              "    %4")
+            .arg(path, pf::AccountName(file.st_uid), keeper, giveBack);
+    }
+    if (!othersFile && !secondName && !unusable && !notWidened && !unreadable)
+        return QString();
+    QStringList facts;
+    if (othersFile)
+        facts.append(QStringLiteral("belongs to the account %1, not to the account %2 who owns "
+                                    "its folder")
+                         .arg(pf::AccountName(file.st_uid), keeper));
+    else if (regular)
+        facts.append(
+            QStringLiteral("is a file of the account %1").arg(pf::AccountName(file.st_uid)));
+    else if (found.exists) // "it is not a regular file but a pipe"
+        facts.append(pf::DescribeNotRegular(file.st_mode).mid(3) +
+                     QStringLiteral(", of the account %1").arg(pf::AccountName(file.st_uid)));
+    if (secondName)
+        facts.append(QStringLiteral("has %1 names").arg(file.st_nlink));
+    if (notWidened && !othersFile)
+        facts.append(QStringLiteral("the class may not write it"));
+    QString text = QStringLiteral("The file %1 %2.").arg(path, facts.join(QStringLiteral(", ")));
+    if (unreadable) {
+        text += QStringLiteral(" The account %1 cannot read it, so first its owner %2 lets it, "
+                               "or root gives it to the account %1 with a command that acts on "
+                               "the name itself and never follows a link:\r\n\r\n    %3\r\n\r\n"
+                               "Then the")
+                    .arg(keeper, pf::AccountName(file.st_uid), giveBack);
+    } else {
+        text += QStringLiteral(" The");
+    }
+    text += QStringLiteral(" account %1, who owns the folder, keeps every record in it that can "
+                           "be read in a new %2 of its own that the class may write, the old "
+                           "one put aside under a name it prints (nothing is deleted, no link "
+                           "is followed), with:\r\n\r\n    %3")
+                .arg(keeper, QString::fromUtf16(kRecordsFileName), mendCommand);
+    return text;
+}
+
+QString DataFileMend(const QString &fileName)
+{
+    return DataFileMend(pf::LookAtRecordFile(dataFile(fileName)), fileName);
+}
 
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite, QString *mend)
 {
@@ -574,7 +669,7 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite,
     *problem = found.detail.isEmpty() ? pf::DescribeFileError(found.error, found.systemError)
                                       : found.detail;
     if (mend)
-        *mend = ClassWriteMend(found);
+        *mend = ClassWriteMend(found, fileName);
     return false;
 }
 
@@ -583,8 +678,9 @@ bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileName
     for (const char16_t *name : fileNames) {
         const QString fileName = QString::fromUtf16(name);
         QString problem;
-        if (!DataFileChangeable(fileName, &problem, rewrite)) {
-            pf::MsgBox(ChangeRefusedMessage(fileName, problem), pf::vbExclamation);
+        QString mend;
+        if (!DataFileChangeable(fileName, &problem, rewrite, &mend)) {
+            pf::MsgBox(WithMend(ChangeRefusedMessage(fileName, problem), mend), pf::vbExclamation);
             return false;
         }
     }
@@ -810,7 +906,8 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
     }
     if (outcome != DropOutcome::Done) {
         // The progress codes stand as they are until the file holds its new records.
-        pf::MsgBox(ChangeFailedMessage(EraseFailedAttempt(recordsFile), outcome, problem),
+        pf::MsgBox(WithMend(ChangeFailedMessage(EraseFailedAttempt(recordsFile), outcome, problem),
+                            DataFileMend(recordsFile)),
                    pf::vbExclamation);
         return false;
     }
@@ -839,9 +936,10 @@ bool EraseStudentAndName(int16_t studentNumber)
             failedFile == recordsFile
                 ? EraseFailedAttempt(recordsFile)
                 : QStringLiteral("Failed in attempt to write file ") + shownName(rosterFile);
-        pf::MsgBox(ChangeFailedMessage(attempt, outcome, problem,
-                                       QStringLiteral("Neither RECORDS.DAT nor STUDENTS.DAT has "
-                                                      "been changed.")),
+        pf::MsgBox(WithMend(ChangeFailedMessage(attempt, outcome, problem,
+                                                QStringLiteral("Neither RECORDS.DAT nor "
+                                                               "STUDENTS.DAT has been changed.")),
+                            failedFile.isEmpty() ? QString() : DataFileMend(failedFile)),
                    pf::vbExclamation);
         return false;
     }
@@ -888,20 +986,37 @@ QString TeacherToolsRefusal()
             continue; // no such file yet
         if (!found.exists) {
             // What cannot be looked at may be anyone's: the tools stay closed until it is mended.
-            return QStringLiteral("The teacher's tools stay closed: the class file %1 cannot be "
-                                  "looked at: %2.")
-                .arg(shownName(fileName),
-                     found.detail.isEmpty() ? pf::DescribeFileError(found.error, found.systemError)
-                                            : found.detail);
+            return WithMend(
+                QStringLiteral("The teacher's tools stay closed: the class file %1 cannot be "
+                               "looked at: %2.")
+                    .arg(shownName(fileName),
+                         found.detail.isEmpty()
+                             ? pf::DescribeFileError(found.error, found.systemError)
+                             : found.detail),
+                DataFileMend(found, fileName));
         }
         if (!found.folderShared || found.info.st_uid == self)
             continue;
         const QString owner = pf::AccountName(found.info.st_uid);
-        return QStringLiteral("This class is the account %1's: its file %2 belongs to that "
-                              "account, and other accounts share its folder, so only that account "
-                              "(or root) may open the teacher's tools, whatever teacher password "
-                              "this account has. The teacher logs in as %1 to manage the class.")
-            .arg(owner, shownName(fileName));
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(found.path));
+        if (found.folderKnown && found.info.st_uid != found.folderInfo.st_uid &&
+            found.folderInfo.st_uid != 0) {
+            // Another account's file in this class's folder (a student's save made it first):
+            // the folder's owner makes it its own again.
+            return WithMend(
+                QStringLiteral("The teacher's tools stay closed: the class file %1 belongs to "
+                               "the account %2, not to the account %3 who owns its folder, "
+                               "and other accounts share the folder, so only the account %2 "
+                               "(or root) could change it, whatever teacher password this "
+                               "account has.")
+                    .arg(path, owner, pf::AccountName(found.folderInfo.st_uid)),
+                DataFileMend(found, fileName));
+        }
+        return QStringLiteral("This class belongs to the account %1: its file %2 is that "
+                              "account's, and other accounts share its folder, so only that "
+                              "account (or root) may open the teacher's tools, whatever teacher "
+                              "password this account has. Manage the class from the account %1.")
+            .arg(owner, path);
     }
     return QString();
 }
@@ -911,7 +1026,8 @@ bool MayChangeRoster(pf::RecordFile &roster)
     // The one rule of who may rewrite a file: its owner or root.
     if (roster.checkMayRewrite() == pf::FileError::None)
         return true;
-    pf::MsgBox(ChangeRefusedMessage(QString::fromUtf16(kStudentsFileName), roster.reason()),
+    const QString fileName = QString::fromUtf16(kStudentsFileName);
+    pf::MsgBox(WithMend(ChangeRefusedMessage(fileName, roster.reason()), DataFileMend(fileName)),
                pf::vbExclamation);
     return false;
 }
@@ -929,23 +1045,9 @@ QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)
                               "which accounts, with:\r\n\r\n    fuser -v %1\r\n\r\nand that "
                               "account (or root) ends the one that holds it.")
             .arg(path);
-    case pf::FileError::TooLarge:
-    case pf::FileError::NotRegular:
-    case pf::FileError::UntrustedLink: {
-        const struct group *entry = ::getgrgid(found.folderInfo.st_gid);
-        const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
-                                    : QString::number(found.folderInfo.st_gid);
-        return QStringLiteral(
-                   "The file is %1. To mend it, the folder's owner %2 (or root) moves "
-                   "it out of the folder:\r\n\r\n    mv %1 %1.unused\r\n\r\nthen puts "
-                   "a backup of it in its place (cp -p BACKUP/%3 %1, BACKUP being the "
-                   "backup's folder) or, without one, makes it anew, empty, for the "
-                   "class to write:\r\n\r\n    install -m 600 /dev/null %1 && chgrp %4 %1 && "
-                   "chmod 664 %1")
-            .arg(path, pf::AccountName(found.folderInfo.st_uid), pf::ShellWord(fileName.toUpper()),
-                 group);
-    }
     default:
-        return QString();
+        // Whatever else keeps it from being read (another account's file the reader may not
+        // read, a link, a pipe, a file too long): the mend of the file, from the same look.
+        return DataFileMend(found, fileName);
     }
 }

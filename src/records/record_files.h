@@ -15,6 +15,7 @@ namespace pf
 {
 class RecordFile;
 enum class FileError;
+struct RecordFileFound;
 } // namespace pf
 
 // Record lengths in characters.
@@ -127,12 +128,23 @@ pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileNam
 // for a rewrite (records dropped or emptied), also that this user is the file's owner or root,
 // and the real file's folder, which takes the journal. Otherwise *problem says why ("it is
 // read-only", "it is not a regular file but a pipe", whose the file is), and *mend, when asked
-// for, what would let this account write a file that is there but read-only to it (each command
-// with the account that runs it: root's usermod for an account outside the class's group, root's
-// chown of a file another account than the folder's owner made, or the owner's chgrp and chmod),
-// or nothing. Decided from one walk to the file; nothing is created.
+// for, what would let this account write it (each command with the account that runs it: root's
+// usermod for an account outside the class's group, then DataFileMend), or nothing. Decided from
+// one walk to the file; nothing is created.
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false,
                         QString *mend = nullptr);
+
+// What makes a data file the folder owner's again, the class's to write, where the one the walk
+// found (`found`, as pf::LookAtRecordFile reports it) is not, in words for a message that names
+// the file, its owner and each command with who runs it; empty when nothing is to be mended or
+// nothing is known to mend it. RECORDS.DAT of another account, with a second name, that the
+// class may not write, or something else at its name: the folder's owner keeps every record in a
+// new file of its own (class_tools::MendRecordsCommand), after root gives it a file it cannot
+// read (chown -h, which never follows a link). Any other file of another account: root gives it
+// to the folder's owner (chown -h). Nothing for a folder of root's.
+QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName);
+// The same, from one walk to the data file.
+QString DataFileMend(const QString &fileName);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
 // them is. When one cannot, the user is told which and why, and the result is false.

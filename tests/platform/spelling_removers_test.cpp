@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,11 +44,22 @@ TEST(SpellingRemoversTest, TheRefusalNamesWhoMayRemoveAFileThere)
         EXPECT_EQ(
             file.open(dir.filePath(QStringLiteral("RECORDS.DAT")), 25, pf::OpenMode::ForReading),
             pf::FileError::TwoSpellings);
-        const QString expected = c.removers + QStringLiteral(" may remove a file there (rm '") +
-                                 QDir::toNativeSeparators(dir.path()) + QStringLiteral("/NAME')");
+        const QString expected = c.removers + QStringLiteral(" may remove a file there (rm ") +
+                                 dir.filePath(QStringLiteral("RECORDS.DAT")) +
+                                 QStringLiteral(", rm ") +
+                                 dir.filePath(QStringLiteral("records.dat")) + u')';
         EXPECT_TRUE(file.reason().contains(expected)) << file.reason().toStdString() << "\n"
                                                       << expected.toStdString();
         EXPECT_FALSE(file.reason().contains(QStringLiteral("teacher")));
+        // Run as given, the last command leaves one spelling, which is then used.
+        const QString remove =
+            QStringLiteral("rm ") +
+            file.reason().section(QStringLiteral(", rm "), 1).section(u')', 0, 0);
+        ASSERT_EQ(std::system(remove.toLocal8Bit().constData()), 0) << remove.toStdString();
+        EXPECT_EQ(
+            file.open(dir.filePath(QStringLiteral("RECORDS.DAT")), 25, pf::OpenMode::ForReading),
+            pf::FileError::None);
+        file.close();
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     }
 }

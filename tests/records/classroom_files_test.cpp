@@ -372,7 +372,7 @@ TEST_F(ClassroomFilesTest, InASharedFolderOnlyTheClassOwnerOpensTheTeachersTools
         pf::SetSettingsPath(folder_.filePath(QStringLiteral("student-a.ini")));
         return TeacherAccessGranted();
     });
-    EXPECT_TRUE(tools.output.contains(QStringLiteral("This class is the account 61201's")))
+    EXPECT_TRUE(tools.output.contains(QStringLiteral("This class belongs to the account 61201")))
         << tools.output.toStdString();
     EXPECT_TRUE(tools.output.endsWith("result:refused\n"));
     EXPECT_FALSE(QFile::exists(folder_.filePath(QStringLiteral("student-a.ini"))));

@@ -389,12 +389,27 @@ TEST_F(LoginTest, AClassListInTwoSpellingsStartsTheProgramAndClosesTheTools)
             .arg(pf::AccountName(::geteuid()))))
         << questions.asked().at(1).prompt.toStdString();
     EXPECT_EQ(gRecordKeepingEnabled, 0);
-    // Root's tools open whatever the files (root may mend them); the teacher's stay closed.
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(
-            TeacherToolsRefusal().startsWith(QStringLiteral("The teacher's tools stay closed")))
-            << TeacherToolsRefusal().toStdString();
+    // Root's tools open whatever the files (root may mend them); the teacher's stay closed,
+    // saying why. As root, the folder and both files are given to a teacher's account, and the
+    // teacher's half runs as that account.
+    const bool root = ::geteuid() == 0;
+    const records_test::Account teacher{61601, 61601, {}};
+    if (root) {
+        EXPECT_TRUE(TeacherToolsRefusal().isEmpty());
+        for (const char *name : {"STUDENTS.DAT", "students.dat", "."}) {
+            const QByteArray path = QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
+            ASSERT_EQ(::chown(path.constData(), teacher.uid, teacher.gid), 0) << name;
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
     }
+    const records_test::ChildReport tools = records_test::RunInChild(
+        [] {
+            const QString refusal = TeacherToolsRefusal();
+            return refusal.startsWith(QStringLiteral("The teacher's tools stay closed")) &&
+                   refusal.contains(QStringLiteral("students.dat"));
+        },
+        root ? teacher : records_test::Account{});
+    EXPECT_EQ(tools.output.toStdString(), "result:done\n");
 }
 
 // A class list the account may not read says so, with the file and its folder, and the command
@@ -457,8 +472,8 @@ TEST_F(LoginTest, AnAccountWithoutNetworkModeIsToldWhatItsSettingsNeed)
             records_test::Account{65534, 65534, {}});
         EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
             << report.output.toStdString();
-        EXPECT_TRUE(report.output.contains(QStringLiteral("the program's folder %1 is the account "
-                                                          "%2's")
+        EXPECT_TRUE(report.output.contains(QStringLiteral("the program's folder %1 belongs to "
+                                                          "the account %2")
                                                .arg(program, pf::AccountName(0))))
             << report.output.toStdString();
         EXPECT_EQ(report.output.contains(

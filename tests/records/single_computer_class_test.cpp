@@ -6,9 +6,12 @@
 #include "as_account.h"
 #include "login_fixture.h"
 
+#include "platform/process.h"
+#include "records/class_tools/class_tools.h"
 #include "records/frm_students.h"
 #include "records/login.h"
 #include "records/record_files.h"
+#include "records/record_lines.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -177,24 +180,64 @@ TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
     EXPECT_NE(ReadData("STUDENTS.DAT"), roster);
 }
 
+// The command a message gives on the indented line after `lead` ("with:"; the recorder turns the
+// line ends into spaces), up to the end of that line.
+QString CommandAfter(const QString &said, const QString &lead)
+{
+    const qsizetype at = said.indexOf(lead);
+    if (at < 0)
+        return QString();
+    const QString rest = said.mid(at + lead.size()).trimmed();
+    return rest.section(QStringLiteral("  "), 0, 0).section(u'\n', 0, 0).trimmed();
+}
+
+// Runs a command as the account (root when none is given), as its reader types it into a shell.
+bool Runs(const QString &command, const Account &account = {})
+{
+    const QByteArray line = command.toLocal8Bit();
+    return RunInChild([&] { return std::system(line.constData()) == 0; }, account)
+        .output.endsWith("result:done\n");
+}
+
+// The program's folder holds the class tool beside the program, as the install puts it: the
+// build's, for the messages to name and the tests to run.
+class ToolBesideTheProgram
+{
+  public:
+    ToolBesideTheProgram()
+    {
+        pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
+    }
+    ~ToolBesideTheProgram() { pf::SetProgramFolderForTest(QString()); }
+};
+
 // A records file the class may not write (as an earlier version made it, 0644): a student's
-// login says so, and names what the teacher runs, which lets the student's records land. A
+// login says so, and names the mend the teacher runs, which lets the student's records land. A
 // student outside the folder's group is first told how root puts the account into it, which
 // alone lets that student write.
 TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTeacherRuns)
 {
+    const ToolBesideTheProgram tool;
     ASSERT_EQ(
         As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
         "result:done\n");
+    const QByteArray old = Activity("K6", 99, 3);
+    WriteData("RECORDS.DAT", old);
+    ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0644), 0);
     const QString warning =
         QStringLiteral("message:We will not be able to save your data in the file RECORDS.DAT: it "
                        "is read-only.  Please tell your teacher before you start working.  To let "
                        "this account add records:  ");
-    const QString mend = QStringLiteral("chgrp 61500 %1 && chmod g+rw %1")
-                             .arg(QString::fromLocal8Bit(native("RECORDS.DAT")));
+    const QString command = class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path());
     const QString teacherRuns =
-        QStringLiteral("the account 61501, whose the file is, runs: ") + mend;
+        QStringLiteral("The file %1 is a file of the account 61501, the class may not write it. "
+                       "The account 61501, who owns the folder, keeps every record in it that "
+                       "can be read in a new RECORDS.DAT of its own that the class may write, "
+                       "the old one put aside under a name it prints (nothing is deleted, no "
+                       "link is followed), with:      ")
+            .arg(QString::fromLocal8Bit(native("RECORDS.DAT"))) +
+        command;
 
     const Account outsider{61504, 61504, {61504}};
     const ChildReport outside = As(outsider, [] {
@@ -216,23 +259,24 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
     const QString said = QString(told.output).remove(u'\r');
     EXPECT_TRUE(said.contains(warning + teacherRuns + u'\n')) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("We could not save your data"))) << said.toStdString();
-    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
+    EXPECT_EQ(ReadData("RECORDS.DAT"), old);
 
-    const QByteArray command = mend.toLocal8Bit();
-    EXPECT_EQ(
-        As(kTeacher, [&] { return std::system(command.constData()) == 0; }).output.toStdString(),
-        "result:done\n");
+    EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("with:")), kTeacher));
+    EXPECT_EQ(statOf("RECORDS.DAT").st_mode & 0777, 0664u);
     EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
-    EXPECT_EQ(ReadData("RECORDS.DAT"), record);
+    EXPECT_EQ(ReadData("RECORDS.DAT"), old + record);
 }
 
 // A records file another student's account made (before the teacher's list, as the student's
-// program makes it, the class group's to write): the teacher's erase in it is refused with what
-// root runs to give it to the teacher. After that student took the class's write away from it,
-// a classmate who cannot write it is told whose it is and what root runs, not a chgrp that only
-// its owner could run. Root's command gives it back to the teacher, and then both work.
-TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameWhatRootRuns)
+// program makes it, the class group's to write): the teacher's erase in it is refused, naming
+// whose it is and the teacher's mend. After that student took the class's reading away from it
+// (0600), a classmate's login and the teacher's display say it cannot be read, whose it is, and
+// the command root runs first, which acts on the name and never on what a link there points at.
+// Run as they are named, root's command and the teacher's mend keep every record, the file is
+// the teacher's and the class's to write again, and the erase works.
+TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameTheirOwnerAndTheTeachersMend)
 {
+    const ToolBesideTheProgram tool;
     ASSERT_EQ(
         As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
         "result:done\n");
@@ -242,36 +286,46 @@ TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameWhatRootRuns)
     ASSERT_EQ(::chown(records.constData(), kStudentB.uid, kClassGroup), 0);
     ASSERT_EQ(::chmod(records.constData(), 0664), 0);
     const QString path = QString::fromLocal8Bit(records);
+    const QString command = class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path());
 
     const QString erased =
         QString(As(kTeacher, [] { return EraseStudentRecords(1, 2); }).output).remove(u'\r');
-    EXPECT_TRUE(erased.contains(QStringLiteral("it belongs to the account 61503, and only that "
-                                               "account or root may erase from it; to let the "
-                                               "account 61501, whose its folder is, erase from "
-                                               "it, root runs: chown 61501 %1")
-                                    .arg(path)))
+    EXPECT_TRUE(erased.contains(QStringLiteral("it belongs to the account 61503, not to the "
+                                               "account 61501 who owns its folder, and only the "
+                                               "account 61503 or root may erase from it")))
         << erased.toStdString();
+    EXPECT_TRUE(erased.contains(QStringLiteral("with:      ") + command)) << erased.toStdString();
     EXPECT_TRUE(erased.endsWith(QStringLiteral("result:refused\n")));
     EXPECT_EQ(ReadData("RECORDS.DAT"), old);
 
     ASSERT_EQ(
-        As(kStudentB, [&] { return ::chmod(records.constData(), 0644) == 0; }).output.toStdString(),
+        As(kStudentB, [&] { return ::chmod(records.constData(), 0600) == 0; }).output.toStdString(),
         "result:done\n");
-    const QString rootRuns =
-        QStringLiteral("the file belongs to the account 61503, not to the account 61501 whose the "
-                       "class's folder is, and only root may give it back: root runs: chown "
-                       "61501:61500 %1 && chmod g+rw %1")
-            .arg(path);
+    const QString rootRuns = QStringLiteral("chown -h 61501 ") + path;
     const QByteArray record = Activity("K6", 99, 2);
     const QString said = QString(LogsInAndWorks(kStudentA, record).output).remove(u'\r');
-    EXPECT_TRUE(
-        said.contains(QStringLiteral("To let this account add records:  ") + rootRuns + u'\n'))
+    EXPECT_TRUE(said.contains(QStringLiteral("the records file %1 cannot be read (Permission "
+                                             "denied); it belongs to the account 61503")
+                                  .arg(path)))
         << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("chgrp"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("never follows a link:      ") + rootRuns + u' '))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("with:      ") + command)) << said.toStdString();
     EXPECT_EQ(ReadData("RECORDS.DAT"), old);
+    const QString shown =
+        QString(
+            As(kTeacher, [] { return SelectRecordLines(kAllStudents, kSortByName) >= 0; }).output)
+            .remove(u'\r');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Failed in attempt to read file RECORDS.DAT")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("never follows a link:      ") + rootRuns + u' '))
+        << shown.toStdString();
 
-    ASSERT_EQ(std::system(rootRuns.section(QStringLiteral("root runs: "), 1).toLocal8Bit()), 0);
-    EXPECT_EQ(statOf("RECORDS.DAT").st_uid, kTeacher.uid);
+    EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("never follows a link:"))));
+    EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("with:")), kTeacher));
+    const struct stat mended = statOf("RECORDS.DAT");
+    EXPECT_EQ(mended.st_uid, kTeacher.uid);
+    EXPECT_EQ(mended.st_gid, kClassGroup);
+    EXPECT_EQ(mended.st_mode & 0777, 0664u);
     EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
     EXPECT_EQ(ReadData("RECORDS.DAT"), old + record);
     EXPECT_EQ(As(kTeacher, [] { return EraseStudentRecords(1, 2); }).output.toStdString(),

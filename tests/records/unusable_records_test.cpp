@@ -9,7 +9,9 @@
 
 #include "platform/clock.h"
 #include "platform/file_trust.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
+#include "records/class_tools/class_tools.h"
 #include "records/frm_login.h"
 #include "records/lesson_status.h"
 #include "records/login.h"
@@ -19,6 +21,8 @@
 #include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <csignal>
 #include <fcntl.h>
@@ -224,8 +228,9 @@ TEST_F(UnusableRecordsTest, ALockHeldForAMomentIsWaitedOutAtTheLogin)
 }
 
 // The teacher's tools name the file and what mends it: for a file longer than any class writes,
-// whose folder's owner moves it out and puts back a backup or makes it anew; for a file held
-// locked all the while, how root finds the program that holds it.
+// the mend its folder's owner runs, which keeps the records the bound holds in a new file and
+// puts the old one aside; for a file held locked all the while, how root finds the program that
+// holds it.
 TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
 {
     const QString path = QDir::toNativeSeparators(folder_.path()) + QStringLiteral("/RECORDS.DAT");
@@ -237,16 +242,28 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
         EXPECT_EQ(questions.unanswered(), 0);
         return questions.asked().empty() ? QString() : questions.asked().back().prompt;
     };
+    // The class tool beside the program, as the install puts it: the build's.
+    pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
+    struct Reset {
+        ~Reset() { pf::SetProgramFolderForTest(QString()); }
+    } reset;
     spoil(Spoiled::TooLong);
     const QString tooLong = told(QStringLiteral("it is 67108865 bytes long"));
+    const QString command = class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path());
     for (const QString &part :
-         {QStringLiteral("The file is ") + path,
-          QStringLiteral("the folder's owner %1 (or root) moves it out of the folder:")
+         {QStringLiteral("The file %1 is a file of the account %2.")
+              .arg(path, pf::AccountName(::geteuid())),
+          QStringLiteral("The account %1, who owns the folder, keeps every record")
               .arg(pf::AccountName(::geteuid())),
-          QStringLiteral("mv %1 %1.unused").arg(path),
-          QStringLiteral("cp -p BACKUP/RECORDS.DAT ") + path,
-          QStringLiteral("install -m 600 /dev/null %1 && chgrp ").arg(path)})
+          QStringLiteral("with:\r\n\r\n    ") + command})
         EXPECT_TRUE(tooLong.contains(part)) << part.toStdString() << "\n" << tooLong.toStdString();
+    // Run as named, it keeps the whole records the bound holds, and the display reads them.
+    QProcess mend;
+    mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
+    EXPECT_EQ(mend.exitCode(), 0) << mend.readAllStandardError().toStdString();
+    EXPECT_EQ(QFileInfo(path).size(),
+              pf::kMaxRecordFileBytes / kActivityRecordLength * kActivityRecordLength);
 
     ASSERT_EQ(::truncate(native("RECORDS.DAT").constData(), kActivityRecordLength), 0);
     spoil(Spoiled::HeldLocked);

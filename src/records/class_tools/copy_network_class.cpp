@@ -205,7 +205,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
 {
     QString ignored;
     QString refusal;
-    const pf::LastNamePicker pick = pf::RecordSpellingPicker(folder.path, &ignored);
+    const pf::LastNamePicker pick = pf::RecordFileSpellingPicker(folder.path, &ignored);
     const QByteArray spelling = pick(folder.fd.get(), folder.info, name, &refusal);
     const QString shownName = QString::fromLatin1(name);
     if (spelling.isEmpty())
