@@ -532,8 +532,8 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info)
     // A name removed and made anew may get the freed inode number back, so the kind and the owner
     // must match too: a pipe or another account's file in the old one's place is not it.
     return ::fstat(fd, info) == 0 && info->st_dev == walked.st_dev &&
-           info->st_ino == walked.st_ino &&
-           (info->st_mode & S_IFMT) == (walked.st_mode & S_IFMT) && info->st_uid == walked.st_uid;
+           info->st_ino == walked.st_ino && (info->st_mode & S_IFMT) == (walked.st_mode & S_IFMT) &&
+           info->st_uid == walked.st_uid;
 }
 
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)

@@ -181,7 +181,7 @@ class RecordFile
     bool mayRewrite(const struct stat &file, QString *refusal) const;
 
     int fd_ = -1;
-    int folderFd_ = -1;     // the folder the file was found in, for its journal
+    int folderFd_ = -1; // the folder the file was found in, for its journal
     int length_ = 0;
     bool canRead_ = false;
     bool canWrite_ = false;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <cstring>
 
 namespace class_tools
 {
@@ -42,6 +43,17 @@ int Run(const QString &program, const QStringList &arguments)
         return InstallProgram(rest);
     PrintUsage(program);
     return 2;
+}
+
+void Print(FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder)

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 
 namespace class_tools
 {
@@ -35,5 +36,12 @@ inline constexpr char kToolName[] = "pemberic-class";
 // the program's folder; network mode: the class folder), as a message gives it to the folder's
 // owner: the tool beside the program in `programFolder`, with both paths as shell words.
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder);
+
+// What the tools print: a line of text on `to` (standard output or error), in the system's
+// encoding.
+void Print(FILE *to, const QString &text);
+
+// The system's words for an errno value, for a message.
+QString SystemReason(int error);
 
 } // namespace class_tools

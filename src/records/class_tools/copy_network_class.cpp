@@ -100,12 +100,6 @@ struct Refusal {
     QString text;
 };
 
-void Print(FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
 // An open descriptor, closed with its owner.
 class Fd
 {
@@ -218,8 +212,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
     if (::fstatat(folder.fd.get(), spelling.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return std::nullopt; // none there
-        return Refusal{QStringLiteral("Could not look at %1 (%2)")
-                           .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+        return Refusal{QStringLiteral("Could not look at %1 (%2)").arg(word, SystemReason(errno))};
     }
     file->path = path;
     const auto notRegular = [&](mode_t mode) {
@@ -254,8 +247,8 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
                                           "again")
                                .arg(word)};
         QString why = QStringLiteral("Could not read %1 (%2): it is the account %3's, with mode %4")
-                          .arg(word, QString::fromLocal8Bit(std::strerror(error)),
-                               pf::AccountName(looked.st_uid), ModeWord(looked.st_mode));
+                          .arg(word, SystemReason(error), pf::AccountName(looked.st_uid),
+                               ModeWord(looked.st_mode));
         if (error == EACCES && name == "RECORDS.DAT")
             why += QStringLiteral("; ") + RecordsMend(folder, path, false);
         else if (error == EACCES)
@@ -283,8 +276,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return Refusal{QStringLiteral("Could not read %1 (%2)")
-                               .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+            return Refusal{QStringLiteral("Could not read %1 (%2)").arg(word, SystemReason(errno))};
         if (got == 0)
             break;
         total += got;
@@ -399,9 +391,8 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         return Refusal{QStringLiteral("No program at %1, where the class's computers start it")
                            .arg(Word(programFile))};
     if (program->folder < 0)
-        return Refusal{
-            QStringLiteral("Could not look at %1 (%2)")
-                .arg(Word(programFile), QString::fromLocal8Bit(std::strerror(program->error)))};
+        return Refusal{QStringLiteral("Could not look at %1 (%2)")
+                           .arg(Word(programFile), SystemReason(program->error))};
     if (program->throughLink || S_ISLNK(program->info.st_mode))
         return Refusal{QStringLiteral("%1 is a symbolic link: the copy takes the program only from "
                                       "the class's own program folder")
@@ -529,14 +520,14 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
                                       "folder in one of your own folders")
                            .arg(Word(parentPath), whoElse, Word(part))};
     if (copy->parent.get() < 0)
-        return Refusal{QStringLiteral("Could not make %1 (%2)")
-                           .arg(word, QString::fromLocal8Bit(std::strerror(walked.error)))};
+        return Refusal{
+            QStringLiteral("Could not make %1 (%2)").arg(word, SystemReason(walked.error))};
     struct stat info;
     struct stat looked;
     if (::fstatat(copy->parent.get(), copy->name.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
-            return Refusal{QStringLiteral("Could not look at %1 (%2)")
-                               .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+            return Refusal{
+                QStringLiteral("Could not look at %1 (%2)").arg(word, SystemReason(errno))};
         return std::nullopt; // made when everything has been read
     }
     if (!S_ISDIR(looked.st_mode))
@@ -551,8 +542,7 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
         return Refusal{
             QStringLiteral("Could not open %1: it was replaced while it was looked at").arg(word)};
     if (::faccessat(copy->fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return Refusal{QStringLiteral("Could not write %1 (%2)")
-                           .arg(word, QString::fromLocal8Bit(std::strerror(errno)))};
+        return Refusal{QStringLiteral("Could not write %1 (%2)").arg(word, SystemReason(errno))};
     struct stat mark;
     if (::fstatat(copy->fd.get(), kMarkName, &mark, AT_SYMLINK_NOFOLLOW) == 0)
         return ReadMark(*copy, classPath, number);
@@ -668,9 +658,9 @@ class CopyWriter
   private:
     Refusal failed(const QByteArray &name, int error)
     {
-        return Refusal{QStringLiteral("Could not write %1 (%2)")
-                           .arg(Word(Joined(copy_.path, QFile::decodeName(name))),
-                                QString::fromLocal8Bit(std::strerror(error)))};
+        return Refusal{
+            QStringLiteral("Could not write %1 (%2)")
+                .arg(Word(Joined(copy_.path, QFile::decodeName(name))), SystemReason(error))};
     }
 
     CopyFolder &copy_;
@@ -822,8 +812,8 @@ std::optional<Refusal> Copy(const QStringList &arguments)
         return refused;
     if (copy.fd.get() < 0) {
         if (::mkdirat(copy.parent.get(), copy.name.constData(), 0700) != 0)
-            return Refusal{QStringLiteral("Could not make %1 (%2)")
-                               .arg(Word(copy.path), QString::fromLocal8Bit(std::strerror(errno)))};
+            return Refusal{
+                QStringLiteral("Could not make %1 (%2)").arg(Word(copy.path), SystemReason(errno))};
         copy.made = true;
         copy.fd = Fd(pf::OpenInFolder(copy.parent.get(), copy.name, O_RDONLY | O_DIRECTORY));
         struct stat made;
@@ -836,7 +826,7 @@ std::optional<Refusal> Copy(const QStringList &arguments)
     // only in a folder nobody else may change.
     if (::fchmod(copy.fd.get(), 0700) != 0)
         return Refusal{QStringLiteral("Could not make %1 this account's alone (%2)")
-                           .arg(Word(copy.path), QString::fromLocal8Bit(std::strerror(errno)))};
+                           .arg(Word(copy.path), SystemReason(errno))};
     RemoveScratch(copy.fd.get());
     {
         CopyWriter writer(copy);

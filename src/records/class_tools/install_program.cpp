@@ -14,6 +14,7 @@
 #include "records/class_tools/class_tools.h"
 
 #include "platform/file_trust.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -46,11 +47,6 @@ void Say(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit() + '\n';
     std::fputs(bytes.constData(), stderr);
-}
-
-QString SystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // This account's name and the name of its group, as a command names them.
@@ -210,7 +206,7 @@ QString CopyBytes(int from, int to)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return QStringLiteral("it could not be read (%1)").arg(SystemError(errno));
+            return QStringLiteral("it could not be read (%1)").arg(SystemReason(errno));
         if (got == 0)
             return QString();
         total += got;
@@ -221,16 +217,10 @@ QString CopyBytes(int from, int to)
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0)
-                return QStringLiteral("it could not be written (%1)").arg(SystemError(errno));
+                return QStringLiteral("it could not be written (%1)").arg(SystemReason(errno));
             done += put;
         }
     }
-}
-
-// The folder this tool was started from, as the system records it.
-QString ToolFolder()
-{
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
 // Installs the file `name` from the tool's folder into the open program folder `into`.
@@ -250,7 +240,7 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
     if (from.error != 0 || !from.exists) {
         Say(QStringLiteral("%1 is not installed: %2. Build it first (bash scripts/build.sh "
                            "pemberic %3). Nothing more was copied.")
-                .arg(source, SystemError(from.error != 0 ? from.error : ENOENT),
+                .arg(source, SystemReason(from.error != 0 ? from.error : ENOENT),
                      QLatin1String(kToolName)));
         return false;
     }
@@ -270,21 +260,21 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
         output = pf::OpenInFolder(into, scratch, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (output < 0) {
         Say(QStringLiteral("%1 could not be written: %2 could not be made (%3).")
-                .arg(target, folder + u'/' + QFile::decodeName(scratch), SystemError(errno)));
+                .arg(target, folder + u'/' + QFile::decodeName(scratch), SystemReason(errno)));
         ::close(input);
         return false;
     }
     QString failed = CopyBytes(input, output);
     ::close(input);
     if (failed.isEmpty() && ::fchmod(output, 0755) != 0)
-        failed = QStringLiteral("its mode could not be set (%1)").arg(SystemError(errno));
+        failed = QStringLiteral("its mode could not be set (%1)").arg(SystemReason(errno));
     if (failed.isEmpty() && ::fsync(output) != 0)
-        failed = QStringLiteral("it could not be flushed (%1)").arg(SystemError(errno));
+        failed = QStringLiteral("it could not be flushed (%1)").arg(SystemReason(errno));
     if (::close(output) != 0 && failed.isEmpty())
-        failed = QStringLiteral("it could not be written (%1)").arg(SystemError(errno));
+        failed = QStringLiteral("it could not be written (%1)").arg(SystemReason(errno));
     if (failed.isEmpty() && ::renameat(into, scratch.constData(), into, name) != 0)
         failed =
-            QStringLiteral("it could not take the name %1 (%2)").arg(target, SystemError(errno));
+            QStringLiteral("it could not take the name %1 (%2)").arg(target, SystemReason(errno));
     if (!failed.isEmpty()) {
         ::unlinkat(into, scratch.constData(), 0);
         Say(QStringLiteral("%1 was not installed: %2; the program there is as it was.")
@@ -320,7 +310,7 @@ int InstallProgram(const QStringList &arguments)
         }
         if (place.error != 0 || place.folder < 0) {
             Say(QStringLiteral("The program cannot be installed into %1: %2. Nothing was copied.")
-                    .arg(folder, SystemError(place.error != 0 ? place.error : ENOENT)));
+                    .arg(folder, SystemReason(place.error != 0 ? place.error : ENOENT)));
             return 1;
         }
         if (!missing.isEmpty()) {
@@ -350,7 +340,7 @@ int InstallProgram(const QStringList &arguments)
                     continue; // made meanwhile: the next walk judges it
                 Say(QStringLiteral("The program cannot be installed into %1: %2 could not be made "
                                    "(%3). Nothing was copied.")
-                        .arg(folder, missing, SystemError(errno)));
+                        .arg(folder, missing, SystemReason(errno)));
                 return 1;
             }
             // The folder just made, opened without following a link: it gets its mode only when
@@ -395,7 +385,7 @@ int InstallProgram(const QStringList &arguments)
         // (the walk let a group write it only where the group is its owner's alone).
         if (info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)))
             (void)::fchmod(into, info.st_mode & 07755);
-        const QString toolFolder = ToolFolder();
+        const QString toolFolder = pf::ProgramFolder();
         struct stat tool;
         const uid_t toolOwner =
             ::stat("/proc/self/exe", &tool) == 0 ? tool.st_uid : pf::kNoOtherOwner;

@@ -32,6 +32,8 @@
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
+
+#include "platform/file_io.h"
 #include "records/record_files.h"
 
 #include <QDir>
@@ -79,17 +81,6 @@ constexpr qint64 kMaxListBytes = qint64(1) << 20;
 constexpr qsizetype kMaxLineBytes = 1000;
 // A name shown in a message is cut to this many characters.
 constexpr qsizetype kShownNameChars = 60;
-
-void Print(FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString GroupName(gid_t gid)
 {
@@ -448,23 +439,6 @@ bool ReadWhole(int fd, qint64 size, QByteArray *into)
         done += got;
     }
     into->truncate(done);
-    return true;
-}
-
-bool WriteWhole(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += put;
-    }
     return true;
 }
 
@@ -875,7 +849,7 @@ std::optional<int> MakeFiles::writeBeside(const QByteArray &records, const Old &
                                .arg(shownFolder(), SystemReason(error)));
     made_.push_back(*made);
     const QString list = QLatin1String(what);
-    if (!WriteWhole(made->fd, records))
+    if (!pf::WriteAll(made->fd, records.constData(), records.size(), 0))
         return notReplaced(QStringLiteral("could not write the new %1 list beside the old one (%2)")
                                .arg(list, SystemReason(errno)));
     if (::fsync(made->fd) != 0)

@@ -15,6 +15,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/journal.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
 
@@ -47,31 +48,10 @@ constexpr double kLockWaitSeconds = 5.0;
 // How many times a file a classmate's save makes at the name meanwhile is taken in.
 constexpr int kMostNewcomers = 8;
 
-void Print(FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
 int Refuse(const QString &text)
 {
     Print(stderr, text);
     return 1;
-}
-
-QString Errno(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The folder this tool was started from, for the commands it prints.
-QString ToolFolder()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return QStringLiteral(".");
-    return QFileInfo(QString::fromLocal8Bit(path, length)).absolutePath();
 }
 
 void Pause(double seconds)
@@ -145,13 +125,13 @@ struct Mend {
             buffer.resize(size);
             if (!pf::ReadAll(from, buffer.data(), size, at)) {
                 problem = QStringLiteral("%1 could not be read (%2); nothing was changed")
-                              .arg(shown, Errno(errno));
+                              .arg(shown, SystemReason(errno));
                 return false;
             }
             if (!pf::WriteAll(fresh, buffer.constData(), size, written)) {
                 problem = QStringLiteral("the new file could not be written in %1 (%2); nothing "
                                          "was changed")
-                              .arg(folderPath, Errno(errno));
+                              .arg(folderPath, SystemReason(errno));
                 return false;
             }
             written += size;
@@ -195,7 +175,7 @@ struct Mend {
             }
             if (errno != EEXIST) {
                 problem = QStringLiteral("%1 could not be moved aside (%2)")
-                              .arg(pathOf(entry), Errno(errno));
+                              .arg(pathOf(entry), SystemReason(errno));
                 return false;
             }
         }
@@ -240,7 +220,7 @@ int MendRecords(const QStringList &arguments)
         Print(stderr, QStringLiteral("Usage: %1 mend-records FOLDER").arg(kToolName));
         return 2;
     }
-    const QString toolFolder = ToolFolder();
+    const QString toolFolder = pf::ProgramFolder();
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
     const QString command = MendRecordsCommand(toolFolder, folderPath);
     const QString given = QDir(folderPath).filePath(QLatin1String(kRecordsName));
@@ -251,7 +231,7 @@ int MendRecords(const QStringList &arguments)
                                                false, pf::WalkRule::LinksInSharedFolders,
                                                pf::RecordFileSpellingPicker(folderPath));
     if (walk.folder < 0) {
-        QString why = walk.refused.isEmpty() ? Errno(walk.error) : walk.refused;
+        QString why = walk.refused.isEmpty() ? SystemReason(walk.error) : walk.refused;
         if (!walk.refusedPart.isEmpty() && walk.refusedPart != folderPath)
             why = QStringLiteral("%1: %2").arg(walk.refusedPart, why);
         return Refuse(QStringLiteral("The records in %1 were not mended: %2.%3 Nothing was "
@@ -297,11 +277,12 @@ int MendRecords(const QStringList &arguments)
                     "command that acts on the name itself and never follows a link:\n\n    "
                     "chown -h %5 %6\n\nThen the account %3 runs the mend again:\n\n    %7")
                     .arg(shown, pf::AccountName(walk.info.st_uid), pf::AccountName(self),
-                         Errno(error), pf::AccountWord(self), pf::ShellWord(shown), command));
+                         SystemReason(error), pf::AccountWord(self), pf::ShellWord(shown),
+                         command));
         }
         if (old < 0 && error != ELOOP && error != ENXIO)
             return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
-                              .arg(shown, Errno(error)));
+                              .arg(shown, SystemReason(error)));
         if (old >= 0 && !pf::IsWhatTheWalkFound(old, walk.info, &oldInfo)) {
             ::close(old);
             return Refuse(QStringLiteral("Another file was put at %1 while it was looked at. "
@@ -347,7 +328,7 @@ int MendRecords(const QStringList &arguments)
         if (old >= 0)
             ::close(old);
         return Refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was changed.")
-                          .arg(folderPath, Errno(error)));
+                          .arg(folderPath, SystemReason(error)));
     }
     const auto giveUp = [&](const QString &why) {
         if (!scratch.isEmpty()) {
@@ -367,7 +348,7 @@ int MendRecords(const QStringList &arguments)
         return giveUp(mend.problem);
     if (::fsync(mend.fresh) != 0)
         return giveUp(QStringLiteral("the new file could not be written (%1); nothing was changed")
-                          .arg(Errno(errno)));
+                          .arg(SystemReason(errno)));
     pf::WidenRecordFileToClass(mend.fresh, walk.folder);
     const qint64 keptFromOld = mend.written / kRecordLength;
 
@@ -421,7 +402,7 @@ int MendRecords(const QStringList &arguments)
     (void)::fsync(walk.folder);
     if (!placed) {
         const int error = errno;
-        const QString why = mend.problem.isEmpty() ? Errno(error) : mend.problem;
+        const QString why = mend.problem.isEmpty() ? SystemReason(error) : mend.problem;
         ::close(mend.fresh);
         return Refuse(QStringLiteral("The records of %1 were copied, but the copy could not take "
                                      "its name (%2): %3. No record is lost; the account %4 runs "
