@@ -290,7 +290,7 @@ void FrmChapterTestStart::cmdCancel_Click()
 
 void FrmChapterTestStart::reject()
 {
-    cmdStart->click();
+    cmdCancel->click();
 }
 
 void FrmChapterTestStart::closeEvent(QCloseEvent *event)
@@ -379,6 +379,7 @@ void FrmChapterTestResults::Form_Load()
         const QPoint corner = frmPR->frameGeometry().topLeft();
         move(pf::TwipsToPixels(corner.x() * pf::kTwipsPerPixel + 1585),
              pf::TwipsToPixels(corner.y() * pf::kTwipsPerPixel + 745));
+        pf::KeepOnScreen(this);
     }
     lblChapterName->setText(gChapterName(gChapter));
     gChapterTestReviewNum = 0;

@@ -28,12 +28,14 @@
 #include "resources/lesson_window_pictures.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,6 +136,41 @@ void returnToMenu()
     ClearTestState();
     gHideNav = 0;
 }
+
+// A navigation button shows its caption picture over the whole button; with the keyboard focus it
+// shows the program's focus frame over the picture as well.
+class PictureCaptionButton final : public QPushButton
+{
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPushButton::paintEvent(event);
+        if (pf::ShowsKeyboardFocus(this)) {
+            QPainter painter(this);
+            pf::DrawFocusFrame(painter, rect().adjusted(3, 3, -3, -3));
+        }
+    }
+};
+
+// A speed option: with the keyboard focus, the focus frame goes round the option and its caption.
+class SpeedOption final : public QRadioButton
+{
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QRadioButton::paintEvent(event);
+        if (pf::ShowsKeyboardFocus(this)) {
+            QPainter painter(this);
+            pf::DrawFocusFrame(painter, rect());
+        }
+    }
+};
 
 // The keyboard continues as the mouse does: CONTINUE takes the focus whenever it is shown, so
 // Space presses it as it presses any focused button, and Return and Right press it too (one
@@ -301,7 +338,7 @@ void FrmPR::buildControls()
             menuButton->setFaceColour(qcolour(0xC0C0FF));
             button = menuButton;
         } else {
-            button = new QPushButton(client);
+            button = new PictureCaptionButton(client);
             const QImage caption = NavigationCaptionPicture(i);
             button->setIcon(QIcon(QPixmap::fromImage(caption)));
             button->setIconSize(caption.size());
@@ -358,7 +395,7 @@ void FrmPR::buildControls()
     placeTwips(fraAnimSpeed, 100, 7000, 1200, 1500);
     const char *const speedCaptions[] = {"Slower", "Faster", "Turbo"};
     for (int i = 1; i <= 3; ++i) {
-        auto *option = new QRadioButton(QString::fromLatin1(speedCaptions[i - 1]), fraAnimSpeed);
+        auto *option = new SpeedOption(QString::fromLatin1(speedCaptions[i - 1]), fraAnimSpeed);
         optAnimSpeed(i) = option;
         option->setObjectName(QStringLiteral("optAnimSpeed%1").arg(i));
         placeTwips(option, 200, 300 + 400 * (i - 1), 800, 250);
@@ -411,8 +448,11 @@ void FrmPR::buildControls()
     picTextWidth->setFontBold(true);
     picTextWidth->hide();
 
+    // It only holds the focus the window takes away from its controls: Tab never lands on it,
+    // where the focus could not be seen.
     cmdHidden = new QPushButton(client);
     cmdHidden->move(px(15000), 0);
+    cmdHidden->setFocusPolicy(Qt::NoFocus);
 
     for (int i = 1; i <= 5; ++i) {
         pf::PictureBox *panel = new pf::PictureBox(client);
@@ -696,6 +736,16 @@ bool FrmPR::eventFilter(QObject *watched, QEvent *e)
     if (watched == cmdNavigate(2) && continueButtonEvent(*this, e))
         return true;
     return QMainWindow::eventFilter(watched, e);
+}
+
+void FrmPR::closeEvent(QCloseEvent *event)
+{
+    // Closed, the window would leave the program running with the menu hidden and nothing on the
+    // screen: the request is the student leaving the lesson, and the dispatcher then shows the
+    // menu and unloads this window. A running test asks first; No keeps the student in it.
+    event->ignore();
+    if (confirmLeavingTests(true))
+        returnToMenu();
 }
 
 void FrmPR::Form_KeyPress(int16_t &keyAscii)

@@ -148,6 +148,9 @@ class FrmPR : public QMainWindow
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
+    // A close request from the desktop (its close button, Alt+F4, the taskbar's Close) leaves the
+    // lesson as Esc does; the window stays until the visit ends and unloads it.
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     void buildControls();

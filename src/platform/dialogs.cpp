@@ -133,8 +133,12 @@ class DialogQuestions final : public QuestionHandler
         dialog.setWindowTitle(title);
         dialog.setLabelText(PlainLines(prompt));
         dialog.setTextValue(defaultText);
-        if (twips)
+        if (twips) {
+            // Its size first, so that the place keeps all of it on the screen.
+            dialog.adjustSize();
             dialog.move(TwipsToPixels(twips->x()), TwipsToPixels(twips->y()));
+            KeepOnScreen(&dialog);
+        }
         if (dialog.exec() != QDialog::Accepted)
             return QString();
         return dialog.textValue();

@@ -81,6 +81,7 @@ void CenterForm(QWidget *form, int extraTopTwips)
 {
     pf::CenterForm(form);
     form->move(form->x(), form->y() + TwipsToPixels(extraTopTwips));
+    pf::KeepOnScreen(form);
 }
 
 } // namespace forms

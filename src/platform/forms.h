@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPushButton>
 
+class QAbstractButton;
+class QPainter;
 class QWidget;
 
 namespace pf
@@ -18,18 +20,45 @@ inline constexpr int kTwipsPerPixel = 15;
 int TwipsToPixels(double twips);
 
 // Left and top in the parent's pixels (the screen's for a window); each value is converted
-// on its own. A window's four values are those of its frame, as a form's are.
+// on its own. A window's four values are those of its frame, as a form's are; a window is then
+// kept on its screen (KeepOnScreen).
 void MoveTwips(QWidget *widget, double left, double top, double width, double height);
 
 // Centres a window on the primary screen's available area: left = half the area's width minus
 // half the window's width, each half a whole number of twips by integer division; top alike.
+// A window larger than the area is then moved in as KeepOnScreen does.
 void CenterForm(QWidget *form);
+
+// Moves a window onto its screen's available area: wholly inside it where it fits, and with its
+// top left corner (its title bar and menu bar) inside it where it is larger, so that on a small
+// screen the window can still be reached and moved. A window already inside stays where it is.
+void KeepOnScreen(QWidget *window);
+
+// Makes Escape on the form click the button, as a form's cancel button answers it (nothing while
+// the button is disabled). It takes the key before the form's own filters, and before a form
+// without a close box drops it.
+void SetCancelButton(QWidget *form, QAbstractButton *button);
+
+// Whether the widget is to show that it has the keyboard focus: it has the focus, and the
+// keyboard has moved the focus in its window (Tab, an access key), as the style's own focus
+// frames do. Until then a window looks as it was drawn, whichever control holds the focus.
+bool ShowsKeyboardFocus(const QWidget *widget);
+
+// The program's focus frame: a dotted rectangle, one pixel wide, along the inside of `rect`,
+// that inverts the pixels under it, so that it reads on every colour and picture.
+void DrawFocusFrame(QPainter &painter, const QRect &rect);
 
 // A form without a close box: the title bar shows no close button, and closing it from the
 // window system (the title bar, the window menu, a close key) is ignored, as is Escape on a
 // dialog. close(), accept() and reject() called by the program itself still close it.
 // Call it while the form is being built: changing window flags hides a visible window.
 void IgnoreCloseFromTitleBar(QWidget *form);
+
+// Every text field of the program: Alt and a character that no access key of the window answers
+// is dropped there, as the desktop's own fields drop it, where a text field would type the
+// character (Alt+A in a name box wrote an "a" into the name). AltGr and Ctrl+Alt, with which
+// some keyboards type characters, still type. The rule is set up with the application object,
+// before any window exists.
 
 // The hourglass pointer over the whole program. It is one setting, not a count: setting it twice
 // and clearing it once shows the normal pointer.

@@ -157,7 +157,7 @@ FrmLogin::FrmLogin(QWidget *parent)
     cmdSkip->setGeometry(TwipsRect(3060, 4080, 1935, 495));
     cmdSkip->setFont(buttonFont);
     connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
-    SetCancelButton(this, cmdSkip);
+    pf::SetCancelButton(this, cmdSkip);
 
     Form_Load();
 }

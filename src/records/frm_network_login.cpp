@@ -132,7 +132,7 @@ FrmNetworkLogin::FrmNetworkLogin(QWidget *parent)
     connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] { lstStudents_Click(); });
     connect(cmdLogin, &QPushButton::clicked, this, [this] { cmdLogin_Click(); });
     connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
-    SetCancelButton(this, cmdSkip);
+    pf::SetCancelButton(this, cmdSkip);
 
     Form_Load();
 }
@@ -288,13 +288,15 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
     txtPassword->setContextMenuPolicy(Qt::NoContextMenu);
     txtPassword->installEventFilter(this);
 
-    // Neither button answers Enter or Esc.
+    // Enter is the password box's own key; Esc cancels, as in every dialog with a Cancel button
+    // (the box passes it on to the form).
     cmdOK = MakeButton(this, QStringLiteral("OK"), TwipsRect(1080, 1560, 1335, 375));
     cmdCancel = MakeButton(this, QStringLiteral("Cancel"), TwipsRect(2760, 1560, 1335, 375));
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    pf::SetCancelButton(this, cmdCancel);
 
     // Load.
     forms::CenterForm(this);
@@ -306,7 +308,8 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
 
 bool FrmPassword::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtPassword && event->type() == QEvent::KeyPress) {
+    if (watched == txtPassword && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         if (text.size() == 1 && text.at(0).unicode() < 256) {
             txtPassword_KeyPress(text.at(0).unicode());

@@ -267,7 +267,7 @@ FrmStudents::FrmStudents(QWidget *parent)
     }
     cmdMenu = MakeButton(this, QStringLiteral("&Return to Menu"), TwipsRect(5280, 2760, 1815, 495));
     connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
-    SetCancelButton(this, cmdMenu);
+    pf::SetCancelButton(this, cmdMenu);
 
     // Load.
     forms::CenterForm(this);
@@ -429,6 +429,7 @@ FrmAddStudent::FrmAddStudent(const QListWidget *names, const QListWidgetItem *ed
     cmdCancel = MakeButton(this, QStringLiteral("Cancel"), TwipsRect(3240, 1560, 1335, 375));
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    pf::SetCancelButton(this, cmdCancel);
 
     forms::CenterForm(this);
     txtName->setFocus();

@@ -12,10 +12,8 @@
 #include "records/record_files.h"
 #include "records/records_state.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <cerrno>
@@ -162,40 +160,6 @@ bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *rec
             }
         },
         problem);
-}
-
-namespace
-{
-
-class CancelOnEscape final : public QObject
-{
-  public:
-    CancelOnEscape(QWidget *form, QAbstractButton *button) : QObject(form), button_(button) {}
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-                if (button_->isEnabled())
-                    button_->click();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    QAbstractButton *button_;
-};
-
-} // namespace
-
-void SetCancelButton(QWidget *form, QAbstractButton *button)
-{
-    // Installed last, so it sees the key before the form's own filters.
-    form->installEventFilter(new CancelOnEscape(form, button));
 }
 
 QString ListReadFailedMessage(const QString &fileName, const QString &problem)

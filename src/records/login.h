@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-class QAbstractButton;
 class QWidget;
 class QListWidget;
 class QListWidgetItem;
@@ -88,6 +87,3 @@ bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *rec
 // named with its folder, and, for a list this account may not read, the command its owner runs
 // to let the class read it.
 QString ListReadFailedMessage(const QString &fileName, const QString &problem);
-
-// Makes Esc on the form click the button, as a form's cancel button answers it.
-void SetCancelButton(QWidget *form, QAbstractButton *button);

@@ -321,7 +321,7 @@ FrmTeacherPassword::FrmTeacherPassword(Purpose purpose, QWidget *parent)
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    SetCancelButton(this, cmdCancel);
+    pf::SetCancelButton(this, cmdCancel);
 
     forms::CenterForm(this);
     txtPassword->setFocus();

@@ -22,7 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -397,6 +400,71 @@ TEST_F(LessonWindowProtocol, ReturnToMenuHasAFlatPinkFace)
     // The raised edge: white at the top left, black at the bottom right.
     EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 0, 0));
+}
+
+// Pixels of `place` that differ between two pictures by more than a faint shade: the change a
+// student sees.
+int PlainlyChangedPixels(const QImage &before, const QImage &after, const QRect &place)
+{
+    int changed = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x) {
+            const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+            const int difference = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                   std::abs(qBlue(a) - qBlue(b));
+            if (difference >= 150)
+                ++changed;
+        }
+    return changed;
+}
+
+// Tab walks the window's controls, and each one it lands on shows the focus plainly: Tab never
+// lands on a control that cannot be seen, and what Space or an arrow then changes is the control
+// the student sees framed.
+TEST_F(LessonWindowProtocol, TabShowsWhereTheFocusIsAndTheKeysActThere)
+{
+    frmPR->cmdNavigate(2)->show(); // CONTINUE, as on a concept screen
+    QApplication::setActiveWindow(frmPR);
+    pf::VirtualClock::Advance(0.11);
+    const auto picture = [] { return frmPR->grab().toImage(); };
+    const auto place = [](const QWidget *w) { return QRect(w->mapTo(frmPR, QPoint()), w->size()); };
+
+    QImage before = picture();
+    std::vector<QWidget *> stops;
+    ASSERT_EQ(QApplication::focusWidget(), frmPR->cmdNavigate(2));
+    for (int step = 0; step < 10; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (std::find(stops.begin(), stops.end(), focus) != stops.end())
+            break; // once round
+        stops.push_back(focus);
+        SCOPED_TRACE(focus->objectName().toStdString());
+        EXPECT_TRUE(focus->isVisible());
+        EXPECT_TRUE(frmPR->rect().contains(place(focus)));
+        const QImage now = picture();
+        EXPECT_GE(PlainlyChangedPixels(before, now, place(focus)), 20);
+        before = now;
+    }
+    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    before.save(PEMBERIC_TEST_OUTPUT_DIR "/lesson_window_tab_focus.png");
+    EXPECT_EQ(stops, (std::vector<QWidget *>{frmPR->cmdNavigate(3), frmPR->optAnimSpeed(1),
+                                             frmPR->cmdNavigate(2)}));
+
+    // On Slower, Down moves to Faster and chooses it: the frame goes with it.
+    frmPR->optAnimSpeed(1)->setFocus(Qt::TabFocusReason);
+    before = picture();
+    QTest::keyClick(frmPR->optAnimSpeed(1), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), frmPR->optAnimSpeed(2));
+    EXPECT_EQ(gAnimSpeedOption, 2);
+    EXPECT_GE(PlainlyChangedPixels(before, picture(), place(frmPR->optAnimSpeed(2))), 20);
+
+    // Space on the framed Return to Menu leaves the lesson.
+    frmPR->cmdNavigate(3)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frmPR->cmdNavigate(3), Qt::Key_Space);
+    EXPECT_EQ(gReturnToMenu, 1);
+    EXPECT_EQ(gContinue, 1);
+    frmPR->optAnimSpeed(1)->click();
 }
 
 TEST(LessonWindowExit, RecordsTheVisitAndStartsTheLauncherFromTheParentFolder)

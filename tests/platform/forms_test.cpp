@@ -5,7 +5,12 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
@@ -50,8 +55,9 @@ TEST(FormsTest, CenterFormHalvesWholeTwips)
         // (12000 \ 2 - 4515 \ 2) twips = 3743 = 249.53 pixels; (12000 \ 2 - 6015 \ 2) = 2993.
         {301, 401, {250, 200}},
         {300, 400, {250, 200}},
-        // Wider than the screen: the left edge goes off it, 6000 - 6690 = -690 twips.
-        {892, 709, {-46, 46}},
+        // Wider than the screen: centred, the left edge would go off it (6000 - 6690 = -690
+        // twips); the window is moved in to the screen's left edge.
+        {892, 709, {0, 46}},
     };
     for (const auto &c : cases) {
         QWidget form;
@@ -90,6 +96,122 @@ TEST(FormsTest, DialogWithoutCloseBoxIgnoresEscapeButNotReject)
     EXPECT_TRUE(dialog.isVisible());
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A window is moved onto the screen's available area: inside where it fits, with its top left
+// corner (title and menu bar) inside where it is larger.
+TEST(FormsTest, KeepOnScreenMovesAWindowIn)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QPoint place; // from the area's top left
+        QSize size;
+        QPoint kept;
+    } cases[] = {
+        {{10, 20}, {300, 200}, {10, 20}}, // inside: stays
+        {{-40, -30}, {300, 200}, {0, 0}}, // off the top left
+        {{area.width() - 100, area.height() - 50},
+         {300, 200},
+         {area.width() - 300, area.height() - 200}},
+        {{-33, -46}, area.size() + QSize(67, 93), {0, 0}},   // larger than the area
+        {{50, 60}, area.size() + QSize(67, 93), {0, 0}},     // larger, placed low
+        {{-33, 10}, QSize(area.width() + 67, 100), {0, 10}}, // only wider
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place.x() << "," << c.place.y() << " "
+                                        << c.size.width() << " x " << c.size.height());
+        QWidget window;
+        window.resize(c.size);
+        window.move(area.topLeft() + c.place);
+        pf::KeepOnScreen(&window);
+        EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft() + c.kept);
+    }
+    // A control inside a window is the window's business.
+    QWidget parent;
+    QWidget child(&parent);
+    child.move(-40, -30);
+    pf::KeepOnScreen(&child);
+    EXPECT_EQ(child.pos(), QPoint(-40, -30));
+}
+
+// The focus frame inverts every other pixel along the edge of its rectangle, on any colour, and
+// leaves the rest as it was.
+TEST(FormsTest, FocusFrameInvertsADottedEdge)
+{
+    for (const QColor colour : {QColor(0, 0, 128), QColor(255, 192, 192), QColor(128, 128, 128)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        QImage image(20, 12, QImage::Format_RGB32);
+        image.fill(colour);
+        {
+            QPainter painter(&image);
+            pf::DrawFocusFrame(painter, QRect(2, 2, 15, 7));
+        }
+        const QRgb inverted = qRgb(255 - colour.red(), 255 - colour.green(), 255 - colour.blue());
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool edge =
+                    QRect(2, 2, 15, 7).contains(x, y) && !QRect(3, 3, 13, 5).contains(x, y);
+                const QRgb pixel = image.pixel(x, y) | 0xFF000000;
+                if (!edge) {
+                    EXPECT_EQ(pixel, colour.rgb()) << x << "," << y;
+                    continue;
+                }
+                // On the edge: inverted or kept, never two inverted side by side along it.
+                EXPECT_TRUE(pixel == inverted || pixel == colour.rgb()) << x << "," << y;
+                if (pixel == inverted) {
+                    ++dots;
+                    if (y == 2 || y == 8) {
+                        EXPECT_NE(image.pixel(x + 1, y) | 0xFF000000, inverted) << x << "," << y;
+                    }
+                }
+            }
+        EXPECT_GE(dots, 18); // half of the 40 edge pixels, near enough
+    }
+}
+
+// Esc presses a form's cancel button where the focus is in a text field, also on a form without
+// a close box (which drops Esc otherwise); a disabled button is not pressed.
+TEST(FormsTest, EscapePressesTheCancelButton)
+{
+    for (const bool enabled : {true, false}) {
+        QDialog dialog;
+        pf::IgnoreCloseFromTitleBar(&dialog);
+        auto *field = new QLineEdit(&dialog);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+        int pressed = 0;
+        QObject::connect(cancel, &QPushButton::clicked, [&] { ++pressed; });
+        pf::SetCancelButton(&dialog, cancel);
+        cancel->setEnabled(enabled);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(pressed, enabled ? 1 : 0);
+        EXPECT_TRUE(dialog.isVisible()); // the button's own handler closes the form
+    }
+}
+
+// Alt and a character no access key takes types nothing into a text field; the characters of
+// AltGr (Ctrl+Alt on some systems) and of the plain keys still type.
+TEST(FormsTest, AnAccessKeyNeverTypesIntoAField)
+{
+    QDialog dialog;
+    auto *line = new QLineEdit(&dialog);
+    auto *text = new QPlainTextEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    for (QWidget *field : {static_cast<QWidget *>(line), static_cast<QWidget *>(text)}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_B, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier | Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_X);
+        QTest::keyClicks(field, QStringLiteral("@"), Qt::GroupSwitchModifier);
+    }
+    EXPECT_EQ(line->text(), QStringLiteral("qx@"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("qx@"));
 }
 
 TEST(FormsTest, HourglassIsOneSettingAndWaitCursorRestoresIt)
