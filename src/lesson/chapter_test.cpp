@@ -290,7 +290,7 @@ void FrmChapterTestStart::cmdCancel_Click()
 
 void FrmChapterTestStart::reject()
 {
-    cmdCancel->click();
+    cmdStart->click();
 }
 
 void FrmChapterTestStart::closeEvent(QCloseEvent *event)

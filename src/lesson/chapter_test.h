@@ -28,8 +28,8 @@ void RunUnitTest();
 // The results' percent line, with its leading blank: " Percent Correct: 88% (7 out of 8)".
 QString UnitTestPercentLine(int correct, int count);
 
-// Choosing the number of problems per lesson. Begin Unit Test starts the test once a number is
-// chosen; Cancel (also Esc, as in every dialog with a Cancel button) returns to the main menu.
+// Choosing the number of problems per lesson. Begin Unit Test (also Esc) starts the test once a
+// number is chosen; Cancel returns to the main menu.
 class FrmChapterTestStart : public QDialog
 {
   public:
@@ -53,7 +53,7 @@ class FrmChapterTestStart : public QDialog
     void cmdCancel_Click();
 
   protected:
-    void reject() override; // Esc: Cancel
+    void reject() override; // Esc: Begin Unit Test
     void closeEvent(QCloseEvent *event) override;
 };
 

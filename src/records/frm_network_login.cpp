@@ -288,15 +288,13 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
     txtPassword->setContextMenuPolicy(Qt::NoContextMenu);
     txtPassword->installEventFilter(this);
 
-    // Enter is the password box's own key; Esc cancels, as in every dialog with a Cancel button
-    // (the box passes it on to the form).
+    // Neither button answers Enter or Esc.
     cmdOK = MakeButton(this, QStringLiteral("OK"), TwipsRect(1080, 1560, 1335, 375));
     cmdCancel = MakeButton(this, QStringLiteral("Cancel"), TwipsRect(2760, 1560, 1335, 375));
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    pf::SetCancelButton(this, cmdCancel);
 
     // Load.
     forms::CenterForm(this);
@@ -308,8 +306,7 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
 
 bool FrmPassword::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtPassword && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) {
+    if (watched == txtPassword && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         if (text.size() == 1 && text.at(0).unicode() < 256) {
             txtPassword_KeyPress(text.at(0).unicode());

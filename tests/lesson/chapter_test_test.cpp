@@ -390,30 +390,23 @@ TEST_F(UnitTestRun, ConceptOnlyLessonsAreLeftOut)
     }
 }
 
-// Cancel in the set-up form, or Esc as in every dialog with a Cancel button (also once a number
-// is chosen), returns to the menu without a problem, a record or a hidden bar.
+// Cancel in the set-up form returns to the menu without a problem, a record or a hidden bar.
 TEST_F(UnitTestRun, CancelReturnsToTheMenuWithoutARecord)
 {
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Esc" : "Cancel");
-        selectUnitTest(1);
-        ScriptedQuestions questions;
-        questions.expectForm("frmChapterTestStart", [escape](QDialog &form) {
-            auto &start = dynamic_cast<FrmChapterTestStart &>(form);
-            QTest::mouseClick(start.optNumProbs(2), Qt::LeftButton);
-            if (escape)
-                QTest::keyClick(start.optNumProbs(2), Qt::Key_Escape);
-            else
-                QTest::mouseClick(start.cmdCancel, Qt::LeftButton);
-        });
-        DispatchLesson();
-        EXPECT_TRUE(lesson_.passes.empty());
-        EXPECT_TRUE(savedRecords().isEmpty());
-        EXPECT_EQ(gInChapterTest, 0);
-        EXPECT_EQ(gReturnToMenu, 1);
-        EXPECT_EQ(gHideNav, 0);
-        EXPECT_TRUE(frmMenu->isVisible());
-    }
+    selectUnitTest(1);
+    ScriptedQuestions questions;
+    questions.expectForm("frmChapterTestStart", [](QDialog &form) {
+        auto &start = dynamic_cast<FrmChapterTestStart &>(form);
+        QTest::mouseClick(start.optNumProbs(2), Qt::LeftButton);
+        QTest::mouseClick(start.cmdCancel, Qt::LeftButton);
+    });
+    DispatchLesson();
+    EXPECT_TRUE(lesson_.passes.empty());
+    EXPECT_TRUE(savedRecords().isEmpty());
+    EXPECT_EQ(gInChapterTest, 0);
+    EXPECT_EQ(gReturnToMenu, 1);
+    EXPECT_EQ(gHideNav, 0);
+    EXPECT_TRUE(frmMenu->isVisible());
 }
 
 // A lesson's concept screen left the screen-number label up; the unit test's set-up screen does
@@ -440,7 +433,7 @@ TEST_F(UnitTestRun, SetUpScreenShowsNoConceptScreenNumber)
     EXPECT_FALSE(labelShown);
 }
 
-// Begin Unit Test before a number is chosen warns and keeps the form open.
+// Begin Unit Test (or Esc) before a number is chosen warns and keeps the form open.
 TEST_F(UnitTestRun, BeginningWithoutANumberWarnsAndKeepsTheForm)
 {
     selectUnitTest(5);
@@ -452,19 +445,21 @@ TEST_F(UnitTestRun, BeginningWithoutANumberWarnsAndKeepsTheForm)
                         auto &start = dynamic_cast<FrmChapterTestStart &>(form);
                         EXPECT_EQ(start.lblNum2->text(), QStringLiteral("0"));
                         QTest::mouseClick(start.cmdStart, Qt::LeftButton);
+                        QTest::keyClick(&start, Qt::Key_Escape);
                         stayedOpen = start.isVisible() && gChapterTestStatus == 0;
                         QTest::mouseClick(start.optNumProbs(1), Qt::LeftButton);
-                        QTest::mouseClick(start.cmdStart, Qt::LeftButton);
+                        QTest::keyClick(&start, Qt::Key_Escape); // now it begins the test
                     })
         .expectMessage("You must select the number of problems from each lesson\r\nthat will "
                        "appear on the test.")
+        .expectMessage("You must select the number of problems")
         .expectForm("frmChapterTestResults", [](QDialog &form) {
             QTest::keyClick(&form, Qt::Key_Escape); // Continue
         });
     DispatchLesson();
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(lesson_.passes.size(), 4u);
-    ASSERT_EQ(questions.asked().size(), 3u);
+    ASSERT_EQ(questions.asked().size(), 4u);
     EXPECT_EQ(questions.asked()[1].buttons, pf::vbExclamation);
     EXPECT_EQ(gInChapterTest, 0);
 }

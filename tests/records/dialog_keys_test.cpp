@@ -1,6 +1,7 @@
 // The keys of the records' dialogs with a Cancel button, pressed where the student or teacher
-// presses them: in the text field. Esc cancels the dialog; Alt and a letter that is no access key
-// of the dialog types nothing into the field.
+// presses them: in the text field. Esc cancels the dialog (but the student's password box, whose
+// buttons answer neither Enter nor Esc); Alt and a letter that is no access key of the dialog
+// types nothing into the field.
 
 #include "login_fixture.h"
 
@@ -43,17 +44,19 @@ TEST(DialogKeysTest, EscapeCancelsAndAltLettersTypeNothing)
         std::function<std::unique_ptr<QDialog>()> make;
         std::function<QLineEdit *(QDialog &)> field;
         QString typed; // what the field shows of "Jose1" (the password boxes show capitals)
+        std::function<QPushButton *(QDialog &)> keepsOpen; // the Cancel that Esc is not, if any
     } cases[] = {
         {"frmAddStudent", [&] { return std::make_unique<FrmAddStudent>(&names); },
          [](QDialog &form) { return static_cast<FrmAddStudent &>(form).txtName; },
-         QStringLiteral("Jose1")},
+         QStringLiteral("Jose1"), nullptr},
         {"frmPassword", [] { return std::make_unique<FrmPassword>(QStringLiteral("DEF"), 3); },
          [](QDialog &form) { return static_cast<FrmPassword &>(form).txtPassword; },
-         QStringLiteral("JOSE1")},
+         QStringLiteral("JOSE1"),
+         [](QDialog &form) { return static_cast<FrmPassword &>(form).cmdCancel; }},
         {"frmTeacherPassword",
          [] { return std::make_unique<FrmTeacherPassword>(FrmTeacherPassword::Purpose::Enter); },
          [](QDialog &form) { return static_cast<FrmTeacherPassword &>(form).txtPassword; },
-         QStringLiteral("Jose1")},
+         QStringLiteral("Jose1"), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,6 +66,10 @@ TEST(DialogKeysTest, EscapeCancelsAndAltLettersTypeNothing)
         ScriptedQuestions questions; // the script fails the test if Esc leaves the form open
         questions.expectForm(QString::fromLatin1(c.name), [&](QDialog &form) {
             typed = AltLetterNameThenEscape(form, c.field(form), QStringLiteral("Jose1"));
+            if (c.keepsOpen) {
+                EXPECT_TRUE(form.isVisible()) << "Esc closed a form whose buttons do not answer it";
+                c.keepsOpen(form)->click();
+            }
         });
         pf::ShowModal(dialog.get());
         EXPECT_EQ(questions.unanswered(), 0);
