@@ -6,10 +6,4 @@
 # program's own rule; this script only starts it.
 #
 # Usage: scripts/copy-network-class.sh <class folder> <class number 1-98> <copy folder>
-set -euo pipefail
-tool=$(dirname -- "$0")/../build/pemberic-class
-if [ ! -e "$tool" ]; then
-  echo "The class tool is not built yet; building it (bash scripts/build.sh pemberic-class)." >&2
-  bash "$(dirname -- "$0")/build.sh" pemberic-class >&2
-fi
-exec "$tool" copy "$@"
+exec bash "$(dirname -- "$0")/class-tool.sh" copy "$@"
