@@ -61,6 +61,49 @@ class MessageRecorder final : public pf::QuestionHandler
     int fd_;
 };
 
+// In a forked child: becomes the account (nothing changes for uid -1), or ends the child with
+// status 3.
+inline void BecomeOrExit(const Account &account)
+{
+    if (account.uid != uid_t(-1) &&
+        (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
+         ::setresgid(account.gid, account.gid, account.gid) != 0 ||
+         ::setresuid(account.uid, account.uid, account.uid) != 0))
+        ::_exit(3);
+}
+
+// A program of the account's that holds a write lock of the kind the program takes on the whole
+// file at `path`, until it is killed: its process, once the lock is taken, or -1 when it could
+// not be taken.
+inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path)
+{
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        BecomeOrExit(account);
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char got = 0;
+    const bool taken = holder > 0 && ::read(ready[0], &got, 1) == 1;
+    ::close(ready[0]);
+    if (holder > 0 && !taken) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+    return taken ? holder : -1;
+}
+
 struct ChildReport {
     bool finished = false; // the child ended by itself within the time allowed
     int status = 0;        // as waitpid gives it
@@ -80,11 +123,7 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        if (account.uid != uid_t(-1) &&
-            (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-             ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-             ::setresuid(account.uid, account.uid, account.uid) != 0))
-            ::_exit(3);
+        BecomeOrExit(account);
         MessageRecorder recorder(fds[1]);
         recorder.send(action() ? QStringLiteral("result:done\n")
                                : QStringLiteral("result:refused\n"));

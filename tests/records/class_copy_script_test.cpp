@@ -43,11 +43,7 @@ struct ScriptRun {
 };
 
 // An account to run the script as, with the umask its logins have; uid -1 stays as the test runs.
-struct AsAccount {
-    uid_t uid = uid_t(-1);
-    gid_t gid = 0;
-    std::vector<gid_t> groups;
-};
+using AsAccount = records_test::Account;
 
 // Every file and folder under a folder, by path, as a comparable text: its type, mode and owner,
 // and a regular file's bytes. A pipe is noted, never opened.
@@ -132,11 +128,7 @@ class ClassCopyScriptTest : public records_test::LoginTest
         shell.setWorkingDirectory(folder);
         shell.setChildProcessModifier([account] {
             ::umask(account.uid == uid_t(-1) ? 022 : 002);
-            if (account.uid != uid_t(-1) &&
-                (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-                 ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-                 ::setresuid(account.uid, account.uid, account.uid) != 0))
-                ::_exit(3);
+            records_test::BecomeOrExit(account);
         });
         shell.start(QStringLiteral("bash"), {QStringLiteral("-euc"), commands});
         ScriptRun run;

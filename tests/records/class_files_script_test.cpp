@@ -59,11 +59,7 @@ class ClassFilesScriptTest : public LoginTest
         QProcess script;
         script.setChildProcessModifier([account, umask] {
             ::umask(umask);
-            if (account.uid != uid_t(-1) &&
-                (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-                 ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-                 ::setresuid(account.uid, account.uid, account.uid) != 0))
-                ::_exit(3);
+            records_test::BecomeOrExit(account);
         });
         script.start(QStringLiteral("bash"),
                      QStringList{QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh")}
@@ -789,11 +785,7 @@ ToolRun RunTool(const QStringList &arguments, const records_test::Account &accou
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         ::umask(umask);
-        if (account.uid != uid_t(-1) &&
-            (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-             ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-             ::setresuid(account.uid, account.uid, account.uid) != 0))
-            ::_exit(3);
+        records_test::BecomeOrExit(account);
         gStepsFd = steps[1];
         gAcksFd = acks[0];
         class_tools::SetMakeFilesStepHookForTest(&HandStepToTheTest);
@@ -858,10 +850,7 @@ bool AsAccount(const records_test::Account &account, const std::function<bool()>
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-            ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-            ::setresuid(account.uid, account.uid, account.uid) != 0)
-            ::_exit(3);
+        records_test::BecomeOrExit(account);
         ::_exit(action() ? 0 : 1);
     }
     int status = 0;

@@ -52,11 +52,7 @@ Ran RunAs(const QString &command, const records_test::Account &account = {}, mod
     shell.setWorkingDirectory(QStringLiteral("/"));
     shell.setChildProcessModifier([account, umask] {
         ::umask(umask);
-        if (account.uid != uid_t(-1) &&
-            (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-             ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-             ::setresuid(account.uid, account.uid, account.uid) != 0))
-            ::_exit(3);
+        records_test::BecomeOrExit(account);
     });
     shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     Ran ran;
@@ -374,10 +370,7 @@ TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
     if (child == 0) {
         ::close(up[0]);
         ::close(down[1]);
-        if (::setgroups(kBen.groups.size(), kBen.groups.data()) != 0 ||
-            ::setresgid(kBen.gid, kBen.gid, kBen.gid) != 0 ||
-            ::setresuid(kBen.uid, kBen.uid, kBen.uid) != 0)
-            ::_exit(3);
+        records_test::BecomeOrExit(kBen);
         gToParent = up[1];
         gFromParent = down[0];
         gDataPath = records_ + u'/';
@@ -442,29 +435,8 @@ TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
 TEST_P(MendRecordsTest, ALockHeldAllTheWhileIsNamedForRootAndNothingChanges)
 {
     PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const QByteArray path = QFile::encodeName(recordsFile());
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        if (::setgroups(kBen.groups.size(), kBen.groups.data()) != 0 ||
-            ::setresgid(kBen.gid, kBen.gid, kBen.gid) != 0 ||
-            ::setresuid(kBen.uid, kBen.uid, kBen.uid) != 0)
-            ::_exit(3);
-        const int fd = ::open(path.constData(), O_RDWR);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-            ::_exit(4);
-        (void)!::write(ready[1], "x", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char got = 0;
-    ASSERT_EQ(::read(ready[0], &got, 1), 1) << "the lock was not taken";
-    ::close(ready[0]);
+    const pid_t holder = records_test::HoldWriteLockAs(kBen, QFile::encodeName(recordsFile()));
+    ASSERT_GT(holder, 0) << "the lock was not taken";
 
     const Ran mend = RunAs(command(), kTeacher);
     const QString rootRuns = CommandIn(mend.output, QStringLiteral("fuser"));

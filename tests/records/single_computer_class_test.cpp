@@ -341,10 +341,7 @@ pid_t StartWatching(const std::vector<QByteArray> &paths, const Account &account
 {
     const pid_t watcher = ::fork();
     if (watcher == 0) {
-        if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-            ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-            ::setresuid(account.uid, account.uid, account.uid) != 0)
-            ::_exit(3);
+        records_test::BecomeOrExit(account);
         for (;;) {
             for (const QByteArray &path : paths) {
                 if (::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY) >= 0)

@@ -110,29 +110,8 @@ class UnusableRecordsTest : public LoginTest
         }
         case Spoiled::HeldLocked: {
             // A write lock of the kind the program takes, held until the test ends.
-            int ready[2];
-            ASSERT_EQ(::pipe(ready), 0);
-            holder_ = ::fork();
-            if (holder_ == 0) {
-                const Account a = as(kStudentA);
-                if (a.uid != uid_t(-1) && (::setgroups(a.groups.size(), a.groups.data()) != 0 ||
-                                           ::setresgid(a.gid, a.gid, a.gid) != 0 ||
-                                           ::setresuid(a.uid, a.uid, a.uid) != 0))
-                    ::_exit(3);
-                const int fd = ::open(path.constData(), O_RDWR);
-                struct flock lock = {};
-                lock.l_type = F_WRLCK;
-                lock.l_whence = SEEK_SET;
-                if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-                    ::_exit(4);
-                (void)!::write(ready[1], "x", 1);
-                for (;;)
-                    ::pause();
-            }
-            ::close(ready[1]);
-            char got = 0;
-            ASSERT_EQ(::read(ready[0], &got, 1), 1) << "the lock was not taken";
-            ::close(ready[0]);
+            holder_ = HoldWriteLockAs(as(kStudentA), path);
+            ASSERT_GT(holder_, 0) << "the lock was not taken";
             break;
         }
         case Spoiled::Pipe:

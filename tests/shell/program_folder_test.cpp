@@ -76,10 +76,7 @@ ProgramRun StartAs(const Account &account, const QString &program, const QString
         ::dup2(out[1], 2);
         ::close(out[0]);
         ::close(out[1]);
-        if (::setgroups(account.groups.size(), account.groups.data()) != 0 ||
-            ::setresgid(account.gid, account.gid, account.gid) != 0 ||
-            ::setresuid(account.uid, account.uid, account.uid) != 0)
-            ::_exit(3);
+        records_test::BecomeOrExit(account);
         ::umask(002);
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
