@@ -85,6 +85,18 @@ bool SameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Removes the scratch name `scratch` in `folder` (where there is one) while it is still the new
+// file `fresh`: nothing another account put at that name meanwhile is removed.
+void RemoveScratch(int folder, const QByteArray &scratch, int fresh)
+{
+    struct stat there;
+    struct stat mine;
+    if (!scratch.isEmpty() &&
+        ::fstatat(folder, scratch.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstat(fresh, &mine) == 0 && SameFile(there, mine))
+        ::unlinkat(folder, scratch.constData(), 0);
+}
+
 // What sits at a name, for a message: "a regular file of the account jo (1002)", "a link of ...".
 QString Described(const struct stat &info)
 {
@@ -331,13 +343,7 @@ int MendRecords(const QStringList &arguments)
                           .arg(folderPath, SystemReason(error)));
     }
     const auto giveUp = [&](const QString &why) {
-        if (!scratch.isEmpty()) {
-            struct stat there;
-            struct stat mine;
-            if (::fstatat(walk.folder, scratch.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-                ::fstat(mend.fresh, &mine) == 0 && SameFile(there, mine))
-                ::unlinkat(walk.folder, scratch.constData(), 0);
-        }
+        RemoveScratch(walk.folder, scratch, mend.fresh);
         ::close(mend.fresh);
         if (old >= 0)
             ::close(old);
@@ -392,13 +398,7 @@ int MendRecords(const QStringList &arguments)
     }
     if (old >= 0)
         ::close(old); // its lock goes: a save waiting for it finds the name on another file
-    if (!scratch.isEmpty()) {
-        struct stat there;
-        struct stat mine;
-        if (::fstatat(walk.folder, scratch.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            ::fstat(mend.fresh, &mine) == 0 && SameFile(there, mine))
-            ::unlinkat(walk.folder, scratch.constData(), 0);
-    }
+    RemoveScratch(walk.folder, scratch, mend.fresh);
     (void)::fsync(walk.folder);
     if (!placed) {
         const int error = errno;
