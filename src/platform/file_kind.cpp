@@ -19,4 +19,9 @@ QString DescribeNotRegular(mode_t mode)
     return notRegular;
 }
 
+QString OctalMode(mode_t mode)
+{
+    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
 } // namespace pf

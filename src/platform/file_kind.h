@@ -11,4 +11,7 @@ namespace pf
 // not a regular file" for anything else.
 QString DescribeNotRegular(mode_t mode);
 
+// The permission bits as four octal digits, as chmod takes them ("0664", "3775").
+QString OctalMode(mode_t mode);
+
 } // namespace pf

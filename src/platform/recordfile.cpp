@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -104,6 +105,27 @@ QString AccountWord(uid_t uid)
     const QString suffix = QStringLiteral(" (%1)").arg(number);
     const QString named = AccountName(uid);
     return named.endsWith(suffix) ? ShellWord(named.chopped(suffix.size())) : number;
+}
+
+QString GroupWord(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group *found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return ShellWord(QString::fromLocal8Bit(found->gr_name));
+    return QString::number(gid);
+}
+
+QString RealPathOf(int fd)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size() || target[0] != '/')
+        return QString();
+    target.truncate(length);
+    return QFile::decodeName(target);
 }
 
 QString ShellWord(const QString &word)
@@ -475,18 +497,6 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     result.name = walk.name;
     result.folderFd = std::exchange(walk.folder, -1); // the journal's folder
     return result;
-}
-
-// The path of the file an open descriptor is on, as the system resolved it; empty when unknown.
-QString RealPathOf(int fd)
-{
-    QByteArray target(PATH_MAX, '\0');
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size() || target[0] != '/')
-        return QString();
-    target.truncate(length);
-    return QFile::decodeName(target);
 }
 
 } // namespace

@@ -230,6 +230,13 @@ QString ShellWord(const QString &word);
 // An account as a command names it: its name, or its number when it has none.
 QString AccountWord(uid_t uid);
 
+// A group as a command names it: its name, or its number when it has none.
+QString GroupWord(gid_t gid);
+
+// The path of the file or folder an open descriptor is on, as the system resolved it; empty when
+// unknown.
+QString RealPathOf(int fd);
+
 // The path with its last name in the spelling the folder holds it in, as RecordFile::open would
 // choose it (the path as given when there is none, or none may be used).
 QString ResolvePathCaseInsensitive(const QString &path);

@@ -22,7 +22,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
-#include <grp.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -539,9 +538,7 @@ QString ClassWriteMend(const pf::RecordFileFound &found, const QString &fileName
     QStringList steps;
     if (found.exists && S_ISREG(found.info.st_mode) && found.readOnly && found.folderKnown &&
         !InGroup(found.folderInfo.st_gid)) {
-        const struct group *entry = ::getgrgid(found.folderInfo.st_gid);
-        const QString group = entry ? pf::ShellWord(QString::fromLocal8Bit(entry->gr_name))
-                                    : QString::number(found.folderInfo.st_gid);
+        const QString group = pf::GroupWord(found.folderInfo.st_gid);
         steps.append(QStringLiteral("root puts this account into the class's group %1 (it takes "
                                     "the group at its next login): usermod -a -G %1 %2")
                          .arg(group, pf::AccountWord(::geteuid())));

@@ -50,11 +50,7 @@ class ScreenChecksTest : public ShellTest
     {
         pf::SetScreenFactsForTest(dpi, width, version);
         startUp();
-        QElapsedTimer waited;
-        waited.start();
-        while (gMenuActivated == 0 && waited.elapsed() < pf::test::kHangLimitMs)
-            pf::WaitForEvents(10);
-        ASSERT_EQ(gMenuActivated, -1);
+        waitForTheScreenChecks();
     }
 };
 

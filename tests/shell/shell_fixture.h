@@ -3,6 +3,7 @@
 // folder, a catalogue to list, and the main menu loaded and shown offscreen.
 
 #include "lesson/lesson_state.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -11,10 +12,13 @@
 #include "records/records_state.h"
 #include "resources/small_forms.h"
 #include "shell/frm_menu.h"
+#include "shell/screen_checks.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 #include "support/settings_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,6 +81,16 @@ class ShellTest : public ::testing::Test
             });
         LoadMainMenu();
         ASSERT_NE(frmMenu, nullptr);
+    }
+
+    // Lets the menu's first activation, which runs the screen checks, run after start-up.
+    void waitForTheScreenChecks()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (gMenuActivated == 0 && waited.elapsed() < pf::test::kHangLimitMs)
+            pf::WaitForEvents(10);
+        ASSERT_EQ(gMenuActivated, -1);
     }
 
     QString programFolder() const { return root_.filePath(QStringLiteral("app")); }

@@ -127,11 +127,7 @@ TEST_F(SmallScreen, TheLargeWindowsAreMovedOntoTheScreen)
     if (area.width() <= 800)
         questions.expectMessage(QStringLiteral("The screen resolution setting for your monitor"));
     startUp();
-    QElapsedTimer waited;
-    waited.start();
-    while (gMenuActivated == 0 && waited.elapsed() < pf::test::kHangLimitMs)
-        pf::WaitForEvents(10);
-    ASSERT_EQ(gMenuActivated, -1);
+    waitForTheScreenChecks();
     ASSERT_GT(frmMenu->frameGeometry().width(), area.width())
         << "the screen is as wide as the menu: nothing to move in";
     ExpectReachable(*frmMenu);

@@ -16,6 +16,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -144,21 +145,11 @@ QString KindWords(mode_t mode)
     return QStringLiteral("not a regular file");
 }
 
-QString ModeWord(mode_t mode)
-{
-    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QChar(u'0'));
-}
-
 // The path of an open folder or file as the system resolved it; `fallback` when unknown.
 QString RealPathOf(int fd, const QString &fallback)
 {
-    QByteArray target(PATH_MAX, '\0');
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size() || target[0] != '/')
-        return fallback;
-    target.truncate(length);
-    return QFile::decodeName(target);
+    const QString path = pf::RealPathOf(fd);
+    return path.isEmpty() ? fallback : path;
 }
 
 // The class folder, walked: open (O_PATH), what it is, the path as messages name it, and the
@@ -248,7 +239,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
                                .arg(word)};
         QString why = QStringLiteral("Could not read %1 (%2): it is the account %3's, with mode %4")
                           .arg(word, SystemReason(error), pf::AccountName(looked.st_uid),
-                               ModeWord(looked.st_mode));
+                               pf::OctalMode(looked.st_mode));
         if (error == EACCES && name == "RECORDS.DAT")
             why += QStringLiteral("; ") + RecordsMend(folder, path, false);
         else if (error == EACCES)

@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,16 +52,6 @@ void Say(const QString &text)
 QString UserWord()
 {
     return pf::AccountWord(::geteuid());
-}
-
-QString GroupWord()
-{
-    std::vector<char> buffer(16384);
-    struct group entry;
-    struct group *found = nullptr;
-    if (::getgrgid_r(::getegid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return pf::ShellWord(QString::fromLocal8Bit(found->gr_name));
-    return QString::number(::getegid());
 }
 
 // Commands run in order, each only once the one before it succeeded, as `runner` runs them.
@@ -96,7 +85,7 @@ QStringList MakeFolderCommands(const QString &folder)
 {
     const QString word = pf::ShellWord(folder);
     return {QStringLiteral("mkdir -m 755 ") + word,
-            QStringLiteral("chown -h %1:%2 %3").arg(UserWord(), GroupWord(), word)};
+            QStringLiteral("chown -h %1:%2 %3").arg(UserWord(), pf::GroupWord(::getegid()), word)};
 }
 
 // A name beside `path` that nothing holds, to move what is at `path` aside to. Only a message
@@ -374,7 +363,7 @@ int InstallProgram(const QStringList &arguments)
                                "root make it this account's:")
                     .arg(folder, pf::AccountName(info.st_uid), UserWord()));
             SayRootRuns({QStringLiteral("chown -h %1:%2 %3")
-                             .arg(UserWord(), GroupWord(), pf::ShellWord(folder))});
+                             .arg(UserWord(), pf::GroupWord(::getegid()), pf::ShellWord(folder))});
             return 1;
         }
         if (checkOnly) {

@@ -82,12 +82,6 @@ constexpr qsizetype kMaxLineBytes = 1000;
 // A name shown in a message is cut to this many characters.
 constexpr qsizetype kShownNameChars = 60;
 
-QString GroupName(gid_t gid)
-{
-    const struct group *entry = ::getgrgid(gid);
-    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
-}
-
 // The mode as `ls -l` shows it ("-rw-rw-r--").
 QString ModeText(mode_t mode)
 {
@@ -96,11 +90,6 @@ QString ModeText(mode_t mode)
     for (int bit = 0; bit < 9; ++bit)
         text += (mode & (0400 >> bit)) ? QChar::fromLatin1(letters[bit]) : u'-';
     return text;
-}
-
-QString Octal(mode_t mode)
-{
-    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
 // Whether the account could read a file of that description by its mode (root always may).
@@ -933,7 +922,7 @@ std::optional<int> MakeFiles::takeAttributes(const Old &old, const char *what, M
                                writers == 022   ? QStringLiteral("its group and others")
                                : writers == 020 ? QStringLiteral("its group")
                                                 : QStringLiteral("others"),
-                               Octal(old.info.st_mode), Octal(now.st_mode)));
+                               pf::OctalMode(old.info.st_mode), pf::OctalMode(now.st_mode)));
     }
     return std::nullopt;
 }
@@ -1000,7 +989,7 @@ int MakeFiles::makeRecords(QString *said)
             readable = false;
             why = QStringLiteral("cannot be read by this account (%1; it belongs to the account "
                                  "%2, mode %3)")
-                      .arg(problem, pf::AccountName(there.st_uid), Octal(there.st_mode));
+                      .arg(problem, pf::AccountName(there.st_uid), pf::OctalMode(there.st_mode));
         }
         return refuse(lead + QStringLiteral("the class's records file %1 %2. %3")
                                  .arg(shownPath(name), why, recordsMend(name, there, readable)));
@@ -1058,7 +1047,7 @@ int MakeFiles::makeRecords(QString *said)
     }
     *said = QStringLiteral("Made the empty records file %1 (%2, group %3), where the class's "
                            "records go.")
-                .arg(shownPath(name), ModeText(file.st_mode), GroupName(file.st_gid));
+                .arg(shownPath(name), ModeText(file.st_mode), pf::GroupWord(file.st_gid));
     return 0;
 }
 

@@ -30,7 +30,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <grp.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -414,13 +413,12 @@ int MendRecords(const QStringList &arguments)
     (void)::fstat(mend.fresh, &made);
     ::close(mend.fresh);
     (void)::fsync(walk.folder);
-    const struct group *group = ::getgrgid(made.st_gid);
     QString text =
         QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
                        "from the old one")
             .arg(shown, pf::AccountName(made.st_uid))
             .arg(QString::number(made.st_mode & 07777, 8))
-            .arg(group ? QString::fromLocal8Bit(group->gr_name) : QString::number(made.st_gid))
+            .arg(pf::GroupWord(made.st_gid))
             .arg(Records(keptFromOld));
     if (keptFromNewcomers > 0)
         text += QStringLiteral(" and %1 saved while it was mended").arg(Records(keptFromNewcomers));
@@ -434,10 +432,7 @@ int MendRecords(const QStringList &arguments)
     // the file the group, and is told how to join it.
     const bool classFolder = walk.folderInfo.st_mode & (S_IWGRP | S_ISGID);
     if (classFolder && !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IWGRP))) {
-        const struct group *folderGroup = ::getgrgid(walk.folderInfo.st_gid);
-        const QString groupWord = folderGroup
-                                      ? pf::ShellWord(QString::fromLocal8Bit(folderGroup->gr_name))
-                                      : QString::number(walk.folderInfo.st_gid);
+        const QString groupWord = pf::GroupWord(walk.folderInfo.st_gid);
         text += QStringLiteral(" The class cannot write it yet: the account %1 is not in the "
                                "folder's group %2. Root puts it there:\n\n    usermod -a -G %2 "
                                "%3\n\nand, logged in again, the account %1 runs the mend once "
