@@ -541,12 +541,17 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
     // What the walk saw decides first: anything but a regular file is never opened.
     if (!S_ISREG(place.info.st_mode)) {
         *problem = DescribeNotRegular(place.info.st_mode);
+        // What opening it would have said: a link is not followed, a folder not opened as a
+        // file, and nothing else is waited on.
+        errno = S_ISLNK(place.info.st_mode) ? ELOOP : S_ISDIR(place.info.st_mode) ? EISDIR : ENXIO;
         return -1;
     }
     const int fd = OpenInFolder(place.folder, place.name, flags);
     if (fd < 0) {
-        *problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
-                                  : QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        *problem = error == ENXIO ? QStringLiteral("it is not a regular file")
+                                  : QString::fromLocal8Bit(std::strerror(error));
+        errno = error;
         return -1;
     }
     struct stat info;

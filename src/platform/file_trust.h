@@ -165,7 +165,8 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
 // saw it, and never waiting. The walk opened the folder, not the file, so the name is looked up
 // once more there, and what opens must be the very file the walk looked at (the same device and
 // inode): a file put in its place meanwhile is refused (errno ESTALE). -1, errno set and the
-// reason, for a message, when it is refused or fails.
+// reason, for a message, when it is refused or fails; what the walk saw as no regular file is
+// never opened, with errno ELOOP for a link, EISDIR for a folder and ENXIO for anything else.
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 
 } // namespace pf

@@ -27,6 +27,9 @@ int Run(const QString &program, const QStringList &arguments);
 int MakeClassFiles(const QStringList &arguments);
 int CopyNetworkClass(const QStringList &arguments);
 int MendRecords(const QStringList &arguments);
+// Calls `hook` in the mend once the walk has looked at RECORDS.DAT and before it is opened, for a
+// test that puts another file in its place (nullptr: none).
+void SetMendWalkedHookForTest(void (*hook)());
 int InstallProgram(const QStringList &arguments);
 
 // The tool's file name, beside the program in its folder.
