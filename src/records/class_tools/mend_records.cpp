@@ -268,7 +268,8 @@ int MendRecords(const QStringList &arguments)
     // name (that may be another class's file, whose records never go into this class's).
     int old = -1;
     struct stat oldInfo = walk.info;
-    QString unread; // why the old file goes aside unread
+    bool unread = false;         // this account may not read it
+    bool anotherClasses = false; // another account's, with a second name
     if (S_ISREG(walk.info.st_mode)) {
         QString problem;
         old = pf::OpenWhatTheWalkFound(walk, O_RDONLY, &problem);
@@ -279,7 +280,7 @@ int MendRecords(const QStringList &arguments)
                                          "again:\n\n    %3")
                               .arg(shown, me, command));
         if (old < 0 && error == EACCES)
-            unread = QStringLiteral("this account, %1, may not read it").arg(me);
+            unread = true;
         else if (old < 0)
             return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
                               .arg(shown, problem));
@@ -287,10 +288,7 @@ int MendRecords(const QStringList &arguments)
             (::fstat(old, &oldInfo) != 0 || (oldInfo.st_nlink > 1 && oldInfo.st_uid != self))) {
             ::close(old);
             old = -1;
-            unread = QStringLiteral("it is the account %1's and has a second name elsewhere, so it "
-                                    "may be another class's file, whose records never go into "
-                                    "this class's")
-                         .arg(pf::AccountName(oldInfo.st_uid));
+            anotherClasses = true;
         }
     }
     if (old >= 0 && !LockWithin(old, kLockWaitSeconds)) {
@@ -438,13 +436,27 @@ int MendRecords(const QStringList &arguments)
                                          "name, and no record is lost.")
                               .arg(shown, mend.problem));
         }
-        if (same && !unread.isEmpty())
-            unreadAside =
-                QStringLiteral(" Its records are not in the new file, as %1; they are "
-                               "kept in %2, unread. Its owner, the account %3, alone "
-                               "can let this account read them: the account %3 "
-                               "runs\n\n    chmod 640 %4\n")
-                    .arg(unread, where, pf::AccountName(oldInfo.st_uid), pf::ShellWord(where));
+        const QString owner = pf::AccountName(oldInfo.st_uid);
+        if (same && anotherClasses) {
+            unreadAside = QStringLiteral(" It is the account %1's and has a second name "
+                                         "elsewhere, so it may be another class's file: none of "
+                                         "its records went into the new file, and it is kept "
+                                         "aside as it is, unread.")
+                              .arg(owner);
+        } else if (same && unread) {
+            // Only its owner may open it to the class's group, of which the owner is a member
+            // (a file made in the class folder has that group already).
+            const QString word = pf::ShellWord(where);
+            const QString chmod = oldInfo.st_gid == walk.folderInfo.st_gid
+                                      ? QStringLiteral("chmod 640 %1").arg(word)
+                                      : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
+                                            .arg(pf::GroupWord(walk.folderInfo.st_gid), word);
+            unreadAside = QStringLiteral(" This account, %1, may not read it, so none of its "
+                                         "records is in the new file: they are kept in %2, "
+                                         "unread. Its owner, the account %3, alone can let this "
+                                         "account read them: the account %3 runs\n\n    %4\n")
+                              .arg(me, where, owner, chmod);
+        }
     } else {
         mend.asides.append(QStringLiteral("The old %1 was gone from its name when the new file "
                                           "took it")
