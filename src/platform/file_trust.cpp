@@ -538,12 +538,18 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info)
 
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
 {
-    // What the walk saw decides first: anything but a regular file is never opened.
-    if (!S_ISREG(place.info.st_mode)) {
-        *problem = DescribeNotRegular(place.info.st_mode);
+    // What the walk saw decides first: anything but a regular file (or a folder, where one is
+    // asked for) is never opened.
+    const bool folder = flags & O_DIRECTORY;
+    if (folder ? !S_ISDIR(place.info.st_mode) : !S_ISREG(place.info.st_mode)) {
+        *problem =
+            folder ? QStringLiteral("it is not a folder") : DescribeNotRegular(place.info.st_mode);
         // What opening it would have said: a link is not followed, a folder not opened as a
         // file, and nothing else is waited on.
-        errno = S_ISLNK(place.info.st_mode) ? ELOOP : S_ISDIR(place.info.st_mode) ? EISDIR : ENXIO;
+        errno = S_ISLNK(place.info.st_mode)   ? ELOOP
+                : S_ISDIR(place.info.st_mode) ? EISDIR
+                : folder                      ? ENOTDIR
+                                              : ENXIO;
         return -1;
     }
     const int fd = OpenInFolder(place.folder, place.name, flags);

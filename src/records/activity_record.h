@@ -4,9 +4,7 @@
 // writes in the same layout. Anything else found in the file (a run of NUL bytes a truncate
 // leaves, text, junk) is no record, and what reads or mends the file may leave it out.
 
-#include <QByteArray>
-
-inline constexpr int kActivityRecordLength = 25;
+#include "records/record_files.h" // kActivityRecordLength
 
 // Whether the 25 bytes at `record` are a record the program would write: a product code of a
 // capital letter and a capital letter or digit ("K6"), then fields of digits, where a number may
