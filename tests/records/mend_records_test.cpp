@@ -503,33 +503,65 @@ TEST_P(MendRecordsTest, TheNameNeverStandsFreeForAStudentWhoKeepsCreatingIt)
     ExpectMended(kRecords);
 }
 
-// What the mend reads is the very file the walk looked at: one of the teacher's own put at the
-// name between the two is not read, and nothing changes.
-QString gSwapIn;
-QString gSwapAt;
-void SwapInAnotherFile()
+QString gFolder;
+const QByteArray kElsewhere = "K699990102050254005003004";
+void SwapInAnotherFile(class_tools::MendStep step)
 {
-    (void)::rename(QFile::encodeName(gSwapIn).constData(), QFile::encodeName(gSwapAt).constData());
+    if (step == class_tools::MendStep::Walked)
+        (void)::rename(QFile::encodeName(gFolder + QStringLiteral("/elsewhere")).constData(),
+                       QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT")).constData());
+}
+// The old file's owner moves it away once it is read, and a save makes the name anew.
+void MakeANewcomer(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Copied)
+        return;
+    const QString name = gFolder + QStringLiteral("/RECORDS.DAT");
+    (void)::rename(QFile::encodeName(name).constData(),
+                   QFile::encodeName(gFolder + QStringLiteral("/moved")).constData());
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write(kElsewhere);
 }
 
-TEST_P(MendRecordsTest, AFilePutAtTheNameAfterTheWalkIsNotRead)
+// What the mend reads is the very file the walk looked at: one of the teacher's own put at the
+// name between the two is not read, and nothing changes. What comes to the name after the old file
+// was read is what the swap takes off it: its records are taken in, and it goes aside.
+TEST_P(MendRecordsTest, WhatComesToTheNameMeanwhileIsNeverTakenForTheOldFile)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-    gSwapIn = records_ + QStringLiteral("/elsewhere");
-    gSwapAt = recordsFile();
-    const QByteArray elsewhere = "K699990102050254005003004";
-    PutFile(gSwapIn, elsewhere, kTeacher.uid, kClassGroup, 0664);
-    const QString folder = records_;
-    const records_test::ChildReport mend = records_test::RunInChild(
-        [folder] {
-            class_tools::SetMendWalkedHookForTest(SwapInAnotherFile);
-            return class_tools::MendRecords({folder}) == 0;
-        },
-        kTeacher);
-    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:refused")))
-        << mend.output.toStdString();
-    EXPECT_TRUE(Asides().isEmpty());
-    EXPECT_EQ(Read(recordsFile()), elsewhere);
+    for (const bool afterTheCopy : {false, true}) {
+        SCOPED_TRACE(afterTheCopy ? "after the copy" : "after the walk");
+        for (const QString &name :
+             QDir(records_).entryList({QStringLiteral("RECORDS.DAT*"), QStringLiteral("moved")},
+                                      QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+        if (!afterTheCopy)
+            PutFile(records_ + QStringLiteral("/elsewhere"), kElsewhere, kTeacher.uid, kClassGroup,
+                    0664);
+        gFolder = records_;
+        const QString folder = records_;
+        const records_test::ChildReport mend = records_test::RunInChild(
+            [folder, afterTheCopy] {
+                class_tools::SetMendStepHookForTest(afterTheCopy ? MakeANewcomer
+                                                                 : SwapInAnotherFile);
+                return class_tools::MendRecords({folder}) == 0;
+            },
+            kTeacher);
+        if (!afterTheCopy) {
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("result:refused")))
+                << mend.output.toStdString();
+            EXPECT_TRUE(Asides().isEmpty());
+            EXPECT_EQ(Read(recordsFile()), kElsewhere);
+            continue;
+        }
+        EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
+            << mend.output.toStdString();
+        ExpectMended(kRecords + kElsewhere);
+        ASSERT_EQ(Asides().size(), 1);
+        EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kElsewhere);
+        EXPECT_EQ(Read(records_ + QStringLiteral("/moved")), kRecords);
+    }
 }
 
 int gToParent = -1;

@@ -50,7 +50,7 @@ constexpr double kLockWaitSeconds = 5.0;
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - (qint64(4) << 20);
 constexpr qint64 kBlock = qint64(1) << 20;
 
-void (*gWalkedHook)() = nullptr;
+void (*gStepHook)(MendStep) = nullptr;
 
 int Refuse(const QString &text)
 {
@@ -209,9 +209,9 @@ struct Mend {
 
 } // namespace
 
-void SetMendWalkedHookForTest(void (*hook)())
+void SetMendStepHookForTest(void (*hook)(MendStep))
 {
-    gWalkedHook = hook;
+    gStepHook = hook;
 }
 
 int MendRecords(const QStringList &arguments)
@@ -260,8 +260,8 @@ int MendRecords(const QStringList &arguments)
                           .arg(shown));
         return 0;
     }
-    if (gWalkedHook)
-        gWalkedHook();
+    if (gStepHook)
+        gStepHook(MendStep::Walked);
 
     // The old file: read only when it is the regular file the walk found, reached without
     // following a link, that this account may read and that is no other account's with a second
@@ -375,6 +375,8 @@ int MendRecords(const QStringList &arguments)
                           .arg(SystemReason(errno)));
     pf::WidenRecordFileToClass(mend.fresh, walk.folder);
     (void)pf::TryRecordFileLock(mend.fresh, true);
+    if (gStepHook)
+        gStepHook(MendStep::Copied);
 
     // The new file and whatever is at the name swap names in one step.
     bool swapped = false;
