@@ -4,8 +4,10 @@
 
 #include "as_account.h"
 #include "platform/dialogs.h"
+#include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "platform/settings.h"
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
@@ -562,6 +564,38 @@ TEST_P(MendRecordsTest, WhatComesToTheNameMeanwhileIsNeverTakenForTheOldFile)
         EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kElsewhere);
         EXPECT_EQ(Read(records_ + QStringLiteral("/moved")), kRecords);
     }
+}
+
+void EndAtTheSeal(pf::RewriteStep step)
+{
+    if (step == pf::RewriteStep::JournalComplete)
+        ::_exit(0);
+}
+
+// An erase of the teacher's that stopped once its journal was sealed is the teacher's own
+// unfinished change: the mend finishes it first, as the program's next open would, and the
+// records the erase left are the ones mended.
+TEST_P(MendRecordsTest, FinishesTheTeachersOwnInterruptedEraseFirst)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const QString folder = records_;
+    const records_test::ChildReport erase = records_test::RunInChild(
+        [folder] {
+            gDataPath = folder + u'/';
+            gversion = int16_t(pf::kRecordModeSingleComputer);
+            pf::SetRewriteStepHookForTest(EndAtTheSeal);
+            return EraseStudentRecords(1, 1);
+        },
+        kTeacher);
+    ASSERT_TRUE(erase.finished);
+    const QString journal = recordsFile() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFileInfo::exists(journal)) << erase.output.toStdString();
+
+    const Ran mend = RunAs(command(), kTeacher);
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords.mid(kActivityRecordLength));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(mend.output.contains(journal)) << mend.output.toStdString();
 }
 
 int gToParent = -1;
