@@ -170,4 +170,10 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
 // for a file where a folder is asked for, and ENXIO for anything else.
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 
+// The same for a name in an open folder and what was seen at it (through a descriptor of its own,
+// O_PATH, or fstatat without following a link) before it is opened: what opens must be that very
+// file. OpenWhatTheWalkFound is this with the walk's folder, name and description.
+int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                    QString *problem);
+
 } // namespace pf

@@ -407,15 +407,11 @@ int MendRecords(const QStringList &arguments)
         const bool same = there >= 0 && pf::IsWhatTheWalkFound(there, oldInfo, &thereInfo);
         if (there >= 0 && !same) {
             // A newcomer: its records are taken in as the old file's were.
-            pf::TrustedPath place;
-            place.folder = ::dup(walk.folder);
-            place.name = scratch.name;
-            place.exists = true;
-            place.info = thereInfo;
             QString problem;
-            const int newcomer = thereInfo.st_nlink > 1 && thereInfo.st_uid != self
-                                     ? -1
-                                     : pf::OpenWhatTheWalkFound(place, O_RDONLY, &problem);
+            const int newcomer =
+                thereInfo.st_nlink > 1 && thereInfo.st_uid != self
+                    ? -1
+                    : pf::OpenWhatWasSeen(walk.folder, scratch.name, thereInfo, O_RDONLY, &problem);
             if (newcomer >= 0 && LockWithin(newcomer, kLockWaitSeconds) &&
                 mend.copyFrom(newcomer, thereInfo.st_size, shown, &fromNewcomer))
                 (void)::fsync(mend.fresh);
