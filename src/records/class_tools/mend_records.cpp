@@ -470,7 +470,21 @@ int MendRecords(const QStringList &arguments)
 
     struct stat made;
     (void)::fstat(mend.fresh, &made);
+    // Where the class may rename any name (a folder without the sticky bit), another account may
+    // have moved the new file off the name by now: that is said, not a mend.
+    struct stat atName;
+    const bool holds =
+        ::fstatat(walk.folder, walk.name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+        atName.st_dev == made.st_dev && atName.st_ino == made.st_ino;
     ::close(mend.fresh);
+    if (!holds)
+        return Refuse(QStringLiteral("The records of %1 were copied into a new file, but another "
+                                     "account put something else at its name meanwhile: the "
+                                     "folder %2 lets its group rename any file in it. %3. The "
+                                     "account %4 makes the folder keep each file's name for its "
+                                     "owner and runs the mend again:\n\n    chmod +t %5\n    %6")
+                          .arg(shown, folderPath, mend.asides.join(QStringLiteral(". ")), me,
+                               pf::ShellWord(folderPath), command));
     QString text =
         QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
                        "from the old one")
