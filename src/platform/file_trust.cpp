@@ -538,19 +538,36 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info)
 
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
 {
-    // What the walk saw decides first: anything but a regular file is never opened.
-    if (!S_ISREG(place.info.st_mode)) {
-        *problem = DescribeNotRegular(place.info.st_mode);
+    return OpenWhatWasSeen(place.folder, place.name, place.info, flags, problem);
+}
+
+int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                    QString *problem)
+{
+    // What was seen decides first: anything but a regular file (or a folder, where one is
+    // asked for) is never opened.
+    const bool wantsFolder = flags & O_DIRECTORY;
+    if (wantsFolder ? !S_ISDIR(seen.st_mode) : !S_ISREG(seen.st_mode)) {
+        *problem =
+            wantsFolder ? QStringLiteral("it is not a folder") : DescribeNotRegular(seen.st_mode);
+        // What opening it would have said: a link is not followed, a folder not opened as a
+        // file, and nothing else is waited on.
+        errno = S_ISLNK(seen.st_mode)   ? ELOOP
+                : S_ISDIR(seen.st_mode) ? EISDIR
+                : wantsFolder           ? ENOTDIR
+                                        : ENXIO;
         return -1;
     }
-    const int fd = OpenInFolder(place.folder, place.name, flags);
+    const int fd = OpenInFolder(folder, name, flags);
     if (fd < 0) {
-        *problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
-                                  : QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        *problem = error == ENXIO ? QStringLiteral("it is not a regular file")
+                                  : QString::fromLocal8Bit(std::strerror(error));
+        errno = error;
         return -1;
     }
     struct stat info;
-    if (IsWhatTheWalkFound(fd, place.info, &info))
+    if (IsWhatTheWalkFound(fd, seen, &info))
         return fd;
     *problem = QStringLiteral("another file was put at its name while it was looked at");
     ::close(fd);

@@ -161,11 +161,19 @@ int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode = 06
 // one the walk looked at, and not one put at its name meanwhile.
 bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
 
-// Opens, with `flags`, the file a walk ended on (`place.exists`): only a regular file, as the walk
-// saw it, and never waiting. The walk opened the folder, not the file, so the name is looked up
-// once more there, and what opens must be the very file the walk looked at (the same device and
-// inode): a file put in its place meanwhile is refused (errno ESTALE). -1, errno set and the
-// reason, for a message, when it is refused or fails.
+// Opens, with `flags`, the file a walk ended on (`place.exists`): only a regular file as the walk
+// saw it (a folder where `flags` holds O_DIRECTORY), and never waiting. The walk opened the folder,
+// not the file, so the name is looked up once more there, and what opens must be the very file the
+// walk looked at (the same device and inode): a file put in its place meanwhile is refused (errno
+// ESTALE). -1, errno set and the reason, for a message, when it is refused or fails; what the walk
+// saw as no regular file is never opened, with errno ELOOP for a link, EISDIR for a folder, ENOTDIR
+// for a file where a folder is asked for, and ENXIO for anything else.
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
+
+// The same for a name in an open folder and what was seen at it (through a descriptor of its own,
+// O_PATH, or fstatat without following a link) before it is opened: what opens must be that very
+// file. OpenWhatTheWalkFound is this with the walk's folder, name and description.
+int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                    QString *problem);
 
 } // namespace pf

@@ -1,9 +1,9 @@
 #include "platform/settings.h"
 
 #include "platform/file_io.h"
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -191,40 +191,22 @@ QByteArray WithLineAdded(const QByteArray &content, const QString &section, cons
 }
 
 // Makes the file `name` in the open folder with the content, readable and writable by its owner
-// alone: written in full under a new name there first, then linked to its own name only while
-// that is free, so that nobody ever reads it half written and nothing at the name is replaced.
+// alone: written in full under a scratch name there first, then given its name only while that
+// is free, so that nobody ever reads it half written and nothing at the name is replaced.
 // 0, or the errno of the failure (EEXIST: something came to the name meanwhile).
 int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &content)
 {
-    QByteArray temporary;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 10; ++tries) {
-        temporary = '.' + name.left(64) + ".new-" +
-                    QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        fd = OpenInFolder(folder, temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (fd < 0)
-        return EEXIST;
+    const ScratchFile scratch = MakeScratchFile(folder, name, O_WRONLY, 0600);
+    if (scratch.fd < 0)
+        return scratch.error;
     int error = 0;
-    if (!WriteAll(fd, content.constData(), content.size(), 0) || ::fsync(fd) != 0)
+    if (!WriteAll(scratch.fd, content.constData(), content.size(), 0) || ::fsync(scratch.fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 &&
-        ::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (error == 0) {
-        error = errno;
-        // A file system that cannot rename so: a second name, which is never made over another.
-        if (error == EINVAL || error == ENOSYS)
-            error = ::linkat(folder, temporary.constData(), folder, name.constData(), 0) == 0
-                        ? 0
-                        : errno;
-    }
-    // The new name is this program's own until it was renamed away.
-    ::unlinkat(folder, temporary.constData(), 0);
+    if (error == 0)
+        error = PutInPlace(folder, scratch.name, name, PutRule::OnlyWhereFree);
+    if (error != 0)
+        RemoveScratch(folder, scratch.name, scratch.fd);
+    ::close(scratch.fd); // flushed already
     return error;
 }
 

@@ -153,7 +153,12 @@ TEST_F(InstallProgramTest, ReplacesEachFileWholeAndFollowsNoLinkAtItsNames)
         EXPECT_TRUE(QFileInfo(folder + u'/' + QLatin1String(name)).isFile() &&
                     !QFileInfo(folder + u'/' + QLatin1String(name)).isSymLink())
             << name;
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/.pemberic.installing")));
+    // The link at a name an older install used is left as it is, and no scratch file stays.
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/.pemberic.installing")).isSymLink());
+    EXPECT_TRUE(
+        QDir(folder)
+            .entryList({QStringLiteral(".*.new-*")}, QDir::AllEntries | QDir::Hidden | QDir::System)
+            .isEmpty());
 }
 
 // A folder others may change, the program's or one above it without the sticky bit, is refused

@@ -4,8 +4,10 @@
 
 #include "as_account.h"
 #include "platform/dialogs.h"
+#include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "platform/settings.h"
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
@@ -18,9 +20,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +36,10 @@ constexpr gid_t kClassGroup = 61400;
 const records_test::Account kTeacher{61401, 61401, {kClassGroup}};
 const records_test::Account kAnn{61402, 61402, {kClassGroup}};
 const records_test::Account kBen{61403, 61403, {kClassGroup}};
+// Another class, its teacher, and Ann as a student of both.
+constexpr gid_t kOtherGroup = 61410;
+const records_test::Account kOtherTeacher{61411, 61411, {kOtherGroup}};
+const records_test::Account kAnnOfTwoClasses{61402, 61402, {kClassGroup, kOtherGroup}};
 
 // Three records of the class, and a fragment of a fourth that is no whole record.
 const QByteArray kRecords = "K612010102050254005003004"
@@ -292,54 +300,302 @@ TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
     }
 }
 
-// A file the teacher cannot read is named with its owner and root's command, which acts on the
-// name itself: run as given it lets the mend keep the records; with a link swapped in before root
-// runs it, nothing the link points at changes hands.
-TEST_P(MendRecordsTest, AFileTheTeacherCannotReadIsNamedWithItsOwnerAndAMendThatFollowsNoLink)
+// A file the teacher cannot read, and another class's file that a student in both classes gave a
+// second name here, go aside unread: none of their records reaches this class's file, root is
+// given no command, and the one command printed, run by the account it names, lets the teacher
+// read the records kept aside.
+TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrIsAnotherClassesGoesAsideUnread)
 {
     if (GetParam().single)
         GTEST_SKIP() << "no student may make a file in the program's folder";
-    for (const bool swapped : {false, true}) {
-        SCOPED_TRACE(swapped ? "a link swapped in before root acts" : "as found");
+    const QString other = base_.path() + QStringLiteral("/other");
+    MakeFolder(other, kOtherTeacher.uid, kOtherGroup, 03770);
+    const QString othersRecords = other + QStringLiteral("/RECORDS.DAT");
+    const QByteArray theirs = "K605010102050254005003004";
+    PutFile(othersRecords, theirs, kOtherTeacher.uid, kOtherGroup, 0664);
+    struct Case {
+        const char *what;
+        QString plant; // run by Ann, who is in both classes
+        QByteArray kept;
+        uid_t owner;
+    };
+    for (const Case &c :
+         {Case{"a student's file the teacher may not read",
+               QStringLiteral("printf %1 > %2 && chmod 600 %2").arg(kRecords, recordsFile()),
+               kRecords, kAnn.uid},
+          Case{"another class's file, linked in",
+               QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile()), theirs,
+               kOtherTeacher.uid}}) {
+        SCOPED_TRACE(c.what);
         for (const QString &aside : Asides())
             QFile::remove(QDir(records_).filePath(aside));
         QFile::remove(recordsFile());
-        PutFile(recordsFile(), kRecords, kAnn.uid, kAnn.gid, 0600);
+        ASSERT_EQ(RunAs(c.plant, kAnnOfTwoClasses, 022).status, 0);
 
-        const Ran refused = RunAs(command(), kTeacher);
-        EXPECT_EQ(refused.status, 1);
-        EXPECT_TRUE(refused.output.contains(pf::AccountName(kAnn.uid)))
-            << refused.output.toStdString();
-        EXPECT_TRUE(Asides().isEmpty());
-        EXPECT_EQ(Read(recordsFile()), kRecords);
-        const QString rootRuns = CommandIn(refused.output, QStringLiteral("chown"));
-        ASSERT_FALSE(rootRuns.isEmpty()) << refused.output.toStdString();
-        const QString again = CommandIn(refused.output, program_);
-        EXPECT_EQ(again, command());
+        const Ran mend = RunAs(command(), kTeacher);
+        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        ExpectMended(QByteArray());
+        EXPECT_FALSE(mend.output.contains(QStringLiteral("chown"))) << mend.output.toStdString();
+        EXPECT_FALSE(mend.output.contains(QStringLiteral("Root"))) << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(pf::AccountName(c.owner))) << mend.output.toStdString();
+        ASSERT_EQ(Asides().size(), 1);
+        const QString aside = QDir(records_).filePath(Asides().front());
+        EXPECT_EQ(Read(aside), c.kept);
 
-        const QString secret = base_.path() + QStringLiteral("/ann-secret");
-        QFile::remove(secret);
-        if (swapped) {
-            PutFile(secret, "someone else's\n", kBen.uid, kBen.gid, 0600);
-            const QString moved = home_ + QStringLiteral("/records");
-            QFile::remove(moved);
-            ASSERT_EQ(
-                RunAs(QStringLiteral("mv %1 %2 && ln -s %3 %1").arg(recordsFile(), moved, secret),
-                      kAnn)
-                    .status,
-                0);
+        // The other class's file is as it was: its teacher's, its mode, its records.
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherTeacher.uid);
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
+        EXPECT_EQ(Read(othersRecords), theirs);
+
+        // Every command printed, run by the account it names.
+        const QString chmod = CommandIn(mend.output, QStringLiteral("chmod"));
+        if (c.owner == kAnn.uid) {
+            ASSERT_FALSE(chmod.isEmpty()) << mend.output.toStdString();
+            EXPECT_TRUE(mend.output.contains(
+                QStringLiteral("the account %1 runs").arg(pf::AccountName(kAnn.uid))))
+                << mend.output.toStdString();
+            const Ran made = RunAs(chmod, kAnn);
+            EXPECT_EQ(made.status, 0) << made.output.toStdString();
+            const Ran read = RunAs(QStringLiteral("cat ") + pf::ShellWord(aside), kTeacher);
+            EXPECT_EQ(read.status, 0) << read.output.toStdString();
+            EXPECT_EQ(read.output.toLatin1(), kRecords);
+        } else {
+            EXPECT_TRUE(chmod.isEmpty()) << mend.output.toStdString();
         }
-        ASSERT_EQ(RunAs(rootRuns).status, 0);
-        if (swapped) {
-            struct stat info;
-            ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &info), 0);
-            EXPECT_EQ(info.st_uid, kBen.uid);
-            continue;
-        }
-        const Ran mend = RunAs(again, kTeacher);
+        // The class saves into the new file.
+        const Ran save =
+            RunAs(QStringLiteral("printf K612040102050254005003004 >> ") + recordsFile(), kBen);
+        EXPECT_EQ(save.status, 0) << save.output.toStdString();
+        EXPECT_EQ(Read(othersRecords), theirs);
+    }
+}
+
+// What a student leaves beside the file or makes long stops no mend: a journal of the student's
+// beside the student's file goes aside with it, and a file a student made 65 MiB long is mended
+// to its records alone, which leaves room for the class: a save and a login then go as ever.
+TEST_P(MendRecordsTest, AStudentsJournalOrALengthenedFileStopsNoMend)
+{
+    const QString journal = recordsFile() + QStringLiteral("-journal");
+    struct Case {
+        const char *what;
+        uid_t owner;
+        QString plant; // run by Ann
+    };
+    for (const Case &c : {Case{"a student's journal beside a student's file", kAnn.uid,
+                               QStringLiteral("printf junk > %1 && chmod 600 %1").arg(journal)},
+                          Case{"truncate -s 65M", kTeacher.uid,
+                               QStringLiteral("truncate -s 65M ") + recordsFile()}}) {
+        SCOPED_TRACE(c.what);
+        if (GetParam().single && c.owner != kTeacher.uid)
+            continue; // no student may make a file in the program's folder
+        for (const QString &aside : QDir(records_).entryList(
+                 {QStringLiteral("RECORDS.DAT*")}, QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(QDir(records_).filePath(aside));
+        PutFile(recordsFile(), kRecords, c.owner, kClassGroup, 0664);
+        ASSERT_EQ(RunAs(c.plant, kAnn).status, 0);
+
+        const Ran mend = RunAs(command(), kTeacher);
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
         ExpectMended(kRecords);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        if (c.owner == kAnn.uid) {
+            const QStringList kept = QDir(records_).entryList(
+                {QStringLiteral("RECORDS.DAT-journal.old-*")}, QDir::Files | QDir::System);
+            ASSERT_EQ(kept.size(), 1) << mend.output.toStdString();
+            EXPECT_TRUE(mend.output.contains(QDir(records_).filePath(kept.front())))
+                << mend.output.toStdString();
+        } else {
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("3 records kept")))
+                << mend.output.toStdString();
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("2684351 pieces")))
+                << mend.output.toStdString();
+        }
+
+        const records_test::ChildReport save = records_test::RunInChild(
+            [&] {
+                gDataPath = records_ + u'/';
+                return AppendRecord(QStringLiteral("K612040102050254005003004"));
+            },
+            kBen);
+        EXPECT_TRUE(save.output.contains(QStringLiteral("result:done")))
+            << save.output.toStdString();
+        EXPECT_FALSE(save.output.contains(QStringLiteral("message:"))) << save.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), kRecords + "K612040102050254005003004");
+        const QString told = ToldTo(kBen);
+        EXPECT_FALSE(told.contains(QStringLiteral("message:"))) << told.toStdString();
     }
+}
+
+// A student who makes, ahead of the mend, every name the old file could go aside under by the
+// clock (the 99 of each second, for the next two minutes) stops no mend.
+TEST_P(MendRecordsTest, AsideNamesMadeAheadStopNoMend)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a name in the program's folder";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const QDateTime now = QDateTime::currentDateTime();
+    int planted = 0;
+    for (int second = 0; second < 120; ++second) {
+        const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 100; ++n) {
+            const QByteArray name =
+                QFile::encodeName(recordsFile() + QStringLiteral(".old-") + stamp +
+                                  (n > 1 ? QStringLiteral("-%1").arg(n) : QString()));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0) << name.constData();
+            ASSERT_EQ(::fchown(fd, kAnn.uid, kClassGroup), 0);
+            ::close(fd);
+            ++planted;
+        }
+    }
+    ASSERT_EQ(planted, 11880);
+
+    const Ran mend = RunAs(command(), kTeacher);
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords);
+    QStringList asides;
+    for (const QString &name : Asides()) {
+        struct stat info;
+        const QString path = QDir(records_).filePath(name);
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != kAnn.uid)
+            asides.append(path);
+    }
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(Read(asides.front()), kRecords);
+    EXPECT_TRUE(mend.output.contains(asides.front())) << mend.output.toStdString();
+}
+
+// A student's program that keeps creating the name (O_CREAT | O_EXCL, as a login makes a missing
+// file) never gets it, however many mends run: the name goes from the old file to the new one in
+// one step.
+TEST_P(MendRecordsTest, TheNameNeverStandsFreeForAStudentWhoKeepsCreatingIt)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a name in the program's folder";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    auto *taken = static_cast<std::atomic<int> *>(::mmap(nullptr, sizeof(std::atomic<int>),
+                                                         PROT_READ | PROT_WRITE,
+                                                         MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(taken, MAP_FAILED);
+    new (taken) std::atomic<int>(0);
+    const QByteArray name = QFile::encodeName(recordsFile());
+    const pid_t spinner = ::fork();
+    if (spinner == 0) {
+        records_test::BecomeOrExit(kAnn);
+        for (;;) {
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0)
+                ++*taken;
+        }
+    }
+    ASSERT_GT(spinner, 0);
+    for (int run = 0; run < 40 && taken->load() == 0; ++run) {
+        const Ran mend = RunAs(command(), kTeacher);
+        EXPECT_EQ(mend.status, 0) << mend.output.toStdString();
+        struct stat info;
+        ASSERT_EQ(::lstat(name.constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, kTeacher.uid);
+    }
+    ::kill(spinner, SIGKILL);
+    ::waitpid(spinner, nullptr, 0);
+    EXPECT_EQ(taken->load(), 0);
+    ::munmap(taken, sizeof(std::atomic<int>));
+    ExpectMended(kRecords);
+}
+
+QString gFolder;
+const QByteArray kElsewhere = "K699990102050254005003004";
+void SwapInAnotherFile(class_tools::MendStep step)
+{
+    if (step == class_tools::MendStep::Walked)
+        (void)::rename(QFile::encodeName(gFolder + QStringLiteral("/elsewhere")).constData(),
+                       QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT")).constData());
+}
+// The old file's owner moves it away once it is read, and a save makes the name anew.
+void MakeANewcomer(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Copied)
+        return;
+    const QString name = gFolder + QStringLiteral("/RECORDS.DAT");
+    (void)::rename(QFile::encodeName(name).constData(),
+                   QFile::encodeName(gFolder + QStringLiteral("/moved")).constData());
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write(kElsewhere);
+}
+
+// What the mend reads is the very file the walk looked at: one of the teacher's own put at the
+// name between the two is not read, and nothing changes. What comes to the name after the old file
+// was read is what the swap takes off it: its records are taken in, and it goes aside.
+TEST_P(MendRecordsTest, WhatComesToTheNameMeanwhileIsNeverTakenForTheOldFile)
+{
+    for (const bool afterTheCopy : {false, true}) {
+        SCOPED_TRACE(afterTheCopy ? "after the copy" : "after the walk");
+        for (const QString &name :
+             QDir(records_).entryList({QStringLiteral("RECORDS.DAT*"), QStringLiteral("moved")},
+                                      QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+        if (!afterTheCopy)
+            PutFile(records_ + QStringLiteral("/elsewhere"), kElsewhere, kTeacher.uid, kClassGroup,
+                    0664);
+        gFolder = records_;
+        const QString folder = records_;
+        const records_test::ChildReport mend = records_test::RunInChild(
+            [folder, afterTheCopy] {
+                class_tools::SetMendStepHookForTest(afterTheCopy ? MakeANewcomer
+                                                                 : SwapInAnotherFile);
+                return class_tools::MendRecords({folder}) == 0;
+            },
+            kTeacher);
+        if (!afterTheCopy) {
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("result:refused")))
+                << mend.output.toStdString();
+            EXPECT_TRUE(Asides().isEmpty());
+            EXPECT_EQ(Read(recordsFile()), kElsewhere);
+            continue;
+        }
+        EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
+            << mend.output.toStdString();
+        ExpectMended(kRecords + kElsewhere);
+        ASSERT_EQ(Asides().size(), 1);
+        EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kElsewhere);
+        EXPECT_EQ(Read(records_ + QStringLiteral("/moved")), kRecords);
+    }
+}
+
+void EndAtTheSeal(pf::RewriteStep step)
+{
+    if (step == pf::RewriteStep::JournalComplete)
+        ::_exit(0);
+}
+
+// An erase of the teacher's that stopped once its journal was sealed is the teacher's own
+// unfinished change: the mend finishes it first, as the program's next open would, and the
+// records the erase left are the ones mended.
+TEST_P(MendRecordsTest, FinishesTheTeachersOwnInterruptedEraseFirst)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const QString folder = records_;
+    const records_test::ChildReport erase = records_test::RunInChild(
+        [folder] {
+            gDataPath = folder + u'/';
+            gversion = int16_t(pf::kRecordModeSingleComputer);
+            pf::SetRewriteStepHookForTest(EndAtTheSeal);
+            return EraseStudentRecords(1, 1);
+        },
+        kTeacher);
+    ASSERT_TRUE(erase.finished);
+    const QString journal = recordsFile() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFileInfo::exists(journal)) << erase.output.toStdString();
+
+    const Ran mend = RunAs(command(), kTeacher);
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords.mid(kActivityRecordLength));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(mend.output.contains(journal)) << mend.output.toStdString();
 }
 
 int gToParent = -1;

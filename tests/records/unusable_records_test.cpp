@@ -226,6 +226,7 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
     struct Reset {
         ~Reset() { pf::SetProgramFolderForTest(QString()); }
     } reset;
+    const qint64 records = QFileInfo(path).size();
     spoil(Spoiled::TooLong);
     const QString tooLong = told(QStringLiteral("it is 67108865 bytes long"));
     const QString command = class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path());
@@ -236,13 +237,14 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
               .arg(pf::AccountName(::geteuid())),
           QStringLiteral("with:\r\n\r\n    ") + command})
         EXPECT_TRUE(tooLong.contains(part)) << part.toStdString() << "\n" << tooLong.toStdString();
-    // Run as named, it keeps the whole records the bound holds, and the display reads them.
+    // Run as named, it keeps the records and leaves out the bytes the truncate added, which are
+    // no records.
     QProcess mend;
     mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(mend.exitCode(), 0) << mend.readAllStandardError().toStdString();
-    EXPECT_EQ(QFileInfo(path).size(),
-              pf::kMaxRecordFileBytes / kActivityRecordLength * kActivityRecordLength);
+    EXPECT_GT(records, 0);
+    EXPECT_EQ(QFileInfo(path).size(), records);
 
     ASSERT_EQ(::truncate(native("RECORDS.DAT").constData(), kActivityRecordLength), 0);
     spoil(Spoiled::HeldLocked);

@@ -381,8 +381,9 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   [ "$(stat -c '%U %a' "$maths/Program/pemberic" 2>&1)" = "nobody 755" ] ||
     fail "the documented setup: the program was not installed"
   folder="$maths/Program"
-  # In the teacher's own folder, links at the names the install writes (the program's and its
-  # new file's) are replaced, never followed.
+  # In the teacher's own folder, links at the program's names and at the name of the new file an
+  # older install wrote are never followed: the program's are replaced, the other is left, and
+  # no new file stays behind.
   echo keep > "$left/own"
   chown 65534:65534 "$left/own"
   ln -s "$left/own" "$folder/.pemberic.installing"
@@ -390,7 +391,8 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   chown -h 65534:65534 "$folder/.pemberic.installing" "$folder/pemberic-class"
   teacher_runs "$folder" || fail "links in the program's folder: the run failed: $(cat "$work/output")"
   [ "$(cat "$left/own")" = keep ] && [ -f "$folder/pemberic-class" ] &&
-    [ ! -L "$folder/pemberic-class" ] && [ ! -e "$folder/.pemberic.installing" ] ||
+    [ ! -L "$folder/pemberic-class" ] && [ -L "$folder/.pemberic.installing" ] &&
+    ! ls -A "$folder" | grep -q '[.]new-' ||
     fail "the install followed a link in the program's folder"
 
   # A clone root owns, with no build folder yet.

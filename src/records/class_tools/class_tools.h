@@ -27,6 +27,12 @@ int Run(const QString &program, const QStringList &arguments);
 int MakeClassFiles(const QStringList &arguments);
 int CopyNetworkClass(const QStringList &arguments);
 int MendRecords(const QStringList &arguments);
+// The moments of the mend a test may act at: the walk has looked at RECORDS.DAT and it is not yet
+// opened; the records are copied and the new file does not yet have the name.
+enum class MendStep { Walked, Copied };
+// Calls `hook` in the mend at each of them, for a test that puts another file at the name then
+// (nullptr: none).
+void SetMendStepHookForTest(void (*hook)(MendStep));
 int InstallProgram(const QStringList &arguments);
 
 // The tool's file name, beside the program in its folder.

@@ -13,6 +13,7 @@
 
 #include "records/class_tools/class_tools.h"
 
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -23,9 +24,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,8 +87,10 @@ QStringList MakeFolderCommands(const QString &folder)
             QStringLiteral("chown -h %1:%2 %3").arg(UserWord(), pf::GroupWord(::getegid()), word)};
 }
 
-// A name beside `path` that nothing holds, to move what is at `path` aside to. Only a message
-// uses it: a name taken meanwhile makes the move fail, and mv -T never moves into a folder there.
+// A name beside `path` that nothing held when it was looked at, to move what is at `path` aside
+// to. Only a message uses it. mv -T never moves into a folder at the new name, but it does
+// replace a file or a link put there before it runs: what is lost then is whatever was put there,
+// and what is moved aside stays whole under the name.
 QString AsideName(const QString &path)
 {
     const QString first = path + QStringLiteral(".moved-aside");
@@ -112,7 +113,8 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     const bool seen = ::lstat(QFile::encodeName(part).constData(), &info) == 0;
     if (seen && !pf::IsTrustedAccount(info.st_uid)) {
         // Moved aside, not removed: whatever is in it is kept. mv -T renames the name itself,
-        // never what a link there leads to, and never moves it into a folder at the new name.
+        // never what a link there leads to, and never moves it into a folder at the new name
+        // (AsideName says what it may replace).
         const QString aside =
             QStringLiteral("mv -T %1 %2").arg(pf::ShellWord(part), pf::ShellWord(AsideName(part)));
         struct stat holder;
@@ -240,16 +242,13 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
                 .arg(source, problem));
         return false;
     }
-    // A new name of its own, so that the program at the name stays whole until the rename. The
-    // folder is nobody else's to change: something at the new name was left by an install that
-    // stopped, and goes (the name alone: unlinkat never follows a link).
-    const QByteArray scratch = '.' + QByteArray(name) + ".installing";
-    int output = pf::OpenInFolder(into, scratch, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (output < 0 && errno == EEXIST && ::unlinkat(into, scratch.constData(), 0) == 0)
-        output = pf::OpenInFolder(into, scratch, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    // A scratch name of its own, so that the program at the name stays whole until it is
+    // replaced in one step; the folder is nobody else's to change.
+    const pf::ScratchFile scratch = pf::MakeScratchFile(into, name, O_WRONLY, 0600);
+    const int output = scratch.fd;
     if (output < 0) {
-        Say(QStringLiteral("%1 could not be written: %2 could not be made (%3).")
-                .arg(target, folder + u'/' + QFile::decodeName(scratch), SystemReason(errno)));
+        Say(QStringLiteral("%1 could not be written: no new file could be made in %2 (%3).")
+                .arg(target, folder, SystemReason(scratch.error)));
         ::close(input);
         return false;
     }
@@ -259,13 +258,15 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
         failed = QStringLiteral("its mode could not be set (%1)").arg(SystemReason(errno));
     if (failed.isEmpty() && ::fsync(output) != 0)
         failed = QStringLiteral("it could not be flushed (%1)").arg(SystemReason(errno));
-    if (::close(output) != 0 && failed.isEmpty())
-        failed = QStringLiteral("it could not be written (%1)").arg(SystemReason(errno));
-    if (failed.isEmpty() && ::renameat(into, scratch.constData(), into, name) != 0)
-        failed =
-            QStringLiteral("it could not take the name %1 (%2)").arg(target, SystemReason(errno));
+    if (failed.isEmpty()) {
+        if (const int error = pf::PutInPlace(into, scratch.name, name, pf::PutRule::Replace))
+            failed = QStringLiteral("it could not take the name %1 (%2)")
+                         .arg(target, SystemReason(error));
+    }
+    if (!failed.isEmpty())
+        pf::RemoveScratch(into, scratch.name, output);
+    ::close(output); // flushed already
     if (!failed.isEmpty()) {
-        ::unlinkat(into, scratch.constData(), 0);
         Say(QStringLiteral("%1 was not installed: %2; the program there is as it was.")
                 .arg(target, failed));
         return false;
@@ -349,12 +350,18 @@ int InstallProgram(const QStringList &arguments)
                     .arg(folder));
             return 1;
         }
-        const int into = pf::OpenInFolder(place.folder, place.name, O_RDONLY | O_DIRECTORY);
+        QString problem;
+        const int into = pf::OpenWhatTheWalkFound(place, O_RDONLY | O_DIRECTORY, &problem);
+        if (into < 0 && errno == ESTALE)
+            continue; // changed since the walk: walked again
         struct stat info;
-        if (into < 0 || !pf::IsWhatTheWalkFound(into, place.info, &info)) {
+        if (into < 0 || ::fstat(into, &info) != 0) {
             if (into >= 0)
                 ::close(into);
-            continue; // changed since the walk: walked again
+            Say(QStringLiteral("The program cannot be installed into %1: it could not be opened "
+                               "(%2). Nothing was copied.")
+                    .arg(folder, problem.isEmpty() ? SystemReason(errno) : problem));
+            return 1;
         }
         if (!MayWriteIn(into)) {
             ::close(into);

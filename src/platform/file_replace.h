@@ -1,0 +1,67 @@
+#pragma once
+// Putting a file in place in a folder: written whole under a scratch name of its own first, then
+// given the name in one step, so that nobody ever reads it half written and the name never stands
+// free; and moving what is at a name aside under a name nobody could have made first.
+//
+// The folder is one a walk opened (file_trust.h): every name here is looked up in it, never by a
+// path again. In a sticky folder that others may write, nobody but this account, the folder's
+// owner and root may rename or remove an entry this account made, so a scratch file stays this
+// account's until it takes the name.
+
+#include <QByteArray>
+#include <sys/types.h>
+
+namespace pf
+{
+
+// A file just made under a scratch name.
+struct ScratchFile {
+    int fd = -1;     // open with the flags asked for; -1 when none could be made (`error` says why)
+    QByteArray name; // its name in the folder
+    int error = 0;
+};
+
+// Makes a new file in the open folder `folder` under a scratch name nothing was at: "." and (the
+// first 64 bytes of) `name`, ".new-" and a random part, made exclusively and never through a link
+// (OpenInFolder, `flags` with O_CREAT | O_EXCL added, `mode` within kMostCreatedMode), tried with a
+// new random part while the name is taken. The caller writes and flushes it, then gives it the
+// name (PutInPlace); on any failure before that, RemoveScratch.
+ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
+
+// What PutInPlace does with whatever is at the name.
+enum class PutRule {
+    // Takes the name only while it is free: EEXIST when anything is there, which stays. On a file
+    // system that cannot rename so, a second name is made (never over another) and the scratch
+    // name removed.
+    OnlyWhereFree,
+    // Replaces whatever is there in one rename: what was there is gone. Only in a folder nobody
+    // else may change.
+    Replace,
+    // Swaps the two names in one step: the scratch file takes the name, and whatever was at the
+    // name (*swapped true) is then at the scratch name, for the caller to look at and put aside
+    // (MoveAside). Where nothing is at the name, takes it as OnlyWhereFree does (*swapped false);
+    // something that comes to the name meanwhile is swapped in turn. EOPNOTSUPP where the file
+    // system cannot swap two names (NFS): nothing has changed then.
+    Exchange,
+};
+
+// Gives the file at `scratch` in `folder` the name `name` there, by the rule. 0, or the errno of
+// the failure (the scratch name then still holds the file).
+int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
+               bool *swapped = nullptr);
+
+// Removes the scratch name while it is still the file open as `fd`: nothing another account put at
+// that name meanwhile is removed. An empty name does nothing.
+void RemoveScratch(int folder, const QByteArray &scratch, int fd);
+
+// `length` random letters and digits from the system's generator, for a name nobody can guess.
+QByteArray RandomNamePart(int length);
+
+// Moves what is at `entry` in `folder` aside, never replacing anything and never following a
+// link: to `nameOf` (the name it stood for: `entry` itself, or the name a swap took it from) +
+// ".old-" + the local date and time (yyyyMMdd-HHmmss) + "-" + six random letters and digits,
+// tried with a new random part, up to 1000 times, while another account holds the name. The new
+// name, or an empty one with errno set.
+QByteArray MoveAside(int folder, const QByteArray &entry, const QByteArray &nameOf);
+
+} // namespace pf
