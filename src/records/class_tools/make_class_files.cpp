@@ -92,30 +92,6 @@ QString ModeText(mode_t mode)
     return text;
 }
 
-// Whether the account could read a file of that description by its mode (root always may).
-bool AccountMayRead(uid_t uid, const struct stat &file)
-{
-    if (uid == 0)
-        return true;
-    if (file.st_uid == uid)
-        return (file.st_mode & S_IRUSR) != 0;
-    if (file.st_mode & S_IRGRP) {
-        const struct passwd *account = ::getpwuid(uid);
-        if (account) {
-            int count = 64;
-            std::vector<gid_t> groups(static_cast<size_t>(count), 0);
-            if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0) {
-                groups.resize(size_t(count));
-                ::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count);
-            }
-            for (int i = 0; i < count; ++i)
-                if (groups[size_t(i)] == file.st_gid)
-                    return true;
-        }
-    }
-    return (file.st_mode & S_IROTH) != 0;
-}
-
 // A name as a message quotes it: control characters made visible, cut to a readable length.
 QString Shown(const QString &name)
 {
@@ -870,16 +846,18 @@ std::optional<int> MakeFiles::takeAttributes(const Old &old, const char *what, M
                                           "(%2)")
                                .arg(list, SystemReason(errno)));
     }
-    // The class reads the lists and the teacher alone writes them: the old mode without group or
-    // other write, or 0644 for a first list, whatever the umask.
-    const mode_t mode = old.exists && old.trusted ? (old.info.st_mode & 0755) : 0644;
-    if (::fchmod(made.fd, mode) != 0)
+    // The class reads the lists, the teacher alone writes them, and no account outside the class
+    // reads them, whatever the umask: the old mode without the group's write or anything of
+    // others', or a first list given to the class as the program gives its own.
+    if (old.exists && old.trusted ? ::fchmod(made.fd, old.info.st_mode & 0750) != 0
+                                  : pf::WidenToClass(made.fd, folderFd_, pf::Writers::Owner) ==
+                                        mode_t(-1))
         return notReplaced(QStringLiteral("could not give the new %1 list its mode (%2)")
                                .arg(list, SystemReason(errno)));
     if (old.exists && old.trusted) {
         // The old list's access list, with the write taken off its mask (which bounds every
-        // entry but the owner's) and off others, so no entry grants writing, not even for a
-        // moment: it is set with the write already off.
+        // entry but the owner's) and everything off others, so no entry grants writing, nor
+        // others reading, not even for a moment: it is set so from the start.
         const ssize_t size = ::fgetxattr(old.fd, kAccessList, nullptr, 0);
         if (size > 0) {
             QByteArray entries(size, '\0');
@@ -895,7 +873,9 @@ std::optional<int> MakeFiles::takeAttributes(const Old &old, const char *what, M
                 const quint16 tag = qFromLittleEndian<quint16>(entries.constData() + at);
                 if (tag == kAclMask || tag == kAclOther || (!hasMask && tag == kAclGroupObject)) {
                     const quint16 permission =
-                        qFromLittleEndian<quint16>(entries.constData() + at + 2) & ~kAclWrite;
+                        tag == kAclOther
+                            ? 0
+                            : qFromLittleEndian<quint16>(entries.constData() + at + 2) & ~kAclWrite;
                     qToLittleEndian<quint16>(permission, entries.data() + at + 2);
                 }
             }
@@ -909,19 +889,24 @@ std::optional<int> MakeFiles::takeAttributes(const Old &old, const char *what, M
         }
     }
     struct stat now;
-    if (::fstat(made.fd, &now) != 0 || (now.st_mode & 022) != 0)
-        return notReplaced(QStringLiteral("could not take the group's and others' write "
-                                          "permission off the new %1 list")
+    // Others may read a list only where everyone may write the folder, and so is the class.
+    const mode_t closed = folderInfo_.st_mode & S_IWOTH ? 022 : 027;
+    if (::fstat(made.fd, &now) != 0 || (now.st_mode & closed) != 0)
+        return notReplaced(QStringLiteral("could not take the group's write and everything of "
+                                          "others' off the new %1 list")
                                .arg(list));
-    if (old.exists && old.trusted && (old.info.st_mode & 022)) {
-        const mode_t writers = old.info.st_mode & 022;
-        notes_.append(QStringLiteral("The old %1 could be changed by %2 (mode %3); the new one's "
-                                     "mode is %4: the class reads the lists, and the teacher "
-                                     "alone writes them.")
-                          .arg(shownPath(old.name),
-                               writers == 022   ? QStringLiteral("its group and others")
-                               : writers == 020 ? QStringLiteral("its group")
-                                                : QStringLiteral("others"),
+    if (old.exists && old.trusted && (old.info.st_mode & 027)) {
+        QStringList lost;
+        if (old.info.st_mode & 020)
+            lost.append(QStringLiteral("its group change it"));
+        if (old.info.st_mode & 002)
+            lost.append(QStringLiteral("every account change it"));
+        if (old.info.st_mode & 005)
+            lost.append(QStringLiteral("accounts outside the class read it"));
+        notes_.append(QStringLiteral("The old %1 let %2 (mode %3); the new one's mode is %4: the "
+                                     "class reads the lists, the teacher alone writes them, and "
+                                     "no account outside the class reads them.")
+                          .arg(shownPath(old.name), lost.join(QStringLiteral(" and ")),
                                pf::OctalMode(old.info.st_mode), pf::OctalMode(now.st_mode)));
     }
     return std::nullopt;
@@ -932,20 +917,37 @@ QString MakeFiles::recordsMend(const QByteArray &name, const struct stat &info, 
     const uid_t keeper = folderInfo_.st_uid;
     const QString command =
         MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
-    QString mend = QStringLiteral("The folder's owner, %1, mends it with the command below, which "
-                                  "keeps every record it can read in a new file of the folder "
-                                  "owner's that the class may write, and keeps the old file "
-                                  "aside:\n    %2")
-                       .arg(pf::AccountName(keeper), command);
-    if (S_ISREG(info.st_mode) && !(readable && AccountMayRead(keeper, info)))
-        mend +=
-            QStringLiteral("\n%1 cannot read it: first its owner %2 lets %1 read it, or root "
-                           "gives it to %1 with a command that acts on the name itself and "
-                           "never follows a link:\n    chown -h %3 %4\nand then %1 runs the "
-                           "command above.")
-                .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), pf::AccountWord(keeper),
-                     pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath()));
-    return mend;
+    const QString mend = QStringLiteral("the folder's owner, %1, mends it with the command below, "
+                                        "which keeps every record it can read in a new file of "
+                                        "the folder owner's that the class may write, and keeps "
+                                        "the old file aside:\n    %2")
+                             .arg(pf::AccountName(keeper), command);
+    const bool unreadable =
+        S_ISREG(info.st_mode) && !(readable && pf::AccountMayRead(keeper, info, folderInfo_.st_gid));
+    // Only the file's owner may make it readable, and only a file of one name is that owner's
+    // alone to open up: another name may be another class's records. Nobody is given a command
+    // on a file that is not theirs, and root none on a file in a folder others may change.
+    const QString capitalised = mend.left(1).toUpper() + mend.mid(1);
+    if (!unreadable)
+        return capitalised;
+    if (info.st_nlink > 1 || info.st_uid == 0)
+        return QStringLiteral("%1 cannot read it (its owner is %2). %3")
+            .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
+    const QString path = pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath());
+    QString open;
+    if (info.st_uid == keeper) {
+        open = QStringLiteral("chmod u+r %1").arg(path);
+    } else {
+        struct stat groupReads = info;
+        groupReads.st_mode |= S_IRGRP;
+        open = pf::AccountMayRead(keeper, groupReads, folderInfo_.st_gid)
+                   ? QStringLiteral("chmod g+r %1").arg(path)
+                   : QStringLiteral("chgrp %1 %2 && chmod g+r %2")
+                         .arg(pf::GroupWord(folderInfo_.st_gid), path);
+    }
+    return QStringLiteral("%1 cannot read it. First its owner, %2, who alone may make it "
+                          "readable, runs on that file of its own:\n    %3\nThen %4")
+        .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), open, mend);
 }
 
 int MakeFiles::makeRecords(QString *said)
@@ -995,10 +997,8 @@ int MakeFiles::makeRecords(QString *said)
                                  .arg(shownPath(name), why, recordsMend(name, there, readable)));
     }
     // None there: the teacher's empty one, made as the program makes its own: born this account's
-    // alone, then given the folder's group and the group's read and write where the folder is
-    // shared with its group (the group may write it, or it is setgid), everyone's where everyone
-    // may write the folder, and others' read as the umask gives it. It takes its name only where
-    // nothing is there by then.
+    // alone, then given to the class as the program gives it (pf::WidenToClass). It takes its
+    // name only where nothing is there by then.
     Made made;
     int error = 0;
     if (!makeName(".RECORDS.DAT.", &made, &error))
@@ -1006,22 +1006,11 @@ int MakeFiles::makeRecords(QString *said)
                                             "make a file in %2 (%3). Run the command again.")
                                  .arg(shownPath(name), shownFolder(), SystemReason(error)));
     made_.push_back(made);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_t mode = 0644 & ~mask;
     if (::geteuid() == 0 && folderInfo_.st_uid != 0)
         (void)::fchown(made.fd, folderInfo_.st_uid, gid_t(-1));
-    if (folderInfo_.st_mode & (S_ISGID | S_IWGRP)) {
-        struct stat file;
-        if (made.info.st_gid != folderInfo_.st_gid)
-            (void)::fchown(made.fd, uid_t(-1), folderInfo_.st_gid);
-        if (::fstat(made.fd, &file) == 0 && file.st_gid == folderInfo_.st_gid)
-            mode |= 060;
-    }
-    if (folderInfo_.st_mode & S_IWOTH)
-        mode |= 0666;
     struct stat file;
-    if (::fchmod(made.fd, mode) != 0 || ::fstat(made.fd, &file) != 0)
+    if (pf::WidenToClass(made.fd, folderFd_, pf::Writers::Class) == mode_t(-1) ||
+        ::fstat(made.fd, &file) != 0)
         return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
                                             "give it its mode (%2). Run the command again.")
                                  .arg(shownPath(name), SystemReason(errno)));
