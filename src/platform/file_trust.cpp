@@ -538,19 +538,25 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info)
 
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
 {
+    return OpenWhatTheWalkFound(place.folder, place.name, place.info, flags, problem);
+}
+
+int OpenWhatTheWalkFound(int folder, const QByteArray &name, const struct stat &walked, int flags,
+                         QString *problem)
+{
     // What the walk saw decides first: anything but a regular file is never opened.
-    if (!S_ISREG(place.info.st_mode)) {
-        *problem = DescribeNotRegular(place.info.st_mode);
+    if (!S_ISREG(walked.st_mode)) {
+        *problem = DescribeNotRegular(walked.st_mode);
         return -1;
     }
-    const int fd = OpenInFolder(place.folder, place.name, flags);
+    const int fd = OpenInFolder(folder, name, flags);
     if (fd < 0) {
         *problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
                                   : QString::fromLocal8Bit(std::strerror(errno));
         return -1;
     }
     struct stat info;
-    if (IsWhatTheWalkFound(fd, place.info, &info))
+    if (IsWhatTheWalkFound(fd, walked, &info))
         return fd;
     *problem = QStringLiteral("another file was put at its name while it was looked at");
     ::close(fd);

@@ -168,4 +168,9 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
 // reason, for a message, when it is refused or fails.
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 
+// The same, for the file `info` describes at `name` in the open folder `folder` (found by a walk
+// or by listing that folder).
+int OpenWhatTheWalkFound(int folder, const QByteArray &name, const struct stat &info, int flags,
+                         QString *problem);
+
 } // namespace pf

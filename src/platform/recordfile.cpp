@@ -814,28 +814,35 @@ FileError RecordFile::writeRecord(qint64 n, const QByteArray &bytes)
 
 FileError RecordFile::append(const QByteArray &bytes)
 {
+    return appendRecords(bytes.leftJustified(length_, ' ', true));
+}
+
+FileError RecordFile::appendRecords(const QByteArray &records)
+{
     requireOpen(true);
+    if (records.size() % length_ != 0)
+        EndWithMessage(QStringLiteral("Records of the wrong length"));
     struct stat info;
     if (fstat(fd_, &info) != 0)
         return setError(FileError::Io, errno);
     const off_t oldLength = info.st_size;
-    const qint64 records = oldLength / length_;
-    // The new record goes over a trailing fragment: its bytes are kept to be put back.
-    QByteArray fragment(qsizetype(oldLength - records * length_), '\0');
-    if (!fragment.isEmpty() && !ReadAll(fd_, fragment.data(), fragment.size(), records * length_))
+    const qint64 whole = oldLength / length_;
+    // The new records go over a trailing fragment: its bytes are kept to be put back.
+    QByteArray fragment(qsizetype(oldLength - whole * length_), '\0');
+    if (!fragment.isEmpty() && !ReadAll(fd_, fragment.data(), fragment.size(), whole * length_))
         return setError(FileError::Io, errno);
-    if (writeRecord(records + 1, bytes) == FileError::None)
-        return error_;
-    // Part of the record may be written (the disk filled up, the file-size limit was reached):
+    if (WriteAll(fd_, records.constData(), records.size(), whole * length_))
+        return setError(FileError::None);
+    const int writeError = errno;
+    const FileError error = FileError::Io;
+    // Part of the records may be written (the disk filled up, the file-size limit was reached):
     // the file goes back to what it was before the failure is reported.
-    const FileError error = error_;
-    const int systemError = systemError_;
-    (void)WriteAll(fd_, fragment.constData(), fragment.size(), records * length_);
+    (void)WriteAll(fd_, fragment.constData(), fragment.size(), whole * length_);
     int result;
     do {
         result = ftruncate(fd_, oldLength);
     } while (result < 0 && errno == EINTR);
-    return setError(error, systemError);
+    return setError(error, writeError);
 }
 
 FileError RecordFile::truncate(qint64 count)
@@ -1014,8 +1021,7 @@ bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccount
             return primary == file.st_gid;
         groups.resize(size_t(count));
     }
-    return std::find(groups.begin(), groups.begin() + count, file.st_gid) !=
-           groups.begin() + count;
+    return std::find(groups.begin(), groups.begin() + count, file.st_gid) != groups.begin() + count;
 }
 
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep))

@@ -147,6 +147,10 @@ class RecordFile
     // Writes the record after the last whole one (over a trailing fragment). A write that
     // fails part-way leaves the file as it was: its old length and its old bytes.
     FileError append(const QByteArray &bytes);
+    // Writes whole records (`records` holds a multiple of the record length) after the last
+    // whole one, in one write; a write that fails part-way leaves the file as it was, as append
+    // does.
+    FileError appendRecords(const QByteArray &records);
     // Keeps the first count records and drops the rest.
     FileError truncate(qint64 count);
     // Whether this account may rewrite the open file (erase records from it, empty it): only the

@@ -580,7 +580,8 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
     ASSERT_EQ(::chmod(file("classes.dat"), 0644), 0);
     ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
     EXPECT_EQ(modeOf("classes.dat"), 0640u);
-    EXPECT_TRUE(said.contains(QStringLiteral(" let accounts outside the class read it (mode 0644)")))
+    EXPECT_TRUE(
+        said.contains(QStringLiteral(" let accounts outside the class read it (mode 0644)")))
         << said.toStdString();
     if (acl) {
         QProcess getfacl;
@@ -694,8 +695,9 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         {03770, 002, 0660, 0640}, // Network mode's class folder
         {03775, 000, 0660, 0640}, // one that others may list: they still read no file in it
         {03770, 077, 0660, 0640}, // a umask that keeps everything from others
-        {01770, 022, 0660, 0640}, // the group may write it, without setgid: the tool gives the group
-        {0755, 022, 0600, 0600},  // the teacher's own folder: no class shares it
+        {01770, 022, 0660,
+         0640},                  // the group may write it, without setgid: the tool gives the group
+        {0755, 022, 0600, 0600}, // the teacher's own folder: no class shares it
         {01777, 022, 0666, 0644}, // everyone may write the folder: everyone is the class
     };
     for (const auto &c : cases) {
@@ -1091,9 +1093,8 @@ TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
     EXPECT_NE(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
     EXPECT_EQ(RunPrintedAs(kStudent, open), 0);
     EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
-    EXPECT_TRUE(AsAccount(kTeacher, [&] {
-        return class_tools::MendRecords({folder_.path()}) == 0;
-    }));
+    EXPECT_TRUE(
+        AsAccount(kTeacher, [&] { return class_tools::MendRecords({folder_.path()}) == 0; }));
     EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kTeacher.uid);
     EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_mode & 07777, 0660u);
 }

@@ -136,9 +136,10 @@ TEST_F(SingleComputerClassTest, TheTeacherWritesTheListAndTheStudentsRecordsLand
         ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02755), 0);
         for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"}) {
             const QByteArray path = native(name);
-            EXPECT_TRUE(As(kOutsider, [&] {
-                            return ::open(path.constData(), O_RDONLY) < 0 && errno == EACCES;
-                        }).output.endsWith("result:done\n"))
+            EXPECT_TRUE(
+                As(kOutsider,
+                   [&] { return ::open(path.constData(), O_RDONLY) < 0 && errno == EACCES; })
+                    .output.endsWith("result:done\n"))
                 << name;
         }
         ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02750), 0);

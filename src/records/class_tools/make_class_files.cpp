@@ -31,12 +31,14 @@
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "records/class_tools/class_list.h"
 #include "records/class_tools/class_tools.h"
 
 #include "platform/file_io.h"
 #include "records/record_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -53,6 +55,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <memory>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -74,13 +77,11 @@ void Reached(MakeFilesStep step, const QByteArray &name)
         gStepHook(step, name);
 }
 
-// No class list is longer than this (98 classes of 99 students are under 100 lines a class),
-// nor any of its lines: a longer one is not a class list, and is refused before it is read or
-// shown.
+// No class list is longer than this (98 classes of 99 students are under 100 lines a class): a
+// longer one is not a class list, and is refused before it is read.
 constexpr qint64 kMaxListBytes = qint64(1) << 20;
-constexpr qsizetype kMaxLineBytes = 1000;
-// A name shown in a message is cut to this many characters.
-constexpr qsizetype kShownNameChars = 60;
+// How long a run waits for the records' lock, which a classmate's save holds for a moment.
+constexpr int kRecordsLockWaitMs = 10000;
 
 // The mode as `ls -l` shows it ("-rw-rw-r--").
 QString ModeText(mode_t mode)
@@ -92,279 +93,6 @@ QString ModeText(mode_t mode)
     return text;
 }
 
-// A name as a message quotes it: control characters made visible, cut to a readable length.
-QString Shown(const QString &name)
-{
-    QString shown;
-    for (const QChar c : name) {
-        if (c == u'\t')
-            shown += QStringLiteral("<tab>");
-        else if (c == u'\r')
-            shown += QStringLiteral("<CR>");
-        else if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("<?>");
-        else
-            shown += c;
-    }
-    if (shown.size() > kShownNameChars)
-        shown = shown.left(kShownNameChars) + QStringLiteral("...");
-    return shown;
-}
-
-// --- The list --------------------------------------------------------------------------------
-
-struct ParsedList {
-    QByteArray classes; // the class records
-    QByteArray students;
-    int classCount = 0;
-    int studentCount = 0;
-    QStringList warnings;
-    QStringList passwords; // the students given a password, as the login lists them
-    QString problem;       // why the list is refused, in a whole message
-};
-
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-bool IsSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
-}
-
-// A number from 1 to `most`, of one to three digits, without sign or blanks; 0 when it is not.
-int NumberIn(const QString &text, int most)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-    if (!digits.match(text).hasMatch())
-        return 0;
-    const int value = text.toInt();
-    return value >= 1 && value <= most ? value : 0;
-}
-
-// Text in the files' code page, blank-padded to `width` (it was checked to fit).
-QByteArray Field(const QString &text, int width)
-{
-    QString codes;
-    pf::ToCp1252(text, &codes);
-    return pf::EncodeCp1252(codes).leftJustified(width, ' ');
-}
-
-// Why a name may not be written, or an empty text.
-QString NameProblem(const QString &name, int most, const char *what)
-{
-    if (name.isEmpty())
-        return QStringLiteral("the %1 has no name").arg(QLatin1String(what));
-    for (const QChar c : name) {
-        if (c.category() != QChar::Other_Control)
-            continue;
-        if (name.contains(u'\r'))
-            return QStringLiteral("\"%1\" holds a carriage return (<CR>): save the list with line "
-                                  "ends of LF or CR LF, not CR alone")
-                .arg(Shown(name));
-        return QStringLiteral("\"%1\" holds a control character (<tab> is a tab); a name holds "
-                              "letters, digits, signs and blanks only")
-            .arg(Shown(name));
-    }
-    if (name.size() > most)
-        return QStringLiteral("\"%1\" is longer than %2 characters").arg(Shown(name)).arg(most);
-    QString codes;
-    if (!pf::ToCp1252(name, &codes))
-        return QStringLiteral("\"%1\" holds a character the files cannot store").arg(Shown(name));
-    return QString();
-}
-
-// The lines of the list: split at LF, the last one kept when it has no line end.
-QList<QByteArrayView> Lines(const QByteArray &bytes)
-{
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        lines.append(QByteArrayView(bytes).sliced(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-ParsedList ParseList(const QByteArray &bytes, const QString &shownList, int offset)
-{
-    ParsedList parsed;
-    const QList<QByteArrayView> lines = Lines(bytes);
-    const auto problemAt = [&](qsizetype line, const QString &why) {
-        parsed.problem = QStringLiteral("%1, line %2: %3").arg(shownList).arg(line).arg(why);
-        return parsed;
-    };
-    // What is not text at all is told first, with its line, and nothing of it is shown.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArrayView line = lines[i];
-        if (line.size() > kMaxLineBytes)
-            return problemAt(i + 1, QStringLiteral("the line is %1 bytes long, and a class list's "
-                                                   "lines are at most %2: is this the class list?")
-                                        .arg(line.size())
-                                        .arg(kMaxLineBytes));
-        if (line.contains('\0'))
-            return problemAt(i + 1, QStringLiteral("the line holds a NUL byte, which no text "
-                                                   "holds: is this the class list?"));
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)QString(utf8(line));
-        if (utf8.hasError())
-            return problemAt(
-                i + 1,
-                QStringLiteral("the list is not UTF-8 text (it may have been saved as "
-                               "Windows-1252); save it as UTF-8, or convert it (iconv -f CP1252 "
-                               "-t UTF-8 %1 > list-utf8.txt) and give this command the converted "
-                               "list")
-                    .arg(shownList));
-    }
-
-    struct ClassSeen {
-        qsizetype line;
-        QString name;
-        int students = 0;
-    };
-    QHash<int, ClassSeen> classes;
-    QList<int> classOrder;
-    QHash<QString, int> namesSeen; // "class.NAME" -> the student number
-    QSet<int> studentsSeen;        // class * 100 + student
-    QStringList sameNames;
-    int currentClass = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype lineNumber = i + 1;
-        QString line = QString::fromUtf8(lines[i]);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (i == 0 && line.startsWith(QChar(0xFEFF))) // editors that save "UTF-8 with BOM"
-            line.remove(0, 1);
-        qsizetype at = 0;
-        while (at < line.size() && IsSpace(line[at]))
-            ++at;
-        if (at == line.size() || line[at] == u'#')
-            continue;
-        // Three words split at blanks, and the rest of the line, trimmed, as the name.
-        QString words[3];
-        at = 0;
-        for (QString &word : words) {
-            while (at < line.size() && IsBlank(line[at]))
-                ++at;
-            const qsizetype start = at;
-            while (at < line.size() && !IsBlank(line[at]))
-                ++at;
-            word = line.mid(start, at - start);
-        }
-        while (at < line.size() && IsBlank(line[at]))
-            ++at;
-        qsizetype end = line.size();
-        while (end > at && IsBlank(line[end - 1]))
-            --end;
-        const QString name = line.mid(at, end - at);
-        const QString &kind = words[0];
-        if (kind == u"class") {
-            const int number = NumberIn(words[1], 98);
-            if (number == 0)
-                return problemAt(lineNumber, QStringLiteral("a class number is 1 to 98"));
-            const int percent = NumberIn(words[2], 100);
-            if (percent == 0)
-                return problemAt(lineNumber, QStringLiteral("a passing percent is 1 to 100"));
-            const QString why = NameProblem(name, 25, "class");
-            if (!why.isEmpty())
-                return problemAt(lineNumber, why);
-            if (classes.contains(number))
-                return problemAt(lineNumber,
-                                 QStringLiteral("class %1 is listed twice").arg(number));
-            classes.insert(number, {lineNumber, name});
-            classOrder.append(number);
-            currentClass = number;
-            parsed.classes += Field(name, 25) + "  " +
-                              QByteArray::number(percent).leftJustified(3) +
-                              QByteArray::number(number).rightJustified(2, '0');
-            ++parsed.classCount;
-        } else if (kind == u"student") {
-            if (currentClass == 0)
-                return problemAt(lineNumber, QStringLiteral("a student comes before any class"));
-            const int number = NumberIn(words[1], 99);
-            if (number == 0)
-                return problemAt(lineNumber, QStringLiteral("a student number is 1 to 99"));
-            const QString why = NameProblem(name, 21, "student");
-            if (!why.isEmpty())
-                return problemAt(lineNumber, why);
-            if (studentsSeen.contains(currentClass * 100 + number))
-                return problemAt(lineNumber,
-                                 QStringLiteral("student %1 is listed twice in class %2")
-                                     .arg(number)
-                                     .arg(currentClass));
-            studentsSeen.insert(currentClass * 100 + number);
-            ++classes[currentClass].students;
-            // The login lists a class's names as they are: two alike cannot be told apart there.
-            const QString key = QString::number(currentClass) + u'.' + name.toUpper();
-            if (namesSeen.contains(key))
-                sameNames.append(QStringLiteral("warning: %1, line %2: student %3 of class %4 has "
-                                                "the same name as student %5, \"%6\"; the two "
-                                                "cannot tell their names apart at login.")
-                                     .arg(shownList)
-                                     .arg(lineNumber)
-                                     .arg(number)
-                                     .arg(currentClass)
-                                     .arg(namesSeen.value(key))
-                                     .arg(Shown(name)));
-            namesSeen.insert(key, number);
-            static const QRegularExpression passwordForm(QStringLiteral("^[A-Za-z0-9]{1,6}$"));
-            QByteArray password;
-            if (words[2] != u"-") {
-                if (!passwordForm.match(words[2]).hasMatch())
-                    return problemAt(lineNumber, QStringLiteral("a password is 1 to 6 letters "
-                                                                "A-Z and digits 0-9, or - for "
-                                                                "none"));
-                // The password box turns letters into capitals.
-                for (const char c : words[2].toUpper().toLatin1())
-                    password += char(static_cast<unsigned char>(c) + offset);
-                parsed.passwords.append(QStringLiteral("  class %1, student %2: \"%3\" (line %4)")
-                                            .arg(currentClass)
-                                            .arg(number)
-                                            .arg(Shown(name))
-                                            .arg(lineNumber));
-            }
-            parsed.students += Field(name, 21) + QByteArray::number(number).leftJustified(2) +
-                               QByteArray::number(currentClass).rightJustified(2, '0') +
-                               password.leftJustified(6, ' ');
-            ++parsed.studentCount;
-        } else {
-            return problemAt(lineNumber,
-                             QStringLiteral("an entry begins with \"class\" or \"student\""));
-        }
-    }
-    if (parsed.classCount == 0) {
-        parsed.problem = QStringLiteral("%1 lists no class.").arg(shownList);
-        return parsed;
-    }
-    if (parsed.studentCount == 0) {
-        parsed.problem = QStringLiteral("%1 lists classes but no student: add each student on a "
-                                        "line \"student <number> <password or -> <name>\" below "
-                                        "the student's class.")
-                             .arg(shownList);
-        return parsed;
-    }
-    // A class without students is written (its students may not be known yet), but said: the
-    // teacher may have lost its students' lines.
-    for (const int number : classOrder) {
-        const ClassSeen &seen = classes.value(number);
-        if (seen.students == 0)
-            parsed.warnings.append(
-                QStringLiteral("warning: %1, line %2: class %3, \"%4\", has no students; it was "
-                               "written so. If its students' lines were lost, add them below it "
-                               "and run the command again.")
-                    .arg(shownList)
-                    .arg(seen.line)
-                    .arg(number)
-                    .arg(Shown(seen.name)));
-    }
-    parsed.warnings += sameNames;
-    return parsed;
-}
-
 // --- Files in the walked folder ----------------------------------------------------------------
 
 // A file the walk or the folder's listing found at a name of the class folder, opened through
@@ -372,16 +100,7 @@ ParsedList ParseList(const QByteArray &bytes, const QString &shownList, int offs
 int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, int flags,
                  QString *problem)
 {
-    pf::TrustedPath place;
-    place.folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (place.folder < 0) {
-        *problem = SystemReason(errno);
-        return -1;
-    }
-    place.name = name;
-    place.exists = true;
-    place.info = info;
-    const int fd = pf::OpenWhatTheWalkFound(place, flags, problem);
+    const int fd = pf::OpenWhatTheWalkFound(folder, name, info, flags, problem);
     // A link or nothing where the file was looked at a moment ago: it was swapped or taken away.
     if (fd < 0 && (errno == ELOOP || errno == ENOENT))
         *problem = QStringLiteral("another file was put at its name while it was looked at");
@@ -429,8 +148,17 @@ class MakeFiles
         : offset_(offset), list_(std::move(list)), folder_(std::move(folder))
     {
     }
+    // Adds a class to the lists already in the folder, and its records to the folder's records.
+    MakeFiles(const MovingClass &moving, QString folder)
+        : offset_(0), folder_(std::move(folder)), moving_(&moving)
+    {
+    }
     ~MakeFiles()
     {
+        // Records added by a run that failed are taken back before their lock is released.
+        if (records_ && !keepRecords_)
+            (void)records_->truncate(recordsBefore_);
+        records_.reset();
         for (Made &made : made_)
             forget(made, true);
         if (folderFd_ >= 0)
@@ -470,6 +198,7 @@ class MakeFiles
         bool trusted = false; // root's, this account's or the folder owner's
         int fd = -1;
         struct stat info = {};
+        QByteArray bytes; // what it holds
     };
     std::optional<int> pickList(const char *name, const char *what, int length, int classAt,
                                 Old *old);
@@ -481,6 +210,8 @@ class MakeFiles
     void forget(Made &made, bool remove);
 
     int makeRecords(QString *said);
+    std::optional<int> addToOldLists(const Old &classes, const Old &students, ParsedList *parsed);
+    std::optional<int> appendRecords();
     QString recordsMend(const QByteArray &name, const struct stat &info, bool readable) const;
 
     int offset_;
@@ -492,6 +223,11 @@ class MakeFiles
     std::vector<Made> made_;
     QStringList notes_;
     QStringList warnings_;
+    const MovingClass *moving_ = nullptr;
+    std::unique_ptr<pf::RecordFile> records_; // the folder's records, locked, when added to
+    qint64 recordsBefore_ = 0;                // the records it held before
+    bool keepRecords_ = false;
+    QString recordsPath_; // as messages show it
 };
 
 bool MakeFiles::walkFolder(QString *problem)
@@ -516,12 +252,9 @@ bool MakeFiles::walkFolder(QString *problem)
     }
     folderFd_ = std::exchange(walk.folder, -1);
     folderInfo_ = walk.folderInfo;
-    char real[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folderFd_);
-    const ssize_t length = ::readlink(link.constData(), real, sizeof real);
-    realFolder_ = length > 0 && size_t(length) < sizeof real
-                      ? QFile::decodeName(QByteArray(real, length))
-                      : QDir(folder_).canonicalPath();
+    realFolder_ = pf::RealPathOf(folderFd_);
+    if (realFolder_.isEmpty())
+        realFolder_ = QDir(folder_).canonicalPath();
     // The lists already there are found by listing the folder.
     if (::faccessat(folderFd_, ".", R_OK | X_OK, AT_EACCESS) != 0) {
         *problem = QStringLiteral("This account may not list the folder %1; nothing was written.")
@@ -530,20 +263,19 @@ bool MakeFiles::walkFolder(QString *problem)
     }
     // Whoever else may write a folder without the sticky bit may rename or remove anything in
     // it, and put a link of their own at a name the tool is about to use.
-    const QString others = pf::WhoElseMayChange(folderInfo_, folderInfo_.st_uid, folderFd_);
-    if (!others.isEmpty() && !(folderInfo_.st_mode & S_ISVTX)) {
-        *problem =
-            QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
-                           "sticky bit: whoever may write it could put a file or a link of "
-                           "their own at any name made there, and the program refuses such a "
-                           "class folder. Its owner, %3, gives it the sticky bit, which "
-                           "keeps each file to its owner and the folder's owner: chmod +t %1 "
-                           "(or, for a folder only the teacher writes, chmod go-w %1); nothing "
-                           "was written.")
-                .arg(shownFolder(), others, pf::AccountName(folderInfo_.st_uid));
-        return false;
-    }
-    return true;
+    if (pf::WhoElseMayReplaceIn(folderInfo_, ::geteuid(), folderInfo_.st_uid, folderFd_).isEmpty())
+        return true;
+    *problem =
+        QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
+                       "sticky bit: whoever may write it could put a file or a link of "
+                       "their own at any name made there, and the program refuses such a "
+                       "class folder. Its owner, %3, gives it the sticky bit, which "
+                       "keeps each file to its owner and the folder's owner: chmod +t %1 "
+                       "(or, for a folder only the teacher writes, chmod go-w %1); nothing "
+                       "was written.")
+            .arg(shownFolder(), pf::WhoElseMayChange(folderInfo_, folderInfo_.st_uid, folderFd_),
+                 pf::AccountName(folderInfo_.st_uid));
+    return false;
 }
 
 std::optional<int> MakeFiles::refuseTheProgramsFolder()
@@ -679,7 +411,7 @@ std::optional<int> MakeFiles::pickList(const char *name, const char *what, int l
     if (old->fd < 0)
         return notReplaced(QStringLiteral("%1 could not be read (%2); it belongs to the account %3")
                                .arg(shown, why, pf::AccountName(old->info.st_uid)));
-    QByteArray bytes;
+    QByteArray &bytes = old->bytes;
     struct stat now;
     if (::fstat(old->fd, &now) != 0 || now.st_size > pf::kMaxRecordFileBytes ||
         !ReadWhole(old->fd, now.st_size, &bytes))
@@ -849,9 +581,9 @@ std::optional<int> MakeFiles::takeAttributes(const Old &old, const char *what, M
     // The class reads the lists, the teacher alone writes them, and no account outside the class
     // reads them, whatever the umask: the old mode without the group's write or anything of
     // others', or a first list given to the class as the program gives its own.
-    if (old.exists && old.trusted ? ::fchmod(made.fd, old.info.st_mode & 0750) != 0
-                                  : pf::WidenToClass(made.fd, folderFd_, pf::Writers::Owner) ==
-                                        mode_t(-1))
+    if (old.exists && old.trusted
+            ? ::fchmod(made.fd, old.info.st_mode & 0750) != 0
+            : pf::WidenToClass(made.fd, folderFd_, pf::Writers::Owner) == mode_t(-1))
         return notReplaced(QStringLiteral("could not give the new %1 list its mode (%2)")
                                .arg(list, SystemReason(errno)));
     if (old.exists && old.trusted) {
@@ -922,8 +654,8 @@ QString MakeFiles::recordsMend(const QByteArray &name, const struct stat &info, 
                                         "the folder owner's that the class may write, and keeps "
                                         "the old file aside:\n    %2")
                              .arg(pf::AccountName(keeper), command);
-    const bool unreadable =
-        S_ISREG(info.st_mode) && !(readable && pf::AccountMayRead(keeper, info, folderInfo_.st_gid));
+    const bool unreadable = S_ISREG(info.st_mode) &&
+                            !(readable && pf::AccountMayRead(keeper, info, folderInfo_.st_gid));
     // Only the file's owner may make it readable, and only a file of one name is that owner's
     // alone to open up: another name may be another class's records. Nobody is given a command
     // on a file that is not theirs, and root none on a file in a folder others may change.
@@ -1040,6 +772,104 @@ int MakeFiles::makeRecords(QString *said)
     return 0;
 }
 
+std::optional<int> MakeFiles::addToOldLists(const Old &classes, const Old &students,
+                                            ParsedList *parsed)
+{
+    // What the lists there say is kept: only a list nobody else could have changed is believed.
+    for (const Old *old : {&classes, &students})
+        if (old->exists && !old->trusted)
+            return notReplaced(QStringLiteral("%1 belongs to the account %2, who could have "
+                                              "changed what it says, and its entries would be "
+                                              "kept; the folder's owner, %3, moves it out of the "
+                                              "folder, or writes the whole lists anew with "
+                                              "make-files")
+                                   .arg(shownPath(old->name), pf::AccountName(old->info.st_uid),
+                                        pf::AccountName(folderInfo_.st_uid)));
+    const auto classAt = [](const QByteArray &bytes, qsizetype at) {
+        return (bytes[at] - '0') * 10 + (bytes[at + 1] - '0');
+    };
+    for (qsizetype at = 0; at < classes.bytes.size(); at += kClassRecordLength)
+        if (classAt(classes.bytes, at + 30) == moving_->number) {
+            const QString name =
+                pf::CodesToUnicode(pf::DecodeCp1252Bytes(classes.bytes.mid(at, 25)));
+            return notReplaced(QStringLiteral("class %1 is already in %2, \"%3\": choose a "
+                                              "class number not in use")
+                                   .arg(moving_->number)
+                                   .arg(shownPath(classes.name), Shown(name.trimmed())));
+        }
+    for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength)
+        if (classAt(students.bytes, at + 23) == moving_->number)
+            return notReplaced(QStringLiteral("%1 already holds students of class %2: choose a "
+                                              "class number not in use")
+                                   .arg(shownPath(students.name))
+                                   .arg(moving_->number));
+    parsed->classes = classes.bytes + parsed->classes;
+    parsed->students = students.bytes + parsed->students;
+    return std::nullopt;
+}
+
+std::optional<int> MakeFiles::appendRecords()
+{
+    const QString path = folder_ + QStringLiteral("/RECORDS.DAT");
+    recordsPath_ = pf::ShellWord(path);
+    const QString mend =
+        MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
+    const auto refused = [&](const QString &why) {
+        return refuse(QStringLiteral("Nothing was changed: the class's records file %1 %2, so the "
+                                     "class's records are not added to it. The folder's owner, "
+                                     "%3, mends it with the command below, which keeps every "
+                                     "record it can read in a new file of the folder owner's "
+                                     "that the class may write, and keeps the old file aside; "
+                                     "then run this command again:\n    %4")
+                          .arg(recordsPath_, why, pf::AccountName(folderInfo_.st_uid), mend));
+    };
+    // Opened as the program opens it to add a record: the same walk, the same refusals (a link
+    // or a folder another account made, a second name, a file over the bound), the same lock;
+    // one that is not there is made as the program makes it. A classmate's save holds the lock
+    // for a moment only.
+    auto file = std::make_unique<pf::RecordFile>();
+    QElapsedTimer waited;
+    waited.start();
+    pf::FileError error;
+    while ((error = file->open(path, kActivityRecordLength, pf::OpenMode::Append,
+                               pf::Sharing::LockReadWrite, pf::Rewrites::None,
+                               pf::Writers::Class)) == pf::FileError::LockConflict &&
+           waited.elapsed() < kRecordsLockWaitMs)
+        ::usleep(100 * 1000);
+    if (error == pf::FileError::LockConflict)
+        return refuse(QStringLiteral("Nothing was changed: another program has held the class's "
+                                     "records file %1 for %2 seconds (a classmate's save takes "
+                                     "a moment; `fuser -v %1` names who holds it). Run this "
+                                     "command again when the class is not working.")
+                          .arg(recordsPath_)
+                          .arg(kRecordsLockWaitMs / 1000));
+    if (error != pf::FileError::None)
+        return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
+    // Only the folder owner's own file is the class's: anyone else's could be taken away.
+    if (file->checkMayRewrite() != pf::FileError::None)
+        return refused(QStringLiteral("is not this account's (%1)").arg(file->reason()));
+    const qint64 size = file->size();
+    if (size < 0 || size % kActivityRecordLength != 0)
+        return refused(size < 0 ? QStringLiteral("cannot be measured (%1)").arg(file->reason())
+                                : QStringLiteral("ends in part of a record"));
+    if (size + moving_->records.size() > pf::kMaxRecordFileBytes)
+        return refuse(QStringLiteral("Nothing was changed: the class's records file %1 holds %2 "
+                                     "bytes, and with the %3 records added it would be longer "
+                                     "than any records file the program reads (%4 MiB).")
+                          .arg(recordsPath_)
+                          .arg(size)
+                          .arg(moving_->records.size() / kActivityRecordLength)
+                          .arg(pf::kMaxRecordFileBytes >> 20));
+    recordsBefore_ = size / kActivityRecordLength;
+    records_ = std::move(file);
+    if (!moving_->records.isEmpty() &&
+        records_->appendRecords(moving_->records) != pf::FileError::None)
+        return refuse(QStringLiteral("Nothing was changed: the records could not be added to %1 "
+                                     "(%2).")
+                          .arg(recordsPath_, records_->reason()));
+    return std::nullopt;
+}
+
 int MakeFiles::run()
 {
     QString problem;
@@ -1047,13 +877,21 @@ int MakeFiles::run()
         return refuse(problem);
     if (const std::optional<int> refused = refuseTheProgramsFolder())
         return *refused;
-    QByteArray bytes;
-    if (!readList(&bytes, &problem))
-        return refuse(problem);
-    const ParsedList parsed = ParseList(bytes, pf::ShellWord(list_), offset_);
-    if (!parsed.problem.isEmpty())
-        return refuse(parsed.problem);
-    warnings_ = parsed.warnings + warnings_;
+    ParsedList parsed;
+    if (moving_) {
+        parsed.classes = moving_->classRecord;
+        parsed.students = moving_->students;
+        parsed.classCount = 1;
+        parsed.studentCount = moving_->studentCount;
+    } else {
+        QByteArray bytes;
+        if (!readList(&bytes, &problem))
+            return refuse(problem);
+        parsed = ParseList(bytes, pf::ShellWord(list_), offset_);
+        if (!parsed.problem.isEmpty())
+            return refuse(parsed.problem);
+        warnings_ = parsed.warnings + warnings_;
+    }
 
     Old classes;
     Old students;
@@ -1062,6 +900,9 @@ int MakeFiles::run()
     if (const auto refused =
             pickList("students.dat", "student", kNetworkStudentRecordLength, 23, &students))
         return *refused;
+    if (moving_)
+        if (const auto refused = addToOldLists(classes, students, &parsed))
+            return *refused;
     const auto closeOld = [&] {
         for (Old *old : {&classes, &students})
             if (old->fd >= 0)
@@ -1075,6 +916,11 @@ int MakeFiles::run()
     closeOld();
     if (failed)
         return *failed;
+    // The records go in first, under their lock, which is held until both lists are in place:
+    // a list that cannot follow takes them back out.
+    if (moving_)
+        if (const auto refused = appendRecords())
+            return *refused;
 
     // A second name of the old student list, to put it back if the class list cannot follow it.
     Made aside;
@@ -1123,13 +969,14 @@ int MakeFiles::run()
         return notReplaced(
             QStringLiteral("could not put the new class list in place (%1)").arg(said));
     }
-    // The new lists have their names now: nothing of them is removed.
+    // The new lists have their names now: nothing of them is removed, nor of the records added.
     for (Made &made : made_)
         if (made.name == newClasses.name || made.name == newStudents.name)
             forget(made, false);
+    keepRecords_ = true;
 
     QString recordsMade;
-    const int records = makeRecords(&recordsMade);
+    const int records = moving_ ? 0 : makeRecords(&recordsMade);
     // Both renames reach the disk before the command says they are done.
     const int flush = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool flushed = flush >= 0 && ::fsync(flush) == 0;
@@ -1139,6 +986,7 @@ int MakeFiles::run()
     for (Made &made : made_)
         forget(made, true);
     made_.clear();
+    records_.reset();
     if (records != 0)
         return records;
     if (!flushed)
@@ -1152,9 +1000,18 @@ int MakeFiles::run()
             .arg(QLatin1String(what))
             .arg(n == 1 ? "" : "s");
     };
-    Print(stdout, QStringLiteral("Wrote %1 to %2 and %3 to %4.")
-                      .arg(count(parsed.classCount, "class"), classesPath,
-                           count(parsed.studentCount, "student"), studentsPath));
+    if (moving_)
+        Print(stdout,
+              QStringLiteral("Added class %1, \"%2\", and its %3 to %4 and %5, and its %6 "
+                             "to %7.")
+                  .arg(QString::number(moving_->number), Shown(moving_->name),
+                       count(moving_->studentCount, "student"), classesPath, studentsPath,
+                       count(int(moving_->records.size() / kActivityRecordLength), "activity"),
+                       recordsPath_));
+    else
+        Print(stdout, QStringLiteral("Wrote %1 to %2 and %3 to %4.")
+                          .arg(count(parsed.classCount, "class"), classesPath,
+                               count(parsed.studentCount, "student"), studentsPath));
     if (!recordsMade.isEmpty())
         Print(stdout, recordsMade);
     for (const QString &note : notes_)
@@ -1177,6 +1034,12 @@ int MakeFiles::run()
 void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArray &name))
 {
     gStepHook = hook;
+}
+
+int AddClassToFolder(const MovingClass &moving, const QString &folder)
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    return MakeFiles(moving, QDir::cleanPath(folder)).run();
 }
 
 int MakeClassFiles(const QStringList &arguments)
