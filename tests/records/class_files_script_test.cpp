@@ -1200,6 +1200,66 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
     ::chmod(QFile::encodeName(home_.path()).constData(), 0755);
 }
 
+// What the class list says is written into the class's files, so only a list nobody but its
+// owner (the teacher) could change is read: a student's list, or the teacher's list that the
+// class group may write, is refused before anything is written; the teacher's own list is used.
+TEST_F(ClassFilesToolTest, AListAnotherAccountMayChangeIsNotRead)
+{
+    const QByteArray list = QFile::encodeName(DataFile(QStringLiteral("list.txt")));
+    const struct {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        const char *said; // empty: the list is used
+    } cases[] = {
+        {"a student's list", kStudent.uid, 0644, "it belongs to the account "},
+        {"the teacher's list the class may write", kTeacher.uid, 0664, "its group may change it"},
+        {"the teacher's own list", kTeacher.uid, 0644, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeClassroom(03770);
+        ASSERT_EQ(::chown(list.constData(), c.owner, kClassGroup), 0);
+        ASSERT_EQ(::chmod(list.constData(), c.mode), 0);
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        if (*c.said == 0) {
+            EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+            EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+            continue;
+        }
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("The list ") + DataFile("list.txt") +
+                                          QStringLiteral(" is not used: ") +
+                                          QString::fromLatin1(c.said)))
+            << run.errors.toStdString();
+        ExpectOldLists();
+    }
+}
+
+// An old list with a second name is not replaced: whoever holds the other name would keep
+// reading, or changing, the old list. Nothing changes, and the file keeps both names.
+TEST_F(ClassFilesToolTest, AnOldListWithASecondNameIsNotReplaced)
+{
+    const QString keep = home_.filePath(QStringLiteral("keep"));
+    for (const char *name : {"classes.dat", "students.dat"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(keep);
+        MakeClassroom(03770);
+        const QByteArray path = QFile::encodeName(DataFile(QString::fromLatin1(name)));
+        ASSERT_EQ(::link(path.constData(), QFile::encodeName(keep).constData()), 0);
+        const struct stat before = LinkInfo(DataFile(QString::fromLatin1(name)));
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        EXPECT_EQ(run.code, 1);
+        ExpectToldNothingChanged(run.errors, "has 2 names (hard links)");
+        ExpectOldLists();
+        const struct stat after = LinkInfo(DataFile(QString::fromLatin1(name)));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    }
+    QFile::remove(keep);
+}
+
 // Root running the tool never gives a list to a student: a students.dat a student put there
 // first is replaced by a file of the folder owner's, and so is every file the run makes.
 TEST_F(ClassFilesToolTest, RootGivesNoListToAStudent)
