@@ -12,9 +12,11 @@
 #include "support/hang_limit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -336,6 +338,32 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
             QFile::remove(shared_.filePath(name));
         for (const QString &name : QDir(program_).entryList(QDir::Files))
             QFile::remove(program_ + u'/' + name);
+    }
+}
+
+// A classmate's program that holds the records' lock and never lets go holds the move up for a
+// few seconds only: it is refused, naming how to find the holder, and nothing has changed, in
+// the shared folder and in the one-computer folder, whichever file is held.
+TEST_F(MoveClassTest, ALockNeverReleasedEndsTheMoveWithNothingChanged)
+{
+    for (const QString &held : {file("RECORDS.DAT"), program_ + QStringLiteral("/RECORDS.DAT")}) {
+        SCOPED_TRACE(held.toStdString());
+        const auto before = Snapshot(shared_.path());
+        const auto oneComputer = Snapshot(program_);
+        const pid_t holder = HoldWriteLockAs(kStudent, QFile::encodeName(held));
+        ASSERT_GT(holder, 0);
+        QElapsedTimer timer;
+        timer.start();
+        const CommandRun run = move(arguments());
+        const qint64 took = timer.elapsed();
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("fuser -v ") + held))
+            << run.errors.toStdString();
+        EXPECT_LT(took, 60000);
+        EXPECT_EQ(Snapshot(shared_.path()), before);
+        EXPECT_EQ(Snapshot(program_), oneComputer);
     }
 }
 

@@ -57,9 +57,10 @@ struct FromFolder {
     }
 };
 
-// Reads the file `name` of the walked folder whole: nothing (true, empty, *found false) when it
-// is not there; false with a whole message in *problem when it may not be read.
-bool ReadFromFile(const FromFolder &from, const char *name, bool takeReadLock, bool *found,
+// Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
+// *found false) when it is not there; false with a whole message in *problem when it may not be
+// read, or, when what it says is `believed`, when another account could have changed it.
+bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool *found,
                   QByteArray *bytes, QString *problem)
 {
     const pf::SpellingChoice spelling =
@@ -106,7 +107,7 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool takeReadLock, b
     bool read = ::fstat(fd, &now) == 0;
     // The class list's words go into the class's lists: only a list nobody else could change.
     const QString others =
-        read && !takeReadLock ? pf::WhoElseMayChange(now, from.info.st_uid, fd) : QString();
+        read && believed ? pf::WhoElseMayChange(now, from.info.st_uid, fd) : QString();
     if (!others.isEmpty()) {
         ::close(fd);
         *problem = QStringLiteral("%1 is not used: %2, and what it says would be written into the "
@@ -114,13 +115,15 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool takeReadLock, b
                        .arg(shown, others);
         return false;
     }
-    // A save in progress finishes first: the records are read as one whole.
-    if (read && takeReadLock) {
+    // A save or a rewrite in progress finishes first: the file is read as one whole.
+    if (read) {
         QElapsedTimer waited;
         waited.start();
-        while (!pf::TryRecordFileLock(fd, false) && waited.elapsed() < kReadLockWaitMs)
+        bool locked = pf::TryRecordFileLock(fd, false);
+        for (; !locked && waited.elapsed() < kReadLockWaitMs;
+             locked = pf::TryRecordFileLock(fd, false))
             ::usleep(100 * 1000);
-        if (waited.elapsed() >= kReadLockWaitMs) {
+        if (!locked) {
             ::close(fd);
             *problem = QStringLiteral("Another program has held %1 for %2 seconds (`fuser -v %1` "
                                       "names who holds it); nothing was changed. Run this "
@@ -227,7 +230,7 @@ int MoveClass(const QStringList &arguments)
     QString problem;
     bool found = false;
     QByteArray list;
-    if (!ReadFromFile(from, "STUDENTS.DAT", false, &found, &list, &problem))
+    if (!ReadFromFile(from, "STUDENTS.DAT", true, &found, &list, &problem))
         return Refuse(problem);
     const QString shownList = pf::ShellWord(from.shown + QStringLiteral("/STUDENTS.DAT"));
     if (!found || list.isEmpty())
@@ -238,7 +241,7 @@ int MoveClass(const QStringList &arguments)
     if (!problem.isEmpty())
         return Refuse(problem);
     QByteArray records;
-    if (!ReadFromFile(from, "RECORDS.DAT", true, &found, &records, &problem))
+    if (!ReadFromFile(from, "RECORDS.DAT", false, &found, &records, &problem))
         return Refuse(problem);
 
     // The single computer's records are class 99's; each is added under the class's number.
