@@ -306,6 +306,14 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
          "aside",
          false, true},
         {"a class number in use", [] {}, "class 7 is already in ", false, false, 7},
+        {"a link at the one-computer list",
+         [&] {
+             const QByteArray list = QFile::encodeName(program_ + "/STUDENTS.DAT");
+             ASSERT_EQ(::rename(list.constData(), (list + ".real").constData()), 0);
+             ASSERT_EQ(::symlink("STUDENTS.DAT.real", list.constData()), 0);
+             ASSERT_EQ(::lchown(list.constData(), kTeacher.uid, kTeacher.gid), 0);
+         },
+         "is a symbolic link", false},
         {"a one-computer list that is not one",
          [&] { put(program_ + "/STUDENTS.DAT", "not a class list", kTeacher.uid, 0640); },
          "is not a one-computer class list", false},
@@ -338,6 +346,30 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
             QFile::remove(shared_.filePath(name));
         for (const QString &name : QDir(program_).entryList(QDir::Files))
             QFile::remove(program_ + u'/' + name);
+    }
+}
+
+// The first class of a shared folder: the lists are made, and the records file with them, as
+// make-files makes them, the class's alone.
+TEST_F(MoveClassTest, TheFirstClassOfAFolderMakesItsFiles)
+{
+    for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"})
+        ASSERT_TRUE(QFile::remove(file(name)));
+    const CommandRun run = move(arguments());
+    ASSERT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(read(file("classes.dat")), "Period 3 Calculus          60 12");
+    EXPECT_EQ(read(file("students.dat")),
+              NetworkStudent("Ann Lee", 1, 12, "") + NetworkStudent("Ben Ray", 2, 12, ""));
+    EXPECT_EQ(read(file("RECORDS.DAT")),
+              Activity("K6", 12, 1) + Activity("K6", 12, 2) + Activity("K6", 12, 1));
+    for (const auto &[name, mode] :
+         {std::pair{"classes.dat", 0640u}, {"students.dat", 0640u}, {"RECORDS.DAT", 0660u}}) {
+        struct stat info {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(file(name)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << name;
+        EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
+        EXPECT_EQ(info.st_gid, kClassGroup) << name;
     }
 }
 
