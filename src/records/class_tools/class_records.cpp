@@ -9,12 +9,11 @@
 #include "platform/process.h"
 #include "records/record_files.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <QElapsedTimer>
 
 namespace class_tools
 {

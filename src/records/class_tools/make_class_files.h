@@ -1,6 +1,8 @@
 #pragma once
-// The moments of `pemberic-class make-files` (class_tools::MakeClassFiles) at which another
-// account could act on the class folder, for tests that act there at exactly that moment.
+// What `pemberic-class make-files` (class_tools::MakeClassFiles) and `move-class`
+// (class_tools::MoveClass) share beyond their modes: the moments at which another account could
+// act on the class folder, for tests that act there at exactly that moment, and the step that
+// adds a one-computer class to a class folder.
 
 #include <QByteArray>
 #include <QString>
