@@ -124,6 +124,20 @@ class MoveClassTest : public LoginTest
 
     QString file(const char *name) const { return shared_.filePath(QString::fromLatin1(name)); }
 
+    // The lists and the records are the teacher's, of the class group, and nobody else's.
+    void ExpectTheClassesAlone() const
+    {
+        for (const auto &[name, mode] :
+             {std::pair{"classes.dat", 0640u}, {"students.dat", 0640u}, {"RECORDS.DAT", 0660u}}) {
+            struct stat info {
+            };
+            ASSERT_EQ(::lstat(QFile::encodeName(file(name)).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, mode) << name;
+            EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
+            EXPECT_EQ(info.st_gid, kClassGroup) << name;
+        }
+    }
+
     static void put(const QString &path, const QByteArray &bytes, uid_t owner, mode_t mode)
     {
         QFile file(path);
@@ -238,15 +252,7 @@ TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
                                               NetworkStudent("Ben Ray", 2, 12, ""));
     EXPECT_EQ(read(file("RECORDS.DAT")), Activity("K6", 7, 3) + Activity("K6", 12, 1) +
                                              Activity("K6", 12, 2) + Activity("K6", 12, 1));
-    for (const auto &[name, mode] :
-         {std::pair{"classes.dat", 0640u}, {"students.dat", 0640u}, {"RECORDS.DAT", 0660u}}) {
-        struct stat info {
-        };
-        ASSERT_EQ(::lstat(QFile::encodeName(file(name)).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, mode) << name;
-        EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
-        EXPECT_EQ(info.st_gid, kClassGroup) << name;
-    }
+    ExpectTheClassesAlone();
     EXPECT_EQ(Snapshot(program_), oneComputer);
     EXPECT_EQ(QDir(shared_.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
@@ -362,15 +368,7 @@ TEST_F(MoveClassTest, TheFirstClassOfAFolderMakesItsFiles)
               NetworkStudent("Ann Lee", 1, 12, "") + NetworkStudent("Ben Ray", 2, 12, ""));
     EXPECT_EQ(read(file("RECORDS.DAT")),
               Activity("K6", 12, 1) + Activity("K6", 12, 2) + Activity("K6", 12, 1));
-    for (const auto &[name, mode] :
-         {std::pair{"classes.dat", 0640u}, {"students.dat", 0640u}, {"RECORDS.DAT", 0660u}}) {
-        struct stat info {
-        };
-        ASSERT_EQ(::lstat(QFile::encodeName(file(name)).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, mode) << name;
-        EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
-        EXPECT_EQ(info.st_gid, kClassGroup) << name;
-    }
+    ExpectTheClassesAlone();
 }
 
 // A classmate's program that holds the records' lock and never lets go holds the move up for a
