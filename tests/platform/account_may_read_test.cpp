@@ -51,7 +51,8 @@ std::optional<Member> SomeMemberOfAnotherGroup()
 TEST(AccountMayReadTest, OwnerGroupsAndOthersAsTheModeSays)
 {
     const struct passwd *nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr) << "the system has no account nobody";
+    if (!nobody)
+        GTEST_SKIP() << "the system has no account nobody to stand for a known account";
     const uid_t known = nobody->pw_uid;
     const gid_t knownGroup = nobody->pw_gid;
     // No account has this number: it stands for an account the system does not know.
