@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -147,31 +148,42 @@ void Reached(RecordOpenStep step)
         gOpenStepHook(step);
 }
 
-// Widens a file just made that the class writes, in a folder its group shares, to its group's
-// reading and writing, with the folder's group (only where this user may give it that group); in
-// a folder anyone may write, to anyone's: every account that may make the file may then write it
-// afterwards. Every other file keeps the mode it was born with. Widening is safe: until now
-// nobody but its owner could open it for writing.
-void WidenClassFile(int fd, int dirFd, Writers writers)
+} // namespace
+
+bool IsClassFolder(const struct stat &folder)
 {
-    if (writers != Writers::Class)
-        return;
+    return (folder.st_mode & (S_IWGRP | S_ISGID)) != 0;
+}
+
+mode_t ClassFileMode(const struct stat &folder, gid_t fileGroup, Writers writers)
+{
+    const bool written = writers == Writers::Class;
+    // Everyone may write the folder: everyone is the class.
+    if (folder.st_mode & S_IWOTH)
+        return written ? 0666 : 0644;
+    if (IsClassFolder(folder) && fileGroup == folder.st_gid)
+        return written ? 0660 : 0640;
+    return 0600;
+}
+
+mode_t WidenToClass(int fd, int folder, Writers writers)
+{
     struct stat place;
     struct stat file;
-    if (::fstat(dirFd, &place) != 0 || ::fstat(fd, &file) != 0)
-        return;
-    mode_t mode = file.st_mode & 0777;
-    if (place.st_mode & (S_IWGRP | S_ISGID)) {
-        if (file.st_gid != place.st_gid)
-            (void)::fchown(fd, static_cast<uid_t>(-1), place.st_gid);
-        if (::fstat(fd, &file) == 0 && file.st_gid == place.st_gid)
-            mode |= S_IRGRP | S_IWGRP;
-    }
-    if (place.st_mode & S_IWOTH)
-        mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-    if (mode != (file.st_mode & 07777))
-        (void)::fchmod(fd, mode);
+    if (::fstat(folder, &place) != 0 || ::fstat(fd, &file) != 0)
+        return mode_t(-1);
+    // The class is the folder's group: the file takes it, where this account may give it.
+    if (IsClassFolder(place) && file.st_gid != place.st_gid &&
+        ::fchown(fd, uid_t(-1), place.st_gid) == 0 && ::fstat(fd, &file) != 0)
+        return mode_t(-1);
+    const mode_t mode = ClassFileMode(place, file.st_gid, writers);
+    if (mode != (file.st_mode & 07777) && ::fchmod(fd, mode) != 0)
+        return mode_t(-1);
+    return mode;
 }
+
+namespace
+{
 
 // Who may remove a file from the folder `folder` describes, for a message that asks for one to
 // go: in a sticky folder that others may write, only a file's owner, the folder's owner and
@@ -396,13 +408,13 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         error = ENOENT;
         if (!create || walk.throughLink)
             break;
-        // Born with no write but its owner's, so that nobody else can open it for writing
-        // before WidenClassFile has looked at its folder.
-        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, kMostCreatedMode);
+        // Born its owner's alone, so that nobody else can open it before WidenToClass has
+        // looked at its folder.
+        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, 0600);
         error = errno;
         if (fd >= 0) {
             result.name = walk.name;
-            WidenClassFile(fd, walk.folder, writers);
+            (void)WidenToClass(fd, walk.folder, writers);
             if (::fstat(fd, &result.info) != 0) {
                 error = errno;
                 ::close(fd);
@@ -802,28 +814,35 @@ FileError RecordFile::writeRecord(qint64 n, const QByteArray &bytes)
 
 FileError RecordFile::append(const QByteArray &bytes)
 {
+    return appendRecords(bytes.leftJustified(length_, ' ', true));
+}
+
+FileError RecordFile::appendRecords(const QByteArray &records)
+{
     requireOpen(true);
+    if (records.size() % length_ != 0)
+        EndWithMessage(QStringLiteral("Records of the wrong length"));
     struct stat info;
     if (fstat(fd_, &info) != 0)
         return setError(FileError::Io, errno);
     const off_t oldLength = info.st_size;
-    const qint64 records = oldLength / length_;
-    // The new record goes over a trailing fragment: its bytes are kept to be put back.
-    QByteArray fragment(qsizetype(oldLength - records * length_), '\0');
-    if (!fragment.isEmpty() && !ReadAll(fd_, fragment.data(), fragment.size(), records * length_))
+    const qint64 whole = oldLength / length_;
+    // The new records go over a trailing fragment: its bytes are kept to be put back.
+    QByteArray fragment(qsizetype(oldLength - whole * length_), '\0');
+    if (!fragment.isEmpty() && !ReadAll(fd_, fragment.data(), fragment.size(), whole * length_))
         return setError(FileError::Io, errno);
-    if (writeRecord(records + 1, bytes) == FileError::None)
-        return error_;
-    // Part of the record may be written (the disk filled up, the file-size limit was reached):
+    if (WriteAll(fd_, records.constData(), records.size(), whole * length_))
+        return setError(FileError::None);
+    const int writeError = errno;
+    const FileError error = FileError::Io;
+    // Part of the records may be written (the disk filled up, the file-size limit was reached):
     // the file goes back to what it was before the failure is reported.
-    const FileError error = error_;
-    const int systemError = systemError_;
-    (void)WriteAll(fd_, fragment.constData(), fragment.size(), records * length_);
+    (void)WriteAll(fd_, fragment.constData(), fragment.size(), whole * length_);
     int result;
     do {
         result = ftruncate(fd_, oldLength);
     } while (result < 0 && errno == EINTR);
-    return setError(error, systemError);
+    return setError(error, writeError);
 }
 
 FileError RecordFile::truncate(qint64 count)
@@ -977,7 +996,32 @@ bool TryRecordFileLock(int fd, bool exclusive)
 
 void WidenRecordFileToClass(int fd, int folder)
 {
-    WidenClassFile(fd, folder, Writers::Class);
+    (void)WidenToClass(fd, folder, Writers::Class);
+}
+
+bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup)
+{
+    if (account == 0)
+        return true;
+    if (file.st_uid == account)
+        return (file.st_mode & S_IRUSR) != 0;
+    if (file.st_mode & S_IROTH)
+        return true;
+    if (!(file.st_mode & S_IRGRP))
+        return false;
+    const struct passwd *entry = ::getpwuid(account);
+    if (!entry)
+        return file.st_gid == unknownAccountGroup;
+    const QByteArray name(entry->pw_name);
+    const gid_t primary = entry->pw_gid;
+    int count = 64;
+    std::vector<gid_t> groups(size_t(count), 0);
+    while (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
+        if (count <= int(groups.size()) || count > (1 << 16)) // no more, or an absurd count
+            return primary == file.st_gid;
+        groups.resize(size_t(count));
+    }
+    return std::find(groups.begin(), groups.begin() + count, file.st_gid) != groups.begin() + count;
 }
 
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep))

@@ -147,6 +147,10 @@ class RecordFile
     // Writes the record after the last whole one (over a trailing fragment). A write that
     // fails part-way leaves the file as it was: its old length and its old bytes.
     FileError append(const QByteArray &bytes);
+    // Writes whole records (`records` holds a multiple of the record length) after the last
+    // whole one, in one write; a write that fails part-way leaves the file as it was, as append
+    // does.
+    FileError appendRecords(const QByteArray &records);
     // Keeps the first count records and drops the rest.
     FileError truncate(qint64 count);
     // Whether this account may rewrite the open file (erase records from it, empty it): only the
@@ -298,10 +302,31 @@ LastNamePicker RecordFileSpellingPicker(const QString &shownFolder, QString *ign
 // without waiting: false, errno EAGAIN or EACCES, while another open holds a conflicting one.
 bool TryRecordFileLock(int fd, bool exclusive);
 
-// Widens a record file just made, open as `fd` in the open folder `folder`, to the class as the
-// program widens a RECORDS.DAT it makes: in a folder its group shares, the folder's group (where
-// this user may give it) with group read and write; in a folder anyone may write, anyone's.
+// Whether the folder is a class's: one its group shares (the group may write it, or it is setgid,
+// so that the files made in it take its group). The class is then the folder's group.
+bool IsClassFolder(const struct stat &folder);
+
+// The mode a file of the class's gets in the folder `folder` describes, given the group it has
+// (`fileGroup`): nothing for accounts outside the class, whatever the umask. In a class folder, a
+// file of the folder's group is the group's to read (0640), or also to write when the class
+// writes it (0660); in a folder everyone may write, everyone is the class (0644, 0666); anywhere
+// else, and for a file that could not be given the folder's group, its owner's alone (0600).
+mode_t ClassFileMode(const struct stat &folder, gid_t fileGroup, Writers writers);
+
+// Gives a file just made, born its owner's alone and open as `fd` in the open folder `folder`,
+// the folder's group in a class folder (where this account may give it) and then the mode
+// ClassFileMode gives it: the mode given, or mode_t(-1) with errno set when it could not be
+// given. Widening is safe: until now nobody but its owner could open it.
+mode_t WidenToClass(int fd, int folder, Writers writers);
+
+// Widens a record file just made to the class as the program widens a RECORDS.DAT it makes
+// (WidenToClass, for a file the class writes).
 void WidenRecordFileToClass(int fd, int folder);
+
+// Whether the account `account` may read a file of the description `file` by its mode (root
+// always may): as its owner, through any of the account's groups, or as anyone. An account the
+// system does not know is taken to be in `unknownAccountGroup` alone.
+bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup);
 
 // The moments of RecordFile::open, for tests that change what is at the name at each of them.
 enum class RecordOpenStep {

@@ -563,11 +563,7 @@ bool ToolIsRoots()
 // teacher is in the class's group, the folder's.
 bool FolderOwnerMayRead(const struct stat &file, const struct stat &folder)
 {
-    if (folder.st_uid == 0)
-        return true;
-    if (file.st_uid == folder.st_uid)
-        return file.st_mode & S_IRUSR;
-    return (file.st_mode & S_IROTH) || ((file.st_mode & S_IRGRP) && file.st_gid == folder.st_gid);
+    return pf::AccountMayRead(folder.st_uid, file, folder.st_gid);
 }
 
 } // namespace

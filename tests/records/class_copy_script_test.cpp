@@ -417,12 +417,13 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
     };
     // The folders above the two are root's temporary folders (0700): let the accounts through.
-    own(folder_.path(), teacher, maths, 03775);
+    // The documented layout: nothing for accounts outside the class.
+    own(folder_.path(), teacher, maths, 03770);
     own(folder_.filePath(QStringLiteral("Program")), teacher, maths, 02755);
     own(folder_.filePath(QStringLiteral("Program/pemberic")), teacher, maths, 0755);
-    own(folder_.filePath(QStringLiteral("classes.dat")), teacher, maths, 0644);
-    own(folder_.filePath(QStringLiteral("students.dat")), teacher, maths, 0644);
-    own(folder_.filePath(QStringLiteral("RECORDS.DAT")), student, maths, 0664);
+    own(folder_.filePath(QStringLiteral("classes.dat")), teacher, maths, 0640);
+    own(folder_.filePath(QStringLiteral("students.dat")), teacher, maths, 0640);
+    own(folder_.filePath(QStringLiteral("RECORDS.DAT")), student, maths, 0660);
     own(home_.path(), teacher, teacher, 0755);
     if (HasFatalFailure())
         return;

@@ -525,11 +525,12 @@ TEST_F(ClassFilesScriptTest, AReplacedListKeepsItsModeAndGroup)
     EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 }
 
-// The lists are read by the class and written by the teacher alone, whatever the umask: in the
-// classroom's setgid folder, under the umask 002 of user-private-group systems, a first list is
-// 0644 in the class's group, and a list that its group or others could write is replaced by one
-// they cannot (an access list's write entries lose their effect through its mask), and the
-// script says so.
+// The lists are read by the class and written by the teacher alone, and read by no account outside
+// the class, whatever the umask: in the classroom's setgid folder, under the umask 002 of
+// user-private-group systems, a first list is 0640 in the class's group, and a list that its
+// group or others could write, or others read, is replaced by one they cannot (an access list's
+// write entries lose their effect through its mask, and others lose everything), and the script
+// says so.
 TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
 {
     if (::geteuid() != 0)
@@ -545,12 +546,12 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
         return info.st_mode & 07777;
     };
     ASSERT_EQ(::chown(folder.constData(), 61021, 61023), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 03775), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
 
     QString said;
     ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
-    EXPECT_EQ(modeOf("classes.dat"), 0644u);
-    EXPECT_EQ(modeOf("students.dat"), 0644u);
+    EXPECT_EQ(modeOf("classes.dat"), 0640u);
+    EXPECT_EQ(modeOf("students.dat"), 0640u);
     EXPECT_FALSE(said.contains(QStringLiteral("The old"))) << said.toStdString();
 
     ASSERT_EQ(::chmod(file("classes.dat"), 0664), 0);
@@ -559,17 +560,28 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
                                        {QStringLiteral("-m"), QStringLiteral("u:61022:rw"),
                                         DataFile(QStringLiteral("students.dat"))}) == 0;
     ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
-    EXPECT_EQ(modeOf("classes.dat"), 0644u);
-    EXPECT_EQ(modeOf("students.dat"), 0644u); // an access list's mask is its group bits
+    EXPECT_EQ(modeOf("classes.dat"), 0640u);
+    EXPECT_EQ(modeOf("students.dat"), 0640u); // an access list's mask is its group bits
     EXPECT_TRUE(said.contains(QStringLiteral("The old ") + DataFile(QStringLiteral("classes.dat")) +
-                              QStringLiteral(" could be changed by its group (mode 0664); the new "
-                                             "one's mode is 0644: the class reads the lists, and "
-                                             "the teacher alone writes them.")))
+                              QStringLiteral(" let its group change it and accounts outside the "
+                                             "class read it (mode 0664); the new one's mode is "
+                                             "0640: the class reads the lists, the teacher alone "
+                                             "writes them, and no account outside the class reads "
+                                             "them.")))
         << said.toStdString();
     // The access list's mask shows as group write; without setfacl the list is others' alone.
+    EXPECT_TRUE(said.contains(
+        acl ? QStringLiteral(" let its group change it and every account change it and accounts "
+                             "outside the class read it (mode ")
+            : QStringLiteral(" let every account change it and accounts outside the class read it "
+                             "(mode 0646)")))
+        << said.toStdString();
+    // A list only others could read loses that too, and is said.
+    ASSERT_EQ(::chmod(file("classes.dat"), 0644), 0);
+    ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
+    EXPECT_EQ(modeOf("classes.dat"), 0640u);
     EXPECT_TRUE(
-        said.contains(acl ? QStringLiteral(" could be changed by its group and others (mode ")
-                          : QStringLiteral(" could be changed by others (mode 0646)")))
+        said.contains(QStringLiteral(" let accounts outside the class read it (mode 0644)")))
         << said.toStdString();
     if (acl) {
         QProcess getfacl;
@@ -579,6 +591,7 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
         const QString entries = QString::fromUtf8(getfacl.readAllStandardOutput());
         EXPECT_TRUE(entries.contains(QStringLiteral("user:61022:rw-\t#effective:r--")))
             << entries.toStdString();
+        EXPECT_TRUE(entries.contains(QStringLiteral("other::---"))) << entries.toStdString();
     }
     ::chmod(folder.constData(), 0700);
 }
@@ -660,11 +673,12 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
     EXPECT_EQ(ReadData(QStringLiteral("left")), "classes.dat\nstudents.dat\n");
 }
 
-// A folder without a records file is given the teacher's empty one, as the program makes its own:
-// born closed, then given the folder's group and the group's read and write where the folder is
-// shared with its group, everyone's where everyone may write the folder, and others' read as the
-// umask gives it; a first student's program then writes into the teacher's file, not one of its
-// own. A records file that is there, in any spelling, is left as it is.
+// A folder without a records file is given the teacher's empty one, as the program makes its own,
+// and the lists the class reads are made as the program makes its own list: born closed, then, in
+// a class folder (its group may write it, or it is setgid), given the folder's group and nothing
+// for accounts outside it, whatever the umask; everyone's where everyone may write the folder;
+// the teacher's alone anywhere else. A first student's program then writes into the teacher's
+// file, not one of its own. A records file that is there, in any spelling, is left as it is.
 TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
 {
     const QByteArray folder = QFile::encodeName(folder_.path());
@@ -675,13 +689,16 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
     const struct {
         mode_t folderMode;
         mode_t umask;
-        mode_t made;
+        mode_t records;
+        mode_t lists;
     } cases[] = {
-        {03775, 002, 0664}, // Network mode's class folder
-        {03775, 077, 0660}, // a umask that keeps everything from others
-        {01775, 022, 0664}, // the group may write it, without setgid: the tool gives the group
-        {0755, 022, 0644},  // the teacher's own folder: nobody else writes the records
-        {01777, 022, 0666}, // everyone may write the folder
+        {03770, 002, 0660, 0640}, // Network mode's class folder
+        {03775, 000, 0660, 0640}, // one that others may list: they still read no file in it
+        {03770, 077, 0660, 0640}, // a umask that keeps everything from others
+        {01770, 022, 0660,
+         0640},                  // the group may write it, without setgid: the tool gives the group
+        {0755, 022, 0600, 0600}, // the teacher's own folder: no class shares it
+        {01777, 022, 0666, 0644}, // everyone may write the folder: everyone is the class
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folderMode);
@@ -700,10 +717,19 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         EXPECT_EQ(info.st_size, 0);
         EXPECT_EQ(info.st_nlink, 1u);
         EXPECT_EQ(info.st_uid, ::geteuid());
-        if (c.made & 020) { // the group writes it
+        if (c.records & 020) { // the group writes it
             EXPECT_EQ(info.st_gid, group);
         }
-        EXPECT_EQ(info.st_mode & 07777, c.made);
+        EXPECT_EQ(info.st_mode & 07777, c.records);
+        for (const char *name : {"classes.dat", "students.dat"}) {
+            struct stat list {
+            };
+            ASSERT_EQ(::lstat(QFile::encodeName(folder_.filePath(name)).constData(), &list), 0);
+            EXPECT_EQ(list.st_mode & 07777, c.lists) << name;
+            if (c.lists & 040) {
+                EXPECT_EQ(list.st_gid, group) << name;
+            }
+        }
         EXPECT_TRUE(said.contains(QStringLiteral("Made the empty records file ") + folder_.path() +
                                   QStringLiteral("/RECORDS.DAT")))
             << said.toStdString();
@@ -856,6 +882,28 @@ bool AsAccount(const records_test::Account &account, const std::function<bool()>
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The command a message prints on a line of its own, indented, that begins with `start`; empty
+// when there is none.
+QString PrintedCommand(const QString &message, const QString &start)
+{
+    const qsizetype at = message.indexOf(QStringLiteral("\n    ") + start);
+    if (at < 0)
+        return QString();
+    const qsizetype end = message.indexOf(u'\n', at + 1);
+    return message.mid(at + 5, end < 0 ? -1 : end - at - 5);
+}
+
+// Runs a command as printed, under sh, as the account the message gives it to: its exit status.
+int RunPrintedAs(const records_test::Account &account, const QString &command)
+{
+    QProcess shell;
+    shell.setChildProcessModifier([account] { records_test::BecomeOrExit(account); });
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    if (!shell.waitForFinished(pf::test::kHangLimitMs))
+        return -1;
+    return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
 }
 
 struct stat LinkInfo(const QString &path)
@@ -1036,14 +1084,19 @@ TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
     EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
     EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 
-    // Root runs the command the message gives it, as printed.
-    const qsizetype at = run.errors.indexOf(QStringLiteral("    chown -h "));
-    ASSERT_GE(at, 0) << run.errors.toStdString();
-    const QString command = run.errors.mid(at + 4, run.errors.indexOf(u'\n', at) - at - 4);
-    EXPECT_EQ(command, QStringLiteral("chown -h ") + pf::AccountWord(kTeacher.uid) + u' ' +
-                           pf::ShellWord(QFile::decodeName(records)));
-    EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), command}), 0);
+    // Root is given nothing; the student alone may let the teacher read the student's file, and
+    // does so first; then the teacher's mend, named after it, makes it the teacher's.
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
+    const QString open = PrintedCommand(run.errors, QStringLiteral("chmod "));
+    EXPECT_EQ(open, QStringLiteral("chmod g+r ") + pf::ShellWord(QFile::decodeName(records)));
+    EXPECT_LT(run.errors.indexOf(open), run.errors.indexOf(Mend())) << run.errors.toStdString();
+    EXPECT_NE(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
+    EXPECT_EQ(RunPrintedAs(kStudent, open), 0);
+    EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
+    EXPECT_TRUE(
+        AsAccount(kTeacher, [&] { return class_tools::MendRecords({folder_.path()}) == 0; }));
     EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kTeacher.uid);
+    EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_mode & 07777, 0660u);
 }
 
 // A RECORDS.DAT already there that is not safely the class's is named with its owner and the mend
@@ -1057,7 +1110,9 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
         const char *name;
         std::function<void()> plant;
         const char *said;
-        bool rootsCommand; // the teacher cannot read it: root's chown -h comes first
+        // The teacher cannot read it: its owner's command on the owner's own file, which the
+        // owner runs before the teacher's mend, or none.
+        const char *ownersCommand;
     } cases[] = {
         {"a student's file",
          [&] {
@@ -1065,27 +1120,34 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kClassGroup), 0);
              ::chmod(native.constData(), 0664);
          },
-         "belongs to the account ", false},
+         "belongs to the account ", ""},
         {"a student's file nobody else may read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kStudent.gid), 0);
              ::chmod(native.constData(), 0600);
          },
-         "belongs to the account ", true},
+         "belongs to the account ", "chgrp 61023 "},
+        {"a student's file of the class group that only the student may read",
+         [&] {
+             WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
+             ASSERT_EQ(::chown(native.constData(), kStudent.uid, kClassGroup), 0);
+             ::chmod(native.constData(), 0600);
+         },
+         "belongs to the account ", "chmod g+r "},
         {"root's file the teacher may not read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
              ::chmod(native.constData(), 0600);
          },
-         "cannot be read by this account", true},
+         "cannot be read by this account", ""},
         {"a student's link",
          [&] {
              ASSERT_TRUE(AsAccount(kStudent, [&] {
                  return ::symlink(QFile::encodeName(profile_).constData(), native.constData()) == 0;
              }));
          },
-         "is a symbolic link, which the account ", false},
+         "is a symbolic link, which the account ", ""},
         {"the teacher's file with a student's second name",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
@@ -1096,7 +1158,7 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
              ASSERT_TRUE(AsAccount(
                  kStudent, [&] { return ::link(native.constData(), keep.constData()) == 0; }));
          },
-         "has 2 names (hard links)", false},
+         "has 2 names (hard links)", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1115,16 +1177,87 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
         EXPECT_TRUE(run.errors.contains(pf::AccountName(before.st_uid)))
             << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
-        EXPECT_EQ(run.errors.contains(QStringLiteral("chown -h ")), c.rootsCommand)
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
+        const QString open = *c.ownersCommand
+                                 ? PrintedCommand(run.errors, QString::fromLatin1(c.ownersCommand))
+                                 : QString();
+        EXPECT_EQ(!open.isEmpty(), *c.ownersCommand != 0) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.contains(QStringLiteral("chmod")), *c.ownersCommand != 0)
             << run.errors.toStdString();
-        EXPECT_FALSE(run.errors.contains(QStringLiteral("chmod"))) << run.errors.toStdString();
         const struct stat after = LinkInfo(records);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
         ExpectProfileUntouched();
+        if (open.isEmpty())
+            continue;
+        // Run by the student as printed, it lets the teacher read the file, and the teacher's
+        // mend named after it may then keep its records.
+        EXPECT_LT(run.errors.indexOf(open), run.errors.indexOf(Mend())) << run.errors.toStdString();
+        EXPECT_EQ(RunPrintedAs(kStudent, open), 0) << open.toStdString();
+        EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + records), 0);
     }
     ::chmod(QFile::encodeName(home_.path()).constData(), 0755);
+}
+
+// What the class list says is written into the class's files, so only a list nobody but its
+// owner (the teacher) could change is read: a student's list, or the teacher's list that the
+// class group may write, is refused before anything is written; the teacher's own list is used.
+TEST_F(ClassFilesToolTest, AListAnotherAccountMayChangeIsNotRead)
+{
+    const QByteArray list = QFile::encodeName(DataFile(QStringLiteral("list.txt")));
+    const struct {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        const char *said; // empty: the list is used
+    } cases[] = {
+        {"a student's list", kStudent.uid, 0644, "it belongs to the account "},
+        {"the teacher's list the class may write", kTeacher.uid, 0664, "its group may change it"},
+        {"the teacher's own list", kTeacher.uid, 0644, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeClassroom(03770);
+        ASSERT_EQ(::chown(list.constData(), c.owner, kClassGroup), 0);
+        ASSERT_EQ(::chmod(list.constData(), c.mode), 0);
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        if (*c.said == 0) {
+            EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+            EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+            continue;
+        }
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("The list ") + DataFile("list.txt") +
+                                          QStringLiteral(" is not used: ") +
+                                          QString::fromLatin1(c.said)))
+            << run.errors.toStdString();
+        ExpectOldLists();
+    }
+}
+
+// An old list with a second name is not replaced: whoever holds the other name would keep
+// reading, or changing, the old list. Nothing changes, and the file keeps both names.
+TEST_F(ClassFilesToolTest, AnOldListWithASecondNameIsNotReplaced)
+{
+    const QString keep = home_.filePath(QStringLiteral("keep"));
+    for (const char *name : {"classes.dat", "students.dat"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(keep);
+        MakeClassroom(03770);
+        const QByteArray path = QFile::encodeName(DataFile(QString::fromLatin1(name)));
+        ASSERT_EQ(::link(path.constData(), QFile::encodeName(keep).constData()), 0);
+        const struct stat before = LinkInfo(DataFile(QString::fromLatin1(name)));
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        EXPECT_EQ(run.code, 1);
+        ExpectToldNothingChanged(run.errors, "has 2 names (hard links)");
+        ExpectOldLists();
+        const struct stat after = LinkInfo(DataFile(QString::fromLatin1(name)));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    }
+    QFile::remove(keep);
 }
 
 // Root running the tool never gives a list to a student: a students.dat a student put there
@@ -1150,10 +1283,12 @@ TEST_F(ClassFilesToolTest, RootGivesNoListToAStudent)
     }
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
 
-    // The teacher replaces a student's list too, with a list of the teacher's own.
+    // The teacher replaces a student's list too (one the teacher may read), with a list of the
+    // teacher's own.
     ASSERT_EQ(::chown(QFile::encodeName(DataFile(QStringLiteral("students.dat"))), kStudent.uid,
                       kStudent.gid),
               0);
+    ASSERT_EQ(::chmod(QFile::encodeName(DataFile(QStringLiteral("students.dat"))), 0644), 0);
     const ToolRun again = RunTool(Arguments(), kTeacher, 002);
     EXPECT_EQ(again.code, 0) << again.errors.toStdString();
     EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("students.dat"))).st_uid, kTeacher.uid);
@@ -1258,7 +1393,7 @@ TEST_F(ClassFilesToolTest, EveryFileIsBornClosedWhateverTheUmask)
                 return;
             const QString path = folder_.filePath(QFile::decodeName(name));
             made << path;
-            EXPECT_EQ(LinkInfo(path).st_mode & 022, 0u) << name.constData();
+            EXPECT_EQ(LinkInfo(path).st_mode & 077, 0u) << name.constData();
             const QByteArray native = QFile::encodeName(path);
             EXPECT_FALSE(AsAccount(kStudent, [&] {
                 return ::open(native.constData(), O_WRONLY) >= 0;
@@ -1266,8 +1401,8 @@ TEST_F(ClassFilesToolTest, EveryFileIsBornClosedWhateverTheUmask)
         });
     EXPECT_EQ(run.code, 0) << run.errors.toStdString();
     EXPECT_EQ(made.size(), 3) << made.join(u' ').toStdString(); // two lists and the records file
-    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("classes.dat"))).st_mode & 07777, 0644u);
-    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("RECORDS.DAT"))).st_mode & 07777, 0664u);
+    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("classes.dat"))).st_mode & 07777, 0640u);
+    EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("RECORDS.DAT"))).st_mode & 07777, 0660u);
     EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 }
 

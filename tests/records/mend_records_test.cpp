@@ -177,7 +177,7 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
     }
 
     // RECORDS.DAT as the mend must leave it: a regular file of one name, the teacher's, of the
-    // class group, readable and writable by it, holding `records`.
+    // class group, readable and writable by it and by nobody else, holding `records`.
     void ExpectMended(const QByteArray &records) const
     {
         struct stat info;
@@ -186,7 +186,7 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         EXPECT_EQ(info.st_nlink, 1u);
         EXPECT_EQ(info.st_uid, kTeacher.uid);
         EXPECT_EQ(info.st_gid, kClassGroup);
-        EXPECT_EQ(info.st_mode & 0777, 0664u);
+        EXPECT_EQ(info.st_mode & 0777, 0660u);
         EXPECT_EQ(Read(recordsFile()), records);
     }
 

@@ -31,8 +31,8 @@ class SharedFolderTest : public LoginTest
 };
 
 // Two students' accounts with the usual umask 022 add records one after the other; the first
-// makes RECORDS.DAT. In a setgid folder of the class group the file is the group's to write; in
-// a folder anyone may write, anyone may write the file.
+// makes RECORDS.DAT. In a setgid folder of the class group the file is the group's to write, and
+// nothing to accounts outside it; in a folder anyone may write, anyone may write the file.
 TEST_F(SharedFolderTest, TwoAccountsOfAClassAppendToTheRecordsTheFirstMade)
 {
     if (::geteuid() != 0)
@@ -44,7 +44,8 @@ TEST_F(SharedFolderTest, TwoAccountsOfAClassAppendToTheRecordsTheFirstMade)
         std::vector<gid_t> groups; // of both accounts
         mode_t fileMode;
     } cases[] = {
-        {02775, kClassGroup, {kClassGroup}, 0664},
+        {02775, kClassGroup, {kClassGroup}, 0660},
+        {03770, kClassGroup, {kClassGroup}, 0660},
         {01777, 0, {}, 0666},
     };
     for (const auto &c : cases) {
@@ -73,6 +74,31 @@ TEST_F(SharedFolderTest, TwoAccountsOfAClassAppendToTheRecordsTheFirstMade)
         if (c.folderGroup != 0) {
             EXPECT_EQ(info.st_gid, c.folderGroup);
         }
+    }
+}
+
+// The teacher alone on one computer, in a folder no class shares: the list and the records the
+// program makes there are the teacher's alone, whatever the umask.
+TEST_F(SharedFolderTest, FilesInAFolderNoClassSharesAreTheOwnersAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as the teacher's account needs root";
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    const Account teacher{61031, 61031, {61031}};
+    ASSERT_EQ(::chown(folder.constData(), teacher.uid, teacher.gid), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    const ChildReport added = RunInChild(
+        [] {
+            ::umask(0);
+            return FileAddStudent(QStringLiteral("Ann"));
+        },
+        teacher);
+    ASSERT_EQ(added.output.toStdString(), "result:done\n");
+    for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"}) {
+        struct stat info;
+        ASSERT_EQ(::stat(native(name).constData(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, teacher.uid) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
     }
 }
 
@@ -133,7 +159,7 @@ TEST_F(SharedFolderTest, TheTeacherWhoWritesTheFirstClassListOwnsTheRecords)
         teacher);
     ASSERT_EQ(added.output.toStdString(), "result:done\n");
     // The list is the teacher's alone to write; the records, the class's.
-    for (const auto &[name, mode] : {std::pair{"STUDENTS.DAT", 0644u}, {"RECORDS.DAT", 0664u}}) {
+    for (const auto &[name, mode] : {std::pair{"STUDENTS.DAT", 0640u}, {"RECORDS.DAT", 0660u}}) {
         struct stat info;
         ASSERT_EQ(::stat(native(name).constData(), &info), 0) << name;
         EXPECT_EQ(info.st_uid, teacher.uid) << name;

@@ -1,5 +1,5 @@
 // One computer, one class, an account for each student: the program's folder is the teacher's
-// alone (2755, of the class group), the teacher writes the class list, and the students' own
+// alone (2750, of the class group), the teacher writes the class list, and the students' own
 // accounts log in and add records. Every account has a group of its own and the umask that
 // user-private-group systems give.
 
@@ -33,6 +33,7 @@ constexpr gid_t kClassGroup = 61500;
 const Account kTeacher{61501, 61501, {61501, kClassGroup}};
 const Account kStudentA{61502, 61502, {61502, kClassGroup}};
 const Account kStudentB{61503, 61503, {61503, kClassGroup}};
+const Account kOutsider{61504, 61504, {61504}};
 
 class SingleComputerClassTest : public LoginTest
 {
@@ -46,7 +47,7 @@ class SingleComputerClassTest : public LoginTest
         gRecordKeepingEnabled = 1;
         const QByteArray folder = QFile::encodeName(folder_.path());
         ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClassGroup), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 02755), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
     }
 
     QByteArray native(const char *name) const
@@ -99,9 +100,10 @@ TEST_F(SingleComputerClassTest, TheTeacherWritesTheListAndTheStudentsRecordsLand
         mode_t roster;
         mode_t records;
     } cases[] = {
-        {002, 0644, 0664},
-        {000, 0644, 0664},
-        {022, 0644, 0664},
+        {002, 0640, 0660},
+        {000, 0640, 0660},
+        {022, 0640, 0660},
+        {077, 0640, 0660},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "the teacher's umask " << std::oct << c.umask);
@@ -128,6 +130,19 @@ TEST_F(SingleComputerClassTest, TheTeacherWritesTheListAndTheStudentsRecordsLand
         EXPECT_EQ(LogsInAndWorks(kStudentA, first).output.toStdString(), "result:done\n");
         EXPECT_EQ(LogsInAndWorks(kStudentB, second).output.toStdString(), "result:done\n");
         EXPECT_EQ(ReadData("RECORDS.DAT"), first + second);
+
+        // An account outside the class reads neither file, nor locks the records, even where
+        // the folder lets others in (2755, as the docs once gave it).
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02755), 0);
+        for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"}) {
+            const QByteArray path = native(name);
+            EXPECT_TRUE(
+                As(kOutsider,
+                   [&] { return ::open(path.constData(), O_RDONLY) < 0 && errno == EACCES; })
+                    .output.endsWith("result:done\n"))
+                << name;
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02750), 0);
     }
 }
 
@@ -171,7 +186,7 @@ TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
         const ChildReport report = As(kStudentA, attempt.attempt);
         EXPECT_TRUE(report.output.endsWith("result:refused\n")) << report.output.toStdString();
         EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
-        EXPECT_EQ(statOf("STUDENTS.DAT").st_mode & 07777, 0644u);
+        EXPECT_EQ(statOf("STUDENTS.DAT").st_mode & 07777, 0640u);
         EXPECT_EQ(names(), before);
     }
     EXPECT_EQ(As(kTeacher, [] { return FileEditStudent(1, QStringLiteral("Ann Lee")); })
@@ -239,11 +254,17 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
             .arg(QString::fromLocal8Bit(native("RECORDS.DAT"))) +
         command;
 
-    const Account outsider{61504, 61504, {61504}};
-    const ChildReport outside = As(outsider, [] {
+    // An account outside the class reads nothing in the class folder; in the layout an earlier
+    // version gave (a folder and a list others may read) it reaches the records, and is told.
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    ASSERT_EQ(::chmod(folder.constData(), 02755), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0644), 0);
+    const ChildReport outside = As(kOutsider, [] {
         RunLogin(pf::kRecordModeSingleComputer);
         return true;
     });
+    ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
     EXPECT_TRUE(
         QString(outside.output)
             .remove(u'\r')
@@ -262,7 +283,7 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
     EXPECT_EQ(ReadData("RECORDS.DAT"), old);
 
     EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("with:")), kTeacher));
-    EXPECT_EQ(statOf("RECORDS.DAT").st_mode & 0777, 0664u);
+    EXPECT_EQ(statOf("RECORDS.DAT").st_mode & 0777, 0660u);
     EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
     EXPECT_EQ(ReadData("RECORDS.DAT"), old + record);
 }
@@ -325,7 +346,7 @@ TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameTheirOwnerAndTheTea
     const struct stat mended = statOf("RECORDS.DAT");
     EXPECT_EQ(mended.st_uid, kTeacher.uid);
     EXPECT_EQ(mended.st_gid, kClassGroup);
-    EXPECT_EQ(mended.st_mode & 0777, 0664u);
+    EXPECT_EQ(mended.st_mode & 0777, 0660u);
     EXPECT_EQ(LogsInAndWorks(kStudentA, record).output.toStdString(), "result:done\n");
     EXPECT_EQ(ReadData("RECORDS.DAT"), old + record);
     EXPECT_EQ(As(kTeacher, [] { return EraseStudentRecords(1, 2); }).output.toStdString(),

@@ -19,8 +19,10 @@ void PrintUsage(const QString &program)
                  "Usage: %s make-files [--offset N] LIST FOLDER\n"
                  "       %s copy FOLDER CLASS COPY\n"
                  "       %s mend-records FOLDER\n"
-                 "       %s install [--check] FOLDER\n",
-                 name.constData(), name.constData(), name.constData(), name.constData());
+                 "       %s install [--check] FOLDER\n"
+                 "       %s move-class FROM CLASS PERCENT NAME TO\n",
+                 name.constData(), name.constData(), name.constData(), name.constData(),
+                 name.constData());
 }
 
 } // namespace
@@ -41,6 +43,8 @@ int Run(const QString &program, const QStringList &arguments)
         return MendRecords(rest);
     if (mode == QLatin1String("install"))
         return InstallProgram(rest);
+    if (mode == QLatin1String("move-class"))
+        return MoveClass(rest);
     PrintUsage(program);
     return 2;
 }

@@ -9,6 +9,8 @@
 //   pemberic-class copy FOLDER CLASS COPY                 one network class copied for viewing
 //   pemberic-class mend-records FOLDER                    RECORDS.DAT made the folder owner's again
 //   pemberic-class install [--check] FOLDER               the program installed into its folder
+//   pemberic-class move-class FROM CLASS PERCENT NAME TO  a one-computer class moved to a network
+//                                                         class folder
 //
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
@@ -34,6 +36,7 @@ enum class MendStep { Walked, Copied };
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));
 int InstallProgram(const QStringList &arguments);
+int MoveClass(const QStringList &arguments);
 
 // The tool's file name, beside the program in its folder.
 inline constexpr char kToolName[] = "pemberic-class";

@@ -1,8 +1,11 @@
 #pragma once
-// The moments of `pemberic-class make-files` (class_tools::MakeClassFiles) at which another
-// account could act on the class folder, for tests that act there at exactly that moment.
+// What `pemberic-class make-files` (class_tools::MakeClassFiles) and `move-class`
+// (class_tools::MoveClass) share beyond their modes: the moments at which another account could
+// act on the class folder, for tests that act there at exactly that moment, and the step that
+// adds a one-computer class to a class folder.
 
 #include <QByteArray>
+#include <QString>
 
 namespace class_tools
 {
@@ -15,5 +18,22 @@ enum class MakeFilesStep {
 
 // Called with each step and the name it concerns; nullptr (the default) calls nothing.
 void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArray &name));
+
+// A one-computer class as `pemberic-class move-class` carries it into a network class folder.
+struct MovingClass {
+    int number = 0;         // the network class number it takes, 1 to 98
+    QString name;           // its name, as messages show it
+    QByteArray classRecord; // its record of classes.dat
+    QByteArray students;    // its records of students.dat
+    int studentCount = 0;
+    QByteArray records; // its records of RECORDS.DAT, under its network class number
+};
+
+// Adds the class to the network lists in the class folder `folder` (keeping every class there,
+// refusing a class number already in use) and its records to the folder's RECORDS.DAT: the
+// records first, under the records' write lock, then both lists replaced as make-files replaces
+// them (both or neither); when a step fails, the records added are taken back before the lock
+// is released, and nothing has changed. The exit status, as the class tools' modes give it.
+int AddClassToFolder(const MovingClass &moving, const QString &folder);
 
 } // namespace class_tools

@@ -1,0 +1,569 @@
+// The lists' part of a run (class_files_run.h): the walk of the class folder, the old lists
+// picked and read, the new ones written beside them and put in place both or neither.
+
+#include "records/class_tools/class_files_run.h"
+
+#include "platform/file_io.h"
+#include "platform/file_kind.h"
+#include "platform/file_trust.h"
+#include "records/record_files.h"
+
+#include "platform/cp1252.h"
+#include "records/class_tools/access_list.h"
+#include <QDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <csignal>
+
+namespace class_tools
+{
+
+namespace
+{
+
+void (*gStepHook)(MakeFilesStep, const QByteArray &) = nullptr;
+
+} // namespace
+
+void Reached(MakeFilesStep step, const QByteArray &name)
+{
+    if (gStepHook)
+        gStepHook(step, name);
+}
+
+// A file the walk or the folder's listing found at a name of the class folder, opened through
+// pf::OpenWhatTheWalkFound: only the very file looked at, never through a link, never waiting.
+int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, int flags,
+                 QString *problem)
+{
+    const int fd = pf::OpenWhatWasSeen(folder, name, info, flags, problem);
+    // A link or nothing where the file was looked at a moment ago: it was swapped or taken away.
+    if (fd < 0 && (errno == ELOOP || errno == ENOENT))
+        *problem = QStringLiteral("another file was put at its name while it was looked at");
+    return fd;
+}
+
+// Reads the whole open file of `size` bytes; false with errno set when it fails.
+bool ReadWhole(int fd, qint64 size, QByteArray *into)
+{
+    into->resize(qsizetype(size));
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into->data() + done, size_t(size - done), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    into->truncate(done);
+    return true;
+}
+
+bool ClassFilesRun::walkFolder(QString *problem)
+{
+    // Walked as the program walks its data files: to a name in the folder, the name itself not
+    // followed (a list there is never reached through a link).
+    pf::TrustedPath walk =
+        pf::WalkTrustedPath(folder_ + QStringLiteral("/classes.dat"), pf::kNoOtherOwner,
+                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
+    if (!walk.refused.isEmpty()) {
+        *problem = QStringLiteral("The folder %1 is not used: %2; nothing was written.")
+                       .arg(shownFolder(), walk.refused);
+        return false;
+    }
+    if (walk.folder < 0) {
+        *problem = walk.error == ENOENT || walk.error == ENOTDIR
+                       ? QStringLiteral("No folder at %1.").arg(shownFolder())
+                       : QStringLiteral("The folder %1 could not be reached (%2); nothing was "
+                                        "written.")
+                             .arg(shownFolder(), SystemReason(walk.error));
+        return false;
+    }
+    folderFd_ = std::exchange(walk.folder, -1);
+    folderInfo_ = walk.folderInfo;
+    realFolder_ = pf::RealPathOf(folderFd_);
+    if (realFolder_.isEmpty())
+        realFolder_ = QDir(folder_).canonicalPath();
+    // The lists already there are found by listing the folder.
+    if (::faccessat(folderFd_, ".", R_OK | X_OK, AT_EACCESS) != 0) {
+        *problem = QStringLiteral("This account may not list the folder %1; nothing was written.")
+                       .arg(shownFolder());
+        return false;
+    }
+    // Whoever else may write a folder without the sticky bit may rename or remove anything in
+    // it, and put a link of their own at a name the tool is about to use.
+    if (pf::WhoElseMayReplaceIn(folderInfo_, ::geteuid(), folderInfo_.st_uid, folderFd_).isEmpty())
+        return true;
+    *problem =
+        QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
+                       "sticky bit: whoever may write it could put a file or a link of "
+                       "their own at any name made there, and the program refuses such a "
+                       "class folder. Its owner, %3, gives it the sticky bit, which "
+                       "keeps each file to its owner and the folder's owner: chmod +t %1 "
+                       "(or, for a folder only the teacher writes, chmod go-w %1); nothing "
+                       "was written.")
+            .arg(shownFolder(), pf::WhoElseMayChange(folderInfo_, folderInfo_.st_uid, folderFd_),
+                 pf::AccountName(folderInfo_.st_uid));
+    return false;
+}
+
+std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, int length,
+                                           int classAt, Old *old)
+{
+    const pf::SpellingChoice spelling =
+        pf::ChooseSpelling(folderFd_, folderInfo_, QByteArray(name), folder_);
+    if (spelling.name.isEmpty())
+        return refuse(QStringLiteral("%1 holds %2 in more than one spelling, and the program "
+                                     "reads none of them: %3; nothing was written.")
+                          .arg(shownFolder(), QLatin1String(name), spelling.refusal));
+    if (!spelling.ignored.isEmpty())
+        notes_.append(QStringLiteral("%1: %2.").arg(QLatin1String(name), spelling.ignored));
+    old->name = spelling.name;
+    const QString shown = shownPath(old->name);
+    if (::fstatat(folderFd_, old->name.constData(), &old->info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        return notReplaced(
+            QStringLiteral("%1 could not be looked at (%2)").arg(shown, SystemReason(errno)));
+    }
+    old->exists = true;
+    old->trusted = pf::IsTrustedAccount(old->info.st_uid, folderInfo_.st_uid);
+    // A list already there must be a plain file (a link would be replaced by a file, and another
+    // account may have planted it), a network list, this account's to change, and the file's
+    // only name, so that nothing else keeps reading the old list.
+    if (S_ISLNK(old->info.st_mode))
+        return notReplaced(QStringLiteral("%1 is a symbolic link (the account %2's); put the list "
+                                          "itself at that name")
+                               .arg(shown, pf::AccountName(old->info.st_uid)));
+    if (!S_ISREG(old->info.st_mode))
+        return notReplaced(QStringLiteral("%1: %2; the tool reads only the files themselves")
+                               .arg(shown, pf::DescribeNotRegular(old->info.st_mode)));
+    if (old->info.st_size > pf::kMaxRecordFileBytes)
+        return notReplaced(QStringLiteral("%1 is longer than any file the program writes (%2 "
+                                          "MiB): it is damage or a prank; put back a backup of "
+                                          "it, or move it out of the folder")
+                               .arg(shown)
+                               .arg(pf::kMaxRecordFileBytes >> 20));
+    Reached(MakeFilesStep::Looked, old->name);
+    QString why;
+    old->fd = OpenLookedAt(folderFd_, old->name, old->info, O_RDONLY, &why);
+    if (old->fd < 0)
+        return notReplaced(QStringLiteral("%1 could not be read (%2); it belongs to the account %3")
+                               .arg(shown, why, pf::AccountName(old->info.st_uid)));
+    QByteArray &bytes = old->bytes;
+    struct stat now;
+    if (::fstat(old->fd, &now) != 0 || now.st_size > pf::kMaxRecordFileBytes ||
+        !ReadWhole(old->fd, now.st_size, &bytes))
+        return notReplaced(QStringLiteral("%1 could not be read whole").arg(shown));
+    old->info = now;
+    // Records of this length whose class field is a network class, 01 to 98: a single-computer
+    // roster (class 99) fails this even where its length is a multiple of the network one.
+    bool network = bytes.size() % length == 0;
+    for (qsizetype at = 0; network && at < bytes.size(); at += length) {
+        const char tens = bytes[at + classAt];
+        const char ones = bytes[at + classAt + 1];
+        const int number = (tens - '0') * 10 + (ones - '0');
+        network =
+            tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9' && number >= 1 && number <= 98;
+    }
+    if (!network)
+        return refuse(QStringLiteral("%1 is not a network %2 list (%3-character records), so it "
+                                     "was not replaced; nothing was written. Is %4 the shared "
+                                     "folder of the network classes?")
+                          .arg(shown, QLatin1String(what))
+                          .arg(length)
+                          .arg(shownFolder()));
+    if (old->trusted) {
+        const QByteArray through = "/proc/self/fd/" + QByteArray::number(old->fd);
+        if (::faccessat(AT_FDCWD, through.constData(), W_OK, AT_EACCESS) != 0)
+            return notReplaced(QStringLiteral("%1 is read-only for this account").arg(shown));
+    } else {
+        notes_.append(
+            QStringLiteral("The old %1 belonged to the account %2, who could change "
+                           "it; the new one is a new file of %3's.")
+                .arg(shown, pf::AccountName(old->info.st_uid),
+                     pf::AccountName(::geteuid() == 0 ? folderInfo_.st_uid : ::geteuid())));
+    }
+    if (old->info.st_nlink > 1)
+        return notReplaced(QStringLiteral("%1 has %2 names (hard links), which would keep the old "
+                                          "list")
+                               .arg(shown)
+                               .arg(old->info.st_nlink));
+    return std::nullopt;
+}
+
+bool ClassFilesRun::makeName(const QByteArray &prefix, Made *made, int *error)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 20; ++tries) {
+        QByteArray name = prefix;
+        for (int i = 0; i < 8; ++i)
+            name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+        Reached(MakeFilesStep::Making, name);
+        // Made anew, never through a link at the name, born readable and writable by this
+        // account alone.
+        const int fd = pf::OpenInFolder(folderFd_, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            *error = errno;
+            return false;
+        }
+        if (::fchmod(fd, 0600) != 0 || ::fstat(fd, &made->info) != 0) {
+            *error = errno;
+            ::close(fd);
+            (void)::unlinkat(folderFd_, name.constData(), 0);
+            return false;
+        }
+        made->name = name;
+        made->fd = fd;
+        Reached(MakeFilesStep::Made, name);
+        return true;
+    }
+    *error = EEXIST;
+    return false;
+}
+
+// Gives the old list a second name of this run's own, which it keeps if the lists are not
+// replaced, to be put back: only the file that was read, never a link put in its place.
+bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error)
+{
+    for (int tries = 0; tries < 20; ++tries) {
+        QByteArray name = "." + old.name + ".old.";
+        name += QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        Reached(MakeFilesStep::Making, name);
+        // Another account's list may not be given a second name (where hard links are
+        // protected): it is moved aside instead, the new list taking the free name.
+        const bool moved = !old.trusted;
+        if (moved
+                ? ::renameat(folderFd_, old.name.constData(), folderFd_, name.constData()) != 0
+                : ::linkat(folderFd_, old.name.constData(), folderFd_, name.constData(), 0) != 0) {
+            if (errno == EEXIST)
+                continue;
+            *error = errno;
+            return false;
+        }
+        aside->name = name;
+        aside->fd = ::openat(folderFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        aside->info = {};
+        made_.push_back(*aside);
+        struct stat kept;
+        if (aside->fd < 0 ||
+            ::fstatat(folderFd_, name.constData(), &kept, AT_SYMLINK_NOFOLLOW) != 0 ||
+            kept.st_dev != old.info.st_dev || kept.st_ino != old.info.st_ino) {
+            *error = aside->fd < 0 ? errno : EAGAIN;
+            if (moved) // whatever was moved goes back to its name
+                (void)::renameat(folderFd_, name.constData(), folderFd_, old.name.constData());
+            return false;
+        }
+        made_.back().info = kept;
+        return true;
+    }
+    *error = EEXIST;
+    return false;
+}
+
+void ClassFilesRun::forget(Made &made, bool remove)
+{
+    if (made.fd < 0)
+        return;
+    // Removed only while the name still holds this run's file.
+    struct stat there;
+    if (remove && ::fstatat(folderFd_, made.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        there.st_dev == made.info.st_dev && there.st_ino == made.info.st_ino)
+        (void)::unlinkat(folderFd_, made.name.constData(), 0);
+    ::close(made.fd);
+    made.fd = -1;
+}
+
+std::optional<int> ClassFilesRun::writeBeside(const QByteArray &records, const Old &old,
+                                              const char *what, Made *made)
+{
+    int error = 0;
+    if (!makeName("." + old.name + ".new.", made, &error))
+        return notReplaced(QStringLiteral("could not make a file in %1 (%2)")
+                               .arg(shownFolder(), SystemReason(error)));
+    made_.push_back(*made);
+    const QString list = QLatin1String(what);
+    if (!pf::WriteAll(made->fd, records.constData(), records.size(), 0))
+        return notReplaced(QStringLiteral("could not write the new %1 list beside the old one (%2)")
+                               .arg(list, SystemReason(errno)));
+    if (::fsync(made->fd) != 0)
+        return notReplaced(QStringLiteral("could not flush the new %1 list to disk (%2)")
+                               .arg(list, SystemReason(errno)));
+    QByteArray back;
+    if (!ReadWhole(made->fd, records.size() + 1, &back) || back != records)
+        return notReplaced(
+            QStringLiteral("the new %1 list beside the old one did not read back whole").arg(list));
+    return takeAttributes(old, what, *made);
+}
+
+std::optional<int> ClassFilesRun::takeAttributes(const Old &old, const char *what, Made &made)
+{
+    const QString list = QLatin1String(what);
+    const bool root = ::geteuid() == 0;
+    // A list replaced keeps its owner (when root runs this) and group, where they are accounts
+    // trusted here; any other new list is this account's, or, as root, the folder owner's:
+    // root never gives a list to anyone else.
+    if (old.exists && old.trusted) {
+        if (::fchown(made.fd, root ? old.info.st_uid : uid_t(-1), old.info.st_gid) != 0)
+            return notReplaced(
+                QStringLiteral("could not give the new %1 list the old one's %2 (%3)")
+                    .arg(list, root ? QStringLiteral("owner and group") : QStringLiteral("group"),
+                         SystemReason(errno)));
+    } else if (root && folderInfo_.st_uid != 0 &&
+               ::fchown(made.fd, folderInfo_.st_uid, gid_t(-1)) != 0) {
+        return notReplaced(QStringLiteral("could not give the new %1 list to the folder's owner "
+                                          "(%2)")
+                               .arg(list, SystemReason(errno)));
+    }
+    // The class reads the lists, the teacher alone writes them, and no account outside the class
+    // reads them, whatever the umask: the old mode without the group's write or anything of
+    // others', or a first list given to the class as the program gives its own.
+    if (old.exists && old.trusted
+            ? ::fchmod(made.fd, old.info.st_mode & 0750) != 0
+            : pf::WidenToClass(made.fd, folderFd_, pf::Writers::Owner) == mode_t(-1))
+        return notReplaced(QStringLiteral("could not give the new %1 list its mode (%2)")
+                               .arg(list, SystemReason(errno)));
+    // The old list's access list, closed as the mode is, from the moment it is set.
+    if (old.exists && old.trusted && !CopyAccessListClosed(old.fd, made.fd))
+        return notReplaced(
+            QStringLiteral("could not give the new %1 list the old one's access list (%2)")
+                .arg(list, SystemReason(errno)));
+    struct stat now;
+    // Others may read a list only where everyone may write the folder, and so is the class.
+    const mode_t closed = folderInfo_.st_mode & S_IWOTH ? 022 : 027;
+    if (::fstat(made.fd, &now) != 0 || (now.st_mode & closed) != 0)
+        return notReplaced(QStringLiteral("could not take the group's write and everything of "
+                                          "others' off the new %1 list")
+                               .arg(list));
+    if (old.exists && old.trusted && (old.info.st_mode & 027)) {
+        QStringList lost;
+        if (old.info.st_mode & 020)
+            lost.append(QStringLiteral("its group change it"));
+        if (old.info.st_mode & 002)
+            lost.append(QStringLiteral("every account change it"));
+        if (old.info.st_mode & 005)
+            lost.append(QStringLiteral("accounts outside the class read it"));
+        notes_.append(QStringLiteral("The old %1 let %2 (mode %3); the new one's mode is %4: the "
+                                     "class reads the lists, the teacher alone writes them, and "
+                                     "no account outside the class reads them.")
+                          .arg(shownPath(old.name), lost.join(QStringLiteral(" and ")),
+                               pf::OctalMode(old.info.st_mode), pf::OctalMode(now.st_mode)));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &students,
+                                                ParsedList *parsed)
+{
+    // What the lists there say is kept: only a list nobody else could have changed is believed.
+    for (const Old *old : {&classes, &students})
+        if (old->exists && !old->trusted)
+            return notReplaced(QStringLiteral("%1 belongs to the account %2, who could have "
+                                              "changed what it says, and its entries would be "
+                                              "kept; the folder's owner, %3, moves it out of the "
+                                              "folder, or writes the whole lists anew with "
+                                              "make-files")
+                                   .arg(shownPath(old->name), pf::AccountName(old->info.st_uid),
+                                        pf::AccountName(folderInfo_.st_uid)));
+    const auto classAt = [](const QByteArray &bytes, qsizetype at) {
+        return (bytes[at] - '0') * 10 + (bytes[at + 1] - '0');
+    };
+    for (qsizetype at = 0; at < classes.bytes.size(); at += kClassRecordLength)
+        if (classAt(classes.bytes, at + 30) == moving_->number) {
+            const QString name =
+                pf::CodesToUnicode(pf::DecodeCp1252Bytes(classes.bytes.mid(at, 25)));
+            return notReplaced(QStringLiteral("class %1 is already in %2, \"%3\": choose a "
+                                              "class number not in use")
+                                   .arg(moving_->number)
+                                   .arg(shownPath(classes.name), Shown(name.trimmed())));
+        }
+    for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength)
+        if (classAt(students.bytes, at + 23) == moving_->number)
+            return notReplaced(QStringLiteral("%1 already holds students of class %2: choose a "
+                                              "class number not in use")
+                                   .arg(shownPath(students.name))
+                                   .arg(moving_->number));
+    parsed->classes = classes.bytes + parsed->classes;
+    parsed->students = students.bytes + parsed->students;
+    return std::nullopt;
+}
+
+int ClassFilesRun::run()
+{
+    QString problem;
+    if (!walkFolder(&problem))
+        return refuse(problem);
+    if (const std::optional<int> refused = refuseTheProgramsFolder())
+        return *refused;
+    ParsedList parsed;
+    if (moving_) {
+        parsed.classes = moving_->classRecord;
+        parsed.students = moving_->students;
+        parsed.classCount = 1;
+        parsed.studentCount = moving_->studentCount;
+    } else {
+        QByteArray bytes;
+        if (!readList(&bytes, &problem))
+            return refuse(problem);
+        parsed = ParseList(bytes, pf::ShellWord(list_), offset_);
+        if (!parsed.problem.isEmpty())
+            return refuse(parsed.problem);
+        warnings_ = parsed.warnings + warnings_;
+    }
+
+    Old classes;
+    Old students;
+    if (const auto refused = pickList("classes.dat", "class", kClassRecordLength, 30, &classes))
+        return *refused;
+    if (const auto refused =
+            pickList("students.dat", "student", kNetworkStudentRecordLength, 23, &students))
+        return *refused;
+    if (moving_)
+        if (const auto refused = addToOldLists(classes, students, &parsed))
+            return *refused;
+    const auto closeOld = [&] {
+        for (Old *old : {&classes, &students})
+            if (old->fd >= 0)
+                ::close(std::exchange(old->fd, -1));
+    };
+    Made newClasses;
+    Made newStudents;
+    std::optional<int> failed = writeBeside(parsed.classes, classes, "class", &newClasses);
+    if (!failed)
+        failed = writeBeside(parsed.students, students, "student", &newStudents);
+    closeOld();
+    if (failed)
+        return *failed;
+    // The records go in first, under their lock, which is held until both lists are in place:
+    // a list that cannot follow takes them back out.
+    if (moving_)
+        if (const auto refused = appendRecords())
+            return *refused;
+
+    // A second name of the old student list, to put it back if the class list cannot follow it.
+    Made aside;
+    if (students.exists) {
+        int error = 0;
+        if (!linkAside(students, &aside, &error))
+            return notReplaced(QStringLiteral("could not keep the old student list aside (%1)")
+                                   .arg(SystemReason(error)));
+    }
+    const QString studentsPath = shownPath(students.name);
+    const QString classesPath = shownPath(classes.name);
+    // A list's name the folder did not hold is new: a rename takes it whatever was put there
+    // meanwhile, never following it.
+    if (!students.exists)
+        Reached(MakeFilesStep::Making, students.name);
+    if (::renameat(folderFd_, newStudents.name.constData(), folderFd_, students.name.constData()) !=
+        0)
+        return notReplaced(QStringLiteral("could not put the new student list in place (%1)")
+                               .arg(SystemReason(errno)));
+    if (!classes.exists)
+        Reached(MakeFilesStep::Making, classes.name);
+    if (::renameat(folderFd_, newClasses.name.constData(), folderFd_, classes.name.constData()) !=
+        0) {
+        const QString said = SystemReason(errno);
+        int back = 0;
+        if (students.exists)
+            back = ::renameat(folderFd_, aside.name.constData(), folderFd_,
+                              students.name.constData()) == 0
+                       ? 0
+                       : errno;
+        else
+            back = ::unlinkat(folderFd_, students.name.constData(), 0) == 0 ? 0 : errno;
+        if (back != 0) {
+            // The old student list stays at its second name.
+            for (Made &made : made_)
+                if (made.name == aside.name)
+                    forget(made, false);
+            return refuse(QStringLiteral("The class list was not replaced (%1), and the old "
+                                         "student list could not be put back (%2): it is kept "
+                                         "as %3; %4 holds the new one.")
+                              .arg(said, SystemReason(back),
+                                   students.exists ? shownPath(aside.name)
+                                                   : QStringLiteral("nothing, there was none"),
+                                   studentsPath));
+        }
+        return notReplaced(
+            QStringLiteral("could not put the new class list in place (%1)").arg(said));
+    }
+    // The new lists have their names now: nothing of them is removed, nor of the records added.
+    for (Made &made : made_)
+        if (made.name == newClasses.name || made.name == newStudents.name)
+            forget(made, false);
+    keepRecords_ = true;
+
+    QString recordsMade;
+    const int records = moving_ ? 0 : makeRecords(&recordsMade);
+    // Both renames reach the disk before the command says they are done.
+    const int flush = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = flush >= 0 && ::fsync(flush) == 0;
+    const int flushError = errno;
+    if (flush >= 0)
+        ::close(flush);
+    for (Made &made : made_)
+        forget(made, true);
+    made_.clear();
+    records_.reset();
+    if (records != 0)
+        return records;
+    if (!flushed)
+        return refuse(QStringLiteral("Both lists were replaced, but %1 could not be flushed to "
+                                     "disk (%2): until the system writes it, a power cut may "
+                                     "bring back the old lists.")
+                          .arg(shownFolder(), SystemReason(flushError)));
+    const auto count = [](int n, const char *what) {
+        return QStringLiteral("%1 %2 record%3")
+            .arg(n)
+            .arg(QLatin1String(what))
+            .arg(n == 1 ? "" : "s");
+    };
+    if (moving_)
+        Print(stdout,
+              QStringLiteral("Added class %1, \"%2\", and its %3 to %4 and %5, and its %6 "
+                             "to %7.")
+                  .arg(QString::number(moving_->number), Shown(moving_->name),
+                       count(moving_->studentCount, "student"), classesPath, studentsPath,
+                       count(int(moving_->records.size() / kActivityRecordLength), "activity"),
+                       recordsPath_));
+    else
+        Print(stdout, QStringLiteral("Wrote %1 to %2 and %3 to %4.")
+                          .arg(count(parsed.classCount, "class"), classesPath,
+                               count(parsed.studentCount, "student"), studentsPath));
+    if (!recordsMade.isEmpty())
+        Print(stdout, recordsMade);
+    for (const QString &note : notes_)
+        Print(stdout, note);
+    if (!parsed.passwords.isEmpty()) {
+        Print(stdout, QStringLiteral("These students have a password to type at login (a line "
+                                     "without \"-\" before a name makes the name's first word the "
+                                     "password):"));
+        for (const QString &line : parsed.passwords)
+            Print(stdout, line);
+    }
+    std::fflush(stdout);
+    for (const QString &warning : warnings_)
+        Print(stderr, warning);
+    return 0;
+}
+
+void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArray &name))
+{
+    gStepHook = hook;
+}
+
+int AddClassToFolder(const MovingClass &moving, const QString &folder)
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    return ClassFilesRun(moving, QDir::cleanPath(folder)).run();
+}
+
+} // namespace class_tools

@@ -1,0 +1,133 @@
+#pragma once
+// One run of a class tool that changes a class folder's network lists (make-files, move-class):
+// the folder walked once, everything after done in the folder the walk opened; the lists already
+// there picked and read; the new ones written beside them, born closed, and renamed into place
+// both or neither; and the folder's RECORDS.DAT made for the class (make-files) or added to
+// under its lock (move-class). Internal to the class tools.
+
+#include "records/class_tools/class_list.h"
+#include "records/class_tools/class_tools.h"
+#include "records/class_tools/make_class_files.h"
+
+#include "platform/recordfile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace class_tools
+{
+
+// Hands a step to the test's hook, when one is set.
+void Reached(MakeFilesStep step, const QByteArray &name);
+
+// A file the walk or the folder's listing found at a name of the class folder, opened through
+// pf::OpenWhatTheWalkFound: only the very file looked at, never through a link, never waiting.
+int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, int flags,
+                 QString *problem);
+
+// Reads the whole open file of `size` bytes; false with errno set when it fails.
+bool ReadWhole(int fd, qint64 size, QByteArray *into);
+
+// A file this run made in the class folder under a name of its own, removed again unless kept.
+struct Made {
+    QByteArray name;
+    int fd = -1;
+    struct stat info = {};
+};
+
+class ClassFilesRun
+{
+  public:
+    explicit ClassFilesRun(int offset, QString list, QString folder)
+        : offset_(offset), list_(std::move(list)), folder_(std::move(folder))
+    {
+    }
+    // Adds a class to the lists already in the folder, and its records to the folder's records.
+    ClassFilesRun(const MovingClass &moving, QString folder)
+        : offset_(0), folder_(std::move(folder)), moving_(&moving)
+    {
+    }
+    ~ClassFilesRun()
+    {
+        // Records added by a run that failed are taken back before their lock is released.
+        if (records_ && !keepRecords_)
+            (void)records_->truncate(recordsBefore_);
+        records_.reset();
+        for (Made &made : made_)
+            forget(made, true);
+        if (folderFd_ >= 0)
+            ::close(folderFd_);
+    }
+    int run();
+
+  private:
+    // The path of a name in the folder, as messages show it.
+    QString pathOf(const QByteArray &name) const
+    {
+        return folder_ + u'/' + QFile::decodeName(name);
+    }
+    QString shownPath(const QByteArray &name) const { return pf::ShellWord(pathOf(name)); }
+    QString shownFolder() const { return pf::ShellWord(folder_); }
+
+    int refuse(const QString &message)
+    {
+        Print(stderr, message);
+        return 1;
+    }
+    // Ends before either list has changed.
+    int notReplaced(const QString &why)
+    {
+        return refuse(QStringLiteral("The lists were not replaced: %1. Nothing has changed: the "
+                                     "old lists in %2 are as they were.")
+                          .arg(why, shownFolder()));
+    }
+
+    bool walkFolder(QString *problem);
+    std::optional<int> refuseTheProgramsFolder();
+    bool readList(QByteArray *bytes, QString *problem);
+
+    struct Old {
+        QByteArray name; // the spelling to write to
+        bool exists = false;
+        bool trusted = false; // root's, this account's or the folder owner's
+        int fd = -1;
+        struct stat info = {};
+        QByteArray bytes; // what it holds
+    };
+    std::optional<int> pickList(const char *name, const char *what, int length, int classAt,
+                                Old *old);
+    std::optional<int> writeBeside(const QByteArray &records, const Old &old, const char *what,
+                                   Made *made);
+    std::optional<int> takeAttributes(const Old &old, const char *what, Made &made);
+    bool makeName(const QByteArray &prefix, Made *made, int *error);
+    bool linkAside(const Old &old, Made *aside, int *error);
+    void forget(Made &made, bool remove);
+
+    int makeRecords(QString *said);
+    std::optional<int> addToOldLists(const Old &classes, const Old &students, ParsedList *parsed);
+    std::optional<int> appendRecords();
+    QString recordsMend(const QByteArray &name, const struct stat &info, bool readable) const;
+
+    int offset_;
+    QString list_;
+    QString folder_; // as given, cleaned
+    int folderFd_ = -1;
+    struct stat folderInfo_ = {};
+    QString realFolder_; // the folder as the system resolved it
+    std::vector<Made> made_;
+    QStringList notes_;
+    QStringList warnings_;
+    const MovingClass *moving_ = nullptr;
+    std::unique_ptr<pf::RecordFile> records_; // the folder's records, locked, when added to
+    qint64 recordsBefore_ = 0;                // the records it held before
+    bool keepRecords_ = false;
+    QString recordsPath_; // as messages show it
+};
+
+} // namespace class_tools

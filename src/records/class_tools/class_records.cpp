@@ -1,0 +1,230 @@
+// The records' part of a run (class_files_run.h): the class folder's RECORDS.DAT made for the
+// class where there is none, named with the mend where it is not safely the class's, or added to
+// under its lock.
+
+#include "records/class_tools/class_files_run.h"
+
+#include "platform/file_kind.h"
+#include "platform/file_trust.h"
+#include "platform/process.h"
+#include "records/record_files.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace class_tools
+{
+
+namespace
+{
+
+// How long a run waits for the records' lock, which a classmate's save holds for a moment.
+constexpr int kRecordsLockWaitMs = 10000;
+
+// The mode as `ls -l` shows it ("-rw-rw-r--").
+QString ModeText(mode_t mode)
+{
+    QString text = S_ISREG(mode) ? QStringLiteral("-") : QStringLiteral("?");
+    const char *letters = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        text += (mode & (0400 >> bit)) ? QChar::fromLatin1(letters[bit]) : u'-';
+    return text;
+}
+
+} // namespace
+
+QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &info,
+                                   bool readable) const
+{
+    const uid_t keeper = folderInfo_.st_uid;
+    const QString command =
+        MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
+    const QString mend = QStringLiteral("the folder's owner, %1, mends it with the command below, "
+                                        "which keeps every record it can read in a new file of "
+                                        "the folder owner's that the class may write, and keeps "
+                                        "the old file aside:\n    %2")
+                             .arg(pf::AccountName(keeper), command);
+    const bool unreadable = S_ISREG(info.st_mode) &&
+                            !(readable && pf::AccountMayRead(keeper, info, folderInfo_.st_gid));
+    // Only the file's owner may make it readable, and only a file of one name is that owner's
+    // alone to open up: another name may be another class's records. Nobody is given a command
+    // on a file that is not theirs, and root none on a file in a folder others may change.
+    const QString capitalised = mend.left(1).toUpper() + mend.mid(1);
+    if (!unreadable)
+        return capitalised;
+    if (info.st_nlink > 1 || info.st_uid == 0)
+        return QStringLiteral("%1 cannot read it (its owner is %2). %3")
+            .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
+    const QString path = pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath());
+    QString open;
+    if (info.st_uid == keeper) {
+        open = QStringLiteral("chmod u+r %1").arg(path);
+    } else {
+        struct stat groupReads = info;
+        groupReads.st_mode |= S_IRGRP;
+        open = pf::AccountMayRead(keeper, groupReads, folderInfo_.st_gid)
+                   ? QStringLiteral("chmod g+r %1").arg(path)
+                   : QStringLiteral("chgrp %1 %2 && chmod g+r %2")
+                         .arg(pf::GroupWord(folderInfo_.st_gid), path);
+    }
+    return QStringLiteral("%1 cannot read it. First its owner, %2, who alone may make it "
+                          "readable, runs on that file of its own:\n    %3\nThen %4")
+        .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), open, mend);
+}
+
+int ClassFilesRun::makeRecords(QString *said)
+{
+    const QString lead = QStringLiteral("Both lists were replaced, but ");
+    const pf::SpellingChoice spelling =
+        pf::ChooseSpelling(folderFd_, folderInfo_, QByteArray("RECORDS.DAT"), folder_);
+    if (spelling.name.isEmpty()) {
+        warnings_.append(QStringLiteral("warning: RECORDS.DAT: %1.").arg(spelling.refusal));
+        return 0;
+    }
+    if (!spelling.ignored.isEmpty())
+        notes_.append(QStringLiteral("RECORDS.DAT: %1.").arg(spelling.ignored));
+    const QByteArray name = spelling.name;
+    struct stat there;
+    if (::fstatat(folderFd_, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        // One that is there is left as it is, unless the class's records in it are not safe.
+        QString why;
+        bool readable = true;
+        if (S_ISLNK(there.st_mode))
+            why = QStringLiteral("is a symbolic link, which the account %1 made")
+                      .arg(pf::AccountName(there.st_uid));
+        else if (!S_ISREG(there.st_mode))
+            why =
+                QStringLiteral("is no records file: %1").arg(pf::DescribeNotRegular(there.st_mode));
+        else if (!pf::IsTrustedAccount(there.st_uid, folderInfo_.st_uid))
+            why = QStringLiteral("belongs to the account %1, who may take the class's writing "
+                                 "away or the records themselves")
+                      .arg(pf::AccountName(there.st_uid));
+        else if (there.st_nlink > 1)
+            why = QStringLiteral("has %1 names (hard links): whoever holds another name keeps "
+                                 "the class's records")
+                      .arg(there.st_nlink);
+        if (why.isEmpty()) {
+            QString problem;
+            const int fd = OpenLookedAt(folderFd_, name, there, O_RDONLY, &problem);
+            if (fd >= 0) {
+                ::close(fd);
+                return 0;
+            }
+            readable = false;
+            why = QStringLiteral("cannot be read by this account (%1; it belongs to the account "
+                                 "%2, mode %3)")
+                      .arg(problem, pf::AccountName(there.st_uid), pf::OctalMode(there.st_mode));
+        }
+        return refuse(lead + QStringLiteral("the class's records file %1 %2. %3")
+                                 .arg(shownPath(name), why, recordsMend(name, there, readable)));
+    }
+    // None there: the teacher's empty one, made as the program makes its own: born this account's
+    // alone, then given to the class as the program gives it (pf::WidenToClass). It takes its
+    // name only where nothing is there by then.
+    Made made;
+    int error = 0;
+    if (!makeName(".RECORDS.DAT.", &made, &error))
+        return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
+                                            "make a file in %2 (%3). Run the command again.")
+                                 .arg(shownPath(name), shownFolder(), SystemReason(error)));
+    made_.push_back(made);
+    if (::geteuid() == 0 && folderInfo_.st_uid != 0)
+        (void)::fchown(made.fd, folderInfo_.st_uid, gid_t(-1));
+    struct stat file;
+    if (pf::WidenToClass(made.fd, folderFd_, pf::Writers::Class) == mode_t(-1) ||
+        ::fstat(made.fd, &file) != 0)
+        return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
+                                            "give it its mode (%2). Run the command again.")
+                                 .arg(shownPath(name), SystemReason(errno)));
+    Reached(MakeFilesStep::Making, name);
+    // A second name, never replacing: a file a classmate made at the name meanwhile stays, and
+    // is said.
+    if (::linkat(folderFd_, made.name.constData(), folderFd_, name.constData(), 0) != 0) {
+        const int linkError = errno;
+        if (linkError == EEXIST &&
+            ::fstatat(folderFd_, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return refuse(lead + QStringLiteral("the account %1 put %2 at %3 while this command "
+                                                "made the class's own, so the class's records "
+                                                "would go into a file of %1's. %4")
+                                     .arg(pf::AccountName(there.st_uid),
+                                          S_ISLNK(there.st_mode) ? QStringLiteral("a symbolic link")
+                                                                 : QStringLiteral("a file"),
+                                          shownPath(name), recordsMend(name, there, true)));
+        return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
+                                            "give it its name (%2). Run the command again; until "
+                                            "then, the first student's program to save a record "
+                                            "makes it, and that student owns it.")
+                                 .arg(shownPath(name), SystemReason(linkError)));
+    }
+    *said = QStringLiteral("Made the empty records file %1 (%2, group %3), where the class's "
+                           "records go.")
+                .arg(shownPath(name), ModeText(file.st_mode), pf::GroupWord(file.st_gid));
+    return 0;
+}
+
+std::optional<int> ClassFilesRun::appendRecords()
+{
+    const QString path = folder_ + QStringLiteral("/RECORDS.DAT");
+    recordsPath_ = pf::ShellWord(path);
+    const QString mend =
+        MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
+    const auto refused = [&](const QString &why) {
+        return refuse(QStringLiteral("Nothing was changed: the class's records file %1 %2, so the "
+                                     "class's records are not added to it. The folder's owner, "
+                                     "%3, mends it with the command below, which keeps every "
+                                     "record it can read in a new file of the folder owner's "
+                                     "that the class may write, and keeps the old file aside; "
+                                     "then run this command again:\n    %4")
+                          .arg(recordsPath_, why, pf::AccountName(folderInfo_.st_uid), mend));
+    };
+    // Opened as the program opens it to add a record: the same walk, the same refusals (a link
+    // or a folder another account made, a second name, a file over the bound), the same lock;
+    // one that is not there is made as the program makes it. A classmate's save holds the lock
+    // for a moment only.
+    auto file = std::make_unique<pf::RecordFile>();
+    QElapsedTimer waited;
+    waited.start();
+    pf::FileError error;
+    while ((error = file->open(path, kActivityRecordLength, pf::OpenMode::Append,
+                               pf::Sharing::LockReadWrite, pf::Rewrites::None,
+                               pf::Writers::Class)) == pf::FileError::LockConflict &&
+           waited.elapsed() < kRecordsLockWaitMs)
+        ::usleep(100 * 1000);
+    if (error == pf::FileError::LockConflict)
+        return refuse(QStringLiteral("Nothing was changed: another program has held the class's "
+                                     "records file %1 for %2 seconds (a classmate's save takes "
+                                     "a moment; `fuser -v %1` names who holds it). Run this "
+                                     "command again when the class is not working.")
+                          .arg(recordsPath_)
+                          .arg(kRecordsLockWaitMs / 1000));
+    if (error != pf::FileError::None)
+        return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
+    // Only the folder owner's own file is the class's: anyone else's could be taken away.
+    if (file->checkMayRewrite() != pf::FileError::None)
+        return refused(QStringLiteral("is not this account's (%1)").arg(file->reason()));
+    const qint64 size = file->size();
+    if (size < 0 || size % kActivityRecordLength != 0)
+        return refused(size < 0 ? QStringLiteral("cannot be measured (%1)").arg(file->reason())
+                                : QStringLiteral("ends in part of a record"));
+    if (size + moving_->records.size() > pf::kMaxRecordFileBytes)
+        return refuse(QStringLiteral("Nothing was changed: the class's records file %1 holds %2 "
+                                     "bytes, and with the %3 records added it would be longer "
+                                     "than any records file the program reads (%4 MiB).")
+                          .arg(recordsPath_)
+                          .arg(size)
+                          .arg(moving_->records.size() / kActivityRecordLength)
+                          .arg(pf::kMaxRecordFileBytes >> 20));
+    recordsBefore_ = size / kActivityRecordLength;
+    records_ = std::move(file);
+    if (!moving_->records.isEmpty() &&
+        records_->appendRecords(moving_->records) != pf::FileError::None)
+        return refuse(QStringLiteral("Nothing was changed: the records could not be added to %1 "
+                                     "(%2).")
+                          .arg(recordsPath_, records_->reason()));
+    return std::nullopt;
+}
+
+} // namespace class_tools

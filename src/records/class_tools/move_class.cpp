@@ -1,0 +1,280 @@
+// pemberic-class move-class FROM CLASS PERCENT NAME TO: carries a one-computer class (the class
+// list STUDENTS.DAT and the records RECORDS.DAT in the program's folder FROM) into the network
+// class folder TO as class CLASS, with the passing percent PERCENT and the name NAME: its students,
+// with the numbers they have (and no password), are added to classes.dat and students.dat there,
+// keeping the classes already in them, and its records (class 99) are added to RECORDS.DAT there
+// under the class's number, so that every student's records stay the student's.
+//
+// FROM is walked as the program walks its data folder, and its two files are read through what
+// the walk opened, never through a link, never waiting, each within the records' bound. TO is
+// changed as make-files changes it (AddClassToFolder): the records first, under their lock, then
+// both lists, and a step that fails takes back what was done.
+
+#include "records/class_tools/class_list.h"
+#include "records/class_tools/class_tools.h"
+#include "records/class_tools/make_class_files.h"
+
+#include "platform/file_io.h"
+#include "platform/file_kind.h"
+#include "platform/file_trust.h"
+#include "platform/recordfile.h"
+#include "records/record_files.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace class_tools
+{
+
+namespace
+{
+
+// A one-computer class list holds at most 99 students.
+constexpr int kMostStudents = 99;
+// How long the reading waits for a classmate's save to let go of the records.
+constexpr int kReadLockWaitMs = 10000;
+
+int Refuse(const QString &message)
+{
+    Print(stderr, message);
+    return 1;
+}
+
+// The folder FROM, as the walk reached it.
+struct FromFolder {
+    QString shown;
+    int fd = -1;
+    struct stat info = {};
+    ~FromFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
+// *found false) when it is not there; false with a whole message in *problem when it may not be
+// read, or, when what it says is `believed`, when another account could have changed it.
+bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool *found,
+                  QByteArray *bytes, QString *problem)
+{
+    const pf::SpellingChoice spelling =
+        pf::ChooseSpelling(from.fd, from.info, QByteArray(name), from.shown);
+    if (spelling.name.isEmpty()) {
+        *problem = QStringLiteral("%1 holds %2 in more than one spelling: %3; nothing was changed.")
+                       .arg(pf::ShellWord(from.shown), QLatin1String(name), spelling.refusal);
+        return false;
+    }
+    const QString shown = pf::ShellWord(from.shown + u'/' + QFile::decodeName(spelling.name));
+    struct stat info;
+    if (::fstatat(from.fd, spelling.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        *found = false;
+        if (errno == ENOENT)
+            return true;
+        *problem = QStringLiteral("%1 could not be looked at (%2); nothing was changed.")
+                       .arg(shown, SystemReason(errno));
+        return false;
+    }
+    *found = true;
+    QString why;
+    if (S_ISLNK(info.st_mode))
+        why = QStringLiteral("is a symbolic link (the account %1's): the tool reads only the file "
+                             "itself")
+                  .arg(pf::AccountName(info.st_uid));
+    else if (!S_ISREG(info.st_mode))
+        why = pf::DescribeNotRegular(info.st_mode);
+    else if (info.st_size > pf::kMaxRecordFileBytes)
+        why = QStringLiteral("is %1 bytes long, longer than any file the program writes (%2 MiB)")
+                  .arg(info.st_size)
+                  .arg(pf::kMaxRecordFileBytes >> 20);
+    if (!why.isEmpty()) {
+        *problem = QStringLiteral("%1 %2; nothing was changed.").arg(shown, why);
+        return false;
+    }
+    const int fd = pf::OpenWhatWasSeen(from.fd, spelling.name, info, O_RDONLY, &why);
+    if (fd < 0) {
+        *problem = QStringLiteral("%1 could not be read (%2; it belongs to the account %3); "
+                                  "nothing was changed.")
+                       .arg(shown, why, pf::AccountName(info.st_uid));
+        return false;
+    }
+    struct stat now;
+    bool read = ::fstat(fd, &now) == 0;
+    // The class list's words go into the class's lists: only a list nobody else could change.
+    const QString others =
+        read && believed ? pf::WhoElseMayChange(now, from.info.st_uid, fd) : QString();
+    if (!others.isEmpty()) {
+        ::close(fd);
+        *problem = QStringLiteral("%1 is not used: %2, and what it says would be written into the "
+                                  "class's lists; nothing was changed.")
+                       .arg(shown, others);
+        return false;
+    }
+    // A save or a rewrite in progress finishes first: the file is read as one whole.
+    if (read) {
+        QElapsedTimer waited;
+        waited.start();
+        bool locked = pf::TryRecordFileLock(fd, false);
+        for (; !locked && waited.elapsed() < kReadLockWaitMs;
+             locked = pf::TryRecordFileLock(fd, false))
+            ::usleep(100 * 1000);
+        if (!locked) {
+            ::close(fd);
+            *problem = QStringLiteral("Another program has held %1 for %2 seconds (`fuser -v %1` "
+                                      "names who holds it); nothing was changed. Run this "
+                                      "command again when the class is not working.")
+                           .arg(shown)
+                           .arg(kReadLockWaitMs / 1000);
+            return false;
+        }
+        read = ::fstat(fd, &now) == 0;
+    }
+    read = read && now.st_size <= pf::kMaxRecordFileBytes;
+    if (read) {
+        bytes->resize(qsizetype(now.st_size));
+        read = pf::ReadAll(fd, bytes->data(), now.st_size, 0);
+    }
+    const int error = errno;
+    ::close(fd);
+    if (!read) {
+        *problem = QStringLiteral("%1 could not be read whole (%2); nothing was changed.")
+                       .arg(shown, SystemReason(error));
+        return false;
+    }
+    return true;
+}
+
+// The students of the one-computer list as students.dat records of class `number`, or a problem.
+QString StudentsOf(const QByteArray &list, const QString &shown, int number, MovingClass *moving)
+{
+    if (list.size() % kStudentRecordLength != 0 ||
+        list.size() / kStudentRecordLength > kMostStudents)
+        return QStringLiteral("%1 is not a one-computer class list (%2-character records, at "
+                              "most %3); nothing was changed.")
+            .arg(shown)
+            .arg(kStudentRecordLength)
+            .arg(kMostStudents);
+    QSet<int> numbers;
+    for (qsizetype at = 0; at < list.size(); at += kStudentRecordLength) {
+        const QByteArray record = list.mid(at, kStudentRecordLength);
+        const qsizetype index = at / kStudentRecordLength + 1;
+        const int student = NumberIn(QString::fromLatin1(record.mid(21, 2)).trimmed(), 99);
+        bool text = true;
+        for (const char c : record.left(21))
+            text = text && static_cast<unsigned char>(c) >= 32 && c != 127;
+        if (student == 0 || record.mid(23, 2) != "99" || !text)
+            return QStringLiteral("%1, record %2, is not a one-computer student (a name, a number "
+                                  "1 to 99, class 99); nothing was changed.")
+                .arg(shown)
+                .arg(index);
+        if (numbers.contains(student))
+            return QStringLiteral("%1 lists student %2 twice; nothing was changed.")
+                .arg(shown)
+                .arg(student);
+        numbers.insert(student);
+        moving->students += record.left(21) + QByteArray::number(student).leftJustified(2) +
+                            QByteArray::number(number).rightJustified(2, '0') + QByteArray(6, ' ');
+        ++moving->studentCount;
+    }
+    return QString();
+}
+
+} // namespace
+
+int MoveClass(const QStringList &arguments)
+{
+    const auto usage = [] {
+        Print(stderr, QStringLiteral("Usage: pemberic-class move-class FROM CLASS PERCENT NAME TO "
+                                     "(FROM: the one-computer program folder; CLASS: 1-98; "
+                                     "PERCENT: the passing percent, 1-100; NAME: the class's "
+                                     "name, up to 25 characters; TO: the network class folder)"));
+        return 2;
+    };
+    if (arguments.size() != 5 || arguments[0].isEmpty() || arguments[4].isEmpty())
+        return usage();
+    MovingClass moving;
+    moving.number = NumberIn(arguments[1], 98);
+    const int percent = NumberIn(arguments[2], 100);
+    moving.name = arguments[3].trimmed();
+    if (moving.number == 0 || percent == 0)
+        return usage();
+    const QString nameProblem = NameProblem(moving.name, 25, "class");
+    if (!nameProblem.isEmpty())
+        return Refuse(
+            QStringLiteral("The class's name: %1; nothing was changed.").arg(nameProblem));
+    // Every file made is the folder owner's, as the teacher runs it: root would make root's.
+    if (::geteuid() == 0)
+        return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
+                                     "never root; nothing was changed."));
+
+    FromFolder from;
+    from.shown = QDir::cleanPath(arguments[0]);
+    {
+        pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + QStringLiteral("/STUDENTS.DAT"),
+                                                   pf::kNoOtherOwner, pf::MissingFolders::Leave,
+                                                   false, pf::WalkRule::LinksInSharedFolders);
+        if (!walk.refused.isEmpty())
+            return Refuse(QStringLiteral("The folder %1 is not used: %2; nothing was changed.")
+                              .arg(pf::ShellWord(from.shown), walk.refused));
+        if (walk.folder < 0)
+            return Refuse(QStringLiteral("No folder at %1 (%2); nothing was changed.")
+                              .arg(pf::ShellWord(from.shown), SystemReason(walk.error)));
+        from.fd = std::exchange(walk.folder, -1);
+        from.info = walk.folderInfo;
+    }
+    QString problem;
+    bool found = false;
+    QByteArray list;
+    if (!ReadFromFile(from, "STUDENTS.DAT", true, &found, &list, &problem))
+        return Refuse(problem);
+    const QString shownList = pf::ShellWord(from.shown + QStringLiteral("/STUDENTS.DAT"));
+    if (!found || list.isEmpty())
+        return Refuse(QStringLiteral("%1 lists no student: is %2 the one-computer program "
+                                     "folder? Nothing was changed.")
+                          .arg(shownList, pf::ShellWord(from.shown)));
+    problem = StudentsOf(list, shownList, moving.number, &moving);
+    if (!problem.isEmpty())
+        return Refuse(problem);
+    QByteArray records;
+    if (!ReadFromFile(from, "RECORDS.DAT", false, &found, &records, &problem))
+        return Refuse(problem);
+
+    // The single computer's records are class 99's; each is added under the class's number.
+    qint64 others = 0;
+    const qsizetype whole = records.size() - records.size() % kActivityRecordLength;
+    moving.records.reserve(whole);
+    const QByteArray number = QByteArray::number(moving.number).rightJustified(2, '0');
+    for (qsizetype at = 0; at < whole; at += kActivityRecordLength) {
+        if (records.mid(at + 2, 2) != "99") {
+            ++others;
+            continue;
+        }
+        moving.records += records.mid(at, 2) + number + records.mid(at + 4, 21);
+    }
+    moving.classRecord =
+        Field(moving.name, 25) + "  " + QByteArray::number(percent).leftJustified(3) + number;
+
+    const int code = AddClassToFolder(moving, arguments[4]);
+    if (code != 0)
+        return code;
+    const QString shownRecords = pf::ShellWord(from.shown + QStringLiteral("/RECORDS.DAT"));
+    if (others > 0)
+        Print(stdout, QStringLiteral("%1 record%2 of %3 not of class 99 %4 left out.")
+                          .arg(others)
+                          .arg(others == 1 ? "" : "s")
+                          .arg(shownRecords, others == 1 ? "was" : "were"));
+    if (records.size() > whole)
+        Print(stdout, QStringLiteral("The last %1 bytes of %2, part of a record, were left out.")
+                          .arg(records.size() - whole)
+                          .arg(shownRecords));
+    Print(stdout, QStringLiteral("The one-computer class in %1 is as it was.")
+                      .arg(pf::ShellWord(from.shown)));
+    return 0;
+}
+
+} // namespace class_tools
