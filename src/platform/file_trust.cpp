@@ -3,6 +3,7 @@
 #include "platform/recordfile.h"
 
 #include "platform/file_kind.h"
+#include "platform/message_words.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,7 @@ TrustedPath &TrustedPath::operator=(TrustedPath &&other) noexcept
         refused = std::move(other.refused);
         refusedPart = std::move(other.refusedPart);
         mend = std::move(other.mend);
+        mendBy = other.mendBy;
         error = other.error;
         folder = std::exchange(other.folder, -1);
         name = std::move(other.name);
@@ -290,10 +292,12 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
 {
     const bool everyPart = rule == WalkRule::EveryPart;
     TrustedPath result;
-    const auto refuse = [&result](const QString &why, const QString &part, const QString &mend) {
+    const auto refuse = [&result](const QString &why, const QString &part, const QString &mend,
+                                  uid_t mendBy = 0) {
         result.refused = why;
         result.refusedPart = part;
         result.mend = mend;
+        result.mendBy = mend.isEmpty() ? uid_t(-1) : mendBy;
         return std::move(result);
     };
     // The folder lets another account put something else at a name in it.
@@ -312,7 +316,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                       .arg(ShellWord(folder.path))
                 : QStringLiteral("chown -h %1 %2")
                       .arg(Keeper(alsoTrusted))
-                      .arg(ShellWord(folder.path)));
+                      .arg(ShellWord(folder.path)),
+            ownersOwn ? folder.info.st_uid : 0);
     };
     const auto fail = [&result](int error) {
         result.error = error;
@@ -437,9 +442,11 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                               partPath, QString());
             const QString mend =
                 QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted)).arg(ShellWord(partPath));
+            // A file may be a second name of anyone's file: nobody is told to change its owner.
+            // Only a folder, which has no second name, is given back.
             if (end)
                 return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
-                              mend);
+                              S_ISDIR(info.st_mode) ? mend : QString());
             return refuse(QStringLiteral("the folder %1 above it belongs to the account %2")
                               .arg(partPath, owner),
                           partPath, mend);
@@ -495,7 +502,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             ::close(fd);
             if (!others.isEmpty())
                 return refuse(others, partPath,
-                              QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)));
+                              QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)),
+                              info.st_uid);
             result.exists = true;
             result.info = info;
             result.folderInfo = here.info;
@@ -543,16 +551,22 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
         *problem = DescribeNotRegular(place.info.st_mode);
         return -1;
     }
-    const int fd = OpenInFolder(place.folder, place.name, flags);
-    if (fd < 0) {
-        *problem = errno == ENXIO ? QStringLiteral("it is not a regular file")
-                                  : QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
     struct stat info;
-    if (IsWhatTheWalkFound(fd, place.info, &info))
+    const int fd = OpenWhatWasSeen(place.folder, place.name, place.info, flags, &info);
+    if (fd < 0)
+        *problem = errno == ENXIO    ? QStringLiteral("it is not a regular file")
+                   : errno == ESTALE ? QStringLiteral("another file was put at its name while it "
+                                                      "was looked at")
+                                     : SystemReason(errno);
+    return fd;
+}
+
+int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                    struct stat *info)
+{
+    const int fd = OpenInFolder(folder, name, flags);
+    if (fd < 0 || IsWhatTheWalkFound(fd, seen, info))
         return fd;
-    *problem = QStringLiteral("another file was put at its name while it was looked at");
     ::close(fd);
     errno = ESTALE;
     return -1;

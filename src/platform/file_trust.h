@@ -80,11 +80,12 @@ struct TrustedPath {
     // words for a message ("its group may change it", "the folder /srv/x above it may be changed
     // by another account (its group may change it)"); empty when nobody could.
     QString refused;
-    QString refusedPart; // the file, folder or link that the refusal speaks of
-    QString mend;        // a command that would mend it ("chmod go-w /srv/x"), or empty
-    int error = 0;       // errno of a failure that ended the walk, or 0
-    int folder = -1;     // the folder that holds the last part (O_PATH), when trusted so far
-    QByteArray name;     // the last part's name in that folder, after links
+    QString refusedPart;      // the file, folder or link that the refusal speaks of
+    QString mend;             // a command that would mend it ("chmod go-w /srv/x"), or empty
+    uid_t mendBy = uid_t(-1); // the account that runs `mend`: the owner of what it changes
+    int error = 0;            // errno of a failure that ended the walk, or 0
+    int folder = -1;          // the folder that holds the last part (O_PATH), when trusted so far
+    QByteArray name;          // the last part's name in that folder, after links
     // Something was at that name when the walk looked: `info` describes it, as the walk saw it
     // through a descriptor of its own (O_PATH, without following it); a link only when the walk
     // was told not to follow one at the last part. False with `folder` open: nothing was there.
@@ -167,5 +168,12 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info);
 // inode): a file put in its place meanwhile is refused (errno ESTALE). -1, errno set and the
 // reason, for a message, when it is refused or fails.
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
+
+// The same for a name in an open folder that was looked at without opening it (`seen`, as
+// fstatat without following a link described it): opened with OpenInFolder, and kept only when it
+// is the very file that was seen (IsWhatTheWalkFound; its description then in *info). -1 with
+// errno set otherwise: the open's own errno, or ESTALE for another file at the name.
+int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                    struct stat *info);
 
 } // namespace pf

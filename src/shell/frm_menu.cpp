@@ -386,8 +386,12 @@ void FrmMenu::Form_Load()
             QStringLiteral(".\r\n\r\nSuch an account could put a program of its own in the "
                            "program's place, or files of its own beside it, which would then run "
                            "as whoever starts the program, so the program ends without running a "
-                           "lesson. To mend it, the owner (or root) runs:\r\n\r\n") +
-            place.mend;
+                           "lesson. To mend it, ") +
+            (place.mendBy == 0 || place.mendBy == uid_t(-1)
+                 ? QStringLiteral("root runs")
+                 : QStringLiteral("the account %1, who owns it, runs")
+                       .arg(pf::AccountName(place.mendBy))) +
+            QStringLiteral(":\r\n\r\n") + place.mend;
         // Also where it was started from a terminal, for a teacher without the screen.
         std::fprintf(stderr, "%s\n", qPrintable(QString(message).remove(u'\r')));
         pf::MsgBox(message, pf::vbCritical);

@@ -435,7 +435,9 @@ printf '#!/bin/bash\n[ "$1" = -u ] && echo 1000 || exec %q "$@"\n' "$(command -v
 printf '#!/bin/bash\n[ "${*: -1}" = xauth ] || printf "install ok installed"\n' \
   > "$work/nosudo/dpkg-query"
 printf '#!/bin/bash\necho "apt-get $*" >> %q\n' "$work/apt/calls" > "$work/apt/apt-get"
-chmod +x "$work/nosudo"/* "$work/apt/apt-get"
+# Only the scripts written here: chmod follows a link, and the links lead to the system's own
+# programs, which a plain account may not change.
+chmod +x "$work/nosudo/id" "$work/nosudo/dpkg-query" "$work/apt/apt-get"
 if env PATH="$work/nosudo" bash "$work/repo/scripts/install-deps.sh" > "$work/output" 2>&1; then
   fail "missing packages without sudo: the script went on"
 fi

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <cstdio>
-#include <cstring>
 
 namespace class_tools
 {
@@ -19,8 +18,10 @@ void PrintUsage(const QString &program)
                  "Usage: %s make-files [--offset N] LIST FOLDER\n"
                  "       %s copy FOLDER CLASS COPY\n"
                  "       %s mend-records FOLDER\n"
-                 "       %s install [--check] FOLDER\n",
-                 name.constData(), name.constData(), name.constData(), name.constData());
+                 "       %s install [--check] FOLDER\n"
+                 "       %s network-mode\n",
+                 name.constData(), name.constData(), name.constData(), name.constData(),
+                 name.constData());
 }
 
 } // namespace
@@ -41,19 +42,10 @@ int Run(const QString &program, const QStringList &arguments)
         return MendRecords(rest);
     if (mode == QLatin1String("install"))
         return InstallProgram(rest);
+    if (mode == QLatin1String("network-mode"))
+        return NetworkMode(rest);
     PrintUsage(program);
     return 2;
-}
-
-void Print(FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder)
