@@ -10,7 +10,6 @@
 #include "lessons/unit1/Review_of_Powers_and_Exponents.h"
 #include "lessons/unit1/The_Coordinate_System.h"
 #include "platform/surface.h"
-#include "support/param_names.h"
 #include "support/scripted_questions.h"
 
 #include <QPushButton>
@@ -39,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  Evaluating_Functions::kTitle},
                       LessonCase{"TheCoordinateSystem", &The_Coordinate_System::RunLesson,
                                  The_Coordinate_System::kTitle}),
-    [](const auto &info) { return std::string(info.param.name); },
-    pf::test::NamedBy([](const LessonCase &c) { return std::string(c.name); }));
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Five boxes in two columns, where the centred review dialog hid the right column: the dialog
 // stands clear of the boxes and the problem.

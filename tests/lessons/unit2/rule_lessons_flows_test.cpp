@@ -13,7 +13,6 @@
 #include "platform/dialogs.h"
 #include "poly_arithmetic.h"
 #include "shell/frm_menu.h"
-#include "support/param_names.h"
 #include "support/scripted_questions.h"
 
 #include <QPushButton>
@@ -180,14 +179,13 @@ TEST_P(RuleLessonFlows, BeginAndEndExampleReplayTheProblemAndSkipToTheQuestion)
     EXPECT_TRUE(frmMenu->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unit2, RuleLessonFlows,
-    ::testing::Values(RuleLessonCase{"product_rule", Product_Rule::kTitle, QStringLiteral(")·(")},
-                      RuleLessonCase{"quotient_rule", Quotient_Rule::kTitle,
-                                     QStringLiteral(")/(")}),
-    [](const ::testing::TestParamInfo<RuleLessonCase> &info) {
-        return std::string(info.param.name);
-    },
-    pf::test::NamedBy([](const RuleLessonCase &c) { return std::string(c.name); }));
+INSTANTIATE_TEST_SUITE_P(Unit2, RuleLessonFlows,
+                         ::testing::Values(RuleLessonCase{"product_rule", Product_Rule::kTitle,
+                                                          QStringLiteral(")·(")},
+                                           RuleLessonCase{"quotient_rule", Quotient_Rule::kTitle,
+                                                          QStringLiteral(")/(")}),
+                         [](const ::testing::TestParamInfo<RuleLessonCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

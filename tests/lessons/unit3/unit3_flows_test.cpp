@@ -14,7 +14,6 @@
 #include "lessons/unit3/Min_Max_of_Quadratic_Functions.h"
 #include "lessons/unit3/The_Chain_Rule.h"
 #include "shell/frm_menu.h"
-#include "support/param_names.h"
 #include "support/scripted_questions.h"
 #include "unit3_test.h"
 
@@ -87,7 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  Min_Max_of_Quadratic_Functions::kTitle, 4},
                       LessonCase{"min_max_word_problems", &Min_Max_Word_Problems::RunLesson,
                                  Min_Max_Word_Problems::kTitle, 2}),
-    [](const auto &info) { return std::string(info.param.name); },
-    pf::test::NamedBy([](const LessonCase &c) { return std::string(c.name); }));
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "lessons/unit4/Integration_of_du_u.h"
 #include "records/records_state.h"
 #include "support/menu_fixture.h"
-#include "support/param_names.h"
 #include "support/scripted_questions.h"
 
 #include <QDialog>
@@ -122,7 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Integration_of_Sum_of_Monomials::kTitle, 4, 3, 14, 14},
         LessonCase{"integration_of_du_u", &Integration_of_du_u::RunLesson,
                    Integration_of_du_u::kTitle, 5, 3, 15, std::numeric_limits<int>::max()}),
-    [](const auto &info) { return std::string(info.param.name); },
-    pf::test::NamedBy([](const LessonCase &c) { return std::string(c.name); }));
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

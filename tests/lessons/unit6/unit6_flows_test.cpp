@@ -10,7 +10,6 @@
 #include "lessons/unit6/Differentiation_Integration_of_e_u.h"
 #include "lessons/unit6/Integration_of_Trig_Functions.h"
 #include "shell/frm_menu.h"
-#include "support/param_names.h"
 
 namespace
 {
@@ -95,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  Differentiation_Integration_of_e_u::kTitle, 3, 12},
                       LessonCase{"integration_of_trig", &Integration_of_Trig_Functions::RunLesson,
                                  Integration_of_Trig_Functions::kTitle, 2, 12}),
-    [](const auto &info) { return std::string(info.param.name); },
-    pf::test::NamedBy([](const LessonCase &c) { return std::string(c.name); }));
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
