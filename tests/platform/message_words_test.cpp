@@ -24,8 +24,8 @@ TEST(ShownPath, KeepsAShortPathAndCutsALongOneKeepingItsStartAndEnd)
         const QString cut = pf::ShownPath(Long(length));
         EXPECT_LE(cut.size(), pf::kLongestShownPath);
         EXPECT_TRUE(cut.startsWith(QStringLiteral("/srv/aaa")));
-        EXPECT_TRUE(cut.contains(QStringLiteral("aaa/file (cut: a path of %1 characters)")
-                                     .arg(length)))
+        EXPECT_TRUE(
+            cut.contains(QStringLiteral("aaa/file (cut: a path of %1 characters)").arg(length)))
             << cut.toStdString();
         EXPECT_TRUE(cut.contains(QChar(0x2026)));
     }

@@ -31,12 +31,11 @@ int NetworkMode(const QStringList &arguments)
                !settings.damagedAround(key);
     };
     const pf::SettingAddResult added = pf::AddSettingLine(
-        QStringLiteral("records"), QStringLiteral("mode"),
-        QString::number(pf::kRecordModeNetwork), false,
-        [&](const QByteArray &content) { return !isNetwork(content); });
+        QStringLiteral("records"), QStringLiteral("mode"), QString::number(pf::kRecordModeNetwork),
+        false, [&](const QByteArray &content) { return !isNetwork(content); });
     if (added.outcome == pf::SettingAdded::Failed) {
-        Print(stderr, QStringLiteral("The settings file %1 was not changed: %2.")
-                          .arg(path, added.problem));
+        Print(stderr,
+              QStringLiteral("The settings file %1 was not changed: %2.").arg(path, added.problem));
         return 1;
     }
     // What the program will read: a line of the same key further down, in a second [records]
