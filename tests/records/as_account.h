@@ -73,9 +73,11 @@ inline void BecomeOrExit(const Account &account)
 }
 
 // A program of the account's that holds a write lock of the kind the program takes on the whole
-// file at `path`, until it is killed: its process, once the lock is taken, or -1 when it could
+// file at `path` (or, with `command` F_SETLK, one of the process, as most other programs and
+// scripts take), until it is killed: its process, once the lock is taken, or -1 when it could
 // not be taken.
-inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path)
+inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path,
+                             int command = F_OFD_SETLK)
 {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -87,7 +89,7 @@ inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path)
         struct flock lock = {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        if (fd < 0 || ::fcntl(fd, command, &lock) != 0)
             ::_exit(4);
         (void)!::write(ready[1], "x", 1);
         for (;;)

@@ -384,25 +384,9 @@ TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndHowToF
         As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
         "result:done\n");
     const QByteArray records = native("RECORDS.DAT");
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    const pid_t script = ::fork();
-    if (script == 0) {
-        BecomeOrExit(kStudentB);
-        const int fd = ::open(records.constData(), O_RDWR);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) // a lock of the process, as lockf takes
-            ::_exit(4);
-        (void)!::write(ready[1], "x", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char got = 0;
-    const bool held = ::read(ready[0], &got, 1) == 1;
-    ::close(ready[0]);
+    // A lock of the process, as lockf and most scripts take.
+    const pid_t script = HoldWriteLockAs(kStudentB, records, F_SETLK);
+    const bool held = script > 0;
     const QString said = held ? QString(As(kStudentA,
                                            [] {
                                                RunLogin(pf::kRecordModeSingleComputer);
@@ -418,8 +402,10 @@ TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndHowToF
         fuser.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
         fuser.waitForFinished(pf::test::kHangLimitMs);
     }
-    ::kill(script, SIGKILL);
-    ::waitpid(script, nullptr, 0);
+    if (held) {
+        ::kill(script, SIGKILL);
+        ::waitpid(script, nullptr, 0);
+    }
     ASSERT_TRUE(held);
     EXPECT_FALSE(said.contains(QStringLiteral("copy of the program is using")))
         << said.toStdString();
