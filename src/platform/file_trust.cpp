@@ -38,6 +38,13 @@ QString AccountName(uid_t uid)
     return QString::number(uid);
 }
 
+QString MendRunner(uid_t mendBy)
+{
+    if (mendBy == 0 || mendBy == kNoOtherOwner)
+        return QStringLiteral("root");
+    return QStringLiteral("the account %1, who owns it,").arg(AccountName(mendBy));
+}
+
 namespace
 {
 

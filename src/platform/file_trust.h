@@ -57,6 +57,10 @@ QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
 
+// Who runs a mend (TrustedPath::mendBy), as the subject of a sentence: "root", or "the account jo
+// (1002), who owns it,".
+QString MendRunner(uid_t mendBy);
+
 } // namespace pf
 
 namespace pf

@@ -82,6 +82,7 @@ SettingsFileContent ReadSettingsFile()
     if (!place.refused.isEmpty()) {
         result.othersMayChange = place.refused;
         result.mend = place.mend;
+        result.mendBy = place.mendBy;
         return result;
     }
     if (place.error != 0) {
@@ -377,7 +378,8 @@ const SettingsFileContent &SettingsAsRead()
                                    "it.") +
                     (reading->mend.isEmpty()
                          ? QString()
-                         : QStringLiteral(" To mend it: ") + reading->mend + u'.');
+                         : QStringLiteral(" To mend it, %1 runs: %2.")
+                               .arg(MendRunner(reading->mendBy), reading->mend));
             pendingNotice() +=
                 QStringLiteral("\r\n\r\nThe program goes on with the default settings.");
         }

@@ -541,9 +541,13 @@ QString ClassWriteMend(const pf::RecordFileFound &found, const QString &fileName
     if (found.exists && S_ISREG(found.info.st_mode) && found.readOnly && found.folderKnown &&
         !InGroup(found.folderInfo.st_gid)) {
         const QString group = pf::GroupWord(found.folderInfo.st_gid);
-        steps.append(QStringLiteral("root puts this account into the class's group %1 (it takes "
-                                    "the group at its next login): usermod -a -G %1 %2")
-                         .arg(group, pf::AccountWord(::geteuid())));
+        steps.append(QStringLiteral("This account, %1, is not in the class's group %2: root puts "
+                                    "it there with:\r\n\r\n    %3\r\n\r\nand the student "
+                                    "then logs out and in again, as an account takes a group "
+                                    "at its login.")
+                         .arg(pf::AccountName(::geteuid()), group,
+                              pf::ShownCommand(QStringLiteral("usermod -a -G %1 %2")
+                                                   .arg(group, pf::AccountWord(::geteuid())))));
     }
     const QString mend = DataFileMend(found, fileName);
     if (!mend.isEmpty())
@@ -581,8 +585,6 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
                       const QString &path)
 {
     const QString keeper = pf::AccountName(found.folderInfo.st_uid);
-    const QString aside = path + QStringLiteral(".old-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const bool roster =
         fileName.compare(QString::fromUtf16(kStudentsFileName), Qt::CaseInsensitive) == 0;
     QString why =
@@ -598,9 +600,7 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
                           "name it has, stay as they are) and never replaces a name that is "
                           "taken (when it is, nothing moves: pick another name):\r\n\r\n"
                           "    %4\r\n\r\n%5")
-        .arg(pf::ShownPath(path), why, keeper,
-             pf::ShownCommand(
-                 QStringLiteral("mv -n -T %1 %2").arg(pf::ShellWord(path), pf::ShellWord(aside))),
+        .arg(pf::ShownPath(path), why, keeper, MoveNameAsideCommand(path),
              roster ? QStringLiteral("Then that account writes the class list anew in the "
                                      "teacher's tools (Manage Student Records), the names read "
                                      "from the file put aside.")
@@ -680,6 +680,14 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
                            "followed), with:\r\n\r\n    %3")
                 .arg(keeper, QString::fromUtf16(kRecordsFileName), mendCommand);
     return text;
+}
+
+QString MoveNameAsideCommand(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".old-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return pf::ShownCommand(
+        QStringLiteral("mv -n -T %1 %2").arg(pf::ShellWord(path), pf::ShellWord(aside)));
 }
 
 QString DataFileMend(const QString &fileName)

@@ -150,6 +150,11 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName);
 // The same, from one walk to the data file.
 QString DataFileMend(const QString &fileName);
 
+// The command that moves the name `path` aside, to a name beside it with the date: mv -n, which
+// moves the name alone (the file and any other name it has stay as they are) and never replaces
+// a name that is taken (then nothing moves). For the folder's owner, in a message.
+QString MoveNameAsideCommand(const QString &path);
+
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
 // them is. When one cannot, the user is told which and why, and the result is false.
 bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileNames,

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -122,6 +123,11 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {};
+    // Qt paints a large area in parts on its threads, and waits for them. A child has none of
+    // this process's threads, yet the pool would count the ones still idle here and hand them the
+    // parts, and the child would wait forever on its first large paint: they are ended first, so
+    // that the child starts threads of its own.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);

@@ -842,6 +842,47 @@ TEST_F(ClassCopyScriptTest,
         << twoNames.errors.toStdString();
 }
 
+// A class list a student made unreadable (0600) stops the copy, naming it, its owner and the
+// teacher's command that moves the name aside, which follows no link and leaves the file as it
+// is; run as printed, it moves the name alone, and nothing is given to root.
+TEST_F(ClassCopyScriptTest, AListTheTeacherMayNotReadIsMovedAsideByTheTeacherAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
+    Own(folder_.path(), kTeacher, kMaths, 03775);
+    Own(folder_.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
+    Own(folder_.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
+    Own(folder_.filePath(QStringLiteral("classes.dat")), kTeacher, kMaths, 0644);
+    Own(folder_.filePath(QStringLiteral("students.dat")), kStudent, kMaths, 0600);
+    Own(home_.path(), kTeacher, kTeacher, 0755);
+    const QString list = folder_.filePath(QStringLiteral("students.dat"));
+    const QByteArray before = ReadData(QStringLiteral("students.dat"));
+    const ScriptRun refused =
+        Copy(QStringLiteral("12"), home_.filePath(QStringLiteral("c")), kAsTeacher);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_FALSE(refused.errors.contains(QStringLiteral("chown"))) << refused.errors.toStdString();
+    const QString lead = QStringLiteral("the account 4711, who owns the class folder, moves it "
+                                        "aside with a command that moves the name alone and never "
+                                        "replaces a taken one (when that name is taken, nothing "
+                                        "moves: pick another): ");
+    const qsizetype at = refused.errors.indexOf(lead);
+    ASSERT_GE(at, 0) << refused.errors.toStdString();
+    const QString command = refused.errors.mid(at + lead.size()).section(u';', 0, 0);
+    EXPECT_TRUE(command.startsWith(QStringLiteral("mv -n -T ") + list + u' '))
+        << command.toStdString();
+    ASSERT_EQ(Shell(command, home_.path(), kAsTeacher).code, 0);
+    EXPECT_FALSE(QFileInfo::exists(list));
+    const QString aside = command.section(u' ', -1);
+    QFile moved(aside);
+    ASSERT_TRUE(moved.exists()) << aside.toStdString();
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(aside).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kStudent);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), before);
+}
+
 // At the program's bound, 64 MiB of records of several classes (what any student may write), the
 // copy holds exactly the class's records, read a record at a time and never as text.
 TEST_F(ClassCopyScriptTest, RecordsAtTheBoundAreCopiedWhole)

@@ -252,9 +252,10 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
         QString(outside.output)
             .remove(u'\r')
             .contains(warning +
-                      QStringLiteral(
-                          "root puts this account into the class's group 61500 (it takes the group "
-                          "at its next login): usermod -a -G 61500 61504  ") +
+                      QStringLiteral("This account, 61504, is not in the class's group 61500: root "
+                                     "puts it there with:      usermod -a -G 61500 61504  and the "
+                                     "student then logs out and in again, as an account takes a "
+                                     "group at its login.  ") +
                       teacherRuns + u'\n'))
         << outside.output.toStdString();
 

@@ -13,15 +13,12 @@ namespace
 
 void PrintUsage(const QString &program)
 {
-    const QByteArray name = program.toLocal8Bit();
-    std::fprintf(stderr,
-                 "Usage: %s make-files [--offset N] LIST FOLDER\n"
-                 "       %s copy FOLDER CLASS COPY\n"
-                 "       %s mend-records FOLDER\n"
-                 "       %s install [--check] FOLDER\n"
-                 "       %s network-mode\n",
-                 name.constData(), name.constData(), name.constData(), name.constData(),
-                 name.constData());
+    Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] LIST FOLDER\n"
+                                 "       %1 copy FOLDER CLASS COPY\n"
+                                 "       %1 mend-records FOLDER\n"
+                                 "       %1 install [--check] FOLDER\n"
+                                 "       %1 network-mode")
+                      .arg(program));
 }
 
 } // namespace

@@ -23,7 +23,6 @@
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -184,14 +183,11 @@ QString RecordsMend(const ClassFolder &folder, bool readable)
 // taken one, and writes the lists anew; the file, and any other name it has, stay as they are.
 QString ListMend(const ClassFolder &folder, const QString &file)
 {
-    const QString aside = file + QStringLiteral(".old-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return QStringLiteral("the account %1, who owns the class folder, moves it aside with a "
                           "command that moves the name alone and never replaces a taken one "
                           "(when that name is taken, nothing moves: pick another): %2; then "
                           "writes the class lists anew with %3 make-files")
-        .arg(pf::AccountName(folder.info.st_uid),
-             pf::ShownCommand(QStringLiteral("mv -n -T %1 %2").arg(Word(file), Word(aside))),
+        .arg(pf::AccountName(folder.info.st_uid), MoveNameAsideCommand(file),
              QString::fromLatin1(kToolName));
 }
 
@@ -374,10 +370,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         if (program->mend.startsWith(QStringLiteral("chmod")))
             mend =
                 QStringLiteral("%1 mends it with: %2 %3")
-                    .arg(program->mendBy == 0 || program->mendBy == pf::kNoOtherOwner
-                             ? QStringLiteral("root")
-                             : QStringLiteral("the account %1, who owns it,")
-                                   .arg(pf::AccountName(program->mendBy)),
+                    .arg(pf::MendRunner(program->mendBy),
                          part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
                                                                       : QStringLiteral("chmod +t"),
                          Word(part));
