@@ -694,6 +694,25 @@ void Own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
 
+// The documented class layout, the teacher's, with one file of a student's that the teacher may
+// not read (0600): `studentsFile` ("RECORDS.DAT" or a class list); every other class file is the
+// teacher's and readable.
+void ClassWithAStudentsUnreadableFile(const QTemporaryDir &folder, const QTemporaryDir &home,
+                                      const char *studentsFile)
+{
+    Own(folder.path(), kTeacher, kMaths, 03775);
+    Own(folder.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
+    Own(folder.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
+    for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        if (qstrcmp(name, studentsFile) == 0)
+            Own(path, kStudent, kMaths, 0600);
+        else if (QFileInfo::exists(path))
+            Own(path, kTeacher, kMaths, 0644);
+    }
+    Own(home.path(), kTeacher, kTeacher, 0755);
+}
+
 // The copy runs the class's program as the teacher, so a class folder is taken only where nobody
 // but root, the teacher and the owner of the shared folder it is in could have changed it: a class
 // folder (with a program) that a student made in a shared folder, sticky or not, is refused,
@@ -786,13 +805,9 @@ TEST_F(ClassCopyScriptTest,
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
-    Own(folder_.path(), kTeacher, kMaths, 03775);
-    Own(folder_.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
-    Own(folder_.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
-    Own(folder_.filePath(QStringLiteral("classes.dat")), kTeacher, kMaths, 0644);
-    Own(folder_.filePath(QStringLiteral("students.dat")), kTeacher, kMaths, 0644);
-    Own(folder_.filePath(QStringLiteral("RECORDS.DAT")), kStudent, kMaths, 0600);
-    Own(home_.path(), kTeacher, kTeacher, 0755);
+    ClassWithAStudentsUnreadableFile(folder_, home_, "RECORDS.DAT");
+    if (HasFatalFailure())
+        return;
     const QString records = folder_.filePath(QStringLiteral("RECORDS.DAT"));
     const QString copy = home_.filePath(QStringLiteral("class-12"));
     const auto copyRun = [&] { return Copy(QStringLiteral("12"), copy, kAsTeacher); };
@@ -849,12 +864,9 @@ TEST_F(ClassCopyScriptTest, AListTheTeacherMayNotReadIsMovedAsideByTheTeacherAlo
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
-    Own(folder_.path(), kTeacher, kMaths, 03775);
-    Own(folder_.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
-    Own(folder_.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
-    Own(folder_.filePath(QStringLiteral("classes.dat")), kTeacher, kMaths, 0644);
-    Own(folder_.filePath(QStringLiteral("students.dat")), kStudent, kMaths, 0600);
-    Own(home_.path(), kTeacher, kTeacher, 0755);
+    ClassWithAStudentsUnreadableFile(folder_, home_, "students.dat");
+    if (HasFatalFailure())
+        return;
     const QString list = folder_.filePath(QStringLiteral("students.dat"));
     const QByteArray before = ReadData(QStringLiteral("students.dat"));
     const ScriptRun refused =
