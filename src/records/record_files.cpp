@@ -601,9 +601,10 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
                           "taken (when it is, nothing moves: pick another name):\r\n\r\n"
                           "    %4\r\n\r\n%5")
         .arg(pf::ShownPath(path), why, keeper, MoveNameAsideCommand(path),
-             roster ? QStringLiteral("Then that account writes the class list anew in the "
-                                     "teacher's tools (Manage Student Records), the names read "
-                                     "from the file put aside.")
+             roster ? QStringLiteral(
+                          "Then that account writes the class list anew in the "
+                          "teacher's tools (Records > Manage Student Names), the names read "
+                          "from the file put aside.")
                     : QStringLiteral("The program then makes the file anew when it next writes "
                                      "it."));
 }
