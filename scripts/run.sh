@@ -17,8 +17,17 @@ program_dir=${PEMBERIC_PROGRAM_DIR:-$HOME/Pemberic/Program}
 bash scripts/install-deps.sh
 bash scripts/build.sh pemberic-class
 if ! build/pemberic-class install --check "$program_dir"; then
-  echo "or install it into a folder of this account's: PEMBERIC_PROGRAM_DIR=<folder> bash" \
-       "scripts/run.sh" >&2
+  # Or a folder of this account's that the same check takes, named in a command that runs as it
+  # stands, from any folder.
+  for other in "$HOME/Pemberic/Program" "$HOME/.local/share/pemberic/Program"; do
+    if [ "$other" != "$program_dir" ] &&
+       build/pemberic-class install --check "$other" >/dev/null 2>&1; then
+      echo "Or install it into $other, a folder of this account's, with:" >&2
+      echo "    PEMBERIC_PROGRAM_DIR=$(printf '%q' "$other") bash" \
+           "$(printf '%q' "$PWD/scripts/run.sh")" >&2
+      break
+    fi
+  done
   exit 1
 fi
 bash scripts/build.sh pemberic

@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/forms.h"
+#include "platform/message_words.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -196,7 +197,9 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     const int set = ButtonSet(buttons);
     if (set != vbOKOnly && set != vbOKCancel && set != vbYesNo)
         EndWithMessage(QStringLiteral("Invalid procedure call or argument"));
-    return CurrentQuestionHandler()->message(prompt, buttons, TitleOrAppTitle(title));
+    // Bounded here, once for every message: a path of any length never buries the rest.
+    return CurrentQuestionHandler()->message(BoundedMessage(prompt), buttons,
+                                             TitleOrAppTitle(title));
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

@@ -1,6 +1,7 @@
 #include "platform/fatal.h"
 
 #include "platform/dialogs.h"
+#include "platform/message_words.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -42,7 +43,7 @@ void RemoveExitHook(int id)
 
 void EndWithMessage(const QString &message)
 {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    Print(stderr, message);
     MsgBox(message);
     EndProgram();
 }

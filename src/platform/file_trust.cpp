@@ -3,6 +3,7 @@
 #include "platform/recordfile.h"
 
 #include "platform/file_kind.h"
+#include "platform/message_words.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,13 @@ QString AccountName(uid_t uid)
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
         return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
     return QString::number(uid);
+}
+
+QString MendRunner(uid_t mendBy)
+{
+    if (mendBy == 0 || mendBy == kNoOtherOwner)
+        return QStringLiteral("root");
+    return QStringLiteral("the account %1, who owns it,").arg(AccountName(mendBy));
 }
 
 namespace
@@ -174,6 +182,7 @@ TrustedPath &TrustedPath::operator=(TrustedPath &&other) noexcept
         refused = std::move(other.refused);
         refusedPart = std::move(other.refusedPart);
         mend = std::move(other.mend);
+        mendBy = other.mendBy;
         error = other.error;
         folder = std::exchange(other.folder, -1);
         name = std::move(other.name);
@@ -290,10 +299,12 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
 {
     const bool everyPart = rule == WalkRule::EveryPart;
     TrustedPath result;
-    const auto refuse = [&result](const QString &why, const QString &part, const QString &mend) {
+    const auto refuse = [&result](const QString &why, const QString &part, const QString &mend,
+                                  uid_t mendBy = 0) {
         result.refused = why;
         result.refusedPart = part;
         result.mend = mend;
+        result.mendBy = mend.isEmpty() ? uid_t(-1) : mendBy;
         return std::move(result);
     };
     // The folder lets another account put something else at a name in it.
@@ -312,7 +323,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                       .arg(ShellWord(folder.path))
                 : QStringLiteral("chown -h %1 %2")
                       .arg(Keeper(alsoTrusted))
-                      .arg(ShellWord(folder.path)));
+                      .arg(ShellWord(folder.path)),
+            ownersOwn ? folder.info.st_uid : 0);
     };
     const auto fail = [&result](int error) {
         result.error = error;
@@ -437,9 +449,11 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                               partPath, QString());
             const QString mend =
                 QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted)).arg(ShellWord(partPath));
+            // A file may be a second name of anyone's file: nobody is told to change its owner.
+            // Only a folder, which has no second name, is given back.
             if (end)
                 return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
-                              mend);
+                              S_ISDIR(info.st_mode) ? mend : QString());
             return refuse(QStringLiteral("the folder %1 above it belongs to the account %2")
                               .arg(partPath, owner),
                           partPath, mend);
@@ -495,7 +509,8 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
             ::close(fd);
             if (!others.isEmpty())
                 return refuse(others, partPath,
-                              QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)));
+                              QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)),
+                              info.st_uid);
             result.exists = true;
             result.info = info;
             result.folderInfo = here.info;
@@ -542,14 +557,15 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
 }
 
 int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
-                    QString *problem)
+                    QString *problem, struct stat *opened)
 {
+    QString ignored;
+    QString &why = problem ? *problem : ignored;
     // What was seen decides first: anything but a regular file (or a folder, where one is
     // asked for) is never opened.
     const bool wantsFolder = flags & O_DIRECTORY;
     if (wantsFolder ? !S_ISDIR(seen.st_mode) : !S_ISREG(seen.st_mode)) {
-        *problem =
-            wantsFolder ? QStringLiteral("it is not a folder") : DescribeNotRegular(seen.st_mode);
+        why = wantsFolder ? QStringLiteral("it is not a folder") : DescribeNotRegular(seen.st_mode);
         // What opening it would have said: a link is not followed, a folder not opened as a
         // file, and nothing else is waited on.
         errno = S_ISLNK(seen.st_mode)   ? ELOOP
@@ -561,16 +577,15 @@ int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen,
     const int fd = OpenInFolder(folder, name, flags);
     if (fd < 0) {
         const int error = errno;
-        *problem = error == ENXIO ? QStringLiteral("it is not a regular file")
-                                  : QString::fromLocal8Bit(std::strerror(error));
+        why = error == ENXIO ? QStringLiteral("it is not a regular file") : SystemReason(error);
         errno = error;
         return -1;
     }
     struct stat info;
-    if (IsWhatTheWalkFound(fd, seen, &info))
+    if (IsWhatTheWalkFound(fd, seen, opened ? opened : &info))
         return fd;
-    *problem = QStringLiteral("another file was put at its name while it was looked at");
     ::close(fd);
+    why = QStringLiteral("another file was put at its name while it was looked at");
     errno = ESTALE;
     return -1;
 }

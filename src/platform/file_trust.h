@@ -57,6 +57,10 @@ QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
 
+// Who runs a mend (TrustedPath::mendBy), as the subject of a sentence: "root", or "the account jo
+// (1002), who owns it,".
+QString MendRunner(uid_t mendBy);
+
 } // namespace pf
 
 namespace pf
@@ -80,11 +84,12 @@ struct TrustedPath {
     // words for a message ("its group may change it", "the folder /srv/x above it may be changed
     // by another account (its group may change it)"); empty when nobody could.
     QString refused;
-    QString refusedPart; // the file, folder or link that the refusal speaks of
-    QString mend;        // a command that would mend it ("chmod go-w /srv/x"), or empty
-    int error = 0;       // errno of a failure that ended the walk, or 0
-    int folder = -1;     // the folder that holds the last part (O_PATH), when trusted so far
-    QByteArray name;     // the last part's name in that folder, after links
+    QString refusedPart;      // the file, folder or link that the refusal speaks of
+    QString mend;             // a command that would mend it ("chmod go-w /srv/x"), or empty
+    uid_t mendBy = uid_t(-1); // the account that runs `mend`: the owner of what it changes
+    int error = 0;            // errno of a failure that ended the walk, or 0
+    int folder = -1;          // the folder that holds the last part (O_PATH), when trusted so far
+    QByteArray name;          // the last part's name in that folder, after links
     // Something was at that name when the walk looked: `info` describes it, as the walk saw it
     // through a descriptor of its own (O_PATH, without following it); a link only when the walk
     // was told not to follow one at the last part. False with `folder` open: nothing was there.
@@ -173,7 +178,8 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 // The same for a name in an open folder and what was seen at it (through a descriptor of its own,
 // O_PATH, or fstatat without following a link) before it is opened: what opens must be that very
 // file. OpenWhatTheWalkFound is this with the walk's folder, name and description.
+// `problem` may be null; `opened`, when given, receives the opened file's own description.
 int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
-                    QString *problem);
+                    QString *problem, struct stat *opened = nullptr);
 
 } // namespace pf

@@ -31,7 +31,8 @@ QString WhyNotStarted(const QString &path, uid_t installer, bool *there)
     if (!place.refused.isEmpty())
         return place.refused + (place.mend.isEmpty()
                                     ? QString()
-                                    : QStringLiteral(" (to mend it: ") + place.mend + u')');
+                                    : QStringLiteral(" (to mend it, %1 runs: %2)")
+                                          .arg(pf::MendRunner(place.mendBy), place.mend));
     if (!place.exists)
         return QString();
     if (S_ISLNK(place.info.st_mode))

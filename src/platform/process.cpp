@@ -170,6 +170,7 @@ ProgramPlace WhoElseMayChangeTheProgram()
                         ? path.refusedPart + QStringLiteral(": ") + path.refused
                         : path.refused;
         place.mend = path.mend;
+        place.mendBy = path.mendBy;
         return place;
     }
     if (path.error != 0 || !path.exists)
@@ -187,6 +188,7 @@ ProgramPlace WhoElseMayChangeTheProgram()
         if (!others.isEmpty()) {
             place.why = file + QStringLiteral(": ") + others;
             place.mend = QStringLiteral("chmod go-w ") + ShellWord(file);
+            place.mendBy = info.st_uid;
         }
     }
     if (program >= 0)

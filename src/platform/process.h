@@ -41,8 +41,9 @@ uid_t ProgramOwner();
 // either (sticky or not), or a folder above that such an account may change (a folder above
 // with the sticky bit keeps what root or the owner put in it). The same walk as the launcher's.
 struct ProgramPlace {
-    QString why;  // in words, naming the file or folder; empty when nobody else could
-    QString mend; // a command that would mend it ("chmod go-w /srv/maths/Program")
+    QString why;              // in words, naming the file or folder; empty when nobody else could
+    QString mend;             // a command that would mend it ("chmod go-w /srv/maths/Program")
+    uid_t mendBy = uid_t(-1); // the account that runs it: the owner of what it changes
 };
 ProgramPlace WhoElseMayChangeTheProgram();
 

@@ -5,6 +5,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/journal.h"
+#include "platform/message_words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -61,6 +61,43 @@ bool TakeLock(int fd, short type)
         result = fcntl(fd, F_OFD_SETLK, &lock);
     } while (result < 0 && errno == EINTR);
     return result == 0;
+}
+
+// Who holds the lock that kept `type` from being taken on the open file, in words for a message.
+// The system names the process behind a lock taken per process (as most programs and scripts
+// take them); a lock of the kind this program takes, per open file, it does not name.
+QString LockHolder(int fd, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK)
+        return QStringLiteral("another program held it locked for a moment");
+    if (lock.l_pid <= 0)
+        return QStringLiteral("another program holds it locked (another copy of this program, "
+                              "or a program that locks files the way it does; the system does "
+                              "not say which)");
+    const QByteArray process = "/proc/" + QByteArray::number(lock.l_pid);
+    struct stat info;
+    const QString account =
+        ::stat(process.constData(), &info) == 0
+            ? QStringLiteral(", run by the account %1").arg(AccountName(info.st_uid))
+            : QString();
+    // The name the process gave itself: its own words, so at most the system's short name.
+    QByteArray name;
+    const int comm = ::open((process + "/comm").constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (comm >= 0) {
+        char bytes[64];
+        const ssize_t got = ::read(comm, bytes, sizeof bytes);
+        ::close(comm);
+        if (got > 0)
+            name = QByteArray(bytes, got).trimmed().left(16);
+    }
+    return QStringLiteral("another program, not a copy of this one, holds it locked: process "
+                          "%1%2%3")
+        .arg(lock.l_pid)
+        .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(name)),
+             account);
 }
 
 struct Opened {
@@ -658,7 +695,8 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
                            path_,
                            realPath_,
                            ignored_};
-        return setError(FileError::LockConflict, error);
+        return setError(FileError::LockConflict, error,
+                        LockHolder(waiting_.fd, exclusive && !readOnly ? F_WRLCK : F_RDLCK));
     }
     // A file that was removed, or replaced by a rename, between the walk and its lock has no
     // name left, or another file has its name; writing to it would be lost. Report a conflict,
@@ -876,7 +914,7 @@ QString DescribeFileError(FileError error, int systemError)
     case FileError::None:
         return QString();
     case FileError::LockConflict:
-        return QStringLiteral("another copy of the program is using it");
+        return QStringLiteral("another program holds it locked");
     case FileError::NotFound:
         return QStringLiteral("it or its folder does not exist");
     case FileError::NotRegular:
@@ -900,7 +938,7 @@ QString DescribeFileError(FileError error, int systemError)
     }
     if (systemError == 0)
         return QStringLiteral("the system refused it");
-    return QString::fromLocal8Bit(std::strerror(systemError));
+    return SystemReason(systemError);
 }
 
 namespace

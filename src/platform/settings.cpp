@@ -3,10 +3,10 @@
 #include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/message_words.h"
 
 #include <QStandardPaths>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -49,11 +49,6 @@ int intSetting(const QString &key, int defaultValue)
     return ok ? value : defaultValue;
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Why a file of `size` bytes is not read, with the command that mends it.
 QString TooLong(qint64 size)
 {
@@ -87,12 +82,13 @@ SettingsFileContent ReadSettingsFile()
     if (!place.refused.isEmpty()) {
         result.othersMayChange = place.refused;
         result.mend = place.mend;
+        result.mendBy = place.mendBy;
         return result;
     }
     if (place.error != 0) {
         // Nothing there (a missing folder, or a file where a folder was to be): the defaults.
         if (place.error != ENOENT && place.error != ENOTDIR)
-            result.problem = systemReason(place.error);
+            result.problem = SystemReason(place.error);
         return result;
     }
     if (!place.exists) {
@@ -106,7 +102,7 @@ SettingsFileContent ReadSettingsFile()
         return result;
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        result.problem = systemReason(errno);
+        result.problem = SystemReason(errno);
     } else if (info.st_size > kLargestSettingsFile) {
         result.problem = TooLong(info.st_size);
     } else {
@@ -119,7 +115,7 @@ SettingsFileContent ReadSettingsFile()
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                result.problem = systemReason(errno);
+                result.problem = SystemReason(errno);
             else if (got == 0)
                 break;
             else if (result.bytes.size() + got > kLargestSettingsFile)
@@ -228,7 +224,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         return result;
     }
     if (place.error != 0) {
-        result.problem = systemReason(place.error);
+        result.problem = SystemReason(place.error);
         return result;
     }
     if (!place.exists && place.throughLink) {
@@ -247,7 +243,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         if (error == 0)
             result.outcome = SettingAdded::Added;
         else
-            result.problem = systemReason(error);
+            result.problem = SystemReason(error);
         return result;
     }
     // Only the regular file the walk looked at, through the folder it opened, never waiting.
@@ -265,7 +261,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
         result.problem = QStringLiteral("another copy of the program is changing it");
     else if (::fstat(fd, &info) != 0)
-        result.problem = systemReason(errno);
+        result.problem = SystemReason(errno);
     else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty())
         result.problem = others;
     else if (info.st_size > kLargestSettingsFile)
@@ -274,7 +270,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         content.resize(qsizetype(info.st_size));
         if (!ReadAll(fd, content.data(), content.size(), 0))
             result.problem = errno == EIO ? QStringLiteral("it became shorter while it was read")
-                                          : systemReason(errno);
+                                          : SystemReason(errno);
     }
     if (result.problem.isEmpty() && !mayAdd(content)) {
         result.outcome = SettingAdded::Refused;
@@ -297,7 +293,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         result.problem = refused == EPERM ? QStringLiteral("it belongs to another account, so "
                                                            "it cannot be made readable by its "
                                                            "owner only")
-                                          : systemReason(refused);
+                                          : SystemReason(refused);
     if (!result.problem.isEmpty()) {
         ::close(fd);
         return result;
@@ -307,7 +303,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     bool ok = WriteAll(fd, written.constData(), written.size(), 0) &&
               ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
     if (!ok) {
-        result.problem = systemReason(errno);
+        result.problem = SystemReason(errno);
         // Part of the new content may be written: put the old back (its blocks are the file's
         // already), so that a full disk leaves the settings as they were.
         (void)!::pwrite(fd, content.constData(), size_t(content.size()), 0);
@@ -317,7 +313,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     }
     if (::close(fd) != 0 && ok) {
         ok = false;
-        result.problem = systemReason(errno);
+        result.problem = SystemReason(errno);
     }
     if (ok)
         result.outcome = SettingAdded::Added;
@@ -364,7 +360,8 @@ const SettingsFileContent &SettingsAsRead()
                                    "it.") +
                     (reading->mend.isEmpty()
                          ? QString()
-                         : QStringLiteral(" To mend it: ") + reading->mend + u'.');
+                         : QStringLiteral(" To mend it, %1 runs: %2.")
+                               .arg(MendRunner(reading->mendBy), reading->mend));
             pendingNotice() +=
                 QStringLiteral("\r\n\r\nThe program goes on with the default settings.");
         }

@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <sys/types.h>
 
 namespace pf
 {
@@ -121,8 +122,9 @@ struct SettingsFileContent {
     // above it may be changed by another account (...)"), or empty when nobody else could. The
     // content of such a file is not read at all.
     QString othersMayChange;
-    QString mend;          // a command that would mend that ("chmod go-w /srv"), or empty
-    SettingsCopy settings; // the parsed content; empty when the file was set aside
+    QString mend;             // a command that would mend that ("chmod go-w /srv"), or empty
+    uid_t mendBy = uid_t(-1); // the account that runs it (see TrustedPath::mendBy)
+    SettingsCopy settings;    // the parsed content; empty when the file was set aside
 };
 // Looks at the file (the walk of platform/file_trust.h), opens what the walk found, reads it
 // once through that descriptor and parses what it read, once. A file longer than 64 KiB is set

@@ -6,13 +6,13 @@
 // file itself.
 
 #include "platform/file_io.h"
+#include "platform/message_words.h"
 #include "platform/settings.h"
 
 #include <QFile>
 #include <QSet>
 #include <QSettings>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,11 +28,6 @@ namespace
 // parses the file anew only if its size or its time of change differ. Descriptor numbers are
 // used again once closed, so each in-memory file gets a time of change that no earlier one had.
 qint64 lastStamp = 0;
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A sealed in-memory file that holds the bytes, and its name for QSettings; -1 and the reason
 // when it cannot be made.

@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/file_trust.h"
+#include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -54,7 +54,10 @@ bool LoadProgressAtLogin()
     const QString owner = found.exists ? QStringLiteral("; it belongs to the account %1")
                                              .arg(pf::AccountName(found.info.st_uid))
                                        : QString();
-    const QString mend = DataFileMend(found, fileName);
+    // A lock held all the while is no fault of the file: who holds it, and how root finds out.
+    const QString mend = failure == pf::FileError::LockConflict
+                             ? UnreadableRecordsMend(fileName, failure)
+                             : DataFileMend(found, fileName);
     pf::MsgBox(QStringLiteral("Your progress cannot be shown or saved now: the records file %1 "
                               "cannot be read (%2)%3.\r\n\r\nPlease tell your teacher. You can "
                               "go on working, but what you do this time is not saved.")
@@ -72,11 +75,12 @@ void WarnWhenRecordsCannotBeSaved()
         return;
     QString problem;
     QString mend;
-    if (DataFileChangeable(QString::fromUtf16(kRecordsFileName), &problem, false, &mend))
+    QString where;
+    if (DataFileChangeable(QString::fromUtf16(kRecordsFileName), &problem, false, &mend, &where))
         return;
     pf::MsgBox(QStringLiteral("We will not be able to save your data in the file RECORDS.DAT: ") +
-                   problem +
-                   QStringLiteral(".\r\n\r\nPlease tell your teacher before you start working.") +
+                   problem + u'.' + (where.isEmpty() ? QString() : u' ' + where) +
+                   QStringLiteral("\r\n\r\nPlease tell your teacher before you start working.") +
                    (mend.isEmpty() ? QString()
                                    : QStringLiteral("\r\n\r\nTo let this account add "
                                                     "records:\r\n\r\n") +
@@ -169,17 +173,27 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
     const QString path = QDir::toNativeSeparators(
         QDir::cleanPath(found.path.isEmpty() ? gDataPath + fileName : found.path));
     QString message = ReadFailedMessage(path, problem);
-    // chmod follows a link, so it is given only where nobody but the file's owner could put one
-    // at the name: a folder nobody else may change, or a sticky one whose owner owns the file.
-    const bool nameKept = !found.folderShared || ((found.folderInfo.st_mode & S_ISVTX) &&
-                                                  found.folderInfo.st_uid == found.info.st_uid);
-    if (found.exists && S_ISREG(found.info.st_mode) && found.folderKnown && nameKept &&
-        problem.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) {
-        message += QStringLiteral("\r\n\r\nThe list is in the folder %1, and every account of "
-                                  "the class reads it to log in: its owner %2 (or root) lets "
-                                  "them with:\r\n\r\n    chmod 644 %3")
-                       .arg(QDir::toNativeSeparators(QFileInfo(path).path()),
-                            pf::AccountName(found.info.st_uid), pf::ShellWord(path));
+    if (!found.exists || !found.folderKnown || !S_ISREG(found.info.st_mode))
+        return message;
+    const QString owner = pf::AccountName(found.info.st_uid);
+    message += QStringLiteral("\r\n\r\nThe list belongs to the account %1.").arg(owner);
+    // chmod follows a link, so it is given only to the file's owner, and only where nobody but
+    // that owner could put one at the name: a folder nobody else may change, or a sticky one of
+    // the file's owner. The class reads the list through the folder's group (the class's): the
+    // list is the owner's to write and the class's to read, and nothing for anyone else.
+    const bool nameKept =
+        pf::WhoElseMayReplaceIn(found.folderInfo, found.info.st_uid, found.info.st_uid).isEmpty();
+    if (nameKept && problem.contains(pf::SystemReason(EACCES))) {
+        const QString word = pf::ShellWord(path);
+        const QString command = found.info.st_gid == found.folderInfo.st_gid
+                                    ? QStringLiteral("chmod 640 %1").arg(word)
+                                    : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
+                                          .arg(pf::GroupWord(found.folderInfo.st_gid), word);
+        message += QStringLiteral(" It is in the folder %1, and every account of the class reads "
+                                  "it to log in: the account %2, who owns the list, lets them "
+                                  "with:\r\n\r\n    %3")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).path()), owner,
+                            pf::ShownCommand(command));
     }
     return message;
 }

@@ -7,6 +7,7 @@
 #include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
+#include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "platform/settings.h"
@@ -15,6 +16,7 @@
 #include "records/records_state.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -539,9 +541,13 @@ QString ClassWriteMend(const pf::RecordFileFound &found, const QString &fileName
     if (found.exists && S_ISREG(found.info.st_mode) && found.readOnly && found.folderKnown &&
         !InGroup(found.folderInfo.st_gid)) {
         const QString group = pf::GroupWord(found.folderInfo.st_gid);
-        steps.append(QStringLiteral("root puts this account into the class's group %1 (it takes "
-                                    "the group at its next login): usermod -a -G %1 %2")
-                         .arg(group, pf::AccountWord(::geteuid())));
+        steps.append(QStringLiteral("This account, %1, is not in the class's group %2: root puts "
+                                    "it there with:\r\n\r\n    %3\r\n\r\nand the student "
+                                    "then logs out and in again, as an account takes a group "
+                                    "at its login.")
+                         .arg(pf::AccountName(::geteuid()), group,
+                              pf::ShownCommand(QStringLiteral("usermod -a -G %1 %2")
+                                                   .arg(group, pf::AccountWord(::geteuid())))));
     }
     const QString mend = DataFileMend(found, fileName);
     if (!mend.isEmpty())
@@ -564,6 +570,39 @@ bool ToolIsRoots()
 bool FolderOwnerMayRead(const struct stat &file, const struct stat &folder)
 {
     return pf::AccountMayRead(folder.st_uid, file, folder.st_gid);
+}
+
+// The mend of a data file other than the records (the class list) that is another account's, or
+// has a second name, in a folder whose owner is not root: the folder's owner moves the name
+// aside, with a command that acts on the name alone and never replaces one that is taken, and
+// the program makes the file anew, the folder owner's. The file itself stays as it is, under the
+// new name.
+QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
+                      const QString &path)
+{
+    const QString keeper = pf::AccountName(found.folderInfo.st_uid);
+    const bool roster =
+        fileName.compare(QString::fromUtf16(kStudentsFileName), Qt::CaseInsensitive) == 0;
+    QString why =
+        found.info.st_uid != found.folderInfo.st_uid
+            ? QStringLiteral("belongs to the account %1, not to the account %2 who owns "
+                             "its folder")
+                  .arg(pf::AccountName(found.info.st_uid), keeper)
+            : QStringLiteral("is a file of the account %1").arg(pf::AccountName(found.info.st_uid));
+    if (found.info.st_nlink > 1)
+        why += QStringLiteral(", and has %1 names").arg(found.info.st_nlink);
+    return QStringLiteral("The file %1 %2. The account %3, who owns the folder, moves it aside "
+                          "with a command that moves the name alone (the file, and any other "
+                          "name it has, stay as they are) and never replaces a name that is "
+                          "taken (when it is, nothing moves: pick another name):\r\n\r\n"
+                          "    %4\r\n\r\n%5")
+        .arg(pf::ShownPath(path), why, keeper, MoveNameAsideCommand(path),
+             roster ? QStringLiteral(
+                          "Then that account writes the class list anew in the "
+                          "teacher's tools (Records > Manage Student Names), the names read "
+                          "from the file put aside.")
+                    : QStringLiteral("The program then makes the file anew when it next writes "
+                                     "it."));
 }
 
 } // namespace
@@ -600,17 +639,14 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
         regular && classFolder && !(file.st_gid == folder.st_gid && (file.st_mode & S_IWGRP));
     const bool unusable = (found.exists && !regular) || found.error == pf::FileError::TooLarge;
     const bool unreadable = regular && !FolderOwnerMayRead(file, folder);
-    // The command that gives the file to the folder's owner: chown -h acts on the name itself, so
-    // a link put there meanwhile is the one that changes hands, never what it points at.
-    const QString giveBack = QStringLiteral("chown -h %1 %2").arg(keeperWord, pf::ShellWord(path));
+    // No command is given to root here: whatever is at a name in a folder others may change may
+    // be a second name of any file a student may reach, and changing its owner or mode would
+    // change that file. The folder's owner mends by moving names, which leaves every file as it
+    // is.
     if (!records) {
-        if (!othersFile)
+        if (!othersFile && !secondName)
             return QString();
-        return QStringLiteral("The file %1 belongs to the account %2, not to the account %3 who "
-                              "owns its folder: root gives it to the account %3 with a command "
-                              "that acts on the name itself and never follows a link:\r\n\r\n"
-                              "    %4")
-            .arg(path, pf::AccountName(file.st_uid), keeper, giveBack);
+        return OtherListMend(found, fileName, path);
     }
     if (!othersFile && !secondName && !unusable && !notWidened && !unreadable)
         return QString();
@@ -629,22 +665,26 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
         facts.append(QStringLiteral("has %1 names").arg(file.st_nlink));
     if (notWidened && !othersFile)
         facts.append(QStringLiteral("the class may not write it"));
-    QString text = QStringLiteral("The file %1 %2.").arg(path, facts.join(QStringLiteral(", ")));
-    if (unreadable) {
-        text += QStringLiteral(" The account %1 cannot read it, so first its owner %2 lets it, "
-                               "or root gives it to the account %1 with a command that acts on "
-                               "the name itself and never follows a link:\r\n\r\n    %3\r\n\r\n"
-                               "Then the")
-                    .arg(keeper, pf::AccountName(file.st_uid), giveBack);
-    } else {
-        text += QStringLiteral(" The");
-    }
-    text += QStringLiteral(" account %1, who owns the folder, keeps every record in it that can "
-                           "be read in a new %2 of its own that the class may write, the old "
-                           "one put aside under a name it prints (nothing is deleted, no link "
-                           "is followed), with:\r\n\r\n    %3")
+    QString text = QStringLiteral("The file %1 %2.")
+                       .arg(pf::ShownPath(path), facts.join(QStringLiteral(", ")));
+    if (unreadable)
+        text += QStringLiteral(" The account %1 cannot read it: the mend puts it aside unread, "
+                               "and only its owner %2 can let its records be read.")
+                    .arg(keeper, pf::AccountName(file.st_uid));
+    text += QStringLiteral(" The account %1, who owns the folder, keeps every record in it that "
+                           "can be read in a new %2 of its own that the class may write, the old "
+                           "one put aside under a name it prints (nothing is deleted, no link is "
+                           "followed), with:\r\n\r\n    %3")
                 .arg(keeper, QString::fromUtf16(kRecordsFileName), mendCommand);
     return text;
+}
+
+QString MoveNameAsideCommand(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".old-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return pf::ShownCommand(
+        QStringLiteral("mv -n -T %1 %2").arg(pf::ShellWord(path), pf::ShellWord(aside)));
 }
 
 QString DataFileMend(const QString &fileName)
@@ -652,7 +692,8 @@ QString DataFileMend(const QString &fileName)
     return DataFileMend(pf::LookAtRecordFile(dataFile(fileName)), fileName);
 }
 
-bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite, QString *mend)
+bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite, QString *mend,
+                        QString *where)
 {
     // One walk: the decision, the reason and the mend all come from what it found.
     const pf::RecordFileFound found = pf::LookAtRecordFile(
@@ -663,6 +704,10 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite,
                                       : found.detail;
     if (mend)
         *mend = ClassWriteMend(found, fileName);
+    if (where && found.exists)
+        *where = QStringLiteral("The file is %1; it belongs to the account %2.")
+                     .arg(QDir::toNativeSeparators(QDir::cleanPath(found.path)),
+                          pf::AccountName(found.info.st_uid));
     return false;
 }
 

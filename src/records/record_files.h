@@ -129,22 +129,31 @@ pf::FileError OpenDataFileExclusive(pf::RecordFile &file, const QString &fileNam
 // and the real file's folder, which takes the journal. Otherwise *problem says why ("it is
 // read-only", "it is not a regular file but a pipe", whose the file is), and *mend, when asked
 // for, what would let this account write it (each command with the account that runs it: root's
-// usermod for an account outside the class's group, then DataFileMend), or nothing. Decided from
-// one walk to the file; nothing is created.
+// usermod for an account outside the class's group, then DataFileMend), or nothing; *where, when
+// asked for, the file's path and owner in a sentence, when something is at its name. Decided
+// from one walk to the file; nothing is created.
 bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite = false,
-                        QString *mend = nullptr);
+                        QString *mend = nullptr, QString *where = nullptr);
 
 // What makes a data file the folder owner's again, the class's to write, where the one the walk
 // found (`found`, as pf::LookAtRecordFile reports it) is not, in words for a message that names
 // the file, its owner and each command with who runs it; empty when nothing is to be mended or
-// nothing is known to mend it. RECORDS.DAT of another account, with a second name, that the
-// class may not write, or something else at its name: the folder's owner keeps every record in a
-// new file of its own (class_tools::MendRecordsCommand), after root gives it a file it cannot
-// read (chown -h, which never follows a link). Any other file of another account: root gives it
-// to the folder's owner (chown -h). Nothing for a folder of root's.
+// nothing is known to mend it. No command goes to root, and none changes the owner or mode of
+// what is at the name, which may be a second name of anyone's file. RECORDS.DAT of another
+// account, with a second name, that the class may not write, or something else at its name: the
+// folder's owner keeps every record it can read in a new file of its own
+// (class_tools::MendRecordsCommand), which puts a file it cannot read aside unread, naming its
+// owner. Any other file of another account, or with a second name: the folder's owner moves the
+// name aside (mv -n, which never replaces a name) and the program makes the file anew. Nothing
+// for a folder of root's, unless the tool beside the program is root's too.
 QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName);
 // The same, from one walk to the data file.
 QString DataFileMend(const QString &fileName);
+
+// The command that moves the name `path` aside, to a name beside it with the date: mv -n, which
+// moves the name alone (the file and any other name it has stay as they are) and never replaces
+// a name that is taken (then nothing moves). For the folder's owner, in a message.
+QString MoveNameAsideCommand(const QString &path);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
 // them is. When one cannot, the user is told which and why, and the result is false.

@@ -13,6 +13,7 @@
 #include "platform/file_trust.h"
 #include "platform/form_look.h"
 #include "platform/forms.h"
+#include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
@@ -42,7 +43,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -386,10 +386,10 @@ void FrmMenu::Form_Load()
             QStringLiteral(".\r\n\r\nSuch an account could put a program of its own in the "
                            "program's place, or files of its own beside it, which would then run "
                            "as whoever starts the program, so the program ends without running a "
-                           "lesson. To mend it, the owner (or root) runs:\r\n\r\n") +
-            place.mend;
+                           "lesson. To mend it, ") +
+            pf::MendRunner(place.mendBy) + QStringLiteral(" runs:\r\n\r\n") + place.mend;
         // Also where it was started from a terminal, for a teacher without the screen.
-        std::fprintf(stderr, "%s\n", qPrintable(QString(message).remove(u'\r')));
+        pf::Print(stderr, QString(message).remove(u'\r'));
         pf::MsgBox(message, pf::vbCritical);
         pf::EndProgram(1);
     }

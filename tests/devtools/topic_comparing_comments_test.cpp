@@ -7,6 +7,7 @@
 #include "platform/surface.h"
 #include "resources/gallery_pictures.h"
 #include "support/image_ink.h"
+#include "support/param_names.h"
 
 #include <QImage>
 #include <QLabel>
@@ -239,6 +240,9 @@ TEST_P(ComparingCommentsLeaveTest, ReturnToMenuAtAWaitLeavesTheBrowser)
 
 // The first wait, one with notes, arrows and a label on the screen, and the last.
 INSTANTIATE_TEST_SUITE_P(Waits, ComparingCommentsLeaveTest,
-                         ::testing::Values(0, kPointingNotes, kWaits - 1));
+                         ::testing::Values(0, kPointingNotes, kWaits - 1),
+                         pf::test::NamedBy([](int wait) {
+                             return "wait " + std::to_string(wait);
+                         }));
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/fonts.h"
 #include "platform/surface.h"
 #include "resources/gallery_pictures.h"
+#include "support/param_names.h"
 
 #include <QLabel>
 #include <QRect>
@@ -318,6 +319,10 @@ TEST_P(NotesAndImagesLeaveTest, ReturnToMenuDuringADemonstrationLeavesTheBrowser
 }
 
 INSTANTIATE_TEST_SUITE_P(Demonstrations, NotesAndImagesLeaveTest,
-                         ::testing::Values(std::pair{1, 5}, std::pair{2, 8}, std::pair{3, 1}));
+                         ::testing::Values(std::pair{1, 5}, std::pair{2, 8}, std::pair{3, 1}),
+                         pf::test::NamedBy([](const std::pair<int, int> &c) {
+                             return "topic " + std::to_string(c.first) + " wait " +
+                                    std::to_string(c.second);
+                         }));
 
 } // namespace

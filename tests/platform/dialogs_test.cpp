@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "support/param_names.h"
 #include "support/scripted_questions.h"
 
 #include <QAbstractButton>
@@ -257,7 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RealBoxCase{pf::vbYesNo + pf::vbQuestion, QMessageBox::No, pf::vbNo,
                                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
                       RealBoxCase{pf::vbOKOnly + pf::vbCritical, QMessageBox::Ok, pf::vbOK,
-                                  QMessageBox::Critical, QMessageBox::Ok}));
+                                  QMessageBox::Critical, QMessageBox::Ok}),
+    pf::test::NamedBy([](const RealBoxCase &c) {
+        return "buttons " + std::to_string(c.buttons) + " answered " + std::to_string(c.expected);
+    }));
 
 TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
 {

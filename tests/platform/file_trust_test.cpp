@@ -359,7 +359,10 @@ class WalkTrustedPathTest : public testing::Test
                 QString said;
                 if (!walked.refused.isEmpty())
                     said = QStringLiteral("refused: ") + walked.refused +
-                           QStringLiteral(" / mend: ") + walked.mend;
+                           QStringLiteral(" / mend: ") + walked.mend +
+                           (walked.mend.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" / by: ") + pf::MendRunner(walked.mendBy));
                 else if (walked.error != 0)
                     said = QStringLiteral("error: %1").arg(walked.error);
                 else
@@ -431,6 +434,20 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
         {"teacher/missing/x.ini", "error: 2", ""},
     };
     ExpectWalks(cases, kTeacher, pf::WalkRule::EveryPart);
+    // Each mend names who runs it, the owner of what it changes; a file another account owns,
+    // which may be a second name of any file, gets none.
+    const struct {
+        const char *path;
+        QString ends;
+    } mends[] = {
+        {"teacher/group.ini",
+         QStringLiteral(" / by: the account %1, who owns it,").arg(pf::AccountName(kTeacher))},
+        {"setgid/none.ini", QStringLiteral(" / by: root")},
+        {"sticky/student.ini", QStringLiteral(" / mend: ")},
+    };
+    for (const auto &m : mends)
+        EXPECT_TRUE(Walk(path(m.path), kTeacher).endsWith(m.ends))
+            << m.path << ": " << Walk(path(m.path), kTeacher).toStdString();
     // The student, walking into the teacher's folder, trusts nothing there.
     EXPECT_TRUE(
         Walk(path("teacher/own.ini"), kStudent).startsWith(QStringLiteral("refused: the folder")));

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -73,9 +74,11 @@ inline void BecomeOrExit(const Account &account)
 }
 
 // A program of the account's that holds a write lock of the kind the program takes on the whole
-// file at `path`, until it is killed: its process, once the lock is taken, or -1 when it could
+// file at `path` (or, with `command` F_SETLK, one of the process, as most other programs and
+// scripts take), until it is killed: its process, once the lock is taken, or -1 when it could
 // not be taken.
-inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path)
+inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path,
+                             int command = F_OFD_SETLK)
 {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -87,7 +90,7 @@ inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path)
         struct flock lock = {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        if (fd < 0 || ::fcntl(fd, command, &lock) != 0)
             ::_exit(4);
         (void)!::write(ready[1], "x", 1);
         for (;;)
@@ -120,6 +123,11 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {};
+    // Qt paints a large area in parts on its threads, and waits for them. A child has none of
+    // this process's threads, yet the pool would count the ones still idle here and hand them the
+    // parts, and the child would wait forever on its first large paint: they are ended first, so
+    // that the child starts threads of its own.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);

@@ -3,6 +3,8 @@
 #include "as_account.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace records_test
@@ -42,6 +44,27 @@ TEST(RunInChildTest, AChildIsDoneWhenItEndsWhateverItLeftRunning)
     EXPECT_TRUE(report.finished);
     EXPECT_EQ(report.output.toStdString(), "message:left one running\nresult:done\n");
     EXPECT_LT(waited, kSilentMs / 2);
+}
+
+// Qt paints a large area in parts on the threads of its pool. A child forked while the pool's
+// threads of an earlier paint idle here has none of them: its own large paint ends all the same,
+// however recently this process painted.
+TEST(RunInChildTest, AChildPaintsALargeAreaRightAfterThisProcessDid)
+{
+    const auto paintLarge = [] {
+        // A scroll bar the style paints with a gradient, drawn large.
+        QScrollBar bar(Qt::Vertical);
+        bar.resize(1500, 1500);
+        const QImage image = bar.grab().toImage();
+        return image.width() == 1500;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(paintLarge());
+        const ChildReport report = RunInChild(paintLarge);
+        EXPECT_TRUE(report.finished);
+        EXPECT_EQ(report.output.toStdString(), "result:done\n");
+    }
 }
 
 } // namespace

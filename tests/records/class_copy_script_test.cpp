@@ -4,6 +4,7 @@
 
 #include "as_account.h"
 #include "login_fixture.h"
+#include "platform/file_trust.h"
 
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/copy_network_class.h"
@@ -374,7 +375,7 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          "The class's program %1/Program/pemberic is not copied: the folder %1/Program above it "
          "may be changed by another account (every account may change it, and it has no sticky "
          "bit), so another account could put a program of its own in the copy, which runs as this "
-         "account; its owner (or root) mends it with: chmod go-w %1/Program; nothing was changed.",
+         "account; %2 mends it with: chmod go-w %1/Program; nothing was changed.",
          [&] {
              ASSERT_EQ(
                  ::chmod(QFile::encodeName(folder_.filePath(QStringLiteral("Program"))).constData(),
@@ -391,8 +392,15 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.code, 1);
         const QString said = QString::fromUtf8(c.said);
+        // %2: who runs a mend of a folder the test made, its owner (this account) or root.
+        const QString owner =
+            ::geteuid() == 0
+                ? QStringLiteral("root")
+                : QStringLiteral("the account %1, who owns it,").arg(pf::AccountName(::geteuid()));
         EXPECT_TRUE(run.errors.contains(
-            said.contains(QStringLiteral("%1")) ? said.arg(folder_.path()) : said))
+            said.contains(QStringLiteral("%2"))   ? said.arg(folder_.path(), owner)
+            : said.contains(QStringLiteral("%1")) ? said.arg(folder_.path())
+                                                  : said))
             << run.errors.toStdString();
         EXPECT_EQ(run.said, QString());
         EXPECT_EQ(Tree(folder_.path()), classBefore);
@@ -687,6 +695,25 @@ void Own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
 
+// The documented class layout, the teacher's, with one file of a student's that the teacher may
+// not read (0600): `studentsFile` ("RECORDS.DAT" or a class list); every other class file is the
+// teacher's and readable.
+void ClassWithAStudentsUnreadableFile(const QTemporaryDir &folder, const QTemporaryDir &home,
+                                      const char *studentsFile)
+{
+    Own(folder.path(), kTeacher, kMaths, 03775);
+    Own(folder.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
+    Own(folder.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
+    for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        if (qstrcmp(name, studentsFile) == 0)
+            Own(path, kStudent, kMaths, 0600);
+        else if (QFileInfo::exists(path))
+            Own(path, kTeacher, kMaths, 0644);
+    }
+    Own(home.path(), kTeacher, kTeacher, 0755);
+}
+
 // The copy runs the class's program as the teacher, so a class folder is taken only where nobody
 // but root, the teacher and the owner of the shared folder it is in could have changed it: a class
 // folder (with a program) that a student made in a shared folder, sticky or not, is refused,
@@ -722,7 +749,7 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
          QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
                         "(its group may change it, and it has no sticky bit), so another account "
                         "could put a program of its own in the copy, which runs as this account; "
-                        "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
+                        "root mends it with: chmod +t %1; nothing was changed.")
              .arg(folder_.path())},
         // The class folder itself without its sticky bit: a classmate could rename the program's
         // folder and put one of their own at its name.
@@ -730,7 +757,8 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
          QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
                         "(its group may change it, and it has no sticky bit), so another account "
                         "could put a program of its own in the copy, which runs as this account; "
-                        "its owner (or root) mends it with: chmod +t %1; nothing was changed.")
+                        "the account 4711, who owns it, mends it with: chmod +t %1; nothing was "
+                        "changed.")
              .arg(classFolder),
          02775},
     };
@@ -768,23 +796,17 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
 }
 
 // A RECORDS.DAT a student made unreadable (0600) stops the copy, naming the file, its owner and a
-// mend that keeps its records and follows no link: root's chown -h, then the teacher's
-// mend-records. Run as printed where the student has meanwhile put a link at the name, root's
-// command changes the link, never the file it points to; run on the student's file, it lets the
-// teacher copy the records. A RECORDS.DAT with a second name is copied, with its mend named.
+// mend that keeps the class's records and follows no link, the teacher's mend-records; nothing is
+// given to root, whose command the student could turn on any file by swapping the name for a
+// link or a second name. Once its owner lets the teacher read it, on a file that is the owner's
+// own, the teacher copies the records. A RECORDS.DAT with a second name is copied, with its mend
+// named.
 TEST_F(ClassCopyScriptTest,
        ARecordsFileTheTeacherMayNotReadIsNamedWithItsOwnerAndAMendFollowingNoLink)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
-    Own(folder_.path(), kTeacher, kMaths, 03775);
-    Own(folder_.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
-    Own(folder_.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
-    Own(folder_.filePath(QStringLiteral("classes.dat")), kTeacher, kMaths, 0644);
-    Own(folder_.filePath(QStringLiteral("students.dat")), kTeacher, kMaths, 0644);
-    Own(folder_.filePath(QStringLiteral("RECORDS.DAT")), kStudent, kMaths, 0600);
-    Own(home_.path(), kTeacher, kTeacher, 0755);
-    WriteData(QStringLiteral("secret"), "root's own file");
+    ClassWithAStudentsUnreadableFile(folder_, home_, "RECORDS.DAT");
     if (HasFatalFailure())
         return;
     const QString records = folder_.filePath(QStringLiteral("RECORDS.DAT"));
@@ -792,42 +814,33 @@ TEST_F(ClassCopyScriptTest,
     const auto copyRun = [&] { return Copy(QStringLiteral("12"), copy, kAsTeacher); };
     const QString tool =
         QFileInfo(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/../build")).canonicalFilePath();
-    const QString rootRuns = QStringLiteral("chown -h 4711 ") + records;
 
     const auto homeBefore = Tree(home_.path());
     ScriptRun refused = copyRun();
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.errors.contains(
         QStringLiteral("Could not read %1 (Permission denied): it is the account 4712's, with mode "
-                       "0600; to keep its records, root gives it to the class folder's owner with "
-                       "a command that changes the file itself and never follows a link, %2, and "
-                       "then the account 4711 runs: %3; nothing was changed.")
-            .arg(records, rootRuns, class_tools::MendRecordsCommand(tool, folder_.path()))))
+                       "0600; the account 4711 runs the mend, which puts the file aside unread "
+                       "and keeps the class's records in a new file of its own (only the file's "
+                       "owner can let the records in the old one be read): %2; nothing was "
+                       "changed.")
+            .arg(records, class_tools::MendRecordsCommand(tool, folder_.path()))))
         << refused.errors.toStdString();
+    EXPECT_FALSE(refused.errors.contains(QStringLiteral("chown"))) << refused.errors.toStdString();
     EXPECT_EQ(Tree(home_.path()), homeBefore);
 
-    // The student puts a link at the name before root acts: root's command changes the link.
-    const ScriptRun planted = Shell(QStringLiteral("rm RECORDS.DAT && ln -s secret RECORDS.DAT"),
-                                    folder_.path(), kAsStudent);
-    ASSERT_EQ(planted.code, 0) << planted.errors.toStdString();
-    ASSERT_EQ(Shell(rootRuns, home_.path()).code, 0);
-    struct stat status {
-    };
-    ASSERT_EQ(
-        ::stat(QFile::encodeName(folder_.filePath(QStringLiteral("secret"))).constData(), &status),
-        0);
-    EXPECT_EQ(status.st_uid, 0u);
-    ASSERT_EQ(::lstat(QFile::encodeName(records).constData(), &status), 0);
-    EXPECT_EQ(status.st_uid, kTeacher);
-
-    // On the student's own file, it lets the teacher copy the records.
+    // Its owner lets the class read it: the teacher copies the records.
     ASSERT_TRUE(QFile::remove(records));
     WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004K613010102050254005001004");
     Own(records, kStudent, kMaths, 0600);
-    ASSERT_EQ(Shell(rootRuns, home_.path()).code, 0);
+    ASSERT_EQ(Shell(QStringLiteral("chmod 640 RECORDS.DAT"), folder_.path(), kAsStudent).code, 0);
     const ScriptRun copied = copyRun();
     ASSERT_EQ(copied.code, 0) << copied.errors.toStdString();
     EXPECT_EQ(ReadHome(QStringLiteral("class-12/RECORDS.DAT")), "K612010102050254005003004");
+    // The teacher's mend, run as printed, makes it the teacher's again.
+    const ScriptRun mended =
+        Shell(class_tools::MendRecordsCommand(tool, folder_.path()), home_.path(), kAsTeacher);
+    ASSERT_EQ(mended.code, 0) << mended.errors.toStdString();
 
     // A second name, given in a student's folder: copied, and the mend named.
     const QString keep = home_.filePath(QStringLiteral("keep"));
@@ -843,6 +856,44 @@ TEST_F(ClassCopyScriptTest,
                        "4711 runs: %2.")
             .arg(records, class_tools::MendRecordsCommand(tool, folder_.path()))))
         << twoNames.errors.toStdString();
+}
+
+// A class list a student made unreadable (0600) stops the copy, naming it, its owner and the
+// teacher's command that moves the name aside, which follows no link and leaves the file as it
+// is; run as printed, it moves the name alone, and nothing is given to root.
+TEST_F(ClassCopyScriptTest, AListTheTeacherMayNotReadIsMovedAsideByTheTeacherAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as a teacher's and a student's account needs root";
+    ClassWithAStudentsUnreadableFile(folder_, home_, "students.dat");
+    if (HasFatalFailure())
+        return;
+    const QString list = folder_.filePath(QStringLiteral("students.dat"));
+    const QByteArray before = ReadData(QStringLiteral("students.dat"));
+    const ScriptRun refused =
+        Copy(QStringLiteral("12"), home_.filePath(QStringLiteral("c")), kAsTeacher);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_FALSE(refused.errors.contains(QStringLiteral("chown"))) << refused.errors.toStdString();
+    const QString lead = QStringLiteral("the account 4711, who owns the class folder, moves it "
+                                        "aside with a command that moves the name alone and never "
+                                        "replaces a taken one (when that name is taken, nothing "
+                                        "moves: pick another): ");
+    const qsizetype at = refused.errors.indexOf(lead);
+    ASSERT_GE(at, 0) << refused.errors.toStdString();
+    const QString command = refused.errors.mid(at + lead.size()).section(u';', 0, 0);
+    EXPECT_TRUE(command.startsWith(QStringLiteral("mv -n -T ") + list + u' '))
+        << command.toStdString();
+    ASSERT_EQ(Shell(command, home_.path(), kAsTeacher).code, 0);
+    EXPECT_FALSE(QFileInfo::exists(list));
+    const QString aside = command.section(u' ', -1);
+    QFile moved(aside);
+    ASSERT_TRUE(moved.exists()) << aside.toStdString();
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(aside).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kStudent);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), before);
 }
 
 // At the program's bound, 64 MiB of records of several classes (what any student may write), the

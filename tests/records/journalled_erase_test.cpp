@@ -946,7 +946,7 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
         {"STUDENTS.DAT", InTheWay::Folder, "STUDENTS.DAT-journal is in the way"},
         {"STUDENTS.DAT", InTheWay::ForeignJournal, "STUDENTS.DAT-journal is in the way"},
         {"RECORDS.DAT", InTheWay::ForeignJournal, "RECORDS.DAT-journal is in the way"},
-        {"STUDENTS.DAT", InTheWay::Lock, "another copy of the program is using it"},
+        {"STUDENTS.DAT", InTheWay::Lock, "another program holds it locked"},
         {"STUDENTS.DAT", InTheWay::ListedOnly, "only that account or root may erase"},
     };
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0777), 0);

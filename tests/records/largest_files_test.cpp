@@ -10,6 +10,7 @@
 #include "as_account.h"
 #include "login_fixture.h"
 #include "records_fixture.h"
+#include "support/hang_limit.h"
 #include "support/image_ink.h"
 #include "support/scripted_questions.h"
 
@@ -49,9 +50,9 @@ constexpr gid_t kClassGroup = 61300;
 const Account kTeacher{61301, 61301, {kClassGroup}};
 const Account kStudent{61302, 61302, {kClassGroup}};
 
-// A reader that has not finished after this long is taken for hung: far beyond what any of them
-// takes on a busy machine.
-constexpr int kHangMs = 100'000;
+// A reader that has not finished after this long is taken for hung: the project's own limit, far
+// beyond what any of them takes on a busy machine.
+constexpr int kHangMs = pf::test::kHangLimitMs;
 
 // The whole records of the longest file of that record length the program accepts.
 qint64 LongestAccepted(int recordLength)

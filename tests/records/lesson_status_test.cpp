@@ -236,7 +236,9 @@ TEST_F(LessonStatusTest, AFileThatStaysLockedLeavesTheGridEmpty)
     EXPECT_GE(pf::VirtualClock::Elapsed() - start, 5.0);
     EXPECT_LT(pf::VirtualClock::Elapsed() - start, 6.0);
     EXPECT_EQ(failure, pf::FileError::LockConflict);
-    EXPECT_EQ(problem.toStdString(), "another copy of the program is using it");
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("another program holds it locked (another copy "
+                                                  "of this program")))
+        << problem.toStdString();
     EXPECT_TRUE(Cell(3, 1).isEmpty());
     EXPECT_TRUE(Cell(3, 0).isEmpty());
     EXPECT_TRUE(questions.asked().empty());

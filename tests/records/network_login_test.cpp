@@ -439,9 +439,13 @@ TEST_F(LoginTest, AClassListTheAccountMayNotReadIsNamedWithItsFolderAndMend)
                                        QStringLiteral(": Permission denied.")))
         << report.output.toStdString();
     EXPECT_TRUE(report.output.contains(
-        QStringLiteral("its owner %1 (or root) lets them with:").arg(pf::AccountName(::geteuid()))))
+        QStringLiteral("The list belongs to the account %1.").arg(pf::AccountName(::geteuid()))))
         << report.output.toStdString();
-    EXPECT_TRUE(report.output.contains(QStringLiteral("chmod 644 ") + path))
+    EXPECT_TRUE(report.output.contains(QStringLiteral("the account %1, who owns the list, lets "
+                                                      "them with:")
+                                           .arg(pf::AccountName(::geteuid()))))
+        << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(QStringLiteral("chmod 640 ") + path))
         << report.output.toStdString();
 }
 

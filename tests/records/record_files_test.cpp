@@ -3,16 +3,19 @@
 #include "records/frm_students.h"
 #include "records/record_lines.h"
 
+#include "as_account.h"
 #include "platform/recordfile.h"
 #include "records_fixture.h"
 #include "support/processor_time.h"
 #include "support/scripted_questions.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -371,6 +374,35 @@ TEST_F(RecordFilesTest, AWholeWindowWaitedForAClassmatesReadLockCostsLittle)
     // The first walk, and the fresh look before the file is said to be still locked.
     EXPECT_LE(walks, 2);
     EXPECT_EQ(ReadData("RECORDS.DAT"), Record(99, 6, 1));
+}
+
+// The same wait on the real clock: the pauses between the tries are real sleeps, so a wait of a
+// few seconds on a lock another program holds costs the processor a small part of them. A wait
+// that spun (no pause, or one the clock does not really wait) would use about all of them.
+TEST_F(RecordFilesTest, AWaitOnTheRealClockSleepsBetweenItsTries)
+{
+    clock_.reset(); // the real clock from here on
+    WriteData("RECORDS.DAT", Record(99, 6, 1));
+    const pid_t holder = HoldWriteLockAs({}, QFile::encodeName(DataFile("RECORDS.DAT")));
+    ASSERT_GT(holder, 0) << "the other program could not take its lock";
+    constexpr double kWait = 3.0;
+    QElapsedTimer wall;
+    wall.start();
+    const double processorFrom = pf::test::ProcessorSeconds();
+    QString problem;
+    pf::FileError failure = pf::FileError::None;
+    const bool read = ReadRecordBlocks(
+        QStringLiteral("RECORDS.DAT"), kActivityRecordLength, [](const char *, qsizetype) {},
+        &problem, {}, kWait, &failure);
+    const double processor = pf::test::ProcessorSeconds() - processorFrom;
+    const double seconds = wall.elapsed() / 1000.0;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(failure, pf::FileError::LockConflict) << problem.toStdString();
+    EXPECT_GE(seconds, kWait);
+    EXPECT_LT(processor, seconds * 0.1)
+        << "the wait used the processor for " << processor << " s of " << seconds << " s";
 }
 
 // The file that was locked is no longer at the name once the window ends (a backup was put in

@@ -240,7 +240,7 @@ TEST_F(RecordsWindowTest, AWaitForALockIsShownAndClicksMadeDuringItAreDropped)
                 QStringLiteral("Are you sure you want to erase the records for ALL students?"),
                 pf::vbYes)
             .expectMessage(QStringLiteral("Failed in attempt to erase records in file "
-                                          "RECORDS.DAT: another copy of the program is using it"));
+                                          "RECORDS.DAT: another program holds it locked"));
         QTest::mouseClick(form.cmdAll[3], Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(questions.unanswered(), 0);

@@ -14,6 +14,8 @@
 #include "records/record_lines.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
@@ -242,8 +244,10 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
     ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0644), 0);
     const QString warning =
         QStringLiteral("message:We will not be able to save your data in the file RECORDS.DAT: it "
-                       "is read-only.  Please tell your teacher before you start working.  To let "
-                       "this account add records:  ");
+                       "is read-only. The file is %1; it belongs to the account 61501.  Please "
+                       "tell your teacher before you start working.  To let this account add "
+                       "records:  ")
+            .arg(QString::fromLocal8Bit(native("RECORDS.DAT")));
     const QString command = class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path());
     const QString teacherRuns =
         QStringLiteral("The file %1 is a file of the account 61501, the class may not write it. "
@@ -269,9 +273,10 @@ TEST_F(SingleComputerClassTest, AStudentWhoCannotWriteTheRecordsIsToldWhatTheTea
         QString(outside.output)
             .remove(u'\r')
             .contains(warning +
-                      QStringLiteral(
-                          "root puts this account into the class's group 61500 (it takes the group "
-                          "at its next login): usermod -a -G 61500 61504  ") +
+                      QStringLiteral("This account, 61504, is not in the class's group 61500: root "
+                                     "puts it there with:      usermod -a -G 61500 61504  and the "
+                                     "student then logs out and in again, as an account takes a "
+                                     "group at its login.  ") +
                       teacherRuns + u'\n'))
         << outside.output.toStdString();
 
@@ -322,15 +327,16 @@ TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameTheirOwnerAndTheTea
     ASSERT_EQ(
         As(kStudentB, [&] { return ::chmod(records.constData(), 0600) == 0; }).output.toStdString(),
         "result:done\n");
-    const QString rootRuns = QStringLiteral("chown -h 61501 ") + path;
     const QByteArray record = Activity("K6", 99, 2);
     const QString said = QString(LogsInAndWorks(kStudentA, record).output).remove(u'\r');
     EXPECT_TRUE(said.contains(QStringLiteral("the records file %1 cannot be read (Permission "
                                              "denied); it belongs to the account 61503")
                                   .arg(path)))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("never follows a link:      ") + rootRuns + u' '))
-        << said.toStdString();
+    const QString unread = QStringLiteral("The account 61501 cannot read it: the mend puts it "
+                                          "aside unread, and only its owner 61503 can let its "
+                                          "records be read.");
+    EXPECT_TRUE(said.contains(unread)) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("with:      ") + command)) << said.toStdString();
     EXPECT_EQ(ReadData("RECORDS.DAT"), old);
     const QString shown =
@@ -338,10 +344,19 @@ TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameTheirOwnerAndTheTea
             As(kTeacher, [] { return SelectRecordLines(kAllStudents, kSortByName) >= 0; }).output)
             .remove(u'\r');
     EXPECT_TRUE(shown.contains(QStringLiteral("Failed in attempt to read file RECORDS.DAT")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("never follows a link:      ") + rootRuns + u' '))
-        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(unread)) << shown.toStdString();
+    // Nothing is given to root, and no command changes whose the file is.
+    for (const QString &told : {said, shown}) {
+        EXPECT_FALSE(told.contains(QStringLiteral("chown"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("root gives"))) << told.toStdString();
+    }
 
-    EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("never follows a link:"))));
+    // Its owner lets the teacher read it, on a file that is the owner's own; then the teacher's
+    // mend, run as printed, keeps every record, and the file is the teacher's and the class's to
+    // write again.
+    ASSERT_EQ(
+        As(kStudentB, [&] { return ::chmod(records.constData(), 0664) == 0; }).output.toStdString(),
+        "result:done\n");
     EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("with:")), kTeacher));
     const struct stat mended = statOf("RECORDS.DAT");
     EXPECT_EQ(mended.st_uid, kTeacher.uid);
@@ -352,6 +367,187 @@ TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameTheirOwnerAndTheTea
     EXPECT_EQ(As(kTeacher, [] { return EraseStudentRecords(1, 2); }).output.toStdString(),
               "result:done\n");
     EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
+}
+
+// The teacher's list written under umask 077 (0600): a student's login says it cannot be read,
+// whose it is and the command its owner runs, which the teacher runs as printed; then the
+// student logs in without a word.
+TEST_F(SingleComputerClassTest, AListTheClassCannotReadNamesItsOwnerAndTheOwnersCommand)
+{
+    const ChildReport listed = As(
+        kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }, 077);
+    ASSERT_EQ(listed.output.toStdString(), "result:done\n");
+    ASSERT_EQ(statOf("STUDENTS.DAT").st_mode & 0777, 0600u);
+    const QString path = QString::fromLocal8Bit(native("STUDENTS.DAT"));
+    const auto login = [] {
+        RunLogin(pf::kRecordModeSingleComputer);
+        return true;
+    };
+    const QString said = QString(As(kStudentA, login).output).remove(u'\r');
+    for (const QString &part :
+         {QStringLiteral("Failed in attempt to read file %1: Permission denied.").arg(path),
+          QStringLiteral("The list belongs to the account 61501."),
+          QStringLiteral("the account 61501, who owns the list, lets them with:      chmod 640 ") +
+              path})
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
+    EXPECT_TRUE(Runs(CommandAfter(said, QStringLiteral("lets them with:")), kTeacher));
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_mode & 0777, 0640u);
+    EXPECT_EQ(As(kStudentA, login).output.toStdString(), "result:done\n");
+    // Nothing for an account outside the class.
+    const Account outsider{61504, 61504, {61504}};
+    EXPECT_TRUE(As(outsider, login).output.contains(QStringLiteral("Permission denied")));
+}
+
+// A student's own script holds a lock on the records, of the kind most programs take: the login
+// does not blame another copy of the program, but names the process that holds it and its
+// account, and gives root's fuser, which, run as printed, names that process too.
+TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndHowToFindIt)
+{
+    ASSERT_EQ(
+        As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
+        "result:done\n");
+    const QByteArray records = native("RECORDS.DAT");
+    // A lock of the process, as lockf and most scripts take.
+    const pid_t script = HoldWriteLockAs(kStudentB, records, F_SETLK);
+    const bool held = script > 0;
+    const QString said = held ? QString(As(kStudentA,
+                                           [] {
+                                               RunLogin(pf::kRecordModeSingleComputer);
+                                               return true;
+                                           })
+                                            .output)
+                                    .remove(u'\r')
+                              : QString();
+    QProcess fuser;
+    fuser.setProcessChannelMode(QProcess::MergedChannels);
+    const QString command = CommandAfter(said, QStringLiteral("as which accounts, with:"));
+    if (held) {
+        fuser.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        fuser.waitForFinished(pf::test::kHangLimitMs);
+    }
+    if (held) {
+        ::kill(script, SIGKILL);
+        ::waitpid(script, nullptr, 0);
+    }
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(said.contains(QStringLiteral("copy of the program is using")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("another program, not a copy of this one, holds it "
+                                             "locked: process %1 (")
+                                  .arg(script)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("run by the account 61503"))) << said.toStdString();
+    EXPECT_EQ(command, QStringLiteral("fuser -v ") + QString::fromLocal8Bit(records));
+    EXPECT_TRUE(QString::fromLocal8Bit(fuser.readAll()).contains(QString::number(script)))
+        << command.toStdString();
+}
+
+// The indented commands of a message (the recorder turns its line ends into spaces): each one
+// after "with:" or "with a command ...:" and six spaces.
+QStringList CommandsIn(const QString &said)
+{
+    QStringList commands;
+    for (qsizetype at = said.indexOf(QStringLiteral(":      ")); at >= 0;
+         at = said.indexOf(QStringLiteral(":      "), at + 1)) {
+        const QString command =
+            said.mid(at + 7).section(QStringLiteral("  "), 0, 0).section(u'\n', 0, 0).trimmed();
+        if (!command.isEmpty() && !commands.contains(command))
+            commands.append(command);
+    }
+    return commands;
+}
+
+// A student in two classes gives another class's records second names in this class's folder,
+// which the class may write (sticky), as the records and as the list: every message then gives
+// commands to the folder's owner alone, none to root, and none that changes whose a file is or its
+// mode. Run as printed by the teacher, whatever each one does, the other class's file keeps its
+// owner, mode and records; the list's mend moves the name aside and the teacher writes the list
+// anew.
+TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThatChangesIt)
+{
+    const ToolBesideTheProgram tool;
+    constexpr gid_t kOtherClass = 61510;
+    const Account otherTeacher{61511, 61511, {61511, kOtherClass}};
+    const Account twoClasses{61512, 61512, {61512, kClassGroup, kOtherClass}};
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QByteArray otherFolder = QFile::encodeName(other.path());
+    ASSERT_EQ(::chown(otherFolder.constData(), otherTeacher.uid, kOtherClass), 0);
+    ASSERT_EQ(::chmod(otherFolder.constData(), 02750), 0);
+    const QByteArray theirs = otherFolder + "/RECORDS.DAT";
+    const QByteArray theirRecords = Activity("K6", 7, 1) + Activity("K6", 7, 2);
+    ASSERT_EQ(As(otherTeacher,
+                 [&] {
+                     const int fd = ::open(theirs.constData(), O_WRONLY | O_CREAT | O_EXCL, 0660);
+                     return fd >= 0 &&
+                            ::write(fd, theirRecords.constData(), size_t(theirRecords.size())) ==
+                                theirRecords.size() &&
+                            ::fchmod(fd, 0660) == 0 && ::close(fd) == 0;
+                 })
+                  .output.toStdString(),
+              "result:done\n");
+    const auto unchanged = [&] {
+        struct stat info = {};
+        EXPECT_EQ(::stat(theirs.constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, otherTeacher.uid);
+        EXPECT_EQ(info.st_gid, kOtherClass);
+        EXPECT_EQ(info.st_mode & 07777, 0660u);
+        QFile file(QString::fromLocal8Bit(theirs));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), theirRecords);
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 03775), 0);
+    for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"}) {
+        const QByteArray link = native(name);
+        ASSERT_EQ(As(twoClasses, [&] { return ::link(theirs.constData(), link.constData()) == 0; })
+                      .output.toStdString(),
+                  "result:done\n")
+            << name;
+    }
+
+    const QString login = QString(As(kStudentA,
+                                     [] {
+                                         RunLogin(pf::kRecordModeSingleComputer);
+                                         return true;
+                                     })
+                                      .output)
+                              .remove(u'\r');
+    const QString tools = QString(As(kTeacher,
+                                     [] {
+                                         pf::MsgBox(TeacherToolsRefusal());
+                                         pf::MsgBox(DataFileMend(QStringLiteral("RECORDS.DAT")));
+                                         return true;
+                                     })
+                                      .output)
+                              .remove(u'\r');
+    for (const QString &told : {login, tools}) {
+        EXPECT_FALSE(told.contains(QStringLiteral("chown"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("chmod"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("root gives"))) << told.toStdString();
+    }
+    EXPECT_TRUE(tools.contains(QStringLiteral("has 3 names"))) << tools.toStdString();
+    const QStringList commands = CommandsIn(tools);
+    EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^mv -n -T "))).size(), 1)
+        << tools.toStdString();
+    EXPECT_TRUE(
+        commands.contains(class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path())))
+        << tools.toStdString();
+    for (const QString &command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        Runs(command, kTeacher);
+        unchanged();
+    }
+    // The list's name is free again, the file itself kept under the name the command gave it:
+    // the teacher's program writes the list anew.
+    struct stat info = {};
+    EXPECT_NE(::lstat(native("STUDENTS.DAT").constData(), &info), 0);
+    EXPECT_EQ(::stat(theirs.constData(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 3u);
+    EXPECT_TRUE(As(kTeacher, [] {
+                    return FileAddStudent(QStringLiteral("Ann"));
+                }).output.endsWith("result:done\n"));
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kTeacher.uid);
+    unchanged();
 }
 
 // Starts a classmate that keeps trying to open the names for writing, as a student in the class

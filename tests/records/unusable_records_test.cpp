@@ -140,7 +140,7 @@ TEST_F(UnusableRecordsTest, ALoginGoesOnWithoutRecordsWhateverAClassmateDidToThe
         const char *said;
     } cases[] = {
         {Spoiled::TooLong, "it is 67108865 bytes long, more than any class writes"},
-        {Spoiled::HeldLocked, "another copy of the program is using it"},
+        {Spoiled::HeldLocked, "another program holds it locked"},
         {Spoiled::Pipe, "it is not a regular file"},
     };
     for (const auto &c : cases) {
@@ -248,7 +248,8 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
 
     ASSERT_EQ(::truncate(native("RECORDS.DAT").constData(), kActivityRecordLength), 0);
     spoil(Spoiled::HeldLocked);
-    const QString locked = told(QStringLiteral("another copy of the program is using it."));
+    const QString locked =
+        told(QStringLiteral("another program holds it locked (another copy of this program"));
     EXPECT_TRUE(locked.contains(QStringLiteral("fuser -v ") + path)) << locked.toStdString();
 }
 

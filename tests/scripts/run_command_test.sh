@@ -141,8 +141,10 @@ mkdir "$work/class/Existing"
 chmod 2775 "$work/class/Existing"
 old_umask=$(umask)
 umask 002
-if "$build_dir/pemberic-class" install --check "$work/class/Existing" 2>&1 |
-     grep -q 'its group may change it'; then
+# The check's own refusal ends it with 1: its words are read once it has ended, not through a
+# pipe, whose status under pipefail would be that 1.
+check=$("$build_dir/pemberic-class" install --check "$work/class/Existing" 2>&1) || true
+if grep -q 'its group may change it' <<< "$check"; then
   echo "skipped the setgid class folder under umask 002: this account's group has other members"
 else
   for folder in "$work/class/Program" "$work/class/Existing"; do
@@ -268,6 +270,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
       fail "$what: the run went on"
     fi
     expect_said "$what" "The program cannot be installed into $folder" "$@"
+    ! grep -q '<folder>' "$work/output" || fail "$what: a placeholder for a command: $(cat "$work/output")"
     ! built_targets | grep -qx pemberic || fail "$what: the program was built"
     ! find "$work/mnt" "$work/elsewhere" -name pemberic 2> /dev/null | grep -q . ||
       fail "$what: something was copied: $(find "$work/mnt" "$work/elsewhere" -name pemberic)"
@@ -437,7 +440,9 @@ printf '#!/bin/bash\n[ "$1" = -u ] && echo 1000 || exec %q "$@"\n' "$(command -v
 printf '#!/bin/bash\n[ "${*: -1}" = xauth ] || printf "install ok installed"\n' \
   > "$work/nosudo/dpkg-query"
 printf '#!/bin/bash\necho "apt-get $*" >> %q\n' "$work/apt/calls" > "$work/apt/apt-get"
-chmod +x "$work/nosudo"/* "$work/apt/apt-get"
+# Only the scripts written here: chmod follows a link, and the links lead to the system's own
+# programs, which a plain account may not change.
+chmod +x "$work/nosudo/id" "$work/nosudo/dpkg-query" "$work/apt/apt-get"
 if env PATH="$work/nosudo" bash "$work/repo/scripts/install-deps.sh" > "$work/output" 2>&1; then
   fail "missing packages without sudo: the script went on"
 fi

@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "platform/clock.h"
+#include "platform/file_trust.h"
 #include "records/as_account.h"
 #include "records/teacher_access.h"
 #include "shell/settings_check.h"
@@ -439,6 +440,13 @@ TEST_P(ProgramPlaceStartupTest, IsNamedAtStartWithHowToMendItAndEndsTheProgram)
         << message.toStdString();
     const QString mend = QLatin1String(c.mend) + u' ' + pathOf(named);
     EXPECT_TRUE(message.contains(mend)) << message.toStdString();
+    // Who runs it: the owner of what it changes, this account (or root, when the test runs as
+    // root).
+    EXPECT_TRUE(message.contains(
+        ::geteuid() == 0 ? QStringLiteral("To mend it, root runs:")
+                         : QStringLiteral("To mend it, the account %1, who owns it, runs:")
+                               .arg(pf::AccountName(::geteuid()))))
+        << message.toStdString();
 
     // The mend the message names lets the program start.
     const QByteArray command = mend.toLocal8Bit();

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <cstdio>
-#include <cstring>
 
 namespace class_tools
 {
@@ -14,15 +13,13 @@ namespace
 
 void PrintUsage(const QString &program)
 {
-    const QByteArray name = program.toLocal8Bit();
-    std::fprintf(stderr,
-                 "Usage: %s make-files [--offset N] LIST FOLDER\n"
-                 "       %s copy FOLDER CLASS COPY\n"
-                 "       %s mend-records FOLDER\n"
-                 "       %s install [--check] FOLDER\n"
-                 "       %s move-class FROM CLASS PERCENT NAME TO\n",
-                 name.constData(), name.constData(), name.constData(), name.constData(),
-                 name.constData());
+    Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] LIST FOLDER\n"
+                                 "       %1 copy FOLDER CLASS COPY\n"
+                                 "       %1 mend-records FOLDER\n"
+                                 "       %1 install [--check] FOLDER\n"
+                                 "       %1 move-class FROM CLASS PERCENT NAME TO\n"
+                                 "       %1 network-mode")
+                      .arg(program));
 }
 
 } // namespace
@@ -45,19 +42,10 @@ int Run(const QString &program, const QStringList &arguments)
         return InstallProgram(rest);
     if (mode == QLatin1String("move-class"))
         return MoveClass(rest);
+    if (mode == QLatin1String("network-mode"))
+        return NetworkMode(rest);
     PrintUsage(program);
     return 2;
-}
-
-void Print(FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder)

@@ -11,9 +11,13 @@
 //   pemberic-class install [--check] FOLDER               the program installed into its folder
 //   pemberic-class move-class FROM CLASS PERCENT NAME TO  a one-computer class moved to a network
 //                                                         class folder
+//   pemberic-class network-mode                           network record keeping in this account's
+//                                                         settings
 //
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
+
+#include "platform/message_words.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +41,7 @@ enum class MendStep { Walked, Copied };
 void SetMendStepHookForTest(void (*hook)(MendStep));
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
+int NetworkMode(const QStringList &arguments);
 
 // The tool's file name, beside the program in its folder.
 inline constexpr char kToolName[] = "pemberic-class";
@@ -46,11 +51,9 @@ inline constexpr char kToolName[] = "pemberic-class";
 // owner: the tool beside the program in `programFolder`, with both paths as shell words.
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder);
 
-// What the tools print: a line of text on `to` (standard output or error), in the system's
-// encoding.
-void Print(FILE *to, const QString &text);
-
-// The system's words for an errno value, for a message.
-QString SystemReason(int error);
+// What the tools print, bounded as every message is, and the system's words for an errno value:
+// the program's own routines.
+using pf::Print;
+using pf::SystemReason;
 
 } // namespace class_tools

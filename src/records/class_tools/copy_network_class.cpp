@@ -163,7 +163,7 @@ struct ClassFolder {
 
 // The mend for a file of the class folder that is not the folder owner's, or cannot be read by
 // this account: the records kept, in a file of the folder owner's.
-QString RecordsMend(const ClassFolder &folder, const QString &file, bool readable)
+QString RecordsMend(const ClassFolder &folder, bool readable)
 {
     const QString owner = pf::AccountName(folder.info.st_uid);
     const QString mend = MendRecordsCommand(pf::ProgramFolder(), folder.path);
@@ -171,11 +171,24 @@ QString RecordsMend(const ClassFolder &folder, const QString &file, bool readabl
         return QStringLiteral("to make it a file of the class folder's owner again, keeping every "
                               "record, the account %1 runs: %2")
             .arg(owner, mend);
-    return QStringLiteral("to keep its records, root gives it to the class folder's owner with a "
-                          "command that changes the file itself and never follows a link, %1, "
-                          "and then the account %2 runs: %3")
-        .arg(QStringLiteral("chown -h %1 %2").arg(pf::AccountWord(folder.info.st_uid), Word(file)),
-             owner, mend);
+    // Nothing is given to root: the name may be a second name of anyone's file.
+    return QStringLiteral("the account %1 runs the mend, which puts the file aside unread and "
+                          "keeps the class's records in a new file of its own (only the file's "
+                          "owner can let the records in the old one be read): %2")
+        .arg(owner, mend);
+}
+
+// The mend for a class list of the class folder that this account cannot read: the folder's
+// owner moves the name aside, with a command that moves the name alone and never replaces a
+// taken one, and writes the lists anew; the file, and any other name it has, stay as they are.
+QString ListMend(const ClassFolder &folder, const QString &file)
+{
+    return QStringLiteral("the account %1, who owns the class folder, moves it aside with a "
+                          "command that moves the name alone and never replaces a taken one "
+                          "(when that name is taken, nothing moves: pick another): %2; then "
+                          "writes the class lists anew with %3 make-files")
+        .arg(pf::AccountName(folder.info.st_uid), MoveNameAsideCommand(file),
+             QString::fromLatin1(kToolName));
 }
 
 // A file of the class folder, opened and read whole through the descriptor that was checked.
@@ -228,12 +241,14 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         return tooLong(looked.st_size);
     if (gLookedHook)
         gLookedHook(spelling);
-    Fd fd(pf::OpenInFolder(folder.fd.get(), spelling, O_RDONLY));
+    // A file made at the name meanwhile may take the old one's inode number: what was opened must
+    // be the file looked at (OpenWhatWasSeen), and unchanged since the look.
+    Fd fd(pf::OpenWhatWasSeen(folder.fd.get(), spelling, looked, O_RDONLY, nullptr, &file->info));
     if (fd.get() < 0) {
         const int error = errno;
         if (error == ELOOP)
             return notRegular(S_IFLNK);
-        if (error == ENOENT || error == ENXIO)
+        if (error == ENOENT || error == ENXIO || error == ESTALE)
             return Refusal{QStringLiteral("%1 was replaced while it was looked at: run the copy "
                                           "again")
                                .arg(word)};
@@ -241,19 +256,12 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
                           .arg(word, SystemReason(error), pf::AccountName(looked.st_uid),
                                pf::OctalMode(looked.st_mode));
         if (error == EACCES && name == "RECORDS.DAT")
-            why += QStringLiteral("; ") + RecordsMend(folder, path, false);
+            why += QStringLiteral("; ") + RecordsMend(folder, false);
         else if (error == EACCES)
-            why +=
-                QStringLiteral("; root gives it to the class folder's owner with a command that "
-                               "changes the file itself and never follows a link: chown -h %1 %2")
-                    .arg(pf::AccountWord(folder.info.st_uid), word);
+            why += QStringLiteral("; ") + ListMend(folder, path);
         return Refusal{why};
     }
-    // A file made at the name meanwhile may take the old one's inode number: what was opened must
-    // also be of the same kind and owner, and unchanged since the look.
-    if (!pf::IsWhatTheWalkFound(fd.get(), looked, &file->info) ||
-        (file->info.st_mode & S_IFMT) != S_IFREG || file->info.st_uid != looked.st_uid ||
-        file->info.st_ctim.tv_sec != looked.st_ctim.tv_sec ||
+    if (file->info.st_ctim.tv_sec != looked.st_ctim.tv_sec ||
         file->info.st_ctim.tv_nsec != looked.st_ctim.tv_nsec)
         return Refusal{
             QStringLiteral("%1 was replaced while it was looked at: run the copy again").arg(word)};
@@ -361,8 +369,9 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         QString mend;
         if (program->mend.startsWith(QStringLiteral("chmod")))
             mend =
-                QStringLiteral("its owner (or root) mends it with: %1 %2")
-                    .arg(part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
+                QStringLiteral("%1 mends it with: %2 %3")
+                    .arg(pf::MendRunner(program->mendBy),
+                         part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
                                                                       : QStringLiteral("chmod +t"),
                          Word(part));
         else
@@ -414,14 +423,12 @@ std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath
     if (::fstatat(copy.fd.get(), kMarkName, &looked, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     const QString word = Word(copy.path);
-    Fd fd(S_ISREG(looked.st_mode) && looked.st_uid == ::geteuid() && looked.st_size <= kMaxMarkBytes
-              ? pf::OpenInFolder(copy.fd.get(), kMarkName, O_RDONLY)
-              : -1);
     struct stat info;
+    Fd fd(S_ISREG(looked.st_mode) && looked.st_uid == ::geteuid() && looked.st_size <= kMaxMarkBytes
+              ? pf::OpenWhatWasSeen(copy.fd.get(), kMarkName, looked, O_RDONLY, nullptr, &info)
+              : -1);
     QByteArray mark(kMaxMarkBytes, '\0');
-    const qint64 got = fd.get() >= 0 && pf::IsWhatTheWalkFound(fd.get(), looked, &info)
-                           ? ::pread(fd.get(), mark.data(), size_t(mark.size()), 0)
-                           : -1;
+    const qint64 got = fd.get() >= 0 ? ::pread(fd.get(), mark.data(), size_t(mark.size()), 0) : -1;
     if (got < 0)
         return Refusal{QStringLiteral("%1 holds a mark of a copy (%2) that is not this account's "
                                       "file: name another folder")
@@ -528,8 +535,10 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
         return Refusal{QStringLiteral("The folder %1 belongs to another account, %2: name a folder "
                                       "of your own")
                            .arg(word, pf::AccountName(looked.st_uid))};
-    copy->fd = Fd(pf::OpenInFolder(copy->parent.get(), copy->name, O_RDONLY | O_DIRECTORY));
-    if (copy->fd.get() < 0 || !pf::IsWhatTheWalkFound(copy->fd.get(), looked, &info))
+    copy->fd = Fd(
+        pf::OpenWhatWasSeen(copy->parent.get(), copy->name, looked, O_RDONLY | O_DIRECTORY, nullptr,
+                            &info));
+    if (copy->fd.get() < 0)
         return Refusal{
             QStringLiteral("Could not open %1: it was replaced while it was looked at").arg(word)};
     if (::faccessat(copy->fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
@@ -721,13 +730,12 @@ std::optional<Refusal> Copy(const QStringList &arguments)
     if (gLookedHook)
         gLookedHook("pemberic");
     QString problem;
+    // The very file the walk looked at (OpenWhatTheWalkFound), unchanged since.
     Fd program(pf::OpenWhatTheWalkFound(programPlace, O_RDONLY, &problem));
     struct stat programInfo;
-    if (program.get() >= 0 &&
-        (::fstat(program.get(), &programInfo) != 0 || !S_ISREG(programInfo.st_mode) ||
-         programInfo.st_uid != programPlace.info.st_uid ||
-         programInfo.st_ctim.tv_sec != programPlace.info.st_ctim.tv_sec ||
-         programInfo.st_ctim.tv_nsec != programPlace.info.st_ctim.tv_nsec)) {
+    if (program.get() >= 0 && (::fstat(program.get(), &programInfo) != 0 ||
+                               programInfo.st_ctim.tv_sec != programPlace.info.st_ctim.tv_sec ||
+                               programInfo.st_ctim.tv_nsec != programPlace.info.st_ctim.tv_nsec)) {
         program.reset();
         problem = QStringLiteral("another file was put at its name while it was looked at");
     }
@@ -778,7 +786,7 @@ std::optional<Refusal> Copy(const QStringList &arguments)
                      {});
     if (!records.path.isEmpty()) {
         const bool others = records.info.st_uid != folder.info.st_uid;
-        QString mend = RecordsMend(folder, records.path, true);
+        QString mend = RecordsMend(folder, true);
         mend[0] = mend[0].toUpper();
         if (others || records.info.st_nlink > 1)
             notes.append(QStringLiteral("%1 %2; its records were copied. %3.")

@@ -43,8 +43,7 @@ constexpr qint64 kLargestProgram = qint64(1) << 30;
 
 void Say(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fputs(bytes.constData(), stderr);
+    Print(stderr, text);
 }
 
 // This account's name and the name of its group, as a command names them.

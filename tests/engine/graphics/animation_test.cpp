@@ -10,6 +10,7 @@
 #include "lesson/lesson_state.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "support/param_names.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -205,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"er 2 does nothing", 2, 1, 2, 0, 0, false},
                       MoveCase{"direction 5 does nothing", 5, 1, 1, 0, 0, false},
                       MoveCase{"distance 0", 2, 0, 1, 0, 0, false},
-                      MoveCase{"negative distance", 2, -1, 1, 0, 0, false}));
+                      MoveCase{"negative distance", 2, -1, 1, 0, 0, false}),
+    pf::test::NamedBy([](const MoveCase &c) { return std::string(c.what); }));
 
 TEST_F(AnimationTest, TheEraseStripIsAPlainLineThatLeavesItsEndPixel)
 {
@@ -262,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{1, 100, 0.015}, SpeedCase{1, 300, 0.035},
                       SpeedCase{1, -50, 0.002}, // 0 s is raised to the shortest wait
                       SpeedCase{2, 0, 0.002}, SpeedCase{2, 100, 0.006}, SpeedCase{3, 0, 0.002},
-                      SpeedCase{3, 300, 0.002}));
+                      SpeedCase{3, 300, 0.002}),
+    pf::test::NamedBy([](const SpeedCase &c) {
+        return "option " + std::to_string(c.option) + " speed " + std::to_string(int(c.sp));
+    }));
 
 TEST_F(AnimationTest, EveryStepRunsBusyUnderTheHourglassWithTheSpeedOptionsDisabled)
 {

@@ -1,0 +1,38 @@
+#pragma once
+// The words every message shares: the system's reason for a failure, a path cut to a length a
+// reader can take in, a command that is printed whole or not at all, and the line a message
+// becomes on a terminal.
+
+#include <QString>
+#include <cstdio>
+
+namespace pf
+{
+
+// The system's words for an errno value ("Permission denied").
+QString SystemReason(int error);
+
+// The longest path a message shows whole, in characters. A longer one, which only a prank or an
+// accident makes, would bury the rest of the message.
+inline constexpr int kLongestShownPath = 240;
+
+// A path as a message shows it: whole when it is at most kLongestShownPath characters long;
+// otherwise its start and its end with an ellipsis between, and that it was cut ("/srv/aa…/zz
+// (cut: a path of 100000 characters)"), never longer than kLongestShownPath.
+QString ShownPath(const QString &path);
+
+// A command as a message gives it: whole when no word of it had to be cut; otherwise a note that
+// it cannot be shown whole, since a cut path would make it a wrong command.
+QString ShownCommand(const QString &command);
+
+// A whole message bounded: every run of characters without white space longer than
+// kLongestShownPath (a path) is cut as ShownPath cuts it, and an indented line (a command the
+// reader runs) that holds one is replaced by ShownCommand's note; a line still longer than a
+// page is cut in its middle, saying so. Messages within the bounds pass unchanged.
+QString BoundedMessage(const QString &text);
+
+// Writes a line of text on `to` (standard output or error), bounded as BoundedMessage bounds it,
+// in the system's encoding.
+void Print(FILE *to, const QString &text);
+
+} // namespace pf

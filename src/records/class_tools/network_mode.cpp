@@ -1,0 +1,67 @@
+// pemberic-class network-mode: sets network record keeping (records/mode=3) in the settings file
+// of the account that runs it, through the program's own settings code, which walks to the file,
+// trusts it only where nobody else could change it, and adds the line in place: every other
+// setting (the teacher password's hash among them), comment and line stays as it was. Run by each
+// student's account, once, as docs/teachers.md says.
+
+#include "records/class_tools/class_tools.h"
+
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+
+namespace class_tools
+{
+
+int NetworkMode(const QStringList &arguments)
+{
+    if (!arguments.isEmpty()) {
+        Print(stderr, QStringLiteral("network-mode takes no arguments: it sets the settings of "
+                                     "the account that runs it."));
+        return 2;
+    }
+    // The settings folder the program names (~/.config/Pemberic), as the program sets its name.
+    QCoreApplication::setApplicationName(QStringLiteral("Pemberic"));
+    const QString path = pf::SettingsPath();
+    const QString key = QStringLiteral("records/mode");
+    const auto isNetwork = [&](const QByteArray &content) {
+        const pf::SettingsCopy settings(content);
+        return settings.value(key).toString().trimmed() ==
+                   QString::number(pf::kRecordModeNetwork) &&
+               !settings.damagedAround(key);
+    };
+    const pf::SettingAddResult added = pf::AddSettingLine(
+        QStringLiteral("records"), QStringLiteral("mode"), QString::number(pf::kRecordModeNetwork),
+        false, [&](const QByteArray &content) { return !isNetwork(content); });
+    if (added.outcome == pf::SettingAdded::Failed) {
+        Print(stderr,
+              QStringLiteral("The settings file %1 was not changed: %2.").arg(path, added.problem));
+        return 1;
+    }
+    // What the program will read: a line of the same key further down, in a second [records]
+    // section, would count over the one added.
+    const pf::SettingsFileContent now = pf::ReadSettingsFile();
+    if (!isNetwork(now.bytes)) {
+        Print(stderr,
+              QStringLiteral("The settings file %1 still does not give network record keeping: "
+                             "%2. Open it in an editor, and leave one line mode=3 in its "
+                             "[records] section, and no other mode line there.")
+                  .arg(path, now.problem.isEmpty() ? now.othersMayChange.isEmpty()
+                                                         ? QStringLiteral("another line of "
+                                                                          "records/mode counts "
+                                                                          "over it")
+                                                         : now.othersMayChange
+                                                   : now.problem));
+        return 1;
+    }
+    Print(stdout, added.outcome == pf::SettingAdded::Added
+                      ? QStringLiteral("Network record keeping (records/mode=3) is set in %1; "
+                                       "every other setting in it is kept.")
+                            .arg(path)
+                      : QStringLiteral("Network record keeping (records/mode=3) was set in %1 "
+                                       "already; nothing was changed.")
+                            .arg(path));
+    return 0;
+}
+
+} // namespace class_tools

@@ -1,0 +1,176 @@
+// The class tool's network-mode, which each student's account runs once, and the bound every
+// message of the tool keeps, whatever path it is given.
+
+#include "as_account.h"
+
+#include "platform/message_words.h"
+#include "platform/settings.h"
+#include "support/hang_limit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built class tool with the arguments, as the account (this one when none is given),
+// with the environment given added to this one's.
+ToolRun RunTool(const QStringList &arguments, const QStringList &environment = {},
+                const Account &account = {})
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PEMBERIC_SETTINGS"));
+    for (const QString &pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    tool.setProcessEnvironment(env);
+    tool.setChildProcessModifier([account] {
+        ::umask(022);
+        BecomeOrExit(account);
+    });
+    tool.start(QStringLiteral(PEMBERIC_CLASS_TOOL), arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(pf::test::kHangLimitMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return run;
+    }
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(tool.readAllStandardError());
+    return run;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString &path, const QByteArray &bytes, mode_t mode = 0600)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// The settings an account already has (the teacher password's hash among them, comments, other
+// sections) are all kept, and records/mode=3 then counts; a second run changes nothing. A file
+// that sets another mode is set to network mode, and one without [records] gains the section.
+TEST(NetworkModeTool, SetsNetworkModeAndKeepsEverySettingTheAccountHas)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(QStringLiteral("pemberic.ini"));
+    const QByteArray hash = "teacherPassword=pbkdf2-sha256$120000$c2FsdHNhbHQ=$q83vEjRWeJCrze8S";
+    const struct {
+        const char *what;
+        QByteArray before;
+    } cases[] = {
+        {"a teacher password and other settings",
+         "; my settings\n[shell]\ndocumentationKey=31\n\n[records]\n" + hash + "\n"},
+        {"single-computer mode set", "[records]\nmode=2\n" + hash + "\n"},
+        {"no records section", "[shell]\ndocumentationKey=31\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(path, c.before);
+        const ToolRun set = RunTool({QStringLiteral("network-mode")},
+                                    {QStringLiteral("PEMBERIC_SETTINGS=") + path});
+        EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+        EXPECT_TRUE(set.out.contains(QStringLiteral("is set in ") + path)) << set.out.toStdString();
+        const QByteArray after = ReadAll(path);
+        for (const QByteArray &line : c.before.split('\n'))
+            EXPECT_TRUE(after.contains(line)) << line.toStdString();
+        const pf::SettingsCopy settings(after);
+        EXPECT_EQ(settings.value(QStringLiteral("records/mode")).toInt(), pf::kRecordModeNetwork);
+        if (c.before.contains("teacherPassword"))
+            EXPECT_EQ(settings.value(QStringLiteral("records/teacherPassword")).toString(),
+                      QString::fromLatin1(hash.mid(16)));
+        EXPECT_EQ(settings.value(QStringLiteral("shell/documentationKey")).toInt(),
+                  c.before.contains("documentationKey") ? 31 : 0);
+
+        const ToolRun again = RunTool({QStringLiteral("network-mode")},
+                                      {QStringLiteral("PEMBERIC_SETTINGS=") + path});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_TRUE(again.out.contains(QStringLiteral("already"))) << again.out.toStdString();
+        EXPECT_EQ(ReadAll(path), after);
+    }
+}
+
+// A fresh account's settings: the file and its folders are made in the account's own home, its
+// alone to read; a settings file another account could change is left as it is, and said so.
+TEST(NetworkModeTool, MakesAFreshAccountsFileAndRefusesOneOthersMayChange)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const Account student{61601, 61601, {61601}};
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), student.uid, student.gid), 0);
+    const Account as = root ? student : Account{};
+    const ToolRun made =
+        RunTool({QStringLiteral("network-mode")},
+                {QStringLiteral("HOME=") + home.path(), QStringLiteral("XDG_CONFIG_HOME=")}, as);
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString path = home.filePath(QStringLiteral(".config/Pemberic/pemberic.ini"));
+    EXPECT_EQ(pf::SettingsCopy(ReadAll(path)).value(QStringLiteral("records/mode")).toInt(),
+              pf::kRecordModeNetwork);
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    if (root)
+        EXPECT_EQ(info.st_uid, student.uid);
+
+    const QString shared = home.filePath(QStringLiteral("shared.ini"));
+    Write(shared, "[records]\nmode=2\n", 0666);
+    const ToolRun refused = RunTool({QStringLiteral("network-mode")},
+                                    {QStringLiteral("PEMBERIC_SETTINGS=") + shared}, as);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("was not changed")))
+        << refused.err.toStdString();
+    EXPECT_EQ(ReadAll(shared), QByteArray("[records]\nmode=2\n"));
+}
+
+// A path of 100,000 characters given to the tool never comes back whole: where a message names
+// it, its start and its end are kept and it is said to be cut.
+TEST(ClassToolMessages, AVeryLongPathIsCutInEveryMessage)
+{
+    const QString start = QStringLiteral("/nowhere/start-of-the-path/");
+    const QString end = QStringLiteral("/end-of-the-path");
+    const QString path = start + QString(100000 - start.size() - end.size(), u'x') + end;
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("mend-records"), path},
+          QStringList{QStringLiteral("copy"), path, QStringLiteral("1"), path},
+          QStringList{QStringLiteral("make-files"), path, path},
+          QStringList{QStringLiteral("install"), QStringLiteral("--check"), path}}) {
+        SCOPED_TRACE(arguments.front().toStdString());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_NE(run.exitCode, 0);
+        const QString said = run.out + run.err;
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_LT(said.size(), 20000) << said.left(2000).toStdString();
+        EXPECT_FALSE(said.contains(path.left(1000)));
+        // Where the message names the path, it shows its start and says it was cut.
+        if (said.contains(start.left(20)))
+            EXPECT_TRUE(said.contains(QStringLiteral("(cut: a path of "))) << said.toStdString();
+    }
+}
+
+} // namespace
+} // namespace records_test
