@@ -23,6 +23,8 @@ constexpr int kMostAsideTries = 1000;
 // How often a name that something keeps coming to is swapped again.
 constexpr int kMostSwaps = 16;
 
+void (*gScratchNameHook)(const QByteArray &) = nullptr;
+
 bool Unsupported(int error)
 {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
@@ -44,6 +46,8 @@ ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_
     ScratchFile made;
     for (int tries = 0; tries < kMostScratchTries; ++tries) {
         made.name = '.' + name.left(64) + ".new-" + RandomNamePart(10);
+        if (gScratchNameHook)
+            gScratchNameHook(made.name);
         made.fd = OpenInFolder(folder, made.name, flags | O_CREAT | O_EXCL, mode);
         if (made.fd >= 0)
             return made;
@@ -53,6 +57,11 @@ ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_
     made.error = errno;
     made.name.clear();
     return made;
+}
+
+void SetScratchNameHookForTest(void (*hook)(const QByteArray &name))
+{
+    gScratchNameHook = hook;
 }
 
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
@@ -98,14 +107,16 @@ int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, Pu
     return EEXIST;
 }
 
-void RemoveScratch(int folder, const QByteArray &scratch, int fd)
+int RemoveScratch(int folder, const QByteArray &scratch, int fd)
 {
     struct stat there;
     struct stat mine;
     if (!scratch.isEmpty() &&
         ::fstatat(folder, scratch.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        ::fstat(fd, &mine) == 0 && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino)
-        ::unlinkat(folder, scratch.constData(), 0);
+        ::fstat(fd, &mine) == 0 && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino &&
+        ::unlinkat(folder, scratch.constData(), 0) != 0)
+        return errno;
+    return 0;
 }
 
 QByteArray MoveAside(int folder, const QByteArray &entry, const QByteArray &nameOf)

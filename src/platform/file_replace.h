@@ -28,6 +28,10 @@ struct ScratchFile {
 // name (PutInPlace); on any failure before that, RemoveScratch.
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
+// Called with each scratch name MakeScratchFile is about to try, before it tries it, for tests
+// that put something at that very name first; nullptr (the default) calls nothing.
+void SetScratchNameHookForTest(void (*hook)(const QByteArray &name));
+
 // What PutInPlace does with whatever is at the name.
 enum class PutRule {
     // Takes the name only while it is free: EEXIST when anything is there, which stays. On a file
@@ -50,9 +54,11 @@ enum class PutRule {
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
                bool *swapped = nullptr);
 
-// Removes the scratch name while it is still the file open as `fd`: nothing another account put at
-// that name meanwhile is removed. An empty name does nothing.
-void RemoveScratch(int folder, const QByteArray &scratch, int fd);
+// Removes the scratch name while it is still the file open as `fd` (any descriptor of it, O_PATH
+// too): nothing another account put at that name meanwhile is removed. 0 once the name no longer
+// holds that file (removed now, or it had gone: an empty name holds nothing), else the errno of
+// the removal that failed.
+int RemoveScratch(int folder, const QByteArray &scratch, int fd);
 
 // `length` random letters and digits from the system's generator, for a name nobody can guess.
 QByteArray RandomNamePart(int length);

@@ -95,8 +95,38 @@ TEST_F(FileReplaceTest, RemovesTheScratchNameOnlyWhileItIsTheFileMade)
     const pf::ScratchFile scratch = Scratch();
     ASSERT_EQ(::unlinkat(folder_, scratch.name.constData(), 0), 0);
     Put(scratch.name, "someone else's");
-    pf::RemoveScratch(folder_, scratch.name, scratch.fd);
+    EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
     EXPECT_EQ(Read(scratch.name), "someone else's");
+    ::close(scratch.fd);
+}
+
+// The folder the hook plants a link in, at the first scratch name tried, and what it planted.
+int gPlantIn = -1;
+QByteArray gPlanted;
+
+void PlantALink(const QByteArray &name)
+{
+    if (gPlanted.isEmpty() && ::symlinkat("target", gPlantIn, name.constData()) == 0)
+        gPlanted = name;
+}
+
+// A link put at the very name about to be made is never followed nor replaced: the file is made
+// under another name, and the link's target is never made.
+TEST_F(FileReplaceTest, ALinkAtTheScratchNameIsNeverFollowed)
+{
+    gPlantIn = folder_;
+    gPlanted.clear();
+    pf::SetScratchNameHookForTest(&PlantALink);
+    const pf::ScratchFile scratch = Scratch();
+    pf::SetScratchNameHookForTest(nullptr);
+    ASSERT_FALSE(gPlanted.isEmpty());
+    EXPECT_NE(scratch.name, gPlanted);
+    EXPECT_EQ(Read(scratch.name), "new");
+    EXPECT_EQ(Read("target"), "(none)");
+    char target[16] = {};
+    EXPECT_EQ(::readlinkat(folder_, gPlanted.constData(), target, sizeof target - 1), 6);
+    EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
+    EXPECT_EQ(Read(scratch.name), "(none)");
     ::close(scratch.fd);
 }
 

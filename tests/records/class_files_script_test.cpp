@@ -1008,20 +1008,22 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
     ASSERT_EQ(LinkInfo(folder_.path()).st_mode & 07777, 03775u);
 
     QSet<QByteArray> linked;
+    QSet<QString> planted; // every name a link was put at
     const StepAction linkAtEveryNewName = [&](MakeFilesStep step, const QByteArray &name) {
         // One link at each kind of name (a retry makes another name, which is left free).
         const QByteArray kind = name.left(name.lastIndexOf('.') + 1);
         if (step != MakeFilesStep::Making || linked.contains(kind))
             return;
         linked.insert(kind);
+        planted.insert(QFile::decodeName(name));
         const QByteArray at = QFile::encodeName(folder_.filePath(QFile::decodeName(name)));
         EXPECT_TRUE(AsAccount(kStudent, [&] {
             return ::symlink(QFile::encodeName(profile_).constData(), at.constData()) == 0;
         })) << name.constData();
     };
     run = RunTool(Arguments(), kTeacher, 002, linkAtEveryNewName);
-    // The two new lists, the old student list's second name, the new records file and its name.
-    EXPECT_EQ(linked.size(), 5);
+    // The two new lists' scratch names, the new records file's and its name.
+    EXPECT_EQ(linked.size(), 4);
     ExpectProfileUntouched();
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")).size(), 32);
@@ -1041,7 +1043,7 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
     EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
 
     // A folder without lists yet: a link at each list's name, put there the moment before the
-    // tool renames its list into place, is replaced, never followed.
+    // tool puts its list in place, is put out and removed, never followed.
     for (const QString &name : QDir(folder_.path()).entryList(QDir::Files | QDir::System))
         if (name != u"list.txt")
             ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
@@ -1055,12 +1057,21 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
         EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
     }
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+    // The links put out of the lists' names are gone; the others stay where they were put.
+    QSet<QString> links;
+    for (const QFileInfo &entry :
+         QDir(folder_.path())
+             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.isSymLink())
+            links.insert(entry.fileName());
+    EXPECT_EQ(links, planted - QSet<QString>({"classes.dat", "students.dat"}))
+        << QStringList(links.values()).join(u' ').toStdString();
 }
 
 // A classmate who makes RECORDS.DAT between the tool's scratch file and its name keeps it, and
-// the tool says so with a failure, never "Wrote" alone: the name is taken with a link that never
-// replaces. The mend for a file the teacher cannot read names root's chown -h, which acts on the
-// name itself; run as printed, it gives that file, and nothing else, to the teacher.
+// the tool says so with a failure, never "Wrote" alone: the name is taken only while it is free.
+// The mend for a file the teacher cannot read names root's chown -h, which acts on the name
+// itself; run as printed, it gives that file, and nothing else, to the teacher.
 TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
 {
     MakeClassroom(03775);

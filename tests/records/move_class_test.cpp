@@ -66,19 +66,17 @@ struct CommandRun {
     QString errors;
 };
 
-// The folder the step hook acts on in the child, and whether it breaks the student list there.
+// The folder the step hook acts on in the child, and whether it breaks the class list there.
 QByteArray gBreakIn;
 
-// In the child, at the moment the old student list is about to get its second name (the records
-// are added by then): a file system that refuses it, as a directory at the list's name does.
-void BreakTheStudentList(class_tools::MakeFilesStep step, const QByteArray &name)
+// In the child, the moment the new class list is made: it is taken from its scratch name, so that
+// it cannot be put in place after the records and the new student list are in.
+void BreakTheClassList(class_tools::MakeFilesStep step, const QByteArray &name)
 {
-    if (gBreakIn.isEmpty() || step != class_tools::MakeFilesStep::Making ||
-        !name.startsWith(".students.dat.old."))
+    if (gBreakIn.isEmpty() || step != class_tools::MakeFilesStep::Made ||
+        !name.startsWith(".classes.dat.new-"))
         return;
-    (void)!::rename((gBreakIn + "/students.dat").constData(),
-                    (gBreakIn + "/kept-students").constData());
-    (void)!::mkdir((gBreakIn + "/students.dat").constData(), 0700);
+    (void)!::rename((gBreakIn + '/' + name).constData(), (gBreakIn + "/kept-classes").constData());
 }
 
 class MoveClassTest : public LoginTest
@@ -176,7 +174,7 @@ class MoveClassTest : public LoginTest
         return run;
     }
 
-    // The tool's mode in a child as the teacher, with the step hook that breaks the student list
+    // The tool's mode in a child as the teacher, with the step hook that breaks the class list
     // when `breakIt` is set.
     CommandRun move(const QStringList &arguments, bool breakIt = false) const
     {
@@ -191,7 +189,7 @@ class MoveClassTest : public LoginTest
             ::dup2(e, 2);
             BecomeOrExit(kTeacher);
             gBreakIn = breakIt ? QFile::encodeName(shared_.path()) : QByteArray();
-            class_tools::SetMakeFilesStepHookForTest(&BreakTheStudentList);
+            class_tools::SetMakeFilesStepHookForTest(&BreakTheClassList);
             const int code = class_tools::MoveClass(arguments);
             std::fflush(nullptr);
             ::_exit(code);
@@ -270,7 +268,8 @@ TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
 
 // A move that cannot be made whole changes nothing: a records file there that is not safely the
 // class's (a student's, a student's link, one with a second name, one at the bound), named with
-// the mend; a list that cannot be replaced once the records are in, which takes them back out;
+// the mend; a class list that cannot follow once the records and the student list are in, which
+// takes both back out, the old student list back at its name;
 // a class number in use; a one-computer list that is not one.
 TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
 {
@@ -307,10 +306,8 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
              ASSERT_EQ(::truncate(records.constData(), whole * kActivityRecordLength), 0);
          },
          "would be longer than any records file", false},
-        {"a student list that cannot be replaced", [] {},
-         "could not keep the old student list "
-         "aside",
-         false, true},
+        {"a class list that cannot follow the student list", [] {},
+         "could not put the new class list in place", false, true},
         {"a class number in use", [] {}, "class 7 is already in ", false, false, 7},
         {"a link at the one-computer list",
          [&] {
@@ -333,11 +330,7 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
         const auto oneComputer = Snapshot(program_);
         const CommandRun run = move(arguments(c.number), c.breakIt);
         if (c.breakIt) {
-            const QByteArray folder = QFile::encodeName(shared_.path());
-            EXPECT_EQ(::rmdir((folder + "/students.dat").constData()), 0);
-            EXPECT_EQ(::rename((folder + "/kept-students").constData(),
-                               (folder + "/students.dat").constData()),
-                      0);
+            EXPECT_TRUE(QFile::remove(file("kept-classes")));
         }
         EXPECT_EQ(run.code, 1) << run.said.toStdString();
         EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.said))) << run.errors.toStdString();

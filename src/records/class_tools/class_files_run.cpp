@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "records/record_files.h"
 
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QRandomGenerator>
 #include <csignal>
 
 namespace class_tools
@@ -25,6 +25,12 @@ namespace
 {
 
 void (*gStepHook)(MakeFilesStep, const QByteArray &) = nullptr;
+
+// Each scratch name, the moment before it is made: a new name too.
+void ScratchNameTried(const QByteArray &name)
+{
+    Reached(MakeFilesStep::Making, name);
+}
 
 } // namespace
 
@@ -198,36 +204,24 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
     return std::nullopt;
 }
 
-bool ClassFilesRun::makeName(const QByteArray &prefix, Made *made, int *error)
+bool ClassFilesRun::makeScratch(const QByteArray &name, Made *made, int *error)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int tries = 0; tries < 20; ++tries) {
-        QByteArray name = prefix;
-        for (int i = 0; i < 8; ++i)
-            name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
-        Reached(MakeFilesStep::Making, name);
-        // Made anew, never through a link at the name, born readable and writable by this
-        // account alone.
-        const int fd = pf::OpenInFolder(folderFd_, name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0) {
-            *error = errno;
-            return false;
-        }
-        if (::fchmod(fd, 0600) != 0 || ::fstat(fd, &made->info) != 0) {
-            *error = errno;
-            ::close(fd);
-            (void)::unlinkat(folderFd_, name.constData(), 0);
-            return false;
-        }
-        made->name = name;
-        made->fd = fd;
-        Reached(MakeFilesStep::Made, name);
-        return true;
+    // Made anew, never through a link at the name, born readable and writable by this account
+    // alone whatever the umask.
+    const pf::ScratchFile scratch = pf::MakeScratchFile(folderFd_, name, O_RDWR, 0600);
+    if (scratch.fd < 0) {
+        *error = scratch.error;
+        return false;
     }
-    *error = EEXIST;
-    return false;
+    made->name = scratch.name;
+    made->fd = scratch.fd;
+    made_.push_back(*made);
+    if (::fchmod(made->fd, 0600) != 0) {
+        *error = errno;
+        return false;
+    }
+    Reached(MakeFilesStep::Made, made->name);
+    return true;
 }
 
 // Gives the old list a second name of this run's own, which it keeps if the lists are not
@@ -235,8 +229,7 @@ bool ClassFilesRun::makeName(const QByteArray &prefix, Made *made, int *error)
 bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error)
 {
     for (int tries = 0; tries < 20; ++tries) {
-        QByteArray name = "." + old.name + ".old.";
-        name += QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const QByteArray name = "." + old.name + ".old." + pf::RandomNamePart(12);
         Reached(MakeFilesStep::Making, name);
         // Another account's list may not be given a second name (where hard links are
         // protected): it is moved aside instead, the new list taking the free name.
@@ -250,19 +243,16 @@ bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error)
             return false;
         }
         aside->name = name;
-        aside->fd = ::openat(folderFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        aside->info = {};
-        made_.push_back(*aside);
+        aside->fd = pf::OpenInFolder(folderFd_, name, O_PATH);
         struct stat kept;
-        if (aside->fd < 0 ||
-            ::fstatat(folderFd_, name.constData(), &kept, AT_SYMLINK_NOFOLLOW) != 0 ||
-            kept.st_dev != old.info.st_dev || kept.st_ino != old.info.st_ino) {
+        if (aside->fd >= 0)
+            made_.push_back(*aside);
+        if (aside->fd < 0 || !pf::IsWhatTheWalkFound(aside->fd, old.info, &kept)) {
             *error = aside->fd < 0 ? errno : EAGAIN;
             if (moved) // whatever was moved goes back to its name
                 (void)::renameat(folderFd_, name.constData(), folderFd_, old.name.constData());
             return false;
         }
-        made_.back().info = kept;
         return true;
     }
     *error = EEXIST;
@@ -273,11 +263,8 @@ void ClassFilesRun::forget(Made &made, bool remove)
 {
     if (made.fd < 0)
         return;
-    // Removed only while the name still holds this run's file.
-    struct stat there;
-    if (remove && ::fstatat(folderFd_, made.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        there.st_dev == made.info.st_dev && there.st_ino == made.info.st_ino)
-        (void)::unlinkat(folderFd_, made.name.constData(), 0);
+    if (remove)
+        (void)pf::RemoveScratch(folderFd_, made.name, made.fd);
     ::close(made.fd);
     made.fd = -1;
 }
@@ -286,10 +273,9 @@ std::optional<int> ClassFilesRun::writeBeside(const QByteArray &records, const O
                                               const char *what, Made *made)
 {
     int error = 0;
-    if (!makeName("." + old.name + ".new.", made, &error))
+    if (!makeScratch(old.name, made, &error))
         return notReplaced(QStringLiteral("could not make a file in %1 (%2)")
                                .arg(shownFolder(), SystemReason(error)));
-    made_.push_back(*made);
     const QString list = QLatin1String(what);
     if (!pf::WriteAll(made->fd, records.constData(), records.size(), 0))
         return notReplaced(QStringLiteral("could not write the new %1 list beside the old one (%2)")
@@ -357,6 +343,80 @@ std::optional<int> ClassFilesRun::takeAttributes(const Old &old, const char *wha
                           .arg(shownPath(old.name), lost.join(QStringLiteral(" and ")),
                                pf::OctalMode(old.info.st_mode), pf::OctalMode(now.st_mode)));
     }
+    return std::nullopt;
+}
+
+// Puts the two new lists at their names, both or neither: the student list first, and when the
+// class list cannot follow, the student list goes back as it was. Where the file system can, each
+// new list swaps names with what is at its name in one step, so that the name never stands free
+// and what was there, at the new list's scratch name, can go back; the lists a swap put out are
+// removed once the run is done. A file system that cannot swap (NFS) renames each list over its
+// name instead, the old student list given a second name first, to go back by.
+std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasses,
+                                             const Old &students, Made &newStudents)
+{
+    // A list's name the folder did not hold is new: whatever was put there meanwhile is put out,
+    // never followed.
+    if (!students.exists)
+        Reached(MakeFilesStep::Making, students.name);
+    bool swapped = false;
+    int put =
+        pf::PutInPlace(folderFd_, newStudents.name, students.name, pf::PutRule::Exchange, &swapped);
+    const pf::PutRule rule = put == EOPNOTSUPP ? pf::PutRule::Replace : pf::PutRule::Exchange;
+    Made aside;
+    if (rule == pf::PutRule::Replace) {
+        int error = 0;
+        if (students.exists && !linkAside(students, &aside, &error))
+            return notReplaced(QStringLiteral("could not keep the old student list aside (%1)")
+                                   .arg(SystemReason(error)));
+        put = pf::PutInPlace(folderFd_, newStudents.name, students.name, rule);
+    }
+    if (put != 0)
+        return notReplaced(QStringLiteral("could not put the new student list in place (%1)")
+                               .arg(SystemReason(put)));
+    // What the swap put out, held until the end, to be removed only while it is still there.
+    const auto holdPutOut = [&](bool out, const QByteArray &at) {
+        Made held{at, out ? pf::OpenInFolder(folderFd_, at, O_PATH) : -1};
+        if (held.fd >= 0)
+            made_.push_back(held);
+    };
+    holdPutOut(swapped, newStudents.name);
+
+    if (!classes.exists)
+        Reached(MakeFilesStep::Making, classes.name);
+    bool classesSwapped = false;
+    put = pf::PutInPlace(folderFd_, newClasses.name, classes.name, rule, &classesSwapped);
+    if (put != 0) {
+        const QString said = SystemReason(put);
+        // The student list goes back: swapped back, renamed back from its second name, or, where
+        // there was none, the new one removed.
+        const int back =
+            swapped ? pf::PutInPlace(folderFd_, newStudents.name, students.name, rule)
+            : aside.fd >= 0
+                ? pf::PutInPlace(folderFd_, aside.name, students.name, pf::PutRule::Replace)
+                : pf::RemoveScratch(folderFd_, students.name, newStudents.fd);
+        if (back != 0) {
+            // The old student list stays where it is now.
+            const QByteArray kept = swapped ? newStudents.name : aside.name;
+            for (Made &made : made_)
+                if (made.name == kept)
+                    forget(made, false);
+            return refuse(QStringLiteral("The class list was not replaced (%1), and the old "
+                                         "student list could not be put back (%2): it is kept "
+                                         "as %3; %4 holds the new one.")
+                              .arg(said, SystemReason(back),
+                                   students.exists ? shownPath(kept)
+                                                   : QStringLiteral("nothing, there was none"),
+                                   shownPath(students.name)));
+        }
+        return notReplaced(
+            QStringLiteral("could not put the new class list in place (%1)").arg(said));
+    }
+    holdPutOut(classesSwapped, newClasses.name);
+    // The new lists have their names now: nothing of them is removed.
+    for (Made &made : made_)
+        if (made.fd == newClasses.fd || made.fd == newStudents.fd)
+            forget(made, false);
     return std::nullopt;
 }
 
@@ -448,57 +508,10 @@ int ClassFilesRun::run()
         if (const auto refused = appendRecords())
             return *refused;
 
-    // A second name of the old student list, to put it back if the class list cannot follow it.
-    Made aside;
-    if (students.exists) {
-        int error = 0;
-        if (!linkAside(students, &aside, &error))
-            return notReplaced(QStringLiteral("could not keep the old student list aside (%1)")
-                                   .arg(SystemReason(error)));
-    }
     const QString studentsPath = shownPath(students.name);
     const QString classesPath = shownPath(classes.name);
-    // A list's name the folder did not hold is new: a rename takes it whatever was put there
-    // meanwhile, never following it.
-    if (!students.exists)
-        Reached(MakeFilesStep::Making, students.name);
-    if (::renameat(folderFd_, newStudents.name.constData(), folderFd_, students.name.constData()) !=
-        0)
-        return notReplaced(QStringLiteral("could not put the new student list in place (%1)")
-                               .arg(SystemReason(errno)));
-    if (!classes.exists)
-        Reached(MakeFilesStep::Making, classes.name);
-    if (::renameat(folderFd_, newClasses.name.constData(), folderFd_, classes.name.constData()) !=
-        0) {
-        const QString said = SystemReason(errno);
-        int back = 0;
-        if (students.exists)
-            back = ::renameat(folderFd_, aside.name.constData(), folderFd_,
-                              students.name.constData()) == 0
-                       ? 0
-                       : errno;
-        else
-            back = ::unlinkat(folderFd_, students.name.constData(), 0) == 0 ? 0 : errno;
-        if (back != 0) {
-            // The old student list stays at its second name.
-            for (Made &made : made_)
-                if (made.name == aside.name)
-                    forget(made, false);
-            return refuse(QStringLiteral("The class list was not replaced (%1), and the old "
-                                         "student list could not be put back (%2): it is kept "
-                                         "as %3; %4 holds the new one.")
-                              .arg(said, SystemReason(back),
-                                   students.exists ? shownPath(aside.name)
-                                                   : QStringLiteral("nothing, there was none"),
-                                   studentsPath));
-        }
-        return notReplaced(
-            QStringLiteral("could not put the new class list in place (%1)").arg(said));
-    }
-    // The new lists have their names now: nothing of them is removed, nor of the records added.
-    for (Made &made : made_)
-        if (made.name == newClasses.name || made.name == newStudents.name)
-            forget(made, false);
+    if (const auto refused = putInPlace(classes, newClasses, students, newStudents))
+        return *refused;
     keepRecords_ = true;
 
     QString recordsMade;
@@ -558,6 +571,7 @@ int ClassFilesRun::run()
 void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArray &name))
 {
     gStepHook = hook;
+    pf::SetScratchNameHookForTest(hook ? &ScratchNameTried : nullptr);
 }
 
 int AddClassToFolder(const MovingClass &moving, const QString &folder)

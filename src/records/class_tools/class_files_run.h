@@ -34,11 +34,11 @@ int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, in
 // Reads the whole open file of `size` bytes; false with errno set when it fails.
 bool ReadWhole(int fd, qint64 size, QByteArray *into);
 
-// A file this run made in the class folder under a name of its own, removed again unless kept.
+// A file this run made or put aside in the class folder under a name of its own, removed again
+// unless kept: only while that name still holds the file open as `fd`.
 struct Made {
     QByteArray name;
     int fd = -1;
-    struct stat info = {};
 };
 
 class ClassFilesRun
@@ -105,8 +105,10 @@ class ClassFilesRun
     std::optional<int> writeBeside(const QByteArray &records, const Old &old, const char *what,
                                    Made *made);
     std::optional<int> takeAttributes(const Old &old, const char *what, Made &made);
-    bool makeName(const QByteArray &prefix, Made *made, int *error);
+    bool makeScratch(const QByteArray &name, Made *made, int *error);
     bool linkAside(const Old &old, Made *aside, int *error);
+    std::optional<int> putInPlace(const Old &classes, Made &newClasses, const Old &students,
+                                  Made &newStudents);
     void forget(Made &made, bool remove);
 
     int makeRecords(QString *said);

@@ -5,6 +5,7 @@
 #include "records/class_tools/class_files_run.h"
 
 #include "platform/file_kind.h"
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "records/record_files.h"
@@ -126,11 +127,10 @@ int ClassFilesRun::makeRecords(QString *said)
     // name only where nothing is there by then.
     Made made;
     int error = 0;
-    if (!makeName(".RECORDS.DAT.", &made, &error))
+    if (!makeScratch(name, &made, &error))
         return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
                                             "make a file in %2 (%3). Run the command again.")
                                  .arg(shownPath(name), shownFolder(), SystemReason(error)));
-    made_.push_back(made);
     if (::geteuid() == 0 && folderInfo_.st_uid != 0)
         (void)::fchown(made.fd, folderInfo_.st_uid, gid_t(-1));
     struct stat file;
@@ -140,11 +140,10 @@ int ClassFilesRun::makeRecords(QString *said)
                                             "give it its mode (%2). Run the command again.")
                                  .arg(shownPath(name), SystemReason(errno)));
     Reached(MakeFilesStep::Making, name);
-    // A second name, never replacing: a file a classmate made at the name meanwhile stays, and
-    // is said.
-    if (::linkat(folderFd_, made.name.constData(), folderFd_, name.constData(), 0) != 0) {
-        const int linkError = errno;
-        if (linkError == EEXIST &&
+    // Never replacing: a file a classmate made at the name meanwhile stays, and is said.
+    if (const int putError =
+            pf::PutInPlace(folderFd_, made.name, name, pf::PutRule::OnlyWhereFree)) {
+        if (putError == EEXIST &&
             ::fstatat(folderFd_, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
             return refuse(lead + QStringLiteral("the account %1 put %2 at %3 while this command "
                                                 "made the class's own, so the class's records "
@@ -157,7 +156,7 @@ int ClassFilesRun::makeRecords(QString *said)
                                             "give it its name (%2). Run the command again; until "
                                             "then, the first student's program to save a record "
                                             "makes it, and that student owns it.")
-                                 .arg(shownPath(name), SystemReason(linkError)));
+                                 .arg(shownPath(name), SystemReason(putError)));
     }
     *said = QStringLiteral("Made the empty records file %1 (%2, group %3), where the class's "
                            "records go.")
