@@ -226,7 +226,8 @@ TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
     QStringList commands;
     for (const QString &line : section.left(section.indexOf(QStringLiteral("\n## "))).split(u'\n'))
         if (line.trimmed().startsWith(QStringLiteral("/mnt/maths/Program/pemberic-class ")) &&
-            !line.contains(QStringLiteral(" install ")))
+            !line.contains(QStringLiteral(" install ")) &&
+            !line.contains(QStringLiteral(" network-mode")))
             commands << line.trimmed();
     ASSERT_EQ(commands, QStringList({QStringLiteral("/mnt/maths/Program/pemberic-class move-class "
                                                     "~/Pemberic/Program 12 60 'Period 3 Calculus' "

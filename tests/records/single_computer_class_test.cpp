@@ -369,15 +369,17 @@ TEST_F(SingleComputerClassTest, RecordsAnotherStudentOwnsNameTheirOwnerAndTheTea
     EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
 }
 
-// The teacher's list written under umask 077 (0600): a student's login says it cannot be read,
-// whose it is and the command its owner runs, which the teacher runs as printed; then the
-// student logs in without a word.
+// The teacher's list closed to the class (0600, as an earlier version wrote it under umask 077;
+// the program now widens it to the class whatever the umask): a student's login says it cannot
+// be read, whose it is and the command its owner runs, which the teacher runs as printed; then
+// the student logs in without a word.
 TEST_F(SingleComputerClassTest, AListTheClassCannotReadNamesItsOwnerAndTheOwnersCommand)
 {
     const ChildReport listed = As(
         kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }, 077);
     ASSERT_EQ(listed.output.toStdString(), "result:done\n");
-    ASSERT_EQ(statOf("STUDENTS.DAT").st_mode & 0777, 0600u);
+    ASSERT_EQ(statOf("STUDENTS.DAT").st_mode & 0777, 0640u);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0600), 0);
     const QString path = QString::fromLocal8Bit(native("STUDENTS.DAT"));
     const auto login = [] {
         RunLogin(pf::kRecordModeSingleComputer);

@@ -535,9 +535,8 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
         return Refusal{QStringLiteral("The folder %1 belongs to another account, %2: name a folder "
                                       "of your own")
                            .arg(word, pf::AccountName(looked.st_uid))};
-    copy->fd = Fd(
-        pf::OpenWhatWasSeen(copy->parent.get(), copy->name, looked, O_RDONLY | O_DIRECTORY, nullptr,
-                            &info));
+    copy->fd = Fd(pf::OpenWhatWasSeen(copy->parent.get(), copy->name, looked,
+                                      O_RDONLY | O_DIRECTORY, nullptr, &info));
     if (copy->fd.get() < 0)
         return Refusal{
             QStringLiteral("Could not open %1: it was replaced while it was looked at").arg(word)};
