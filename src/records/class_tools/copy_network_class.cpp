@@ -17,6 +17,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -645,9 +646,10 @@ class CopyWriter
         while (!scratch_.isEmpty()) {
             const QByteArray scratch = scratch_.front();
             const QByteArray name = scratch.mid(qsizetype(std::strlen(kScratchPrefix)));
-            if (::renameat(copy_.fd.get(), scratch.constData(), copy_.fd.get(), name.constData()) !=
-                0)
-                return failed(name, errno);
+            // The copy folder is this account's alone, so what was at the name may go.
+            const int error = pf::PutInPlace(copy_.fd.get(), scratch, name, pf::PutRule::Replace);
+            if (error != 0)
+                return failed(name, error);
             scratch_.pop_front();
             placed_ = true;
         }

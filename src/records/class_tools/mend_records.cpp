@@ -17,6 +17,7 @@
 // another class's), go aside unread. Nothing is deleted.
 
 #include "platform/file_io.h"
+#include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/journal.h"
@@ -489,7 +490,7 @@ int MendRecords(const QStringList &arguments)
         QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
                        "from the old one")
             .arg(shown, pf::AccountName(made.st_uid))
-            .arg(QString::number(made.st_mode & 07777, 8))
+            .arg(pf::OctalMode(made.st_mode))
             .arg(pf::GroupWord(made.st_gid))
             .arg(Records(fromOld.records));
     if (fromNewcomer.records > 0)
