@@ -318,15 +318,21 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrIsAnotherClassesGoesAsideUnrea
         QString plant; // run by Ann, who is in both classes
         QByteArray kept;
         uid_t owner;
+        mode_t othersMode; // the other class's file, as its teacher keeps it
     };
     for (const Case &c :
          {Case{"a student's file the teacher may not read",
                QStringLiteral("printf %1 > %2 && chmod 600 %2").arg(kRecords, recordsFile()),
-               kRecords, kAnn.uid},
+               kRecords, kAnn.uid, 0664},
           Case{"another class's file, linked in",
                QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile()), theirs,
-               kOtherTeacher.uid}}) {
+               kOtherTeacher.uid, 0664},
+          // The teacher may not read it either: it is still never anyone's to open up.
+          Case{"another class's file the teacher may not read, linked in",
+               QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile()), theirs,
+               kOtherTeacher.uid, 0660}}) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(othersRecords).constData(), c.othersMode), 0);
         for (const QString &aside : Asides())
             QFile::remove(QDir(records_).filePath(aside));
         QFile::remove(recordsFile());
@@ -346,7 +352,7 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrIsAnotherClassesGoesAsideUnrea
         struct stat info;
         ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
         EXPECT_EQ(info.st_uid, kOtherTeacher.uid);
-        EXPECT_EQ(info.st_mode & 07777, 0664u);
+        EXPECT_EQ(info.st_mode & 07777, c.othersMode);
         EXPECT_EQ(Read(othersRecords), theirs);
 
         // Every command printed, run by the account it names.
@@ -363,6 +369,8 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrIsAnotherClassesGoesAsideUnrea
             EXPECT_EQ(read.output.toLatin1(), kRecords);
         } else {
             EXPECT_TRUE(chmod.isEmpty()) << mend.output.toStdString();
+            EXPECT_FALSE(mend.output.contains(QStringLiteral("chgrp")))
+                << mend.output.toStdString();
         }
         // The class saves into the new file.
         const Ran save =

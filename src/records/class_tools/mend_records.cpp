@@ -280,7 +280,11 @@ int MendRecords(const QStringList &arguments)
                                          "Nothing was changed; the account %2 runs the mend "
                                          "again:\n\n    %3")
                               .arg(shown, me, command));
-        if (old < 0 && error == EACCES)
+        // A file with a second name is never one to hand a command that changes its mode: that
+        // would change the file behind every other name too.
+        if (old < 0 && error == EACCES && walk.info.st_nlink > 1 && walk.info.st_uid != self)
+            anotherClasses = true;
+        else if (old < 0 && error == EACCES)
             unread = true;
         else if (old < 0)
             return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
