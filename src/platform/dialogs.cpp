@@ -5,8 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <optional>
 
 namespace pf
@@ -40,6 +45,17 @@ QString PlainLines(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// A box at least as wide as its title needs in a window manager's title bar: the title in the
+// program's font with room to spare for a larger title font, and the title bar's buttons; never
+// wider than the screen. A box sized to a short prompt would show its title cut ("Pe... ic").
+int WidthForTitle(const QWidget &box, const QString &title)
+{
+    const int titleBarButtons = 120;
+    const int wanted = box.fontMetrics().horizontalAdvance(title) * 5 / 4 + titleBarButtons;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }
 
 QMessageBox::Icon QtIcon(int buttons)
@@ -84,6 +100,12 @@ class DialogQuestions final : public QuestionHandler
             box.setEscapeButton(QMessageBox::Ok);
             break;
         }
+        // A message box sizes itself to its text whatever its minimum width says: an empty row
+        // as wide as the title holds it open.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+            grid->addItem(new QSpacerItem(WidthForTitle(box, title), 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Yes:
@@ -133,9 +155,11 @@ class DialogQuestions final : public QuestionHandler
         dialog.setWindowTitle(title);
         dialog.setLabelText(PlainLines(prompt));
         dialog.setTextValue(defaultText);
+        // Laid out first: its layout sets its minimum size, and a width above it holds. Its
+        // size comes before its place, so that the place keeps all of it on the screen.
+        dialog.adjustSize();
+        dialog.resize(std::max(dialog.width(), WidthForTitle(dialog, title)), dialog.height());
         if (twips) {
-            // Its size first, so that the place keeps all of it on the screen.
-            dialog.adjustSize();
             dialog.move(TwipsToPixels(twips->x()), TwipsToPixels(twips->y()));
             KeepOnScreen(&dialog);
         }
