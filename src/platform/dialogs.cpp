@@ -91,9 +91,11 @@ class DialogQuestions final : public QuestionHandler
             box.setEscapeButton(QMessageBox::Cancel);
             break;
         case vbYesNo:
-            // Neither answer is taken by Escape: the user must choose.
+            // Escape and the desktop's close answer No, the answer that goes on most carefully
+            // (as the box would pick it by itself, said here so that it is plain).
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
             break;
         default:
             box.setStandardButtons(QMessageBox::Ok);

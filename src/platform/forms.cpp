@@ -31,9 +31,11 @@ namespace
 {
 
 // What the window manager offers on a form's frame, as the window system's own hints say it:
-// moving, and closing only where `closable`; the title bar only where the form has one. Qt
-// writes no list of functions for a window that asks for no button at all, and a window manager
-// then offers every one, the close button and minimise included.
+// moving, and closing only where `closable`. Qt writes no list of functions for a window that
+// asks for no button at all, and a window manager then offers every one, the close button and
+// minimise included; and some window managers draw a close button on every title bar whatever
+// the functions say. A form that must be answered therefore has a border and no title bar, where
+// no close button can be drawn; one that may be closed keeps its title bar.
 void OfferOnlyMoveAndClose(QWidget *form, bool closable)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -58,7 +60,7 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable)
         kTitle = 8,
         kMenu = 16,
     };
-    const bool titled = form->windowFlags().testFlag(Qt::WindowTitleHint);
+    const bool titled = closable && form->windowFlags().testFlag(Qt::WindowTitleHint);
     const uint32_t hints[5] = {
         kFunctionsGiven | kDecorationsGiven,
         kMove | (closable ? kClose : 0u),
@@ -71,8 +73,8 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable)
     xcb_flush(connection);
 }
 
-// A form waiting for an answer, minimised from outside, is shown again at once, and the window
-// it stands over with it.
+// A modal form waiting for an answer, minimised from outside, is shown again at once, and the
+// window it stands over with it: the program would otherwise wait with nothing on the screen.
 void BringBack(QWidget *form)
 {
     QTimer::singleShot(0, form, [form] {
@@ -112,7 +114,7 @@ class AnswerFormFrame final : public QObject
         // The window system's hints are read when the window is mapped, after Qt wrote its own.
         if (event->type() == QEvent::Show)
             OfferOnlyMoveAndClose(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        if (event->type() == QEvent::WindowStateChange && form->isMinimized())
+        if (event->type() == QEvent::WindowStateChange && form->isMinimized() && form->isModal())
             BringBack(form);
         return false;
     }
@@ -218,8 +220,8 @@ constexpr char kFocusAfterKeyboard[] = "pemberic_focusAfterKeyboard";
 
 // The desktop's style, with the keyboard focus shown plainly on every control from the moment a
 // window opens (the style alone shows it only after Tab, and then as a faint outline): the
-// program's dotted focus frame on buttons, options, tabs and list rows, and a two-pixel frame
-// in the text colour round a list or a text field that holds the focus.
+// program's dotted focus frame on buttons, options and tabs, a two-pixel frame in the text's
+// colour inside a list's current row, and one round a list or a text field that holds the focus.
 class FocusShownStyle final : public QProxyStyle
 {
   public:
@@ -228,6 +230,16 @@ class FocusShownStyle final : public QProxyStyle
     {
         if (!ShowsFocusFromTheStart(widget)) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (element == PE_FrameFocusRect && (option->state & State_Item)) {
+            // A list's row: a solid frame two pixels wide inside the row, in the colour of the
+            // row's text, which stands out on the row's highlight as on its background.
+            drawFrame(option->rect,
+                      option->palette.color((option->state & State_Selected)
+                                                ? QPalette::HighlightedText
+                                                : QPalette::Text),
+                      painter);
             return;
         }
         if (element == PE_FrameFocusRect) {
@@ -264,10 +276,16 @@ class FocusShownStyle final : public QProxyStyle
 
     static void drawFieldFocus(const QStyleOption *option, QPainter *painter)
     {
+        drawFrame(option->rect, option->palette.color(QPalette::Text), painter);
+    }
+
+    // A solid frame two pixels wide along the inside of the rectangle.
+    static void drawFrame(const QRect &rect, const QColor &colour, QPainter *painter)
+    {
         painter->save();
-        painter->setPen(QPen(option->palette.color(QPalette::Text), 2));
+        painter->setPen(QPen(colour, 2));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
         painter->restore();
     }
 };

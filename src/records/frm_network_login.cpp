@@ -296,6 +296,8 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // The desktop's close cancels, as Cancel does; Esc stays unanswered.
+    pf::SetCloseButton(this, cmdCancel);
 
     // Load.
     forms::CenterForm(this);

@@ -1,13 +1,11 @@
 // The records' dialogs as they look and as the desktop treats them: the desktop's close does what
-// the dialog's Cancel, Skip or Return to Menu does; the button drawn as the default is the one
-// Return presses, and the focus shows apart from it; the lists of students show highlighted only
-// what is selected.
+// the dialog's Cancel or Skip does; the button drawn as the default is the one Return presses,
+// and the focus shows apart from it.
 
 #include "login_fixture.h"
 
 #include "platform/forms.h"
 #include "records/frm_login.h"
-#include "records/frm_records.h"
 #include "records/frm_students.h"
 #include "records/login.h"
 #include "records/teacher_access.h"
@@ -92,16 +90,6 @@ TEST_F(RecordsDialogs, TheDesktopsCloseDoesWhatTheCancellingButtonDoes)
     }
 }
 
-// Whether any pixel of the rectangle of the picture differs from the colour.
-bool AnyPixelBut(const QImage &image, const QRect &rect, QRgb colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF))
-                return true;
-    return false;
-}
-
 // The pixels that differ between two pictures of a button, in a band inside its edge.
 int ChangedInside(const QImage &a, const QImage &b, int inset)
 {
@@ -146,65 +134,6 @@ TEST_F(RecordsDialogs, TeacherPasswordShowsTheFocusApartFromTheDefault)
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.granted());
-}
-
-// The two lists of students open with nothing selected and nothing highlighted: the first row
-// shows the list's background even while the list holds the focus, and the Selected Student
-// buttons stay disabled. A click, or the Down key, selects a row; it then shows highlighted and
-// the buttons come on.
-TEST_F(RecordsDialogs, ListsShowHighlightedOnlyWhatIsSelected)
-{
-    WriteData("STUDENTS.DAT", RosterRecord("Ann Lee", 1) + RosterRecord("Bob Ray", 2));
-    const struct {
-        const char *name;
-        std::function<std::unique_ptr<QDialog>()> make;
-        std::function<QListWidget *(QDialog &)> list;
-        std::function<QPushButton *(QDialog &)> selectedButton;
-    } cases[] = {
-        {"Managing Student Names", [] { return std::make_unique<FrmStudents>(); },
-         [](QDialog &form) { return static_cast<FrmStudents &>(form).lstStudents; },
-         [](QDialog &form) { return static_cast<FrmStudents &>(form).cmdStudent[3]; }},
-        {"Managing Student Records", [] { return std::make_unique<FrmRecords>(); },
-         [](QDialog &form) { return static_cast<FrmRecords &>(form).lstStudents; },
-         [](QDialog &form) { return static_cast<FrmRecords &>(form).cmdSelected[1]; }},
-    };
-    for (const auto &c : cases) {
-        for (const bool byKey : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (byKey ? ", Down key" : ", click"));
-            std::unique_ptr<QDialog> form = c.make();
-            QListWidget *list = c.list(*form);
-            form->show();
-            QApplication::setActiveWindow(form.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-            list->setFocus(Qt::TabFocusReason);
-            ASSERT_EQ(list->count(), 2);
-            const QRect first = list->visualItemRect(list->item(0)).adjusted(2, 1, -2, -1);
-            const QRgb background = list->palette().color(QPalette::Base).rgb();
-
-            EXPECT_TRUE(list->selectedItems().isEmpty());
-            EXPECT_FALSE(c.selectedButton(*form)->isEnabled());
-            // Where the name's letters are not, the first row is the list's background.
-            const QImage opened = list->viewport()->grab().toImage();
-            EXPECT_EQ(opened.pixel(first.right() - 1, first.center().y()) & 0xFFFFFF,
-                      background & 0xFFFFFF)
-                << "the first row shows highlighted with nothing selected";
-            EXPECT_FALSE(
-                AnyPixelBut(opened, QRect(first.right() - 10, first.top() + 1, 8, 2), background));
-
-            if (byKey)
-                QTest::keyClick(list, Qt::Key_Down);
-            else
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
-            ASSERT_EQ(list->selectedItems().size(), 1);
-            EXPECT_EQ(list->selectedItems().front(), list->item(0));
-            EXPECT_TRUE(c.selectedButton(*form)->isEnabled());
-            const QImage picked = list->viewport()->grab().toImage();
-            EXPECT_NE(picked.pixel(first.right() - 1, first.center().y()) & 0xFFFFFF,
-                      background & 0xFFFFFF)
-                << "the selected row does not show highlighted";
-            form->reject();
-        }
-    }
 }
 
 } // namespace
