@@ -233,9 +233,9 @@ class FocusShownStyle final : public QProxyStyle
             return;
         }
         if (element == PE_FrameFocusRect && (option->state & State_Item)) {
-            // A list's row: a solid frame two pixels wide inside the row, in the colour of the
-            // row's text, which stands out on the row's highlight as on its background.
-            drawFrame(option->rect,
+            // A list's row: a solid frame two pixels wide inside the row's highlight (which
+            // leaves the row's edge in the list's background), in the colour of the row's text.
+            drawFrame(option->rect.adjusted(2, 2, -2, -2),
                       option->palette.color((option->state & State_Selected)
                                                 ? QPalette::HighlightedText
                                                 : QPalette::Text),

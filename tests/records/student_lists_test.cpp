@@ -81,7 +81,8 @@ TEST_F(StudentLists, ShowHighlightedOnlyWhatIsSelected)
             EXPECT_EQ(list->selectedItems().front(), list->item(0));
             EXPECT_TRUE(c.selectedButton(*form)->isEnabled());
             const QImage picked = list->viewport()->grab().toImage();
-            EXPECT_NE(picked.pixel(first.right() - 1, first.center().y()) & 0xFFFFFF,
+            // Beside the name, inside the row's focus frame: the highlight.
+            EXPECT_NE(picked.pixel(first.right() - 10, first.center().y()) & 0xFFFFFF,
                       background & 0xFFFFFF)
                 << "the selected row does not show highlighted";
             form->reject();
