@@ -99,8 +99,8 @@ QPushButton *makeButton(QWidget *parent, const QString &caption, int left, int t
     return button;
 }
 
-// A fixed-size form with a border and no close box; Esc and a close from the window system are
-// handled by the form itself.
+// A fixed-size form with a border; Esc is handled by the form itself, and the desktop's close
+// does what the form's button for it does (SetCloseButton).
 void makeFixedForm(QDialog *form, const QString &caption, const QColor &back)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -225,6 +225,8 @@ FrmChapterTestStart::FrmChapterTestStart(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     cmdStart = makeButton(this, QStringLiteral("Begin Unit Test"), 4200, 4320, 1575, 495);
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    // Escape begins the test, as its design has it; the desktop's close cancels, as Cancel does.
+    pf::SetCloseButton(this, cmdCancel);
 
     Form_Load();
 }
@@ -368,6 +370,7 @@ FrmChapterTestResults::FrmChapterTestResults(QWidget *parent) : QDialog(parent)
 
     cmdContinue = makeButton(this, QStringLiteral("Continue"), 8040, 7920, 1335, 495);
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
+    pf::SetCloseButton(this, cmdContinue);
 
     Form_Load();
 }

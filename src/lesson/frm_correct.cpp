@@ -70,6 +70,8 @@ pf::PictureBox *MakePicture(QWidget *parent, const QRect &place, const QImage &p
 {
     auto *box = new pf::PictureBox(parent);
     box->setBorderStyle(0);
+    // A picture of the box, not a control: the keyboard's focus goes to the choices.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setGeometry(place);
     box->setBackColor(0xE7E7E7);
     if (!picture.isNull())
@@ -133,6 +135,10 @@ FrmCorrect::FrmCorrect(QWidget *parent)
     }
     cmdOption(3)->hide();
     cmdOption(3)->setEnabled(false);
+    // The first choice is the default from the moment the box opens: it holds the focus, and
+    // Return and Space press it.
+    cmdOption(0)->setDefault(true);
+    cmdOption(0)->setFocus();
 
     forms::CenterForm(this);
 }

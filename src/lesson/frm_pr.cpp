@@ -240,6 +240,8 @@ void UnloadFrmPR()
 FrmPR::FrmPR(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmPR"));
+    // The screen is a picture of the lesson: the focus shows on it only once the keyboard moved it.
+    pf::ShowFocusAfterKeyboardOnly(this);
     setWindowTitle(QStringLiteral("Animation Test"));
     // A fixed single border without minimise, maximise or close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -28,6 +28,7 @@ FrmRulesAndHints::FrmRulesAndHints(QWidget *parent)
     cmdClose->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     cmdClose->setGeometry(TwipsRect(0, 0, 1095, 300));
     QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    pf::SetCloseButton(this, cmdClose);
     // The lesson window owns the hints window: unloading it takes the hints window along.
     QObject::connect(this, &QObject::destroyed, [this] {
         if (frmRulesAndHints == this)

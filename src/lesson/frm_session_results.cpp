@@ -90,6 +90,7 @@ FrmSessionResults::FrmSessionResults(QWidget *parent)
     cmdMainMenu->setGeometry(TwipsRect(3480, 4680, 1335, 495));
     cmdMainMenu->setFont(DesignFont(kSansSerif, 8.25, true));
     QObject::connect(cmdMainMenu, &QPushButton::clicked, this, [this] { cmdMainMenu_Click(); });
+    pf::SetCloseButton(this, cmdMainMenu);
 
     // Esc presses Return to Main Menu. The form's own filter, installed after the one that keeps
     // Esc from closing fixed forms, sees the key first.

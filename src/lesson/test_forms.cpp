@@ -228,6 +228,7 @@ FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)
                              8.25, QColor(192, 255, 255));
     cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
     cmdContinue->setShortcut(QKeySequence(Qt::Key_Escape));
+    pf::SetCloseButton(this, cmdContinue);
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
 
     // Form_Load.
@@ -296,6 +297,7 @@ FrmTestProbReview::FrmTestProbReview(QWidget *parent)
                              8.25, QColor(255, 255, 192));
     cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
     cmdContinue->setShortcut(QKeySequence(Qt::Key_Escape));
+    pf::SetCloseButton(this, cmdContinue);
     connect(cmdExplanation, &QPushButton::clicked, this, [this] { cmdExplanation_Click(); });
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
 

@@ -6,8 +6,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <optional>
 
 namespace pf
@@ -43,6 +48,17 @@ QString PlainLines(QString text)
     return text;
 }
 
+// A box at least as wide as its title needs in a window manager's title bar: the title in the
+// program's font with room to spare for a larger title font, and the title bar's buttons; never
+// wider than the screen. A box sized to a short prompt would show its title cut ("Pe... ic").
+int WidthForTitle(const QWidget &box, const QString &title)
+{
+    const int titleBarButtons = 120;
+    const int wanted = box.fontMetrics().horizontalAdvance(title) * 5 / 4 + titleBarButtons;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
+
 QMessageBox::Icon QtIcon(int buttons)
 {
     switch (IconOf(buttons)) {
@@ -76,15 +92,23 @@ class DialogQuestions final : public QuestionHandler
             box.setEscapeButton(QMessageBox::Cancel);
             break;
         case vbYesNo:
-            // Neither answer is taken by Escape: the user must choose.
+            // Escape and the desktop's close answer No, the answer that goes on most carefully
+            // (as the box would pick it by itself, said here so that it is plain).
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
             break;
         default:
             box.setStandardButtons(QMessageBox::Ok);
             box.setEscapeButton(QMessageBox::Ok);
             break;
         }
+        // A message box sizes itself to its text whatever its minimum width says: an empty row
+        // as wide as the title holds it open.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+            grid->addItem(new QSpacerItem(WidthForTitle(box, title), 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Yes:
@@ -134,9 +158,11 @@ class DialogQuestions final : public QuestionHandler
         dialog.setWindowTitle(title);
         dialog.setLabelText(PlainLines(prompt));
         dialog.setTextValue(defaultText);
+        // Laid out first: its layout sets its minimum size, and a width above it holds. Its
+        // size comes before its place, so that the place keeps all of it on the screen.
+        dialog.adjustSize();
+        dialog.resize(std::max(dialog.width(), WidthForTitle(dialog, title)), dialog.height());
         if (twips) {
-            // Its size first, so that the place keeps all of it on the screen.
-            dialog.adjustSize();
             dialog.move(TwipsToPixels(twips->x()), TwipsToPixels(twips->y()));
             KeepOnScreen(&dialog);
         }

@@ -12,18 +12,113 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace pf
 {
 
 namespace
 {
+
+// What the window manager offers on a form's frame, as the window system's own hints say it:
+// moving, and closing only where `closable`. Qt writes no list of functions for a window that
+// asks for no button at all, and a window manager then offers every one, the close button and
+// minimise included; and some window managers draw a close button on every title bar whatever
+// the functions say. A form that must be answered therefore has a border and no title bar, where
+// no close button can be drawn; one that may be closed keeps its title bar.
+void OfferOnlyMoveAndClose(QWidget *form, bool closable)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    static const char kName[] = "_MOTIF_WM_HINTS";
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof kName - 1, kName);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return;
+    const xcb_atom_t atom = reply->atom;
+    free(reply);
+    enum : uint32_t {
+        kFunctionsGiven = 1,
+        kDecorationsGiven = 2,
+        kMove = 4,
+        kClose = 32,
+        kBorder = 2,
+        kTitle = 8,
+        kMenu = 16,
+    };
+    const bool titled = closable && form->windowFlags().testFlag(Qt::WindowTitleHint);
+    const uint32_t hints[5] = {
+        kFunctionsGiven | kDecorationsGiven,
+        kMove | (closable ? kClose : 0u),
+        kBorder | (titled ? kTitle : 0u) | (titled && closable ? kMenu : 0u),
+        0,
+        0,
+    };
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(form->winId()),
+                        atom, atom, 32, 5, hints);
+    xcb_flush(connection);
+}
+
+// A modal form waiting for an answer, minimised from outside, is shown again at once, and the
+// window it stands over with it: the program would otherwise wait with nothing on the screen.
+void BringBack(QWidget *form)
+{
+    QTimer::singleShot(0, form, [form] {
+        if (!form->isVisible() || !form->isMinimized())
+            return;
+        if (QWidget *under = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+            under && under->isMinimized())
+            under->showNormal();
+        form->showNormal();
+        form->raise();
+        form->activateWindow();
+    });
+}
+
+// The frame of a form that waits for an answer: what the window manager offers on it, and a
+// minimise from outside undone.
+class AnswerFormFrame final : public QObject
+{
+  public:
+    using QObject::QObject;
+
+    static void On(QWidget *form)
+    {
+        static constexpr char kInstalled[] = "pemberic_answerFormFrame";
+        if (form->property(kInstalled).toBool())
+            return;
+        form->setProperty(kInstalled, true);
+        form->installEventFilter(new AnswerFormFrame(form));
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = qobject_cast<QWidget *>(watched);
+        if (!form || !form->isWindow())
+            return false;
+        // The window system's hints are read when the window is mapped, after Qt wrote its own.
+        if (event->type() == QEvent::Show)
+            OfferOnlyMoveAndClose(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        if (event->type() == QEvent::WindowStateChange && form->isMinimized() && form->isModal())
+            BringBack(form);
+        return false;
+    }
+};
 
 class CloseFromTitleBarFilter final : public QObject
 {
@@ -46,6 +141,28 @@ class CloseFromTitleBarFilter final : public QObject
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// The desktop's close clicks the form's button.
+class CloseClicksButton final : public QObject
+{
+  public:
+    CloseClicksButton(QWidget *form, QAbstractButton *button) : QObject(form), button_(button) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            if (button_ && button_->isEnabled())
+                button_->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QAbstractButton> button_;
 };
 
 class CancelOnEscape final : public QObject
@@ -98,10 +215,88 @@ class AccessKeysTypeNothing final : public QObject
     }
 };
 
+// Marks a window whose controls show the focus only once the keyboard has moved it.
+constexpr char kFocusAfterKeyboard[] = "pemberic_focusAfterKeyboard";
+
+// The desktop's style, with the keyboard focus shown plainly on every control from the moment a
+// window opens (the style alone shows it only after Tab, and then as a faint outline): the
+// program's dotted focus frame on buttons, options and tabs, a two-pixel frame in the text's
+// colour inside a list's current row, and one round a list or a text field that holds the focus.
+class FocusShownStyle final : public QProxyStyle
+{
+  public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (!ShowsFocusFromTheStart(widget)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (element == PE_FrameFocusRect && (option->state & State_Item)) {
+            // A list's row: a solid frame two pixels wide inside the row's highlight (which
+            // leaves the row's edge in the list's background), in the colour of the row's text.
+            drawFrame(option->rect.adjusted(2, 2, -2, -2),
+                      option->palette.color((option->state & State_Selected)
+                                                ? QPalette::HighlightedText
+                                                : QPalette::Text),
+                      painter);
+            return;
+        }
+        if (element == PE_FrameFocusRect) {
+            DrawFocusFrame(*painter, option->rect);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if ((element == PE_FrameLineEdit || element == PE_Frame) && HoldsFocus(option))
+            drawFieldFocus(option, painter);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (!ShowsFocusFromTheStart(widget))
+            return;
+        if (element == CE_PushButton && HoldsFocus(option))
+            DrawFocusFrame(*painter, subElementRect(SE_PushButtonFocusRect, option, widget));
+        if (element == CE_ShapedFrame && HoldsFocus(option))
+            drawFieldFocus(option, painter);
+    }
+
+  private:
+    static bool ShowsFocusFromTheStart(const QWidget *widget)
+    {
+        return !widget || !widget->window()->property(kFocusAfterKeyboard).toBool();
+    }
+
+    static bool HoldsFocus(const QStyleOption *option)
+    {
+        return (option->state & State_HasFocus) && (option->state & State_Enabled);
+    }
+
+    static void drawFieldFocus(const QStyleOption *option, QPainter *painter)
+    {
+        drawFrame(option->rect, option->palette.color(QPalette::Text), painter);
+    }
+
+    // A solid frame two pixels wide along the inside of the rectangle.
+    static void drawFrame(const QRect &rect, const QColor &colour, QPainter *painter)
+    {
+        painter->save();
+        painter->setPen(QPen(colour, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
 void SetUpAccessKeys()
 {
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new AccessKeysTypeNothing(application));
+    // The desktop's own style stays underneath: it is made when first drawn with.
+    if (qobject_cast<QApplication *>(application))
+        QApplication::setStyle(new FocusShownStyle);
 }
 
 bool &HourglassShown()
@@ -168,8 +363,32 @@ void KeepOnScreen(QWidget *window)
 
 void SetCancelButton(QWidget *form, QAbstractButton *button)
 {
+    SetCloseButton(form, button);
     // Filters run newest first: installed last, it sees the key before the form's own.
     form->installEventFilter(new CancelOnEscape(form, button));
+}
+
+void SetCloseButton(QWidget *form, QAbstractButton *button)
+{
+    Qt::WindowFlags flags = form->windowFlags();
+    flags |= Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    if (flags != form->windowFlags())
+        form->setWindowFlags(flags);
+    form->installEventFilter(new CloseClicksButton(form, button));
+    AnswerFormFrame::On(form);
+}
+
+bool ShowsFocus(const QWidget *widget)
+{
+    if (widget->window()->property(kFocusAfterKeyboard).toBool())
+        return ShowsKeyboardFocus(widget);
+    return widget->hasFocus();
+}
+
+void ShowFocusAfterKeyboardOnly(QWidget *window)
+{
+    window->setProperty(kFocusAfterKeyboard, true);
 }
 
 bool ShowsKeyboardFocus(const QWidget *widget)
@@ -206,9 +425,11 @@ void IgnoreCloseFromTitleBar(QWidget *form)
 {
     Qt::WindowFlags flags = form->windowFlags();
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+               Qt::WindowMaximizeButtonHint);
     form->setWindowFlags(flags);
     form->installEventFilter(new CloseFromTitleBarFilter(form));
+    AnswerFormFrame::On(form);
 }
 
 void SetHourglass(bool on)
@@ -259,8 +480,14 @@ void CommandButton::paintEvent(QPaintEvent *)
     option.text.clear();
     QRect area = captionArea();
     if (face_.isValid()) {
-        const QRect r = rect();
+        QRect r = rect();
         painter.fillRect(r, face_);
+        // The button Return presses wears a black frame outside its edge.
+        if (isDefault()) {
+            painter.setPen(QColor(0, 0, 0));
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+            r.adjust(1, 1, -1, -1);
+        }
         const bool down = isDown() || isChecked();
         const QColor light(255, 255, 255);
         const QColor shadow(128, 128, 128);
@@ -283,7 +510,7 @@ void CommandButton::paintEvent(QPaintEvent *)
             painter.drawLine(inner.bottomLeft(), inner.bottomRight());
             painter.drawLine(inner.topRight(), inner.bottomRight());
         }
-        if (ShowsKeyboardFocus(this))
+        if (ShowsFocus(this))
             DrawFocusFrame(painter, r.adjusted(4, 4, -4, -4));
     } else {
         painter.drawControl(QStyle::CE_PushButton, option);

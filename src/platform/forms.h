@@ -36,22 +36,38 @@ void KeepOnScreen(QWidget *window);
 
 // Makes Escape on the form click the button, as a form's cancel button answers it (nothing while
 // the button is disabled). It takes the key before the form's own filters, and before a form
-// without a close box drops it.
+// without a close box drops it. The desktop's close (SetCloseButton) clicks it too.
 void SetCancelButton(QWidget *form, QAbstractButton *button);
+
+// Gives the form a close button in its title bar that does what `button` does: the desktop's
+// close (the title bar's button, Alt+F4, the window menu, a taskbar's Close) clicks the button
+// (nothing while it is disabled), as the form's own Cancel or Close would. Escape is left as it
+// was. Call it while the form is being built.
+void SetCloseButton(QWidget *form, QAbstractButton *button);
 
 // Whether the widget is to show that it has the keyboard focus: it has the focus, and the
 // keyboard has moved the focus in its window (Tab, an access key), as the style's own focus
 // frames do. Until then a window looks as it was drawn, whichever control holds the focus.
 bool ShowsKeyboardFocus(const QWidget *widget);
 
+// Whether a control is to show that it has the focus: from the moment its window opens, whether
+// the mouse or the keyboard gave it, as the program's style shows it on every control; in a
+// window marked by ShowFocusAfterKeyboardOnly, as ShowsKeyboardFocus says.
+bool ShowsFocus(const QWidget *widget);
+// Marks a window whose controls show the focus only once the keyboard has moved it (the lesson
+// window, whose screen is a picture of the lesson and not a form).
+void ShowFocusAfterKeyboardOnly(QWidget *window);
+
 // The program's focus frame: a dotted rectangle, one pixel wide, along the inside of `rect`,
 // that inverts the pixels under it, so that it reads on every colour and picture.
 void DrawFocusFrame(QPainter &painter, const QRect &rect);
 
-// A form without a close box: the title bar shows no close button, and closing it from the
-// window system (the title bar, the window menu, a close key) is ignored, as is Escape on a
-// dialog. close(), accept() and reject() called by the program itself still close it.
-// Call it while the form is being built: changing window flags hides a visible window.
+// A form without a close box: the title bar shows neither a close button nor a minimise button,
+// and closing it from the window system (the title bar, the window menu, a close key) is
+// ignored, as is Escape on a dialog. close(), accept() and reject() called by the program itself
+// still close it. A form minimised from outside (a taskbar) comes straight back with the window
+// under it, for a form waiting for an answer must not vanish while the program waits. Call it
+// while the form is being built: changing window flags hides a visible window.
 void IgnoreCloseFromTitleBar(QWidget *form);
 
 // Every text field of the program: Alt and a character that no access key of the window answers

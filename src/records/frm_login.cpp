@@ -9,6 +9,7 @@
 #include "records/frm_students.h"
 #include "records/login.h"
 #include "records/record_files.h"
+#include "records/records_form_look.h"
 #include "records/records_state.h"
 #include "records/teacher_access.h"
 #include "resources/small_forms.h"
@@ -141,7 +142,7 @@ FrmLogin::FrmLogin(QWidget *parent)
         Qt::AlignHCenter | Qt::AlignVCenter);
     forms::SetForeColour(lblInstructions, QColor(0, 0, 255));
 
-    lstStudents = new QListWidget(this);
+    lstStudents = new records_look::StudentPickList(this);
     lstStudents->setGeometry(TwipsRect(240, 960, 5115, 3015));
     lstStudents->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     connect(lstStudents, &QListWidget::itemSelectionChanged, this, [this] { lstStudents_Click(); });

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "records/login.h"
 #include "records/record_files.h"
+#include "records/records_form_look.h"
 #include "records/records_state.h"
 #include "resources/small_forms.h"
 
@@ -46,7 +47,7 @@ QPushButton *MakeButton(QWidget *parent, const QString &caption, const QRect &pl
 
 QListWidget *MakeList(QWidget *parent, const QRect &place)
 {
-    auto *list = new QListWidget(parent);
+    auto *list = new records_look::StudentPickList(parent);
     list->setGeometry(place);
     list->setFont(DesignFont(kSansSerif, 9.75));
     forms::SetBackColour(list, Qt::white);
@@ -295,6 +296,8 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // The desktop's close cancels, as Cancel does; Esc stays unanswered.
+    pf::SetCloseButton(this, cmdCancel);
 
     // Load.
     forms::CenterForm(this);

@@ -61,7 +61,7 @@ FrmRecords::FrmRecords(QWidget *parent) : QDialog(parent)
     Label1->move(pf::TwipsToPixels(2760), pf::TwipsToPixels(120));
     Label1->adjustSize();
 
-    lstStudents = new QListWidget(this);
+    lstStudents = new StudentPickList(this);
     SetFont(lstStudents, QStringLiteral("Courier New"), 12, true);
     SetBackColour(lstStudents, kWhite);
     // An entry shows the whole name; the student's number is the entry's data.

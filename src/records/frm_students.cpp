@@ -7,6 +7,7 @@
 #include "platform/runtime.h"
 #include "records/login.h"
 #include "records/record_files.h"
+#include "records/records_form_look.h"
 #include "records/records_state.h"
 
 #include <QLabel>
@@ -244,7 +245,7 @@ FrmStudents::FrmStudents(QWidget *parent)
                          QStringLiteral("Student List"));
     forms::SetForeColour(Label1[1], Qt::white);
 
-    lstStudents = new QListWidget(this);
+    lstStudents = new records_look::StudentPickList(this);
     lstStudents->setGeometry(TwipsRect(360, 540, 3975, 5295));
     lstStudents->setFont(DesignFont(QStringLiteral("Courier New"), 12, true));
     forms::SetBackColour(lstStudents, Qt::white);

@@ -52,4 +52,12 @@ QLabel *MakeLabel(QWidget *parent, const QString &text)
     return label;
 }
 
+void StudentPickList::focusInEvent(QFocusEvent *event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && selectedItems().isEmpty())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 } // namespace records_look

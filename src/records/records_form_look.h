@@ -2,6 +2,7 @@
 // Small helpers the records windows lay out their controls with: places in twips, fonts by
 // their design names, colours as the program writes them (&H00BBGGRR).
 
+#include <QListWidget>
 #include <QString>
 #include <cstdint>
 
@@ -21,6 +22,19 @@ void SetBackColour(QWidget *widget, int32_t colour);
 void SetForeColour(QWidget *widget, int32_t colour);
 // A plain-text label (no markup from any file).
 QLabel *MakeLabel(QWidget *parent, const QString &text);
+
+// A list of students to pick from. What shows highlighted is what is selected: the list makes no
+// row current when it takes the focus (a list would make its first row current, drawn with the
+// focus on it as if chosen, while nothing is selected); the teacher picks a row with the mouse or
+// with the arrow keys, which start at the first row.
+class StudentPickList : public QListWidget
+{
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent *event) override;
+};
 
 // The design's colours.
 inline constexpr int32_t kRecordsBlue = 0x00CEAD31;

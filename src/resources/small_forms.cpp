@@ -191,6 +191,7 @@ FrmWelcome::FrmWelcome(QWidget *parent)
     cmdOK = MakeButton(this, TwipsRect(3600, 4920, 1215, 375), QStringLiteral("OK"), font());
     cmdOK->setDefault(true);
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    pf::SetCancelButton(this, cmdOK);
 
     // Load.
     forms::CenterForm(this);
@@ -227,6 +228,7 @@ FrmAbout::FrmAbout(QWidget *parent)
                           QStringLiteral("All rights reserved."), centred);
     cmdOK = MakeButton(this, TwipsRect(4200, 3000, 975, 375), QStringLiteral("&OK"), font);
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    pf::SetCancelButton(this, cmdOK);
 
     // Load.
     forms::CenterForm(this);
@@ -267,6 +269,7 @@ FrmTechSupport::FrmTechSupport(QWidget *parent)
                           centred);
     cmdOK = MakeButton(this, TwipsRect(4320, 3000, 975, 375), QStringLiteral("&OK"), text);
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    pf::SetCancelButton(this, cmdOK);
 
     // Load.
     forms::CenterForm(this);
@@ -382,6 +385,7 @@ FrmHelp::FrmHelp(QWidget *parent)
 
     cmdOK = MakeButton(this, TwipsRect(6720, 4560, 1095, 375), QStringLiteral("&Close"), text);
     QObject::connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    pf::SetCancelButton(this, cmdOK);
 
     // Load: placed like a centred form, 275 twips lower.
     forms::CenterForm(this, 275);

@@ -1,6 +1,7 @@
 #include "shell/frm_dpi_alert.h"
 
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
@@ -95,6 +96,7 @@ FrmDPIAlert::FrmDPIAlert(QWidget *parent)
     cmdClose = MakeButton(this, TwipsRect(7500, 8100, 1815, 735), QStringLiteral("Close"));
     QObject::connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    pf::SetCloseButton(this, cmdClose);
 
     Form_Load();
 }

@@ -22,6 +22,7 @@
 #include "records/records_state.h"
 #include "resources/catalogue.h"
 #include "shell/frm_menu.h"
+#include "support/desktop_close.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
@@ -391,14 +392,29 @@ TEST_F(UnitTestRun, ConceptOnlyLessonsAreLeftOut)
 }
 
 // Cancel in the set-up form returns to the menu without a problem, a record or a hidden bar.
-TEST_F(UnitTestRun, CancelReturnsToTheMenuWithoutARecord)
+// Cancel, or the desktop's close of the set-up box (its close button, Alt+F4), which does what
+// Cancel does (Escape is Begin Unit Test).
+class UnitTestCancel : public UnitTestRun, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(UnitTestCancel, CancelReturnsToTheMenuWithoutARecord)
+{
+    const bool byTheDesktop = GetParam();
     selectUnitTest(1);
     ScriptedQuestions questions;
-    questions.expectForm("frmChapterTestStart", [](QDialog &form) {
+    questions.expectForm("frmChapterTestStart", [&](QDialog &form) {
         auto &start = dynamic_cast<FrmChapterTestStart &>(form);
+        EXPECT_TRUE(start.windowFlags() & Qt::WindowCloseButtonHint);
         QTest::mouseClick(start.optNumProbs(2), Qt::LeftButton);
-        QTest::mouseClick(start.cmdCancel, Qt::LeftButton);
+        if (byTheDesktop)
+            pf::test::CloseFromTheDesktop(&start);
+        else
+            QTest::mouseClick(start.cmdCancel, Qt::LeftButton);
+        if (start.isVisible()) {
+            ADD_FAILURE() << "the set-up box stayed open";
+            start.cmdCancel->click();
+        }
     });
     DispatchLesson();
     EXPECT_TRUE(lesson_.passes.empty());
@@ -408,6 +424,11 @@ TEST_F(UnitTestRun, CancelReturnsToTheMenuWithoutARecord)
     EXPECT_EQ(gHideNav, 0);
     EXPECT_TRUE(frmMenu->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrDesktop, UnitTestCancel, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "ClosedByTheDesktop" : "CancelClicked";
+                         });
 
 // A lesson's concept screen left the screen-number label up; the unit test's set-up screen does
 // not show it.

@@ -92,6 +92,40 @@ TEST_F(TranscriptInkTest, TextMovedOrPrintedPastTheTranscriptIsFound)
     EXPECT_EQ(cellsOf(found, false), (std::set<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
 }
 
+// Characters printed into one cell without clearing it both show, and both read: a small
+// fraction's bar lands in its numerator's cell. Each is kept, the one above first; and a
+// character of them missing from the transcript is found, for its ink is not taken for drawing.
+TEST_F(TranscriptInkTest, CharactersSharingACellAreBothKeptAndTheLossOfOneIsFound)
+{
+    Locate(8, 3);
+    kbPrint(QStringLiteral("a"));
+    Locate(8, 4);
+    kbPrintSmallFraction(QStringLiteral("m"), QStringLiteral("n"), 12);
+    pf::PictureBox &p = panel();
+    EXPECT_EQ(transcript.row(p, 7).trimmed(), QStringLiteral("m_"));
+    EXPECT_EQ(transcript.row(p, 8).trimmed(), QStringLiteral("an"));
+    {
+        const auto found = mismatches();
+        EXPECT_TRUE(found.empty()) << found.front().row << "," << found.front().col << ": "
+                                   << found.front().what.toStdString();
+    }
+
+    for (const QString lost : {QStringLiteral("m"), QStringLiteral("_")}) {
+        SCOPED_TRACE(lost.toStdString() + " left out");
+        std::vector<TranscriptCell> cells = transcript.cells(p);
+        const auto it = std::find_if(cells.begin(), cells.end(),
+                                     [&](const TranscriptCell &c) { return c.text == lost; });
+        ASSERT_NE(it, cells.end());
+        const int col = static_cast<int>(std::lround(it->col));
+        cells.erase(it);
+        const auto found =
+            InkMismatches(image(), LessonSurface(), cells, transcript.drawing(p), p.BackColor());
+        ASSERT_FALSE(found.empty()) << "the ink check passed a screen missing a character";
+        for (const InkMismatch &m : found)
+            EXPECT_EQ(m.col, col);
+    }
+}
+
 // The check compares glyphs, not ink alone: a character of the transcript swapped for another
 // (one wait's transcript with one wrong character planted) is found in its cell, in the grid's
 // font and in a proportional one, a raised character too.

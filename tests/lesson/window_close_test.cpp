@@ -11,15 +11,12 @@
 #include "platform/dialogs.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
+#include "support/desktop_close.h"
 #include "support/hang_limit.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QTimer>
-#include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -27,16 +24,7 @@ namespace
 
 using Template_Test_Lesson::kTitle;
 
-// What the window system hands the window for the desktop's close request (WM_DELETE_WINDOW on
-// X11): a spontaneous close event on the window, which asks the widget and hides it when the
-// widget accepts. (QWindow::close() would be the program's own close, not the desktop's.)
-void CloseFromTheDesktop(QWidget *window)
-{
-    ASSERT_NE(window->windowHandle(), nullptr);
-    QCloseEvent request;
-    QSpontaneKeyEvent::setSpontaneous(&request);
-    QCoreApplication::instance()->notify(window->windowHandle(), &request);
-}
+using pf::test::CloseFromTheDesktop;
 
 class LessonWindowClose : public ::testing::Test
 {
@@ -78,42 +66,61 @@ class LessonWindowClose : public ::testing::Test
     QTimer hangGuard_;
 };
 
-TEST_F(LessonWindowClose, ClosingMidLessonReturnsToTheMenu)
+// Where the student is when the desktop closes the window: a concept screen, an example, a
+// practice problem waiting for its answer. Each place is a test of its own, so that a close that
+// does not end the visit fails by its own hang limit, well inside ctest's limit for one test,
+// naming the place where it hung.
+enum class Where { Concept, Example, Practice };
+
+class LessonWindowCloseAt : public LessonWindowClose, public ::testing::WithParamInterface<Where>
 {
-    // Where the student is when the desktop closes the window: a concept screen, an example, a
-    // practice problem waiting for its answer.
-    enum class Where { Concept, Example, Practice };
-    for (const Where where : {Where::Concept, Where::Example, Where::Practice}) {
-        SCOPED_TRACE(static_cast<int>(where));
-        bool windowStayedUntilTheVisitEnded = false;
-        auto close = [&] {
-            closeFromTheDesktop();
-            windowStayedUntilTheVisitEnded = frmPR && frmPR->isVisible();
-        };
-        driver.onContinue = [&](int n) {
-            if (where == Where::Concept && n == 1)
-                close();
-            else if (where == Where::Example && gProblemMode == 4)
-                close();
-            else if (where == Where::Practice && gProblemMode == 9)
-                LessonDriver::clickSection(3);
-            else
-                LessonDriver::clickContinue();
-        };
-        driver.onAnswer = [&](int) {
-            if (where == Where::Practice)
-                close();
-            else
-                ADD_FAILURE() << "the lesson went on to a problem";
-        };
-        pf::test::ScriptedQuestions questions; // nothing asks: no test runs
-        DispatchLesson();
-        EXPECT_TRUE(windowStayedUntilTheVisitEnded);
-        EXPECT_EQ(frmPR, nullptr);
-        EXPECT_TRUE(frmMenu->isVisible());
-        EXPECT_EQ(gReturnToMenu, 1);
-    }
+};
+
+TEST_P(LessonWindowCloseAt, ClosingMidLessonReturnsToTheMenu)
+{
+    const Where where = GetParam();
+    bool windowStayedUntilTheVisitEnded = false;
+    auto close = [&] {
+        closeFromTheDesktop();
+        windowStayedUntilTheVisitEnded = frmPR && frmPR->isVisible();
+    };
+    driver.onContinue = [&](int n) {
+        if (where == Where::Concept && n == 1)
+            close();
+        else if (where == Where::Example && gProblemMode == 4)
+            close();
+        else if (where == Where::Practice && gProblemMode == 9)
+            LessonDriver::clickSection(3);
+        else
+            LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) {
+        if (where == Where::Practice)
+            close();
+        else
+            ADD_FAILURE() << "the lesson went on to a problem";
+    };
+    pf::test::ScriptedQuestions questions; // nothing asks: no test runs
+    DispatchLesson();
+    EXPECT_TRUE(windowStayedUntilTheVisitEnded);
+    EXPECT_EQ(frmPR, nullptr);
+    EXPECT_TRUE(frmMenu->isVisible());
+    EXPECT_EQ(gReturnToMenu, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachScreen, LessonWindowCloseAt,
+                         ::testing::Values(Where::Concept, Where::Example, Where::Practice),
+                         [](const ::testing::TestParamInfo<Where> &info) {
+                             switch (info.param) {
+                             case Where::Concept:
+                                 return "OnAConceptScreen";
+                             case Where::Example:
+                                 return "InAnExample";
+                             case Where::Practice:
+                                 return "AtAPracticeProblem";
+                             }
+                             return "Unknown";
+                         });
 
 // In a lesson test the desktop's close asks as Return to Menu does: No keeps the student in the
 // test, on the same problem; Yes ends the test and the visit.

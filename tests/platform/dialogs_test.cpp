@@ -263,6 +263,38 @@ INSTANTIATE_TEST_SUITE_P(
         return "buttons " + std::to_string(c.buttons) + " answered " + std::to_string(c.expected);
     }));
 
+// A message box with a short prompt is still as wide as a title bar needs to show its whole
+// title (the window manager cut "Pemberic" to "Pe... ic"), and an input box alike.
+TEST(RealDialogsTest, BoxesAreWideEnoughForTheirTitles)
+{
+    UseRealDialogs realDialogs;
+    const QString titles[] = {QStringLiteral("Pemberic"),
+                              QStringLiteral("Managing Student Names and Records")};
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        for (const bool input : {false, true}) {
+            int width = 0;
+            int titleWidth = 0;
+            QTimer::singleShot(0, [&] {
+                QWidget *box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                width = box->width();
+                titleWidth = box->fontMetrics().horizontalAdvance(title);
+                if (auto *message = qobject_cast<QMessageBox *>(box))
+                    message->button(QMessageBox::Ok)->click();
+                else
+                    static_cast<QDialog *>(box)->reject();
+            });
+            if (input)
+                pf::InputBox(QStringLiteral("?"), title);
+            else
+                pf::MsgBox(QStringLiteral("Done."), pf::vbOKOnly, title);
+            // The title, and room beside it for the title bar's buttons.
+            EXPECT_GE(width, titleWidth + 100) << (input ? "input box" : "message box");
+        }
+    }
+}
+
 TEST(RealDialogsTest, InputBoxGivesTheTextOrEmptyOnCancel)
 {
     UseRealDialogs realDialogs;

@@ -1,14 +1,17 @@
 #include "platform/fonts.h"
 #include "platform/forms.h"
+#include "support/desktop_close.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -96,6 +99,84 @@ TEST(FormsTest, DialogWithoutCloseBoxIgnoresEscapeButNotReject)
     EXPECT_TRUE(dialog.isVisible());
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A form whose Cancel or Close answers the desktop's close: the title bar has a close button and
+// no minimise; the desktop's close (a spontaneous close event on the window, as the window system
+// delivers WM_DELETE_WINDOW) clicks the button, or does nothing while the button is disabled;
+// Escape clicks it too with SetCancelButton, and is left to the form with SetCloseButton.
+TEST(FormsTest, TheDesktopsCloseClicksTheFormsCancellingButton)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "SetCancelButton" : "SetCloseButton");
+        QDialog form;
+        pf::IgnoreCloseFromTitleBar(&form);
+        auto *button = new QPushButton(QStringLiteral("Cancel"), &form);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        if (cancel)
+            pf::SetCancelButton(&form, button);
+        else
+            pf::SetCloseButton(&form, button);
+        EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(form.windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        form.show();
+
+        pf::test::CloseFromTheDesktop(&form);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(form.isVisible()); // the button's own handler decides; this one closes nothing
+
+        button->setEnabled(false);
+        pf::test::CloseFromTheDesktop(&form);
+        EXPECT_EQ(clicks, 1);
+        button->setEnabled(true);
+
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_EQ(clicks, cancel ? 2 : 1);
+
+        form.close(); // the program's own close still closes it
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+// The focus shows on every control of a form from the moment it has it, before any key was
+// pressed, plainly: many pixels change between the control with and without the focus.
+TEST(FormsTest, TheFocusShowsOnEveryControlFromTheStart)
+{
+    QDialog form;
+    auto *field = new QLineEdit(&form);
+    auto *list = new QListWidget(&form);
+    list->addItem(QStringLiteral("Ann Lee"));
+    list->setCurrentRow(0);
+    auto *option = new QRadioButton(QStringLiteral("75 %"), &form);
+    auto *button = new QPushButton(QStringLiteral("OK"), &form);
+    auto *face = new pf::CommandButton(QStringLiteral("Return"), &form);
+    face->setFaceColour(QColor(192, 255, 255));
+    QWidget *controls[] = {field, list, option, button, face};
+    int top = 0;
+    for (QWidget *control : controls) {
+        control->setGeometry(10, top, 160, 40);
+        top += 50;
+    }
+    form.resize(200, top);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_FALSE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "a key moved the focus";
+    for (QWidget *control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        control->clearFocus();
+        const QImage unfocused = control->grab().toImage();
+        int changed = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
+        EXPECT_GE(changed, 40);
+    }
 }
 
 // A window is moved onto the screen's available area: inside where it fits, with its top left

@@ -2,15 +2,21 @@
 
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "support/desktop_close.h"
+#include "support/hang_limit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -110,16 +116,56 @@ TEST(HelpForms, TechnicalSupportNamesOnlyPlaceholderContacts)
     EXPECT_EQ(support.pos(), CentredPlace(support));
 }
 
-TEST(HelpForms, FormsCloseOnlyThroughTheirButton)
+// Each box with one button to close it: Escape and the desktop's close (its title bar's close
+// button, Alt+F4) do what that button does, and the title bar offers a close button but no
+// minimise, which would leave a waiting program with nothing on the screen.
+TEST(HelpForms, EscapeAndTheDesktopsCloseDoWhatTheButtonDoes)
 {
-    FrmAbout about;
-    about.show();
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&about, &escape);
-    EXPECT_TRUE(about.isVisible());
-    about.cmdOK->click();
-    EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(about.result(), QDialog::Accepted);
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<forms::FixedForm>()> make;
+    } cases[] = {
+        {"About", [] { return std::make_unique<FrmAbout>(); }},
+        {"Technical Support", [] { return std::make_unique<FrmTechSupport>(); }},
+        {"Program Overview", [] { return std::make_unique<FrmHelp>(); }},
+        {"Welcome", [] { return std::make_unique<FrmWelcome>(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool byEscape : {true, false}) {
+            std::unique_ptr<forms::FixedForm> form = c.make();
+            const Qt::WindowFlags flags = form->windowFlags();
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            form->show();
+            if (byEscape) {
+                QTest::keyClick(form.get(), Qt::Key_Escape);
+            } else {
+                pf::test::CloseFromTheDesktop(form.get());
+            }
+            EXPECT_FALSE(form->isVisible()) << (byEscape ? "Escape" : "the desktop's close");
+            EXPECT_EQ(form->result(), QDialog::Accepted); // as its button closes it
+        }
+    }
+}
+
+// A box that must be answered offers neither a close nor a minimise button, and the desktop's
+// close leaves it open; a minimise from outside (a taskbar) brings it straight back.
+TEST(HelpForms, ABoxThatMustBeAnsweredCannotBeClosedOrMinimisedFromOutside)
+{
+    forms::FixedForm form(nullptr, QStringLiteral("Answer"), QSize(200, 100));
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                       Qt::WindowMaximizeButtonHint));
+    form.show();
+    pf::test::CloseFromTheDesktop(&form);
+    EXPECT_TRUE(form.isVisible());
+    form.showMinimized();
+    QElapsedTimer waited;
+    waited.start();
+    while (form.isMinimized() && waited.elapsed() < pf::test::kHangLimitMs)
+        QTest::qWait(10);
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST(HelpForms, SplashContinueUnloadsIt)

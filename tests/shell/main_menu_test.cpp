@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -530,6 +532,40 @@ TEST_F(ShellTest, LegendPictureSizesItsBox)
     startUp();
     EXPECT_EQ(frmMenu->picLegend->size(), QSize(kProgressLegendWidth, kProgressLegendHeight));
     EXPECT_EQ(frmMenu->picLegend->pos(), QPoint(638, 520)); // 9570, 7800 twips
+}
+
+// The focus shows in the menu from the moment a control has it, plainly: on each list, whose
+// border its holder hides, and on Start Lesson. The picture of each holder changes where the
+// focus comes and goes.
+using MainMenuFocus = ShellTest;
+
+TEST_F(MainMenuFocus, ShowsOnEachListAndOnStartLesson)
+{
+    startUp();
+    QApplication::setActiveWindow(frmMenu);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMenu));
+    const struct {
+        const char *name;
+        QWidget *control;
+        QWidget *shown; // what the student sees of it
+    } cases[] = {
+        {"units", frmMenu->lstChapter, frmMenu->picUnits},
+        {"lessons", frmMenu->lstLesson, frmMenu->picLessons11},
+        {"Start Lesson", frmMenu->cmdStart, frmMenu->cmdStart},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(c.control->hasFocus());
+        const QImage focused = c.shown->grab().toImage();
+        c.control->clearFocus();
+        const QImage unfocused = c.shown->grab().toImage();
+        int changed = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
+        EXPECT_GE(changed, 100);
+    }
 }
 
 } // namespace

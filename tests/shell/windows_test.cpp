@@ -14,38 +14,27 @@
 #include "records/frm_students.h"
 #include "shell/frm_tour.h"
 #include "shell/screen_checks.h"
+#include "support/desktop_close.h"
 #include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
-#include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 namespace
 {
 
-// What the window system hands the window for the desktop's close request (WM_DELETE_WINDOW on
-// X11): a spontaneous close event on the window, which asks the widget and hides it when the
-// widget accepts. (QWindow::close() would be the program's own close, not the desktop's.)
-void CloseFromTheDesktop(QWidget *window)
-{
-    ASSERT_NE(window->windowHandle(), nullptr);
-    QCloseEvent request;
-    QSpontaneKeyEvent::setSpontaneous(&request);
-    QCoreApplication::instance()->notify(window->windowHandle(), &request);
-}
+using pf::test::CloseFromTheDesktop;
 
 using WindowsTest = ShellTest;
 
-// Each window the menu opens, closed by the desktop: either it closes into the menu, or it
-// stays (a form that closes only through its own buttons); the menu is on the screen after it.
+// Each window the menu opens, closed by the desktop: it closes into the menu as its own Close,
+// OK or Return to Menu does; the menu is on the screen after it.
 TEST_F(WindowsTest, NoWindowClosesIntoAProgramWithoutAWindow)
 {
     startUp();
@@ -55,14 +44,10 @@ TEST_F(WindowsTest, NoWindowClosesIntoAProgramWithoutAWindow)
         bool closes;                          // false: the form refuses the close and stays
         std::function<void(QDialog &)> leave; // how the test leaves a form that stayed
     } cases[] = {
-        {"frmHelp", [] { frmMenu->mnuHelpProgramOverview->trigger(); }, false,
-         [](QDialog &form) { form.accept(); }},
-        {"frmTechSupport", [] { frmMenu->mnuHelpTechSupport->trigger(); }, false,
-         [](QDialog &form) { form.accept(); }},
-        {"frmAbout", [] { frmMenu->mnuHelpAbout->trigger(); }, false,
-         [](QDialog &form) { form.accept(); }},
-        {"frmStudents", [] { ShowStudentNameManager(); }, false,
-         [](QDialog &form) { static_cast<FrmStudents &>(form).cmdMenu->click(); }},
+        {"frmHelp", [] { frmMenu->mnuHelpProgramOverview->trigger(); }, true, {}},
+        {"frmTechSupport", [] { frmMenu->mnuHelpTechSupport->trigger(); }, true, {}},
+        {"frmAbout", [] { frmMenu->mnuHelpAbout->trigger(); }, true, {}},
+        {"frmStudents", [] { ShowStudentNameManager(); }, true, {}},
         {"FrmDisplaySession", [] { frmMenu->mnuRecordsSessionSee->trigger(); }, true, {}},
     };
     for (const auto &c : cases) {

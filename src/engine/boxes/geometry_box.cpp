@@ -4,6 +4,7 @@
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
+#include "platform/forms.h"
 #include "platform/surface.h"
 
 #include <QEvent>
@@ -60,6 +61,7 @@ FrmGeoUtility::FrmGeoUtility()
     cmdClose->setGeometry(forms::TwipsRect(6600, 120, 1095, 375));
     cmdClose->setFont(forms::DesignFont(QStringLiteral("Arial"), 9.75, true));
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    pf::SetCloseButton(this, cmdClose);
 
     frmGeoUtility = this;
     Form_Load();

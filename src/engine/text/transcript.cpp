@@ -229,22 +229,38 @@ void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
         surface.drawing += regionOf(ink);
 }
 
-// What is printed over a cell takes its place; a print that does not clear its cells leaves the
-// glyph that was there as drawing. Only cells up to `last` (by id) are taken: a print set in a
-// font of its own does not take its own characters, however close it sets them.
+// Whether a character printed over `old` without clearing its cell stands for it: the same
+// character drawn again over itself. Any other leaves both showing, and both read.
+bool drawnAgain(const Cell &old, const QString &text)
+{
+    return !text.trimmed().isEmpty() && old.text == text;
+}
+
+// What is printed over a cell takes its place. A print that does not clear its cells (`text`,
+// what it prints there) takes only the same character drawn again, whose glyph stays as drawing
+// where it shows beside the new one: the characters that share the cell are both kept, and read
+// in the order a reader reads them (the higher first, then the one printed first). Only cells up
+// to `last` (by id) are taken: a print set in a font of its own does not take its own characters,
+// however close it sets them.
 std::vector<Cell> freeCell(pf::PictureBox *box, Surface &surface, double row, double col,
-                           bool clears, int last = std::numeric_limits<int>::max())
+                           bool clears, int last = std::numeric_limits<int>::max(),
+                           const QString &text = QString())
 {
     const int key = rowKey(row);
     std::vector<Cell> gone;
     std::erase_if(surface.cells, [&](const Cell &old) {
         const bool over = old.id <= last && rowKey(old.row) == key &&
                           std::abs(old.row - row) < 0.5 && std::abs(old.col - col) < 0.5;
-        if (over && !clears)
-            keepGlyph(box, surface, old);
-        else if (over)
+        if (!over)
+            return false;
+        if (clears) {
             gone.push_back(old);
-        return over;
+            return true;
+        }
+        if (!drawnAgain(old, text))
+            return false;
+        keepGlyph(box, surface, old);
+        return true;
     });
     return gone;
 }
@@ -279,7 +295,8 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
     gState->replaced.clear();
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double c = col + static_cast<double>(i);
-        gState->replaced.push_back(freeCell(box, surface, row, c, clears));
+        gState->replaced.push_back(freeCell(box, surface, row, c, clears,
+                                            std::numeric_limits<int>::max(), printed[i].text));
         if (printed[i].text.trimmed().isEmpty()) {
             gState->pending.push_back(0);
             continue;
@@ -755,9 +772,22 @@ void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool as
         gState->pending.pop_front();
         const std::vector<Cell> replaced = std::move(gState->replaced.front());
         gState->replaced.pop_front();
-        if (!clears && target != nullptr)
-            for (const Cell &old : replaced)
-                keepGlyph(&surface, *target, old);
+        if (!clears && target != nullptr) {
+            // The renderer drew over the cells without clearing them: what they held still shows
+            // and still reads, kept before the new character in the order printed, unless it is
+            // the same character drawn again.
+            const auto printedNow = std::find_if(target->cells.begin(), target->cells.end(),
+                                                 [&](const Cell &c) { return c.id == id; });
+            const QString text = printedNow == target->cells.end() ? QString() : printedNow->text;
+            std::vector<Cell> kept;
+            for (const Cell &old : replaced) {
+                if (drawnAgain(old, text))
+                    keepGlyph(&surface, *target, old);
+                else
+                    kept.push_back(old);
+            }
+            target->cells.insert(printedNow, kept.begin(), kept.end());
+        }
         if (id == 0 || target == nullptr || !asText)
             continue;
         const auto cell = std::find_if(target->cells.begin(), target->cells.end(),

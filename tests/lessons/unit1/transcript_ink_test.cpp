@@ -49,6 +49,7 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         int seed;
         int wait;
         std::map<int, QString> rows; // the rows the case is about
+        const char *section = "practice";
     };
     const Case cases[] = {
         // The changes slide into the formula and are solved for a: "= 3-a" lost its "=" to a
@@ -77,6 +78,13 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         {"Integration by Parts", 4, 0, {{7, "∫8x cos 2x dx"}}},
         // A raised full stop is the product dot it is drawn as.
         {"Review of Powers and Exponents", 3, 8, {{6, "(b^(6))^(4) = b^(6·4)"}}},
+        // The small fraction m over n as the exponent of a: its bar is printed into the
+        // numerator's cell without clearing it, and the m above the bar still reads there.
+        {"Review of Powers and Exponents",
+         0,
+         14,
+         {{22, "m_ (^(n) )^(m)"}, {23, "an = sqrt(a)"}},
+         "concept"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.lesson) + ", seed " + std::to_string(c.seed) + ", wait " +
@@ -84,9 +92,12 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         QProcess probe;
-        probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE),
-                    {"--lesson", c.lesson, "--section", "practice", "--seed",
-                     QString::number(c.seed), "--explain", "--check-ink", "--png", folder.path()});
+        QStringList arguments{"--lesson",    c.lesson, "--section",
+                              c.section,     "--seed", QString::number(c.seed),
+                              "--check-ink", "--png",  folder.path()};
+        if (QLatin1String(c.section) == QLatin1String("practice"))
+            arguments << "--explain";
+        probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
         ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
         const std::map<int, QString> rows = RowsAtWait(folder.path(), c.wait);
