@@ -206,8 +206,9 @@ TEST_F(DocumentationBrowserTest, ExperimentalPrintingFirstPageDrawsWhereItsCalls
             case 10: {
                 // The boxes at rows 16 to 20.7 get their labels on row 8, not inside: at column 4
                 // on the window's blue, and at column 23 over the second box's label (from column
-                // 24), whose last letter stays beyond it.
-                EXPECT_EQ(rows.at(8), QStringLiteral("   Exponents          Exponentss"));
+                // 24), drawn without clearing it: both labels show, one column apart, and both
+                // read, each cell's letters in the order they were printed.
+                EXPECT_EQ(rows.at(8), QStringLiteral("   Exponents          EExxppoonneennttss"));
                 EXPECT_FALSE(
                     InkExtent(img, kBlack, QRect(ColLeft(4), RowTop(8) + 12, 144, 16)).isNull());
                 EXPECT_EQ(PixelAt(img, ColLeft(4) + 1, RowTop(8) + 24), kBlue);
@@ -266,9 +267,10 @@ TEST_F(DocumentationBrowserTest, ExperimentalPrintingSecondPageDrawsWhereItsCall
             case 23:
                 // A plain sentence of 60 characters wraps at the 40 columns.
                 EXPECT_EQ(rows.at(5), QStringLiteral("This plain sentence of sixty characters"));
-                // It is printed over the labels, drawn without clearing their cells: the end of
-                // the first label still shows after it.
-                EXPECT_EQ(rows.at(6), QStringLiteral("wraps to a new line.nts"));
+                // It is printed over the labels, drawn without clearing their cells: the label's
+                // letters still show under it and read before the sentence's in each cell (a space
+                // prints nothing over the label's E), and the label's end still shows after it.
+                EXPECT_EQ(rows.at(6), QStringLiteral("wraps to a newExlpionnee.nts"));
                 break;
             case 31: {
                 // The wiper box: 31 columns plus its margins, centred, from row 18, the formula in
