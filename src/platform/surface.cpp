@@ -75,7 +75,9 @@ double NormalAngle(double angle)
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // A picture shows no focus, so neither Tab nor a click gives it one: the focus stays on the
+    // controls that show it. (Keys reach a picture only when a caller gives it the focus.)
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     rebuildFont();
     syncImageSize();

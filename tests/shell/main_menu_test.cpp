@@ -566,6 +566,15 @@ TEST_F(MainMenuFocus, ShowsOnEachListAndOnStartLesson)
                 changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
         EXPECT_GE(changed, 100);
     }
+    // Tab reaches nothing else: no picture of the menu takes the focus where it cannot be seen,
+    // also those shown only once a student has logged in (the progress column, the legend).
+    const QList<QWidget *> shown = {frmMenu->lstChapter, frmMenu->lstLesson, frmMenu->cmdStart};
+    for (QWidget *widget : frmMenu->findChildren<QWidget *>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !shown.contains(widget))
+            ADD_FAILURE() << "Tab reaches a " << widget->metaObject()->className() << " at "
+                          << widget->x() << "," << widget->y() << " (" << widget->width() << "x"
+                          << widget->height() << ")";
+    }
 }
 
 } // namespace
