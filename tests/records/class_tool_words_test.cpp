@@ -113,6 +113,43 @@ TEST(NetworkModeTool, SetsNetworkModeAndKeepsEverySettingTheAccountHas)
     }
 }
 
+// A [records] section with a damaged line in it may not say what its writer meant, though the
+// reader takes mode=3 from it: a line that is no setting ("mode 2"), or a value that runs on and
+// hides the mode line after it. The tool never calls such a file set already, and exits with a
+// message naming the file; damage in another section leaves mode=3 as set.
+TEST(NetworkModeTool, ADamagedLineAroundTheModeIsNeverTakenAsSet)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(QStringLiteral("pemberic.ini"));
+    const struct {
+        const char *what;
+        QByteArray before;
+        bool set; // counts as network mode already
+    } cases[] = {
+        {"a line that is no setting", "[records]\nmode=3\nmode 2\n", false},
+        {"a value that runs on over the next mode line", "[records]\nmode=3\nnote=a\\\nmode=2\n",
+         false},
+        {"a damaged line in another section", "[records]\nmode=3\n[shell]\njunk\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(path, c.before);
+        ASSERT_EQ(pf::SettingsCopy(c.before).value(QStringLiteral("records/mode")).toInt(),
+                  pf::kRecordModeNetwork);
+        const ToolRun run = RunTool({QStringLiteral("network-mode")},
+                                    {QStringLiteral("PEMBERIC_SETTINGS=") + path});
+        EXPECT_EQ(run.out.contains(QStringLiteral("already")), c.set) << run.out.toStdString();
+        if (c.set) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(ReadAll(path), c.before);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+    }
+}
+
 // A fresh account's settings: the file and its folders are made in the account's own home, its
 // alone to read; a settings file another account could change is left as it is, and said so.
 TEST(NetworkModeTool, MakesAFreshAccountsFileAndRefusesOneOthersMayChange)

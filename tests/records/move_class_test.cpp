@@ -321,6 +321,18 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
         {"a one-computer list that is not one",
          [&] { put(program_ + "/STUDENTS.DAT", "not a class list", kTeacher.uid, 0640); },
          "is not a one-computer class list", false},
+        // What the one-computer list says goes into the class's lists: only a list nobody but
+        // the teacher could have changed is believed.
+        {"a one-computer list the class group may change",
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(program_ + "/STUDENTS.DAT"), 0660), 0); },
+         "STUDENTS.DAT is not used: its group may change it", false},
+        {"a student's one-computer list",
+         [&] {
+             ASSERT_EQ(
+                 ::chown(QFile::encodeName(program_ + "/STUDENTS.DAT"), kStudent.uid, kClassGroup),
+                 0);
+         },
+         "STUDENTS.DAT is not used: it belongs to the account 61602", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,6 +375,30 @@ TEST_F(MoveClassTest, TheFirstClassOfAFolderMakesItsFiles)
     EXPECT_EQ(read(file("RECORDS.DAT")),
               Activity("K6", 12, 1) + Activity("K6", 12, 2) + Activity("K6", 12, 1));
     ExpectTheClassesAlone();
+}
+
+// Only the single computer's own records, class 99, are the class's: a record of another class
+// (one a copy of a network class brought in) and the part of a record at the end are left out,
+// each said, and every other record is carried under the class's number.
+TEST_F(MoveClassTest, OnlyTheRecordsOfClass99AreCarried)
+{
+    put(program_ + QStringLiteral("/RECORDS.DAT"),
+        Activity("K6", 99, 1) + Activity("K6", 7, 2) + Activity("K6", 98, 1) +
+            Activity("K6", 99, 2) + "K69901",
+        kTeacher.uid, 0660);
+    const CommandRun run = move(arguments());
+    ASSERT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(read(file("RECORDS.DAT")),
+              Activity("K6", 7, 3) + Activity("K6", 12, 1) + Activity("K6", 12, 2));
+    const QString records = program_ + QStringLiteral("/RECORDS.DAT");
+    EXPECT_TRUE(run.said.contains(QStringLiteral("2 records of ") + records +
+                                  QStringLiteral(" not of class 99 were left out.")))
+        << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("The last 6 bytes of ") + records +
+                                  QStringLiteral(", part of a record, were left out.")))
+        << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("its 2 activity records")))
+        << run.said.toStdString();
 }
 
 // A classmate's program that holds the records' lock and never lets go holds the move up for a
