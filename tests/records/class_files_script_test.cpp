@@ -1391,6 +1391,170 @@ TEST_F(ClassFilesToolTest, AFileSwappedBetweenTheLookAndTheOpenIsNeverRead)
     }
 }
 
+// Everything in the class folder, hidden names too, as it is spelt there.
+QStringList Everything(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Removes everything in the folder.
+void Empty(const QString &folder)
+{
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot))
+        ASSERT_TRUE(entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                        : QFile::remove(entry.filePath()))
+            << entry.filePath().toStdString();
+}
+
+// While it lives, the class tool's runs see a file system that cannot swap two names (as NFS).
+struct CannotSwap {
+    CannotSwap() { class_tools::SetCannotSwapForTest(true); }
+    ~CannotSwap() { class_tools::SetCannotSwapForTest(false); }
+    CannotSwap(const CannotSwap &) = delete;
+    CannotSwap &operator=(const CannotSwap &) = delete;
+};
+
+// Where names cannot be swapped, each list is renamed over its name, the old student list kept
+// under a second name (the teacher's) or moved aside (a student's) to go back by: both new lists
+// end in place and nothing of the run is left. A class list that cannot follow (taken from its
+// scratch name the moment it is made) puts the very old student list back, with its one name,
+// and both old lists are as they were.
+TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedTheListsAreRenamedBothOrNeither)
+{
+    const CannotSwap cannotSwap;
+    const QByteArray students = QFile::encodeName(DataFile(QStringLiteral("students.dat")));
+    const struct {
+        const char *name;
+        uid_t studentsOwner; // of the old student list; 0: none there
+        bool breakClasses;
+    } cases[] = {
+        {"the teacher's lists", kTeacher.uid, false},
+        {"a student's student list", kStudent.uid, false},
+        {"no student list yet", 0, false},
+        {"the teacher's lists, the class list cannot follow", kTeacher.uid, true},
+        {"a student's student list, the class list cannot follow", kStudent.uid, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeClassroom(03770);
+        if (c.studentsOwner == 0)
+            ASSERT_EQ(::unlink(students.constData()), 0);
+        else
+            ASSERT_EQ(::chown(students.constData(), c.studentsOwner, kClassGroup), 0);
+        const struct stat before = LinkInfo(DataFile(QStringLiteral("students.dat")));
+        const QByteArray keptAway = QFile::encodeName(folder_.filePath(QStringLiteral("kept")));
+        bool keptAside = false;
+        const ToolRun run =
+            RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
+                keptAside = keptAside || name.startsWith(".students.dat.old.");
+                if (c.breakClasses && step == MakeFilesStep::Made &&
+                    name.startsWith(".classes.dat.new"))
+                    EXPECT_EQ(::rename(QFile::encodeName(folder_.filePath(QFile::decodeName(name)))
+                                           .constData(),
+                                       keptAway.constData()),
+                              0);
+            });
+        EXPECT_EQ(keptAside, c.studentsOwner != 0);
+        if (c.breakClasses) {
+            EXPECT_EQ(run.code, 1) << run.said.toStdString();
+            ExpectToldNothingChanged(run.errors, "could not put the new class list in place");
+            ExpectOldLists();
+            const struct stat after = LinkInfo(DataFile(QStringLiteral("students.dat")));
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, c.studentsOwner);
+            EXPECT_EQ(after.st_nlink, 1u);
+            ASSERT_EQ(::unlink(keptAway.constData()), 0);
+            EXPECT_EQ(Everything(folder_.path()),
+                      QStringList({"classes.dat", "list.txt", "students.dat"}));
+        } else {
+            EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+            EXPECT_EQ(ReadData(QStringLiteral("classes.dat")).size(), 32);
+            EXPECT_NE(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+            EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+            for (const char *name : {"classes.dat", "students.dat"}) {
+                const struct stat info = LinkInfo(folder_.filePath(QString::fromLatin1(name)));
+                EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
+                EXPECT_EQ(info.st_nlink, 1u) << name;
+            }
+            EXPECT_EQ(Everything(folder_.path()),
+                      QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
+        }
+        Empty(folder_.path());
+    }
+}
+
+// Where names cannot be swapped, a student's old student list is moved aside to be replaced. A
+// student who swaps another file in at that moment has it moved back, and nothing changes; one
+// who then also blocks its name with a folder finds the tool saying where the file stays, whose it
+// is and what mends the lists, and the file kept: nothing is removed that was not the run's.
+TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNamed)
+{
+    const CannotSwap cannotSwap;
+    const QByteArray students = QFile::encodeName(DataFile(QStringLiteral("students.dat")));
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "its name blocked" : "its name free");
+        MakeClassroom(03770);
+        ASSERT_EQ(::chown(students.constData(), kStudent.uid, kClassGroup), 0);
+        QByteArray aside;
+        const ToolRun run =
+            RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
+                if (step != MakeFilesStep::Making)
+                    return;
+                if (name.startsWith(".students.dat.old.") && aside.isEmpty()) {
+                    aside = name;
+                    EXPECT_TRUE(AsAccount(kStudent, [&] {
+                        QFile other(QFile::decodeName(students) + QStringLiteral(".other"));
+                        return other.open(QIODevice::WriteOnly) && other.write("other") == 5 &&
+                               other.flush() &&
+                               ::rename(QFile::encodeName(other.fileName()).constData(),
+                                        students.constData()) == 0;
+                    }));
+                } else if (block && name == "students.dat" && !aside.isEmpty()) {
+                    EXPECT_TRUE(AsAccount(
+                        kStudent, [&] { return ::mkdir(students.constData(), 0755) == 0; }));
+                }
+            });
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_EQ(run.code, 1) << run.said.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+        EXPECT_FALSE(DataExists(QStringLiteral("RECORDS.DAT")));
+        const QString asidePath = folder_.filePath(QFile::decodeName(aside));
+        if (!block) {
+            ExpectToldNothingChanged(run.errors, "could not keep the old student list aside");
+            EXPECT_EQ(ReadData(QStringLiteral("students.dat")), "other");
+            EXPECT_EQ(Everything(folder_.path()),
+                      QStringList({"classes.dat", "list.txt", "students.dat"}));
+        } else {
+            EXPECT_EQ(run.errors,
+                      QStringLiteral("The lists were not replaced: another file was put at ") +
+                          folder_.filePath(QStringLiteral("students.dat")) +
+                          QStringLiteral(" while the old student list there, the account ") +
+                          pf::AccountName(kStudent.uid) +
+                          QStringLiteral("'s, was moved aside to be replaced, and it could not be "
+                                         "moved back (Is a directory). It is kept, unread, as ") +
+                          asidePath + QStringLiteral(", the account ") +
+                          pf::AccountName(kStudent.uid) +
+                          QStringLiteral("'s. Nothing else has changed; the folder's owner, ") +
+                          pf::AccountName(kTeacher.uid) +
+                          QStringLiteral(", runs this command again to write both lists.\n"));
+            QFile kept(asidePath);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), "other");
+            EXPECT_EQ(
+                Everything(folder_.path()),
+                QStringList({QFile::decodeName(aside), "classes.dat", "list.txt", "students.dat"}));
+            // The command again, once the student's folder is gone, writes both lists.
+            ASSERT_TRUE(QDir().rmdir(QFile::decodeName(students)));
+            const ToolRun again = RunTool(Arguments(), kTeacher, 002);
+            EXPECT_EQ(again.code, 0) << again.errors.toStdString();
+            EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+        }
+        Empty(folder_.path());
+    }
+}
+
 // Every file the tool makes in the class folder is born with no group or other write, even under
 // umask 000, and widened only once it is there, where the class reads or writes it: a classmate
 // who opens it the moment it is made can never write it.

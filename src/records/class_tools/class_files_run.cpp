@@ -25,6 +25,7 @@ namespace
 {
 
 void (*gStepHook)(MakeFilesStep, const QByteArray &) = nullptr;
+bool gCannotSwap = false;
 
 // Each scratch name, the moment before it is made: a new name too.
 void ScratchNameTried(const QByteArray &name)
@@ -226,7 +227,7 @@ bool ClassFilesRun::makeScratch(const QByteArray &name, Made *made, int *error)
 
 // Gives the old list a second name of this run's own, which it keeps if the lists are not
 // replaced, to be put back: only the file that was read, never a link put in its place.
-bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error)
+bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error, QString *stranded)
 {
     for (int tries = 0; tries < 20; ++tries) {
         const QByteArray name = "." + old.name + ".old." + pf::RandomNamePart(12);
@@ -249,14 +250,37 @@ bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error)
             made_.push_back(*aside);
         if (aside->fd < 0 || !pf::IsWhatTheWalkFound(aside->fd, old.info, &kept)) {
             *error = aside->fd < 0 ? errno : EAGAIN;
-            if (moved) // whatever was moved goes back to its name
-                (void)::renameat(folderFd_, name.constData(), folderFd_, old.name.constData());
+            if (moved)
+                *stranded = moveBack(old, name);
             return false;
         }
         return true;
     }
     *error = EEXIST;
     return false;
+}
+
+QString ClassFilesRun::moveBack(const Old &old, const QByteArray &aside)
+{
+    Reached(MakeFilesStep::Making, old.name);
+    if (::renameat(folderFd_, aside.constData(), folderFd_, old.name.constData()) == 0)
+        return QString();
+    const int error = errno;
+    // What stays at the aside name is kept as it is, never removed: it is not this run's.
+    for (Made &made : made_)
+        if (made.name == aside)
+            forget(made, false);
+    struct stat there;
+    const bool kept = ::fstatat(folderFd_, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    return QStringLiteral("The lists were not replaced: another file was put at %1 while the old "
+                          "student list there, the account %2's, was moved aside to be replaced, "
+                          "and it could not be moved back (%3). %4 Nothing else has changed; the "
+                          "folder's owner, %5, runs this command again to write both lists.")
+        .arg(shownPath(old.name), pf::AccountName(old.info.st_uid), SystemReason(error),
+             kept ? QStringLiteral("It is kept, unread, as %1, the account %2's.")
+                        .arg(shownPath(aside), pf::AccountName(there.st_uid))
+                  : QStringLiteral("It is no longer at %1 either.").arg(shownPath(aside)),
+             pf::AccountName(folderInfo_.st_uid));
 }
 
 void ClassFilesRun::forget(Made &made, bool remove)
@@ -360,15 +384,20 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
     if (!students.exists)
         Reached(MakeFilesStep::Making, students.name);
     bool swapped = false;
-    int put =
-        pf::PutInPlace(folderFd_, newStudents.name, students.name, pf::PutRule::Exchange, &swapped);
+    int put = gCannotSwap ? EOPNOTSUPP
+                          : pf::PutInPlace(folderFd_, newStudents.name, students.name,
+                                           pf::PutRule::Exchange, &swapped);
     const pf::PutRule rule = put == EOPNOTSUPP ? pf::PutRule::Replace : pf::PutRule::Exchange;
     Made aside;
     if (rule == pf::PutRule::Replace) {
         int error = 0;
-        if (students.exists && !linkAside(students, &aside, &error))
-            return notReplaced(QStringLiteral("could not keep the old student list aside (%1)")
-                                   .arg(SystemReason(error)));
+        QString stranded;
+        if (students.exists && !linkAside(students, &aside, &error, &stranded))
+            return stranded.isEmpty()
+                       ? notReplaced(
+                             QStringLiteral("could not keep the old student list aside (%1)")
+                                 .arg(SystemReason(error)))
+                       : refuse(stranded);
         put = pf::PutInPlace(folderFd_, newStudents.name, students.name, rule);
     }
     if (put != 0)
@@ -572,6 +601,11 @@ void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArr
 {
     gStepHook = hook;
     pf::SetScratchNameHookForTest(hook ? &ScratchNameTried : nullptr);
+}
+
+void SetCannotSwapForTest(bool cannot)
+{
+    gCannotSwap = cannot;
 }
 
 int AddClassToFolder(const MovingClass &moving, const QString &folder)

@@ -106,7 +106,12 @@ class ClassFilesRun
                                    Made *made);
     std::optional<int> takeAttributes(const Old &old, const char *what, Made &made);
     bool makeScratch(const QByteArray &name, Made *made, int *error);
-    bool linkAside(const Old &old, Made *aside, int *error);
+    // False with the errno in *error when the old list was not kept aside; where a list moved
+    // aside could not go back to its name, *stranded says where it is.
+    bool linkAside(const Old &old, Made *aside, int *error, QString *stranded);
+    // Moves what a run moved aside to `aside` back to the old list's name: empty, or the whole
+    // message that says where it stays.
+    QString moveBack(const Old &old, const QByteArray &aside);
     std::optional<int> putInPlace(const Old &classes, Made &newClasses, const Old &students,
                                   Made &newStudents);
     void forget(Made &made, bool remove);
