@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -796,9 +797,11 @@ using StepAction = std::function<void(MakeFilesStep, const QByteArray &)>;
 
 // Runs `pemberic-class make-files` with the arguments in a child as the account, with the umask;
 // at each step, the child waits while `act` runs in the test's own process (root, in the tests
-// that act as a student), which may change the folder as anyone would.
+// that act as a student), which may change the folder as anyone would. `inChild`, when given,
+// runs in the child before the tool; when it fails, the child ends with 97.
 ToolRun RunTool(const QStringList &arguments, const records_test::Account &account = {},
-                mode_t umask = 022, const StepAction &act = {})
+                mode_t umask = 022, const StepAction &act = {},
+                const std::function<bool()> &inChild = {})
 {
     int out[2], err[2], steps[2], acks[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
@@ -812,6 +815,8 @@ ToolRun RunTool(const QStringList &arguments, const records_test::Account &accou
         ::dup2(err[1], 2);
         ::umask(umask);
         records_test::BecomeOrExit(account);
+        if (inChild && !inChild())
+            ::_exit(97);
         gStepsFd = steps[1];
         gAcksFd = acks[0];
         class_tools::SetMakeFilesStepHookForTest(&HandStepToTheTest);
@@ -1553,6 +1558,44 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
         }
         Empty(folder_.path());
     }
+}
+
+// Root that may not give a file away (a file system that maps root to nobody; here a user
+// namespace in which the folder owner is no account) makes no records file of root's in the
+// class folder: the lists are written, and the message says that the records file was not made,
+// why, and who runs the command instead.
+TEST_F(ClassFilesToolTest, RootThatCannotGiveTheRecordsFileAwayMakesNone)
+{
+    MakeClassroom(03777);
+    for (const char *name : {"classes.dat", "students.dat"})
+        ASSERT_EQ(::chown(QFile::encodeName(DataFile(QString::fromLatin1(name))), 0, 0), 0);
+    const auto rootMappedAlone = [] {
+        const auto put = [](const char *file, const QByteArray &text) {
+            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool done = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) ==
+                                             ssize_t(text.size());
+            if (fd >= 0)
+                ::close(fd);
+            return done;
+        };
+        return ::unshare(CLONE_NEWUSER) == 0 && put("/proc/self/setgroups", "deny") &&
+               put("/proc/self/uid_map", "0 0 1") && put("/proc/self/gid_map", "0 0 1");
+    };
+    const ToolRun run = RunTool(Arguments(), {}, 022, {}, rootMappedAlone);
+    if (run.code == 97)
+        GTEST_SKIP() << "this system lets no process make a user namespace, where root may not "
+                        "give a file away";
+    EXPECT_EQ(run.code, 1) << run.said.toStdString();
+    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("Both lists were replaced, but the empty "
+                                                     "records file ") +
+                                      DataFile(QStringLiteral("RECORDS.DAT")) +
+                                      QStringLiteral(" was not made: root could not give it to "
+                                                     "the folder's owner, ")))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("runs this command instead.")))
+        << run.errors.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+    EXPECT_EQ(Everything(folder_.path()), QStringList({"classes.dat", "list.txt", "students.dat"}));
 }
 
 // Every file the tool makes in the class folder is born with no group or other write, even under

@@ -131,8 +131,15 @@ int ClassFilesRun::makeRecords(QString *said)
         return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
                                             "make a file in %2 (%3). Run the command again.")
                                  .arg(shownPath(name), shownFolder(), SystemReason(error)));
-    if (::geteuid() == 0 && folderInfo_.st_uid != 0)
-        (void)::fchown(made.fd, folderInfo_.st_uid, gid_t(-1));
+    // Root makes it the folder owner's: where root may not give a file away (a file system that
+    // maps root to nobody), it would be root's, not the teacher's, and is not made.
+    if (::geteuid() == 0 && folderInfo_.st_uid != 0 &&
+        ::fchown(made.fd, folderInfo_.st_uid, gid_t(-1)) != 0)
+        return refuse(lead + QStringLiteral("the empty records file %1 was not made: root could "
+                                            "not give it to the folder's owner, %2 (%3). The "
+                                            "folder's owner, %2, runs this command instead.")
+                                 .arg(shownPath(name), pf::AccountName(folderInfo_.st_uid),
+                                      SystemReason(errno)));
     struct stat file;
     if (pf::WidenToClass(made.fd, folderFd_, pf::Writers::Class) == mode_t(-1) ||
         ::fstat(made.fd, &file) != 0)
