@@ -108,9 +108,9 @@ class RecordFile
     // bound; otherwise the open gives LockConflict and forgets the file, so that the next one
     // walks the path afresh. close() forgets it too.
     //
-    // A file this open creates is born written by its owner alone, whatever the umask: it gets
-    // the umask's read bits and no write but the owner's (at most rw-r--r--), so that no other
-    // account ever holds it open for writing. A file the class writes (Writers::Class) made in a
+    // A file this open creates is born its owner's alone, whatever the umask (rw-------), so
+    // that no other account ever holds it open before its mode is set; it then takes the mode
+    // ClassFileMode gives it (WidenToClass). A file the class writes (Writers::Class) made in a
     // folder its group shares (the group may write the folder, or it is setgid, so that its
     // files take its group) is then widened to its group's reading and writing, with the
     // folder's group (where this user may give it); in a folder anyone may write, anyone's. The
