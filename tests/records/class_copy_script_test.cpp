@@ -4,6 +4,7 @@
 
 #include "as_account.h"
 #include "login_fixture.h"
+#include "named_class_tool.h"
 #include "platform/file_trust.h"
 
 #include "records/class_tools/class_tools.h"
@@ -174,6 +175,7 @@ class ClassCopyScriptTest : public records_test::LoginTest
 
     static inline const QString kScript =
         QStringLiteral(PEMBERIC_SCRIPTS_DIR "/copy-network-class.sh");
+    const records_test::NamedClassTool tool_;
     QTemporaryDir home_;
 };
 
@@ -812,8 +814,7 @@ TEST_F(ClassCopyScriptTest,
     const QString records = folder_.filePath(QStringLiteral("RECORDS.DAT"));
     const QString copy = home_.filePath(QStringLiteral("class-12"));
     const auto copyRun = [&] { return Copy(QStringLiteral("12"), copy, kAsTeacher); };
-    const QString tool =
-        QFileInfo(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/../build")).canonicalFilePath();
+    const QString tool = QFileInfo(QStringLiteral(PEMBERIC_CLASS_TOOL)).canonicalPath();
 
     const auto homeBefore = Tree(home_.path());
     ScriptRun refused = copyRun();

@@ -5,6 +5,7 @@
 
 #include "as_account.h"
 #include "login_fixture.h"
+#include "named_class_tool.h"
 
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
@@ -101,6 +102,8 @@ class ClassFilesScriptTest : public LoginTest
         EXPECT_EQ(questions.unanswered(), 0);
         EXPECT_EQ(gRecordKeepingEnabled, 1);
     }
+
+    const records_test::NamedClassTool tool_;
 };
 
 // The worked example of docs/teachers.md: one class of two students, one of them with a password.
@@ -1704,6 +1707,104 @@ TEST_F(ClassFilesScriptTest, AThousandStudentsAreWrittenAtOnce)
     RecordProperty("milliseconds", int(run.ms));
     std::printf("1,000 students: %lld ms\n", static_cast<long long>(run.ms));
     EXPECT_LT(run.ms, pf::test::kHangLimitMs);
+}
+
+// scripts/class-tool.sh, which the teacher's commands start, runs the tool PEMBERIC_CLASS_TOOL
+// names (as these tests name the one they built) and builds nothing then; without it, it runs
+// build/pemberic-class, built first when it is missing or older than a source, and never a tool
+// whose build failed. Run on a copy of the scripts, whose build.sh stands in for the build (it
+// makes the tool only where there is none, as a build that finds nothing of the tool's changed).
+TEST(ClassToolScript, RunsTheNamedToolOrTheBuiltOneUpToDate)
+{
+    QTemporaryDir repository;
+    ASSERT_TRUE(repository.isValid());
+    const QString root = repository.path();
+    for (const char *folder : {"scripts", "src", "build"})
+        ASSERT_TRUE(QDir(root).mkdir(QString::fromLatin1(folder)));
+    const auto write = [&](const QString &name, const QByteArray &text, bool program = false) {
+        QFile file(root + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        if (program)
+            ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0755), 0);
+    };
+    for (const char *script : {"class-tool.sh", "make-class-files.sh"}) {
+        QFile real(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/") + QLatin1String(script));
+        ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+        write(QStringLiteral("scripts/") + QLatin1String(script), real.readAll());
+    }
+    write(QStringLiteral("scripts/build.sh"),
+          "here=$(dirname \"$0\")/..\n"
+          "echo build >> \"$here/builds\"\n"
+          "[ ! -e \"$here/fail\" ] || exit 1\n"
+          "[ -e \"$here/build/pemberic-class\" ] ||\n"
+          "  printf '#!/bin/sh\\necho built \"$*\"\\n' > \"$here/build/pemberic-class\"\n"
+          "chmod +x \"$here/build/pemberic-class\"\n");
+    write(QStringLiteral("src/tool.cpp"), "int main() {}\n");
+    write(QStringLiteral("named"), "#!/bin/sh\necho named \"$*\"\n", true);
+    const QString tool = root + QStringLiteral("/build/pemberic-class");
+    const auto age = [&](const QString &name, int seconds) {
+        const QByteArray path = QFile::encodeName(root + u'/' + name);
+        const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    };
+    const auto builds = [&] {
+        QFile file(root + QStringLiteral("/builds"));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+
+    const struct {
+        const char *name;
+        std::function<void()> setUp;
+        const char *named; // PEMBERIC_CLASS_TOOL, under the repository; empty: unset
+        int code;
+        const char *said;   // what the tool run said; empty: none ran
+        const char *errors; // part of the error output
+        int built;          // how many builds ran so far
+    } cases[] = {
+        {"the named tool", [] {}, "named", 0, "named make-files list folder\n", "", 0},
+        {"a named tool that is not there", [] {}, "none", 1, "", "PEMBERIC_CLASS_TOOL names ", 0},
+        {"no tool built yet", [] {}, "", 0, "built make-files list folder\n",
+         "Building the class tools first", 1},
+        {"a tool newer than every source", [&] { age(QStringLiteral("src/tool.cpp"), 60); }, "", 0,
+         "built make-files list folder\n", "", 1},
+        {"a source changed since the tool was built",
+         [&] {
+             write(QStringLiteral("build/pemberic-class"), "#!/bin/sh\necho old \"$*\"\n", true);
+             age(QStringLiteral("build/pemberic-class"), 120);
+         },
+         "", 0, "old make-files list folder\n", "src/tool.cpp changed since they were built", 2},
+        {"the same tool, found up to date", [] {}, "", 0, "old make-files list folder\n", "", 2},
+        {"a build that fails",
+         [&] {
+             write(QStringLiteral("fail"), "");
+             age(QStringLiteral("build/pemberic-class"), 120);
+         },
+         "", 1, "", "The class tools could not be built", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PEMBERIC_CLASS_TOOL"));
+        if (*c.named)
+            environment.insert(QStringLiteral("PEMBERIC_CLASS_TOOL"),
+                               root + u'/' + QLatin1String(c.named));
+        script.setProcessEnvironment(environment);
+        script.start(QStringLiteral("bash"), {root + QStringLiteral("/scripts/make-class-files.sh"),
+                                              QStringLiteral("list"), QStringLiteral("folder")});
+        ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
+        const QString errors = QString::fromUtf8(script.readAllStandardError());
+        EXPECT_EQ(script.exitCode(), c.code) << errors.toStdString();
+        EXPECT_EQ(script.readAllStandardOutput(), QByteArray(c.said));
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.errors))) << errors.toStdString();
+        if (!*c.errors)
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        EXPECT_EQ(builds(), c.built);
+    }
+    EXPECT_TRUE(QFile::exists(tool));
 }
 
 } // namespace
