@@ -1536,12 +1536,13 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
                       QStringList({"classes.dat", "list.txt", "students.dat"}));
         } else {
             EXPECT_EQ(run.errors,
-                      QStringLiteral("The lists were not replaced: another file was put at ") +
+                      QStringLiteral("The lists were not replaced: what was at ") +
                           folder_.filePath(QStringLiteral("students.dat")) +
-                          QStringLiteral(" while the old student list there, the account ") +
+                          QStringLiteral(", the old student list of the account ") +
                           pf::AccountName(kStudent.uid) +
-                          QStringLiteral("'s, was moved aside to be replaced, and it could not be "
-                                         "moved back (Is a directory). It is kept, unread, as ") +
+                          QStringLiteral(", changed while it was moved aside to be replaced, and "
+                                         "could not be moved back (Is a directory). It is kept, "
+                                         "unread, as ") +
                           asidePath + QStringLiteral(", the account ") +
                           pf::AccountName(kStudent.uid) +
                           QStringLiteral("'s. Nothing else has changed; the folder's owner, ") +

@@ -272,9 +272,9 @@ QString ClassFilesRun::moveBack(const Old &old, const QByteArray &aside)
             forget(made, false);
     struct stat there;
     const bool kept = ::fstatat(folderFd_, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    return QStringLiteral("The lists were not replaced: another file was put at %1 while the old "
-                          "student list there, the account %2's, was moved aside to be replaced, "
-                          "and it could not be moved back (%3). %4 Nothing else has changed; the "
+    return QStringLiteral("The lists were not replaced: what was at %1, the old student list of "
+                          "the account %2, changed while it was moved aside to be replaced, and "
+                          "could not be moved back (%3). %4 Nothing else has changed; the "
                           "folder's owner, %5, runs this command again to write both lists.")
         .arg(shownPath(old.name), pf::AccountName(old.info.st_uid), SystemReason(error),
              kept ? QStringLiteral("It is kept, unread, as %1, the account %2's.")
