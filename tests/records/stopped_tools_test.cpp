@@ -1,0 +1,329 @@
+// The class tool stopped part-way: by Ctrl+C or SIGTERM it removes the files it had begun and says
+// that nothing was changed; after a kill -9, the next run of the same step removes what the dead
+// run left, and leaves alone what a run still in progress holds. Each tool runs in a child set up
+// as the tool's main sets it up, and waits at a moment of its work for the test to stop it.
+
+#include "login_fixture.h"
+#include "platform/file_replace.h"
+#include "platform/process.h"
+#include "records/class_tools/class_tools.h"
+#include "records/class_tools/copy_network_class.h"
+#include "support/hang_limit.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+using records_test::ClassRecord;
+using records_test::NetworkStudent;
+
+// Where a tool in a child tells the test that it waits to be stopped.
+int gTell = -1;
+
+void WaitToBeStopped()
+{
+    (void)!::write(gTell, "w", 1);
+    for (;;)
+        ::pause();
+}
+
+void AtScratchMade(const QByteArray &)
+{
+    WaitToBeStopped();
+}
+
+void AtMendStep(class_tools::MendStep step)
+{
+    if (step == class_tools::MendStep::Copied)
+        WaitToBeStopped();
+}
+
+enum class Tool { Install, Copy, MakeFiles, Mend };
+
+// Every file and folder under a folder by path: its type, mode, owner and a regular file's bytes.
+std::map<QString, QByteArray> Tree(const QString &root)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        QByteArray &entry = tree[path.mid(root.size())];
+        entry =
+            QByteArray::number(status.st_mode, 8) + ' ' + QByteArray::number(status.st_uid) + ' ';
+        QFile file(path);
+        if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))
+            entry += file.readAll();
+    }
+    return tree;
+}
+
+// The scratch files in the tree, by path.
+QStringList ScratchIn(const std::map<QString, QByteArray> &tree)
+{
+    QStringList scratch;
+    for (const auto &[path, entry] : tree)
+        if (path.section(u'/', -1).startsWith(u'.') && path.contains(QStringLiteral(".new-")))
+            scratch.append(path);
+    return scratch;
+}
+
+// How a run of a tool in a child ended.
+struct Ended {
+    int status = 0;
+    QByteArray said; // its output and error output
+};
+
+// A run of a tool in a child: waiting to be stopped at its moment when asked.
+class ToolRun
+{
+  public:
+    ToolRun(Tool tool, const QStringList &arguments, const QString &programFolder, bool wait)
+    {
+        int tell[2];
+        if (::pipe2(tell, O_CLOEXEC) != 0 || ::pipe2(output_, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(output_[1], STDOUT_FILENO);
+            ::dup2(output_[1], STDERR_FILENO);
+            gTell = tell[1];
+            // As the tool's main does.
+            pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
+            pf::SetProgramFolderForTest(programFolder);
+            if (wait && tool == Tool::Mend)
+                class_tools::SetMendStepHookForTest(&AtMendStep);
+            else if (wait && tool == Tool::Copy)
+                class_tools::SetCopyingHookForTest(&AtScratchMade);
+            else if (wait)
+                pf::SetScratchMadeHookForTest(&AtScratchMade);
+            const int code = class_tools::Run(QStringLiteral("pemberic-class"), arguments);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            ::_exit(code);
+        }
+        ::close(tell[1]);
+        ::close(output_[1]);
+        if (wait) {
+            pollfd ready = {tell[0], POLLIN, 0};
+            char word = 0;
+            waiting_ =
+                ::poll(&ready, 1, pf::test::kHangLimitMs) == 1 && ::read(tell[0], &word, 1) == 1;
+        }
+        ::close(tell[0]);
+    }
+    ToolRun(const ToolRun &) = delete;
+    ToolRun &operator=(const ToolRun &) = delete;
+    ~ToolRun()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(output_[0]);
+    }
+
+    bool waiting() const { return waiting_; }
+    void stop(int signal) const { ::kill(pid_, signal); }
+    Ended end()
+    {
+        Ended ended;
+        char buffer[4096];
+        for (;;) {
+            pollfd ready = {output_[0], POLLIN, 0};
+            if (::poll(&ready, 1, pf::test::kHangLimitMs) != 1)
+                break;
+            const ssize_t got = ::read(output_[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            ended.said.append(buffer, got);
+        }
+        ::waitpid(pid_, &ended.status, 0);
+        ended_ = true;
+        return ended;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool waiting_ = false;
+    bool ended_ = false;
+    int output_[2] = {-1, -1};
+};
+
+// Each tool's files in a folder of the test's own: what it reads and what it writes, as an earlier
+// run of it left them where it brings them up to date.
+class StoppedToolTest : public ::testing::Test
+{
+  protected:
+    // A new folder for the next case.
+    void Fresh()
+    {
+        root_.emplace();
+        ASSERT_TRUE(root_->isValid());
+    }
+    QString Root() const { return root_->path(); }
+    QString At(const QString &name) const { return root_->filePath(name); }
+    void Write(const QString &name, const QByteArray &bytes, mode_t mode = 0644) const
+    {
+        QDir().mkpath(QFileInfo(At(name)).path());
+        QFile file(At(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(At(name)).constData(), mode), 0);
+    }
+
+    // Lays out the tool's files; its arguments.
+    QStringList Prepare(Tool tool) const
+    {
+        switch (tool) {
+        case Tool::Install:
+            Write(QStringLiteral("build/pemberic"), QByteArray(3 << 20, 'p'), 0755);
+            Write(QStringLiteral("build/pemberic-class"), "the tool", 0755);
+            return {QStringLiteral("install"), At(QStringLiteral("Program"))};
+        case Tool::Copy:
+            Write(QStringLiteral("class/Program/pemberic"), QByteArray(3 << 20, 'p'), 0755);
+            ::chmod(QFile::encodeName(At(QStringLiteral("class/Program"))).constData(), 0755);
+            Write(QStringLiteral("class/classes.dat"), ClassRecord("Period 3", "80", 12));
+            Write(QStringLiteral("class/students.dat"), NetworkStudent("Ann Lee", 1, 12, ""));
+            Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004");
+            return {QStringLiteral("copy"), At(QStringLiteral("class")), QStringLiteral("12"),
+                    At(QStringLiteral("copy"))};
+        case Tool::MakeFiles:
+            Write(QStringLiteral("list.txt"), "class 12 80 Period 3\nstudent 1 - Ann Lee\n");
+            QDir().mkpath(At(QStringLiteral("class")));
+            return {QStringLiteral("make-files"), At(QStringLiteral("list.txt")),
+                    At(QStringLiteral("class"))};
+        case Tool::Mend:
+            Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0600);
+            return {QStringLiteral("mend-records"), At(QStringLiteral("class"))};
+        }
+        return {};
+    }
+
+    ToolRun Run(Tool tool, const QStringList &arguments, bool wait) const
+    {
+        return ToolRun(tool, arguments, At(QStringLiteral("build")), wait);
+    }
+    // A run to its end, which must succeed.
+    void RunToTheEnd(Tool tool, const QStringList &arguments) const
+    {
+        ToolRun run = Run(tool, arguments, false);
+        const Ended ended = run.end();
+        ASSERT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0)
+            << ended.said.constData();
+    }
+
+    std::optional<QTemporaryDir> root_;
+};
+
+struct ToolCase {
+    const char *what;
+    Tool tool;
+    bool again; // stopped on a second run, which brings the first one's files up to date
+};
+
+const ToolCase kTools[] = {
+    {"install", Tool::Install, true},
+    {"copy, into a new folder", Tool::Copy, false},
+    {"copy, again", Tool::Copy, true},
+    {"make-files, new lists", Tool::MakeFiles, false},
+    {"make-files, again", Tool::MakeFiles, true},
+    {"mend-records", Tool::Mend, false},
+};
+
+// Stopped by Ctrl+C or SIGTERM mid-way, each tool leaves every folder as it was, says it was
+// stopped and that nothing was changed, and ends with a failure status.
+TEST_F(StoppedToolTest, CtrlCOrSigtermLeavesEveryFolderAsItWas)
+{
+    for (const ToolCase &c : kTools)
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", signal " << signal);
+            Fresh();
+            const QStringList arguments = Prepare(c.tool);
+            if (c.again)
+                RunToTheEnd(c.tool, arguments);
+            const auto before = Tree(Root());
+            ToolRun run = Run(c.tool, arguments, true);
+            ASSERT_TRUE(run.waiting());
+            EXPECT_FALSE(ScratchIn(Tree(Root())).isEmpty());
+            run.stop(signal);
+            const Ended ended = run.end();
+            EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 128 + signal)
+                << ended.status;
+            EXPECT_TRUE(ended.said.startsWith("pemberic-class was stopped by "))
+                << ended.said.constData();
+            EXPECT_TRUE(ended.said.contains("nothing was changed")) << ended.said.constData();
+            EXPECT_EQ(Tree(Root()), before);
+        }
+}
+
+// Killed mid-way, a tool leaves its scratch files; the next run of the same step removes them and
+// leaves none of its own.
+TEST_F(StoppedToolTest, TheNextRunRemovesWhatAKilledRunLeft)
+{
+    for (const ToolCase &c : kTools) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const QStringList arguments = Prepare(c.tool);
+        if (c.again)
+            RunToTheEnd(c.tool, arguments);
+        {
+            ToolRun run = Run(c.tool, arguments, true);
+            ASSERT_TRUE(run.waiting());
+            run.stop(SIGKILL);
+            EXPECT_TRUE(WIFSIGNALED(run.end().status));
+        }
+        EXPECT_FALSE(ScratchIn(Tree(Root())).isEmpty());
+        RunToTheEnd(c.tool, arguments);
+        EXPECT_EQ(ScratchIn(Tree(Root())), QStringList());
+    }
+}
+
+// A run still in progress keeps its scratch files through another run of the same step; stopped
+// then, it removes them, and what the other run did stays.
+TEST_F(StoppedToolTest, ARunInProgressKeepsItsScratchFilesThroughAnotherRun)
+{
+    for (const ToolCase &c : kTools) {
+        if (!c.again || c.tool == Tool::MakeFiles)
+            continue; // make-files holds the lists' lock while it writes: a second run waits
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const QStringList arguments = Prepare(c.tool);
+        RunToTheEnd(c.tool, arguments);
+        ToolRun first = Run(c.tool, arguments, true);
+        ASSERT_TRUE(first.waiting());
+        const QStringList itsScratch = ScratchIn(Tree(Root()));
+        ASSERT_FALSE(itsScratch.isEmpty());
+        RunToTheEnd(c.tool, arguments);
+        const auto afterTheOther = Tree(Root());
+        EXPECT_EQ(ScratchIn(afterTheOther), itsScratch);
+        first.stop(SIGINT);
+        EXPECT_TRUE(WIFEXITED(first.end().status));
+        auto expected = afterTheOther;
+        for (const QString &path : itsScratch)
+            expected.erase(path);
+        EXPECT_EQ(Tree(Root()), expected);
+    }
+}
+
+} // namespace
