@@ -3,6 +3,7 @@
 // run left, and leaves alone what a run still in progress holds. Each tool runs in a child set up
 // as the tool's main sets it up, and waits at a moment of its work for the test to stop it.
 
+#include "folder_tree.h"
 #include "login_fixture.h"
 #include "platform/file_replace.h"
 #include "platform/process.h"
@@ -12,7 +13,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,6 +32,7 @@ namespace
 
 using records_test::ClassRecord;
 using records_test::NetworkStudent;
+using records_test::Tree;
 
 // Where a tool in a child tells the test that it waits to be stopped.
 int gTell = -1;
@@ -55,27 +56,6 @@ void AtMendStep(class_tools::MendStep step)
 }
 
 enum class Tool { Install, Copy, MakeFiles, Mend };
-
-// Every file and folder under a folder by path: its type, mode, owner and a regular file's bytes.
-std::map<QString, QByteArray> Tree(const QString &root)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status = {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-            continue;
-        QByteArray &entry = tree[path.mid(root.size())];
-        entry =
-            QByteArray::number(status.st_mode, 8) + ' ' + QByteArray::number(status.st_uid) + ' ';
-        QFile file(path);
-        if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))
-            entry += file.readAll();
-    }
-    return tree;
-}
 
 // The scratch files in the tree, by path.
 QStringList ScratchIn(const std::map<QString, QByteArray> &tree)
