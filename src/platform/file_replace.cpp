@@ -38,6 +38,18 @@ constexpr int kMostSweptFiles = 64;
 void (*gScratchNameHook)(const QByteArray &) = nullptr;
 void (*gAsideNameHook)(const QByteArray &) = nullptr;
 void (*gScratchMadeHook)(const QByteArray &) = nullptr;
+int (*gPutFault)(PutStep) = nullptr;
+
+// A step of PutInPlace: the system call, or the failure a test puts in its place.
+template <typename Call> int Step(PutStep step, Call call)
+{
+    if (gPutFault)
+        if (const int error = gPutFault(step)) {
+            errno = error;
+            return -1;
+        }
+    return call();
+}
 
 bool Unsupported(int error)
 {
@@ -256,15 +268,16 @@ int Put(int folder, const char *from, const char *to, PutRule rule, bool *swappe
     if (rule == PutRule::Replace)
         return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
     if (rule == PutRule::OnlyWhereFree) {
-        if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        if (Step(PutStep::RenameWhereFree,
+                 [&] { return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE); }) == 0)
             return 0;
         const int error = errno;
         if (!Unsupported(error))
             return error;
         // A second name is never made over another; the scratch name then goes.
-        if (::linkat(folder, from, folder, to, 0) != 0)
+        if (Step(PutStep::Link, [&] { return ::linkat(folder, from, folder, to, 0); }) != 0)
             return errno;
-        if (::unlinkat(folder, from, 0) != 0) {
+        if (Step(PutStep::UnlinkScratch, [&] { return ::unlinkat(folder, from, 0); }) != 0) {
             // The file would stay at both names: the new one goes again while it is this file,
             // so that, as with any failure, the scratch name alone holds it.
             const int unlinkError = errno;
@@ -279,7 +292,8 @@ int Put(int folder, const char *from, const char *to, PutRule rule, bool *swappe
         return 0;
     }
     for (int tries = 0; tries < kMostSwaps; ++tries) {
-        if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) == 0) {
+        if (Step(PutStep::Swap,
+                 [&] { return ::renameat2(folder, from, folder, to, RENAME_EXCHANGE); }) == 0) {
             *swapped = true;
             return 0;
         }
@@ -289,7 +303,8 @@ int Put(int folder, const char *from, const char *to, PutRule rule, bool *swappe
             return errno;
         // Nothing at the name (the scratch name is this account's, and stays): take it while it
         // is free, or swap what came to it meanwhile.
-        if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        if (Step(PutStep::RenameWhereFree,
+                 [&] { return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE); }) == 0)
             return 0;
         if (Unsupported(errno))
             return EOPNOTSUPP;
@@ -371,6 +386,11 @@ ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_
 void SetScratchNameHookForTest(void (*hook)(const QByteArray &name))
 {
     gScratchNameHook = hook;
+}
+
+void SetPutFaultForTest(int (*fault)(PutStep step))
+{
+    gPutFault = fault;
 }
 
 void SetScratchMadeHookForTest(void (*hook)(const QByteArray &name))

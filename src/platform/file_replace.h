@@ -83,6 +83,17 @@ enum class PutRule {
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
                bool *swapped = nullptr);
 
+// The system calls of PutInPlace, and a failure a test puts in place of each: `fault` gives the
+// errno the step fails with (as a file system that cannot rename so gives EINVAL), or 0 to take
+// the step; nullptr (the default) takes every step.
+enum class PutStep {
+    RenameWhereFree, // rename only where the name is free
+    Swap,            // swap the two names
+    Link,            // a second name, where a file system cannot rename only where free
+    UnlinkScratch,   // the scratch name removed after that
+};
+void SetPutFaultForTest(int (*fault)(PutStep step));
+
 // Removes the scratch name while it is still the file open as `fd` (any descriptor of it, O_PATH
 // too): nothing another account put at that name meanwhile is removed. 0 once the name no longer
 // holds that file (removed now, or it had gone: an empty name holds nothing), else the errno of

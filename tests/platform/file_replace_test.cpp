@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -184,6 +185,56 @@ TEST_F(FileReplaceTest, EachRulePutsTheFileInPlaceAsItSays)
         // Only the file made goes: what a swap put there stays.
         pf::RemoveScratch(folder_, scratch.name, scratch.fd);
         EXPECT_EQ(Read(scratch.name), c.atScratch == "new" ? QByteArray("(none)") : c.atScratch);
+        ::close(scratch.fd);
+    }
+}
+
+// The failures put in place of PutInPlace's steps, by step.
+std::map<pf::PutStep, int> gFaults;
+
+int Fault(pf::PutStep step)
+{
+    const auto fault = gFaults.find(step);
+    return fault == gFaults.end() ? 0 : fault->second;
+}
+
+// On a file system that cannot rename only where the name is free (nor swap two names), the file
+// takes a free name by a second name and the scratch name goes; when the scratch name cannot go,
+// the failure is said and the name is free again, the scratch name alone holding the file, as
+// after any failure. A swap is refused, nothing changed.
+TEST_F(FileReplaceTest, WhereNamesCannotBeRenamedSoTheFileTakesAFreeNameByASecondName)
+{
+    struct Case {
+        const char *what;
+        pf::PutRule rule;
+        bool taken;
+        int unlinkFault;
+        int result;
+        QByteArray atName;
+        QByteArray atScratch;
+    };
+    for (const Case &c : {
+             Case{"free", pf::PutRule::OnlyWhereFree, false, 0, 0, "new", "(none)"},
+             Case{"taken", pf::PutRule::OnlyWhereFree, true, 0, EEXIST, "old", "new"},
+             Case{"free, the scratch name stays", pf::PutRule::OnlyWhereFree, false, EIO, EIO,
+                  "(none)", "new"},
+             Case{"swap", pf::PutRule::Exchange, true, 0, EOPNOTSUPP, "old", "new"},
+             Case{"swap, free", pf::PutRule::Exchange, false, 0, EOPNOTSUPP, "(none)", "new"},
+         }) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir_.filePath(QStringLiteral("FILE")));
+        if (c.taken)
+            Put("FILE", "old");
+        const pf::ScratchFile scratch = Scratch();
+        gFaults = {{pf::PutStep::RenameWhereFree, EINVAL},
+                   {pf::PutStep::Swap, EINVAL},
+                   {pf::PutStep::UnlinkScratch, c.unlinkFault}};
+        pf::SetPutFaultForTest(&Fault);
+        EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", c.rule), c.result);
+        pf::SetPutFaultForTest(nullptr);
+        EXPECT_EQ(Read("FILE"), c.atName);
+        EXPECT_EQ(Read(scratch.name), c.atScratch);
+        EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
         ::close(scratch.fd);
     }
 }
