@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -304,6 +306,62 @@ TEST_F(StoppedToolTest, ARunInProgressKeepsItsScratchFilesThroughAnotherRun)
             expected.erase(path);
         EXPECT_EQ(Tree(Root()), expected);
     }
+}
+
+// Whether the process catches every one of the signals, as the system says.
+bool Catches(pid_t pid, std::initializer_list<int> signals)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) {
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return std::all_of(signals.begin(), signals.end(),
+                               [&](int signal) { return caught & (1ull << (signal - 1)); });
+        }
+    return false;
+}
+
+// The built tool catches the stops from its first moment: stopped while it waits to write its
+// usage on an error output that is full, it says it was stopped and that nothing was changed.
+TEST_F(StoppedToolTest, TheBuiltToolSaysItWasStopped)
+{
+    int error[2];
+    ASSERT_EQ(::pipe2(error, O_CLOEXEC), 0);
+    // The pipe full: the tool's first word on it waits until the test reads.
+    ASSERT_GT(::fcntl(error[1], F_SETPIPE_SZ, 4096), 0);
+    ::fcntl(error[1], F_SETFL, O_NONBLOCK);
+    const QByteArray filler(4096, 'x');
+    while (::write(error[1], filler.constData(), size_t(filler.size())) > 0) {
+    }
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        ::fcntl(error[1], F_SETFL, 0);
+        ::dup2(error[1], STDERR_FILENO);
+        ::execl(PEMBERIC_CLASS_TOOL, "pemberic-class", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(error[1]);
+    bool catches = false;
+    for (int waited = 0; waited < pf::test::kHangLimitMs && !catches; waited += 10) {
+        catches = Catches(tool, {SIGINT, SIGTERM, SIGHUP});
+        if (!catches)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(catches);
+    ::kill(tool, SIGTERM);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(error[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(error[0]);
+    int status = 0;
+    ::waitpid(tool, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_TRUE(said.contains("pemberic-class was stopped by SIGTERM before it changed anything: "
+                              "nothing was changed.\n"))
+        << said.right(400).constData();
 }
 
 } // namespace
