@@ -46,9 +46,13 @@ void WaitToBeStopped()
         ::pause();
 }
 
+// Which scratch file made the tool waits at: the first (1) or a later one.
+int gWaitAtMade = 1;
+
 void AtScratchMade(const QByteArray &)
 {
-    WaitToBeStopped();
+    if (--gWaitAtMade == 0)
+        WaitToBeStopped();
 }
 
 void AtMendStep(class_tools::MendStep step)
@@ -79,7 +83,8 @@ struct Ended {
 class ToolRun
 {
   public:
-    ToolRun(Tool tool, const QStringList &arguments, const QString &programFolder, bool wait)
+    ToolRun(Tool tool, const QStringList &arguments, const QString &programFolder, bool wait,
+            int waitAtMade = 1)
     {
         int tell[2];
         if (::pipe2(tell, O_CLOEXEC) != 0 || ::pipe2(output_, O_CLOEXEC) != 0)
@@ -89,6 +94,7 @@ class ToolRun
             ::dup2(output_[1], STDOUT_FILENO);
             ::dup2(output_[1], STDERR_FILENO);
             gTell = tell[1];
+            gWaitAtMade = waitAtMade;
             // As the tool's main does.
             pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
             pf::SetProgramFolderForTest(programFolder);
@@ -202,9 +208,9 @@ class StoppedToolTest : public ::testing::Test
         return {};
     }
 
-    ToolRun Run(Tool tool, const QStringList &arguments, bool wait) const
+    ToolRun Run(Tool tool, const QStringList &arguments, bool wait, int waitAtMade = 1) const
     {
-        return ToolRun(tool, arguments, At(QStringLiteral("build")), wait);
+        return ToolRun(tool, arguments, At(QStringLiteral("build")), wait, waitAtMade);
     }
     // A run to its end, which must succeed.
     void RunToTheEnd(Tool tool, const QStringList &arguments) const
@@ -306,6 +312,37 @@ TEST_F(StoppedToolTest, ARunInProgressKeepsItsScratchFilesThroughAnotherRun)
             expected.erase(path);
         EXPECT_EQ(Tree(Root()), expected);
     }
+}
+
+// Stopped once it has put the program in place and while it writes the tool, the install says
+// what it had changed, not that nothing was: the program is the new one, the tool the old one,
+// and no scratch file is left.
+TEST_F(StoppedToolTest, AStopAfterAChangeSaysWhatWasChanged)
+{
+    Fresh();
+    const QStringList arguments = Prepare(Tool::Install);
+    RunToTheEnd(Tool::Install, arguments);
+    Write(QStringLiteral("build/pemberic"), "the program, second build", 0755);
+    Write(QStringLiteral("build/pemberic-class"), "the tool, second build", 0755);
+    ToolRun run = Run(Tool::Install, arguments, true, 2);
+    ASSERT_TRUE(run.waiting());
+    run.stop(SIGINT);
+    const Ended ended = run.end();
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 128 + SIGINT);
+    const QString program = QFileInfo(At(QStringLiteral("Program/pemberic"))).canonicalFilePath();
+    EXPECT_TRUE(ended.said.startsWith("pemberic-class was stopped by Ctrl+C (SIGINT) after it had "
+                                      "changed files: put the new " +
+                                      QFile::encodeName(program) +
+                                      " in place. The rest of what it was asked to do was not "
+                                      "done.\n"))
+        << ended.said.constData();
+    EXPECT_EQ(ScratchIn(Tree(Root())), QStringList());
+    const auto bytes = [this](const char *name) {
+        QFile file(At(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    EXPECT_EQ(bytes("Program/pemberic"), "the program, second build");
+    EXPECT_EQ(bytes("Program/pemberic-class"), "the tool");
 }
 
 // Whether the process catches every one of the signals, as the system says.
