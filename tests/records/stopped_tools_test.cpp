@@ -7,6 +7,7 @@
 #include "login_fixture.h"
 #include "platform/file_replace.h"
 #include "platform/process.h"
+#include "platform/settings.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/copy_network_class.h"
 #include "support/hang_limit.h"
@@ -61,7 +62,7 @@ void AtMendStep(class_tools::MendStep step)
         WaitToBeStopped();
 }
 
-enum class Tool { Install, Copy, MakeFiles, Mend };
+enum class Tool { Install, Copy, MakeFiles, Mend, NetworkMode };
 
 // The scratch files in the tree, by path.
 QStringList ScratchIn(const std::map<QString, QByteArray> &tree)
@@ -98,6 +99,8 @@ class ToolRun
             // As the tool's main does.
             pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
             pf::SetProgramFolderForTest(programFolder);
+            pf::SetSettingsPath(
+                QDir::cleanPath(programFolder + QStringLiteral("/../config/pemberic.ini")));
             if (wait && tool == Tool::Mend)
                 class_tools::SetMendStepHookForTest(&AtMendStep);
             else if (wait && tool == Tool::Copy)
@@ -204,6 +207,11 @@ class StoppedToolTest : public ::testing::Test
         case Tool::Mend:
             Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0600);
             return {QStringLiteral("mend-records"), At(QStringLiteral("class"))};
+        case Tool::NetworkMode:
+            // The settings folder is there, as the program made it: the settings file is not.
+            QDir().mkpath(At(QStringLiteral("config")));
+            ::chmod(QFile::encodeName(At(QStringLiteral("config"))).constData(), 0700);
+            return {QStringLiteral("network-mode")};
         }
         return {};
     }
