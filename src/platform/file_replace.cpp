@@ -99,12 +99,16 @@ sigset_t StopSignals()
     return signals;
 }
 
-void HoldStops()
+// Makes a stop wait, where a stop is caught at all: whether it does.
+bool HoldStops()
 {
-    if (gWaiting++ == 0 && gOnStop.load() != 0) {
+    if (gOnStop.load() == 0)
+        return false;
+    if (gWaiting++ == 0) {
         const sigset_t signals = StopSignals();
         gBlocked = ::pthread_sigmask(SIG_BLOCK, &signals, &gMaskBefore) == 0;
     }
+    return true;
 }
 
 void LetStopsIn()
@@ -414,10 +418,8 @@ int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, Pu
         ForgetChange(name);
     else
         NoteChange(name, "put the new " + PathOf(folder, name) + " in place");
-    if (swappedNow) {
+    if (swappedNow && HoldStops())
         gPutOut.append(scratch);
-        HoldStops();
-    }
     return 0;
 }
 
@@ -516,14 +518,12 @@ void NoteChangedForStop(int folder, const QByteArray &name)
     NoteChange(name, "changed " + PathOf(folder, name));
 }
 
-StopsWait::StopsWait()
-{
-    HoldStops();
-}
+StopsWait::StopsWait() : held_(HoldStops()) {}
 
 StopsWait::~StopsWait()
 {
-    LetStopsIn();
+    if (held_)
+        LetStopsIn();
 }
 
 } // namespace pf

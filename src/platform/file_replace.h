@@ -130,7 +130,8 @@ void CleanUpScratchOnStop(OnStop how, const QByteArray &who = {});
 
 // Registers what is at `name` in `folder` (open as `fd`, any descriptor of it) to be removed at a
 // stop while the name still holds it: a file, or a folder the run made, removed only while it is
-// empty. KeepOnStop (with the same name) takes it off again.
+// empty; at most 32 at once, and only in a run that called CleanUpScratchOnStop. KeepOnStop (with
+// the same name) takes it off again.
 void RemoveOnStop(int folder, const QByteArray &name, int fd);
 void KeepOnStop(const QByteArray &name);
 
@@ -139,7 +140,9 @@ void KeepOnStop(const QByteArray &name);
 void NoteChangedForStop(int folder, const QByteArray &name);
 
 // While one lives, a stop waits: it takes effect as the last one ends, so that a step that
-// changes several names lands whole, before or after the stop, never halfway.
+// changes several names lands whole, before or after the stop, never halfway. Only in a run that
+// called CleanUpScratchOnStop, and on the thread that makes it (the stop signals are blocked
+// there): a test process that never calls it is left as it is.
 class StopsWait
 {
   public:
@@ -147,6 +150,9 @@ class StopsWait
     ~StopsWait();
     StopsWait(const StopsWait &) = delete;
     StopsWait &operator=(const StopsWait &) = delete;
+
+  private:
+    bool held_;
 };
 
 } // namespace pf
