@@ -322,6 +322,28 @@ TEST_F(StoppedToolTest, ARunInProgressKeepsItsScratchFilesThroughAnotherRun)
     }
 }
 
+// Another account's file at a scratch name of the tool's, which nobody holds, stays through runs
+// of the tool, as does a file of the account's own of another form.
+TEST_F(StoppedToolTest, TheToolLeavesOtherFilesAtScratchNamesAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another account to plant it";
+    Fresh();
+    const QStringList arguments = Prepare(Tool::Install);
+    RunToTheEnd(Tool::Install, arguments);
+    Write(QStringLiteral("Program/.pemberic.new-student000"), "a student's", 0600);
+    ASSERT_EQ(
+        ::chown(
+            QFile::encodeName(At(QStringLiteral("Program/.pemberic.new-student000"))).constData(),
+            65534, 65534),
+        0);
+    Write(QStringLiteral("Program/.pemberic.new-mine"), "kept by hand", 0600);
+    RunToTheEnd(Tool::Install, arguments);
+    EXPECT_EQ(ScratchIn(Tree(Root())),
+              QStringList({QStringLiteral("/Program/.pemberic.new-mine"),
+                           QStringLiteral("/Program/.pemberic.new-student000")}));
+}
+
 // Stopped once it has put the program in place and while it writes the tool, the install says
 // what it had changed, not that nothing was: the program is the new one, the tool the old one,
 // and no scratch file is left.
