@@ -1,6 +1,7 @@
 // The teacher's class tools (records/class_tools/class_tools.h): no window, no display and no
 // Qt plugins, only files, so no application object is made.
 
+#include "platform/file_replace.h"
 #include "records/class_tools/class_tools.h"
 
 #include <QString>
@@ -8,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Ctrl+C or SIGTERM part-way leaves no scratch file, and says what was changed.
+    pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -7,6 +7,12 @@
 // path again. In a sticky folder that others may write, nobody but this account, the folder's
 // owner and root may rename or remove an entry this account made, so a scratch file stays this
 // account's until it takes the name.
+//
+// A run stopped part-way leaves no scratch file: one it is still writing is held with a lock (a
+// whole-file flock on its descriptor) for as long as the run keeps it open, so that the next run
+// that makes a scratch file for the same name tells it from one whose run died (nobody holds it)
+// and removes only the dead ones; and a run that asked for it (CleanUpScratchOnStop) removes its
+// own when Ctrl+C, SIGTERM or SIGHUP stops it.
 
 #include <QByteArray>
 #include <sys/types.h>
@@ -26,11 +32,30 @@ struct ScratchFile {
 // (OpenInFolder, `flags` with O_CREAT | O_EXCL added, `mode` within kMostCreatedMode), tried with a
 // new random part while the name is taken. The caller writes and flushes it, then gives it the
 // name (PutInPlace); on any failure before that, RemoveScratch.
+//
+// The file is locked (flock) through the descriptor before anyone could find it unlocked at its
+// name, and stays locked until the caller closes it; it is removed at a stop until it takes its
+// name or is removed. First, the scratch files of `name` that runs of this account left in the
+// folder when they died are removed: those at a name of exactly this form that are regular files
+// of this account with no second name, that nobody holds locked, each only while its name still
+// holds the file looked at; another account's file, or anything else, stays. At most
+// kMostEntriesSwept entries of the folder are looked at, and nothing waits.
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
 // Called with each scratch name MakeScratchFile is about to try, before it tries it, for tests
 // that put something at that very name first; nullptr (the default) calls nothing.
 void SetScratchNameHookForTest(void (*hook)(const QByteArray &name));
+
+// Called with each scratch file's name once MakeScratchFile has made it, locked it and registered
+// it for a stop, before the caller writes it: a test may stop the run there. nullptr (the
+// default) calls nothing.
+void SetScratchMadeHookForTest(void (*hook)(const QByteArray &name));
+
+// How many entries of a folder MakeScratchFile looks at for the scratch files of dead runs.
+inline constexpr int kMostEntriesSwept = 10000;
+
+// Whether `entry` is a name MakeScratchFile makes for `name`.
+bool IsScratchNameOf(const QByteArray &entry, const QByteArray &name);
 
 // What PutInPlace does with whatever is at the name.
 enum class PutRule {
@@ -50,9 +75,24 @@ enum class PutRule {
 };
 
 // Gives the file at `scratch` in `folder` the name `name` there, by the rule. 0, or the errno of
-// the failure (the scratch name then still holds the file).
+// the failure (the scratch name then still holds the file). A stop that comes meanwhile waits
+// until it is done; where a swap put what was at the name on the scratch name, until that is
+// moved aside (MoveAside), removed (RemoveScratch) or swapped back (PutInPlace again), so that a
+// stop never leaves the old file at a scratch name. What was put in place is what a stop then
+// says was changed.
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
                bool *swapped = nullptr);
+
+// The system calls of PutInPlace, and a failure a test puts in place of each: `fault` gives the
+// errno the step fails with (as a file system that cannot rename so gives EINVAL), or 0 to take
+// the step; nullptr (the default) takes every step.
+enum class PutStep {
+    RenameWhereFree, // rename only where the name is free
+    Swap,            // swap the two names
+    Link,            // a second name, where a file system cannot rename only where free
+    UnlinkScratch,   // the scratch name removed after that
+};
+void SetPutFaultForTest(int (*fault)(PutStep step));
 
 // Removes the scratch name while it is still the file open as `fd` (any descriptor of it, O_PATH
 // too): nothing another account put at that name meanwhile is removed. 0 once the name no longer
@@ -69,5 +109,50 @@ QByteArray RandomNamePart(int length);
 // tried with a new random part, up to 1000 times, while another account holds the name. The new
 // name, or an empty one with errno set.
 QByteArray MoveAside(int folder, const QByteArray &entry, const QByteArray &nameOf);
+
+// Called with each name MoveAside is about to try, before it tries it, for tests that put
+// something at that very name first; nullptr (the default) calls nothing.
+void SetAsideNameHookForTest(void (*hook)(const QByteArray &name));
+
+// What a stop (SIGINT, which Ctrl+C sends, SIGTERM or SIGHUP) does, once CleanUpScratchOnStop has
+// been called: first the scratch files of the run that have not taken their names yet, and the
+// empty folders it registered (RemoveOnStop), are removed, each only while its name still holds
+// what was made; then:
+enum class OnStop {
+    // `who` says on standard error that it was stopped, and that nothing was changed, or what it
+    // had changed (put in place and moved aside) when the stop came after that; it ends with 128
+    // and the signal's number.
+    Say,
+    // The program ends as the signal ends it.
+    EndAsTheSignalWould,
+};
+void CleanUpScratchOnStop(OnStop how, const QByteArray &who = {});
+
+// Registers what is at `name` in `folder` (open as `fd`, any descriptor of it) to be removed at a
+// stop while the name still holds it: a file, or a folder the run made, removed only while it is
+// empty; at most 32 at once, and only in a run that called CleanUpScratchOnStop. KeepOnStop (with
+// the same name) takes it off again.
+void RemoveOnStop(int folder, const QByteArray &name, int fd);
+void KeepOnStop(const QByteArray &name);
+
+// Notes that the run changed the file at `name` in `folder` in place, for what a stop says it
+// changed (PutInPlace and MoveAside note their own).
+void NoteChangedForStop(int folder, const QByteArray &name);
+
+// While one lives, a stop waits: it takes effect as the last one ends, so that a step that
+// changes several names lands whole, before or after the stop, never halfway. Only in a run that
+// called CleanUpScratchOnStop, and on the thread that makes it (the stop signals are blocked
+// there): a test process that never calls it is left as it is.
+class StopsWait
+{
+  public:
+    StopsWait();
+    ~StopsWait();
+    StopsWait(const StopsWait &) = delete;
+    StopsWait &operator=(const StopsWait &) = delete;
+
+  private:
+    bool held_;
+};
 
 } // namespace pf

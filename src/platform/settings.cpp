@@ -300,6 +300,8 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     }
 
     const QByteArray written = WithLineAdded(content, section, line);
+    // Rewritten in place, whole or put back: a stop meanwhile waits until it is done.
+    const StopsWait wait;
     bool ok = WriteAll(fd, written.constData(), written.size(), 0) &&
               ::ftruncate(fd, written.size()) == 0 && ::fsync(fd) == 0;
     if (!ok) {
@@ -315,8 +317,10 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         ok = false;
         result.problem = SystemReason(errno);
     }
-    if (ok)
+    if (ok) {
         result.outcome = SettingAdded::Added;
+        NoteChangedForStop(place.folder, place.name);
+    }
     return result;
 }
 

@@ -1,14 +1,22 @@
 // Putting a file in place in one step, and moving a name aside under one nobody made first.
 
 #include "platform/file_replace.h"
+#include "support/hang_limit.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -46,8 +54,100 @@ class FileReplaceTest : public ::testing::Test
         return made;
     }
 
+    // Every name in the folder, hidden ones too.
+    QStringList Names() const
+    {
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+
     QTemporaryDir dir_;
     int folder_ = -1;
+};
+
+// A run in a child of the test, which talks with the test through a pipe each way and whose
+// standard error comes back to the test.
+class Child
+{
+  public:
+    explicit Child(const std::function<void(Child &)> &body)
+    {
+        if (::pipe2(up_, O_CLOEXEC) != 0 || ::pipe2(down_, O_CLOEXEC) != 0 ||
+            ::pipe2(error_, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(error_[1], STDERR_FILENO);
+            body(*this);
+            ::_exit(0);
+        }
+        ::close(up_[1]);
+        ::close(down_[0]);
+        ::close(error_[1]);
+    }
+    ~Child()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (const int fd : {up_[0], down_[1], error_[0]})
+            ::close(fd);
+    }
+
+    // In the child: a line to the test; waiting for the test's word; waiting to be stopped.
+    void Tell(const QByteArray &line)
+    {
+        (void)!::write(up_[1], (line + '\n').constData(), line.size() + 1);
+    }
+    void WaitForTheTest()
+    {
+        char word;
+        (void)!::read(down_[0], &word, 1);
+    }
+    [[noreturn]] static void WaitToBeStopped()
+    {
+        for (;;)
+            ::pause();
+    }
+
+    // In the test: the child's next line (empty when it ended first or said nothing for the hang
+    // limit), the word it waits for, and how it ended with what it wrote on its standard error.
+    QByteArray Hear()
+    {
+        QByteArray line;
+        char c;
+        for (;;) {
+            pollfd ready = {up_[0], POLLIN, 0};
+            if (::poll(&ready, 1, pf::test::kHangLimitMs) != 1 || ::read(up_[0], &c, 1) != 1 ||
+                c == '\n')
+                return line;
+            line += c;
+        }
+    }
+    void Go() { (void)!::write(down_[1], "g", 1); }
+    void Stop(int signal) const { ::kill(pid_, signal); }
+    int Ended(QByteArray *said = nullptr)
+    {
+        QByteArray text;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(error_[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, got);
+        if (said)
+            *said = text;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ended_ = true;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int up_[2] = {-1, -1};
+    int down_[2] = {-1, -1};
+    int error_[2] = {-1, -1};
 };
 
 // Each rule, with something at the name and with nothing: what holds the name afterwards, what
@@ -85,6 +185,56 @@ TEST_F(FileReplaceTest, EachRulePutsTheFileInPlaceAsItSays)
         // Only the file made goes: what a swap put there stays.
         pf::RemoveScratch(folder_, scratch.name, scratch.fd);
         EXPECT_EQ(Read(scratch.name), c.atScratch == "new" ? QByteArray("(none)") : c.atScratch);
+        ::close(scratch.fd);
+    }
+}
+
+// The failures put in place of PutInPlace's steps, by step.
+std::map<pf::PutStep, int> gFaults;
+
+int Fault(pf::PutStep step)
+{
+    const auto fault = gFaults.find(step);
+    return fault == gFaults.end() ? 0 : fault->second;
+}
+
+// On a file system that cannot rename only where the name is free (nor swap two names), the file
+// takes a free name by a second name and the scratch name goes; when the scratch name cannot go,
+// the failure is said and the name is free again, the scratch name alone holding the file, as
+// after any failure. A swap is refused, nothing changed.
+TEST_F(FileReplaceTest, WhereNamesCannotBeRenamedSoTheFileTakesAFreeNameByASecondName)
+{
+    struct Case {
+        const char *what;
+        pf::PutRule rule;
+        bool taken;
+        int unlinkFault;
+        int result;
+        QByteArray atName;
+        QByteArray atScratch;
+    };
+    for (const Case &c : {
+             Case{"free", pf::PutRule::OnlyWhereFree, false, 0, 0, "new", "(none)"},
+             Case{"taken", pf::PutRule::OnlyWhereFree, true, 0, EEXIST, "old", "new"},
+             Case{"free, the scratch name stays", pf::PutRule::OnlyWhereFree, false, EIO, EIO,
+                  "(none)", "new"},
+             Case{"swap", pf::PutRule::Exchange, true, 0, EOPNOTSUPP, "old", "new"},
+             Case{"swap, free", pf::PutRule::Exchange, false, 0, EOPNOTSUPP, "(none)", "new"},
+         }) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir_.filePath(QStringLiteral("FILE")));
+        if (c.taken)
+            Put("FILE", "old");
+        const pf::ScratchFile scratch = Scratch();
+        gFaults = {{pf::PutStep::RenameWhereFree, EINVAL},
+                   {pf::PutStep::Swap, EINVAL},
+                   {pf::PutStep::UnlinkScratch, c.unlinkFault}};
+        pf::SetPutFaultForTest(&Fault);
+        EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", c.rule), c.result);
+        pf::SetPutFaultForTest(nullptr);
+        EXPECT_EQ(Read("FILE"), c.atName);
+        EXPECT_EQ(Read(scratch.name), c.atScratch);
+        EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
         ::close(scratch.fd);
     }
 }
@@ -130,27 +280,244 @@ TEST_F(FileReplaceTest, ALinkAtTheScratchNameIsNeverFollowed)
     ::close(scratch.fd);
 }
 
-// What is moved aside keeps its bytes under a new name made from the name given, and a link
-// planted at names it could have taken is never replaced nor followed.
+// The names MoveAside tried, and where the hook plants something at the first two of them: a
+// link to a file that is not there, then a file.
+QList<QByteArray> gAsideTried;
+
+void PlantAtAsideNames(const QByteArray &name)
+{
+    gAsideTried.append(name);
+    if (gAsideTried.size() == 1)
+        ASSERT_EQ(::symlinkat("target", gPlantIn, name.constData()), 0);
+    else if (gAsideTried.size() == 2) {
+        const int fd = ::openat(gPlantIn, name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "planted", 7), 7);
+        ::close(fd);
+    }
+}
+
+// What is moved aside keeps its bytes under a new name made from the name given, and a link and
+// a file planted at the very names it tries first are never replaced nor followed.
 TEST_F(FileReplaceTest, MovesAsideUnderANewNameNeverReplacingAnything)
 {
     Put("FILE", "old");
     Put(".scratch", "swapped out");
-    QStringList before =
-        QDir(dir_.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    gPlantIn = folder_;
+    gAsideTried.clear();
+    pf::SetAsideNameHookForTest(&PlantAtAsideNames);
     const QByteArray aside = pf::MoveAside(folder_, ".scratch", "FILE");
-    ASSERT_FALSE(aside.isEmpty());
+    pf::SetAsideNameHookForTest(nullptr);
+    ASSERT_EQ(gAsideTried.size(), 3);
+    EXPECT_EQ(aside, gAsideTried[2]);
     EXPECT_TRUE(aside.startsWith("FILE.old-")) << aside.constData();
-    EXPECT_FALSE(before.contains(QFile::decodeName(aside)));
     EXPECT_EQ(Read(aside), "swapped out");
     EXPECT_EQ(Read(".scratch"), "(none)");
     EXPECT_EQ(Read("FILE"), "old");
+    char target[16] = {};
+    EXPECT_EQ(::readlinkat(folder_, gAsideTried[0].constData(), target, sizeof target - 1), 6);
+    EXPECT_EQ(Read("target"), "(none)");
+    EXPECT_EQ(Read(gAsideTried[1]), "planted");
     EXPECT_NE(pf::MoveAside(folder_, "FILE", "FILE"), aside);
 
     errno = 0;
     EXPECT_TRUE(pf::MoveAside(folder_, "missing", "missing").isEmpty());
     EXPECT_EQ(errno, ENOENT);
+}
+
+// What the next run that makes a scratch file for a name removes in its folder: only the scratch
+// files of that name that runs of this account left when they died. A file a run still holds,
+// one with a second name, anything that is not a regular file, another name's scratch and names
+// of another form all stay, and a pipe there keeps nothing waiting.
+TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLeft)
+{
+    enum class Kind { Dead, Held, SecondName, Link, Folder, Pipe };
+    struct Case {
+        const char *name;
+        Kind kind;
+        bool stays;
+    };
+    const Case cases[] = {
+        {".FILE.new-dead000000", Kind::Dead, false},
+        {".FILE.new-0dead11111", Kind::Dead, false},
+        {".FILE.new-live000000", Kind::Held, true},
+        {".FILE.new-linked0000", Kind::SecondName, true},
+        {".FILE.new-symlink000", Kind::Link, true},
+        {".FILE.new-folder0000", Kind::Folder, true},
+        {".FILE.new-pipe000000", Kind::Pipe, true},
+        {".OTHER.new-dead000000", Kind::Dead, true},
+        {".FILEX.new-dead000000", Kind::Dead, true},
+        {".FILE.new-dead00000", Kind::Dead, true},
+        {".FILE.new-dead0000000", Kind::Dead, true},
+        {".FILE.new-DEAD000000", Kind::Dead, true},
+        {"FILE.new-dead000000", Kind::Dead, true},
+        {".FILE.old-dead000000", Kind::Dead, true},
+    };
+    int held = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.kind) {
+        case Kind::Dead:
+        case Kind::Held:
+        case Kind::SecondName: {
+            const int fd = ::openat(folder_, c.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, "left", 4), 4);
+            if (c.kind == Kind::Held) {
+                // Locked through a descriptor of its own, as a run in progress holds it.
+                ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+                held = fd;
+            } else {
+                ::close(fd);
+            }
+            if (c.kind == Kind::SecondName)
+                ASSERT_EQ(::linkat(folder_, c.name, folder_, "kept", 0), 0);
+            break;
+        }
+        case Kind::Link:
+            ASSERT_EQ(::symlinkat("target", folder_, c.name), 0);
+            break;
+        case Kind::Folder:
+            ASSERT_EQ(::mkdirat(folder_, c.name, 0700), 0);
+            break;
+        case Kind::Pipe:
+            ASSERT_EQ(::mkfifoat(folder_, c.name, 0600), 0);
+            break;
+        }
+    }
+    const pf::ScratchFile made = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
+    ASSERT_GE(made.fd, 0);
+    EXPECT_TRUE(pf::IsScratchNameOf(made.name, "FILE")) << made.name.constData();
+    const QStringList names = Names();
+    for (const Case &c : cases)
+        EXPECT_EQ(names.contains(QString::fromLatin1(c.name)), c.stays) << c.name;
+    EXPECT_TRUE(names.contains(QFile::decodeName(made.name)));
+    EXPECT_EQ(Read("target"), "(none)");
+    ::close(held);
+    ::close(made.fd);
+}
+
+// Another account's file at a scratch name of this one's stays, though nobody holds it.
+TEST_F(FileReplaceTest, AnotherAccountsFileAtAScratchNameStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another account to plant it";
+    const int fd = ::openat(folder_, ".FILE.new-other00000", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+    ::close(fd);
+    const pf::ScratchFile made = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
+    ASSERT_GE(made.fd, 0);
+    EXPECT_TRUE(Names().contains(QStringLiteral(".FILE.new-other00000")));
+    ::close(made.fd);
+}
+
+// A scratch file of a run still in progress, in another process, stays when a second run makes
+// one for the same name; once the first run is killed, the next run removes it.
+TEST_F(FileReplaceTest, AScratchFileOfALiveRunStaysAndOfAKilledRunGoes)
+{
+    const int folder = folder_;
+    Child first([folder](Child &child) {
+        const pf::ScratchFile made = pf::MakeScratchFile(folder, "FILE", O_WRONLY);
+        child.Tell(made.name);
+        Child::WaitToBeStopped();
+    });
+    const QString livesAt = QFile::decodeName(first.Hear());
+    ASSERT_FALSE(livesAt.isEmpty());
+
+    const pf::ScratchFile second = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
+    ASSERT_GE(second.fd, 0);
+    EXPECT_TRUE(Names().contains(livesAt));
+    EXPECT_EQ(pf::RemoveScratch(folder_, second.name, second.fd), 0);
+    ::close(second.fd);
+
+    first.Stop(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(first.Ended()));
+    EXPECT_TRUE(Names().contains(livesAt));
+    const pf::ScratchFile third = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
+    ASSERT_GE(third.fd, 0);
+    EXPECT_EQ(Names(), QStringList{QFile::decodeName(third.name)});
+    ::close(third.fd);
+}
+
+// Ctrl+C, SIGTERM and SIGHUP, while a run writes scratch files, remove them: the folder holds
+// what it held before. The class tool says it was stopped and that nothing was changed, and ends
+// with 128 and the signal's number; the program ends by the signal itself.
+TEST_F(FileReplaceTest, AStopRemovesTheScratchFilesOfTheRun)
+{
+    Put("FILE", "old");
+    const QStringList before = Names();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (const pf::OnStop how : {pf::OnStop::Say, pf::OnStop::EndAsTheSignalWould}) {
+            SCOPED_TRACE(testing::Message()
+                         << "signal " << signal << ", saying " << (how == pf::OnStop::Say));
+            const int folder = folder_;
+            Child run([folder, how](Child &child) {
+                pf::CleanUpScratchOnStop(how, "the tool");
+                for (const char *name : {"FILE", "OTHER"}) {
+                    const pf::ScratchFile made = pf::MakeScratchFile(folder, name, O_WRONLY);
+                    (void)!::write(made.fd, "part", 4);
+                }
+                child.Tell("made");
+                Child::WaitToBeStopped();
+            });
+            ASSERT_EQ(run.Hear(), "made");
+            EXPECT_EQ(Names().size(), before.size() + 2);
+            run.Stop(signal);
+            QByteArray said;
+            const int status = run.Ended(&said);
+            EXPECT_EQ(Names(), before);
+            if (how == pf::OnStop::Say) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+                EXPECT_TRUE(said.startsWith("the tool was stopped by")) << said.constData();
+                EXPECT_TRUE(said.contains("nothing was changed, and the unfinished files it had "
+                                          "begun are removed.\n"))
+                    << said.constData();
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                EXPECT_EQ(said, "");
+            }
+        }
+}
+
+// A stop that comes while a swap has put the old file at the scratch name waits until it is
+// moved aside: the new file has the name, the old one is aside, no scratch name is left, and the
+// tool says what it had changed rather than that nothing was.
+TEST_F(FileReplaceTest, AStopDuringTheSwapLandsAfterTheOldFileIsAside)
+{
+    Put("FILE", "old");
+    const int folder = folder_;
+    Child run([folder](Child &child) {
+        pf::CleanUpScratchOnStop(pf::OnStop::Say, "the tool");
+        const pf::ScratchFile made = pf::MakeScratchFile(folder, "FILE", O_WRONLY);
+        (void)!::write(made.fd, "new", 3);
+        bool swapped = false;
+        if (pf::PutInPlace(folder, made.name, "FILE", pf::PutRule::Exchange, &swapped) != 0 ||
+            !swapped)
+            ::_exit(5);
+        child.Tell("swapped");
+        child.WaitForTheTest();
+        child.Tell(pf::MoveAside(folder, made.name, "FILE"));
+        ::_exit(6);
+    });
+    ASSERT_EQ(run.Hear(), "swapped");
+    run.Stop(SIGTERM);
+    run.Go();
+    QByteArray said;
+    const int status = run.Ended(&said);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    const QStringList names = Names();
+    ASSERT_EQ(names.size(), 2) << names.join(u' ').toStdString();
+    EXPECT_EQ(names[0], QStringLiteral("FILE"));
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("FILE.old-")));
+    EXPECT_EQ(Read("FILE"), "new");
+    EXPECT_EQ(Read(QFile::encodeName(names[1])), "old");
+    EXPECT_TRUE(said.startsWith("the tool was stopped by SIGTERM after it had changed files: put "
+                                "the new "))
+        << said.constData();
+    EXPECT_TRUE(said.contains("/FILE in place; moved what was at FILE aside as "))
+        << said.constData();
+    EXPECT_FALSE(said.contains("nothing was changed"));
 }
 
 } // namespace

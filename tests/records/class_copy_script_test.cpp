@@ -3,6 +3,7 @@
 // computer's class.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 #include "named_class_tool.h"
 #include "platform/file_trust.h"
@@ -46,31 +47,7 @@ struct ScriptRun {
 
 // An account to run the script as, with the umask its logins have; uid -1 stays as the test runs.
 using AsAccount = records_test::Account;
-
-// Every file and folder under a folder, by path, as a comparable text: its type, mode and owner,
-// and a regular file's bytes. A pipe is noted, never opened.
-std::map<QString, QByteArray> Tree(const QString &root)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status {
-        };
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-            continue;
-        QByteArray &entry = tree[path.mid(root.size())];
-        entry =
-            QByteArray::number(status.st_mode, 8) + ' ' + QByteArray::number(status.st_uid) + ' ';
-        if (S_ISREG(status.st_mode)) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                entry += file.readAll();
-        }
-    }
-    return tree;
-}
+using records_test::Tree;
 
 class ClassCopyScriptTest : public records_test::LoginTest
 {

@@ -47,14 +47,16 @@ namespace
 {
 
 void (*gLookedHook)(const QByteArray &) = nullptr;
+void (*gCopyingHook)(const QByteArray &) = nullptr;
 
 // The program is no record file, but no build of it comes near this: a longer file is not it.
 constexpr qint64 kMaxProgramBytes = qint64(1) << 30;
 // The copy's mark: the class folder and the class it is the copy of.
 constexpr char kMarkName[] = ".network-class-copy";
 constexpr qint64 kMaxMarkBytes = 64 << 10;
-// A file being written into the copy has this before its name until it is renamed into place.
-constexpr char kScratchPrefix[] = ".copying.";
+// The files the copy writes, each under a scratch name of its own (pf::MakeScratchFile) until all
+// are written and renamed into place.
+constexpr const char *kCopyFiles[] = {kMarkName, "pemberic", "STUDENTS.DAT", "RECORDS.DAT"};
 
 // A path or text as one word of a shell command: pf::ShellWord, and where it holds a newline or
 // another control character, the $'...' form that shows it as an escape.
@@ -547,10 +549,12 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
     if (::fstatat(copy->fd.get(), kMarkName, &mark, AT_SYMLINK_NOFOLLOW) == 0)
         return ReadMark(*copy, classPath, number);
     // Only a folder this account made and left empty is taken (a scratch file of a run that was
-    // stopped is this tool's own): any other folder holds files of its own.
+    // stopped is this tool's own, and goes as its file is written again): any other folder holds
+    // files of its own.
     QStringList others;
     for (const QByteArray &entry : Entries(copy->fd.get()))
-        if (!entry.startsWith(kScratchPrefix))
+        if (std::none_of(std::begin(kCopyFiles), std::end(kCopyFiles),
+                         [&](const char *file) { return pf::IsScratchNameOf(entry, file); }))
             others.append(Shown(QFile::decodeName(entry), 40));
     if (others.isEmpty())
         return std::nullopt;
@@ -563,30 +567,6 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
                        .arg(word, others.join(QStringLiteral(", ")))};
 }
 
-// Removes what a run that was stopped left in the copy folder: this account's scratch files, and
-// the scratch folders of earlier versions of this tool with the files in them.
-void RemoveScratch(int folder)
-{
-    for (const QByteArray &entry : Entries(folder)) {
-        if (!entry.startsWith(kScratchPrefix))
-            continue;
-        struct stat info;
-        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            info.st_uid != ::geteuid())
-            continue;
-        if (S_ISDIR(info.st_mode)) {
-            Fd inner(::openat(folder, entry.constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (inner.get() >= 0)
-                for (const QByteArray &file : Entries(inner.get()))
-                    (void)::unlinkat(inner.get(), file.constData(), 0);
-            (void)::unlinkat(folder, entry.constData(), AT_REMOVEDIR);
-        } else {
-            (void)::unlinkat(folder, entry.constData(), 0);
-        }
-    }
-}
-
 // The copy's files written under scratch names, renamed into place only once all are written;
 // the scratch files (and a copy folder this run made, when nothing went into it) are removed
 // when the run fails.
@@ -596,24 +576,28 @@ class CopyWriter
     explicit CopyWriter(CopyFolder &copy) : copy_(copy) {}
     ~CopyWriter()
     {
-        for (const QByteArray &name : scratch_)
-            (void)::unlinkat(copy_.fd.get(), name.constData(), 0);
-        if (copy_.made && !placed_)
+        for (const Written &written : std::as_const(scratch_)) {
+            (void)pf::RemoveScratch(copy_.fd.get(), written.file.name, written.file.fd);
+            ::close(written.file.fd);
+        }
+        if (copy_.made && !placed_) {
             (void)::unlinkat(copy_.parent.get(), copy_.name.constData(), AT_REMOVEDIR);
+            pf::KeepOnStop(copy_.name);
+        }
     }
 
     // Writes the bytes, or the file open at `from` (read through it, at most `bound` bytes), into
-    // a new scratch file of the name, born this account's alone, then given `mode`.
+    // a new scratch file of the name, born this account's alone, then given `mode` and flushed.
     std::optional<Refusal> write(const QByteArray &name, const QByteArray &bytes, mode_t mode,
                                  int from = -1, qint64 bound = 0)
     {
-        const QByteArray scratch = kScratchPrefix + name;
-        Fd fd(pf::OpenInFolder(copy_.fd.get(), scratch, O_WRONLY | O_CREAT | O_EXCL, 0600));
-        if (fd.get() < 0)
-            return failed(name, errno);
-        scratch_.append(scratch);
+        const pf::ScratchFile file = pf::MakeScratchFile(copy_.fd.get(), name, O_WRONLY, 0600);
+        if (file.fd < 0)
+            return failed(name, file.error);
+        scratch_.append({file, name});
+        const int fd = file.fd;
         if (from < 0) {
-            if (!pf::WriteAll(fd.get(), bytes.constData(), bytes.size(), 0))
+            if (!pf::WriteAll(fd, bytes.constData(), bytes.size(), 0))
                 return failed(name, errno);
         } else {
             QByteArray block(1 << 20, '\0');
@@ -630,29 +614,36 @@ class CopyWriter
                     return Refusal{QStringLiteral("The class's program grew past %1 MiB while it "
                                                   "was copied: it is not the program")
                                        .arg(bound >> 20)};
-                if (!pf::WriteAll(fd.get(), block.constData(), got, at))
+                if (!pf::WriteAll(fd, block.constData(), got, at))
                     return failed(name, errno);
                 at += got;
+                if (gCopyingHook)
+                    gCopyingHook(name);
             }
         }
-        if (::fchmod(fd.get(), mode) != 0 || ::close(fd.release()) != 0)
+        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
             return failed(name, errno);
         return std::nullopt;
     }
 
-    // Renames every scratch file into place, in the order written.
+    // Renames every scratch file into place, in the order written: a stop meanwhile waits until
+    // all are in place.
     std::optional<Refusal> place()
     {
+        const pf::StopsWait wait;
         while (!scratch_.isEmpty()) {
-            const QByteArray scratch = scratch_.front();
-            const QByteArray name = scratch.mid(qsizetype(std::strlen(kScratchPrefix)));
+            const Written &written = scratch_.front();
             // The copy folder is this account's alone, so what was at the name may go.
-            const int error = pf::PutInPlace(copy_.fd.get(), scratch, name, pf::PutRule::Replace);
+            const int error = pf::PutInPlace(copy_.fd.get(), written.file.name, written.name,
+                                             pf::PutRule::Replace);
             if (error != 0)
-                return failed(name, error);
+                return failed(written.name, error);
+            ::close(written.file.fd); // flushed already
             scratch_.pop_front();
             placed_ = true;
         }
+        if (copy_.made)
+            pf::KeepOnStop(copy_.name);
         return std::nullopt;
     }
 
@@ -664,8 +655,13 @@ class CopyWriter
                 .arg(Word(Joined(copy_.path, QFile::decodeName(name))), SystemReason(error))};
     }
 
+    // A file being written: its scratch file, and the name it takes.
+    struct Written {
+        pf::ScratchFile file;
+        QByteArray name;
+    };
     CopyFolder &copy_;
-    QList<QByteArray> scratch_;
+    QList<Written> scratch_;
     bool placed_ = false;
 };
 
@@ -811,6 +807,7 @@ std::optional<Refusal> Copy(const QStringList &arguments)
     if (auto refused = OpenCopyFolder(arguments[2], classPath, classNumber, &copy))
         return refused;
     if (copy.fd.get() < 0) {
+        const pf::StopsWait wait; // until a stop would remove the folder made
         if (::mkdirat(copy.parent.get(), copy.name.constData(), 0700) != 0)
             return Refusal{
                 QStringLiteral("Could not make %1 (%2)").arg(Word(copy.path), SystemReason(errno))};
@@ -821,13 +818,14 @@ std::optional<Refusal> Copy(const QStringList &arguments)
             (void)::unlinkat(copy.parent.get(), copy.name.constData(), AT_REMOVEDIR);
             return Refusal{QStringLiteral("Could not make %1").arg(Word(copy.path))};
         }
+        // A stop before the copy's files are in place leaves no folder behind either.
+        pf::RemoveOnStop(copy.parent.get(), copy.name, copy.fd.get());
     }
     // The records are the teacher's alone to read, and the program trusts the settings file there
     // only in a folder nobody else may change.
     if (::fchmod(copy.fd.get(), 0700) != 0)
         return Refusal{QStringLiteral("Could not make %1 this account's alone (%2)")
                            .arg(Word(copy.path), SystemReason(errno))};
-    RemoveScratch(copy.fd.get());
     {
         CopyWriter writer(copy);
         const QByteArray mark =
@@ -845,7 +843,9 @@ std::optional<Refusal> Copy(const QStringList &arguments)
         if (auto refused = writer.write("RECORDS.DAT", recordsCopy, 0600))
             return refused;
         // A journal of an erase in the old copy belongs to the files being replaced: left beside
-        // the new ones, it would be finished on them at the next start.
+        // the new ones, it would be finished on them at the next start. It goes with them, in
+        // the step a stop waits for.
+        const pf::StopsWait wait;
         for (const QByteArray &entry : Entries(copy.fd.get())) {
             const QByteArray upper = entry.toUpper();
             if (upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL")
@@ -875,6 +875,11 @@ std::optional<Refusal> Copy(const QStringList &arguments)
 void SetCopyLookedHookForTest(void (*hook)(const QByteArray &name))
 {
     gLookedHook = hook;
+}
+
+void SetCopyingHookForTest(void (*hook)(const QByteArray &name))
+{
+    gCopyingHook = hook;
 }
 
 int CopyNetworkClass(const QStringList &arguments)

@@ -11,4 +11,8 @@ namespace class_tools
 // student could at that moment. Null (the default) calls nothing.
 void SetCopyLookedHookForTest(void (*hook)(const QByteArray &name));
 
+// Called with a file's name in the copy ("pemberic") each time a part of it has been written under
+// its scratch name: a test may stop the copy there. Null (the default) calls nothing.
+void SetCopyingHookForTest(void (*hook)(const QByteArray &name));
+
 } // namespace class_tools
