@@ -4,6 +4,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
+#include "platform/recordfile.h"
 
 #include <QStandardPaths>
 #include <cerrno>
@@ -221,6 +222,8 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     const TrustedPath place = WalkTrustedPath(SettingsPath(), kNoOtherOwner, MissingFolders::Make);
     if (!place.refused.isEmpty()) {
         result.problem = place.refused;
+        result.mend = place.mend;
+        result.mendBy = place.mendBy;
         return result;
     }
     if (place.error != 0) {
@@ -262,9 +265,12 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         result.problem = QStringLiteral("another copy of the program is changing it");
     else if (::fstat(fd, &info) != 0)
         result.problem = SystemReason(errno);
-    else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty())
+    else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty()) {
+        // Its mode changed since the walk: its owner takes the others' write away.
         result.problem = others;
-    else if (info.st_size > kLargestSettingsFile)
+        result.mend = QStringLiteral("chmod go-w ") + ShellWord(SettingsPath());
+        result.mendBy = info.st_uid;
+    } else if (info.st_size > kLargestSettingsFile)
         result.problem = TooLong(info.st_size);
     if (result.problem.isEmpty()) {
         content.resize(qsizetype(info.st_size));

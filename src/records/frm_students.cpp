@@ -34,12 +34,23 @@ QString WriteFailedMessage(const QString &problem, DropOutcome outcome = DropOut
 }
 
 // Opens the roster alone for a change, waiting out another copy's lock for a while. A roster
-// that cannot be opened is reported with the reason.
+// that cannot be opened is reported with the reason, and, as every refused change of it is, with
+// its path, its owner and the mend with who runs it.
 bool OpenRosterForChange(pf::RecordFile &file)
 {
     if (OpenDataFileExclusive(file, kStudentsFile, kStudentRecordLength) == pf::FileError::None)
         return true;
-    pf::MsgBox(WriteFailedMessage(file.reason()), pf::vbExclamation);
+    QString message = WriteFailedMessage(file.reason());
+    // A look for the words of the message only: the open above decided.
+    QString problem;
+    QString mend;
+    QString where;
+    if (!DataFileChangeable(kStudentsFile, &problem, false, &mend, &where)) {
+        for (const QString &part : {where, mend})
+            if (!part.isEmpty())
+                message += QStringLiteral("\r\n\r\n") + part;
+    }
+    pf::MsgBox(message, pf::vbExclamation);
     return false;
 }
 

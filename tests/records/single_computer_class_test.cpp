@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
@@ -400,6 +401,33 @@ TEST_F(SingleComputerClassTest, AListTheClassCannotReadNamesItsOwnerAndTheOwners
     EXPECT_TRUE(As(outsider, login).output.contains(QStringLiteral("Permission denied")));
 }
 
+// The list is the class's to read already (0640, the class's group) in a folder others may pass
+// through (2755, as the docs once gave it), and an account outside the class logs in: the login
+// names what is wrong, that the account is not in the class's group, and root's usermod, not a
+// chmod that would change nothing. Once the account is in the group (as usermod and a new login
+// make it), it logs in without a word.
+TEST_F(SingleComputerClassTest, AnAccountOutsideTheClassIsToldToJoinItNotToChangeTheList)
+{
+    ASSERT_EQ(
+        As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
+        "result:done\n");
+    ASSERT_EQ(statOf("STUDENTS.DAT").st_mode & 0777, 0640u);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02755), 0);
+    const auto login = [] {
+        RunLogin(pf::kRecordModeSingleComputer);
+        return true;
+    };
+    const QString said = QString(As(kOutsider, login).output).remove(u'\r');
+    EXPECT_TRUE(said.contains(QStringLiteral("This account, 61504, is not in the class's group "
+                                             "61500: root puts it there with:      usermod -a "
+                                             "-G 61500 61504  and the student then logs out and "
+                                             "in again")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("chmod"))) << said.toStdString();
+    const Account joined{kOutsider.uid, kOutsider.gid, {kOutsider.gid, kClassGroup}};
+    EXPECT_EQ(As(joined, login).output.toStdString(), "result:done\n");
+}
+
 // A student's own script holds a lock on the records, of the kind most programs take: the login
 // does not blame another copy of the program, but names the process that holds it and its
 // account, and gives root's fuser, which, run as printed, names that process too.
@@ -463,8 +491,8 @@ QStringList CommandsIn(const QString &said)
 // which the class may write (sticky), as the records and as the list: every message then gives
 // commands to the folder's owner alone, none to root, and none that changes whose a file is or its
 // mode. Run as printed by the teacher, whatever each one does, the other class's file keeps its
-// owner, mode and records; the list's mend moves the name aside and the teacher writes the list
-// anew.
+// owner, mode and records; the list's mend puts it aside unread and gives the teacher a list of
+// its own.
 TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThatChangesIt)
 {
     const ToolBesideTheProgram tool;
@@ -529,7 +557,8 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
     }
     EXPECT_TRUE(tools.contains(QStringLiteral("has 3 names"))) << tools.toStdString();
     const QStringList commands = CommandsIn(tools);
-    EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^mv -n -T "))).size(), 1)
+    EXPECT_TRUE(
+        commands.contains(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path())))
         << tools.toStdString();
     EXPECT_TRUE(
         commands.contains(class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path())))
@@ -539,10 +568,11 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
         Runs(command, kTeacher);
         unchanged();
     }
-    // The list's name is free again, the file itself kept under the name the command gave it:
-    // the teacher's program writes the list anew.
+    // The list is the teacher's own again, empty (the other class's file was never read), the
+    // file itself kept under the name the mend gave it: the teacher's program writes the list.
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kTeacher.uid);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), QByteArray());
     struct stat info = {};
-    EXPECT_NE(::lstat(native("STUDENTS.DAT").constData(), &info), 0);
     EXPECT_EQ(::stat(theirs.constData(), &info), 0);
     EXPECT_EQ(info.st_nlink, 3u);
     EXPECT_TRUE(As(kTeacher, [] {
@@ -550,6 +580,186 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
                 }).output.endsWith("result:done\n"));
     EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kTeacher.uid);
     unchanged();
+}
+
+// A class list that a student's account holds (left there by an earlier layout), in the class's
+// group, for the class to read (0640) or also to write (0660): every change the teacher makes
+// in Manage Student Names is refused, naming the list's path, its owner and the teacher's mend,
+// and nothing changes. Run by the teacher as printed, the mend makes the list the teacher's with
+// every student keeping their number ("Eve Two" keeps 3, though 2 is free), the records stay
+// as they were, and the change then works.
+TEST_F(SingleComputerClassTest, EveryChangeToAStudentsListNamesItsOwnerAndAMendThatKeepsNumbers)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    const QByteArray records = Activity("K6", 99, 1) + Activity("K6", 99, 3);
+    const QString path = QString::fromLocal8Bit(native("STUDENTS.DAT"));
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    const struct {
+        const char *change;
+        std::function<bool()> make;
+        QByteArray listAfter;
+        QByteArray recordsAfter;
+    } changes[] = {
+        {"add", [] { return FileAddStudent(QStringLiteral("Cal")); }, list + RosterRecord("Cal", 2),
+         records},
+        {"rename", [] { return FileEditStudent(3, QStringLiteral("Eve Three")); },
+         RosterRecord("Eve Three", 3) + RosterRecord("Ann", 1), records},
+        {"delete", [] { return DeleteStudentAndRecords(3); }, RosterRecord("Ann", 1),
+         Activity("K6", 99, 1)},
+        {"clear", [] { return ClearStudentsAndRecords(); }, QByteArray(), QByteArray()},
+    };
+    for (const mode_t mode : {mode_t(0640), mode_t(0660)}) {
+        for (const auto &change : changes) {
+            SCOPED_TRACE(testing::Message() << change.change << ", the list " << std::oct << mode);
+            for (const QString &name :
+                 names().filter(QRegularExpression(QStringLiteral("^(STUDENTS|RECORDS)\\."))))
+                ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+            WriteData("STUDENTS.DAT", list);
+            ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+            ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), mode), 0);
+            WriteData("RECORDS.DAT", records);
+            ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+            ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
+
+            const QString said = QString(As(kTeacher, change.make).output).remove(u'\r');
+            EXPECT_TRUE(said.endsWith(QStringLiteral("result:refused\n"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("The file %1 belongs to the account 61503, "
+                                                     "not to the account 61501 who owns its "
+                                                     "folder")
+                                          .arg(path)))
+                << said.toStdString();
+            const QString command = CommandAfter(said, QStringLiteral("with:"));
+            EXPECT_EQ(command, mend) << said.toStdString();
+            EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+            EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+
+            EXPECT_TRUE(Runs(command, kTeacher));
+            const struct stat mended = statOf("STUDENTS.DAT");
+            EXPECT_EQ(mended.st_uid, kTeacher.uid);
+            EXPECT_EQ(mended.st_gid, kClassGroup);
+            EXPECT_EQ(mended.st_mode & 07777, 0640u);
+            EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+            EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+            // The old list is kept aside as it was, beside the new one.
+            const QStringList aside =
+                names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+            ASSERT_EQ(aside.size(), 1) << names().join(u' ').toStdString();
+            EXPECT_EQ(ReadData(aside.front()), list);
+
+            EXPECT_EQ(As(kTeacher, change.make).output.toStdString(), "result:done\n");
+            EXPECT_EQ(ReadData("STUDENTS.DAT"), change.listAfter);
+            EXPECT_EQ(ReadData("RECORDS.DAT"), change.recordsAfter);
+        }
+    }
+}
+
+// Runs a command as the account, as its reader types it into a shell: what it printed (its line
+// ends as spaces), then "result:done" when it ended with status 0.
+QString Printed(const QString &command, const Account &account)
+{
+    const QByteArray line = (command + QStringLiteral(" 2>&1")).toLocal8Bit();
+    return RunInChild(
+               [&] {
+                   FILE *pipe = ::popen(line.constData(), "r");
+                   if (!pipe)
+                       return false;
+                   QByteArray out;
+                   char buffer[4096];
+                   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                       out.append(buffer, qsizetype(got));
+                   const int status = ::pclose(pipe);
+                   pf::MsgBox(QString::fromLocal8Bit(out));
+                   return status == 0;
+               },
+               account)
+        .output;
+}
+
+// A list the teacher may not read (a student's, 0600) and one with a second name (another
+// class's file): the mend never reads either. It gives the teacher an empty list of the
+// teacher's own, keeps the old file aside as it is, and says that each student must get their
+// number back and who shows the numbers; run by that owner as printed, the command shows each
+// student with their number. The class list is the teacher's to mend: a student who runs the mend
+// is refused, and nothing changes.
+TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTheNumbersAre)
+{
+    const ToolBesideTheProgram tool;
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    // A student in this class and another, whose file in the other class's folder is planted.
+    constexpr gid_t kOtherClass = 61510;
+    const Account twoClasses{61512, 61512, {61512, kClassGroup, kOtherClass}};
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QByteArray theirs = QFile::encodeName(other.path()) + "/STUDENTS.DAT";
+    const struct {
+        const char *what;
+        Account owner;
+        bool secondName;
+    } cases[] = {
+        {"a student's list closed to the class", kStudentB, false},
+        {"a second name of another class's list", twoClasses, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : names().filter(QRegularExpression(QStringLiteral("^STUDENTS"))))
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
+        const QByteArray path = native("STUDENTS.DAT");
+        if (c.secondName) {
+            QFile file(QString::fromLocal8Bit(theirs));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(list);
+            file.close();
+            ASSERT_EQ(::chown(theirs.constData(), twoClasses.uid, kOtherClass), 0);
+            ASSERT_EQ(::chmod(theirs.constData(), 0640), 0);
+            ASSERT_EQ(::link(theirs.constData(), path.constData()), 0);
+        } else {
+            WriteData("STUDENTS.DAT", list);
+            ASSERT_EQ(::chown(path.constData(), c.owner.uid, kClassGroup), 0);
+            ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+        }
+        const struct stat before = statOf("STUDENTS.DAT");
+
+        const QString refused = Printed(mend, kStudentA);
+        EXPECT_TRUE(refused.contains(QStringLiteral("only its owner mends its class list")))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("the account 61501 runs      ") + mend))
+            << refused.toStdString();
+        EXPECT_FALSE(refused.endsWith(QStringLiteral("result:done\n")));
+        EXPECT_EQ(statOf("STUDENTS.DAT").st_ino, before.st_ino);
+
+        const QString said = Printed(mend, kTeacher);
+        EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Each student must be given the number they "
+                                                 "had")))
+            << said.toStdString();
+        const struct stat mended = statOf("STUDENTS.DAT");
+        EXPECT_EQ(mended.st_uid, kTeacher.uid);
+        EXPECT_EQ(mended.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadData("STUDENTS.DAT"), QByteArray());
+        const QStringList aside =
+            names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+        ASSERT_EQ(aside.size(), 1);
+        const QByteArray asidePath = native(aside.front().toLatin1().constData());
+        struct stat kept = {};
+        ASSERT_EQ(::stat(asidePath.constData(), &kept), 0);
+        EXPECT_EQ(kept.st_ino, before.st_ino);
+        EXPECT_EQ(kept.st_uid, before.st_uid);
+        EXPECT_EQ(kept.st_mode, before.st_mode);
+        EXPECT_EQ(ReadData(aside.front()), list);
+
+        const QString show =
+            QStringLiteral("fold -w 25 ") + pf::ShellWord(QString::fromLocal8Bit(asidePath));
+        EXPECT_TRUE(said.contains(QStringLiteral("the account %1, shows them a student a line "
+                                                 "with:      %2")
+                                      .arg(pf::AccountName(c.owner.uid), show)))
+            << said.toStdString();
+        const QString shown = Printed(show, c.owner);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Eve Two              3 99 Ann                  "
+                                                  "1 99")))
+            << shown.toStdString();
+    }
 }
 
 // Starts a classmate that keeps trying to open the names for writing, as a student in the class

@@ -16,6 +16,7 @@ void PrintUsage(const QString &program)
     Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] LIST FOLDER\n"
                                  "       %1 copy FOLDER CLASS COPY\n"
                                  "       %1 mend-records FOLDER\n"
+                                 "       %1 mend-list FOLDER\n"
                                  "       %1 install [--check] FOLDER\n"
                                  "       %1 move-class FROM CLASS PERCENT NAME TO\n"
                                  "       %1 network-mode")
@@ -38,6 +39,8 @@ int Run(const QString &program, const QStringList &arguments)
         return CopyNetworkClass(rest);
     if (mode == QLatin1String("mend-records"))
         return MendRecords(rest);
+    if (mode == QLatin1String("mend-list"))
+        return MendList(rest);
     if (mode == QLatin1String("install"))
         return InstallProgram(rest);
     if (mode == QLatin1String("move-class"))
@@ -48,11 +51,25 @@ int Run(const QString &program, const QStringList &arguments)
     return 2;
 }
 
-QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder)
+namespace
+{
+// The tool beside the program in `programFolder`, in the mode `mode`, on `folder`.
+QString FolderCommand(const QString &programFolder, const char *mode, const QString &folder)
 {
     const QString tool = QDir::cleanPath(programFolder + u'/' + QLatin1String(kToolName));
-    return pf::ShellWord(tool) + QStringLiteral(" mend-records ") +
-           pf::ShellWord(QDir::cleanPath(recordsFolder));
+    return pf::ShellWord(tool) + u' ' + QLatin1String(mode) + u' ' +
+           pf::ShellWord(QDir::cleanPath(folder));
+}
+} // namespace
+
+QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder)
+{
+    return FolderCommand(programFolder, "mend-records", recordsFolder);
+}
+
+QString MendListCommand(const QString &programFolder, const QString &listFolder)
+{
+    return FolderCommand(programFolder, "mend-list", listFolder);
 }
 
 } // namespace class_tools

@@ -8,6 +8,8 @@
 //   pemberic-class make-files [--offset N] LIST FOLDER   the network class lists from a plain list
 //   pemberic-class copy FOLDER CLASS COPY                 one network class copied for viewing
 //   pemberic-class mend-records FOLDER                    RECORDS.DAT made the folder owner's again
+//   pemberic-class mend-list FOLDER                       STUDENTS.DAT made the folder owner's
+//                                                         again, every student's number kept
 //   pemberic-class install [--check] FOLDER               the program installed into its folder
 //   pemberic-class move-class FROM CLASS PERCENT NAME TO  a one-computer class moved to a network
 //                                                         class folder
@@ -39,6 +41,7 @@ enum class MendStep { Walked, Copied };
 // Calls `hook` in the mend at each of them, for a test that puts another file at the name then
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));
+int MendList(const QStringList &arguments);
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
 int NetworkMode(const QStringList &arguments);
@@ -50,6 +53,10 @@ inline constexpr char kToolName[] = "pemberic-class";
 // the program's folder; network mode: the class folder), as a message gives it to the folder's
 // owner: the tool beside the program in `programFolder`, with both paths as shell words.
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder);
+
+// The command that mends the one-computer class list STUDENTS.DAT of the folder `listFolder`, as
+// a message gives it to the folder's owner, in the same form.
+QString MendListCommand(const QString &programFolder, const QString &listFolder);
 
 // What the tools print, bounded as every message is, and the system's words for an errno value:
 // the program's own routines.
