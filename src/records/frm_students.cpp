@@ -45,10 +45,11 @@ bool OpenRosterForChange(pf::RecordFile &file)
     QString problem;
     QString mend;
     QString where;
+    // The mend names the path and the owner; without one, the path and the owner alone.
     if (!DataFileChangeable(kStudentsFile, &problem, false, &mend, &where)) {
-        for (const QString &part : {where, mend})
-            if (!part.isEmpty())
-                message += QStringLiteral("\r\n\r\n") + part;
+        const QString told = mend.isEmpty() ? where : mend;
+        if (!told.isEmpty())
+            message += QStringLiteral("\r\n\r\n") + told;
     }
     pf::MsgBox(message, pf::vbExclamation);
     return false;

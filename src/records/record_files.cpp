@@ -16,7 +16,6 @@
 #include "records/records_state.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -29,52 +28,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-QString PadField(const QString &text, int16_t width)
-{
-    if (width <= 0)
-        return QString();
-    QString field = text.left(width);
-    return field.leftJustified(width, u' ');
-}
-
-QString MakeStudentRecord(const QString &name, int16_t number)
-{
-    return PadField(name, 21) + PadField(QString::number(number), 2) +
-           PadField(QStringLiteral("99"), 2);
-}
-
-QString NameFromRecord(const QString &record)
-{
-    return record.left(21);
-}
-
-namespace
-{
-template <typename Char> int leadingNumber(const Char *chars, int length)
-{
-    int i = 0;
-    while (i < length && chars[i] == Char(' '))
-        ++i;
-    int value = 0;
-    for (; i < length && chars[i] >= Char('0') && chars[i] <= Char('9'); ++i) {
-        value = value * 10 + int(chars[i] - Char('0'));
-        if (value > 99999999) // far beyond any field; keeps a long digit run from overflowing
-            break;
-    }
-    return value;
-}
-} // namespace
-
-int FieldNumber(QStringView field)
-{
-    return leadingNumber(field.utf16(), int(field.size()));
-}
-
-int FieldNumber(const char *bytes, int length)
-{
-    return leadingNumber(bytes, length);
-}
 
 // --- The record files -------------------------------------------------------------------------
 
@@ -683,14 +636,6 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
                            "followed), with:\r\n\r\n    %3")
                 .arg(keeper, QString::fromUtf16(kRecordsFileName), mendCommand);
     return text;
-}
-
-QString MoveNameAsideCommand(const QString &path)
-{
-    const QString aside = path + QStringLiteral(".old-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return pf::ShownCommand(
-        QStringLiteral("mv -n -T %1 %2").arg(pf::ShellWord(path), pf::ShellWord(aside)));
 }
 
 QString DataFileMend(const QString &fileName)

@@ -156,7 +156,8 @@ QString DataFileMend(const QString &fileName);
 
 // The command that moves the name `path` aside, to a name beside it with the date: mv -n, which
 // moves the name alone (the file and any other name it has stay as they are) and never replaces
-// a name that is taken (then nothing moves). For the folder's owner, in a message.
+// a name that is taken (then nothing moves). For the folder's owner, in a message. (With the class
+// tools' other commands, in class_tools.cpp.)
 QString MoveNameAsideCommand(const QString &path);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of

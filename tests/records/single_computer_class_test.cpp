@@ -762,6 +762,35 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
     }
 }
 
+// A student's list with records that are no student of it (a second record of a number, a
+// number 0, a name of control characters, a piece shorter than a record): the mend keeps every
+// student with their number, in the order of the old list, leaves the rest out and counts it;
+// the rest stays in the list kept aside.
+TEST_F(SingleComputerClassTest, TheListsMendLeavesOutWhatIsNoStudentAndSaysSo)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray kept = RosterRecord("Dee", 5) + RosterRecord("Ann", 1);
+    const QByteArray list = RosterRecord("Dee", 5) + RosterRecord("Bob", 5) +
+                            RosterRecord("Ann", 1) + RosterRecord("Cid", 0) +
+                            RosterRecord("\x01\x02", 7) + QByteArray("Eve  ");
+    WriteData("STUDENTS.DAT", list);
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+    const QString said =
+        Printed(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path()), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("with the 2 students of the old list, each with the "
+                                             "number they had")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" 4 records of it that are no student of the list")))
+        << said.toStdString();
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), kept);
+    const QStringList aside =
+        names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(ReadData(aside.front()), list);
+}
+
 // Starts a classmate that keeps trying to open the names for writing, as a student in the class
 // folder could while the teacher's program makes its files, until it is killed. It ends by
 // itself with status 5 the moment it holds a descriptor open for writing on one of them (3 when

@@ -1,7 +1,10 @@
 #include "records/class_tools/class_tools.h"
 
+#include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "records/record_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <cstdio>
 
@@ -73,3 +76,11 @@ QString MendListCommand(const QString &programFolder, const QString &listFolder)
 }
 
 } // namespace class_tools
+
+QString MoveNameAsideCommand(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".old-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return pf::ShownCommand(
+        QStringLiteral("mv -n -T %1 %2").arg(pf::ShellWord(path), pf::ShellWord(aside)));
+}

@@ -334,6 +334,17 @@ int MendList(const QStringList &arguments)
                                    "student has their number back.")
                         .arg(owner, pf::ShellWord(oldAside));
     }
+    // The class reads it through the folder's group: an owner outside that group cannot give the
+    // new list the group, and is told how to join it.
+    if (pf::IsClassFolder(walk.folderInfo) &&
+        !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IRGRP))) {
+        const QString group = pf::GroupWord(walk.folderInfo.st_gid);
+        text += QStringLiteral(" The class cannot read it yet: the account %1 is not in the "
+                               "folder's group %2. Root puts it there:\n\n    usermod -a -G %2 "
+                               "%3\n\nand, logged in again, the account %1 runs the mend once "
+                               "more:\n\n    %4")
+                    .arg(me, group, pf::AccountWord(self), command);
+    }
     Print(stdout, text);
     return 0;
 }
