@@ -762,6 +762,42 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
     }
 }
 
+// A student's link at the list's name: the mend never follows it. The link goes aside as it is,
+// the file it points at is untouched, and the teacher has an empty list of the teacher's own.
+TEST_F(SingleComputerClassTest, TheListsMendPutsALinkAsideUnfollowed)
+{
+    const ToolBesideTheProgram tool;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray target = QFile::encodeName(elsewhere.path()) + "/mine";
+    const QByteArray list = RosterRecord("Ann", 1);
+    QFile file(QString::fromLocal8Bit(target));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list);
+    file.close();
+    ASSERT_EQ(::chmod(target.constData(), 0644), 0);
+    ASSERT_EQ(::symlink(target.constData(), native("STUDENTS.DAT").constData()), 0);
+    ASSERT_EQ(::lchown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    const QString said =
+        Printed(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path()), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("was not read: it is a symbolic link")))
+        << said.toStdString();
+    struct stat info = {};
+    ASSERT_EQ(::lstat(native("STUDENTS.DAT").constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_uid, kTeacher.uid);
+    EXPECT_EQ(info.st_size, 0);
+    const QStringList aside =
+        names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(::lstat(native(aside.front().toLatin1().constData()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    QFile kept(QString::fromLocal8Bit(target));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), list);
+}
+
 // A student's list with records that are no student of it (a second record of a number, a
 // number 0, a name of control characters, a piece shorter than a record): the mend keeps every
 // student with their number, in the order of the old list, leaves the rest out and counts it;

@@ -164,9 +164,10 @@ int MendList(const QStringList &arguments)
     const QString owner = pf::AccountName(walk.info.st_uid);
     QString unreadWhy;
     int old = -1;
-    if (!S_ISREG(walk.info.st_mode)) {
-        unreadWhy = QStringLiteral("it is no list but %1")
-                        .arg(pf::DescribeNotRegular(walk.info.st_mode).mid(3));
+    if (S_ISLNK(walk.info.st_mode)) {
+        unreadWhy = QStringLiteral("it is a symbolic link, which the mend never follows");
+    } else if (!S_ISREG(walk.info.st_mode)) {
+        unreadWhy = pf::DescribeNotRegular(walk.info.st_mode);
     } else if (walk.info.st_nlink > 1) {
         unreadWhy = QStringLiteral("it has %1 names, so it may be another class's file, which is "
                                    "never read into this class's list")
@@ -318,7 +319,7 @@ int MendList(const QStringList &arguments)
             text += QStringLiteral(" The list kept aside may be deleted once the teacher has "
                                    "checked the names in Records > Manage Student Names.");
     } else {
-        text += QStringLiteral("and empty: the old list, a file of the account %1, was not read: "
+        text += QStringLiteral("and empty: what was at the name, the account %1's, was not read: "
                                "%2. %3.")
                     .arg(owner, unreadWhy, asides.join(QStringLiteral(". ")));
         text += QStringLiteral(" Each student must be given the number they had, for their "
