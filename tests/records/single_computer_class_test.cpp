@@ -798,6 +798,53 @@ TEST_F(SingleComputerClassTest, TheListsMendPutsALinkAsideUnfollowed)
     EXPECT_EQ(kept.readAll(), list);
 }
 
+// What else the list's mend meets on a student's list: a journal beside it that is no unfinished
+// change of the teacher's goes aside with it (the teacher's program then writes the new list
+// without a word), and a lock that a student's program holds on it keeps the mend from reading
+// a list that is changing: after a few seconds it changes nothing and names root's fuser, which,
+// run as printed, names the holder; once the lock is gone, the mend runs.
+TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndWaitsForNoWriter)
+{
+    const ToolBesideTheProgram tool;
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    WriteData("STUDENTS.DAT", list);
+    WriteData("STUDENTS.DAT-journal", QByteArray("not a journal of the teacher's"));
+    for (const char *name : {"STUDENTS.DAT", "STUDENTS.DAT-journal"}) {
+        ASSERT_EQ(::chown(native(name).constData(), kStudentB.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(native(name).constData(), 0640), 0);
+    }
+
+    const pid_t holder = HoldWriteLockAs(kStudentB, native("STUDENTS.DAT"));
+    ASSERT_GT(holder, 0);
+    const QString held = Printed(mend, kTeacher);
+    const QString fuser =
+        QStringLiteral("fuser -v ") + pf::ShellWord(QString::fromLocal8Bit(native("STUDENTS.DAT")));
+    const QString named = Printed(fuser, Account{});
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(held.contains(QStringLiteral("locked for 5 seconds. Nothing was changed.")))
+        << held.toStdString();
+    EXPECT_TRUE(held.contains(QStringLiteral("with      ") + fuser)) << held.toStdString();
+    EXPECT_TRUE(named.contains(QString::number(holder))) << named.toStdString();
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kStudentB.uid);
+
+    const QString said = Printed(mend, kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("-journal, which is no unfinished change of this "
+                                             "account's to this list, is kept aside as")))
+        << said.toStdString();
+    EXPECT_FALSE(names().contains(QStringLiteral("STUDENTS.DAT-journal")));
+    EXPECT_EQ(
+        names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT-journal\\.old-"))).size(),
+        1);
+    EXPECT_EQ(As(kTeacher, [] { return FileEditStudent(3, QStringLiteral("Eve Three")); })
+                  .output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Eve Three", 3) + RosterRecord("Ann", 1));
+}
+
 // A student's list with records that are no student of it (a second record of a number, a
 // number 0, a name of control characters, a piece shorter than a record): the mend keeps every
 // student with their number, in the order of the old list, leaves the rest out and counts it;
