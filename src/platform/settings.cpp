@@ -63,6 +63,13 @@ QString TooLong(qint64 size)
         .arg(QString(path).replace(u'\'', QStringLiteral("'\\''")));
 }
 
+// The mend of a settings file whose own mode lets others change it (it changed after the walk
+// looked, or an access list lets them), which its owner runs: the others' write taken away.
+QString OthersWriteTakenAway()
+{
+    return QStringLiteral("chmod go-w ") + ShellWord(SettingsPath());
+}
+
 } // namespace
 
 QString SettingsPath()
@@ -108,6 +115,10 @@ SettingsFileContent ReadSettingsFile()
         result.problem = TooLong(info.st_size);
     } else {
         result.othersMayChange = WhoElseMayChange(info, kNoOtherOwner, fd);
+        if (!result.othersMayChange.isEmpty()) {
+            result.mend = OthersWriteTakenAway();
+            result.mendBy = info.st_uid;
+        }
         result.exists = true;
         // To its end, never past the bound: a file that grew meanwhile is refused as too long.
         char buffer[4096];
@@ -266,9 +277,8 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     else if (::fstat(fd, &info) != 0)
         result.problem = SystemReason(errno);
     else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty()) {
-        // Its mode changed since the walk: its owner takes the others' write away.
         result.problem = others;
-        result.mend = QStringLiteral("chmod go-w ") + ShellWord(SettingsPath());
+        result.mend = OthersWriteTakenAway();
         result.mendBy = info.st_uid;
     } else if (info.st_size > kLargestSettingsFile)
         result.problem = TooLong(info.st_size);
