@@ -845,6 +845,43 @@ TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndWaitsForN
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Eve Three", 3) + RosterRecord("Ann", 1));
 }
 
+// Moving a class whose list a student's account holds: move-class does not use it, and names the
+// list's mend; run by the teacher as printed, it keeps every number, and the move then carries
+// each student into the network lists with the number they had.
+TEST_F(SingleComputerClassTest, MovingAClassWhoseListAStudentHoldsNamesTheListsMend)
+{
+    const ToolBesideTheProgram tool;
+    WriteData("STUDENTS.DAT", RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1));
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QByteArray to = QFile::encodeName(shared.path());
+    ASSERT_EQ(::chown(to.constData(), kTeacher.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(to.constData(), 03770), 0);
+    const QString move = pf::ShellWord(pf::ProgramFolder() + QStringLiteral("/pemberic-class")) +
+                         QStringLiteral(" move-class ") + pf::ShellWord(folder_.path()) +
+                         QStringLiteral(" 12 80 'Period 3' ") + pf::ShellWord(shared.path());
+
+    const QString refused = Printed(move, kTeacher);
+    EXPECT_FALSE(refused.endsWith(QStringLiteral("result:done\n"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("it belongs to the account 61503")))
+        << refused.toStdString();
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    EXPECT_TRUE(refused.contains(QStringLiteral("The account 61501, who owns the folder %1, makes "
+                                                "the list its own with every student's number "
+                                                "kept, with:      %2")
+                                     .arg(pf::ShellWord(folder_.path()), mend)))
+        << refused.toStdString();
+    EXPECT_TRUE(Printed(mend, kTeacher).endsWith(QStringLiteral("result:done\n")));
+    const QString moved = Printed(move, kTeacher);
+    EXPECT_TRUE(moved.endsWith(QStringLiteral("result:done\n"))) << moved.toStdString();
+    QFile students(shared.filePath(QStringLiteral("students.dat")));
+    ASSERT_TRUE(students.open(QIODevice::ReadOnly));
+    EXPECT_EQ(students.readAll(),
+              NetworkStudent("Eve Two", 3, 12, "") + NetworkStudent("Ann", 1, 12, ""));
+}
+
 // A student's list with records that are no student of it (a second record of a number, a
 // number 0, a name of control characters, a piece shorter than a record): the mend keeps every
 // student with their number, in the order of the old list, leaves the rest out and counts it;
