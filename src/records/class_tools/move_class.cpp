@@ -120,7 +120,8 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                                    "own with every student's number kept, with:\n\n    %3\n\n"
                                    "and then runs this again.")
                         .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
-                             MendListCommand(pf::ProgramFolder(), from.shown));
+                             MendListCommand(pf::ProgramFolder(),
+                                             QDir::current().absoluteFilePath(from.shown)));
         return false;
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
