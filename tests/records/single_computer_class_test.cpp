@@ -71,6 +71,12 @@ class SingleComputerClassTest : public LoginTest
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // The lists the list's mend kept aside, by name.
+    QStringList listsAside() const
+    {
+        return names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+    }
+
     static ChildReport As(const Account &account, const std::function<bool()> &action,
                           mode_t umask = 002)
     {
@@ -642,8 +648,7 @@ TEST_F(SingleComputerClassTest, EveryChangeToAStudentsListNamesItsOwnerAndAMendT
             EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
             EXPECT_EQ(ReadData("RECORDS.DAT"), records);
             // The old list is kept aside as it was, beside the new one.
-            const QStringList aside =
-                names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+            const QStringList aside = listsAside();
             ASSERT_EQ(aside.size(), 1) << names().join(u' ').toStdString();
             EXPECT_EQ(ReadData(aside.front()), list);
 
@@ -738,8 +743,7 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
         EXPECT_EQ(mended.st_uid, kTeacher.uid);
         EXPECT_EQ(mended.st_mode & 07777, 0640u);
         EXPECT_EQ(ReadData("STUDENTS.DAT"), QByteArray());
-        const QStringList aside =
-            names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+        const QStringList aside = listsAside();
         ASSERT_EQ(aside.size(), 1);
         const QByteArray asidePath = native(aside.front().toLatin1().constData());
         struct stat kept = {};
@@ -788,8 +792,7 @@ TEST_F(SingleComputerClassTest, TheListsMendPutsALinkAsideUnfollowed)
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_uid, kTeacher.uid);
     EXPECT_EQ(info.st_size, 0);
-    const QStringList aside =
-        names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+    const QStringList aside = listsAside();
     ASSERT_EQ(aside.size(), 1);
     ASSERT_EQ(::lstat(native(aside.front().toLatin1().constData()).constData(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -905,8 +908,7 @@ TEST_F(SingleComputerClassTest, TheListsMendLeavesOutWhatIsNoStudentAndSaysSo)
     EXPECT_TRUE(said.contains(QStringLiteral(" 4 records of it that are no student of the list")))
         << said.toStdString();
     EXPECT_EQ(ReadData("STUDENTS.DAT"), kept);
-    const QStringList aside =
-        names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+    const QStringList aside = listsAside();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(ReadData(aside.front()), list);
 }

@@ -75,6 +75,44 @@ QString MendListCommand(const QString &programFolder, const QString &listFolder)
     return FolderCommand(programFolder, "mend-list", listFolder);
 }
 
+QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk, const QString &folderPath)
+{
+    QString why = walk.refused.isEmpty() ? SystemReason(walk.error) : walk.refused;
+    if (!walk.refusedPart.isEmpty() && walk.refusedPart != folderPath)
+        why = QStringLiteral("%1: %2").arg(walk.refusedPart, why);
+    return QStringLiteral("%1: %2.%3 Nothing was changed.")
+        .arg(lead, why,
+             walk.mend.isEmpty() ? QString() : QStringLiteral(" The mend: %1.").arg(walk.mend));
+}
+
+QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)
+{
+    return QStringLiteral("Another file was put at %1 while it was looked at. Nothing was "
+                          "changed; the account %2 runs the mend again:\n\n    %3")
+        .arg(shown, me, command);
+}
+
+QString MendHeldLocked(const QString &shown, int seconds, const QString &me, const QString &command)
+{
+    return QStringLiteral("Another program has held %1 locked for %2 seconds. Nothing was "
+                          "changed. Root sees which programs hold it, and as which accounts, "
+                          "with\n\n    fuser -v %3\n\nand that account (or root) ends the one "
+                          "that holds it; then the account %4 runs the mend again:\n\n    %5")
+        .arg(shown)
+        .arg(seconds)
+        .arg(pf::ShellWord(shown), me, command);
+}
+
+QString MendCannotSwap(const QString &me, const QString &command)
+{
+    return QStringLiteral("the file system that holds it cannot swap two names in one step (a "
+                          "network file system such as NFS cannot), and without that the name "
+                          "would stand free for a moment, for another account to take; nothing "
+                          "was changed. The account %1 runs the mend on the computer whose disk "
+                          "holds the folder, naming the folder as that computer does:\n\n    %2")
+        .arg(me, command);
+}
+
 } // namespace class_tools
 
 QString MoveNameAsideCommand(const QString &path)

@@ -19,6 +19,7 @@
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
 
+#include "platform/file_trust.h"
 #include "platform/message_words.h"
 
 #include <QString>
@@ -57,6 +58,20 @@ QString MendRecordsCommand(const QString &programFolder, const QString &recordsF
 // The command that mends the one-computer class list STUDENTS.DAT of the folder `listFolder`, as
 // a message gives it to the folder's owner, in the same form.
 QString MendListCommand(const QString &programFolder, const QString &listFolder);
+
+// The words a mend of a class file (mend-records, mend-list) shares, each naming the mend's
+// `command` and the account `me` that runs it again:
+// `lead` ("The records in /srv/maths were not mended") and why the walk to the folder
+// `folderPath` was refused, with the walk's own mend when it has one;
+QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk,
+                        const QString &folderPath);
+// that another file came to `shown` between the look and the open;
+QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
+// that another program held `shown` locked for `seconds`, with root's fuser to name it;
+QString MendHeldLocked(const QString &shown, int seconds, const QString &me,
+                       const QString &command);
+// that the file system cannot swap two names in one step (NFS), where the mend runs instead.
+QString MendCannotSwap(const QString &me, const QString &command);
 
 // What the tools print, bounded as every message is, and the system's words for an errno value:
 // the program's own routines.

@@ -116,17 +116,10 @@ int MendList(const QStringList &arguments)
         pf::WalkTrustedPath(QDir(folderPath).filePath(QLatin1String(kListName)), pf::kNoOtherOwner,
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders,
                             pf::RecordFileSpellingPicker(folderPath));
-    if (walk.folder < 0) {
-        QString why = walk.refused.isEmpty() ? SystemReason(walk.error) : walk.refused;
-        if (!walk.refusedPart.isEmpty() && walk.refusedPart != folderPath)
-            why = QStringLiteral("%1: %2").arg(walk.refusedPart, why);
-        return Refuse(QStringLiteral("The class list in %1 was not mended: %2.%3 Nothing was "
-                                     "changed.")
-                          .arg(folderPath, why,
-                               walk.mend.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" The mend: %1.").arg(walk.mend)));
-    }
+    if (walk.folder < 0)
+        return Refuse(
+            MendWalkRefusal(QStringLiteral("The class list in %1 was not mended").arg(folderPath),
+                            walk, folderPath));
     const QString shown = QDir(folderPath).filePath(QFile::decodeName(walk.name));
     const auto pathOf = [&](const QByteArray &entry) {
         return QDir(folderPath).filePath(QFile::decodeName(entry));
@@ -180,10 +173,7 @@ int MendList(const QStringList &arguments)
         if (old < 0 && error == EACCES)
             unreadWhy = QStringLiteral("this account may not read it");
         else if (old < 0 && error == ESTALE)
-            return Refuse(QStringLiteral("Another file was put at %1 while it was looked at. "
-                                         "Nothing was changed; the account %2 runs the mend "
-                                         "again:\n\n    %3")
-                              .arg(shown, me, command));
+            return Refuse(MendAnotherFileCame(shown, me, command));
         else if (old < 0)
             return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
                               .arg(shown, problem));
@@ -196,14 +186,7 @@ int MendList(const QStringList &arguments)
     }
     if (old >= 0 && !LockAgainstWriters(old)) {
         ::close(old);
-        return Refuse(QStringLiteral("Another program has held %1 locked for %2 seconds. Nothing "
-                                     "was changed. Root sees which programs hold it, and as which "
-                                     "accounts, with\n\n    fuser -v %3\n\nand that account (or "
-                                     "root) ends the one that holds it; then the account %4 runs "
-                                     "the mend again:\n\n    %5")
-                          .arg(shown)
-                          .arg(kLockWaitMs / 1000)
-                          .arg(pf::ShellWord(shown), me, command));
+        return Refuse(MendHeldLocked(shown, kLockWaitMs / 1000, me, command));
     }
     Students students;
     if (old >= 0) {
@@ -252,13 +235,7 @@ int MendList(const QStringList &arguments)
     const int put =
         pf::PutInPlace(walk.folder, scratch.name, walk.name, pf::PutRule::Exchange, &swapped);
     if (put == EOPNOTSUPP)
-        return giveUp(
-            QStringLiteral("the file system that holds it cannot swap two names in one step (a "
-                           "network file system such as NFS cannot), and without that the name "
-                           "would stand free for a moment, for another account to take; nothing "
-                           "was changed. The account %1 runs the mend on the computer whose disk "
-                           "holds the folder, naming the folder as that computer does:\n\n    %2")
-                .arg(me, command));
+        return giveUp(MendCannotSwap(me, command));
     if (put != 0)
         return giveUp(QStringLiteral("the new list could not take the name %1 (%2); nothing was "
                                      "changed")
