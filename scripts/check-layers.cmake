@@ -22,6 +22,18 @@ function(layer_of path out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Whether a path relative to src/ lies in the class tool's parts (PEMBERIC_CLASS_TOOL_PARTS).
+function(in_class_tool path out)
+  set(found FALSE)
+  foreach(part IN LISTS PEMBERIC_CLASS_TOOL_PARTS)
+    string(FIND "${path}" "${part}" at)
+    if(at EQUAL 0)
+      set(found TRUE)
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE sources RELATIVE ${root}/src ${root}/src/*.h ${root}/src/*.cpp)
 set(violations "")
 foreach(source IN LISTS sources)
@@ -40,6 +52,16 @@ foreach(source IN LISTS sources)
       string(APPEND violations
              "  src/${source} includes \"${header}\": ${own_name} may not use ${used_name}, "
              "which lies above it\n")
+    endif()
+    # The class tool's parts stand on the platform layer alone.
+    in_class_tool("${source}" tool_source)
+    in_class_tool("${header}" tool_header)
+    if(tool_source AND used GREATER 0 AND NOT tool_header AND
+       NOT header STREQUAL "records/record_files.h")
+      string(APPEND violations
+             "  src/${source} includes \"${header}\": the class tool's parts "
+             "(PEMBERIC_CLASS_TOOL_PARTS) use only the platform layer, each other and "
+             "records/record_files.h\n")
     endif()
   endforeach()
 endforeach()

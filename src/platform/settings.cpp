@@ -4,6 +4,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
+#include "platform/recordfile.h"
 
 #include <QStandardPaths>
 #include <cerrno>
@@ -62,6 +63,13 @@ QString TooLong(qint64 size)
         .arg(QString(path).replace(u'\'', QStringLiteral("'\\''")));
 }
 
+// The mend of a settings file whose own mode lets others change it (it changed after the walk
+// looked, or an access list lets them), which its owner runs: the others' write taken away.
+QString OthersWriteTakenAway()
+{
+    return QStringLiteral("chmod go-w ") + ShellWord(SettingsPath());
+}
+
 } // namespace
 
 QString SettingsPath()
@@ -107,6 +115,10 @@ SettingsFileContent ReadSettingsFile()
         result.problem = TooLong(info.st_size);
     } else {
         result.othersMayChange = WhoElseMayChange(info, kNoOtherOwner, fd);
+        if (!result.othersMayChange.isEmpty()) {
+            result.mend = OthersWriteTakenAway();
+            result.mendBy = info.st_uid;
+        }
         result.exists = true;
         // To its end, never past the bound: a file that grew meanwhile is refused as too long.
         char buffer[4096];
@@ -221,6 +233,8 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     const TrustedPath place = WalkTrustedPath(SettingsPath(), kNoOtherOwner, MissingFolders::Make);
     if (!place.refused.isEmpty()) {
         result.problem = place.refused;
+        result.mend = place.mend;
+        result.mendBy = place.mendBy;
         return result;
     }
     if (place.error != 0) {
@@ -262,9 +276,11 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         result.problem = QStringLiteral("another copy of the program is changing it");
     else if (::fstat(fd, &info) != 0)
         result.problem = SystemReason(errno);
-    else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty())
+    else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty()) {
         result.problem = others;
-    else if (info.st_size > kLargestSettingsFile)
+        result.mend = OthersWriteTakenAway();
+        result.mendBy = info.st_uid;
+    } else if (info.st_size > kLargestSettingsFile)
         result.problem = TooLong(info.st_size);
     if (result.problem.isEmpty()) {
         content.resize(qsizetype(info.st_size));

@@ -154,6 +154,11 @@ enum class SettingAdded { Added, Refused, Failed };
 struct SettingAddResult {
     SettingAdded outcome = SettingAdded::Failed;
     QString problem; // why it failed, for a message ("Permission denied")
+    // Where another account could change the file or put another in its place: the command that
+    // would mend that ("chmod go-w /home/jo/.config/Pemberic/pemberic.ini"), and the account that
+    // runs it (see TrustedPath::mendBy); otherwise empty.
+    QString mend;
+    uid_t mendBy = uid_t(-1);
 };
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,

@@ -3,9 +3,12 @@
 #include "platform/dialogs.h"
 #include "platform/file_trust.h"
 #include "platform/forms.h"
+#include "platform/message_words.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "records/class_tools/class_tools.h"
 #include "records/frm_students.h"
 #include "records/login.h"
 #include "records/record_files.h"
@@ -78,14 +81,29 @@ bool MayWriteTheFirstNames()
         networkLists =
             networkLists || pf::LookAtRecordFile(above + u'/' + QLatin1String(list)).exists;
     if (networkLists) {
-        message +=
-            QStringLiteral("\r\n\r\nThe folder above it, %1, holds a network class's "
-                           "lists. To log in to that class, this account's settings need "
-                           "network record keeping: add the line\r\n\r\n    mode=3\r\n\r\n"
-                           "in the [records] section of this account's settings file, %2 "
-                           "(write the line [records] above it when the file has no such "
-                           "section), then start the program again.")
-                .arg(QDir::toNativeSeparators(above), QDir::toNativeSeparators(pf::SettingsPath()));
+        message += QStringLiteral("\r\n\r\nThe folder above it, %1, holds a network class's "
+                                  "lists. To log in to that class, this account's settings need "
+                                  "network record keeping")
+                       .arg(QDir::toNativeSeparators(above));
+        // A settings file that was ignored may hold that setting already: what is wrong then is
+        // that others may change it, and its mend is the one command.
+        const pf::SettingsFileContent &settings = pf::SettingsAsRead();
+        const QString settingsPath = QDir::toNativeSeparators(pf::SettingsPath());
+        if (settings.problem.isEmpty() && !settings.othersMayChange.isEmpty() &&
+            !settings.mend.isEmpty()) {
+            message += QStringLiteral(", and its settings file %1 is not used: %2. To mend it, %3 "
+                                      "runs:\r\n\r\n    %4\r\n\r\nthen this account starts "
+                                      "the program again.")
+                           .arg(settingsPath, settings.othersMayChange,
+                                pf::MendRunner(settings.mendBy), pf::ShownCommand(settings.mend));
+        } else {
+            const QString tool = pf::ShellWord(QDir::cleanPath(
+                pf::ProgramFolder() + u'/' + QString::fromLatin1(class_tools::kToolName)));
+            message += QStringLiteral(" in its settings file %1: this account sets it "
+                                      "with:\r\n\r\n    %2 network-mode\r\n\r\nthen starts the "
+                                      "program again.")
+                           .arg(settingsPath, tool);
+        }
     } else {
         message += QStringLiteral("\r\n\r\nThe account %1 adds the names with Records > Manage "
                                   "Student Names. Until then, click \"Skip Login\" to work "

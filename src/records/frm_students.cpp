@@ -34,12 +34,24 @@ QString WriteFailedMessage(const QString &problem, DropOutcome outcome = DropOut
 }
 
 // Opens the roster alone for a change, waiting out another copy's lock for a while. A roster
-// that cannot be opened is reported with the reason.
+// that cannot be opened is reported with the reason, and, as every refused change of it is, with
+// its path, its owner and the mend with who runs it.
 bool OpenRosterForChange(pf::RecordFile &file)
 {
     if (OpenDataFileExclusive(file, kStudentsFile, kStudentRecordLength) == pf::FileError::None)
         return true;
-    pf::MsgBox(WriteFailedMessage(file.reason()), pf::vbExclamation);
+    QString message = WriteFailedMessage(file.reason());
+    // A look for the words of the message only: the open above decided.
+    QString problem;
+    QString mend;
+    QString where;
+    // The mend names the path and the owner; without one, the path and the owner alone.
+    if (!DataFileChangeable(kStudentsFile, &problem, false, &mend, &where)) {
+        const QString told = mend.isEmpty() ? where : mend;
+        if (!told.isEmpty())
+            message += QStringLiteral("\r\n\r\n") + told;
+    }
+    pf::MsgBox(message, pf::vbExclamation);
     return false;
 }
 

@@ -183,7 +183,17 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
     // list is the owner's to write and the class's to read, and nothing for anyone else.
     const bool nameKept =
         pf::WhoElseMayReplaceIn(found.folderInfo, found.info.st_uid, found.info.st_uid).isEmpty();
-    if (nameKept && problem.contains(pf::SystemReason(EACCES))) {
+    const bool classMayRead =
+        found.info.st_gid == found.folderInfo.st_gid && (found.info.st_mode & S_IRGRP);
+    if (!problem.contains(pf::SystemReason(EACCES)))
+        return message;
+    if (classMayRead) {
+        // The list is the class's to read already: what keeps this account out is that it is
+        // not in the class.
+        const QString join = JoinClassGroupMend(found.folderInfo.st_gid);
+        if (!join.isEmpty())
+            message += u' ' + join;
+    } else if (nameKept) {
         const QString word = pf::ShellWord(path);
         const QString command = found.info.st_gid == found.folderInfo.st_gid
                                     ? QStringLiteral("chmod 640 %1").arg(word)

@@ -16,7 +16,6 @@
 #include "records/records_state.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -29,52 +28,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-QString PadField(const QString &text, int16_t width)
-{
-    if (width <= 0)
-        return QString();
-    QString field = text.left(width);
-    return field.leftJustified(width, u' ');
-}
-
-QString MakeStudentRecord(const QString &name, int16_t number)
-{
-    return PadField(name, 21) + PadField(QString::number(number), 2) +
-           PadField(QStringLiteral("99"), 2);
-}
-
-QString NameFromRecord(const QString &record)
-{
-    return record.left(21);
-}
-
-namespace
-{
-template <typename Char> int leadingNumber(const Char *chars, int length)
-{
-    int i = 0;
-    while (i < length && chars[i] == Char(' '))
-        ++i;
-    int value = 0;
-    for (; i < length && chars[i] >= Char('0') && chars[i] <= Char('9'); ++i) {
-        value = value * 10 + int(chars[i] - Char('0'));
-        if (value > 99999999) // far beyond any field; keeps a long digit run from overflowing
-            break;
-    }
-    return value;
-}
-} // namespace
-
-int FieldNumber(QStringView field)
-{
-    return leadingNumber(field.utf16(), int(field.size()));
-}
-
-int FieldNumber(const char *bytes, int length)
-{
-    return leadingNumber(bytes, length);
-}
 
 // --- The record files -------------------------------------------------------------------------
 
@@ -538,17 +491,9 @@ bool InGroup(gid_t group)
 QString ClassWriteMend(const pf::RecordFileFound &found, const QString &fileName)
 {
     QStringList steps;
-    if (found.exists && S_ISREG(found.info.st_mode) && found.readOnly && found.folderKnown &&
-        !InGroup(found.folderInfo.st_gid)) {
-        const QString group = pf::GroupWord(found.folderInfo.st_gid);
-        steps.append(QStringLiteral("This account, %1, is not in the class's group %2: root puts "
-                                    "it there with:\r\n\r\n    %3\r\n\r\nand the student "
-                                    "then logs out and in again, as an account takes a group "
-                                    "at its login.")
-                         .arg(pf::AccountName(::geteuid()), group,
-                              pf::ShownCommand(QStringLiteral("usermod -a -G %1 %2")
-                                                   .arg(group, pf::AccountWord(::geteuid())))));
-    }
+    if (found.exists && S_ISREG(found.info.st_mode) && found.readOnly && found.folderKnown)
+        steps.append(JoinClassGroupMend(found.folderInfo.st_gid));
+    steps.removeAll(QString());
     const QString mend = DataFileMend(found, fileName);
     if (!mend.isEmpty())
         steps.append(mend);
@@ -572,11 +517,13 @@ bool FolderOwnerMayRead(const struct stat &file, const struct stat &folder)
     return pf::AccountMayRead(folder.st_uid, file, folder.st_gid);
 }
 
-// The mend of a data file other than the records (the class list) that is another account's, or
-// has a second name, in a folder whose owner is not root: the folder's owner moves the name
-// aside, with a command that acts on the name alone and never replaces one that is taken, and
-// the program makes the file anew, the folder owner's. The file itself stays as it is, under the
-// new name.
+// The mend of a data file other than the records that is another account's, or has a second
+// name, in a folder whose owner is not root. The class list: the folder's owner makes a new list
+// of its own with the class tool, every student keeping the number they had (the records of a
+// number are that student's), the old one put aside. Any other file: the folder's owner moves the
+// name aside, with a command that acts on the name alone and never replaces one that is taken,
+// and the program makes the file anew, the folder owner's. Either way the file itself stays as it
+// is, under the new name.
 QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
                       const QString &path)
 {
@@ -591,18 +538,30 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
             : QStringLiteral("is a file of the account %1").arg(pf::AccountName(found.info.st_uid));
     if (found.info.st_nlink > 1)
         why += QStringLiteral(", and has %1 names").arg(found.info.st_nlink);
+    if (roster) {
+        QString text =
+            QStringLiteral("The file %1 %2. The account %3, who owns the folder, makes a new "
+                           "list of its own with every student in it and the number they had "
+                           "(the records of a number are that student's), the old one put aside "
+                           "under a name it prints (nothing is deleted, no link is followed), "
+                           "with:\r\n\r\n    %4")
+                .arg(pf::ShownPath(path), why, keeper,
+                     class_tools::MendListCommand(pf::ProgramFolder(), QDir::cleanPath(gDataPath)));
+        if (found.info.st_nlink > 1 || !FolderOwnerMayRead(found.info, found.folderInfo))
+            text += QStringLiteral("\r\n\r\nThe account %1 %2, so the mend puts it aside "
+                                   "unread and says how each student gets their number back.")
+                        .arg(keeper, found.info.st_nlink > 1
+                                         ? QStringLiteral("never reads a list with a second name")
+                                         : QStringLiteral("cannot read it"));
+        return text;
+    }
     return QStringLiteral("The file %1 %2. The account %3, who owns the folder, moves it aside "
                           "with a command that moves the name alone (the file, and any other "
                           "name it has, stay as they are) and never replaces a name that is "
                           "taken (when it is, nothing moves: pick another name):\r\n\r\n"
-                          "    %4\r\n\r\n%5")
-        .arg(pf::ShownPath(path), why, keeper, MoveNameAsideCommand(path),
-             roster ? QStringLiteral(
-                          "Then that account writes the class list anew in the "
-                          "teacher's tools (Records > Manage Student Names), the names read "
-                          "from the file put aside.")
-                    : QStringLiteral("The program then makes the file anew when it next writes "
-                                     "it."));
+                          "    %4\r\n\r\nThe program then makes the file anew when it next "
+                          "writes it.")
+        .arg(pf::ShownPath(path), why, keeper, MoveNameAsideCommand(path));
 }
 
 } // namespace
@@ -677,14 +636,6 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
                            "followed), with:\r\n\r\n    %3")
                 .arg(keeper, QString::fromUtf16(kRecordsFileName), mendCommand);
     return text;
-}
-
-QString MoveNameAsideCommand(const QString &path)
-{
-    const QString aside = path + QStringLiteral(".old-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return pf::ShownCommand(
-        QStringLiteral("mv -n -T %1 %2").arg(pf::ShellWord(path), pf::ShellWord(aside)));
 }
 
 QString DataFileMend(const QString &fileName)
@@ -1088,4 +1039,17 @@ QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)
         // read, a link, a pipe, a file too long): the mend of the file, from the same look.
         return DataFileMend(found, fileName);
     }
+}
+
+QString JoinClassGroupMend(gid_t group)
+{
+    if (InGroup(group))
+        return QString();
+    const QString word = pf::GroupWord(group);
+    return QStringLiteral("This account, %1, is not in the class's group %2: root puts it there "
+                          "with:\r\n\r\n    %3\r\n\r\nand the student then logs out and in "
+                          "again, as an account takes a group at its login.")
+        .arg(pf::AccountName(::geteuid()), word,
+             pf::ShownCommand(
+                 QStringLiteral("usermod -a -G %1 %2").arg(word, pf::AccountWord(::geteuid()))));
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <sys/types.h>
 
 namespace pf
 {
@@ -143,16 +144,20 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite 
 // account, with a second name, that the class may not write, or something else at its name: the
 // folder's owner keeps every record it can read in a new file of its own
 // (class_tools::MendRecordsCommand), which puts a file it cannot read aside unread, naming its
-// owner. Any other file of another account, or with a second name: the folder's owner moves the
-// name aside (mv -n, which never replaces a name) and the program makes the file anew. Nothing
-// for a folder of root's, unless the tool beside the program is root's too.
+// owner. The class list STUDENTS.DAT of another account, or with a second name: the folder's
+// owner makes a new list of its own, every student keeping their number
+// (class_tools::MendListCommand). Any other file of another account, or with a second name: the
+// folder's owner moves the name aside (mv -n, which never replaces a name) and the program makes
+// the file anew. Nothing for a folder of root's, unless the tool beside the program is root's
+// too.
 QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName);
 // The same, from one walk to the data file.
 QString DataFileMend(const QString &fileName);
 
 // The command that moves the name `path` aside, to a name beside it with the date: mv -n, which
 // moves the name alone (the file and any other name it has stay as they are) and never replaces
-// a name that is taken (then nothing moves). For the folder's owner, in a message.
+// a name that is taken (then nothing moves). For the folder's owner, in a message. (With the class
+// tools' other commands, in class_tools.cpp.)
 QString MoveNameAsideCommand(const QString &path);
 
 // Checks that every one of the files could be changed (rewritten, when asked), before any of
@@ -204,3 +209,7 @@ QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure);
 // The message of a file that could not be read: "Failed in attempt to read file " and the name
 // in capitals, then the reason when there is one.
 QString ReadFailedMessage(const QString &shownName, const QString &problem);
+
+// What lets this account into the class whose group is `group`, for a message: root's usermod,
+// and that the student logs in again; empty when this account is in the group already.
+QString JoinClassGroupMend(gid_t group);

@@ -4,6 +4,7 @@
 #include "as_account.h"
 
 #include "platform/message_words.h"
+#include "platform/recordfile.h"
 #include "platform/settings.h"
 #include "support/hang_limit.h"
 
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,14 +177,54 @@ TEST(NetworkModeTool, MakesAFreshAccountsFileAndRefusesOneOthersMayChange)
     if (root)
         EXPECT_EQ(info.st_uid, student.uid);
 
+    // A file others may change is left as it is, and the message names what is wrong and the
+    // one command that mends it, with who runs it: run so, the tool then sets the mode, or finds
+    // it set already. Never "add the line" where the line is there.
+    const std::optional<gid_t> others = GroupOfOthers(61699);
     const QString shared = home.filePath(QStringLiteral("shared.ini"));
-    Write(shared, "[records]\nmode=2\n", 0666);
-    const ToolRun refused = RunTool({QStringLiteral("network-mode")},
+    const QByteArray sharedPath = QFile::encodeName(shared);
+    const struct {
+        const char *what;
+        QByteArray content;
+        mode_t mode;
+        bool group; // given a group with other members
+        const char *after;
+    } cases[] = {
+        {"every account may change it", "[records]\nmode=2\n", 0666, false, "is set in"},
+        {"mode=3 that its group may change", "[records]\nmode=3\n", 0664, true, "already"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.group && !others)
+            GTEST_SKIP() << kNoGroupOfOthers; // the last case
+        QFile::remove(shared);
+        Write(shared, c.content, c.mode);
+        if (root)
+            ASSERT_EQ(::chown(sharedPath.constData(), student.uid, c.group ? *others : student.gid),
+                      0);
+        else if (c.group)
+            ASSERT_EQ(::chown(sharedPath.constData(), uid_t(-1), *others), 0);
+        const ToolRun refused = RunTool({QStringLiteral("network-mode")},
+                                        {QStringLiteral("PEMBERIC_SETTINGS=") + shared}, as);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("was not changed")))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QStringLiteral("add the line")))
+            << refused.err.toStdString();
+        EXPECT_EQ(ReadAll(shared), c.content);
+        const QString mend = QStringLiteral("chmod go-w ") + pf::ShellWord(shared);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("runs:\n\n    ") + mend + u'\n'))
+            << refused.err.toStdString();
+        const QByteArray line = mend.toLocal8Bit();
+        EXPECT_TRUE(RunInChild([&] { return std::system(line.constData()) == 0; }, as)
+                        .output.endsWith("result:done\n"));
+        const ToolRun set = RunTool({QStringLiteral("network-mode")},
                                     {QStringLiteral("PEMBERIC_SETTINGS=") + shared}, as);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("was not changed")))
-        << refused.err.toStdString();
-    EXPECT_EQ(ReadAll(shared), QByteArray("[records]\nmode=2\n"));
+        EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+        EXPECT_TRUE(set.out.contains(QLatin1String(c.after))) << set.out.toStdString();
+        EXPECT_EQ(pf::SettingsCopy(ReadAll(shared)).value(QStringLiteral("records/mode")).toInt(),
+                  pf::kRecordModeNetwork);
+    }
 }
 
 // A path of 100,000 characters given to the tool never comes back whole: where a message names

@@ -2,7 +2,9 @@
 
 #include "as_account.h"
 #include "platform/file_trust.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
+#include "platform/settings.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
 #include "records/record_files.h"
@@ -450,9 +452,11 @@ TEST_F(LoginTest, AClassListTheAccountMayNotReadIsNamedWithItsFolderAndMend)
 }
 
 // A student whose settings lack network record keeping starts a network class's program: the
-// program's folder is the teacher's, so the login says so, and that this account's settings file
-// needs mode=3 in its [records] section, instead of offering a teacher password and a name
-// manager that could not write the class list there. With no network lists above, it names the
+// program's folder is the teacher's, so the login says so, and gives the one command that sets
+// network record keeping in this account's settings file, instead of offering a teacher password
+// and a name manager that could not write the class list there. A settings file that holds mode=3
+// already but that others may change is not used: then the login names that, and the command
+// that mends it, and asks for no line that is there. With no network lists above, it names the
 // account that writes the list.
 TEST_F(LoginTest, AnAccountWithoutNetworkModeIsToldWhatItsSettingsNeed)
 {
@@ -462,33 +466,71 @@ TEST_F(LoginTest, AnAccountWithoutNetworkModeIsToldWhatItsSettingsNeed)
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
     gDataPath = folder_.filePath(QStringLiteral("Program")) + u'/';
     const QString program = QDir::toNativeSeparators(folder_.filePath(QStringLiteral("Program")));
-    for (const bool networkLists : {true, false}) {
-        SCOPED_TRACE(networkLists);
-        if (networkLists)
+    const QString settings = QDir::toNativeSeparators(pf::SettingsPath());
+    const QString tool = pf::ShellWord(pf::ProgramFolder() + QStringLiteral("/pemberic-class"));
+    const struct {
+        const char *what;
+        bool networkLists;
+        const char *settings; // nothing: no settings file
+        mode_t mode;
+        const char *command; // the one command the login gives, or none
+    } cases[] = {
+        {"network lists, no settings", true, nullptr, 0, " network-mode"},
+        {"network lists, settings without mode=3", true, "[records]\nmode=2\n", 0644,
+         " network-mode"},
+        {"network lists, mode=3 that the group may change", true, "[records]\nmode=3\n", 0664,
+         "chmod go-w "},
+        {"no network lists", false, nullptr, 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.networkLists)
             WriteData(QStringLiteral("classes.dat"), ClassRecord("Period 3", "80", 12));
         else
             QFile::remove(DataFile(QStringLiteral("classes.dat")));
+        QFile::remove(pf::SettingsPath());
+        if (c.settings) {
+            QFile file(pf::SettingsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.settings);
+            file.close();
+            // A group no entry names: the file rule trusts no group it cannot see the members of.
+            ASSERT_EQ(::chown(QFile::encodeName(pf::SettingsPath()).constData(), 0, 61499), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(pf::SettingsPath()).constData(), c.mode), 0);
+        }
         const records_test::ChildReport report = records_test::RunInChild(
             [] {
+                pf::SetSettingsPath(pf::SettingsPath()); // read afresh, as at a start
                 RunLogin(pf::kRecordModeSingleComputer);
                 return true;
             },
             records_test::Account{65534, 65534, {}});
-        EXPECT_TRUE(report.output.endsWith(QStringLiteral("result:done\n")))
-            << report.output.toStdString();
-        EXPECT_TRUE(report.output.contains(QStringLiteral("the program's folder %1 belongs to "
-                                                          "the account %2")
-                                               .arg(program, pf::AccountName(0))))
-            << report.output.toStdString();
-        EXPECT_EQ(report.output.contains(
-                      QStringLiteral("in the [records] section of this account's settings file, ") +
-                      QDir::toNativeSeparators(pf::SettingsPath())),
-                  networkLists)
-            << report.output.toStdString();
-        EXPECT_EQ(report.output.contains(QStringLiteral("mode=3")), networkLists);
-        EXPECT_FALSE(report.output.contains(QStringLiteral("teacher password")))
-            << report.output.toStdString();
+        const QString said = QString(report.output).remove(u'\r');
+        EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("the program's folder %1 belongs to "
+                                                 "the account %2")
+                                      .arg(program, pf::AccountName(0))))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("add the line"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("teacher password"))) << said.toStdString();
+        if (!c.command) {
+            EXPECT_FALSE(said.contains(QStringLiteral("network record keeping")))
+                << said.toStdString();
+            continue;
+        }
+        const QString command = QString::fromLatin1(c.command);
+        const QString expected =
+            command.startsWith(u' ') ? tool + command : command + pf::ShellWord(settings);
+        EXPECT_TRUE(said.contains(QStringLiteral(":      ") + expected + QStringLiteral("  ")))
+            << expected.toStdString() << "\n"
+            << said.toStdString();
+        if (c.mode == 0664)
+            EXPECT_TRUE(said.contains(QStringLiteral("its settings file %1 is not used: its group "
+                                                     "may change it")
+                                          .arg(settings)))
+                << said.toStdString();
     }
+    QFile::remove(pf::SettingsPath());
 }
 
 } // namespace

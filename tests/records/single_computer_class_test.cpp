@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
@@ -68,6 +69,12 @@ class SingleComputerClassTest : public LoginTest
     {
         return QDir(folder_.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // The lists the list's mend kept aside, by name.
+    QStringList listsAside() const
+    {
+        return names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
     }
 
     static ChildReport As(const Account &account, const std::function<bool()> &action,
@@ -400,6 +407,33 @@ TEST_F(SingleComputerClassTest, AListTheClassCannotReadNamesItsOwnerAndTheOwners
     EXPECT_TRUE(As(outsider, login).output.contains(QStringLiteral("Permission denied")));
 }
 
+// The list is the class's to read already (0640, the class's group) in a folder others may pass
+// through (2755, as the docs once gave it), and an account outside the class logs in: the login
+// names what is wrong, that the account is not in the class's group, and root's usermod, not a
+// chmod that would change nothing. Once the account is in the group (as usermod and a new login
+// make it), it logs in without a word.
+TEST_F(SingleComputerClassTest, AnAccountOutsideTheClassIsToldToJoinItNotToChangeTheList)
+{
+    ASSERT_EQ(
+        As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
+        "result:done\n");
+    ASSERT_EQ(statOf("STUDENTS.DAT").st_mode & 0777, 0640u);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02755), 0);
+    const auto login = [] {
+        RunLogin(pf::kRecordModeSingleComputer);
+        return true;
+    };
+    const QString said = QString(As(kOutsider, login).output).remove(u'\r');
+    EXPECT_TRUE(said.contains(QStringLiteral("This account, 61504, is not in the class's group "
+                                             "61500: root puts it there with:      usermod -a "
+                                             "-G 61500 61504  and the student then logs out and "
+                                             "in again")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("chmod"))) << said.toStdString();
+    const Account joined{kOutsider.uid, kOutsider.gid, {kOutsider.gid, kClassGroup}};
+    EXPECT_EQ(As(joined, login).output.toStdString(), "result:done\n");
+}
+
 // A student's own script holds a lock on the records, of the kind most programs take: the login
 // does not blame another copy of the program, but names the process that holds it and its
 // account, and gives root's fuser, which, run as printed, names that process too.
@@ -463,8 +497,8 @@ QStringList CommandsIn(const QString &said)
 // which the class may write (sticky), as the records and as the list: every message then gives
 // commands to the folder's owner alone, none to root, and none that changes whose a file is or its
 // mode. Run as printed by the teacher, whatever each one does, the other class's file keeps its
-// owner, mode and records; the list's mend moves the name aside and the teacher writes the list
-// anew.
+// owner, mode and records; the list's mend puts it aside unread and gives the teacher a list of
+// its own.
 TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThatChangesIt)
 {
     const ToolBesideTheProgram tool;
@@ -529,7 +563,8 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
     }
     EXPECT_TRUE(tools.contains(QStringLiteral("has 3 names"))) << tools.toStdString();
     const QStringList commands = CommandsIn(tools);
-    EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^mv -n -T "))).size(), 1)
+    EXPECT_TRUE(
+        commands.contains(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path())))
         << tools.toStdString();
     EXPECT_TRUE(
         commands.contains(class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path())))
@@ -539,10 +574,11 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
         Runs(command, kTeacher);
         unchanged();
     }
-    // The list's name is free again, the file itself kept under the name the command gave it:
-    // the teacher's program writes the list anew.
+    // The list is the teacher's own again, empty (the other class's file was never read), the
+    // file itself kept under the name the mend gave it: the teacher's program writes the list.
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kTeacher.uid);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), QByteArray());
     struct stat info = {};
-    EXPECT_NE(::lstat(native("STUDENTS.DAT").constData(), &info), 0);
     EXPECT_EQ(::stat(theirs.constData(), &info), 0);
     EXPECT_EQ(info.st_nlink, 3u);
     EXPECT_TRUE(As(kTeacher, [] {
@@ -550,6 +586,331 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
                 }).output.endsWith("result:done\n"));
     EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kTeacher.uid);
     unchanged();
+}
+
+// A class list that a student's account holds (left there by an earlier layout), in the class's
+// group, for the class to read (0640) or also to write (0660): every change the teacher makes
+// in Manage Student Names is refused, naming the list's path, its owner and the teacher's mend,
+// and nothing changes. Run by the teacher as printed, the mend makes the list the teacher's with
+// every student keeping their number ("Eve Two" keeps 3, though 2 is free), the records stay
+// as they were, and the change then works.
+TEST_F(SingleComputerClassTest, EveryChangeToAStudentsListNamesItsOwnerAndAMendThatKeepsNumbers)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    const QByteArray records = Activity("K6", 99, 1) + Activity("K6", 99, 3);
+    const QString path = QString::fromLocal8Bit(native("STUDENTS.DAT"));
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    const struct {
+        const char *change;
+        std::function<bool()> make;
+        QByteArray listAfter;
+        QByteArray recordsAfter;
+    } changes[] = {
+        {"add", [] { return FileAddStudent(QStringLiteral("Cal")); }, list + RosterRecord("Cal", 2),
+         records},
+        {"rename", [] { return FileEditStudent(3, QStringLiteral("Eve Three")); },
+         RosterRecord("Eve Three", 3) + RosterRecord("Ann", 1), records},
+        {"delete", [] { return DeleteStudentAndRecords(3); }, RosterRecord("Ann", 1),
+         Activity("K6", 99, 1)},
+        {"clear", [] { return ClearStudentsAndRecords(); }, QByteArray(), QByteArray()},
+    };
+    for (const mode_t mode : {mode_t(0640), mode_t(0660)}) {
+        for (const auto &change : changes) {
+            SCOPED_TRACE(testing::Message() << change.change << ", the list " << std::oct << mode);
+            for (const QString &name :
+                 names().filter(QRegularExpression(QStringLiteral("^(STUDENTS|RECORDS)\\."))))
+                ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+            WriteData("STUDENTS.DAT", list);
+            ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+            ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), mode), 0);
+            WriteData("RECORDS.DAT", records);
+            ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+            ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
+
+            const QString said = QString(As(kTeacher, change.make).output).remove(u'\r');
+            EXPECT_TRUE(said.endsWith(QStringLiteral("result:refused\n"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("The file %1 belongs to the account 61503, "
+                                                     "not to the account 61501 who owns its "
+                                                     "folder")
+                                          .arg(path)))
+                << said.toStdString();
+            const QString command = CommandAfter(said, QStringLiteral("with:"));
+            EXPECT_EQ(command, mend) << said.toStdString();
+            EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+            EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+
+            EXPECT_TRUE(Runs(command, kTeacher));
+            const struct stat mended = statOf("STUDENTS.DAT");
+            EXPECT_EQ(mended.st_uid, kTeacher.uid);
+            EXPECT_EQ(mended.st_gid, kClassGroup);
+            EXPECT_EQ(mended.st_mode & 07777, 0640u);
+            EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+            EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+            // The old list is kept aside as it was, beside the new one.
+            const QStringList aside = listsAside();
+            ASSERT_EQ(aside.size(), 1) << names().join(u' ').toStdString();
+            EXPECT_EQ(ReadData(aside.front()), list);
+
+            EXPECT_EQ(As(kTeacher, change.make).output.toStdString(), "result:done\n");
+            EXPECT_EQ(ReadData("STUDENTS.DAT"), change.listAfter);
+            EXPECT_EQ(ReadData("RECORDS.DAT"), change.recordsAfter);
+        }
+    }
+}
+
+// Runs a command as the account, as its reader types it into a shell: what it printed (its line
+// ends as spaces), then "result:done" when it ended with status 0.
+QString Printed(const QString &command, const Account &account)
+{
+    const QByteArray line = (command + QStringLiteral(" 2>&1")).toLocal8Bit();
+    return RunInChild(
+               [&] {
+                   FILE *pipe = ::popen(line.constData(), "r");
+                   if (!pipe)
+                       return false;
+                   QByteArray out;
+                   char buffer[4096];
+                   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                       out.append(buffer, qsizetype(got));
+                   const int status = ::pclose(pipe);
+                   pf::MsgBox(QString::fromLocal8Bit(out));
+                   return status == 0;
+               },
+               account)
+        .output;
+}
+
+// A list the teacher may not read (a student's, 0600) and one with a second name (another
+// class's file): the mend never reads either. It gives the teacher an empty list of the
+// teacher's own, keeps the old file aside as it is, and says that each student must get their
+// number back and who shows the numbers; run by that owner as printed, the command shows each
+// student with their number. The class list is the teacher's to mend: a student who runs the mend
+// is refused, and nothing changes.
+TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTheNumbersAre)
+{
+    const ToolBesideTheProgram tool;
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    // A student in this class and another, whose file in the other class's folder is planted.
+    constexpr gid_t kOtherClass = 61510;
+    const Account twoClasses{61512, 61512, {61512, kClassGroup, kOtherClass}};
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QByteArray theirs = QFile::encodeName(other.path()) + "/STUDENTS.DAT";
+    const struct {
+        const char *what;
+        Account owner;
+        bool secondName;
+    } cases[] = {
+        {"a student's list closed to the class", kStudentB, false},
+        {"a second name of another class's list", twoClasses, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : names().filter(QRegularExpression(QStringLiteral("^STUDENTS"))))
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
+        const QByteArray path = native("STUDENTS.DAT");
+        if (c.secondName) {
+            QFile file(QString::fromLocal8Bit(theirs));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(list);
+            file.close();
+            ASSERT_EQ(::chown(theirs.constData(), twoClasses.uid, kOtherClass), 0);
+            ASSERT_EQ(::chmod(theirs.constData(), 0640), 0);
+            ASSERT_EQ(::link(theirs.constData(), path.constData()), 0);
+        } else {
+            WriteData("STUDENTS.DAT", list);
+            ASSERT_EQ(::chown(path.constData(), c.owner.uid, kClassGroup), 0);
+            ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+        }
+        const struct stat before = statOf("STUDENTS.DAT");
+
+        const QString refused = Printed(mend, kStudentA);
+        EXPECT_TRUE(refused.contains(QStringLiteral("only its owner mends its class list")))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("the account 61501 runs      ") + mend))
+            << refused.toStdString();
+        EXPECT_FALSE(refused.endsWith(QStringLiteral("result:done\n")));
+        EXPECT_EQ(statOf("STUDENTS.DAT").st_ino, before.st_ino);
+
+        const QString said = Printed(mend, kTeacher);
+        EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Each student must be given the number they "
+                                                 "had")))
+            << said.toStdString();
+        const struct stat mended = statOf("STUDENTS.DAT");
+        EXPECT_EQ(mended.st_uid, kTeacher.uid);
+        EXPECT_EQ(mended.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadData("STUDENTS.DAT"), QByteArray());
+        const QStringList aside = listsAside();
+        ASSERT_EQ(aside.size(), 1);
+        const QByteArray asidePath = native(aside.front().toLatin1().constData());
+        struct stat kept = {};
+        ASSERT_EQ(::stat(asidePath.constData(), &kept), 0);
+        EXPECT_EQ(kept.st_ino, before.st_ino);
+        EXPECT_EQ(kept.st_uid, before.st_uid);
+        EXPECT_EQ(kept.st_mode, before.st_mode);
+        EXPECT_EQ(ReadData(aside.front()), list);
+
+        const QString show =
+            QStringLiteral("fold -w 25 ") + pf::ShellWord(QString::fromLocal8Bit(asidePath));
+        EXPECT_TRUE(said.contains(QStringLiteral("the account %1, shows them a student a line "
+                                                 "with:      %2")
+                                      .arg(pf::AccountName(c.owner.uid), show)))
+            << said.toStdString();
+        const QString shown = Printed(show, c.owner);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Eve Two              3 99 Ann                  "
+                                                  "1 99")))
+            << shown.toStdString();
+    }
+}
+
+// A student's link at the list's name: the mend never follows it. The link goes aside as it is,
+// the file it points at is untouched, and the teacher has an empty list of the teacher's own.
+TEST_F(SingleComputerClassTest, TheListsMendPutsALinkAsideUnfollowed)
+{
+    const ToolBesideTheProgram tool;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray target = QFile::encodeName(elsewhere.path()) + "/mine";
+    const QByteArray list = RosterRecord("Ann", 1);
+    QFile file(QString::fromLocal8Bit(target));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list);
+    file.close();
+    ASSERT_EQ(::chmod(target.constData(), 0644), 0);
+    ASSERT_EQ(::symlink(target.constData(), native("STUDENTS.DAT").constData()), 0);
+    ASSERT_EQ(::lchown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    const QString said =
+        Printed(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path()), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("was not read: it is a symbolic link")))
+        << said.toStdString();
+    struct stat info = {};
+    ASSERT_EQ(::lstat(native("STUDENTS.DAT").constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_uid, kTeacher.uid);
+    EXPECT_EQ(info.st_size, 0);
+    const QStringList aside = listsAside();
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(::lstat(native(aside.front().toLatin1().constData()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    QFile kept(QString::fromLocal8Bit(target));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), list);
+}
+
+// What else the list's mend meets on a student's list: a journal beside it that is no unfinished
+// change of the teacher's goes aside with it (the teacher's program then writes the new list
+// without a word), and a lock that a student's program holds on it keeps the mend from reading
+// a list that is changing: after a few seconds it changes nothing and names root's fuser, which,
+// run as printed, names the holder; once the lock is gone, the mend runs.
+TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndWaitsForNoWriter)
+{
+    const ToolBesideTheProgram tool;
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    WriteData("STUDENTS.DAT", list);
+    WriteData("STUDENTS.DAT-journal", QByteArray("not a journal of the teacher's"));
+    for (const char *name : {"STUDENTS.DAT", "STUDENTS.DAT-journal"}) {
+        ASSERT_EQ(::chown(native(name).constData(), kStudentB.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(native(name).constData(), 0640), 0);
+    }
+
+    const pid_t holder = HoldWriteLockAs(kStudentB, native("STUDENTS.DAT"));
+    ASSERT_GT(holder, 0);
+    const QString held = Printed(mend, kTeacher);
+    const QString fuser =
+        QStringLiteral("fuser -v ") + pf::ShellWord(QString::fromLocal8Bit(native("STUDENTS.DAT")));
+    const QString named = Printed(fuser, Account{});
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(held.contains(QStringLiteral("locked for 5 seconds. Nothing was changed.")))
+        << held.toStdString();
+    EXPECT_TRUE(held.contains(QStringLiteral("with      ") + fuser)) << held.toStdString();
+    EXPECT_TRUE(named.contains(QString::number(holder))) << named.toStdString();
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kStudentB.uid);
+
+    const QString said = Printed(mend, kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("-journal, which is no unfinished change of this "
+                                             "account's to this list, is kept aside as")))
+        << said.toStdString();
+    EXPECT_FALSE(names().contains(QStringLiteral("STUDENTS.DAT-journal")));
+    EXPECT_EQ(
+        names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT-journal\\.old-"))).size(),
+        1);
+    EXPECT_EQ(As(kTeacher, [] { return FileEditStudent(3, QStringLiteral("Eve Three")); })
+                  .output.toStdString(),
+              "result:done\n");
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Eve Three", 3) + RosterRecord("Ann", 1));
+}
+
+// Moving a class whose list a student's account holds: move-class does not use it, and names the
+// list's mend; run by the teacher as printed, it keeps every number, and the move then carries
+// each student into the network lists with the number they had.
+TEST_F(SingleComputerClassTest, MovingAClassWhoseListAStudentHoldsNamesTheListsMend)
+{
+    const ToolBesideTheProgram tool;
+    WriteData("STUDENTS.DAT", RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1));
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QByteArray to = QFile::encodeName(shared.path());
+    ASSERT_EQ(::chown(to.constData(), kTeacher.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(to.constData(), 03770), 0);
+    const QString move = pf::ShellWord(pf::ProgramFolder() + QStringLiteral("/pemberic-class")) +
+                         QStringLiteral(" move-class ") + pf::ShellWord(folder_.path()) +
+                         QStringLiteral(" 12 80 'Period 3' ") + pf::ShellWord(shared.path());
+
+    const QString refused = Printed(move, kTeacher);
+    EXPECT_FALSE(refused.endsWith(QStringLiteral("result:done\n"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("it belongs to the account 61503")))
+        << refused.toStdString();
+    const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    EXPECT_TRUE(refused.contains(QStringLiteral("The account 61501, who owns the folder %1, makes "
+                                                "the list its own with every student's number "
+                                                "kept, with:      %2")
+                                     .arg(pf::ShellWord(folder_.path()), mend)))
+        << refused.toStdString();
+    EXPECT_TRUE(Printed(mend, kTeacher).endsWith(QStringLiteral("result:done\n")));
+    const QString moved = Printed(move, kTeacher);
+    EXPECT_TRUE(moved.endsWith(QStringLiteral("result:done\n"))) << moved.toStdString();
+    QFile students(shared.filePath(QStringLiteral("students.dat")));
+    ASSERT_TRUE(students.open(QIODevice::ReadOnly));
+    EXPECT_EQ(students.readAll(),
+              NetworkStudent("Eve Two", 3, 12, "") + NetworkStudent("Ann", 1, 12, ""));
+}
+
+// A student's list with records that are no student of it (a second record of a number, a
+// number 0, a name of control characters, a piece shorter than a record): the mend keeps every
+// student with their number, in the order of the old list, leaves the rest out and counts it;
+// the rest stays in the list kept aside.
+TEST_F(SingleComputerClassTest, TheListsMendLeavesOutWhatIsNoStudentAndSaysSo)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray kept = RosterRecord("Dee", 5) + RosterRecord("Ann", 1);
+    const QByteArray list = RosterRecord("Dee", 5) + RosterRecord("Bob", 5) +
+                            RosterRecord("Ann", 1) + RosterRecord("Cid", 0) +
+                            RosterRecord("\x01\x02", 7) + QByteArray("Eve  ");
+    WriteData("STUDENTS.DAT", list);
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+    const QString said =
+        Printed(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path()), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("with the 2 students of the old list, each with the "
+                                             "number they had")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" 4 records of it that are no student of the list")))
+        << said.toStdString();
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), kept);
+    const QStringList aside = listsAside();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(ReadData(aside.front()), list);
 }
 
 // Starts a classmate that keeps trying to open the names for writing, as a student in the class

@@ -8,6 +8,8 @@
 //   pemberic-class make-files [--offset N] LIST FOLDER   the network class lists from a plain list
 //   pemberic-class copy FOLDER CLASS COPY                 one network class copied for viewing
 //   pemberic-class mend-records FOLDER                    RECORDS.DAT made the folder owner's again
+//   pemberic-class mend-list FOLDER                       STUDENTS.DAT made the folder owner's
+//                                                         again, every student's number kept
 //   pemberic-class install [--check] FOLDER               the program installed into its folder
 //   pemberic-class move-class FROM CLASS PERCENT NAME TO  a one-computer class moved to a network
 //                                                         class folder
@@ -17,6 +19,7 @@
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
 
+#include "platform/file_trust.h"
 #include "platform/message_words.h"
 
 #include <QString>
@@ -39,6 +42,7 @@ enum class MendStep { Walked, Copied };
 // Calls `hook` in the mend at each of them, for a test that puts another file at the name then
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));
+int MendList(const QStringList &arguments);
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
 int NetworkMode(const QStringList &arguments);
@@ -50,6 +54,24 @@ inline constexpr char kToolName[] = "pemberic-class";
 // the program's folder; network mode: the class folder), as a message gives it to the folder's
 // owner: the tool beside the program in `programFolder`, with both paths as shell words.
 QString MendRecordsCommand(const QString &programFolder, const QString &recordsFolder);
+
+// The command that mends the one-computer class list STUDENTS.DAT of the folder `listFolder`, as
+// a message gives it to the folder's owner, in the same form.
+QString MendListCommand(const QString &programFolder, const QString &listFolder);
+
+// The words a mend of a class file (mend-records, mend-list) shares, each naming the mend's
+// `command` and the account `me` that runs it again:
+// `lead` ("The records in /srv/maths were not mended") and why the walk to the folder
+// `folderPath` was refused, with the walk's own mend when it has one;
+QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk,
+                        const QString &folderPath);
+// that another file came to `shown` between the look and the open;
+QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
+// that another program held `shown` locked for `seconds`, with root's fuser to name it;
+QString MendHeldLocked(const QString &shown, int seconds, const QString &me,
+                       const QString &command);
+// that the file system cannot swap two names in one step (NFS), where the mend runs instead.
+QString MendCannotSwap(const QString &me, const QString &command);
 
 // What the tools print, bounded as every message is, and the system's words for an errno value:
 // the program's own routines.

@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/record_files.h"
 
@@ -113,6 +114,14 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
         *problem = QStringLiteral("%1 is not used: %2, and what it says would be written into the "
                                   "class's lists; nothing was changed.")
                        .arg(shown, others);
+        // The list is the only such file: its mend makes it the folder owner's, every student
+        // keeping their number.
+        *problem += QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
+                                   "own with every student's number kept, with:\n\n    %3\n\n"
+                                   "and then runs this again.")
+                        .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
+                             MendListCommand(pf::ProgramFolder(),
+                                             QDir::current().absoluteFilePath(from.shown)));
         return false;
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.

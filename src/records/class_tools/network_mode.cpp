@@ -6,12 +6,30 @@
 
 #include "records/class_tools/class_tools.h"
 
+#include "platform/file_trust.h"
+#include "platform/process.h"
+#include "platform/recordfile.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace class_tools
 {
+
+namespace
+{
+// The mend of a settings file others could change, with who runs it, and this command run again
+// after it; nothing when no mend is known.
+QString MendThenAgain(const QString &mend, uid_t mendBy, const QString &again)
+{
+    if (mend.isEmpty())
+        return QString();
+    return QStringLiteral(" To mend it, %1 runs:\n\n    %2\n\nand then this account runs "
+                          "again, which adds the line only where it is missing:\n\n    %3")
+        .arg(pf::MendRunner(mendBy), mend, again);
+}
+} // namespace
 
 int NetworkMode(const QStringList &arguments)
 {
@@ -33,24 +51,32 @@ int NetworkMode(const QStringList &arguments)
     const pf::SettingAddResult added = pf::AddSettingLine(
         QStringLiteral("records"), QStringLiteral("mode"), QString::number(pf::kRecordModeNetwork),
         false, [&](const QByteArray &content) { return !isNetwork(content); });
+    // Run again once mended: it adds the line only where it is missing.
+    const QString again =
+        pf::ShellWord(QDir::cleanPath(pf::ProgramFolder() + u'/' + QLatin1String(kToolName))) +
+        QStringLiteral(" network-mode");
     if (added.outcome == pf::SettingAdded::Failed) {
         Print(stderr,
-              QStringLiteral("The settings file %1 was not changed: %2.").arg(path, added.problem));
+              QStringLiteral("The settings file %1 was not changed: %2.%3")
+                  .arg(path, added.problem, MendThenAgain(added.mend, added.mendBy, again)));
         return 1;
     }
     // What the program will read: a line of the same key further down, in a second [records]
     // section, would count over the one added.
     const pf::SettingsFileContent now = pf::ReadSettingsFile();
     if (!isNetwork(now.bytes)) {
+        if (now.problem.isEmpty() && !now.othersMayChange.isEmpty()) {
+            Print(stderr,
+                  QStringLiteral("The settings file %1 is not used: %2.%3")
+                      .arg(path, now.othersMayChange, MendThenAgain(now.mend, now.mendBy, again)));
+            return 1;
+        }
         Print(stderr,
               QStringLiteral("The settings file %1 still does not give network record keeping: "
                              "%2. Open it in an editor, and leave one line mode=3 in its "
                              "[records] section, and no other mode line there.")
-                  .arg(path, now.problem.isEmpty() ? now.othersMayChange.isEmpty()
-                                                         ? QStringLiteral("another line of "
-                                                                          "records/mode counts "
-                                                                          "over it")
-                                                         : now.othersMayChange
+                  .arg(path, now.problem.isEmpty() ? QStringLiteral("another line of "
+                                                                    "records/mode counts over it")
                                                    : now.problem));
         return 1;
     }
