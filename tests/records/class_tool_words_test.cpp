@@ -150,6 +150,10 @@ TEST(NetworkModeTool, ADamagedLineAroundTheModeIsNeverTakenAsSet)
         }
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+        // The cause named is the damaged line, not a mode line that does not exist.
+        EXPECT_TRUE(run.err.contains(QStringLiteral("a line that is no setting")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("counts over it"))) << run.err.toStdString();
     }
 }
 

@@ -71,13 +71,20 @@ int NetworkMode(const QStringList &arguments)
                       .arg(path, now.othersMayChange, MendThenAgain(now.mend, now.mendBy, again)));
             return 1;
         }
+        // A damaged line around the key keeps the program from trusting any mode line there,
+        // the one just added too: say that, not that another mode line counts over it.
+        QString why = now.problem;
+        if (why.isEmpty())
+            why = pf::SettingsCopy(now.bytes).damagedAround(key)
+                      ? QStringLiteral("its [records] section holds a line that is no setting, "
+                                       "so no mode line there counts")
+                      : QStringLiteral("another line of records/mode counts over it");
         Print(stderr,
               QStringLiteral("The settings file %1 still does not give network record keeping: "
                              "%2. Open it in an editor, and leave one line mode=3 in its "
-                             "[records] section, and no other mode line there.")
-                  .arg(path, now.problem.isEmpty() ? QStringLiteral("another line of "
-                                                                    "records/mode counts over it")
-                                                   : now.problem));
+                             "[records] section, no other mode line and no line that is no "
+                             "setting there.")
+                  .arg(path, why));
         return 1;
     }
     Print(stdout, added.outcome == pf::SettingAdded::Added
