@@ -35,8 +35,9 @@ namespace
 // asks for no button at all, and a window manager then offers every one, the close button and
 // minimise included; and some window managers draw a close button on every title bar whatever
 // the functions say. A form that must be answered therefore has a border and no title bar, where
-// no close button can be drawn; one that may be closed keeps its title bar.
-void OfferOnlyMoveAndClose(QWidget *form, bool closable)
+// no close button can be drawn; one that may be closed keeps its title bar. Where `keepTitle`,
+// a form that asks for a title bar keeps it whether or not it may be closed.
+void OfferOnlyMoveAndClose(QWidget *form, bool closable, bool keepTitle)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -60,7 +61,8 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable)
         kTitle = 8,
         kMenu = 16,
     };
-    const bool titled = closable && form->windowFlags().testFlag(Qt::WindowTitleHint);
+    const bool titled =
+        (closable || keepTitle) && form->windowFlags().testFlag(Qt::WindowTitleHint);
     const uint32_t hints[5] = {
         kFunctionsGiven | kDecorationsGiven,
         kMove | (closable ? kClose : 0u),
@@ -78,10 +80,13 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable)
 void BringBack(QWidget *form)
 {
     QTimer::singleShot(0, form, [form] {
-        if (!form->isVisible() || !form->isMinimized())
+        if (!form->isVisible() || !form->isModal())
             return;
-        if (QWidget *under = form->parentWidget() ? form->parentWidget()->window() : nullptr;
-            under && under->isMinimized())
+        QWidget *under = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+        const bool underDown = under && under->isMinimized();
+        if (!form->isMinimized() && !underDown)
+            return;
+        if (underDown)
             under->showNormal();
         form->showNormal();
         form->raise();
@@ -90,34 +95,62 @@ void BringBack(QWidget *form)
 }
 
 // The frame of a form that waits for an answer: what the window manager offers on it, and a
-// minimise from outside undone.
+// minimise from outside undone, of the form or of the window it stands over (a window manager
+// minimises a window with the boxes over it, or a box with the window under it, in either order).
 class AnswerFormFrame final : public QObject
 {
   public:
-    using QObject::QObject;
+    AnswerFormFrame(QWidget *form, bool keepTitle) : QObject(form), keepTitle_(keepTitle) {}
 
-    static void On(QWidget *form)
+    static void On(QWidget *form, bool keepTitle = false)
     {
         static constexpr char kInstalled[] = "pemberic_answerFormFrame";
         if (form->property(kInstalled).toBool())
             return;
         form->setProperty(kInstalled, true);
-        form->installEventFilter(new AnswerFormFrame(form));
+        form->installEventFilter(new AnswerFormFrame(form, keepTitle));
     }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *form = qobject_cast<QWidget *>(watched);
+        auto *form = qobject_cast<QWidget *>(parent());
         if (!form || !form->isWindow())
             return false;
+        if (watched != form) {
+            // The window under the form, watched while the form is shown.
+            if (event->type() == QEvent::WindowStateChange && under_ && under_->isMinimized() &&
+                form->isVisible() && form->isModal())
+                BringBack(form);
+            return false;
+        }
         // The window system's hints are read when the window is mapped, after Qt wrote its own.
-        if (event->type() == QEvent::Show)
-            OfferOnlyMoveAndClose(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        if (event->type() == QEvent::Show) {
+            OfferOnlyMoveAndClose(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint),
+                                  keepTitle_);
+            watchUnder(form->parentWidget() ? form->parentWidget()->window() : nullptr);
+        }
+        if (event->type() == QEvent::Hide)
+            watchUnder(nullptr);
         if (event->type() == QEvent::WindowStateChange && form->isMinimized() && form->isModal())
             BringBack(form);
         return false;
     }
+
+  private:
+    void watchUnder(QWidget *under)
+    {
+        if (under_ == under)
+            return;
+        if (under_)
+            under_->removeEventFilter(this);
+        under_ = under;
+        if (under_)
+            under_->installEventFilter(this);
+    }
+
+    bool keepTitle_;
+    QPointer<QWidget> under_;
 };
 
 class CloseFromTitleBarFilter final : public QObject
@@ -377,6 +410,20 @@ void SetCloseButton(QWidget *form, QAbstractButton *button)
         form->setWindowFlags(flags);
     form->installEventFilter(new CloseClicksButton(form, button));
     AnswerFormFrame::On(form);
+}
+
+void KeepAnswerBoxOnScreen(QWidget *form)
+{
+    Qt::WindowFlags flags = form->windowFlags();
+    // A window that names none of its buttons gets the window system's own set: named here, as
+    // it was, without minimise and maximise.
+    if (!flags.testFlag(Qt::CustomizeWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint;
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    if (flags != form->windowFlags())
+        form->setWindowFlags(flags);
+    AnswerFormFrame::On(form, true);
 }
 
 bool ShowsFocus(const QWidget *widget)
