@@ -371,6 +371,12 @@ FrmChapterTestResults::FrmChapterTestResults(QWidget *parent) : QDialog(parent)
     cmdContinue = makeButton(this, QStringLiteral("Continue"), 8040, 7920, 1335, 495);
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
     pf::SetCloseButton(this, cmdContinue);
+    // Return and Enter press the button that holds the focus, drawn as the default, and the
+    // first problem's Review Problem while no button holds it.
+    for (int i = 1; i <= kMaxResultRows; ++i)
+        cmdReview(i)->setAutoDefault(true);
+    cmdContinue->setAutoDefault(true);
+    cmdReview(1)->setDefault(true);
 
     Form_Load();
 }

@@ -109,6 +109,7 @@ class DialogQuestions final : public QuestionHandler
             grid->addItem(new QSpacerItem(WidthForTitle(box, title), 0, QSizePolicy::Minimum,
                                           QSizePolicy::Minimum),
                           grid->rowCount(), 0, 1, grid->columnCount());
+        KeepAnswerBoxOnScreen(&box);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Yes:
@@ -139,6 +140,7 @@ class DialogQuestions final : public QuestionHandler
     {
         if (!CanShowWidgets())
             return QDialog::Rejected;
+        KeepAnswerBoxOnScreen(dialog);
         return dialog->exec();
     }
 
@@ -155,6 +157,7 @@ class DialogQuestions final : public QuestionHandler
         if (!CanShowWidgets())
             return QString();
         QInputDialog dialog(QApplication::activeWindow());
+        KeepAnswerBoxOnScreen(&dialog);
         dialog.setWindowTitle(title);
         dialog.setLabelText(PlainLines(prompt));
         dialog.setTextValue(defaultText);

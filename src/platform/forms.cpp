@@ -3,6 +3,7 @@
 #include "platform/runtime.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,11 +12,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionTab>
+#include <QStyleOptionViewItem>
 #include <QStylePainter>
 #include <QTextEdit>
 #include <QTimer>
@@ -35,8 +39,9 @@ namespace
 // asks for no button at all, and a window manager then offers every one, the close button and
 // minimise included; and some window managers draw a close button on every title bar whatever
 // the functions say. A form that must be answered therefore has a border and no title bar, where
-// no close button can be drawn; one that may be closed keeps its title bar.
-void OfferOnlyMoveAndClose(QWidget *form, bool closable)
+// no close button can be drawn; one that may be closed keeps its title bar. Where `keepTitle`,
+// a form that asks for a title bar keeps it whether or not it may be closed.
+void OfferOnlyMoveAndClose(QWidget *form, bool closable, bool keepTitle)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -60,7 +65,8 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable)
         kTitle = 8,
         kMenu = 16,
     };
-    const bool titled = closable && form->windowFlags().testFlag(Qt::WindowTitleHint);
+    const bool titled =
+        (closable || keepTitle) && form->windowFlags().testFlag(Qt::WindowTitleHint);
     const uint32_t hints[5] = {
         kFunctionsGiven | kDecorationsGiven,
         kMove | (closable ? kClose : 0u),
@@ -78,10 +84,13 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable)
 void BringBack(QWidget *form)
 {
     QTimer::singleShot(0, form, [form] {
-        if (!form->isVisible() || !form->isMinimized())
+        if (!form->isVisible() || !form->isModal())
             return;
-        if (QWidget *under = form->parentWidget() ? form->parentWidget()->window() : nullptr;
-            under && under->isMinimized())
+        QWidget *under = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+        const bool underDown = under && under->isMinimized();
+        if (!form->isMinimized() && !underDown)
+            return;
+        if (underDown)
             under->showNormal();
         form->showNormal();
         form->raise();
@@ -90,34 +99,62 @@ void BringBack(QWidget *form)
 }
 
 // The frame of a form that waits for an answer: what the window manager offers on it, and a
-// minimise from outside undone.
+// minimise from outside undone, of the form or of the window it stands over (a window manager
+// minimises a window with the boxes over it, or a box with the window under it, in either order).
 class AnswerFormFrame final : public QObject
 {
   public:
-    using QObject::QObject;
+    AnswerFormFrame(QWidget *form, bool keepTitle) : QObject(form), keepTitle_(keepTitle) {}
 
-    static void On(QWidget *form)
+    static void On(QWidget *form, bool keepTitle = false)
     {
         static constexpr char kInstalled[] = "pemberic_answerFormFrame";
         if (form->property(kInstalled).toBool())
             return;
         form->setProperty(kInstalled, true);
-        form->installEventFilter(new AnswerFormFrame(form));
+        form->installEventFilter(new AnswerFormFrame(form, keepTitle));
     }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *form = qobject_cast<QWidget *>(watched);
+        auto *form = qobject_cast<QWidget *>(parent());
         if (!form || !form->isWindow())
             return false;
+        if (watched != form) {
+            // The window under the form, watched while the form is shown.
+            if (event->type() == QEvent::WindowStateChange && under_ && under_->isMinimized() &&
+                form->isVisible() && form->isModal())
+                BringBack(form);
+            return false;
+        }
         // The window system's hints are read when the window is mapped, after Qt wrote its own.
-        if (event->type() == QEvent::Show)
-            OfferOnlyMoveAndClose(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        if (event->type() == QEvent::Show) {
+            OfferOnlyMoveAndClose(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint),
+                                  keepTitle_);
+            watchUnder(form->parentWidget() ? form->parentWidget()->window() : nullptr);
+        }
+        if (event->type() == QEvent::Hide)
+            watchUnder(nullptr);
         if (event->type() == QEvent::WindowStateChange && form->isMinimized() && form->isModal())
             BringBack(form);
         return false;
     }
+
+  private:
+    void watchUnder(QWidget *under)
+    {
+        if (under_ == under)
+            return;
+        if (under_)
+            under_->removeEventFilter(this);
+        under_ = under;
+        if (under_)
+            under_->installEventFilter(this);
+    }
+
+    bool keepTitle_;
+    QPointer<QWidget> under_;
 };
 
 class CloseFromTitleBarFilter final : public QObject
@@ -218,10 +255,87 @@ class AccessKeysTypeNothing final : public QObject
 // Marks a window whose controls show the focus only once the keyboard has moved it.
 constexpr char kFocusAfterKeyboard[] = "pemberic_focusAfterKeyboard";
 
+// The focus frame of a list that holds the focus: two pixels wide in the colour of its text, over
+// the edge of the list's rows. The list's own border is a pixel wide, and some windows hide it
+// under the list's holder; inside it the rows paint all, so the frame is a widget of its own over
+// them, shaped to the frame alone, that no click reaches.
+class ListFocusRing final : public QWidget
+{
+  public:
+    static void Watch(QAbstractItemView *list)
+    {
+        static constexpr char kWatched[] = "pemberic_listFocusRing";
+        if (list->property(kWatched).toBool())
+            return;
+        list->setProperty(kWatched, true);
+        new ListFocusRing(list);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::EnabledChange:
+            follow();
+            break;
+        case QEvent::ChildAdded: // perhaps a new viewport
+            QTimer::singleShot(0, this, [this] { follow(); });
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), list_->palette().color(QPalette::Text));
+    }
+
+  private:
+    static constexpr int kWidth = 2;
+
+    explicit ListFocusRing(QAbstractItemView *list) : QWidget(list->viewport()), list_(list)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+    }
+
+    void follow()
+    {
+        QWidget *viewport = list_->viewport();
+        if (parentWidget() != viewport) {
+            setParent(viewport);
+            viewport->installEventFilter(this);
+        }
+        const QRect area = viewport->rect();
+        setGeometry(area);
+        setMask(
+            QRegion(QRect(QPoint(0, 0), area.size())) -
+            QRegion(QRect(QPoint(kWidth, kWidth), area.size() - QSize(2 * kWidth, 2 * kWidth))));
+        const bool shown = list_->isEnabled() && ShowsFocus(list_);
+        setVisible(shown);
+        if (shown)
+            raise();
+    }
+
+    QAbstractItemView *list_;
+};
+
 // The desktop's style, with the keyboard focus shown plainly on every control from the moment a
 // window opens (the style alone shows it only after Tab, and then as a faint outline): the
-// program's dotted focus frame on buttons, options and tabs, a two-pixel frame in the text's
-// colour inside a list's current row, and one round a list or a text field that holds the focus.
+// program's dotted focus frame on buttons, options and the current tab, a two-pixel frame in the
+// text's colour round a list (over the edge of its rows) or a text field that holds the focus,
+// and a frame along the edge of the list's current row, the row tall enough that it stays clear
+// of the row's text.
 class FocusShownStyle final : public QProxyStyle
 {
   public:
@@ -233,13 +347,13 @@ class FocusShownStyle final : public QProxyStyle
             return;
         }
         if (element == PE_FrameFocusRect && (option->state & State_Item)) {
-            // A list's row: a solid frame two pixels wide inside the row's highlight (which
-            // leaves the row's edge in the list's background), in the colour of the row's text.
-            drawFrame(option->rect.adjusted(2, 2, -2, -2),
-                      option->palette.color((option->state & State_Selected)
-                                                ? QPalette::HighlightedText
-                                                : QPalette::Text),
-                      painter);
+            // A list's row: a solid frame along the row's edge in the colour of the list's focus
+            // frame, whose sides it meets. Two pixels wide where the row has the room to keep it
+            // a pixel clear of the text's line (rows the list sizes itself have), one where the
+            // row is set lower (a row lined up with a picture beside the list).
+            const int room = option->rect.height() - option->fontMetrics.height();
+            drawFrame(option->rect, option->palette.color(QPalette::Text), painter,
+                      room >= kRowRoom ? kRowFrame : 1);
             return;
         }
         if (element == PE_FrameFocusRect) {
@@ -247,19 +361,64 @@ class FocusShownStyle final : public QProxyStyle
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
-        if ((element == PE_FrameLineEdit || element == PE_Frame) && HoldsFocus(option))
+        if ((element == PE_FrameLineEdit || element == PE_Frame) && HoldsFocus(option) &&
+            !IsList(widget))
             drawFieldFocus(option, painter);
     }
+
+    // A list's rows leave room above and below their text for the row's focus frame.
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ItemViewItem && option)
+            out.setHeight(std::max(out.height(), option->fontMetrics.height() + kRowRoom));
+        return out;
+    }
+
+    // A list shows the focus with a frame of its own over the edge of its rows (ListFocusRing).
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (auto *list = qobject_cast<QAbstractItemView *>(widget))
+            ListFocusRing::Watch(list);
+    }
+    using QProxyStyle::polish;
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
+        const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+        if (element == CE_TabBarTabLabel && tab && ShowsFocusFromTheStart(widget)) {
+            // The current tab of a tab bar that holds the focus: the dotted focus frame round
+            // its caption, clear of it, whether or not a key moved the focus there.
+            QStyleOptionTab caption(*tab);
+            caption.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &caption, painter, widget);
+            if ((tab->state & State_Selected) && (tab->state & State_Enabled) && widget &&
+                widget->hasFocus())
+                DrawFocusFrame(*painter, captionFrame(tab));
+            return;
+        }
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (element == CE_ItemViewItem && item &&
+            item->rect.height() - item->fontMetrics.height() < kRowRoom &&
+            (item->displayAlignment & Qt::AlignVCenter)) {
+            // A row set lower than the room its frame needs (lined up with a picture beside the
+            // list) sets its text at its top: the text's line fills the row from its first pixel
+            // below the one-pixel frame, and its descenders end above the frame's bottom edge.
+            QStyleOptionViewItem top(*item);
+            top.displayAlignment =
+                (item->displayAlignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+            QProxyStyle::drawControl(element, &top, painter, widget);
+            return;
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
         if (!ShowsFocusFromTheStart(widget))
             return;
         if (element == CE_PushButton && HoldsFocus(option))
             DrawFocusFrame(*painter, subElementRect(SE_PushButtonFocusRect, option, widget));
-        if (element == CE_ShapedFrame && HoldsFocus(option))
+        if (element == CE_ShapedFrame && HoldsFocus(option) && !IsList(widget))
             drawFieldFocus(option, painter);
     }
 
@@ -279,15 +438,37 @@ class FocusShownStyle final : public QProxyStyle
         drawFrame(option->rect, option->palette.color(QPalette::Text), painter);
     }
 
-    // A solid frame two pixels wide along the inside of the rectangle.
-    static void drawFrame(const QRect &rect, const QColor &colour, QPainter *painter)
+    // A frame round a tab's caption, inside the tab's edge: the tab's own room round the caption
+    // keeps it clear of the glyphs, wherever the style shifts the caption of the current tab.
+    static QRect captionFrame(const QStyleOptionTab *tab)
+    {
+        return tab->rect.adjusted(3, 3, -3, -3);
+    }
+
+    static bool IsList(const QWidget *widget)
+    {
+        return qobject_cast<const QAbstractItemView *>(widget);
+    }
+
+    // A solid frame `width` pixels wide along the inside of the rectangle.
+    static void drawFrame(const QRect &rect, const QColor &colour, QPainter *painter, int width = 2)
     {
         painter->save();
-        painter->setPen(QPen(colour, 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawPath([&] {
+            QPainterPath ring;
+            ring.addRect(rect);
+            ring.addRect(rect.adjusted(width, width, -width, -width));
+            return ring;
+        }());
         painter->restore();
     }
+
+    // A row's frame, and the room above and below the row's text line that keeps it a pixel
+    // clear of the text.
+    static constexpr int kRowFrame = 2;
+    static constexpr int kRowRoom = 2 * (kRowFrame + 1);
 };
 
 void SetUpAccessKeys()
@@ -377,6 +558,20 @@ void SetCloseButton(QWidget *form, QAbstractButton *button)
         form->setWindowFlags(flags);
     form->installEventFilter(new CloseClicksButton(form, button));
     AnswerFormFrame::On(form);
+}
+
+void KeepAnswerBoxOnScreen(QWidget *form)
+{
+    Qt::WindowFlags flags = form->windowFlags();
+    // A window that names none of its buttons gets the window system's own set: named here, as
+    // it was, without minimise and maximise.
+    if (!flags.testFlag(Qt::CustomizeWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint;
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    if (flags != form->windowFlags())
+        form->setWindowFlags(flags);
+    AnswerFormFrame::On(form, true);
 }
 
 bool ShowsFocus(const QWidget *widget)

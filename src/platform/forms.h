@@ -70,6 +70,15 @@ void DrawFocusFrame(QPainter &painter, const QRect &rect);
 // while the form is being built: changing window flags hides a visible window.
 void IgnoreCloseFromTitleBar(QWidget *form);
 
+// A box the program waits on (a message box, an input box, any form shown with ShowModal): the
+// window manager offers no minimise on it, and one minimised from outside all the same (a
+// taskbar, or a window manager that minimises a box with the window under it, or that window
+// with its boxes) comes straight back, with the window under it, for the program must not wait
+// with nothing on the screen. Its title bar and close button stay as the box asks for them. The
+// forms of SetCloseButton and IgnoreCloseFromTitleBar, and every box shown through dialogs.h, are
+// kept so. Call it before the box is shown: changing window flags hides a visible window.
+void KeepAnswerBoxOnScreen(QWidget *form);
+
 // Every text field of the program: Alt and a character that no access key of the window answers
 // is dropped there, as the desktop's own fields drop it, where a text field would type the
 // character (Alt+A in a name box wrote an "a" into the name). AltGr and Ctrl+Alt, with which

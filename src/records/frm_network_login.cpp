@@ -310,6 +310,10 @@ FrmPassword::FrmPassword(const QString &scrambledPassword, int offset, QWidget *
 bool FrmPassword::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtPassword && event->type() == QEvent::KeyPress) {
+        // Tab and Shift+Tab move the focus on, as in every other field.
+        const int pressed = static_cast<QKeyEvent *>(event)->key();
+        if (pressed == Qt::Key_Tab || pressed == Qt::Key_Backtab)
+            return FixedForm::eventFilter(watched, event);
         const QString text = static_cast<QKeyEvent *>(event)->text();
         if (text.size() == 1 && text.at(0).unicode() < 256) {
             txtPassword_KeyPress(text.at(0).unicode());

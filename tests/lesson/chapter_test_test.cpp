@@ -279,17 +279,28 @@ TEST_F(UnitTestRun, RunsFromTheSetUpFormThroughTheProblemsToTheResultsAndItsRevi
                         }
                         for (int i = 9; i <= 20; ++i)
                             EXPECT_FALSE(r.cmdReview(i)->isVisible()) << i;
+                        // The button that holds the focus is drawn as the default.
+                        auto *focused = qobject_cast<QPushButton *>(form.focusWidget());
+                        ASSERT_NE(focused, nullptr);
+                        EXPECT_TRUE(focused->isDefault());
                         QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
                         form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
                                          QStringLiteral("/unit_test_results.png"));
                         QTest::mouseClick(r.cmdReview(5), Qt::LeftButton);
                     })
-        .expectForm(
-            "frmChapterTestResults",
-            [&](QDialog &form) { QTest::mouseClick(results(form).cmdReview(2), Qt::LeftButton); })
+        .expectForm("frmChapterTestResults",
+                    [&](QDialog &form) {
+                        // Return presses the focused Review Problem.
+                        QPushButton *review = results(form).cmdReview(2);
+                        review->setFocus(Qt::TabFocusReason);
+                        EXPECT_TRUE(review->isDefault());
+                        QTest::keyClick(review, Qt::Key_Return);
+                    })
         .expectForm("frmChapterTestResults", [&](QDialog &form) {
             EXPECT_EQ(results(form).lblPercent->text(), percentShown);
-            QTest::mouseClick(results(form).cmdContinue, Qt::LeftButton);
+            // Enter presses the focused Continue.
+            results(form).cmdContinue->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(results(form).cmdContinue, Qt::Key_Enter, Qt::KeypadModifier);
         });
     DispatchLesson();
 

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -68,6 +70,92 @@ QRect reach(const DrawSurface &frame, const TranscriptCell &cell)
     return box;
 }
 
+// The drawing under a cell's text where the drawing is a fill that text is printed on (a filled
+// box, cells cleared in a colour of their own): its colour, the most common of the cell's drawn
+// pixels outside the glyphs, covering at least a third of the cell and not the background's; and
+// the colour of the glyphs' ink on it. On a fill the text reads as on the background: a pixel
+// shows ink where it is not the fill's colour, at a glyph's pixel, and, beside the glyphs, where
+// it is of the glyphs' colour and not on a line a cell long (lines and pictures of other colours
+// over the fill stay drawing). A cell is not read on its drawing where a glyph of the transcript
+// there was covered by a drawing laid over it since, or where a glyph drawn otherwise (a radical,
+// the sheet) reaches it, whose lines are drawing beside it.
+struct FillUnderText {
+    QRgb fill;
+    std::optional<QRgb> ink;
+
+    bool showsInk(QRgb pixel, bool atGlyph) const
+    {
+        pixel &= 0xFFFFFF;
+        if (pixel == fill)
+            return false;
+        return atGlyph || (ink && pixel == *ink);
+    }
+};
+
+// Whether the pixel lies on a line of its colour at least a cell wide across or a cell high down
+// (a fraction's bar, a box's edge): drawing, however it crosses a cell of text.
+bool onALine(const QImage &image, int x, int y, int across, int down)
+{
+    const QRgb colour = image.pixel(x, y);
+    const auto same = [&](int px, int py) {
+        return image.rect().contains(px, py) && image.pixel(px, py) == colour;
+    };
+    const auto run = [&](int dx, int dy, int enough) {
+        int length = 1;
+        for (int d = 1; length < enough && same(x - d * dx, y - d * dy); ++d)
+            ++length;
+        for (int d = 1; length < enough && same(x + d * dx, y + d * dy); ++d)
+            ++length;
+        return length >= enough;
+    };
+    return run(1, 0, across) || run(0, 1, down);
+}
+
+template <typename Expected, typename Covered>
+std::optional<FillUnderText>
+fillUnderText(const QImage &image, const QRect &cell, const Mask &drawn, const Mask &opaque,
+              const Expected &expected, const Covered &covered, QRgb background)
+{
+    std::map<QRgb, int> beside; // the drawn pixels' colours outside the glyphs
+    bool glyphs = false;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            // A glyph drawn otherwise (a radical, the sheet) draws lines round it that are
+            // drawing; a glyph the drawing may cover is not read there.
+            if (opaque.at(x, y) || (drawn.at(x, y) && covered(x, y)))
+                return std::nullopt;
+            if (!drawn.at(x, y))
+                continue;
+            if (expected(x, y))
+                glyphs = true;
+            else
+                ++beside[image.pixel(x, y) & 0xFFFFFF];
+        }
+    }
+    // Only the cells of the transcript's characters: elsewhere the drawing is a picture.
+    if (!glyphs || beside.empty())
+        return std::nullopt;
+    const auto most =
+        std::max_element(beside.begin(), beside.end(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; });
+    // Drawing in the background's colour is no fill: what shows there is taken as drawing.
+    if (most->second * 3 < cell.width() * cell.height() || most->first == background)
+        return std::nullopt;
+    FillUnderText fill{most->first, std::nullopt};
+    std::map<QRgb, int> atGlyphs;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (drawn.at(x, y) && !opaque.at(x, y) && expected(x, y) &&
+                (image.pixel(x, y) & 0xFFFFFF) != fill.fill)
+                ++atGlyphs[image.pixel(x, y) & 0xFFFFFF];
+    if (!atGlyphs.empty())
+        fill.ink =
+            std::max_element(atGlyphs.begin(), atGlyphs.end(), [](const auto &a, const auto &b) {
+                return a.second < b.second;
+            })->first;
+    return fill;
+}
+
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -93,17 +181,26 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         drawn.fill(r, bounds);
     QImage glyphs(image.size(), QImage::Format_RGB32);
     glyphs.fill(Qt::white);
+    // The glyphs a drawing laid over them since (a picture, a filled box) may hide.
+    QImage coveredGlyphs(image.size(), QImage::Format_RGB32);
+    coveredGlyphs.fill(Qt::white);
     Mask opaque(image.size());
     for (const TranscriptCell &cell : cells) {
         if (cell.text.trimmed().isEmpty() && !cell.text.isEmpty())
             continue;  // a blank of a font of its own
         if (cell.font) // with the shadow copies under it, if any
             for (int k = 0; k <= cell.shadows; ++k)
-                DrawGlyph(glyphs, cell.glyphAt + QPointF(k, -k), cell.text, *cell.font);
+                DrawGlyph(cell.covered ? coveredGlyphs : glyphs, cell.glyphAt + QPointF(k, -k),
+                          cell.text, *cell.font);
         else // drawn glyphs (lines, the sheet, a font of symbols) may pass their cell a little
             opaque.fill(reach(frame, cell).adjusted(-4, -2, 4, 2), bounds);
     }
-    const auto expected = [&](int x, int y) { return (glyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
+    const auto covered = [&](int x, int y) {
+        return (coveredGlyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    };
+    const auto expected = [&](int x, int y) {
+        return (glyphs.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF || covered(x, y);
+    };
 
     std::vector<InkMismatch> out;
     std::set<std::tuple<int, int, QString>> named;
@@ -149,15 +246,22 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
     for (int row = frame.firstRow; row <= lastRow; ++row) {
         for (int col = 1; col <= lastCol; ++col) {
             const QRect whole = cellPixels(frame, row, col) & bounds;
+            const std::optional<FillUnderText> fill =
+                fillUnderText(image, whole, drawn, opaque, expected, covered, bg);
             int shown = 0;
             int meant = 0;
             int differ = 0;
             for (int y = whole.top(); y <= whole.bottom(); ++y) {
                 for (int x = whole.left(); x <= whole.right(); ++x) {
-                    if (drawn.at(x, y) || opaque.at(x, y))
+                    if (opaque.at(x, y) || (drawn.at(x, y) && !fill))
                         continue;
-                    const bool s = screen.at(x, y);
                     const bool e = expected(x, y);
+                    const bool s =
+                        drawn.at(x, y)
+                            ? fill->showsInk(image.pixel(x, y), e) &&
+                                  (e || !onALine(image, x, y, static_cast<int>(frame.cellWidth),
+                                                 static_cast<int>(frame.cellHeight)))
+                            : screen.at(x, y);
                     shown += s;
                     meant += e;
                     differ += s != e;

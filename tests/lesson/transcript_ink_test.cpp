@@ -13,6 +13,7 @@
 #include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
+#include "engine/text/text_out.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
@@ -168,6 +169,92 @@ TEST_F(TranscriptInkTest, AWrongCharacterPlantedInTheTranscriptIsFound)
         for (const InkMismatch &m : found) {
             EXPECT_LE(std::abs(m.row - plant.row), 1);
             EXPECT_LE(std::abs(m.col - it->col), 1.5);
+        }
+    }
+}
+
+// Text is read on whatever it is printed over: the plain background, a filled box it is printed
+// into without clearing its cells, and cells cleared in a colour of their own (a label's
+// background). On each a character gone from the screen while the transcript holds it, and a
+// character of the transcript that is not the one on the screen, is found in its cell.
+TEST_F(TranscriptInkTest, TextIsReadOnTheBackgroundInFilledBoxesAndOnItsOwnBackground)
+{
+    enum class Ground { Plain, FilledBox, OwnBackground };
+    enum class Fault { Dropped, Wrong };
+    const int32_t grey = pf::Rgb(224, 224, 224);
+    const struct {
+        const char *name;
+        Ground ground;
+    } grounds[] = {{"plain background", Ground::Plain},
+                   {"filled box", Ground::FilledBox},
+                   {"own background", Ground::OwnBackground}};
+    pf::PictureBox &p = panel();
+    for (const auto &ground : grounds) {
+        for (const Fault fault : {Fault::Dropped, Fault::Wrong}) {
+            SCOPED_TRACE(std::string(ground.name) +
+                         (fault == Fault::Dropped ? ", a character dropped from the screen"
+                                                  : ", a wrong character in the transcript"));
+            p.Cls();
+            int32_t under = p.BackColor();
+            Locate(4, 1);
+            switch (ground.ground) {
+            case Ground::Plain:
+                kbPrint(QStringLiteral("abc = 12"));
+                break;
+            case Ground::FilledBox:
+                under = grey;
+                kbDrawBoxFilled(4, 1, 4.9f, 10, grey);
+                SetDontEraseBackground();
+                kbColorPrint(QStringLiteral("abc = 12"), pf::vbBlack);
+                RestoreEraseBackground();
+                break;
+            case Ground::OwnBackground:
+                under = pf::vbYellow;
+                DrawCellText({.box = p,
+                              .x = gPrintX,
+                              .y = gPrintY,
+                              .eraseBackground = true,
+                              .backColour = pf::vbYellow,
+                              .chars = kLessonWindowChars,
+                              .restoreFont = &RestorePelkoFont},
+                             QStringLiteral("abc = 12"));
+                break;
+            }
+            const std::vector<TranscriptCell> cells = transcript.cells(p);
+            const QRegion drawing = transcript.drawing(p);
+            ASSERT_EQ(transcript.row(p, 4), QStringLiteral("abc = 12"));
+            {
+                const auto asDrawn =
+                    InkMismatches(image(), LessonSurface(), cells, drawing, p.BackColor());
+                ASSERT_TRUE(asDrawn.empty()) << asDrawn.front().row << "," << asDrawn.front().col
+                                             << ": " << asDrawn.front().what.toStdString();
+            }
+            // "b" in column 2, "1" in column 7.
+            for (const int col : {2, 7}) {
+                SCOPED_TRACE("column " + std::to_string(col));
+                const QImage kept = image().copy();
+                std::vector<TranscriptCell> checked = cells;
+                const auto it =
+                    std::find_if(checked.begin(), checked.end(), [&](const TranscriptCell &c) {
+                        return std::lround(c.col) == col && c.font;
+                    });
+                ASSERT_NE(it, checked.end());
+                if (fault == Fault::Dropped) {
+                    const QPoint o = cellOrigin(4, col);
+                    pf::FillRect(p, pf::Rect{o.x(), o.y() + 4, o.x() + 16, o.y() + 29}, under);
+                } else {
+                    it->text =
+                        it->text == QLatin1String("b") ? QStringLiteral("h") : QStringLiteral("7");
+                }
+                const auto found =
+                    InkMismatches(image(), LessonSurface(), checked, drawing, p.BackColor());
+                pf::BitBlt(p, 0, 0, kept.width(), kept.height(), kept, 0, 0, pf::SRCCOPY);
+                EXPECT_FALSE(found.empty()) << "the ink check passed it";
+                for (const InkMismatch &m : found) {
+                    EXPECT_EQ(m.row, 4) << m.what.toStdString();
+                    EXPECT_EQ(m.col, col) << m.what.toStdString();
+                }
+            }
         }
     }
 }

@@ -1,16 +1,20 @@
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
+#include "support/desktop_close.h"
+#include "support/hang_limit.h"
 #include "support/param_names.h"
 #include "support/scripted_questions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -347,6 +351,118 @@ TEST(RealDialogsTest, ModalFormRunsItsOwnEventLoop)
     });
     EXPECT_EQ(pf::ShowModal(&dialog), 5);
 }
+
+// Every kind of box the program waits on, minimised as a window manager minimises it (the box
+// alone, the window under it alone, or both in either order), is shown again at once, and the
+// window under it with it; the title bar offers no minimise. A box over no window (the first
+// question of a first run) comes back alike.
+enum class BoxKind { Message, Input, Form };
+enum class Minimised { Box, Under, BoxThenUnder, UnderThenBox };
+
+struct MinimiseCase {
+    BoxKind kind;
+    Minimised order;
+    bool overAWindow;
+};
+
+class MinimisedBoxTest : public ::testing::TestWithParam<MinimiseCase>
+{
+    UseRealDialogs realDialogs_;
+};
+
+TEST_P(MinimisedBoxTest, ComesBackWithTheWindowUnderIt)
+{
+    const MinimiseCase c = GetParam();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Main Menu"));
+    if (c.overAWindow) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget *under = nullptr;
+    bool offeredMinimise = true;
+    bool boxBack = false;
+    bool underBack = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        under = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        offeredMinimise = box->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+        QWidget *downFirst = c.order == Minimised::UnderThenBox ? under : box;
+        QWidget *downNext = c.order == Minimised::BoxThenUnder   ? under
+                            : c.order == Minimised::UnderThenBox ? box
+                                                                 : nullptr;
+        if (c.order == Minimised::Under)
+            downFirst = under;
+        if (downFirst)
+            pf::test::MinimiseFromTheDesktop(downFirst);
+        // A window manager's second change comes after the program has seen the first.
+        QCoreApplication::processEvents();
+        if (downNext)
+            pf::test::MinimiseFromTheDesktop(downNext);
+        const auto shown = [](const QWidget *w) {
+            return !w || (w->isVisible() && !w->isMinimized());
+        };
+        // At once: by the time what the minimise set going has run.
+        for (int turn = 0; turn < 2; ++turn) {
+            bool ran = false;
+            QTimer::singleShot(0, [&ran] { ran = true; });
+            QElapsedTimer waited;
+            waited.start();
+            while (!ran && waited.elapsed() < pf::test::kHangLimitMs)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        boxBack = shown(box);
+        underBack = shown(under);
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            message->button(QMessageBox::Ok)->click();
+        else
+            static_cast<QDialog *>(box)->reject();
+    });
+    switch (c.kind) {
+    case BoxKind::Message:
+        pf::MsgBox(QStringLiteral("Do you want to enter student names?"));
+        break;
+    case BoxKind::Input:
+        pf::InputBox(QStringLiteral("Test passing percent:"));
+        break;
+    case BoxKind::Form: {
+        QDialog form(c.overAWindow ? &window : nullptr);
+        // As the records windows ask for it: a title, no buttons of their own.
+        form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        pf::ShowModal(&form);
+        break;
+    }
+    }
+    EXPECT_EQ(under, c.overAWindow ? &window : nullptr);
+    EXPECT_FALSE(offeredMinimise);
+    EXPECT_TRUE(boxBack) << "the box stayed minimised";
+    EXPECT_TRUE(underBack) << "the window under the box stayed minimised";
+}
+
+std::vector<MinimiseCase> MinimiseCases()
+{
+    std::vector<MinimiseCase> cases;
+    for (const BoxKind kind : {BoxKind::Message, BoxKind::Input, BoxKind::Form}) {
+        for (const Minimised order :
+             {Minimised::Box, Minimised::Under, Minimised::BoxThenUnder, Minimised::UnderThenBox})
+            cases.push_back({kind, order, true});
+        cases.push_back({kind, Minimised::Box, false});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, MinimisedBoxTest, ::testing::ValuesIn(MinimiseCases()),
+                         pf::test::NamedBy([](const MinimiseCase &c) {
+                             const char *kinds[] = {"message box", "input box", "modal form"};
+                             const char *orders[] = {"box minimised", "window under it minimised",
+                                                     "box then window minimised",
+                                                     "window then box minimised"};
+                             return std::string(kinds[static_cast<int>(c.kind)]) + " " +
+                                    (c.overAWindow ? orders[static_cast<int>(c.order)]
+                                                   : "over no window minimised");
+                         }));
 
 // Stands in for the message box in a child process and writes what it was asked to stderr.
 class EchoQuestions : public pf::QuestionHandler

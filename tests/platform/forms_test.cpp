@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,9 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -176,6 +180,180 @@ TEST(FormsTest, TheFocusShowsOnEveryControlFromTheStart)
             for (int x = 0; x < focused.width(); ++x)
                 changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
         EXPECT_GE(changed, 40);
+    }
+}
+
+// The pixels that differ between two pictures of a widget.
+QRegion PixelsThatDiffer(const QImage &a, const QImage &b)
+{
+    QRegion out;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                out += QRect(x, y, 1, 1);
+    return out;
+}
+
+// The region grown by a pixel each way: what touches it.
+QRegion Grown(const QRegion &region)
+{
+    QRegion out;
+    for (const QRect &r : region)
+        out += r.adjusted(-1, -1, 1, 1);
+    return out;
+}
+
+void SaveForLooking(const QImage &image, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    image.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// A widget's picture with the focus on `focused` and without it, in a window that is active.
+struct FocusPictures {
+    QImage withFocus;
+    QImage without;
+};
+FocusPictures PicturesOfFocus(QWidget *widget, QWidget *focused)
+{
+    focused->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(focused->hasFocus());
+    FocusPictures out{widget->grab().toImage(), {}};
+    focused->clearFocus();
+    out.without = widget->grab().toImage();
+    return out;
+}
+
+// The focus shows plainly and clear of the text on a tab, on a list and on the list's current
+// row: a focused tab bar frames the current tab's caption with the dotted focus frame, a focused
+// list wears a solid frame two pixels wide along its edge inside its border (where a list whose
+// border its holder hides still shows it), and the current row a solid frame inside its
+// highlight, with no glyph of any caption touching a frame. Each is read from the pixels that
+// change with the focus, against the pixels of the captions.
+TEST(FormsTest, TheFocusFramesOfATabAListAndARowAreSolidAndClearOfTheText)
+{
+    QDialog form;
+    form.setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    auto *tabs = new QTabWidget(&form);
+    tabs->addTab(new QWidget, QStringLiteral("&Overview"));
+    tabs->addTab(new QWidget, QStringLiteral("Using the &Menu"));
+    tabs->setGeometry(4, 4, 300, 80);
+    form.resize(620, 420);
+    // The lists as the program makes them: the records windows' pick lists, the login's, and
+    // the main menu's, whose rows are 20 pixels high and whose border its holder hides.
+    struct ListCase {
+        const char *name;
+        QFont font;
+        int rowHeight; // 0: the list's own
+        bool edgeHidden;
+    };
+    const ListCase lists[] = {
+        {"records list", pf::MakeFont(QStringLiteral("Courier New"), 12, true), 0, false},
+        {"login list", pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, false), 0, false},
+        {"menu list", pf::MakeFont(QStringLiteral("MS Sans Serif"), 12, true), 20, true},
+    };
+    std::vector<QListWidget *> made;
+    int left = 4;
+    for (const ListCase &c : lists) {
+        auto *holder = new QWidget(&form);
+        holder->setGeometry(left, 100, 196, 140);
+        auto *list = new QListWidget(holder);
+        list->setFont(c.font);
+        if (c.edgeHidden) {
+            list->setFrameStyle(QFrame::Box | QFrame::Plain);
+            list->setLineWidth(1);
+            list->setGeometry(-1, -1, 198, 142);
+        } else {
+            list->setGeometry(0, 0, 196, 140);
+        }
+        for (const char *name : {"Ann Lee", "Bob Jigg", "Quy Pham"}) {
+            auto *item = new QListWidgetItem(QString::fromLatin1(name), list);
+            if (c.rowHeight > 0)
+                item->setSizeHint(QSize(0, c.rowHeight));
+        }
+        list->setCurrentRow(0);
+        made.push_back(list);
+        left += 204;
+    }
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    for (const int current : {0, 1}) {
+        QTabBar *bar = tabs->tabBar();
+        bar->setCurrentIndex(current);
+        SCOPED_TRACE(bar->tabText(current).toStdString());
+        const FocusPictures pictures = PicturesOfFocus(bar, bar);
+        SaveForLooking(pictures.withFocus, QStringLiteral("focus_tab_%1").arg(current + 1));
+        const QRegion frame = PixelsThatDiffer(pictures.withFocus, pictures.without);
+        const QRect tab = bar->tabRect(current);
+        EXPECT_GE(frame.intersected(tab).boundingRect().width(), tab.width() / 2);
+        EXPECT_TRUE(frame.subtracted(tab).isEmpty()) << "the frame strays off the current tab";
+        // The caption: the dark pixels inside the tab's edge (taking the text away would change
+        // the tabs' widths).
+        QRegion caption;
+        for (int y = tab.top() + 2; y <= tab.bottom() - 2; ++y)
+            for (int x = tab.left() + 2; x <= tab.right() - 2; ++x)
+                if (qGray(pictures.without.pixel(x, y)) < 80)
+                    caption += QRect(x, y, 1, 1);
+        ASSERT_FALSE(caption.isEmpty());
+        const QRect touch = frame.intersected(Grown(caption)).boundingRect();
+        EXPECT_TRUE(touch.isEmpty()) << "the frame touches the caption at " << touch.x() << ","
+                                     << touch.y() << " " << touch.width() << "x" << touch.height();
+    }
+
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(lists[i].name);
+        QListWidget *list = made[i];
+        QWidget *holder = list->parentWidget();
+        const FocusPictures pictures = PicturesOfFocus(holder, list);
+        const QImage &image = pictures.withFocus;
+        // The list's frame: two pixels of the text's colour side by side at each edge of what
+        // shows, inside the list's border where it shows, and the list's inside within them.
+        const QRgb frameColour = list->palette().color(QPalette::Text).rgb();
+        const int w = image.width(), h = image.height();
+        const struct {
+            QPoint edge;
+            QPoint inward;
+        } edges[] = {{{w / 2, 0}, {0, 1}},
+                     {{w / 2, h - 1}, {0, -1}},
+                     {{0, h / 2}, {1, 0}},
+                     {{w - 1, h / 2}, {-1, 0}}};
+        for (const auto &e : edges) {
+            QString seen; // from the edge inward: F for the frame's colour
+            for (int d = 0; d < 4; ++d)
+                seen += (image.pixel(e.edge + d * e.inward) | 0xFF000000) == frameColour
+                            ? QLatin1Char('F')
+                            : QLatin1Char('-');
+            EXPECT_TRUE(seen == QLatin1String(lists[i].edgeHidden ? "FF--" : "-FF-"))
+                << "at " << e.edge.x() << "," << e.edge.y() << ": " << seen.toStdString();
+        }
+        // The current row's frame along the row's edge, clear of its caption's glyphs: a row
+        // of capitals and one with descenders.
+        for (const int current : {0, 1}) {
+            SCOPED_TRACE(list->item(current)->text().toStdString());
+            list->setCurrentRow(current);
+            const FocusPictures row = PicturesOfFocus(holder, list);
+            const QRect place = list->visualItemRect(list->item(current))
+                                    .translated(list->viewport()->mapTo(holder, QPoint(0, 0)));
+            SaveForLooking(row.withFocus,
+                           QStringLiteral("focus_%1_row_%2")
+                               .arg(QString::fromLatin1(lists[i].name).replace(' ', '_'))
+                               .arg(current + 1));
+            const QRegion changed = PixelsThatDiffer(row.withFocus, row.without);
+            // Its top and bottom edges run along the row (the top under the list's frame on
+            // the first row).
+            EXPECT_TRUE(changed.contains(QPoint(place.center().x(), place.top())));
+            EXPECT_TRUE(changed.contains(QPoint(place.center().x(), place.bottom())));
+            const QString text = list->item(current)->text();
+            list->item(current)->setText(QString());
+            const QImage captionless = holder->grab().toImage();
+            list->item(current)->setText(text);
+            const QRegion caption = PixelsThatDiffer(row.without, captionless);
+            ASSERT_FALSE(caption.isEmpty());
+            EXPECT_TRUE(changed.intersected(Grown(caption)).isEmpty())
+                << "a frame touches the caption";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,6 +243,12 @@ TEST_F(NetworkLoginTest, PasswordBoxTakesCapitalsAndDigitsOnly)
             // Enter neither closes the dialog nor reaches the box.
             Type(box, Qt::Key_Return, "\r");
             EXPECT_TRUE(password.isVisible());
+            // Tab moves on to OK and Shift+Tab back, typing nothing into the box.
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_EQ(password.focusWidget(), password.cmdOK);
+            QTest::keyClick(password.cmdOK, Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(password.focusWidget(), box);
+            EXPECT_EQ(box->text(), "X7Q");
             password.cmdOK->click();
         });
     RunLogin(pf::kRecordModeNetwork);

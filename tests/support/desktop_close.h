@@ -24,4 +24,11 @@ inline void CloseFromTheDesktop(QWidget *window)
     QCoreApplication::instance()->notify(window->windowHandle(), &request);
 }
 
+// The desktop's minimise of a window (its title bar's button, a taskbar, a window manager that
+// takes a window's boxes or its owner down with it): the window's state becomes minimised.
+inline void MinimiseFromTheDesktop(QWidget *window)
+{
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
 } // namespace pf::test

@@ -341,9 +341,9 @@ bool IsSpecialCharCode(int code)
 void DrawCellText(const CellTextTarget &target, const QString &s)
 {
     pf::PictureBox &box = target.box;
-    NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight,
-                       target.glyphShift, target.eraseBackground);
     const int cellWidth = target.cellWidth > 0 ? target.cellWidth : gCellWidth;
+    // The cells' own background is reported before the characters printed on it, which it
+    // does not cover.
     if (target.eraseBackground && !s.isEmpty()) {
         const int left = target.x;
         const int top = target.y + 4;
@@ -358,6 +358,8 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
         else
             NoteCleared(box, pixels);
     }
+    NotePrintedAtPixel(box, target.x, target.y, s, target.cellWidth, target.lineHeight,
+                       target.glyphShift, target.eraseBackground);
 
     int x = target.x + target.glyphShift;
     for (const Run &run : splitRuns(s, target)) {

@@ -55,6 +55,9 @@ struct Cell {
     // it was printed (it reads in that row), 0 for any other.
     double hangs = 0;
     int shadows = 0; // copies of the glyph under it, each a pixel right of and above the next
+    // Ink that is not text was laid over its glyph since it was printed (a picture, a filled
+    // box): it still reads, but the screen need not show it.
+    bool covered = false;
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -197,8 +200,8 @@ std::vector<QRect> glyphInk(const QPointF &at, const QString &text, const QFont 
     return ink;
 }
 
-// A character printed over without the cell being cleared reads no more, but its glyph still
-// shows under the new one: its ink is drawing.
+// A character drawn again over itself without its cell being cleared is read once, as the new
+// one; the old glyph still shows under it (perhaps a pixel off): its ink is drawing.
 void keepGlyph(pf::PictureBox *box, Surface &surface, const Cell &cell)
 {
     if (cell.text.trimmed().isEmpty())
@@ -536,6 +539,47 @@ QRegion regionOf(const std::vector<QRect> &pixels)
     return region;
 }
 
+// Ink that is not text laid over the surface: the characters of the transcript whose glyphs it
+// reaches are covered by it (they read on; the screen shows the drawing over them). A glyph
+// drawn as a character of a font is reached where its line's box is; any other, its cell.
+void addDrawing(pf::PictureBox *box, Surface &surface, const QRegion &pixels)
+{
+    if (pixels.isEmpty())
+        return;
+    surface.drawing += pixels;
+    const DrawSurface frame = frameOf(box);
+    const QRect bounds = pixels.boundingRect();
+    for (Cell &cell : surface.cells) {
+        if (cell.covered)
+            continue;
+        const QPointF corner(frame.L(cell.col), frame.T(cell.row));
+        // Far enough round the cell for any glyph set from it; only a glyph near the drawing is
+        // measured.
+        const QRectF near(corner - QPointF(2 * frame.cellWidth, 2 * frame.cellHeight),
+                          QSizeF((std::max(1.0, cell.width) + 4) * frame.cellWidth,
+                                 (std::max(1.0, cell.height) + 4) * frame.cellHeight));
+        if (!near.toAlignedRect().intersects(bounds))
+            continue;
+        QRect glyph;
+        if (cell.font) {
+            const QPointF at = corner + cell.glyphAt;
+            const int height = QFontMetrics(pf::MetricsFont(*cell.font)).height();
+            glyph = QRect(static_cast<int>(std::floor(at.x())),
+                          static_cast<int>(std::floor(at.y())) - cell.shadows,
+                          static_cast<int>(std::ceil(std::max(1.0, cell.width) * frame.cellWidth)) +
+                              cell.shadows + 1,
+                          height + cell.shadows + 1);
+        } else {
+            glyph = QRect(static_cast<int>(std::floor(corner.x())),
+                          static_cast<int>(std::floor(corner.y())),
+                          static_cast<int>(std::ceil(frame.cellWidth)),
+                          static_cast<int>(std::ceil(frame.cellHeight)) + 4);
+        }
+        if (glyph.intersects(bounds) && pixels.intersects(glyph))
+            cell.covered = true;
+    }
+}
+
 // What the surfaces draw themselves: a box filled in the background colour (painted over, not
 // mixed in) wipes; otherwise each pixel is drawing if the pen leaves it in another colour than
 // the background, and no longer drawing if it leaves the background (an erasing pen, a line in
@@ -557,7 +601,7 @@ void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32
         if (colour == box.BackColor())
             surface.drawing -= regionOf(pixels);
         else
-            surface.drawing += regionOf(pixels);
+            addDrawing(&box, surface, regionOf(pixels));
         return;
     }
     const QImage &image = box.image();
@@ -594,7 +638,7 @@ void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32
     if (!cleared.empty())
         surface.drawing -= regionOf(cleared);
     if (!inked.empty())
-        surface.drawing += regionOf(inked);
+        addDrawing(&box, surface, regionOf(inked));
 }
 
 // The pixels of the rectangle of the image that differ from `before`, a copy of it taken earlier.
@@ -639,7 +683,7 @@ void NoteCleared(pf::PictureBox &surface, const QRect &pixels)
 void NoteDrawn(pf::PictureBox &surface, const QRect &pixels)
 {
     if (gState)
-        surfaceOf(&surface).drawing += pixels;
+        addDrawing(&surface, surfaceOf(&surface), QRegion(pixels));
 }
 
 TranscriptDrawing::TranscriptDrawing(pf::PictureBox &surface, const QRect &pixels)
@@ -668,7 +712,7 @@ TranscriptDrawing::~TranscriptDrawing()
     if (!cleared.empty())
         surface.drawing -= regionOf(cleared);
     if (!inked.empty())
-        surface.drawing += regionOf(inked);
+        addDrawing(&surface_, surface, regionOf(inked));
 }
 
 void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target, const QPoint &to)
@@ -1226,7 +1270,8 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
     for (const Cell &cell : it->second.cells)
         out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift,
                        cell.width, cell.height, cell.font,
-                       QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt, cell.shadows});
+                       QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt, cell.shadows,
+                       cell.covered});
     return out;
 }
 

@@ -12,9 +12,11 @@
 // and denominator in their rows, each character of an exponent run in its cell. A composite (a
 // fraction, a radical, a mixed number) reads in the convention above, on the row it was printed
 // from, while all of its characters are there and have moved alike; once a move, a wipe or a
-// print has taken part of it, what is left reads as the characters in their cells. What is
-// printed over a cell replaces it, a move takes the cells it moves along, a wipe forgets the
-// cells it wipes, and clearing a surface (Cls) forgets everything on it.
+// print has taken part of it, what is left reads as the characters in their cells. A print that
+// clears its cells replaces what they held; one that does not keeps it beside the new character
+// (both show, and both read), unless it is the same character drawn again. A move takes the cells
+// it moves along, a wipe forgets the cells it wipes, and clearing a surface (Cls) forgets
+// everything on it.
 
 #include "engine/text/draw_target.h"
 
@@ -47,8 +49,9 @@ void NotePrinted(TextGrid &grid, const QString &s, PrintedAs kind = PrintedAs::T
 // position at pixel (x, y) of the surface. A surface that prints in cells of its own size (a
 // comment box's font) gives them; 0 takes the surface's grid. glyphShift: the glyphs are drawn
 // that many pixels right of their cells (they still read in their cells).
-// clears: the print clears its cells first; a print that does not leaves the glyphs it prints
-// over showing under its own (they read no more).
+// clears: the print clears its cells first; a print that does not leaves the characters it
+// prints over showing beside its own, and they read on (the same character drawn again over
+// itself takes its place, its old glyph kept as drawing).
 void NotePrintedAtPixel(pf::PictureBox &surface, int x, int y, const QString &s, int cellWidth = 0,
                         int lineHeight = 0, int glyphShift = 0, bool clears = true);
 
@@ -201,6 +204,9 @@ struct TranscriptCell {
     // heading's): the glyph's ink is that of every copy, from glyphAt + (shadows, -shadows) to
     // glyphAt.
     int shadows = 0;
+    // Ink that is not text (a picture, a filled box) was laid over the glyph since it was
+    // printed: the character still reads, but the screen shows the drawing over it.
+    bool covered = false;
 };
 
 // The frame of the surface's cells the transcript numbers its rows and columns in: the lesson
