@@ -371,12 +371,10 @@ FrmChapterTestResults::FrmChapterTestResults(QWidget *parent) : QDialog(parent)
     cmdContinue = makeButton(this, QStringLiteral("Continue"), 8040, 7920, 1335, 495);
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
     pf::SetCloseButton(this, cmdContinue);
-    // Return and Enter press the button that holds the focus, drawn as the default, and the
-    // first problem's Review Problem while no button holds it.
+    // Return and Enter press the button that holds the focus, drawn as the default.
     for (int i = 1; i <= kMaxResultRows; ++i)
         cmdReview(i)->setAutoDefault(true);
     cmdContinue->setAutoDefault(true);
-    cmdReview(1)->setDefault(true);
 
     Form_Load();
 }
@@ -432,6 +430,11 @@ void FrmChapterTestResults::Form_Load()
     }
 
     lblPercent->setText(UnitTestPercentLine(correct, count));
+    // The first problem's Review Problem, drawn as the default, holds the focus from the moment
+    // the box opens, as the first control of the box does; with no problem, Continue does.
+    QPushButton *first = count >= 1 ? cmdReview(1) : cmdContinue;
+    first->setDefault(true);
+    first->setFocus();
 }
 
 void FrmChapterTestResults::cmdReview_Click(int index)

@@ -291,6 +291,9 @@ TEST_F(UnitTestRun, RunsFromTheSetUpFormThroughTheProblemsToTheResultsAndItsRevi
         .expectForm("frmChapterTestResults",
                     [&](QDialog &form) {
                         // Return presses the focused Review Problem.
+                        // A button takes the focus as the desktop gives it: in the active box.
+                        form.activateWindow();
+                        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
                         QPushButton *review = results(form).cmdReview(2);
                         review->setFocus(Qt::TabFocusReason);
                         EXPECT_TRUE(review->isDefault());
