@@ -19,6 +19,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -1032,9 +1033,42 @@ bool TryRecordFileLock(int fd, bool exclusive)
     return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
 }
 
-void WidenRecordFileToClass(int fd, int folder)
+bool WaitForLock(const std::function<bool()> &attempt, double seconds)
 {
-    (void)WidenToClass(fd, folder, Writers::Class);
+    struct timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    long pauseNs = 2'000'000;
+    for (;;) {
+        if (attempt())
+            return true;
+        if (errno != EAGAIN && errno != EACCES)
+            return false;
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const double waited =
+            double(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+        if (waited >= seconds) {
+            errno = EAGAIN;
+            return false;
+        }
+        struct timespec pause = {0, std::min<long>(pauseNs, long((seconds - waited) * 1e9) + 1)};
+        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+        pauseNs = std::min<long>(pauseNs * 2, 100'000'000);
+    }
+}
+
+bool WaitForRecordFileLock(int fd, bool exclusive, double seconds)
+{
+    return WaitForLock([&] { return TryRecordFileLock(fd, exclusive); }, seconds);
+}
+
+bool ClassMayWrite(const struct stat &folder, const struct stat &file)
+{
+    if (ClassFileMode(folder, folder.st_gid, Writers::Class) == 0600)
+        return true;
+    const mode_t given = ClassFileMode(folder, file.st_gid, Writers::Class);
+    return given != 0600 && (file.st_mode & given) == given;
 }
 
 bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup)
