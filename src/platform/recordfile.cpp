@@ -525,8 +525,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     }
     // `info` describes the open file: the one the walk found, or the one just made.
     result.measured = true;
-    const bool secondName =
-        S_ISREG(result.info.st_mode) && result.info.st_nlink > 1 && result.folderShared;
+    const bool secondName = HasSecondName(result.info);
     if (!S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes || secondName) {
         result.error = !S_ISREG(result.info.st_mode) ? FileError::NotRegular
                        : secondName                  ? FileError::UntrustedLink
@@ -534,11 +533,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         if (result.error == FileError::TooLarge)
             result.refusal = TooLargeReason(result.info.st_size);
         if (secondName)
-            result.refusal =
-                QStringLiteral("it has %1 names, in a folder other accounts may change, where "
-                               "anyone may have given someone else's file a second name to have "
-                               "it written or emptied, so it is not used")
-                    .arg(result.info.st_nlink);
+            result.refusal = SecondNameReason(result.info);
         ::close(fd);
         return result;
     }
@@ -725,13 +720,11 @@ bool RecordFile::stillAtItsName() const
 {
     struct stat file;
     struct stat atName;
-    struct stat folder;
-    if (::fstat(fd_, &file) != 0 || folderFd_ < 0 || ::fstat(folderFd_, &folder) != 0 ||
+    if (::fstat(fd_, &file) != 0 || folderFd_ < 0 ||
         ::fstatat(folderFd_, name_.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const bool shared = !WhoElseMayChange(folder, kNoOtherOwner, folderFd_).isEmpty();
     return atName.st_dev == file.st_dev && atName.st_ino == file.st_ino &&
-           file.st_size <= kMaxRecordFileBytes && !(shared && file.st_nlink > 1);
+           file.st_size <= kMaxRecordFileBytes && !HasSecondName(file);
 }
 
 void RecordFile::forgetWaiting()

@@ -633,10 +633,8 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
     const QString keeperWord = pf::AccountWord(folder.st_uid);
     const bool regular = found.exists && S_ISREG(file.st_mode);
     const bool othersFile = regular && file.st_uid != folder.st_uid;
-    const bool secondName = regular && file.st_nlink > 1 && found.folderShared;
-    const bool classFolder = folder.st_mode & (S_IWGRP | S_ISGID | S_IWOTH);
-    const bool notWidened =
-        regular && classFolder && !(file.st_gid == folder.st_gid && (file.st_mode & S_IWGRP));
+    const bool secondName = regular && pf::HasSecondName(file);
+    const bool notWidened = regular && !pf::ClassMayWrite(folder, file);
     const bool unusable = (found.exists && !regular) || found.error == pf::FileError::TooLarge;
     const bool unreadable = regular && !FolderOwnerMayRead(file, folder);
     // No command is given to root here: whatever is at a name in a folder others may change may
