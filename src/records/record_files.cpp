@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
-#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
@@ -653,12 +652,8 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
         facts.append(QStringLiteral("belongs to the account %1, not to the account %2 who owns "
                                     "its folder")
                          .arg(pf::AccountName(file.st_uid), keeper));
-    else if (regular)
-        facts.append(
-            QStringLiteral("is a file of the account %1").arg(pf::AccountName(file.st_uid)));
-    else if (found.exists) // "it is not a regular file but a pipe"
-        facts.append(pf::DescribeNotRegular(file.st_mode).mid(3) +
-                     QStringLiteral(", of the account %1").arg(pf::AccountName(file.st_uid)));
+    else if (found.exists) // "is a file of the account ...", "is a pipe of ..."
+        facts.append(QStringLiteral("is ") + pf::DescribeWhatIsAt(file));
     if (secondName)
         facts.append(QStringLiteral("has %1 names").arg(file.st_nlink));
     if (notWidened && !othersFile)

@@ -91,12 +91,8 @@ int ClassFilesRun::makeRecords(QString *said)
         // One that is there is left as it is, unless the class's records in it are not safe.
         QString why;
         bool readable = true;
-        if (S_ISLNK(there.st_mode))
-            why = QStringLiteral("is a symbolic link, which the account %1 made")
-                      .arg(pf::AccountName(there.st_uid));
-        else if (!S_ISREG(there.st_mode))
-            why =
-                QStringLiteral("is no records file: %1").arg(pf::DescribeNotRegular(there.st_mode));
+        if (!S_ISREG(there.st_mode))
+            why = QStringLiteral("is %1, no records file").arg(pf::DescribeWhatIsAt(there));
         else if (!pf::IsTrustedAccount(there.st_uid, folderInfo_.st_uid))
             why = QStringLiteral("belongs to the account %1, who may take the class's writing "
                                  "away or the records themselves")
