@@ -204,21 +204,24 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         return ran;
     }
 
-    // A classmate's save, made by the program, lands in RECORDS.DAT after `before`, with no
-    // message.
-    void ExpectASaveLands(const QByteArray &before) const
+    // A classmate's save, made by the program, lands in the RECORDS.DAT of `folder` (this
+    // class's, when none is given) after `before`, with no message.
+    void ExpectASaveLands(const QByteArray &before, QString folder = QString(),
+                          const records_test::Account &account = kBen,
+                          const QByteArray &record = "K612040102050254005003004") const
     {
-        const QString folder = records_;
+        if (folder.isEmpty())
+            folder = records_;
         const records_test::ChildReport save = records_test::RunInChild(
-            [folder] {
+            [folder, record] {
                 gDataPath = folder + u'/';
-                return AppendRecord(QStringLiteral("K612040102050254005003004"));
+                return AppendRecord(QString::fromLatin1(record));
             },
-            kBen);
+            account);
         EXPECT_TRUE(save.output.contains(QStringLiteral("result:done")))
             << save.output.toStdString();
         EXPECT_FALSE(save.output.contains(QStringLiteral("message:"))) << save.output.toStdString();
-        EXPECT_EQ(Read(recordsFile()), before + "K612040102050254005003004");
+        EXPECT_EQ(Read(folder + QStringLiteral("/RECORDS.DAT")), before + record);
     }
 
     QTemporaryDir base_{QStringLiteral("/tmp/mend-records-XXXXXX")};
@@ -399,18 +402,7 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
             EXPECT_EQ(removed.status, 0) << removed.output.toStdString();
             ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
             EXPECT_EQ(info.st_nlink, 1u);
-            EXPECT_EQ(Read(othersRecords), theirs);
-            const records_test::ChildReport save = records_test::RunInChild(
-                [other] {
-                    gDataPath = other + u'/';
-                    return AppendRecord(QStringLiteral("K605020102050254005003004"));
-                },
-                kAnnOfTwoClasses);
-            EXPECT_TRUE(save.output.contains(QStringLiteral("result:done")))
-                << save.output.toStdString();
-            EXPECT_FALSE(save.output.contains(QStringLiteral("message:")))
-                << save.output.toStdString();
-            EXPECT_EQ(Read(othersRecords), theirs + "K605020102050254005003004");
+            ExpectASaveLands(theirs, other, kAnnOfTwoClasses, "K605020102050254005003004");
             EXPECT_EQ(Read(recordsFile()), QByteArray());
             continue;
         }
@@ -762,12 +754,7 @@ TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
 // and the system names none for the lock. Its process, once that is done, or -1.
 pid_t HoldLockInFlightAs(const records_test::Account &account, const QByteArray &path)
 {
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        records_test::BecomeOrExit(account);
+    return records_test::HoldAs(account, [path] {
         int pair[2];
         const int fd = ::open(path.constData(), O_RDWR);
         struct flock lock = {};
@@ -775,7 +762,7 @@ pid_t HoldLockInFlightAs(const records_test::Account &account, const QByteArray 
         lock.l_whence = SEEK_SET;
         if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 ||
             ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
-            ::_exit(4);
+            return false;
         char byte = 'x';
         struct iovec part = {&byte, 1};
         alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -789,22 +776,8 @@ pid_t HoldLockInFlightAs(const records_test::Account &account, const QByteArray 
         rights->cmsg_type = SCM_RIGHTS;
         rights->cmsg_len = CMSG_LEN(sizeof(int));
         std::memcpy(CMSG_DATA(rights), &fd, sizeof(int));
-        if (::sendmsg(pair[0], &message, 0) != 1)
-            ::_exit(4);
-        ::close(fd);
-        (void)!::write(ready[1], "x", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char got = 0;
-    const bool taken = holder > 0 && ::read(ready[0], &got, 1) == 1;
-    ::close(ready[0]);
-    if (holder > 0 && !taken) {
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
-    }
-    return taken ? holder : -1;
+        return ::sendmsg(pair[0], &message, 0) == 1 && ::close(fd) == 0;
+    });
 }
 
 // A lock nobody lets go of stops no mend, whoever holds it and however: a student's script's
