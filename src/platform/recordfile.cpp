@@ -378,9 +378,9 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
 // is opened must be the very file the walk found (its device and inode), so that nothing put at
 // the name after the walk is used; what is opened is refused before anything is read or
 // written when it is no regular file, and so is a
-// file with a second name in a folder others may change (anyone may give a file there a second
-// name where hard links are not protected, a file of someone else's that this account would
-// then write or empty). The descriptor is opened read-write whenever it can be (a read lock
+// file with a second name, wherever it is (anyone may give a file a second name where hard links
+// are not protected: a file of someone else's that this account would then write or empty, or
+// another class's records). The descriptor is opened read-write whenever it can be (a read lock
 // needs read access and an exclusive lock write access); a file this user may only read is
 // opened for reading when `forWriting` is false and refused as ReadOnly when it is true. A
 // missing file is created when `create` is true: exclusively and never through a link, so that a
@@ -922,7 +922,7 @@ QString DescribeFileError(FileError error, int systemError)
         return QStringLiteral("only its owner or root may erase from it");
     case FileError::UntrustedLink:
         return QStringLiteral("it is reached through a link or a folder that another account "
-                              "made where other accounts may write, or has a second name there");
+                              "made where other accounts may write, or has a second name");
     case FileError::TooLarge:
         return QStringLiteral("it is longer than any class writes");
     case FileError::TwoSpellings:

@@ -39,7 +39,7 @@ enum class FileError {
     Unfinished,    // an interrupted rewrite of the file waits for a user who may finish it
     Untrusted,     // only the file's owner or root may rewrite it
     UntrustedLink, // a link or folder another account made in a folder others may write, or a
-                   // file with a second name there
+                   // file with a second name (HasSecondName), wherever it is
     TooLarge,      // longer than any class writes (kMaxRecordFileBytes)
     TwoSpellings,  // the folder holds the name in spellings of which none, or several, count
     Io,            // anything else the system refused
@@ -97,7 +97,7 @@ class RecordFile
     // or to the folder's owner and has no second name; once the walk is in a data folder that
     // other accounts may write, every folder and link after it must be root's, this account's or
     // that folder's owner's (UntrustedLink otherwise, the link or folder and its owner named in
-    // reason()). A file with a second name in a folder others may change is refused
+    // reason()). A file with a second name is refused wherever it is, whoever owns it
     // (UntrustedLink), and so is a file longer than kMaxRecordFileBytes (TooLarge, its length in
     // reason()) and a name whose spellings in the folder leave none or several that count
     // (TwoSpellings, the files and their owners named in reason()). An open file is closed when
