@@ -1051,6 +1051,11 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds)
     }
 }
 
+QString DescribeLockHolder(int fd, bool exclusive)
+{
+    return LockHolder(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
 bool WaitForRecordFileLock(int fd, bool exclusive, double seconds)
 {
     return WaitForLock([&] { return TryRecordFileLock(fd, exclusive); }, seconds);

@@ -313,6 +313,12 @@ inline constexpr double kToolLockWaitSeconds = 10.0;
 // the time passed (EAGAIN).
 bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLockWaitSeconds);
 
+// Who holds the lock that keeps the readers' (shared) or writers' (exclusive) lock from being
+// taken on the open record file, in words for a message: the process and its account where the
+// system names them ("another program, not a copy of this one, holds it locked: process 4242
+// (sh), run by the account jo (1002)").
+QString DescribeLockHolder(int fd, bool exclusive);
+
 // Takes the readers' (shared) or writers' (exclusive) lock on the open record file through
 // WaitForLock.
 bool WaitForRecordFileLock(int fd, bool exclusive, double seconds = kToolLockWaitSeconds);

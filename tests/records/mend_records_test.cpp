@@ -790,14 +790,16 @@ TEST_P(MendRecordsTest, ALockHeldAllTheWhileStopsNoMend)
     struct Case {
         const char *what;
         std::function<pid_t(const QByteArray &)> hold;
+        bool named; // the system names the process that holds it
     };
     const Case cases[] = {
         {"a lock of the process",
-         [](const QByteArray &path) { return records_test::HoldWriteLockAs(kBen, path, F_SETLK); }},
+         [](const QByteArray &path) { return records_test::HoldWriteLockAs(kBen, path, F_SETLK); },
+         true},
         {"a lock of the open file",
-         [](const QByteArray &path) { return records_test::HoldWriteLockAs(kBen, path); }},
+         [](const QByteArray &path) { return records_test::HoldWriteLockAs(kBen, path); }, false},
         {"a lock held through a descriptor in flight",
-         [](const QByteArray &path) { return HoldLockInFlightAs(kBen, path); }},
+         [](const QByteArray &path) { return HoldLockInFlightAs(kBen, path); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -818,6 +820,10 @@ TEST_P(MendRecordsTest, ALockHeldAllTheWhileStopsNoMend)
         EXPECT_TRUE(mend.output.contains(QStringLiteral("aside with its lock")))
             << mend.output.toStdString();
         EXPECT_TRUE(mend.output.contains(aside)) << mend.output.toStdString();
+        if (c.named) {
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("process %1").arg(holder)))
+                << mend.output.toStdString();
+        }
         ExpectASaveLands(kRecords);
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);

@@ -262,6 +262,7 @@ class Mend
     Fd old_; // open on it, when it is read
     struct stat oldInfo_ = {};
     QString unopened_; // why it was not read
+    QString holder_;   // who held it locked all the while, in words
 
     // Its journal.
     QByteArray journalName_;
@@ -362,11 +363,12 @@ Step Mend::holdOld()
                           .arg(shown_, problem));
     }
     // The lock first, then the measure: a save that holds the lock now is in what is read.
-    if (pf::WaitForRecordFileLock(old_.fd, writable))
+    if (pf::WaitForRecordFileLock(old_.fd, writable)) {
         held_ = writable ? Held::Writers : Held::Readers;
-    else if (errno == EAGAIN)
+    } else if (errno == EAGAIN) {
         held_ = Held::Unfound;
-    else
+        holder_ = pf::DescribeLockHolder(old_.fd, writable);
+    } else
         return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     if (!AtName(walk_.folder, walk_.name, old_.fd))
@@ -592,14 +594,13 @@ Step Mend::putAside()
             if (held_ == Held::Unopened)
                 unreadAside_ = unreadSaid(where);
             if (held_ == Held::Unfound)
-                unreadAside_ =
-                    QStringLiteral(" Another program held the old file locked all the while "
-                                   "the mend waited (%1 seconds; the system names no process "
-                                   "for such a lock), and holds it still: the records it held "
-                                   "then are in the new file, and anything written to the old "
-                                   "file from now on is only in %2, aside with its lock.")
-                        .arg(pf::kToolLockWaitSeconds)
-                        .arg(where);
+                unreadAside_ = QStringLiteral(" The old file was held locked all the while the "
+                                              "mend waited (%1 seconds): %2. The records it held "
+                                              "then are in the new file, and anything written to "
+                                              "the old file from now on is only in %3, aside "
+                                              "with its lock.")
+                                   .arg(pf::kToolLockWaitSeconds)
+                                   .arg(holder_, where);
         } else if (::fstatat(walk_.folder, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
             asides_.append(
                 QStringLiteral("%1 (%2) is now at %3")
@@ -760,9 +761,10 @@ int Mend::takeIn(const QByteArray &asideName)
     struct stat seen;
     if (::fstatat(walk_.folder, asideName.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return Refuse(notTaken + QStringLiteral("there is nothing at that name (%1; a file whose "
-                                                "records were taken in is renamed, to "
-                                                "…%2-…). Nothing was changed.")
-                                     .arg(SystemReason(errno), QLatin1String(".taken-in")));
+                                                "records were taken in has its name followed "
+                                                "by .taken-in- and six letters and digits). "
+                                                "Nothing was changed.")
+                                     .arg(SystemReason(errno)));
     struct stat asideInfo;
     Fd aside(pf::OpenOneNamed(walk_.folder, asideName, seen, O_RDONLY, &problem, &asideInfo));
     if (aside.fd < 0)
@@ -814,8 +816,8 @@ int Mend::takeIn(const QByteArray &asideName)
                                 SystemReason(error)));
     }
     const int flushed = pf::FlushFolder(walk_.folder);
-    QString text = QStringLiteral("%1 of %2 were taken into %3, which now holds %4. %2 is now "
-                                  "named %5, so that its records are taken in once.")
+    QString text = QStringLiteral("%1 of %2 went into %3, which now holds %4. %2 is now named "
+                                  "%5, so that its records are taken in once.")
                        .arg(Records(copied.records), asideShown, shown_,
                             Records(written / kActivityRecordLength), pathOf(taken));
     if (copied.notRecords > 0)
