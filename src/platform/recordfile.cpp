@@ -707,6 +707,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     // found it in, without following anything.
     if (locked.st_nlink == 0 || !stillAtItsName())
         return fail(FileError::LockConflict, 0);
+    Reached(RecordOpenStep::Locked);
     if (rewrites_ == Rewrites::Journalled) {
         const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
         if (finished != FileError::None)

@@ -354,6 +354,7 @@ bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccount
 enum class RecordOpenStep {
     Walked, // the walk has found the file (or found none); nothing is open at the name yet
     Opened, // the file is open, not yet locked
+    Locked, // the file is locked and still at its name: what the caller writes goes into it
 };
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep));
 

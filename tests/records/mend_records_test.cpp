@@ -871,6 +871,64 @@ TEST_P(MendRecordsTest, ASaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
     EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kRecords + saved);
 }
 
+int gLockedToParent = -1;
+int gLockedFromParent = -1;
+
+// The program's own save, slowed down: it holds the lock until the parent says to go on.
+void PauseOnceLocked(pf::RecordOpenStep step)
+{
+    if (step != pf::RecordOpenStep::Locked || gLockedToParent < 0)
+        return;
+    char byte = 'l';
+    (void)!::write(gLockedToParent, &byte, 1);
+    (void)!::read(gLockedFromParent, &byte, 1);
+    ::close(gLockedToParent);
+    gLockedToParent = -1;
+}
+
+// The program's own save, holding the lock when the mend starts and slowed down past its start,
+// is in the new file: the mend waits for it before it measures the old file.
+TEST_P(MendRecordsTest, TheProgramsSaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    int up[2];
+    int down[2];
+    ASSERT_EQ(::pipe(up), 0);
+    ASSERT_EQ(::pipe(down), 0);
+    const QByteArray saved = "K612050102050254005003004";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        records_test::BecomeOrExit(kBen);
+        gLockedToParent = up[1];
+        gLockedFromParent = down[0];
+        gDataPath = records_ + u'/';
+        pf::SetRecordOpenStepHookForTest(PauseOnceLocked);
+        records_test::MessageRecorder messages(STDERR_FILENO);
+        ::_exit(AppendRecord(QString::fromLatin1(saved)) ? 0 : 1);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(up[0], &byte, 1), 1);
+    QProcess mend;
+    mend.setProcessChannelMode(QProcess::MergedChannels);
+    mend.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
+    mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
+    ASSERT_TRUE(mend.waitForStarted());
+    ::usleep(500 * 1000); // the mend is waiting for the lock by now, or soon will be
+    (void)!::write(down[1], &byte, 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(up[0]);
+    ::close(down[1]);
+    ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
+    EXPECT_EQ(mend.exitCode(), 0) << mend.readAll().toStdString();
+    EXPECT_EQ(status, 0);
+    ExpectMended(kRecords + saved);
+}
+
 // Two mends at once, by the same teacher, leave every record once: the second waits for the
 // first, or, where it holds no writers' lock (the old file is a student's that the teacher may
 // only read), finds the first one's file at the name and starts again from it.
