@@ -662,28 +662,30 @@ TEST_P(MendRecordsTest, FinishesTheTeachersOwnInterruptedEraseFirst)
 
 int gToParent = -1;
 int gFromParent = -1;
+pf::RecordOpenStep gPauseAt = pf::RecordOpenStep::Opened;
 
-void PauseAtOpen(pf::RecordOpenStep step)
+// The program's save, held at one moment of its open until the parent says to go on.
+void PauseOnce(pf::RecordOpenStep step)
 {
-    if (step != pf::RecordOpenStep::Opened || gToParent < 0)
+    if (step != gPauseAt || gToParent < 0)
         return;
-    char byte = 'o';
+    char byte = 'p';
     (void)!::write(gToParent, &byte, 1);
     (void)!::read(gFromParent, &byte, 1);
     ::close(gToParent);
     gToParent = -1;
 }
 
-// A student's save that opened the old file just before the mend took it: once the mend is done
-// the save finds the name on the new file and lands there, not in the file put aside.
-TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
+// A classmate's save, made by the program, that stops at `step` of its open: `whilePaused` runs
+// then, and the save goes on once it returns. The save's exit status (0 once it saved, with no
+// message: each would fail it).
+int SavePausedAt(const QString &folder, pf::RecordOpenStep step, const QByteArray &saved,
+                 const std::function<void()> &whilePaused)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
     int up[2];
     int down[2];
-    ASSERT_EQ(::pipe(up), 0);
-    ASSERT_EQ(::pipe(down), 0);
-    const QByteArray saved = "K612050102050254005003004";
+    if (::pipe(up) != 0 || ::pipe(down) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(up[0]);
@@ -691,22 +693,35 @@ TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
         records_test::BecomeOrExit(kBen);
         gToParent = up[1];
         gFromParent = down[0];
-        gDataPath = records_ + u'/';
-        pf::SetRecordOpenStepHookForTest(PauseAtOpen);
-        records_test::MessageRecorder messages(STDERR_FILENO); // none expected: each one fails
-        AppendRecord(QString::fromLatin1(saved));
-        ::_exit(0);
+        gPauseAt = step;
+        gDataPath = folder + u'/';
+        pf::SetRecordOpenStepHookForTest(PauseOnce);
+        records_test::MessageRecorder messages(STDERR_FILENO);
+        ::_exit(AppendRecord(QString::fromLatin1(saved)) ? 0 : 1);
     }
     ::close(up[1]);
     ::close(down[0]);
     char byte = 0;
-    ASSERT_EQ(::read(up[0], &byte, 1), 1);
-    const Ran mend = Mend(command());
+    const bool paused = ::read(up[0], &byte, 1) == 1;
+    if (paused)
+        whilePaused();
     (void)!::write(down[1], &byte, 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    int status = -1;
+    ::waitpid(child, &status, 0);
     ::close(up[0]);
     ::close(down[1]);
+    return paused ? status : -1;
+}
+
+// A student's save that opened the old file just before the mend took it: once the mend is done
+// the save finds the name on the new file and lands there, not in the file put aside.
+TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const QByteArray saved = "K612050102050254005003004";
+    Ran mend;
+    const int status =
+        SavePausedAt(records_, pf::RecordOpenStep::Opened, saved, [&] { mend = Mend(command()); });
     ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
     EXPECT_EQ(status, 0);
     ExpectMended(kRecords + saved);
@@ -871,58 +886,20 @@ TEST_P(MendRecordsTest, ASaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
     EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kRecords + saved);
 }
 
-int gLockedToParent = -1;
-int gLockedFromParent = -1;
-
-// The program's own save, slowed down: it holds the lock until the parent says to go on.
-void PauseOnceLocked(pf::RecordOpenStep step)
-{
-    if (step != pf::RecordOpenStep::Locked || gLockedToParent < 0)
-        return;
-    char byte = 'l';
-    (void)!::write(gLockedToParent, &byte, 1);
-    (void)!::read(gLockedFromParent, &byte, 1);
-    ::close(gLockedToParent);
-    gLockedToParent = -1;
-}
-
 // The program's own save, holding the lock when the mend starts and slowed down past its start,
 // is in the new file: the mend waits for it before it measures the old file.
 TEST_P(MendRecordsTest, TheProgramsSaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
 {
     PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
-    int up[2];
-    int down[2];
-    ASSERT_EQ(::pipe(up), 0);
-    ASSERT_EQ(::pipe(down), 0);
     const QByteArray saved = "K612050102050254005003004";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(up[0]);
-        ::close(down[1]);
-        records_test::BecomeOrExit(kBen);
-        gLockedToParent = up[1];
-        gLockedFromParent = down[0];
-        gDataPath = records_ + u'/';
-        pf::SetRecordOpenStepHookForTest(PauseOnceLocked);
-        records_test::MessageRecorder messages(STDERR_FILENO);
-        ::_exit(AppendRecord(QString::fromLatin1(saved)) ? 0 : 1);
-    }
-    ::close(up[1]);
-    ::close(down[0]);
-    char byte = 0;
-    ASSERT_EQ(::read(up[0], &byte, 1), 1);
     QProcess mend;
     mend.setProcessChannelMode(QProcess::MergedChannels);
     mend.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
-    mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
-    ASSERT_TRUE(mend.waitForStarted());
-    ::usleep(500 * 1000); // the mend is waiting for the lock by now, or soon will be
-    (void)!::write(down[1], &byte, 1);
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(up[0]);
-    ::close(down[1]);
+    const int status = SavePausedAt(records_, pf::RecordOpenStep::Locked, saved, [&] {
+        mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
+        mend.waitForStarted();
+        ::usleep(500 * 1000); // the mend is waiting for the lock by now, or soon will be
+    });
     ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(mend.exitCode(), 0) << mend.readAll().toStdString();
     EXPECT_EQ(status, 0);

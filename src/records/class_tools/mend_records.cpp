@@ -334,6 +334,7 @@ Step Mend::holdOld()
     old_.reset();
     pin_.reset();
     unopened_.clear();
+    holder_.clear();
     if (!walk_.exists)
         return Step::Done;
     pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
