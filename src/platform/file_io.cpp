@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -45,6 +46,27 @@ bool ReadAll(int fd, char *bytes, qint64 size, off_t at)
         size -= got;
         at += got;
     }
+    return true;
+}
+
+bool ReadUpTo(int fd, qint64 most, QByteArray *into)
+{
+    // Grown as the file proves long, so that a short file costs no buffer of the bound's size.
+    into->resize(qsizetype(std::min<qint64>(most, qint64(64) << 10)));
+    qint64 done = 0;
+    while (done < most) {
+        if (done == into->size())
+            into->resize(qsizetype(std::min<qint64>(most, done * 2)));
+        const ssize_t got = ::pread(fd, into->data() + done, size_t(into->size() - done), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    into->truncate(qsizetype(done));
     return true;
 }
 

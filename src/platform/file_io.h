@@ -18,5 +18,9 @@ bool WriteAll(int fd, const char *bytes, qint64 size, off_t at);
 // Reads exactly size bytes at offset `at`; false with errno set otherwise (EIO when the file is
 // shorter).
 bool ReadAll(int fd, char *bytes, qint64 size, off_t at);
+// Reads the open file from its start into *into, up to `most` bytes or its end, whichever comes
+// first (a caller that reads one byte past a bound learns that the file is longer); false with
+// errno set when reading fails.
+bool ReadUpTo(int fd, qint64 most, QByteArray *into);
 
 } // namespace pf

@@ -590,4 +590,65 @@ int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen,
     return -1;
 }
 
+bool HasSecondName(const struct stat &info)
+{
+    return !S_ISDIR(info.st_mode) && info.st_nlink > 1;
+}
+
+QString SecondNameReason(const struct stat &info)
+{
+    return QStringLiteral("it has %1 names (hard links): another name may be another account's "
+                          "or another class's file, so it is never read or changed here, whoever "
+                          "owns it")
+        .arg(info.st_nlink);
+}
+
+int OpenOneNamed(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                 QString *problem, struct stat *opened)
+{
+    struct stat own;
+    struct stat &info = opened ? *opened : own;
+    int fd = -1;
+    if (!HasSecondName(seen)) {
+        fd = OpenWhatWasSeen(folder, name, seen, flags, problem, &info);
+        if (fd < 0 || !HasSecondName(info))
+            return fd;
+        ::close(fd);
+    }
+    if (problem)
+        *problem = SecondNameReason(fd < 0 ? seen : info);
+    errno = EMLINK;
+    return -1;
+}
+
+int FlushFolder(int folder)
+{
+    int fd;
+    do {
+        fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int error = result == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+QString DescribeWhatIsAt(const struct stat &info)
+{
+    const QString kind = S_ISREG(info.st_mode)    ? QStringLiteral("a file")
+                         : S_ISLNK(info.st_mode)  ? QStringLiteral("a symbolic link")
+                         : S_ISDIR(info.st_mode)  ? QStringLiteral("a folder")
+                         : S_ISFIFO(info.st_mode) ? QStringLiteral("a pipe")
+                         : S_ISSOCK(info.st_mode) ? QStringLiteral("a socket")
+                         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+                             ? QStringLiteral("a device")
+                             : QStringLiteral("something other than a file");
+    return QStringLiteral("%1 of the account %2").arg(kind, AccountName(info.st_uid));
+}
+
 } // namespace pf

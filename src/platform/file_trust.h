@@ -182,4 +182,28 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
                     QString *problem, struct stat *opened = nullptr);
 
+// The second-name rule. A file with more than one name (a hard link) may have been given its
+// name here by another account, and its other name may be another account's or another class's
+// file: it is never read or changed, whoever owns it. A folder's own links ("." and its folders'
+// "..") are no second names.
+bool HasSecondName(const struct stat &info);
+
+// Why a file with a second name is not used, in words for a message ("it has 3 names (hard
+// links), ...").
+QString SecondNameReason(const struct stat &info);
+
+// OpenWhatWasSeen under the second-name rule: a file seen with a second name is never opened,
+// and one found with a second name once open is closed again; -1 with errno EMLINK (and the
+// reason in *problem) then.
+int OpenOneNamed(int folder, const QByteArray &name, const struct stat &seen, int flags,
+                 QString *problem, struct stat *opened = nullptr);
+
+// Makes the names changed in the open folder (an O_PATH descriptor will do) reach the disk: the
+// folder is opened for reading through it and flushed. 0, or the errno of the failure.
+int FlushFolder(int folder);
+
+// What is at a name, for a message: "a file of the account jo (1002)", "a symbolic link of the
+// account root (0)", "a pipe of ...", "a folder of ...".
+QString DescribeWhatIsAt(const struct stat &info);
+
 } // namespace pf

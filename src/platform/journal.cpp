@@ -116,14 +116,10 @@ JournalPlace PlaceOf(int folderFd, const QString &journalPath)
     return {folderFd, NativePath(QFileInfo(journalPath).fileName())};
 }
 
-// Makes a removal or a creation in the folder last.
-void SyncFolder(const JournalPlace &journal)
+// Makes a removal or a creation in the folder last: true once it is on disk.
+bool SyncFolder(const JournalPlace &journal)
 {
-    const int dir = ::openat(journal.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    return FlushFolder(journal.folder) == 0;
 }
 
 int OpenJournal(const JournalPlace &journal, int access)
@@ -267,8 +263,9 @@ bool Apply(int journalFd, const Heading &heading, int fileFd)
 // Removes an applied journal, or, where that is not allowed, unseals it through writeFd.
 void Retire(const JournalPlace &journal, int writeFd, qint64 size)
 {
+    // A removal the disk loses finds the journal unsealed or applied again: both are harmless.
     if (RemoveJournal(journal))
-        SyncFolder(journal);
+        (void)SyncFolder(journal);
     else if (writeFd >= 0)
         (void)Unseal(writeFd, size);
     Reached(RewriteStep::JournalRemoved);
@@ -351,7 +348,7 @@ bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString
         // Left where it cannot be removed: it is never applied, so it never stops an open.
         if (RemoveJournal(journal)) {
             Reached(RewriteStep::JournalRemoved);
-            SyncFolder(journal);
+            (void)SyncFolder(journal); // a leftover found again is removed again
         }
     }
     if (inspection.found != JournalFound::Sealed) {
@@ -486,8 +483,9 @@ FileError JournalledRewrite::seal()
 {
     if (fd_ < 0 || decided_)
         EndWithMessage(QStringLiteral("Bad file name or number"));
-    SyncFolder({folderFd_, journalName_});
-    if (!SyncFile(fd_))
+    // The journal's name reaches the disk before its seal does, or a power cut could leave the
+    // file half rewritten with no journal to finish it from.
+    if (!SyncFolder({folderFd_, journalName_}) || !SyncFile(fd_))
         return fail(FileError::Io, errno);
     Reached(RewriteStep::JournalFlushed);
     char end[kJournalEndBytes];

@@ -39,7 +39,7 @@ QString WhyNotStarted(const QString &path, uid_t installer, bool *there)
         return QStringLiteral("it is a link, not the launcher itself");
     if (!S_ISREG(place.info.st_mode))
         return pf::DescribeNotRegular(place.info.st_mode);
-    if (place.info.st_nlink != 1)
+    if (pf::HasSecondName(place.info))
         return QStringLiteral("it has a second name, so it may be another program");
     return QString();
 }

@@ -19,6 +19,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -377,9 +378,9 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
 // is opened must be the very file the walk found (its device and inode), so that nothing put at
 // the name after the walk is used; what is opened is refused before anything is read or
 // written when it is no regular file, and so is a
-// file with a second name in a folder others may change (anyone may give a file there a second
-// name where hard links are not protected, a file of someone else's that this account would
-// then write or empty). The descriptor is opened read-write whenever it can be (a read lock
+// file with a second name, wherever it is (anyone may give a file a second name where hard links
+// are not protected: a file of someone else's that this account would then write or empty, or
+// another class's records). The descriptor is opened read-write whenever it can be (a read lock
 // needs read access and an exclusive lock write access); a file this user may only read is
 // opened for reading when `forWriting` is false and refused as ReadOnly when it is true. A
 // missing file is created when `create` is true: exclusively and never through a link, so that a
@@ -524,8 +525,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     }
     // `info` describes the open file: the one the walk found, or the one just made.
     result.measured = true;
-    const bool secondName =
-        S_ISREG(result.info.st_mode) && result.info.st_nlink > 1 && result.folderShared;
+    const bool secondName = HasSecondName(result.info);
     if (!S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes || secondName) {
         result.error = !S_ISREG(result.info.st_mode) ? FileError::NotRegular
                        : secondName                  ? FileError::UntrustedLink
@@ -533,11 +533,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
         if (result.error == FileError::TooLarge)
             result.refusal = TooLargeReason(result.info.st_size);
         if (secondName)
-            result.refusal =
-                QStringLiteral("it has %1 names, in a folder other accounts may change, where "
-                               "anyone may have given someone else's file a second name to have "
-                               "it written or emptied, so it is not used")
-                    .arg(result.info.st_nlink);
+            result.refusal = SecondNameReason(result.info);
         ::close(fd);
         return result;
     }
@@ -711,6 +707,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     // found it in, without following anything.
     if (locked.st_nlink == 0 || !stillAtItsName())
         return fail(FileError::LockConflict, 0);
+    Reached(RecordOpenStep::Locked);
     if (rewrites_ == Rewrites::Journalled) {
         const FileError finished = finishInterruptedRewrite(exclusive && !readOnly);
         if (finished != FileError::None)
@@ -724,13 +721,11 @@ bool RecordFile::stillAtItsName() const
 {
     struct stat file;
     struct stat atName;
-    struct stat folder;
-    if (::fstat(fd_, &file) != 0 || folderFd_ < 0 || ::fstat(folderFd_, &folder) != 0 ||
+    if (::fstat(fd_, &file) != 0 || folderFd_ < 0 ||
         ::fstatat(folderFd_, name_.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const bool shared = !WhoElseMayChange(folder, kNoOtherOwner, folderFd_).isEmpty();
     return atName.st_dev == file.st_dev && atName.st_ino == file.st_ino &&
-           file.st_size <= kMaxRecordFileBytes && !(shared && file.st_nlink > 1);
+           file.st_size <= kMaxRecordFileBytes && !HasSecondName(file);
 }
 
 void RecordFile::forgetWaiting()
@@ -928,7 +923,7 @@ QString DescribeFileError(FileError error, int systemError)
         return QStringLiteral("only its owner or root may erase from it");
     case FileError::UntrustedLink:
         return QStringLiteral("it is reached through a link or a folder that another account "
-                              "made where other accounts may write, or has a second name there");
+                              "made where other accounts may write, or has a second name");
     case FileError::TooLarge:
         return QStringLiteral("it is longer than any class writes");
     case FileError::TwoSpellings:
@@ -1032,9 +1027,47 @@ bool TryRecordFileLock(int fd, bool exclusive)
     return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
 }
 
-void WidenRecordFileToClass(int fd, int folder)
+bool WaitForLock(const std::function<bool()> &attempt, double seconds)
 {
-    (void)WidenToClass(fd, folder, Writers::Class);
+    struct timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    long pauseNs = 2'000'000;
+    for (;;) {
+        if (attempt())
+            return true;
+        if (errno != EAGAIN && errno != EACCES)
+            return false;
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const double waited =
+            double(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+        if (waited >= seconds) {
+            errno = EAGAIN;
+            return false;
+        }
+        struct timespec pause = {0, std::min<long>(pauseNs, long((seconds - waited) * 1e9) + 1)};
+        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+        pauseNs = std::min<long>(pauseNs * 2, 100'000'000);
+    }
+}
+
+QString DescribeLockHolder(int fd, bool exclusive)
+{
+    return LockHolder(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+bool WaitForRecordFileLock(int fd, bool exclusive, double seconds)
+{
+    return WaitForLock([&] { return TryRecordFileLock(fd, exclusive); }, seconds);
+}
+
+bool ClassMayWrite(const struct stat &folder, const struct stat &file)
+{
+    if (ClassFileMode(folder, folder.st_gid, Writers::Class) == 0600)
+        return true;
+    const mode_t given = ClassFileMode(folder, file.st_gid, Writers::Class);
+    return given != 0600 && (file.st_mode & given) == given;
 }
 
 bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup)

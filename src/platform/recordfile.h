@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -38,7 +39,7 @@ enum class FileError {
     Unfinished,    // an interrupted rewrite of the file waits for a user who may finish it
     Untrusted,     // only the file's owner or root may rewrite it
     UntrustedLink, // a link or folder another account made in a folder others may write, or a
-                   // file with a second name there
+                   // file with a second name (HasSecondName), wherever it is
     TooLarge,      // longer than any class writes (kMaxRecordFileBytes)
     TwoSpellings,  // the folder holds the name in spellings of which none, or several, count
     Io,            // anything else the system refused
@@ -96,7 +97,7 @@ class RecordFile
     // or to the folder's owner and has no second name; once the walk is in a data folder that
     // other accounts may write, every folder and link after it must be root's, this account's or
     // that folder's owner's (UntrustedLink otherwise, the link or folder and its owner named in
-    // reason()). A file with a second name in a folder others may change is refused
+    // reason()). A file with a second name is refused wherever it is, whoever owns it
     // (UntrustedLink), and so is a file longer than kMaxRecordFileBytes (TooLarge, its length in
     // reason()) and a name whose spellings in the folder leave none or several that count
     // (TwoSpellings, the files and their owners named in reason()). An open file is closed when
@@ -302,6 +303,26 @@ LastNamePicker RecordFileSpellingPicker(const QString &shownFolder, QString *ign
 // without waiting: false, errno EAGAIN or EACCES, while another open holds a conflicting one.
 bool TryRecordFileLock(int fd, bool exclusive);
 
+// How long a teacher's tool waits out a lock another program holds on a record file: a save holds
+// it for a moment.
+inline constexpr double kToolLockWaitSeconds = 10.0;
+
+// The one wait for a lock: tries `attempt` (which takes a lock without waiting, false with errno
+// EAGAIN or EACCES while another holds it) until it succeeds or `seconds` have passed, a tenth of
+// a second apart at most. True once it succeeded; false, errno set, when it failed otherwise or
+// the time passed (EAGAIN).
+bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLockWaitSeconds);
+
+// Who holds the lock that keeps the readers' (shared) or writers' (exclusive) lock from being
+// taken on the open record file, in words for a message: the process and its account where the
+// system names them ("another program, not a copy of this one, holds it locked: process 4242
+// (sh), run by the account jo (1002)").
+QString DescribeLockHolder(int fd, bool exclusive);
+
+// Takes the readers' (shared) or writers' (exclusive) lock on the open record file through
+// WaitForLock.
+bool WaitForRecordFileLock(int fd, bool exclusive, double seconds = kToolLockWaitSeconds);
+
 // Whether the folder is a class's: one its group shares (the group may write it, or it is setgid,
 // so that the files made in it take its group). The class is then the folder's group.
 bool IsClassFolder(const struct stat &folder);
@@ -313,15 +334,16 @@ bool IsClassFolder(const struct stat &folder);
 // else, and for a file that could not be given the folder's group, its owner's alone (0600).
 mode_t ClassFileMode(const struct stat &folder, gid_t fileGroup, Writers writers);
 
+// Whether the class writes the file in the folder `folder` describes as the program gives it the
+// files the class writes (the bits ClassFileMode gives, with the folder's group): true in a folder
+// no class shares, where its owner alone writes.
+bool ClassMayWrite(const struct stat &folder, const struct stat &file);
+
 // Gives a file just made, born its owner's alone and open as `fd` in the open folder `folder`,
 // the folder's group in a class folder (where this account may give it) and then the mode
 // ClassFileMode gives it: the mode given, or mode_t(-1) with errno set when it could not be
 // given. Widening is safe: until now nobody but its owner could open it.
 mode_t WidenToClass(int fd, int folder, Writers writers);
-
-// Widens a record file just made to the class as the program widens a RECORDS.DAT it makes
-// (WidenToClass, for a file the class writes).
-void WidenRecordFileToClass(int fd, int folder);
 
 // Whether the account `account` may read a file of the description `file` by its mode (root
 // always may): as its owner, through any of the account's groups, or as anyone. An account the
@@ -332,6 +354,7 @@ bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccount
 enum class RecordOpenStep {
     Walked, // the walk has found the file (or found none); nothing is open at the name yet
     Opened, // the file is open, not yet locked
+    Locked, // the file is locked and still at its name: what the caller writes goes into it
 };
 void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep));
 

@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
-#include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
@@ -592,10 +591,8 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
     const QString keeperWord = pf::AccountWord(folder.st_uid);
     const bool regular = found.exists && S_ISREG(file.st_mode);
     const bool othersFile = regular && file.st_uid != folder.st_uid;
-    const bool secondName = regular && file.st_nlink > 1 && found.folderShared;
-    const bool classFolder = folder.st_mode & (S_IWGRP | S_ISGID | S_IWOTH);
-    const bool notWidened =
-        regular && classFolder && !(file.st_gid == folder.st_gid && (file.st_mode & S_IWGRP));
+    const bool secondName = regular && pf::HasSecondName(file);
+    const bool notWidened = regular && !pf::ClassMayWrite(folder, file);
     const bool unusable = (found.exists && !regular) || found.error == pf::FileError::TooLarge;
     const bool unreadable = regular && !FolderOwnerMayRead(file, folder);
     // No command is given to root here: whatever is at a name in a folder others may change may
@@ -614,19 +611,19 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
         facts.append(QStringLiteral("belongs to the account %1, not to the account %2 who owns "
                                     "its folder")
                          .arg(pf::AccountName(file.st_uid), keeper));
-    else if (regular)
-        facts.append(
-            QStringLiteral("is a file of the account %1").arg(pf::AccountName(file.st_uid)));
-    else if (found.exists) // "it is not a regular file but a pipe"
-        facts.append(pf::DescribeNotRegular(file.st_mode).mid(3) +
-                     QStringLiteral(", of the account %1").arg(pf::AccountName(file.st_uid)));
+    else if (found.exists) // "is a file of the account ...", "is a pipe of ..."
+        facts.append(QStringLiteral("is ") + pf::DescribeWhatIsAt(file));
     if (secondName)
         facts.append(QStringLiteral("has %1 names").arg(file.st_nlink));
     if (notWidened && !othersFile)
         facts.append(QStringLiteral("the class may not write it"));
     QString text = QStringLiteral("The file %1 %2.")
                        .arg(pf::ShownPath(path), facts.join(QStringLiteral(", ")));
-    if (unreadable)
+    if (secondName)
+        text += QStringLiteral(" A file with a second name may be another class's and is never "
+                               "read: the mend puts it aside unread, and says how its records "
+                               "come back once it has one name.");
+    else if (unreadable)
         text += QStringLiteral(" The account %1 cannot read it: the mend puts it aside unread, "
                                "and only its owner %2 can let its records be read.")
                     .arg(keeper, pf::AccountName(file.st_uid));

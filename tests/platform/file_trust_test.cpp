@@ -601,3 +601,80 @@ TEST(FileTrustTest, AnotherKindOrOwnerOnTheWalkedInodeIsNotWhatTheWalkFound)
     EXPECT_FALSE(pf::IsWhatTheWalkFound(fd, someoneElses, &info));
     ::close(fd);
 }
+
+namespace
+{
+
+// The second-name rule is one open: a file with a second name is never opened, whoever owns it
+// and wherever the other name is, also when the name is given between the look and the open;
+// a folder's own links are no second names.
+TEST(FileTrustTest, AFileWithASecondNameIsNeverOpenedWhoeverOwnsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray native = QFile::encodeName(dir.path());
+    const int folder = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("RECORDS.DAT"))).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    struct stat seen;
+    ASSERT_EQ(::fstatat(folder, "RECORDS.DAT", &seen, AT_SYMLINK_NOFOLLOW), 0);
+    struct stat sub;
+    ASSERT_EQ(::fstatat(folder, "sub", &sub, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_FALSE(pf::HasSecondName(seen));
+    EXPECT_FALSE(pf::HasSecondName(sub)) << "a folder has " << sub.st_nlink << " links";
+
+    QString problem;
+    int fd = pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDWR, &problem);
+    EXPECT_GE(fd, 0) << problem.toStdString();
+    ::close(fd);
+
+    // Given a second name after the look: refused once open.
+    ASSERT_EQ(::linkat(folder, "RECORDS.DAT", folder, "sub/keep", 0), 0);
+    fd = pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDWR, &problem);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(errno, EMLINK);
+    EXPECT_TRUE(problem.contains(QStringLiteral("it has 2 names"))) << problem.toStdString();
+    // Seen with it: never opened.
+    ASSERT_EQ(::fstatat(folder, "RECORDS.DAT", &seen, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_TRUE(pf::HasSecondName(seen));
+    problem.clear();
+    EXPECT_EQ(pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDONLY, &problem), -1);
+    EXPECT_EQ(errno, EMLINK);
+    EXPECT_EQ(problem, pf::SecondNameReason(seen));
+    ::close(folder);
+}
+
+// The one flush of a folder opens the folder itself for it, so that the walk's O_PATH descriptor
+// (which fsync refuses) is flushed too, and says when it fails.
+TEST(FileTrustTest, AFolderIsFlushedThroughTheWalksDescriptor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder =
+        ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_NE(::fsync(folder), 0) << "fsync takes an O_PATH descriptor here";
+    EXPECT_EQ(pf::FlushFolder(folder), 0);
+    ::close(folder);
+    EXPECT_EQ(pf::FlushFolder(folder), EBADF);
+}
+
+// What is at a name is said one way, with its owner, wherever a message names it.
+TEST(FileTrustTest, WhatIsAtANameIsSaidWithItsKindAndOwner)
+{
+    const QString owner = pf::AccountName(::geteuid());
+    const struct {
+        mode_t mode;
+        const char *kind;
+    } cases[] = {
+        {S_IFREG | 0644, "a file"},    {S_IFLNK | 0777, "a symbolic link"},
+        {S_IFDIR | 0755, "a folder"},  {S_IFIFO | 0666, "a pipe"},
+        {S_IFSOCK | 0666, "a socket"}, {S_IFCHR | 0666, "a device"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pf::DescribeWhatIsAt(Made(::geteuid(), c.mode)),
+                  QStringLiteral("%1 of the account %2").arg(QLatin1String(c.kind), owner));
+}
+
+} // namespace

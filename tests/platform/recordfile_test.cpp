@@ -452,3 +452,116 @@ TEST_F(RecordFileTest, MisuseEndsTheProgram)
 }
 
 } // namespace
+
+namespace
+{
+
+// A save that waited for the lock of a file that was moved aside meanwhile (as the teacher's mend
+// moves the old RECORDS.DAT aside under its lock) notices, once it has the lock, that the name
+// leads elsewhere, and its next try lands in the file at the name: nothing is added to the file
+// put aside.
+TEST_F(RecordFileTest, ASaveThatWaitedForAFileMovedAsideLandsInTheFileAtTheName)
+{
+    const QByteArray name = QFile::encodeName(path("RECORDS.DAT"));
+    writeBytes("RECORDS.DAT", "K6990701012101003002001  ");
+    const int holder = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_TRUE(pf::TryRecordFileLock(holder, true));
+    RecordFile file;
+    EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
+              FileError::LockConflict);
+    ASSERT_EQ(::rename(name.constData(), (name + ".old-aside").constData()), 0);
+    writeBytes("RECORDS.DAT", QByteArray());
+    ::close(holder);
+    // The retry that costs no walk gets the old file's lock, and finds it off the name.
+    EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
+              FileError::LockConflict);
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
+              FileError::None);
+    EXPECT_EQ(file.append("K6990702012101003002001"), FileError::None);
+    file.close();
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray("K6990702012101003002001  "));
+    EXPECT_EQ(readBytes("RECORDS.DAT.old-aside"), QByteArray("K6990701012101003002001  "));
+}
+
+// A record file with a second name is never used, whoever owns it and wherever the other name is,
+// also in a folder nobody else may change.
+TEST_F(RecordFileTest, AFileWithASecondNameIsNotUsedEvenInAPrivateFolder)
+{
+    writeBytes("RECORDS.DAT", "K6990701012101003002001  ");
+    ASSERT_EQ(::link(QFile::encodeName(path("RECORDS.DAT")).constData(),
+                     QFile::encodeName(path("keep")).constData()),
+              0);
+    for (const OpenMode mode : {OpenMode::ForReading, OpenMode::Append}) {
+        RecordFile file;
+        EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, mode), FileError::UntrustedLink);
+        EXPECT_TRUE(file.reason().contains(QStringLiteral("it has 2 names")))
+            << file.reason().toStdString();
+    }
+    EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray("K6990701012101003002001  "));
+}
+
+// The one wait for a lock: it ends with the lock as soon as the holder lets go, and gives up
+// with EAGAIN once its time has passed.
+TEST_F(RecordFileTest, TheWaitForALockEndsWhenItIsFreeOrItsTimeHasPassed)
+{
+    writeBytes("RECORDS.DAT", QByteArray(25, 'x'));
+    const QByteArray name = QFile::encodeName(path("RECORDS.DAT"));
+    const int holder = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int waiter = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_GE(waiter, 0);
+    ASSERT_TRUE(pf::TryRecordFileLock(holder, false));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(pf::WaitForRecordFileLock(waiter, true, 0.3));
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_GE(waited.elapsed(), 300);
+    EXPECT_TRUE(pf::WaitForRecordFileLock(waiter, false, 0.3)) << "readers share the lock";
+
+    int freed = 0;
+    waited.restart();
+    const bool taken = pf::WaitForLock(
+        [&] {
+            if (++freed == 3)
+                ::close(holder);
+            return pf::TryRecordFileLock(waiter, true);
+        },
+        pf::test::kHangLimitMs / 1000.0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(freed, 3);
+    EXPECT_LT(waited.elapsed(), 2000);
+    ::close(waiter);
+}
+
+// Whether the class writes a file is decided from the folder as the program widens the files the
+// class writes: the folder's group and the group's write bit in a class folder, everyone's in a
+// folder everyone may write, and nothing in a folder no class shares.
+TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
+{
+    const auto info = [](mode_t mode, gid_t gid) {
+        struct stat made = {};
+        made.st_mode = mode;
+        made.st_gid = gid;
+        return made;
+    };
+    const struct {
+        mode_t folder;
+        mode_t file;
+        gid_t fileGroup;
+        bool writes;
+    } cases[] = {
+        {S_IFDIR | 03770, S_IFREG | 0660, 500, true},
+        {S_IFDIR | 03770, S_IFREG | 0640, 500, false},
+        {S_IFDIR | 03770, S_IFREG | 0660, 501, false}, // another group
+        {S_IFDIR | 02750, S_IFREG | 0660, 500, true},  // setgid: a class folder
+        {S_IFDIR | 01777, S_IFREG | 0666, 501, true},
+        {S_IFDIR | 01777, S_IFREG | 0660, 500, false},
+        {S_IFDIR | 0755, S_IFREG | 0600, 501, true}, // no class: its owner alone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pf::ClassMayWrite(info(c.folder, 500), info(c.file, c.fileGroup)), c.writes)
+            << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
+}
+
+} // namespace

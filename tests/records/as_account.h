@@ -73,12 +73,9 @@ inline void BecomeOrExit(const Account &account)
         ::_exit(3);
 }
 
-// A program of the account's that holds a write lock of the kind the program takes on the whole
-// file at `path` (or, with `command` F_SETLK, one of the process, as most other programs and
-// scripts take), until it is killed: its process, once the lock is taken, or -1 when it could
-// not be taken.
-inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path,
-                             int command = F_OFD_SETLK)
+// A program of the account's that runs `take` (which takes a lock, true once it has it) and then
+// keeps what it took until it is killed: its process, once `take` succeeded, or -1.
+inline pid_t HoldAs(const Account &account, const std::function<bool()> &take)
 {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -86,11 +83,7 @@ inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path,
     const pid_t holder = ::fork();
     if (holder == 0) {
         BecomeOrExit(account);
-        const int fd = ::open(path.constData(), O_RDWR);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, command, &lock) != 0)
+        if (!take())
             ::_exit(4);
         (void)!::write(ready[1], "x", 1);
         for (;;)
@@ -105,6 +98,22 @@ inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path,
         ::waitpid(holder, nullptr, 0);
     }
     return taken ? holder : -1;
+}
+
+// A program of the account's that holds a write lock of the kind the program takes on the whole
+// file at `path` (or, with `command` F_SETLK, one of the process, as most other programs and
+// scripts take), until it is killed: its process, once the lock is taken, or -1 when it could
+// not be taken.
+inline pid_t HoldWriteLockAs(const Account &account, const QByteArray &path,
+                             int command = F_OFD_SETLK)
+{
+    return HoldAs(account, [path, command] {
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, command, &lock) == 0;
+    });
 }
 
 struct ChildReport {

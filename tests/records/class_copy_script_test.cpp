@@ -820,20 +820,24 @@ TEST_F(ClassCopyScriptTest,
         Shell(class_tools::MendRecordsCommand(tool, folder_.path()), home_.path(), kAsTeacher);
     ASSERT_EQ(mended.code, 0) << mended.errors.toStdString();
 
-    // A second name, given in a student's folder: copied, and the mend named.
+    // A second name, given in a student's folder: never read, so none of its records is
+    // copied, and the mend named.
     const QString keep = home_.filePath(QStringLiteral("keep"));
     ASSERT_EQ(::link(QFile::encodeName(records).constData(), QFile::encodeName(keep).constData()),
               0);
     const ScriptRun twoNames = copyRun();
     ASSERT_EQ(twoNames.code, 0) << twoNames.errors.toStdString();
     EXPECT_TRUE(twoNames.errors.contains(
-        QStringLiteral("%1 (the account 4711's) has 2 names (a second name may be in any "
-                       "account's folder), so the "
-                       "class's programs refuse it; its records were copied. To make it a "
-                       "file of the class folder's owner again, keeping every record, the account "
-                       "4711 runs: %2.")
-            .arg(records, class_tools::MendRecordsCommand(tool, folder_.path()))))
+        QStringLiteral("%1 (the account 4711's) is not read: it has 2 names (hard links)")
+            .arg(records)))
         << twoNames.errors.toStdString();
+    EXPECT_TRUE(twoNames.errors.contains(
+        QStringLiteral("None of its records were copied, and the class's programs refuse it. The "
+                       "account 4711 runs the mend, which puts it aside unread and says how its "
+                       "records come back once it has one name: %1.")
+            .arg(class_tools::MendRecordsCommand(tool, folder_.path()))))
+        << twoNames.errors.toStdString();
+    EXPECT_NE(ReadHome(QStringLiteral("class-12/RECORDS.DAT")), "K612010102050254005003004");
 }
 
 // A class list a student made unreadable (0600) stops the copy, naming it, its owner and the

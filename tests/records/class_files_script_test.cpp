@@ -1166,7 +1166,7 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
                  return ::symlink(QFile::encodeName(profile_).constData(), native.constData()) == 0;
              }));
          },
-         "is a symbolic link, which the account ", ""},
+         "is a symbolic link of the account ", ""},
         {"the teacher's file with a student's second name",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");

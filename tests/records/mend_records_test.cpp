@@ -22,9 +22,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +194,36 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         EXPECT_EQ(Read(recordsFile()), records);
     }
 
+    // Runs the mend's command as the teacher, whose messages never address root.
+    static Ran Mend(const QString &command)
+    {
+        const Ran ran = RunAs(command, kTeacher);
+        EXPECT_FALSE(ran.output.contains(QRegularExpression(
+            QStringLiteral("\\broot\\b"), QRegularExpression::CaseInsensitiveOption)))
+            << ran.output.toStdString();
+        return ran;
+    }
+
+    // A classmate's save, made by the program, lands in the RECORDS.DAT of `folder` (this
+    // class's, when none is given) after `before`, with no message.
+    void ExpectASaveLands(const QByteArray &before, QString folder = QString(),
+                          const records_test::Account &account = kBen,
+                          const QByteArray &record = "K612040102050254005003004") const
+    {
+        if (folder.isEmpty())
+            folder = records_;
+        const records_test::ChildReport save = records_test::RunInChild(
+            [folder, record] {
+                gDataPath = folder + u'/';
+                return AppendRecord(QString::fromLatin1(record));
+            },
+            account);
+        EXPECT_TRUE(save.output.contains(QStringLiteral("result:done")))
+            << save.output.toStdString();
+        EXPECT_FALSE(save.output.contains(QStringLiteral("message:"))) << save.output.toStdString();
+        EXPECT_EQ(Read(folder + QStringLiteral("/RECORDS.DAT")), before + record);
+    }
+
     QTemporaryDir base_{QStringLiteral("/tmp/mend-records-XXXXXX")};
     QString records_;
     QString program_;
@@ -202,65 +236,40 @@ INSTANTIATE_TEST_SUITE_P(Folders, MendRecordsTest,
                                            Layout{"ProgramFolderOfOneComputer", 02755, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A student's own RECORDS.DAT, or the teacher's with a second name in a student's folder: the
-// teacher's mend keeps every whole record in a file of the teacher's and puts the old one aside,
-// whose other name still holds what it held.
+// A student's own RECORDS.DAT: the teacher's mend keeps every whole record in a file of the
+// teacher's and puts the old one aside.
 TEST_P(MendRecordsTest, KeepsEveryRecordInTheTeachersFileAndPutsTheOldOneAside)
 {
-    struct Case {
-        const char *what;
-        uid_t owner;
-        bool secondName;
-    };
-    for (const Case &c : {Case{"a student's file", kAnn.uid, false},
-                          Case{"a file with a second name", kTeacher.uid, true}}) {
-        SCOPED_TRACE(c.what);
-        if (GetParam().single && c.owner != kTeacher.uid)
-            continue; // no student may make a file in the program's folder
-        for (const QString &aside : Asides())
-            QFile::remove(QDir(records_).filePath(aside));
-        QFile::remove(recordsFile());
-        PutFile(recordsFile(), kRecords + kFragment, c.owner, kClassGroup, 0664);
-        const QString keep = home_ + QStringLiteral("/keep");
-        QFile::remove(keep);
-        if (c.secondName) {
-            ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2").arg(recordsFile(), keep), kAnn).status, 0);
-        }
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords + kFragment, kAnn.uid, kClassGroup, 0664);
 
-        // The command the program's own message gives, where it gives one: to the teacher
-        // opening the tools on a student's file, to a classmate's login on a file with a second
-        // name in a folder the class shares.
-        QString given = command();
-        if (!GetParam().single) {
-            const QString told = ToldTo(c.secondName ? kBen : kTeacher);
-            given = CommandIn(told, program_);
-            EXPECT_EQ(given, command()) << told.toStdString();
-            EXPECT_TRUE(told.contains(pf::AccountName(c.owner))) << told.toStdString();
-        }
-        const Ran mend = RunAs(given, kTeacher);
-        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
-        ExpectMended(kRecords);
-        const QStringList asides = Asides();
-        ASSERT_EQ(asides.size(), 1);
-        const QString aside = QDir(records_).filePath(asides.front());
-        EXPECT_TRUE(mend.output.contains(aside)) << mend.output.toStdString();
-        EXPECT_EQ(Read(aside), kRecords + kFragment);
-        if (c.secondName) {
-            EXPECT_EQ(Read(keep), kRecords + kFragment);
-        }
+    // The command the program's own message gives to the teacher opening the tools.
+    const QString told = ToldTo(kTeacher);
+    const QString given = CommandIn(told, program_);
+    EXPECT_EQ(given, command()) << told.toStdString();
+    EXPECT_TRUE(told.contains(pf::AccountName(kAnn.uid))) << told.toStdString();
+    const Ran mend = Mend(given);
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords);
+    const QStringList asides = Asides();
+    ASSERT_EQ(asides.size(), 1);
+    const QString aside = QDir(records_).filePath(asides.front());
+    EXPECT_TRUE(mend.output.contains(aside)) << mend.output.toStdString();
+    EXPECT_EQ(Read(aside), kRecords + kFragment);
+    ExpectASaveLands(kRecords);
+}
 
-        // The class writes the new file: a student's save lands in it.
-        const records_test::ChildReport save = records_test::RunInChild(
-            [&] {
-                gDataPath = records_ + u'/';
-                AppendRecord(QStringLiteral("K612040102050254005003004"));
-                return true;
-            },
-            kBen);
-        EXPECT_TRUE(save.finished);
-        EXPECT_FALSE(save.output.contains(QStringLiteral("message:"))) << save.output.toStdString();
-        EXPECT_EQ(Read(recordsFile()), kRecords + "K612040102050254005003004");
-    }
+// With no RECORDS.DAT, the mend leaves no name for a student's first save to take: the class
+// gets the teacher's empty file, which the class writes.
+TEST_P(MendRecordsTest, MakesTheTeachersEmptyFileWhereThereIsNone)
+{
+    const Ran mend = Mend(command());
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(QByteArray());
+    EXPECT_TRUE(Asides().isEmpty());
+    EXPECT_TRUE(mend.output.contains(recordsFile())) << mend.output.toStdString();
+    ExpectASaveLands(QByteArray());
 }
 
 // A link or a pipe a student put at the name is never followed nor opened: what a link points at
@@ -282,7 +291,7 @@ TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
         const QString told = ToldTo(kBen);
         EXPECT_EQ(CommandIn(told, program_), command()) << told.toStdString();
 
-        const Ran mend = RunAs(command(), kTeacher);
+        const Ran mend = Mend(command());
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
         ExpectMended(QByteArray());
         struct stat info;
@@ -300,83 +309,124 @@ TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
     }
 }
 
-// A file the teacher cannot read, and another class's file that a student in both classes gave a
-// second name here, go aside unread: none of their records reaches this class's file, root is
-// given no command, and the one command printed, run by the account it names, lets the teacher
-// read the records kept aside.
-TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrIsAnotherClassesGoesAsideUnread)
+// A file the teacher cannot read, and a file with a second name (another class's, of another
+// teacher or of the same teacher, that a student in both classes linked in; the teacher's own
+// with a second name in a student's folder) go aside unread: none of their records reaches this
+// class's file, root is given no command, and every command printed, run by the account it
+// names, does what it says: the owner's chmod and then the teacher's take-in bring an unread
+// file's records in, once; the teacher's rm of the second name leaves the other class its file,
+// which it saves to again.
+TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
 {
     if (GetParam().single)
         GTEST_SKIP() << "no student may make a file in the program's folder";
-    const QString other = base_.path() + QStringLiteral("/other");
-    MakeFolder(other, kOtherTeacher.uid, kOtherGroup, 03770);
-    const QString othersRecords = other + QStringLiteral("/RECORDS.DAT");
     const QByteArray theirs = "K605010102050254005003004";
-    PutFile(othersRecords, theirs, kOtherTeacher.uid, kOtherGroup, 0664);
+    const QString keep = home_ + QStringLiteral("/keep");
     struct Case {
         const char *what;
-        QString plant; // run by Ann, who is in both classes
-        QByteArray kept;
-        uid_t owner;
-        mode_t othersMode; // the other class's file, as its teacher keeps it
+        const records_test::Account *otherTeacher; // another class's folder, or none
+        mode_t othersMode;                         // that class's file, as its teacher keeps it
+        bool teachersOwnLinked; // the teacher's own file, with a second name in Ann's folder
     };
     for (const Case &c :
-         {Case{"a student's file the teacher may not read",
-               QStringLiteral("printf %1 > %2 && chmod 600 %2").arg(kRecords, recordsFile()),
-               kRecords, kAnn.uid, 0664},
-          Case{"another class's file, linked in",
-               QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile()), theirs,
-               kOtherTeacher.uid, 0664},
-          // The teacher may not read it either: it is still never anyone's to open up.
-          Case{"another class's file the teacher may not read, linked in",
-               QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile()), theirs,
-               kOtherTeacher.uid, 0660}}) {
+         {Case{"a student's file the teacher may not read", nullptr, 0, false},
+          Case{"another teacher's class's file, linked in", &kOtherTeacher, 0664, false},
+          Case{"another teacher's class's file the teacher may not read, linked in", &kOtherTeacher,
+               0660, false},
+          Case{"the same teacher's other class's file, linked in", &kTeacher, 0660, false},
+          Case{"the teacher's own file with a second name in a student's folder", nullptr, 0,
+               true}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(::chmod(QFile::encodeName(othersRecords).constData(), c.othersMode), 0);
-        for (const QString &aside : Asides())
+        const QString other = base_.path() + QStringLiteral("/other");
+        const QString othersRecords = other + QStringLiteral("/RECORDS.DAT");
+        QDir(other).removeRecursively();
+        QFile::remove(keep);
+        for (const QString &aside : QDir(records_).entryList(
+                 {QStringLiteral("RECORDS.DAT*")}, QDir::Files | QDir::System | QDir::Hidden))
             QFile::remove(QDir(records_).filePath(aside));
-        QFile::remove(recordsFile());
-        ASSERT_EQ(RunAs(c.plant, kAnnOfTwoClasses, 022).status, 0);
+        QString plant;
+        QByteArray kept = kRecords;
+        uid_t owner = kAnn.uid;
+        if (c.otherTeacher) {
+            MakeFolder(other, c.otherTeacher->uid, kOtherGroup, 03770);
+            PutFile(othersRecords, theirs, c.otherTeacher->uid, kOtherGroup, c.othersMode);
+            plant = QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile());
+            kept = theirs;
+            owner = c.otherTeacher->uid;
+        } else if (c.teachersOwnLinked) {
+            PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+            plant = QStringLiteral("ln %1 %2").arg(recordsFile(), keep);
+            owner = kTeacher.uid;
+        } else {
+            plant = QStringLiteral("printf %1 > %2 && chmod 600 %2").arg(kRecords, recordsFile());
+        }
+        ASSERT_EQ(RunAs(plant, kAnnOfTwoClasses, 022).status, 0);
 
-        const Ran mend = RunAs(command(), kTeacher);
+        const Ran mend = Mend(command());
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
         ExpectMended(QByteArray());
         EXPECT_FALSE(mend.output.contains(QStringLiteral("chown"))) << mend.output.toStdString();
-        EXPECT_FALSE(mend.output.contains(QStringLiteral("Root"))) << mend.output.toStdString();
-        EXPECT_TRUE(mend.output.contains(pf::AccountName(c.owner))) << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(pf::AccountName(owner))) << mend.output.toStdString();
         ASSERT_EQ(Asides().size(), 1);
         const QString aside = QDir(records_).filePath(Asides().front());
-        EXPECT_EQ(Read(aside), c.kept);
+        EXPECT_EQ(Read(aside), kept);
+        EXPECT_TRUE(mend.output.contains(aside)) << mend.output.toStdString();
+        const QString takeIn = CommandIn(mend.output, command() + QStringLiteral(" --take-in"));
+        EXPECT_FALSE(takeIn.isEmpty()) << mend.output.toStdString();
 
-        // The other class's file is as it was: its teacher's, its mode, its records.
-        struct stat info;
-        ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
-        EXPECT_EQ(info.st_uid, kOtherTeacher.uid);
-        EXPECT_EQ(info.st_mode & 07777, c.othersMode);
-        EXPECT_EQ(Read(othersRecords), theirs);
-
-        // Every command printed, run by the account it names.
-        const QString chmod = CommandIn(mend.output, QStringLiteral("chmod"));
-        if (c.owner == kAnn.uid) {
+        if (c.otherTeacher) {
+            // The other class's file is as it was: its teacher's, its mode, its records. The
+            // message names the second name, and the teacher's rm of it gives the other class
+            // back its file of one name, which its saves use again.
+            struct stat info;
+            ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, c.otherTeacher->uid);
+            EXPECT_EQ(info.st_mode & 07777, c.othersMode);
+            EXPECT_EQ(info.st_nlink, 2u);
+            EXPECT_EQ(Read(othersRecords), theirs);
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("2 names")))
+                << mend.output.toStdString();
+            const QString rm = CommandIn(mend.output, QStringLiteral("rm "));
+            EXPECT_EQ(rm, QStringLiteral("rm -- ") + pf::ShellWord(aside))
+                << mend.output.toStdString();
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("the account %1 removes this name")
+                                                 .arg(pf::AccountName(kTeacher.uid))))
+                << mend.output.toStdString();
+            EXPECT_TRUE(CommandIn(mend.output, QStringLiteral("chmod")).isEmpty())
+                << mend.output.toStdString();
+            // Taking in a file of two names is refused, and changes nothing.
+            const Ran refused = RunAs(takeIn, kTeacher);
+            EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+            EXPECT_EQ(Read(recordsFile()), QByteArray());
+            const Ran removed = RunAs(rm, kTeacher);
+            EXPECT_EQ(removed.status, 0) << removed.output.toStdString();
+            ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
+            EXPECT_EQ(info.st_nlink, 1u);
+            ExpectASaveLands(theirs, other, kAnnOfTwoClasses, "K605020102050254005003004");
+            EXPECT_EQ(Read(recordsFile()), QByteArray());
+            continue;
+        }
+        if (c.teachersOwnLinked) {
+            // Its other name goes first, by whoever made it; then the teacher takes it in.
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("2 names")))
+                << mend.output.toStdString();
+            ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0);
+        } else {
+            const QString chmod = CommandIn(mend.output, QStringLiteral("chmod"));
             ASSERT_FALSE(chmod.isEmpty()) << mend.output.toStdString();
             EXPECT_TRUE(mend.output.contains(
                 QStringLiteral("the account %1 runs").arg(pf::AccountName(kAnn.uid))))
                 << mend.output.toStdString();
             const Ran made = RunAs(chmod, kAnn);
             EXPECT_EQ(made.status, 0) << made.output.toStdString();
-            const Ran read = RunAs(QStringLiteral("cat ") + pf::ShellWord(aside), kTeacher);
-            EXPECT_EQ(read.status, 0) << read.output.toStdString();
-            EXPECT_EQ(read.output.toLatin1(), kRecords);
-        } else {
-            EXPECT_TRUE(chmod.isEmpty()) << mend.output.toStdString();
-            EXPECT_FALSE(mend.output.contains(QStringLiteral("chgrp")))
-                << mend.output.toStdString();
         }
-        // The class saves into the new file.
-        const Ran save =
-            RunAs(QStringLiteral("printf K612040102050254005003004 >> ") + recordsFile(), kBen);
-        EXPECT_EQ(save.status, 0) << save.output.toStdString();
-        EXPECT_EQ(Read(othersRecords), theirs);
+        // The take-in, run twice, brings the records in once.
+        for (int run = 0; run < 2; ++run) {
+            const Ran took = Mend(takeIn);
+            EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+            EXPECT_EQ(Read(recordsFile()), kRecords) << took.output.toStdString();
+        }
+        ExpectASaveLands(kRecords);
     }
 }
 
@@ -404,7 +454,7 @@ TEST_P(MendRecordsTest, AStudentsJournalOrALengthenedFileStopsNoMend)
         PutFile(recordsFile(), kRecords, c.owner, kClassGroup, 0664);
         ASSERT_EQ(RunAs(c.plant, kAnn).status, 0);
 
-        const Ran mend = RunAs(command(), kTeacher);
+        const Ran mend = Mend(command());
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
         ExpectMended(kRecords);
         EXPECT_FALSE(QFileInfo::exists(journal));
@@ -460,7 +510,7 @@ TEST_P(MendRecordsTest, AsideNamesMadeAheadStopNoMend)
     }
     ASSERT_EQ(planted, 11880);
 
-    const Ran mend = RunAs(command(), kTeacher);
+    const Ran mend = Mend(command());
     ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
     ExpectMended(kRecords);
     QStringList asides;
@@ -500,7 +550,7 @@ TEST_P(MendRecordsTest, TheNameNeverStandsFreeForAStudentWhoKeepsCreatingIt)
     }
     ASSERT_GT(spinner, 0);
     for (int run = 0; run < 40 && taken->load() == 0; ++run) {
-        const Ran mend = RunAs(command(), kTeacher);
+        const Ran mend = Mend(command());
         EXPECT_EQ(mend.status, 0) << mend.output.toStdString();
         struct stat info;
         ASSERT_EQ(::lstat(name.constData(), &info), 0);
@@ -534,9 +584,10 @@ void MakeANewcomer(class_tools::MendStep step)
         file.write(kElsewhere);
 }
 
-// What the mend reads is the very file the walk looked at: one of the teacher's own put at the
-// name between the two is not read, and nothing changes. What comes to the name after the old file
-// was read is what the swap takes off it: its records are taken in, and it goes aside.
+// What the mend reads is the very file the walk looked at: when one of the teacher's own is put at
+// the name between the two, the mend starts again from the walk and mends that one. What comes to
+// the name after the old file was read is what the swap takes off it: its records are taken in, and
+// it goes aside.
 TEST_P(MendRecordsTest, WhatComesToTheNameMeanwhileIsNeverTakenForTheOldFile)
 {
     for (const bool afterTheCopy : {false, true}) {
@@ -559,10 +610,13 @@ TEST_P(MendRecordsTest, WhatComesToTheNameMeanwhileIsNeverTakenForTheOldFile)
             },
             kTeacher);
         if (!afterTheCopy) {
-            EXPECT_TRUE(mend.output.contains(QStringLiteral("result:refused")))
+            // The file the walk saw is gone from the name: the mend starts again on the one
+            // there now, and what it first saw is read nowhere.
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
                 << mend.output.toStdString();
-            EXPECT_TRUE(Asides().isEmpty());
-            EXPECT_EQ(Read(recordsFile()), kElsewhere);
+            ExpectMended(kElsewhere);
+            ASSERT_EQ(Asides().size(), 1);
+            EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kElsewhere);
             continue;
         }
         EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
@@ -599,7 +653,7 @@ TEST_P(MendRecordsTest, FinishesTheTeachersOwnInterruptedEraseFirst)
     const QString journal = recordsFile() + QStringLiteral("-journal");
     ASSERT_TRUE(QFileInfo::exists(journal)) << erase.output.toStdString();
 
-    const Ran mend = RunAs(command(), kTeacher);
+    const Ran mend = Mend(command());
     ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
     ExpectMended(kRecords.mid(kActivityRecordLength));
     EXPECT_FALSE(QFileInfo::exists(journal));
@@ -608,28 +662,30 @@ TEST_P(MendRecordsTest, FinishesTheTeachersOwnInterruptedEraseFirst)
 
 int gToParent = -1;
 int gFromParent = -1;
+pf::RecordOpenStep gPauseAt = pf::RecordOpenStep::Opened;
 
-void PauseAtOpen(pf::RecordOpenStep step)
+// The program's save, held at one moment of its open until the parent says to go on.
+void PauseOnce(pf::RecordOpenStep step)
 {
-    if (step != pf::RecordOpenStep::Opened || gToParent < 0)
+    if (step != gPauseAt || gToParent < 0)
         return;
-    char byte = 'o';
+    char byte = 'p';
     (void)!::write(gToParent, &byte, 1);
     (void)!::read(gFromParent, &byte, 1);
     ::close(gToParent);
     gToParent = -1;
 }
 
-// A student's save that opened the old file just before the mend took it: once the mend is done
-// the save finds the name on the new file and lands there, not in the file put aside.
-TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
+// A classmate's save, made by the program, that stops at `step` of its open: `whilePaused` runs
+// then, and the save goes on once it returns. The save's exit status (0 once it saved, with no
+// message: each would fail it).
+int SavePausedAt(const QString &folder, pf::RecordOpenStep step, const QByteArray &saved,
+                 const std::function<void()> &whilePaused)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
     int up[2];
     int down[2];
-    ASSERT_EQ(::pipe(up), 0);
-    ASSERT_EQ(::pipe(down), 0);
-    const QByteArray saved = "K612050102050254005003004";
+    if (::pipe(up) != 0 || ::pipe(down) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(up[0]);
@@ -637,22 +693,35 @@ TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
         records_test::BecomeOrExit(kBen);
         gToParent = up[1];
         gFromParent = down[0];
-        gDataPath = records_ + u'/';
-        pf::SetRecordOpenStepHookForTest(PauseAtOpen);
-        records_test::MessageRecorder messages(STDERR_FILENO); // none expected: each one fails
-        AppendRecord(QString::fromLatin1(saved));
-        ::_exit(0);
+        gPauseAt = step;
+        gDataPath = folder + u'/';
+        pf::SetRecordOpenStepHookForTest(PauseOnce);
+        records_test::MessageRecorder messages(STDERR_FILENO);
+        ::_exit(AppendRecord(QString::fromLatin1(saved)) ? 0 : 1);
     }
     ::close(up[1]);
     ::close(down[0]);
     char byte = 0;
-    ASSERT_EQ(::read(up[0], &byte, 1), 1);
-    const Ran mend = RunAs(command(), kTeacher);
+    const bool paused = ::read(up[0], &byte, 1) == 1;
+    if (paused)
+        whilePaused();
     (void)!::write(down[1], &byte, 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    int status = -1;
+    ::waitpid(child, &status, 0);
     ::close(up[0]);
     ::close(down[1]);
+    return paused ? status : -1;
+}
+
+// A student's save that opened the old file just before the mend took it: once the mend is done
+// the save finds the name on the new file and lands there, not in the file put aside.
+TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const QByteArray saved = "K612050102050254005003004";
+    Ran mend;
+    const int status =
+        SavePausedAt(records_, pf::RecordOpenStep::Opened, saved, [&] { mend = Mend(command()); });
     ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
     EXPECT_EQ(status, 0);
     ExpectMended(kRecords + saved);
@@ -679,7 +748,7 @@ TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
     for (const QString &name : planted)
         ASSERT_EQ(RunAs(QStringLiteral("ln -s %1 %2").arg(secret, name), kAnn).status, 0);
 
-    const Ran mend = RunAs(command(), kTeacher);
+    const Ran mend = Mend(command());
     ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
     ExpectMended(kRecords);
     for (const QString &name : planted)
@@ -694,26 +763,298 @@ TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
     EXPECT_TRUE(mend.output.contains(asides.front())) << mend.output.toStdString();
 }
 
-// A lock another program keeps past a few seconds ends the mend with nothing changed, naming the
-// command root runs to see which program holds it, which finds the student's.
-TEST_P(MendRecordsTest, ALockHeldAllTheWhileIsNamedForRootAndNothingChanges)
+// A process of the account's that holds the writers' lock on the file through a descriptor in
+// flight: the lock is taken on its own open of the file, the descriptor is sent over a socket
+// it keeps and never receives from, and its own is closed, so that no process has the file open
+// and the system names none for the lock. Its process, once that is done, or -1.
+pid_t HoldLockInFlightAs(const records_test::Account &account, const QByteArray &path)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-    const pid_t holder = records_test::HoldWriteLockAs(kBen, QFile::encodeName(recordsFile()));
-    ASSERT_GT(holder, 0) << "the lock was not taken";
+    return records_test::HoldAs(account, [path] {
+        int pair[2];
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 ||
+            ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
+            return false;
+        char byte = 'x';
+        struct iovec part = {&byte, 1};
+        alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        struct msghdr message = {};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        struct cmsghdr *rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &fd, sizeof(int));
+        return ::sendmsg(pair[0], &message, 0) == 1 && ::close(fd) == 0;
+    });
+}
 
-    const Ran mend = RunAs(command(), kTeacher);
-    const QString rootRuns = CommandIn(mend.output, QStringLiteral("fuser"));
-    const Ran seen = RunAs(rootRuns);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(mend.status, 1) << mend.output.toStdString();
-    EXPECT_EQ(rootRuns, QStringLiteral("fuser -v ") + recordsFile()) << mend.output.toStdString();
-    // Run as given, it finds the program that holds the file (its account has no name here).
-    EXPECT_TRUE(seen.output.contains(QStringLiteral(" %1 ").arg(holder)))
-        << seen.output.toStdString();
-    EXPECT_TRUE(Asides().isEmpty());
-    EXPECT_EQ(Read(recordsFile()), kRecords);
+// A lock nobody lets go of stops no mend, whoever holds it and however: a student's script's
+// lock of its process, a lock of the kind the program takes, and one held through a descriptor
+// in flight, which no tool can name. The class gets the teacher's RECORDS.DAT holding the
+// records, which a save then locks and writes; the old file goes aside with its lock, and the
+// message says so, giving root nothing.
+TEST_P(MendRecordsTest, ALockHeldAllTheWhileStopsNoMend)
+{
+    struct Case {
+        const char *what;
+        std::function<pid_t(const QByteArray &)> hold;
+        bool named; // the system names the process that holds it
+    };
+    const Case cases[] = {
+        {"a lock of the process",
+         [](const QByteArray &path) { return records_test::HoldWriteLockAs(kBen, path, F_SETLK); },
+         true},
+        {"a lock of the open file",
+         [](const QByteArray &path) { return records_test::HoldWriteLockAs(kBen, path); }, false},
+        {"a lock held through a descriptor in flight",
+         [](const QByteArray &path) { return HoldLockInFlightAs(kBen, path); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : QDir(records_).entryList(
+                 {QStringLiteral("RECORDS.DAT*")}, QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0666);
+        const pid_t holder = c.hold(QFile::encodeName(recordsFile()));
+        ASSERT_GT(holder, 0) << "the lock was not taken";
+
+        const Ran mend = Mend(command());
+        EXPECT_EQ(mend.status, 0) << mend.output.toStdString();
+        EXPECT_FALSE(mend.output.contains(QStringLiteral("fuser"))) << mend.output.toStdString();
+        ExpectMended(kRecords);
+        ASSERT_EQ(Asides().size(), 1);
+        const QString aside = QDir(records_).filePath(Asides().front());
+        EXPECT_EQ(Read(aside), kRecords);
+        EXPECT_TRUE(mend.output.contains(QStringLiteral("aside with its lock")))
+            << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(aside)) << mend.output.toStdString();
+        if (c.named) {
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("process %1").arg(holder)))
+                << mend.output.toStdString();
+        }
+        ExpectASaveLands(kRecords);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+}
+
+// A save that holds the writers' lock when the mend starts, and writes its record a second later,
+// is in the new file: the mend measures the old file only once it has the lock.
+TEST_P(MendRecordsTest, ASaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    const QByteArray saved = "K612050102050254005003004";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const QByteArray path = QFile::encodeName(recordsFile());
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(ready[0]);
+        records_test::BecomeOrExit(kBen);
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "x", 1);
+        ::sleep(1);
+        struct stat info;
+        if (::fstat(fd, &info) != 0 ||
+            ::pwrite(fd, saved.constData(), saved.size(), info.st_size) != saved.size())
+            ::_exit(5);
+        ::_exit(0); // the lock goes with the file
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const Ran mend = Mend(command());
+    int status = -1;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords + saved);
+    ASSERT_EQ(Asides().size(), 1);
+    EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kRecords + saved);
+}
+
+// The program's own save, holding the lock when the mend starts and slowed down past its start,
+// is in the new file: the mend waits for it before it measures the old file.
+TEST_P(MendRecordsTest, TheProgramsSaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    const QByteArray saved = "K612050102050254005003004";
+    QProcess mend;
+    mend.setProcessChannelMode(QProcess::MergedChannels);
+    mend.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
+    const int status = SavePausedAt(records_, pf::RecordOpenStep::Locked, saved, [&] {
+        mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
+        mend.waitForStarted();
+        ::usleep(500 * 1000); // the mend is waiting for the lock by now, or soon will be
+    });
+    ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
+    EXPECT_EQ(mend.exitCode(), 0) << mend.readAll().toStdString();
+    EXPECT_EQ(status, 0);
+    ExpectMended(kRecords + saved);
+}
+
+// Two mends at once, by the same teacher, leave every record once: the second waits for the
+// first, or, where it holds no writers' lock (the old file is a student's that the teacher may
+// only read), finds the first one's file at the name and starts again from it.
+TEST_P(MendRecordsTest, TwoMendsAtOnceLeaveEveryRecordOnce)
+{
+    struct Case {
+        const char *what;
+        uid_t owner;
+        mode_t mode;
+    };
+    QByteArray many;
+    for (int n = 0; n < 40000; ++n)
+        many += QByteArray("K6") + QByteArray::number(100000 + n) + "02050254005003004";
+    ASSERT_EQ(many.size() % 25, 0);
+    for (const Case &c : {Case{"the teacher's file", kTeacher.uid, 0660},
+                          Case{"a student's file the teacher may only read", kAnn.uid, 0644}}) {
+        SCOPED_TRACE(c.what);
+        if (GetParam().single && c.owner != kTeacher.uid)
+            continue; // no student may make a file in the program's folder
+        for (int run = 0; run < 3; ++run) {
+            for (const QString &name : QDir(records_).entryList(
+                     {QStringLiteral("RECORDS.DAT*")}, QDir::Files | QDir::System | QDir::Hidden))
+                QFile::remove(QDir(records_).filePath(name));
+            PutFile(recordsFile(), many, c.owner, kClassGroup, c.mode);
+            QProcess first;
+            QProcess second;
+            for (QProcess *mend : {&first, &second}) {
+                mend->setProcessChannelMode(QProcess::MergedChannels);
+                mend->setChildProcessModifier([] {
+                    ::umask(002);
+                    records_test::BecomeOrExit(kTeacher);
+                });
+                mend->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
+            }
+            for (QProcess *mend : {&first, &second}) {
+                ASSERT_TRUE(mend->waitForFinished(pf::test::kHangLimitMs));
+                EXPECT_EQ(mend->exitCode(), 0) << mend->readAll().toStdString();
+            }
+            ExpectMended(many);
+        }
+    }
+}
+
+// The new file is born readable and writable by the teacher alone, widened to the class only
+// once it holds its records, and the folder is flushed after the swap, with success: what the
+// system was asked, as strace shows it.
+TEST_P(MendRecordsTest, TheNewFileIsBornClosedAndTheFolderIsFlushed)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    const QString traces = base_.path() + QStringLiteral("/traces");
+    MakeFolder(traces, kTeacher.uid, kTeacher.gid, 0700);
+    const QString trace = traces + QStringLiteral("/trace");
+    const Ran mend = Mend(QStringLiteral("strace -f -o %1 -e trace=openat,pwrite64,write,fchmod,"
+                                         "fsync %2")
+                              .arg(trace, command()));
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    ExpectMended(kRecords);
+    const QStringList lines = QString::fromLocal8Bit(Read(trace)).split(u'\n');
+    const QRegularExpression made(
+        QStringLiteral("openat\\(\\d+, \"\\.RECORDS\\.DAT\\.new-[^\"]*\", ([^)]*)\\) = (\\d+)"));
+    QString fd;
+    int madeAt = -1;
+    int writtenAt = -1;
+    int widenedAt = -1;
+    int folderFlushes = 0;
+    QString folderFd;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const QRegularExpressionMatch match = made.match(line);
+        if (match.hasMatch()) {
+            EXPECT_TRUE(match.captured(1).contains(QStringLiteral("O_CREAT")))
+                << line.toStdString();
+            EXPECT_TRUE(match.captured(1).endsWith(QStringLiteral(", 0600"))) << line.toStdString();
+            fd = match.captured(2);
+            madeAt = i;
+        } else if (!fd.isEmpty() && line.contains(QStringLiteral("pwrite64(%1,").arg(fd))) {
+            writtenAt = writtenAt < 0 ? i : writtenAt;
+        } else if (!fd.isEmpty() && line.contains(QStringLiteral("fchmod(%1, 0660)").arg(fd))) {
+            widenedAt = i;
+        } else if (line.contains(QStringLiteral("\".\", O_RDONLY|")) &&
+                   line.contains(QStringLiteral("O_DIRECTORY"))) {
+            folderFd = line.section(QStringLiteral("= "), -1).trimmed();
+        } else if (!folderFd.isEmpty() &&
+                   line.contains(QStringLiteral("fsync(%1)").arg(folderFd))) {
+            ++folderFlushes;
+            EXPECT_TRUE(line.endsWith(QStringLiteral("= 0"))) << line.toStdString();
+        }
+        if (line.contains(QStringLiteral("fsync(")))
+            EXPECT_TRUE(line.trimmed().endsWith(QStringLiteral("= 0"))) << line.toStdString();
+    }
+    ASSERT_GE(madeAt, 0) << Read(trace).toStdString();
+    EXPECT_GT(writtenAt, madeAt) << Read(trace).toStdString();
+    EXPECT_GT(widenedAt, writtenAt) << Read(trace).toStdString();
+    EXPECT_GE(folderFlushes, 1) << Read(trace).toStdString();
+}
+
+QByteArray gPutInstead;
+// The old file's owner takes it off the scratch name the swap left it at and puts another file
+// there, before the mend puts it aside.
+void RepointTheScratchName(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Swapped)
+        return;
+    const QDir folder(gFolder);
+    const QStringList scratch = folder.entryList({QStringLiteral(".RECORDS.DAT.new-*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+    if (scratch.size() != 1)
+        return;
+    const QByteArray at = QFile::encodeName(folder.filePath(scratch.front()));
+    (void)::rename(at.constData(), QFile::encodeName(folder.filePath(QStringLiteral("moved"))));
+    QFile file(QFile::decodeName(at));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write(gPutInstead);
+}
+
+// What the message names as the old file kept aside is what is at that name: when the old file
+// was taken off the scratch name and another put there, the message says what is there instead.
+TEST_P(MendRecordsTest, TheFileNamedAsKeptAsideIsTheOneThere)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    gFolder = records_;
+    gPutInstead = kElsewhere;
+    const QString folder = records_;
+    const QString said = base_.path() + QStringLiteral("/said");
+    MakeFolder(said, kTeacher.uid, kTeacher.gid, 0700);
+    const QByteArray out = QFile::encodeName(said + QStringLiteral("/out"));
+    const records_test::ChildReport ran = records_test::RunInChild(
+        [folder, out] {
+            class_tools::SetMendStepHookForTest(RepointTheScratchName);
+            const bool done = std::freopen(out.constData(), "w", stdout) &&
+                              class_tools::MendRecords({folder}) == 0;
+            std::fflush(stdout);
+            return done;
+        },
+        kTeacher);
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("result:done"))) << ran.output.toStdString();
+    Ran mend;
+    mend.output = QString::fromLocal8Bit(Read(QFile::decodeName(out)));
+    ExpectMended(kRecords);
+    ASSERT_EQ(Asides().size(), 1);
+    const QString aside = QDir(records_).filePath(Asides().front());
+    EXPECT_EQ(Read(aside), kElsewhere);
+    EXPECT_EQ(Read(records_ + QStringLiteral("/moved")), kRecords);
+    EXPECT_FALSE(mend.output.contains(QStringLiteral("kept aside as %1").arg(aside)))
+        << mend.output.toStdString();
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("is now at %1").arg(aside)))
+        << mend.output.toStdString();
 }
 
 // Only the folder's owner mends: anyone else, root too, is told whose the folder is, and nothing

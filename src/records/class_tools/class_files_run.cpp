@@ -46,30 +46,11 @@ void Reached(MakeFilesStep step, const QByteArray &name)
 int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, int flags,
                  QString *problem)
 {
-    const int fd = pf::OpenWhatWasSeen(folder, name, info, flags, problem);
+    const int fd = pf::OpenOneNamed(folder, name, info, flags, problem);
     // A link or nothing where the file was looked at a moment ago: it was swapped or taken away.
     if (fd < 0 && (errno == ELOOP || errno == ENOENT))
         *problem = QStringLiteral("another file was put at its name while it was looked at");
     return fd;
-}
-
-// Reads the whole open file of `size` bytes; false with errno set when it fails.
-bool ReadWhole(int fd, qint64 size, QByteArray *into)
-{
-    into->resize(qsizetype(size));
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, into->data() + done, size_t(size - done), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    into->truncate(done);
-    return true;
 }
 
 bool ClassFilesRun::walkFolder(QString *problem)
@@ -157,6 +138,13 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
                                           "it, or move it out of the folder")
                                .arg(shown)
                                .arg(pf::kMaxRecordFileBytes >> 20));
+    // Never read with a second name: whoever holds the other name keeps the old list, and it may
+    // be another class's.
+    if (pf::HasSecondName(old->info))
+        return notReplaced(QStringLiteral("%1 has %2 names (hard links), which would keep the old "
+                                          "list")
+                               .arg(shown)
+                               .arg(old->info.st_nlink));
     Reached(MakeFilesStep::Looked, old->name);
     QString why;
     old->fd = OpenLookedAt(folderFd_, old->name, old->info, O_RDONLY, &why);
@@ -166,7 +154,7 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
     QByteArray &bytes = old->bytes;
     struct stat now;
     if (::fstat(old->fd, &now) != 0 || now.st_size > pf::kMaxRecordFileBytes ||
-        !ReadWhole(old->fd, now.st_size, &bytes))
+        !pf::ReadUpTo(old->fd, now.st_size, &bytes))
         return notReplaced(QStringLiteral("%1 could not be read whole").arg(shown));
     old->info = now;
     // Records of this length whose class field is a network class, 01 to 98: a single-computer
@@ -197,11 +185,6 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
                 .arg(shown, pf::AccountName(old->info.st_uid),
                      pf::AccountName(::geteuid() == 0 ? folderInfo_.st_uid : ::geteuid())));
     }
-    if (old->info.st_nlink > 1)
-        return notReplaced(QStringLiteral("%1 has %2 names (hard links), which would keep the old "
-                                          "list")
-                               .arg(shown)
-                               .arg(old->info.st_nlink));
     return std::nullopt;
 }
 
@@ -308,7 +291,7 @@ std::optional<int> ClassFilesRun::writeBeside(const QByteArray &records, const O
         return notReplaced(QStringLiteral("could not flush the new %1 list to disk (%2)")
                                .arg(list, SystemReason(errno)));
     QByteArray back;
-    if (!ReadWhole(made->fd, records.size() + 1, &back) || back != records)
+    if (!pf::ReadUpTo(made->fd, records.size() + 1, &back) || back != records)
         return notReplaced(
             QStringLiteral("the new %1 list beside the old one did not read back whole").arg(list));
     return takeAttributes(old, what, *made);
@@ -546,11 +529,8 @@ int ClassFilesRun::run()
     QString recordsMade;
     const int records = moving_ ? 0 : makeRecords(&recordsMade);
     // Both renames reach the disk before the command says they are done.
-    const int flush = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool flushed = flush >= 0 && ::fsync(flush) == 0;
-    const int flushError = errno;
-    if (flush >= 0)
-        ::close(flush);
+    const int flushError = pf::FlushFolder(folderFd_);
+    const bool flushed = flushError == 0;
     for (Made &made : made_)
         forget(made, true);
     made_.clear();

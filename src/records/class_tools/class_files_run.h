@@ -31,9 +31,6 @@ void Reached(MakeFilesStep step, const QByteArray &name);
 int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, int flags,
                  QString *problem);
 
-// Reads the whole open file of `size` bytes; false with errno set when it fails.
-bool ReadWhole(int fd, qint64 size, QByteArray *into);
-
 // A file this run made or put aside in the class folder under a name of its own, removed again
 // unless kept: only while that name still holds the file open as `fd`.
 struct Made {

@@ -10,7 +10,6 @@
 #include "platform/process.h"
 #include "records/record_files.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -23,7 +22,6 @@ namespace
 {
 
 // How long a run waits for the records' lock, which a classmate's save holds for a moment.
-constexpr int kRecordsLockWaitMs = 10000;
 
 // The mode as `ls -l` shows it ("-rw-rw-r--").
 QString ModeText(mode_t mode)
@@ -56,7 +54,7 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
     const QString capitalised = mend.left(1).toUpper() + mend.mid(1);
     if (!unreadable)
         return capitalised;
-    if (info.st_nlink > 1 || info.st_uid == 0)
+    if (pf::HasSecondName(info) || info.st_uid == 0)
         return QStringLiteral("%1 cannot read it (its owner is %2). %3")
             .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
     const QString path = pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath());
@@ -93,17 +91,13 @@ int ClassFilesRun::makeRecords(QString *said)
         // One that is there is left as it is, unless the class's records in it are not safe.
         QString why;
         bool readable = true;
-        if (S_ISLNK(there.st_mode))
-            why = QStringLiteral("is a symbolic link, which the account %1 made")
-                      .arg(pf::AccountName(there.st_uid));
-        else if (!S_ISREG(there.st_mode))
-            why =
-                QStringLiteral("is no records file: %1").arg(pf::DescribeNotRegular(there.st_mode));
+        if (!S_ISREG(there.st_mode))
+            why = QStringLiteral("is %1, no records file").arg(pf::DescribeWhatIsAt(there));
         else if (!pf::IsTrustedAccount(there.st_uid, folderInfo_.st_uid))
             why = QStringLiteral("belongs to the account %1, who may take the class's writing "
                                  "away or the records themselves")
                       .arg(pf::AccountName(there.st_uid));
-        else if (there.st_nlink > 1)
+        else if (pf::HasSecondName(there))
             why = QStringLiteral("has %1 names (hard links): whoever holds another name keeps "
                                  "the class's records")
                       .arg(there.st_nlink);
@@ -191,21 +185,22 @@ std::optional<int> ClassFilesRun::appendRecords()
     // one that is not there is made as the program makes it. A classmate's save holds the lock
     // for a moment only.
     auto file = std::make_unique<pf::RecordFile>();
-    QElapsedTimer waited;
-    waited.start();
-    pf::FileError error;
-    while ((error = file->open(path, kActivityRecordLength, pf::OpenMode::Append,
-                               pf::Sharing::LockReadWrite, pf::Rewrites::None,
-                               pf::Writers::Class)) == pf::FileError::LockConflict &&
-           waited.elapsed() < kRecordsLockWaitMs)
-        ::usleep(100 * 1000);
+    pf::FileError error = pf::FileError::None;
+    pf::WaitForLock([&] {
+        error = file->open(path, kActivityRecordLength, pf::OpenMode::Append,
+                           pf::Sharing::LockReadWrite, pf::Rewrites::None, pf::Writers::Class);
+        if (error != pf::FileError::LockConflict)
+            return true;
+        errno = EAGAIN;
+        return false;
+    });
     if (error == pf::FileError::LockConflict)
         return refuse(QStringLiteral("Nothing was changed: another program has held the class's "
                                      "records file %1 for %2 seconds (a classmate's save takes "
                                      "a moment; `fuser -v %1` names who holds it). Run this "
                                      "command again when the class is not working.")
                           .arg(recordsPath_)
-                          .arg(kRecordsLockWaitMs / 1000));
+                          .arg(pf::kToolLockWaitSeconds));
     if (error != pf::FileError::None)
         return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
     // Only the folder owner's own file is the class's: anyone else's could be taken away.

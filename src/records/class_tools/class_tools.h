@@ -8,6 +8,7 @@
 //   pemberic-class make-files [--offset N] LIST FOLDER   the network class lists from a plain list
 //   pemberic-class copy FOLDER CLASS COPY                 one network class copied for viewing
 //   pemberic-class mend-records FOLDER                    RECORDS.DAT made the folder owner's again
+//   pemberic-class mend-records FOLDER --take-in NAME     the records of a file kept aside taken in
 //   pemberic-class mend-list FOLDER                       STUDENTS.DAT made the folder owner's
 //                                                         again, every student's number kept
 //   pemberic-class install [--check] FOLDER               the program installed into its folder
@@ -37,8 +38,9 @@ int MakeClassFiles(const QStringList &arguments);
 int CopyNetworkClass(const QStringList &arguments);
 int MendRecords(const QStringList &arguments);
 // The moments of the mend a test may act at: the walk has looked at RECORDS.DAT and it is not yet
-// opened; the records are copied and the new file does not yet have the name.
-enum class MendStep { Walked, Copied };
+// opened; the records are copied and the new file does not yet have the name; the new file has
+// the name, and what the swap took off it has been looked at and is not yet aside.
+enum class MendStep { Walked, Copied, Swapped };
 // Calls `hook` in the mend at each of them, for a test that puts another file at the name then
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));

@@ -242,16 +242,25 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         return notRegular(looked.st_mode); // never opened
     if (looked.st_size > pf::kMaxRecordFileBytes)
         return tooLong(looked.st_size);
+    // A file with a second name is never read: it may be another class's. The class's records
+    // then stay out of the copy, and the note says why; a list stops it.
+    if (pf::HasSecondName(looked)) {
+        file->info = looked;
+        if (name == "RECORDS.DAT")
+            return std::nullopt;
+        return Refusal{QStringLiteral("%1 is not read: %2; %3")
+                           .arg(word, pf::SecondNameReason(looked), ListMend(folder, path))};
+    }
     if (gLookedHook)
         gLookedHook(spelling);
     // A file made at the name meanwhile may take the old one's inode number: what was opened must
-    // be the file looked at (OpenWhatWasSeen), and unchanged since the look.
-    Fd fd(pf::OpenWhatWasSeen(folder.fd.get(), spelling, looked, O_RDONLY, nullptr, &file->info));
+    // be the file looked at (OpenOneNamed), and unchanged since the look.
+    Fd fd(pf::OpenOneNamed(folder.fd.get(), spelling, looked, O_RDONLY, nullptr, &file->info));
     if (fd.get() < 0) {
         const int error = errno;
         if (error == ELOOP)
             return notRegular(S_IFLNK);
-        if (error == ENOENT || error == ENXIO || error == ESTALE)
+        if (error == ENOENT || error == ENXIO || error == ESTALE || error == EMLINK)
             return Refusal{QStringLiteral("%1 was replaced while it was looked at: run the copy "
                                           "again")
                                .arg(word)};
@@ -269,25 +278,10 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         return Refusal{
             QStringLiteral("%1 was replaced while it was looked at: run the copy again").arg(word)};
     // Read through what was opened, within the bound however it grows meanwhile.
-    const qint64 wanted = std::min<qint64>(file->info.st_size, pf::kMaxRecordFileBytes);
-    file->bytes.resize(wanted + 1);
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), file->bytes.data() + total,
-                                   size_t(std::min<qint64>(file->bytes.size() - total, 1 << 20)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return Refusal{QStringLiteral("Could not read %1 (%2)").arg(word, SystemReason(errno))};
-        if (got == 0)
-            break;
-        total += got;
-        if (total > pf::kMaxRecordFileBytes)
-            return tooLong(total);
-        if (total == file->bytes.size())
-            file->bytes.resize(std::min<qint64>(total * 2, pf::kMaxRecordFileBytes + 1));
-    }
-    file->bytes.truncate(total);
+    if (!pf::ReadUpTo(fd.get(), pf::kMaxRecordFileBytes + 1, &file->bytes))
+        return Refusal{QStringLiteral("Could not read %1 (%2)").arg(word, SystemReason(errno))};
+    if (file->bytes.size() > pf::kMaxRecordFileBytes)
+        return tooLong(file->bytes.size());
     return std::nullopt;
 }
 
@@ -785,20 +779,21 @@ std::optional<Refusal> Copy(const QStringList &arguments)
         const bool others = records.info.st_uid != folder.info.st_uid;
         QString mend = RecordsMend(folder, true);
         mend[0] = mend[0].toUpper();
-        if (others || records.info.st_nlink > 1)
-            notes.append(QStringLiteral("%1 %2; its records were copied. %3.")
-                             .arg(Word(records.path),
-                                  others ? QStringLiteral("is the account %1's, not the class "
-                                                          "folder owner's, and that account may "
-                                                          "take the class's writing away")
-                                               .arg(pf::AccountName(records.info.st_uid))
-                                         : QStringLiteral("(the account %1's) has %2 names (a "
-                                                          "second name may be in any account's "
-                                                          "folder), so the class's programs refuse "
-                                                          "it")
-                                               .arg(pf::AccountName(records.info.st_uid))
-                                               .arg(records.info.st_nlink),
-                                  mend));
+        if (pf::HasSecondName(records.info))
+            notes.append(QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
+                                        "records were copied, and the class's programs refuse "
+                                        "it. The account %4 runs the mend, which puts it aside "
+                                        "unread and says how its records come back once it has "
+                                        "one name: %5.")
+                             .arg(Word(records.path), pf::AccountName(records.info.st_uid),
+                                  pf::SecondNameReason(records.info),
+                                  pf::AccountName(folder.info.st_uid),
+                                  MendRecordsCommand(pf::ProgramFolder(), folder.path)));
+        else if (others)
+            notes.append(QStringLiteral("%1 is the account %2's, not the class folder owner's, "
+                                        "and that account may take the class's writing away; "
+                                        "its records were copied. %3.")
+                             .arg(Word(records.path), pf::AccountName(records.info.st_uid), mend));
     }
 
     // The copy folder: checked now, made or brought up to date only once everything is read.

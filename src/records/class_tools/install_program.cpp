@@ -387,8 +387,14 @@ int InstallProgram(const QStringList &arguments)
         bool done = true;
         for (const char *name : kInstalledFiles)
             done = done && InstallFile(toolFolder, toolOwner, into, folder, name);
-        if (done)
-            ::fsync(into);
+        const int flushed = done ? pf::FlushFolder(into) : 0;
+        if (flushed != 0) {
+            Print(stderr, QStringLiteral("The program was copied into %1, but the folder could not "
+                                         "be flushed (%2): after a power cut the new files may "
+                                         "be lost. Run the install again.")
+                              .arg(folder, SystemReason(flushed)));
+            done = false;
+        }
         ::close(into);
         if (!done)
             return 1;

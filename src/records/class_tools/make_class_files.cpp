@@ -19,6 +19,7 @@
 
 #include "records/class_tools/class_files_run.h"
 
+#include "platform/file_io.h"
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
 
@@ -116,7 +117,7 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
         return false;
     }
     // Read up to one byte past the bound: a list that grew meanwhile is refused too.
-    read = read && ReadWhole(fd, kMaxListBytes + 1, bytes);
+    read = read && pf::ReadUpTo(fd, kMaxListBytes + 1, bytes);
     const int error = errno;
     ::close(fd);
     if (!read) {

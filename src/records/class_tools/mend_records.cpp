@@ -3,18 +3,34 @@
 //
 // A RECORDS.DAT that a student made (a classmate's login found it before the teacher's), one with
 // a second name, one a student made unreadable to the class, one made too long, a link or a pipe
-// at the name: the program refuses to use such a file, and removing it would lose the class's
-// records. The folder's owner runs this instead, with no help from root: in the class folder,
-// sticky and the teacher's, the folder's owner may move any file aside. It walks the folder as
-// the program walks a class folder and opens what it finds at the name without following a link
-// (a link or a pipe there is read from not at all). On that file it takes the lock the program's
-// readers take, which no writer can hold beside it, so that no save lands in the old file while
-// its records are copied. Every record (and nothing that is no record) goes into a new file of
-// its own under a scratch name, born closed and then widened to the class as the program widens
-// its own; then the two names are swapped in one step, so that the name never stands free: the
-// new file takes it, and whatever was at it goes aside under a name nobody could make first.
-// A file the teacher cannot read, and another account's file with a second name (it may be
-// another class's), go aside unread. Nothing is deleted.
+// at the name, or none at all: the program refuses to use such a file, and removing it would
+// lose the class's records. The folder's owner runs this instead, with no help from root: in the
+// class folder, sticky and the teacher's, the folder's owner may move any file aside. The mend
+// is a few steps:
+//
+//  1. It walks the folder as the program walks a class folder, to what is at the name, never
+//     through a link there.
+//  2. It holds the old file: opened (never a link, a pipe or a file with a second name, which may
+//     be another class's), locked with the writers' lock (the readers' lock where it may only
+//     read it) before anything is measured, and found still at the name once the lock is had. A
+//     save that held the lock finishes first; a save that comes later waits until the old file
+//     is aside, then finds the new one. A lock nobody lets go of within the wait stops nothing:
+//     the records the file holds then are read, and the file goes aside with its lock.
+//  3. A sealed journal of this account's own beside it is finished first.
+//  4. The new file is born this account's alone under a scratch name, locked, given every whole
+//     record (and nothing that is no record), flushed, and only then widened to the class.
+//  5. The two names are swapped in one step, so that the name never stands free. What the swap
+//     takes off the name is the old file, or, where the old file left the name while it was
+//     held, a file made there meanwhile, whose records are taken in too. A mend that could not
+//     keep other mends out (it holds no writers' lock) swaps back and starts again, so that no
+//     record is taken in twice.
+//  6. The old file goes aside under a name nobody could make first, and what the message names
+//     there is what the mend finds there.
+//  7. The folder is flushed, and the message says what was done.
+//
+// Records kept aside unread (a file the teacher could not read, once its owner has opened it)
+// come in with `mend-records FOLDER --take-in NAME`: the file named is renamed first, under the
+// lock of RECORDS.DAT, so that its records come in once. Nothing is deleted.
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -29,13 +45,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace class_tools
 {
@@ -44,39 +61,26 @@ namespace
 {
 
 constexpr char kRecordsName[] = "RECORDS.DAT";
-// How long a lock another program holds is waited out: a save holds it for a moment.
-constexpr double kLockWaitSeconds = 5.0;
+constexpr char kTakeIn[] = "--take-in";
 // The most the mended file holds, so that the class has room to save: 4 MiB below the bound
 // is some 167,000 records.
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - (qint64(4) << 20);
 constexpr qint64 kBlock = qint64(1) << 20;
+// How often the mend starts again when the name went to another file while it looked.
+constexpr int kMostTries = 8;
 
 void (*gStepHook)(MendStep) = nullptr;
+
+void Reached(MendStep step)
+{
+    if (gStepHook)
+        gStepHook(step);
+}
 
 int Refuse(const QString &text)
 {
     Print(stderr, text);
     return 1;
-}
-
-void Pause(double seconds)
-{
-    struct timespec wait = {time_t(seconds), long((seconds - time_t(seconds)) * 1e9)};
-    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
-}
-
-// Takes the readers' (shared) or writers' (exclusive) lock on the open file; a conflict is tried
-// again for a few seconds at most.
-bool LockWithin(int fd, double seconds, bool exclusive = false)
-{
-    for (double waited = 0;; waited += 0.05) {
-        if (pf::TryRecordFileLock(fd, exclusive))
-            return true;
-        if ((errno != EAGAIN && errno != EACCES) || waited >= seconds)
-            return false;
-        Pause(0.05);
-    }
 }
 
 // "1 record", "3 records".
@@ -85,15 +89,60 @@ QString Records(qint64 count)
     return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
 }
 
-// What sits at a name, for a message: "a file of the account jo (1002)", "a pipe of ...".
-QString Described(const struct stat &info)
+// A descriptor closed when it goes.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int opened) : fd(opened) {}
+    Fd(Fd &&other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        reset(std::exchange(other.fd, -1));
+        return *this;
+    }
+    ~Fd() { reset(); }
+    void reset(int opened = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = opened;
+    }
+};
+
+bool SameFile(const struct stat &a, const struct stat &b)
 {
-    const QString kind = S_ISREG(info.st_mode)    ? QStringLiteral("a file")
-                         : S_ISLNK(info.st_mode)  ? QStringLiteral("a symbolic link")
-                         : S_ISDIR(info.st_mode)  ? QStringLiteral("a folder")
-                         : S_ISFIFO(info.st_mode) ? QStringLiteral("a pipe")
-                                                  : QStringLiteral("something other than a file");
-    return QStringLiteral("%1 of the account %2").arg(kind, pf::AccountName(info.st_uid));
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name in the folder leads to the open file (any descriptor of it, O_PATH too),
+// without following a link; `there`, when given, receives what is at the name.
+bool AtName(int folder, const QByteArray &name, int fd, struct stat *there = nullptr)
+{
+    struct stat own;
+    struct stat &atName = there ? *there : own;
+    struct stat file;
+    return ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &file) == 0 && SameFile(atName, file);
+}
+
+// Calls `each` on every 25-byte piece of the open file within the bound (the program never
+// writes past it) until it returns false. False, errno set, when reading fails.
+template <typename Each> bool ScanPieces(int from, qint64 size, const Each &each)
+{
+    const qint64 bytes = std::min<qint64>(size, pf::kMaxRecordFileBytes) / kActivityRecordLength *
+                         kActivityRecordLength;
+    const qint64 block = kBlock / kActivityRecordLength * kActivityRecordLength;
+    QByteArray buffer;
+    for (qint64 at = 0; at < bytes; at += block) {
+        const qint64 length = std::min(block, bytes - at);
+        buffer.resize(length);
+        if (!pf::ReadAll(from, buffer.data(), length, at))
+            return false;
+        for (qint64 i = 0; i < length; i += kActivityRecordLength)
+            if (!each(buffer.constData() + i))
+                return true;
+    }
+    return true;
 }
 
 // What one copy took from a file.
@@ -103,71 +152,35 @@ struct Copied {
     qint64 oldest = 0;     // records left out, the oldest, for want of room
 };
 
-// The mend in progress: the walked folder and the new file.
-struct Mend {
-    int folder = -1;
-    QString folderPath;
-    int fresh = -1; // the new file
-    qint64 written = 0;
-    QStringList asides; // what was moved aside, in words
-    QString problem;
-
-    QString pathOf(const QByteArray &entry) const
-    {
-        return QDir(folderPath).filePath(QFile::decodeName(entry));
-    }
-
-    // Calls `each` on every 25-byte piece of the open file within the bound (the program never
-    // writes past it). False, with `problem` said, when reading fails.
-    template <typename Each>
-    bool scan(int from, qint64 size, const QString &shown, const Each &each)
-    {
-        const qint64 bytes = std::min<qint64>(size, pf::kMaxRecordFileBytes) /
-                             kActivityRecordLength * kActivityRecordLength;
-        const qint64 block = kBlock / kActivityRecordLength * kActivityRecordLength;
-        QByteArray buffer;
-        for (qint64 at = 0; at < bytes; at += block) {
-            const qint64 length = std::min(block, bytes - at);
-            buffer.resize(length);
-            if (!pf::ReadAll(from, buffer.data(), length, at)) {
-                problem = QStringLiteral("%1 could not be read (%2); nothing was changed")
-                              .arg(shown, SystemReason(errno));
-                return false;
-            }
-            for (qint64 i = 0; i < length; i += kActivityRecordLength)
-                if (!each(buffer.constData() + i))
-                    return true;
-        }
-        return true;
-    }
-
-    // Copies the records of the open file to the new file's end: what is no record is left out,
-    // and so are the oldest records where they would not all fit in kMostMendedBytes. False, with
-    // `problem` said, when reading or writing fails.
-    bool copyFrom(int from, qint64 size, const QString &shown, Copied *copied)
-    {
-        qint64 found = 0;
-        qint64 pieces = 0;
-        if (!scan(from, size, shown, [&](const char *piece) {
-                ++pieces;
-                found += IsActivityRecord(piece);
-                return true;
-            }))
-            return false;
-        const qint64 room = std::max<qint64>(0, kMostMendedBytes - written) / kActivityRecordLength;
-        const qint64 skip = std::max<qint64>(0, found - room);
-        qint64 seen = 0;
-        qint64 kept = 0;
-        QByteArray out;
-        bool wrote = true;
-        const auto flush = [&] {
-            wrote = pf::WriteAll(fresh, out.constData(), out.size(), written);
-            if (wrote)
-                written += out.size();
-            out.clear();
-            return wrote;
-        };
-        const bool read = scan(from, size, shown, [&](const char *piece) {
+// Appends the whole records of the open file `from` (of `size` bytes) to `to` at *written: what
+// is no record is left out, and so are the oldest records where they would not all fit below
+// `most` bytes. False, errno set, when reading (*readFailed) or writing fails.
+bool CopyRecords(int from, qint64 size, int to, qint64 *written, qint64 most, Copied *copied,
+                 bool *readFailed)
+{
+    qint64 found = 0;
+    qint64 pieces = 0;
+    *readFailed = true;
+    if (!ScanPieces(from, size, [&](const char *piece) {
+            ++pieces;
+            found += IsActivityRecord(piece);
+            return true;
+        }))
+        return false;
+    const qint64 room = std::max<qint64>(0, most - *written) / kActivityRecordLength;
+    const qint64 skip = std::max<qint64>(0, found - room);
+    qint64 seen = 0;
+    qint64 kept = 0;
+    QByteArray out;
+    bool wrote = true;
+    const auto flush = [&] {
+        wrote = pf::WriteAll(to, out.constData(), out.size(), *written);
+        if (wrote)
+            *written += out.size();
+        out.clear();
+        return wrote;
+    };
+    if (!ScanPieces(from, size, [&](const char *piece) {
             if (!IsActivityRecord(piece) || seen++ < skip)
                 return true;
             if (kept == room)
@@ -175,38 +188,657 @@ struct Mend {
             out.append(piece, kActivityRecordLength);
             ++kept;
             return out.size() < kBlock || flush();
-        });
-        if (!read)
-            return false;
-        if (!wrote || !flush()) {
-            problem = QStringLiteral("the new file could not be written in %1 (%2); nothing was "
-                                     "changed")
-                          .arg(folderPath, SystemReason(errno));
-            return false;
-        }
-        copied->records += kept;
-        copied->notRecords += pieces - found;
-        copied->oldest += found - kept;
-        return true;
+        }))
+        return false;
+    *readFailed = false;
+    if (!wrote || !flush())
+        return false;
+    copied->records += kept;
+    copied->notRecords += pieces - found;
+    copied->oldest += found - kept;
+    return true;
+}
+
+// How the old file is held.
+enum class Held {
+    Nothing,  // nothing at the name
+    Writers,  // the writers' lock: no save and no other mend beside it
+    Readers,  // the readers' lock (this account may only read it): no save beside it
+    Unfound,  // another held its lock all the while: read as it stood
+    Unopened, // not read: no regular file, a second name, or a file this account may not read
+};
+
+// How a step ended.
+enum class Step { Done, Again, Refused };
+
+class Mend
+{
+  public:
+    Mend(const QString &folderPath, const QString &command)
+        : folderPath_(folderPath), command_(command), me_(pf::AccountName(::geteuid()))
+    {
     }
 
-    // Moves what is at `entry` aside under a name made from `nameOf`, saying so in `asides` with
-    // what it is (`what`), its new path in *where; false, with `problem` said, when it cannot.
-    bool moveAside(const QByteArray &entry, const QByteArray &nameOf, const QString &what,
-                   QString *where = nullptr)
+    int mend();
+    int takeIn(const QByteArray &asideName);
+
+  private:
+    QString pathOf(const QByteArray &entry) const
     {
-        const QByteArray aside = pf::MoveAside(folder, entry, nameOf);
-        if (aside.isEmpty()) {
-            problem = QStringLiteral("%1 could not be moved aside (%2)")
-                          .arg(pathOf(entry), SystemReason(errno));
-            return false;
-        }
-        asides.append(QStringLiteral("%1 is kept aside as %2").arg(what, pathOf(aside)));
-        if (where)
-            *where = pathOf(aside);
-        return true;
+        return QDir(folderPath_).filePath(QFile::decodeName(entry));
     }
+    QString takeInCommand(const QByteArray &aside) const
+    {
+        return QStringLiteral("%1 %2 %3")
+            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(QFile::decodeName(aside)));
+    }
+    Step refuse(const QString &text)
+    {
+        refusal_ = text;
+        return Step::Refused;
+    }
+
+    Step walk();
+    Step holdOld();
+    Step settleJournal();
+    Step makeNew();
+    Step swap();
+    Step putAside();
+    int report();
+    QString unreadSaid(const QString &where) const;
+    Step giveUp(const QString &why);
+
+    const QString folderPath_;
+    const QString command_;
+    const QString me_;
+    QString refusal_;
+
+    pf::TrustedPath walk_;
+    QString shown_; // RECORDS.DAT as messages name it
+
+    // The old file.
+    Held held_ = Held::Nothing;
+    Fd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
+    Fd old_; // open on it, when it is read
+    struct stat oldInfo_ = {};
+    QString unopened_; // why it was not read
+    QString holder_;   // who held it locked all the while, in words
+
+    // Its journal.
+    QByteArray journalName_;
+    bool journalAside_ = false;
+    struct stat journalInfo_ = {};
+    QString finished_;
+
+    // The new file.
+    pf::ScratchFile scratch_;
+    Fd fresh_;
+    qint64 written_ = 0;
+    Copied fromOld_;
+    Copied fromNewcomer_;
+
+    // What the swap and the put-aside did.
+    bool swapped_ = false;
+    bool newcomer_ = false;
+    QStringList asides_;
+    QString unreadAside_;
 };
+
+// Step 1: the walk the program takes to its records, ending on what is at the name, never
+// through a link there.
+Step Mend::walk()
+{
+    const QString given = QDir(folderPath_).filePath(QLatin1String(kRecordsName));
+    walk_ = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
+                                pf::WalkRule::LinksInSharedFolders,
+                                pf::RecordFileSpellingPicker(folderPath_));
+    if (walk_.folder < 0) {
+        QString why = walk_.refused.isEmpty() ? SystemReason(walk_.error) : walk_.refused;
+        if (!walk_.refusedPart.isEmpty() && walk_.refusedPart != folderPath_)
+            why = QStringLiteral("%1: %2").arg(walk_.refusedPart, why);
+        // Root is given nothing here: whatever another account may change is no file for root.
+        const bool mendable =
+            !walk_.mend.isEmpty() && walk_.mendBy != 0 && walk_.mendBy != pf::kNoOtherOwner;
+        return refuse(QStringLiteral("The records in %1 were not mended: %2.%3 Nothing was "
+                                     "changed.")
+                          .arg(folderPath_, why,
+                               mendable ? QStringLiteral(" The account %1 mends it with:\n\n    "
+                                                         "%2\n\n")
+                                              .arg(pf::AccountName(walk_.mendBy), walk_.mend)
+                                        : QString()));
+    }
+    shown_ = pathOf(walk_.name);
+    const uid_t owner = walk_.folderInfo.st_uid;
+    if (owner != ::geteuid()) {
+        const QString who = owner == 0
+                                ? QStringLiteral("The folder %1 belongs to the system, not to a "
+                                                 "teacher, and only a folder's owner mends its "
+                                                 "records (the new file must be the folder "
+                                                 "owner's).")
+                                      .arg(folderPath_)
+                                : QStringLiteral("The folder %1 belongs to the account %2, and "
+                                                 "only its owner mends its records (the new file "
+                                                 "must be the folder owner's): the account %2 "
+                                                 "runs\n\n    %3\n\n")
+                                      .arg(folderPath_, pf::AccountName(owner), command_);
+        return refuse(who + QStringLiteral(" Nothing was changed."));
+    }
+    return Step::Done;
+}
+
+// Step 2: the old file opened and locked before it is measured, and still at the name once the
+// lock is had; Again when the name went to another file meanwhile.
+Step Mend::holdOld()
+{
+    held_ = Held::Nothing;
+    old_.reset();
+    pin_.reset();
+    unopened_.clear();
+    holder_.clear();
+    if (!walk_.exists)
+        return Step::Done;
+    pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
+    if (pin_.fd < 0 || !pf::IsWhatTheWalkFound(pin_.fd, walk_.info, &oldInfo_))
+        return Step::Again;
+    held_ = Held::Unopened;
+    if (!S_ISREG(oldInfo_.st_mode)) {
+        unopened_ = pf::DescribeNotRegular(oldInfo_.st_mode);
+        return Step::Done;
+    }
+    QString problem;
+    bool writable = true;
+    old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDWR, &problem));
+    if (old_.fd < 0 && (errno == EACCES || errno == EROFS)) {
+        writable = false;
+        old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDONLY, &problem));
+    }
+    if (old_.fd < 0) {
+        const int error = errno;
+        if (error == ESTALE || error == ENOENT || error == ELOOP)
+            return Step::Again;
+        if (error == EMLINK || error == EACCES) {
+            unopened_ = problem;
+            return Step::Done;
+        }
+        return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
+                          .arg(shown_, problem));
+    }
+    // The lock first, then the measure: a save that holds the lock now is in what is read.
+    if (pf::WaitForRecordFileLock(old_.fd, writable)) {
+        held_ = writable ? Held::Writers : Held::Readers;
+    } else if (errno == EAGAIN) {
+        held_ = Held::Unfound;
+        holder_ = pf::DescribeLockHolder(old_.fd, writable);
+    } else
+        return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
+                          .arg(shown_, SystemReason(errno)));
+    if (!AtName(walk_.folder, walk_.name, old_.fd))
+        return Step::Again;
+    if (::fstat(old_.fd, &oldInfo_) != 0)
+        return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
+                          .arg(shown_, SystemReason(errno)));
+    if (pf::HasSecondName(oldInfo_)) { // given its second name while the lock was waited for
+        unopened_ = pf::SecondNameReason(oldInfo_);
+        held_ = Held::Unopened;
+        old_.reset();
+    }
+    return Step::Done;
+}
+
+// Step 3: the journal beside it. One of this account's for this very file holds a change of its
+// own that was interrupted: a sealed one is finished here first, under the writers' lock, as the
+// program's next open would finish it. Anything else there (another account's, one for another
+// file, one never sealed, or one that cannot be finished while another holds the file) is no
+// unfinished change of this account's to finish now, and goes aside with the file.
+Step Mend::settleJournal()
+{
+    journalName_ = walk_.name + "-journal";
+    finished_.clear();
+    journalAside_ =
+        ::fstatat(walk_.folder, journalName_.constData(), &journalInfo_, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!journalAside_ || journalInfo_.st_uid != ::geteuid() || old_.fd < 0)
+        return Step::Done;
+    const QString journalShown = pathOf(journalName_);
+    QString detail;
+    const pf::JournalFound journal =
+        pf::InspectJournal(old_.fd, walk_.folder, journalShown, &detail);
+    if (journal == pf::JournalFound::Unreadable || journal == pf::JournalFound::Older)
+        return refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs the "
+                                     "mend again:\n\n    %4")
+                          .arg(shown_, detail, me_, command_));
+    if (journal != pf::JournalFound::Sealed || held_ == Held::Unfound)
+        return Step::Done;
+    if (held_ != Held::Writers || !pf::SettleJournal(old_.fd, walk_.folder, journalShown, &detail))
+        return refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 could "
+                                     "not be finished (%3). Nothing was changed; the account %4 "
+                                     "runs the mend again:\n\n    %5")
+                          .arg(shown_, journalShown,
+                               detail.isEmpty() ? QStringLiteral("this account may not write the "
+                                                                 "file")
+                                                : detail,
+                               me_, command_));
+    if (::fstat(old_.fd, &oldInfo_) != 0)
+        return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
+                          .arg(shown_, SystemReason(errno)));
+    finished_ =
+        QStringLiteral(" The interrupted change in %1 was finished first.").arg(journalShown);
+    journalAside_ = false;
+    return Step::Done;
+}
+
+Step Mend::giveUp(const QString &why)
+{
+    if (fresh_.fd >= 0)
+        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+    fresh_.reset();
+    return refuse(QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath_, why));
+}
+
+// Step 4: the new file, born this account's alone (0600) under a scratch name, held with the
+// writers' lock before it has a name others see, so that a save that finds it at the name waits
+// for the mend; the records in it, on disk, and only then widened to the class.
+Step Mend::makeNew()
+{
+    written_ = 0;
+    fromOld_ = Copied();
+    fromNewcomer_ = Copied();
+    scratch_ = pf::MakeScratchFile(walk_.folder, walk_.name, O_RDWR, 0600);
+    fresh_.reset(scratch_.fd);
+    if (fresh_.fd < 0)
+        return refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was changed.")
+                          .arg(folderPath_, SystemReason(scratch_.error)));
+    if (!pf::TryRecordFileLock(fresh_.fd, true))
+        return giveUp(QStringLiteral("the new file could not be locked (%1); nothing was changed")
+                          .arg(SystemReason(errno)));
+    bool readFailed = false;
+    if (old_.fd >= 0 && !CopyRecords(old_.fd, oldInfo_.st_size, fresh_.fd, &written_,
+                                     kMostMendedBytes, &fromOld_, &readFailed))
+        return giveUp(readFailed ? QStringLiteral("%1 could not be read (%2); nothing was changed")
+                                       .arg(shown_, SystemReason(errno))
+                                 : QStringLiteral("the new file could not be written in %1 (%2); "
+                                                  "nothing was changed")
+                                       .arg(folderPath_, SystemReason(errno)));
+    if (::fsync(fresh_.fd) != 0)
+        return giveUp(QStringLiteral("the new file could not be written (%1); nothing was changed")
+                          .arg(SystemReason(errno)));
+    if (pf::WidenToClass(fresh_.fd, walk_.folder, pf::Writers::Class) == mode_t(-1))
+        return giveUp(QStringLiteral("the new file could not be given the class's mode (%1); "
+                                     "nothing was changed")
+                          .arg(SystemReason(errno)));
+    Reached(MendStep::Copied);
+    return Step::Done;
+}
+
+// Step 5: the new file and whatever is at the name swap names in one step. What came to the
+// name after the old file left it is taken in where the writers' lock kept every other mend
+// out; otherwise it may be another mend's new file, holding the old file's records again, so
+// the names are swapped back and the mend starts again.
+Step Mend::swap()
+{
+    swapped_ = false;
+    newcomer_ = false;
+    const int put =
+        pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &swapped_);
+    if (put == EOPNOTSUPP)
+        return giveUp(
+            QStringLiteral("the file system that holds it cannot swap two names in one step (a "
+                           "network file system such as NFS cannot), and without that the name "
+                           "would stand free for a moment, for another account to take; nothing "
+                           "was changed. The account %1 runs the mend on the computer whose disk "
+                           "holds the folder, naming the folder as that computer does:\n\n    %2")
+                .arg(me_, command_));
+    if (put != 0)
+        return giveUp(QStringLiteral("the new file could not take the name %1 (%2); nothing was "
+                                     "changed")
+                          .arg(shown_, SystemReason(put)));
+    if (!swapped_ || (pin_.fd >= 0 && AtName(walk_.folder, scratch_.name, pin_.fd)))
+        return Step::Done;
+    struct stat thereInfo;
+    if (::fstatat(walk_.folder, scratch_.name.constData(), &thereInfo, AT_SYMLINK_NOFOLLOW) != 0)
+        return Step::Done; // gone already: its owner took it away
+    if (held_ != Held::Writers) {
+        bool back = false;
+        if (pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &back) ==
+                0 &&
+            back && AtName(walk_.folder, scratch_.name, fresh_.fd)) {
+            pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+            fresh_.reset();
+            return Step::Again;
+        }
+    }
+    // A newcomer: its records are taken in as the old file's were.
+    newcomer_ = true;
+    QString problem;
+    Fd newcomer(
+        pf::OpenOneNamed(walk_.folder, scratch_.name, thereInfo, O_RDONLY, &problem, &thereInfo));
+    bool readFailed = false;
+    if (newcomer.fd >= 0 && pf::WaitForRecordFileLock(newcomer.fd, false) &&
+        ::fstat(newcomer.fd, &thereInfo) == 0 &&
+        CopyRecords(newcomer.fd, thereInfo.st_size, fresh_.fd, &written_, kMostMendedBytes,
+                    &fromNewcomer_, &readFailed) &&
+        ::fsync(fresh_.fd) == 0)
+        return Step::Done;
+    if (S_ISREG(thereInfo.st_mode))
+        unreadAside_ = QStringLiteral(" None of the records of the file that came to the name "
+                                      "while it was mended are in the new file: they are kept "
+                                      "in it, aside.");
+    fromNewcomer_ = Copied();
+    return Step::Done;
+}
+
+// What the message says of an old file that was not read, once it is aside at `where`: why, and
+// the commands that bring its records in, each with the account that runs it. Root is given
+// none: a file in a folder others may change may be a second name of any file.
+QString Mend::unreadSaid(const QString &where) const
+{
+    const QString word = pf::ShellWord(where);
+    const QString takeIn = takeInCommand(QFile::encodeName(QFileInfo(where).fileName()));
+    const QString owner = pf::AccountName(oldInfo_.st_uid);
+    if (!S_ISREG(oldInfo_.st_mode))
+        return QString();
+    if (pf::HasSecondName(oldInfo_))
+        return QStringLiteral(
+                   " It has %1 names (hard links), so none of its records were read: its other "
+                   "name may be another class's RECORDS.DAT, linked in here by a student of both "
+                   "classes. While it has a second name, the class whose file it is cannot save "
+                   "to it. Where it is another class's file, the account %2 removes this name "
+                   "alone, which leaves the file and its records under its other name:\n\n    "
+                   "rm -- %3\n\nWhere it is this class's own, whoever gave it its other name "
+                   "removes that name; then the account %2 takes its records in:\n\n    %4\n")
+            .arg(oldInfo_.st_nlink)
+            .arg(me_, word, takeIn);
+    const uid_t self = ::geteuid();
+    if (oldInfo_.st_uid == 0)
+        return QStringLiteral(" The account %1 may not read it, and it belongs to the system's "
+                              "own account, so none of its records is in the new file: they "
+                              "are kept in %2, unread.")
+            .arg(me_, where);
+    // Only its owner may open it to the class's group, of which the owner is a member (a file
+    // made in the class folder has that group already).
+    const QString open = oldInfo_.st_uid == self ? QStringLiteral("chmod u+r %1").arg(word)
+                         : oldInfo_.st_gid == walk_.folderInfo.st_gid
+                             ? QStringLiteral("chmod 640 %1").arg(word)
+                             : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
+                                   .arg(pf::GroupWord(walk_.folderInfo.st_gid), word);
+    return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
+                          "new file: they are kept in %2, unread. Its owner, the account %3, "
+                          "alone can let this account read them: the account %3 runs\n\n    "
+                          "%4\n\nand then the account %1 takes its records in, once:\n\n    %5\n")
+        .arg(me_, where, owner, open, takeIn);
+}
+
+// Step 6: what the swap put on the scratch name goes aside under a name nobody could make first.
+// The old file's owner may have taken it off the scratch name and put another file there in the
+// moment between: the message says what the mend finds at the name it put aside, never more.
+Step Mend::putAside()
+{
+    asides_.clear();
+    if (!swapped_) {
+        if (held_ != Held::Nothing)
+            asides_.append(
+                QStringLiteral("The old %1 was gone from its name when the new file took it")
+                    .arg(shown_));
+    } else {
+        Reached(MendStep::Swapped);
+        const QByteArray aside = pf::MoveAside(walk_.folder, scratch_.name, walk_.name);
+        struct stat there;
+        if (aside.isEmpty())
+            return refuse(QStringLiteral("The new %1 has its name, but what was at it could not "
+                                         "be moved aside from %2 (%3): it stays under that name, "
+                                         "and no record is lost.")
+                              .arg(shown_, pathOf(scratch_.name), SystemReason(errno)));
+        const QString where = pathOf(aside);
+        const bool isOld = !newcomer_ && pin_.fd >= 0 && AtName(walk_.folder, aside, pin_.fd);
+        if (isOld) {
+            asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
+                               .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
+            if (held_ == Held::Unopened)
+                unreadAside_ = unreadSaid(where);
+            if (held_ == Held::Unfound)
+                unreadAside_ = QStringLiteral(" The old file was held locked all the while the "
+                                              "mend waited (%1 seconds): %2. The records it held "
+                                              "then are in the new file, and anything written to "
+                                              "the old file from now on is only in %3, aside "
+                                              "with its lock.")
+                                   .arg(pf::kToolLockWaitSeconds)
+                                   .arg(holder_, where);
+        } else if (::fstatat(walk_.folder, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            asides_.append(
+                QStringLiteral("%1 (%2) is now at %3")
+                    .arg(newcomer_
+                             ? QStringLiteral("What came to %1 while it was mended").arg(shown_)
+                             : QStringLiteral("What its owner put in the old %1's place "
+                                              "once it was off the name")
+                                   .arg(shown_),
+                         pf::DescribeWhatIsAt(there), where));
+        } else {
+            asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
+                               .arg(shown_, where));
+        }
+    }
+    if (journalAside_) {
+        const QString what = QStringLiteral("%1 (%2), which is no unfinished change of this "
+                                            "account's to finish now,")
+                                 .arg(pathOf(journalName_), pf::DescribeWhatIsAt(journalInfo_));
+        const QByteArray aside = pf::MoveAside(walk_.folder, journalName_, journalName_);
+        asides_.append(aside.isEmpty()
+                           ? QStringLiteral("%1 could not be moved aside (%2)")
+                                 .arg(pathOf(journalName_), SystemReason(errno))
+                           : QStringLiteral("%1 is kept aside as %2").arg(what, pathOf(aside)));
+    }
+    return Step::Done;
+}
+
+// Step 7: the names on disk, the new file still at its name, and the message.
+int Mend::report()
+{
+    const int flushed = pf::FlushFolder(walk_.folder);
+    struct stat made;
+    if (::fstat(fresh_.fd, &made) != 0)
+        return Refuse(QStringLiteral("The new %1 could not be measured (%2).")
+                          .arg(shown_, SystemReason(errno)));
+    // Where the class may rename any name (a folder without the sticky bit), another account may
+    // have moved the new file off the name by now: that is said, not a mend.
+    if (!AtName(walk_.folder, walk_.name, fresh_.fd))
+        return Refuse(QStringLiteral("The records of %1 were copied into a new file, but another "
+                                     "account put something else at its name meanwhile: the "
+                                     "folder %2 lets its group rename any file in it. %3. The "
+                                     "account %4 makes the folder keep each file's name for its "
+                                     "owner and runs the mend again:\n\n    chmod +t %5\n    %6")
+                          .arg(shown_, folderPath_, asides_.join(QStringLiteral(". ")), me_,
+                               pf::ShellWord(folderPath_), command_));
+    QString text =
+        QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
+                       "from the old one")
+            .arg(shown_, pf::AccountName(made.st_uid))
+            .arg(pf::OctalMode(made.st_mode))
+            .arg(pf::GroupWord(made.st_gid))
+            .arg(Records(fromOld_.records));
+    if (held_ == Held::Nothing && !swapped_)
+        text = QStringLiteral("There was no %1: it is now an empty file of the account %2, mode "
+                              "%3, group %4, where the class's records go")
+                   .arg(shown_, pf::AccountName(made.st_uid))
+                   .arg(pf::OctalMode(made.st_mode))
+                   .arg(pf::GroupWord(made.st_gid));
+    if (fromNewcomer_.records > 0)
+        text +=
+            QStringLiteral(" and %1 saved while it was mended").arg(Records(fromNewcomer_.records));
+    text += QStringLiteral(".") + finished_;
+    if (!asides_.isEmpty())
+        text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
+    const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
+    if (notRecords > 0)
+        text += QStringLiteral(" %1 pieces of 25 bytes that are no record (the program never "
+                               "writes them) were left out.")
+                    .arg(notRecords);
+    const qint64 oldest = fromOld_.oldest + fromNewcomer_.oldest;
+    if (oldest > 0)
+        text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
+                               "save; they are only in the file kept aside.")
+                    .arg(Records(oldest));
+    if (old_.fd >= 0 && oldInfo_.st_size > pf::kMaxRecordFileBytes)
+        text += QStringLiteral(" The old file was %1 bytes long; what lies past %2 bytes, "
+                               "which the program never writes, is only in the file kept aside.")
+                    .arg(oldInfo_.st_size)
+                    .arg(pf::kMaxRecordFileBytes);
+    text += unreadAside_;
+    // An owner outside the class folder's group cannot give the file the group.
+    if (!pf::ClassMayWrite(walk_.folderInfo, made))
+        text += QStringLiteral(" The class cannot write it yet: the account %1 is not in the "
+                               "folder's group %2. Once it is, the account %1 logs in again and "
+                               "runs the mend once more:\n\n    %3")
+                    .arg(me_, pf::GroupWord(walk_.folderInfo.st_gid), command_);
+    if (flushed != 0) {
+        Print(stdout, text);
+        return Refuse(QStringLiteral("The folder %1 could not be flushed (%2): after a power cut "
+                                     "the new %3 may not be at its name. The account %4 runs the "
+                                     "mend again:\n\n    %5")
+                          .arg(folderPath_, SystemReason(flushed), shown_, me_, command_));
+    }
+    Print(stdout, text);
+    return 0;
+}
+
+int Mend::mend()
+{
+    for (int tries = 0; tries < kMostTries; ++tries) {
+        unreadAside_.clear();
+        if (walk() == Step::Refused)
+            return Refuse(refusal_);
+        Reached(MendStep::Walked);
+        Step step = holdOld();
+        if (step == Step::Done)
+            step = settleJournal();
+        if (step == Step::Done)
+            step = makeNew();
+        if (step == Step::Done)
+            step = swap();
+        if (step == Step::Again)
+            continue;
+        if (step == Step::Done)
+            step = putAside();
+        if (step == Step::Refused)
+            return Refuse(refusal_);
+        return report();
+    }
+    return Refuse(QStringLiteral("Other files took the place of %1 each time it was mended. "
+                                 "Nothing was changed; the account %2 runs the mend again:\n\n"
+                                 "    %3")
+                      .arg(shown_, me_, command_));
+}
+
+// Takes into RECORDS.DAT the records of a file kept aside in the folder, once: under the
+// writers' lock of RECORDS.DAT the file is renamed first, so that no second run finds it under
+// the name it was given, and its whole records (no file with a second name, no file of another
+// folder) are appended. A failure puts the name back.
+int Mend::takeIn(const QByteArray &asideName)
+{
+    if (walk() == Step::Refused)
+        return Refuse(refusal_);
+    const QString asideShown = pathOf(asideName);
+    const QString notTaken =
+        QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
+    if (asideName.isEmpty() || asideName.contains('/') || asideName == "." || asideName == ".." ||
+        asideName.compare(walk_.name, Qt::CaseInsensitive) == 0 ||
+        asideName.compare(QByteArray(kRecordsName), Qt::CaseInsensitive) == 0)
+        return Refuse(notTaken + QStringLiteral("it is to be the name of a file in %1 other than "
+                                                "%2. Nothing was changed.")
+                                     .arg(folderPath_, QLatin1String(kRecordsName)));
+    // RECORDS.DAT: the folder owner's own, one name, held with the writers' lock.
+    QString problem;
+    Fd records(walk_.exists
+                   ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
+                   : -1);
+    struct stat recordsInfo;
+    const bool usable = records.fd >= 0 && pf::WaitForRecordFileLock(records.fd, true) &&
+                        AtName(walk_.folder, walk_.name, records.fd, &recordsInfo) &&
+                        recordsInfo.st_uid == ::geteuid() && !pf::HasSecondName(recordsInfo);
+    if (!usable)
+        return Refuse(notTaken + QStringLiteral("%1 is not a file of the account %2's own that "
+                                                "it may lock now. Nothing was changed. The "
+                                                "account %2 mends it first, then runs this "
+                                                "command again:\n\n    %3")
+                                     .arg(shown_, me_, command_));
+    struct stat seen;
+    if (::fstatat(walk_.folder, asideName.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return Refuse(notTaken + QStringLiteral("there is nothing at that name (%1; a file whose "
+                                                "records were taken in has its name followed "
+                                                "by .taken-in- and six letters and digits). "
+                                                "Nothing was changed.")
+                                     .arg(SystemReason(errno)));
+    struct stat asideInfo;
+    Fd aside(pf::OpenOneNamed(walk_.folder, asideName, seen, O_RDONLY, &problem, &asideInfo));
+    if (aside.fd < 0)
+        return Refuse(notTaken + QStringLiteral("%1 (%2). Nothing was changed.")
+                                     .arg(problem, pf::DescribeWhatIsAt(seen)));
+    // A lock held on it all the while stops nothing: no save goes to a file aside.
+    const bool quiet = pf::WaitForRecordFileLock(aside.fd, false);
+    // The name goes first, so that its records are taken in once.
+    QByteArray taken;
+    for (int tries = 0; tries < 100 && taken.isEmpty(); ++tries) {
+        const QByteArray name = asideName + ".taken-in-" + pf::RandomNamePart(6);
+        if (::renameat2(walk_.folder, asideName.constData(), walk_.folder, name.constData(),
+                        RENAME_NOREPLACE) == 0)
+            taken = name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (taken.isEmpty())
+        return Refuse(notTaken + QStringLiteral("it could not be renamed (%1). Nothing was "
+                                                "changed.")
+                                     .arg(SystemReason(errno)));
+    const auto putBack = [&](const QString &why) {
+        ::renameat2(walk_.folder, taken.constData(), walk_.folder, asideName.constData(),
+                    RENAME_NOREPLACE);
+        return Refuse(notTaken + why + QStringLiteral(" Nothing was changed."));
+    };
+    if (!AtName(walk_.folder, taken, aside.fd))
+        return putBack(QStringLiteral("another file was put at its name while it was opened."));
+    if (::fstat(aside.fd, &asideInfo) != 0 || ::fstat(records.fd, &recordsInfo) != 0)
+        return putBack(QStringLiteral("it could not be measured (%1).").arg(SystemReason(errno)));
+    const qint64 before = recordsInfo.st_size / kActivityRecordLength * kActivityRecordLength;
+    qint64 written = before;
+    Copied copied;
+    bool readFailed = false;
+    if (!CopyRecords(aside.fd, asideInfo.st_size, records.fd, &written, pf::kMaxRecordFileBytes,
+                     &copied, &readFailed) ||
+        ::fsync(records.fd) != 0) {
+        const int error = errno;
+        if (::ftruncate(records.fd, recordsInfo.st_size) != 0)
+            return Refuse(notTaken + QStringLiteral("writing %1 failed (%2), and it could not be "
+                                                    "cut back to its %3 bytes (%4): the records "
+                                                    "of %5 may be in it in part.")
+                                         .arg(shown_, SystemReason(error))
+                                         .arg(recordsInfo.st_size)
+                                         .arg(SystemReason(errno), pathOf(taken)));
+        return putBack(QStringLiteral("%1 could not be %2 (%3).")
+                           .arg(readFailed ? asideShown : shown_,
+                                readFailed ? QStringLiteral("read") : QStringLiteral("written"),
+                                SystemReason(error)));
+    }
+    const int flushed = pf::FlushFolder(walk_.folder);
+    QString text = QStringLiteral("%1 of %2 went into %3, which now holds %4. %2 is now named "
+                                  "%5, so that its records are taken in once.")
+                       .arg(Records(copied.records), asideShown, shown_,
+                            Records(written / kActivityRecordLength), pathOf(taken));
+    if (copied.notRecords > 0)
+        text += QStringLiteral(" %1 pieces of 25 bytes that are no record were left out.")
+                    .arg(copied.notRecords);
+    if (copied.oldest > 0)
+        text += QStringLiteral(" The oldest %1 were left out, for want of room; they are only "
+                               "in %2.")
+                    .arg(Records(copied.oldest), pathOf(taken));
+    if (!quiet)
+        text += QStringLiteral(" Another program held %1 locked all the while; its records as "
+                               "they stood were taken in.")
+                    .arg(asideShown);
+    Print(stdout, text);
+    if (flushed != 0)
+        return Refuse(QStringLiteral("The folder %1 could not be flushed (%2): after a power cut "
+                                     "the new name of %3 may be lost.")
+                          .arg(folderPath_, SystemReason(flushed), asideShown));
+    return 0;
+}
 
 } // namespace
 
@@ -217,320 +849,15 @@ void SetMendStepHookForTest(void (*hook)(MendStep))
 
 int MendRecords(const QStringList &arguments)
 {
-    if (arguments.size() != 1 || arguments.front().isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: %1 mend-records FOLDER").arg(kToolName));
+    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
+    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
+        Print(stderr, QStringLiteral("Usage: %1 mend-records FOLDER [%2 NAME]")
+                          .arg(QLatin1String(kToolName), QLatin1String(kTakeIn)));
         return 2;
     }
-    const QString toolFolder = pf::ProgramFolder();
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const QString command = MendRecordsCommand(toolFolder, folderPath);
-    const QString given = QDir(folderPath).filePath(QLatin1String(kRecordsName));
-
-    // The walk the program takes to its records, ending on what is at the name, never through a
-    // link there.
-    pf::TrustedPath walk = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave,
-                                               false, pf::WalkRule::LinksInSharedFolders,
-                                               pf::RecordFileSpellingPicker(folderPath));
-    if (walk.folder < 0) {
-        QString why = walk.refused.isEmpty() ? SystemReason(walk.error) : walk.refused;
-        if (!walk.refusedPart.isEmpty() && walk.refusedPart != folderPath)
-            why = QStringLiteral("%1: %2").arg(walk.refusedPart, why);
-        return Refuse(QStringLiteral("The records in %1 were not mended: %2.%3 Nothing was "
-                                     "changed.")
-                          .arg(folderPath, why,
-                               walk.mend.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" The mend: %1.").arg(walk.mend)));
-    }
-    Mend mend;
-    mend.folder = walk.folder;
-    mend.folderPath = folderPath;
-    const QString shown = mend.pathOf(walk.name);
-    const uid_t self = ::geteuid();
-    const QString me = pf::AccountName(self);
-    if (walk.folderInfo.st_uid != self) {
-        return Refuse(QStringLiteral("The folder %1 belongs to the account %2, and only its owner "
-                                     "mends its records (the new file must be the folder "
-                                     "owner's): the account %2 runs\n\n    %3\n\nNothing was "
-                                     "changed.")
-                          .arg(folderPath, pf::AccountName(walk.folderInfo.st_uid), command));
-    }
-    if (!walk.exists) {
-        Print(stdout, QStringLiteral("There is no %1: nothing to mend. The program makes a new "
-                                     "one at the first save.")
-                          .arg(shown));
-        return 0;
-    }
-    if (gStepHook)
-        gStepHook(MendStep::Walked);
-
-    // The old file: read only when it is the regular file the walk found, reached without
-    // following a link, that this account may read and that is no other account's with a second
-    // name (that may be another class's file, whose records never go into this class's).
-    int old = -1;
-    struct stat oldInfo = walk.info;
-    bool unread = false;         // this account may not read it
-    bool anotherClasses = false; // another account's, with a second name
-    if (S_ISREG(walk.info.st_mode)) {
-        QString problem;
-        old = pf::OpenWhatTheWalkFound(walk, O_RDONLY, &problem);
-        const int error = errno;
-        if (old < 0 && error == ESTALE)
-            return Refuse(QStringLiteral("Another file was put at %1 while it was looked at. "
-                                         "Nothing was changed; the account %2 runs the mend "
-                                         "again:\n\n    %3")
-                              .arg(shown, me, command));
-        // A file with a second name is never one to hand a command that changes its mode: that
-        // would change the file behind every other name too.
-        if (old < 0 && error == EACCES && walk.info.st_nlink > 1 && walk.info.st_uid != self)
-            anotherClasses = true;
-        else if (old < 0 && error == EACCES)
-            unread = true;
-        else if (old < 0)
-            return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
-                              .arg(shown, problem));
-        if (old >= 0 &&
-            (::fstat(old, &oldInfo) != 0 || (oldInfo.st_nlink > 1 && oldInfo.st_uid != self))) {
-            ::close(old);
-            old = -1;
-            anotherClasses = true;
-        }
-    }
-    if (old >= 0 && !LockWithin(old, kLockWaitSeconds)) {
-        ::close(old);
-        return Refuse(QStringLiteral("Another program has held %1 locked for %2 seconds. "
-                                     "Nothing was changed. Root sees which programs hold it, "
-                                     "and as which accounts, with\n\n    fuser -v %3\n\nand "
-                                     "that account (or root) ends the one that holds it; "
-                                     "then the account %4 runs the mend again:\n\n    %5")
-                          .arg(shown)
-                          .arg(kLockWaitSeconds)
-                          .arg(pf::ShellWord(shown), me, command));
-    }
-
-    // The journal beside it. One of this account's for this very file holds a change of its own
-    // that was interrupted: a sealed one is finished here first, as the program's next open
-    // would finish it. Anything else there (another account's, one for another file, one never
-    // sealed) is no unfinished change of this account's and goes aside with the file.
-    const QByteArray journalName = walk.name + "-journal";
-    const QString journalShown = mend.pathOf(journalName);
-    struct stat journalInfo;
-    bool journalAside =
-        ::fstatat(walk.folder, journalName.constData(), &journalInfo, AT_SYMLINK_NOFOLLOW) == 0;
-    QString finished;
-    if (journalAside && journalInfo.st_uid == self && old >= 0) {
-        QString detail;
-        const pf::JournalFound journal =
-            pf::InspectJournal(old, walk.folder, journalShown, &detail);
-        if (journal == pf::JournalFound::Unreadable || journal == pf::JournalFound::Older) {
-            ::close(old);
-            return Refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs "
-                                         "the mend again:\n\n    %4")
-                              .arg(shown, detail, me, command));
-        }
-        if (journal == pf::JournalFound::Sealed) {
-            // The writers' lock, on the file opened for writing: the readers' lock goes first.
-            ::close(old);
-            QString problem;
-            old = pf::OpenWhatTheWalkFound(walk, O_RDWR, &problem);
-            const bool settled = old >= 0 && LockWithin(old, kLockWaitSeconds, true) &&
-                                 pf::SettleJournal(old, walk.folder, journalShown, &detail);
-            if (!settled) {
-                const QString why = !detail.isEmpty()    ? detail
-                                    : !problem.isEmpty() ? problem
-                                                         : SystemReason(errno);
-                if (old >= 0)
-                    ::close(old);
-                return Refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 "
-                                             "could not be finished (%3). Nothing was changed; "
-                                             "the account %4 runs the mend again:\n\n    %5")
-                                  .arg(shown, journalShown, why, me, command));
-            }
-            (void)::fstat(old, &oldInfo);
-            finished = QStringLiteral(" The interrupted change in %1 was finished first.")
-                           .arg(journalShown);
-            journalAside = false;
-        }
-    }
-
-    // The new file: born the owner's alone under a scratch name, the records in it, on disk,
-    // then widened, and held with the writers' lock until it is done, so that a save waits for
-    // the records of a file that comes to the name meanwhile.
-    pf::ScratchFile scratch = pf::MakeScratchFile(walk.folder, walk.name, O_RDWR, 0644);
-    mend.fresh = scratch.fd;
-    if (mend.fresh < 0) {
-        if (old >= 0)
-            ::close(old);
-        return Refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was changed.")
-                          .arg(folderPath, SystemReason(scratch.error)));
-    }
-    const auto giveUp = [&](const QString &why) {
-        pf::RemoveScratch(walk.folder, scratch.name, mend.fresh);
-        ::close(mend.fresh);
-        if (old >= 0)
-            ::close(old);
-        return Refuse(
-            QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath, why));
-    };
-    Copied fromOld;
-    if (old >= 0 && !mend.copyFrom(old, oldInfo.st_size, shown, &fromOld))
-        return giveUp(mend.problem);
-    if (::fsync(mend.fresh) != 0)
-        return giveUp(QStringLiteral("the new file could not be written (%1); nothing was changed")
-                          .arg(SystemReason(errno)));
-    pf::WidenRecordFileToClass(mend.fresh, walk.folder);
-    (void)pf::TryRecordFileLock(mend.fresh, true);
-    if (gStepHook)
-        gStepHook(MendStep::Copied);
-
-    // The new file and whatever is at the name swap names in one step.
-    bool swapped = false;
-    const int put =
-        pf::PutInPlace(walk.folder, scratch.name, walk.name, pf::PutRule::Exchange, &swapped);
-    if (put == EOPNOTSUPP)
-        return giveUp(
-            QStringLiteral("the file system that holds it cannot swap two names in one step (a "
-                           "network file system such as NFS cannot), and without that the name "
-                           "would stand free for a moment, for another account to take; nothing "
-                           "was changed. The account %1 runs the mend on the computer whose disk "
-                           "holds the folder, naming the folder as that computer does:\n\n    %2")
-                .arg(me, command));
-    if (put != 0)
-        return giveUp(QStringLiteral("the new file could not take the name %1 (%2); nothing was "
-                                     "changed")
-                          .arg(shown, SystemReason(put)));
-    if (old >= 0)
-        ::close(old); // its lock goes: a save waiting for it finds the name on the new file
-
-    // What the swap put on the scratch name: the old file, or what came to the name after it was
-    // read (its owner removed or renamed it, and a classmate's save or the owner made another).
-    QString unreadAside;
-    Copied fromNewcomer;
-    if (swapped) {
-        const int there = pf::OpenInFolder(walk.folder, scratch.name, O_PATH);
-        struct stat thereInfo = {};
-        const bool same = there >= 0 && pf::IsWhatTheWalkFound(there, oldInfo, &thereInfo);
-        if (there >= 0 && !same) {
-            // A newcomer: its records are taken in as the old file's were.
-            QString problem;
-            const int newcomer =
-                thereInfo.st_nlink > 1 && thereInfo.st_uid != self
-                    ? -1
-                    : pf::OpenWhatWasSeen(walk.folder, scratch.name, thereInfo, O_RDONLY, &problem);
-            if (newcomer >= 0 && LockWithin(newcomer, kLockWaitSeconds) &&
-                mend.copyFrom(newcomer, thereInfo.st_size, shown, &fromNewcomer))
-                (void)::fsync(mend.fresh);
-            else if (S_ISREG(thereInfo.st_mode))
-                unreadAside = QStringLiteral(" None of the records of the file that came to the "
-                                             "name while it was mended are in the new file: "
-                                             "they are kept in it, aside.");
-            if (newcomer >= 0)
-                ::close(newcomer);
-        }
-        if (there >= 0)
-            ::close(there);
-        const QString what = same ? QStringLiteral("The old %1 (%2)").arg(shown, Described(oldInfo))
-                                  : QStringLiteral("What came to %1 while it was mended (%2)")
-                                        .arg(shown, Described(thereInfo));
-        QString where;
-        if (!mend.moveAside(scratch.name, walk.name, what, same ? &where : nullptr)) {
-            ::close(mend.fresh);
-            return Refuse(QStringLiteral("The new %1 has its name, but %2: it stays under that "
-                                         "name, and no record is lost.")
-                              .arg(shown, mend.problem));
-        }
-        const QString owner = pf::AccountName(oldInfo.st_uid);
-        if (same && anotherClasses) {
-            unreadAside = QStringLiteral(" It is the account %1's and has a second name "
-                                         "elsewhere, so it may be another class's file: none of "
-                                         "its records went into the new file, and it is kept "
-                                         "aside as it is, unread.")
-                              .arg(owner);
-        } else if (same && unread) {
-            // Only its owner may open it to the class's group, of which the owner is a member
-            // (a file made in the class folder has that group already).
-            const QString word = pf::ShellWord(where);
-            const QString chmod = oldInfo.st_gid == walk.folderInfo.st_gid
-                                      ? QStringLiteral("chmod 640 %1").arg(word)
-                                      : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
-                                            .arg(pf::GroupWord(walk.folderInfo.st_gid), word);
-            unreadAside = QStringLiteral(" This account, %1, may not read it, so none of its "
-                                         "records is in the new file: they are kept in %2, "
-                                         "unread. Its owner, the account %3, alone can let this "
-                                         "account read them: the account %3 runs\n\n    %4\n")
-                              .arg(me, where, owner, chmod);
-        }
-    } else {
-        mend.asides.append(QStringLiteral("The old %1 was gone from its name when the new file "
-                                          "took it")
-                               .arg(shown));
-    }
-    if (journalAside && !mend.moveAside(journalName, journalName,
-                                        QStringLiteral("%1 (%2), which is no "
-                                                       "unfinished change of this "
-                                                       "account's to this file,")
-                                            .arg(journalShown, Described(journalInfo))))
-        mend.asides.append(mend.problem);
-    (void)::fsync(walk.folder);
-
-    struct stat made;
-    (void)::fstat(mend.fresh, &made);
-    // Where the class may rename any name (a folder without the sticky bit), another account may
-    // have moved the new file off the name by now: that is said, not a mend.
-    struct stat atName;
-    const bool holds =
-        ::fstatat(walk.folder, walk.name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-        atName.st_dev == made.st_dev && atName.st_ino == made.st_ino;
-    ::close(mend.fresh);
-    if (!holds)
-        return Refuse(QStringLiteral("The records of %1 were copied into a new file, but another "
-                                     "account put something else at its name meanwhile: the "
-                                     "folder %2 lets its group rename any file in it. %3. The "
-                                     "account %4 makes the folder keep each file's name for its "
-                                     "owner and runs the mend again:\n\n    chmod +t %5\n    %6")
-                          .arg(shown, folderPath, mend.asides.join(QStringLiteral(". ")), me,
-                               pf::ShellWord(folderPath), command));
-    QString text =
-        QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
-                       "from the old one")
-            .arg(shown, pf::AccountName(made.st_uid))
-            .arg(pf::OctalMode(made.st_mode))
-            .arg(pf::GroupWord(made.st_gid))
-            .arg(Records(fromOld.records));
-    if (fromNewcomer.records > 0)
-        text +=
-            QStringLiteral(" and %1 saved while it was mended").arg(Records(fromNewcomer.records));
-    text += QStringLiteral(".") + finished + u' ' + mend.asides.join(QStringLiteral(". ")) + u'.';
-    const qint64 notRecords = fromOld.notRecords + fromNewcomer.notRecords;
-    if (notRecords > 0)
-        text += QStringLiteral(" %1 pieces of 25 bytes that are no record (the program never "
-                               "writes them) were left out.")
-                    .arg(notRecords);
-    const qint64 oldest = fromOld.oldest + fromNewcomer.oldest;
-    if (oldest > 0)
-        text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
-                               "save; they are only in the file kept aside.")
-                    .arg(Records(oldest));
-    if (oldInfo.st_size > pf::kMaxRecordFileBytes)
-        text += QStringLiteral(" The old file was %1 bytes long; what lies past %2 bytes, "
-                               "which the program never writes, is only in the file kept aside.")
-                    .arg(oldInfo.st_size)
-                    .arg(pf::kMaxRecordFileBytes);
-    text += unreadAside;
-    // The class writes it where the folder's group (or every account) does, as the program
-    // counts a class folder: an owner outside that group cannot give the file the group, and is
-    // told how to join it.
-    const bool classFolder = walk.folderInfo.st_mode & (S_IWGRP | S_ISGID | S_IWOTH);
-    if (classFolder && !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IWGRP))) {
-        const QString groupWord = pf::GroupWord(walk.folderInfo.st_gid);
-        text += QStringLiteral(" The class cannot write it yet: the account %1 is not in the "
-                               "folder's group %2. Root puts it there:\n\n    usermod -a -G %2 "
-                               "%3\n\nand, logged in again, the account %1 runs the mend once "
-                               "more:\n\n    %4")
-                    .arg(me, groupWord, pf::AccountWord(self), command);
-    }
-    Print(stdout, text);
-    return 0;
+    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath));
+    return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }
 
 } // namespace class_tools

@@ -22,7 +22,6 @@
 #include "records/record_files.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSet>
 #include <cerrno>
 #include <fcntl.h>
@@ -38,7 +37,6 @@ namespace
 // A one-computer class list holds at most 99 students.
 constexpr int kMostStudents = 99;
 // How long the reading waits for a classmate's save to let go of the records.
-constexpr int kReadLockWaitMs = 10000;
 
 int Refuse(const QString &message)
 {
@@ -93,11 +91,13 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
         why = QStringLiteral("is %1 bytes long, longer than any file the program writes (%2 MiB)")
                   .arg(info.st_size)
                   .arg(pf::kMaxRecordFileBytes >> 20);
+    else if (pf::HasSecondName(info))
+        why = QStringLiteral("is not read: ") + pf::SecondNameReason(info);
     if (!why.isEmpty()) {
         *problem = QStringLiteral("%1 %2; nothing was changed.").arg(shown, why);
         return false;
     }
-    const int fd = pf::OpenWhatWasSeen(from.fd, spelling.name, info, O_RDONLY, &why);
+    const int fd = pf::OpenOneNamed(from.fd, spelling.name, info, O_RDONLY, &why);
     if (fd < 0) {
         *problem = QStringLiteral("%1 could not be read (%2; it belongs to the account %3); "
                                   "nothing was changed.")
@@ -126,19 +126,13 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
     if (read) {
-        QElapsedTimer waited;
-        waited.start();
-        bool locked = pf::TryRecordFileLock(fd, false);
-        for (; !locked && waited.elapsed() < kReadLockWaitMs;
-             locked = pf::TryRecordFileLock(fd, false))
-            ::usleep(100 * 1000);
-        if (!locked) {
+        if (!pf::WaitForRecordFileLock(fd, false)) {
             ::close(fd);
             *problem = QStringLiteral("Another program has held %1 for %2 seconds (`fuser -v %1` "
                                       "names who holds it); nothing was changed. Run this "
                                       "command again when the class is not working.")
                            .arg(shown)
-                           .arg(kReadLockWaitMs / 1000);
+                           .arg(pf::kToolLockWaitSeconds);
             return false;
         }
         read = ::fstat(fd, &now) == 0;
