@@ -113,14 +113,23 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
         .arg(shown, me, command);
 }
 
-QString MendCannotSwap(const QString &me, const QString &command)
+QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
+                   const QString &made, const QString &shown, const QString &me,
+                   const QString &command)
 {
-    return QStringLiteral("the file system that holds it cannot swap two names in one step (a "
-                          "network file system such as NFS cannot), and without that the name "
-                          "would stand free for a moment, for another account to take; nothing "
-                          "was changed. The account %1 runs the mend on the computer whose disk "
-                          "holds the folder, naming the folder as that computer does:\n\n    %2")
-        .arg(me, command);
+    const int put = pf::PutInPlace(folder, scratch, name, pf::PutRule::Exchange, swapped);
+    if (put == EOPNOTSUPP)
+        return QStringLiteral(
+                   "the file system that holds it cannot swap two names in one step (a "
+                   "network file system such as NFS cannot), and without that the name "
+                   "would stand free for a moment, for another account to take; nothing "
+                   "was changed. The account %1 runs the mend on the computer whose disk "
+                   "holds the folder, naming the folder as that computer does:\n\n    %2")
+            .arg(me, command);
+    if (put != 0)
+        return QStringLiteral("the new %1 could not take the name %2 (%3); nothing was changed")
+            .arg(made, shown, SystemReason(put));
+    return QString();
 }
 
 bool MendWaitOutLock(int fd, bool exclusive, QString *holder)

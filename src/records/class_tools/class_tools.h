@@ -75,10 +75,17 @@ QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk,
 // unless it is the system's own account.
 QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString &what,
                            const QString &made, const QString &command);
-// That another file came to `shown` between the look and the open;
+// That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
-// that the file system cannot swap two names in one step (NFS), where the mend runs instead.
-QString MendCannotSwap(const QString &me, const QString &command);
+
+// Swaps the new `made` ("file", "list"), at the name `scratch` in the open folder `folder`, with
+// what is at `name` (`shown` in messages) in one step, so that the name never stands free;
+// *swapped tells whether anything was there to take the scratch name. An empty text, or why it
+// could not, for the mend's refusal (nothing was changed then): a file system that cannot swap
+// two names in one step (NFS) is named, with where the mend runs instead.
+QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
+                   const QString &made, const QString &shown, const QString &me,
+                   const QString &command);
 
 // Takes the readers' (shared) or writers' (exclusive) lock on the old file, open as `fd`, within
 // the one bounded wait. A lock another holds all the while stops no mend: true then too, with who

@@ -214,14 +214,10 @@ int MendList(const QStringList &arguments)
                           .arg(SystemReason(errno)));
     (void)pf::TryRecordFileLock(scratch.fd, true);
     bool swapped = false;
-    const int put =
-        pf::PutInPlace(walk.folder, scratch.name, walk.name, pf::PutRule::Exchange, &swapped);
-    if (put == EOPNOTSUPP)
-        return giveUp(MendCannotSwap(me, command));
-    if (put != 0)
-        return giveUp(QStringLiteral("the new list could not take the name %1 (%2); nothing was "
-                                     "changed")
-                          .arg(shown, SystemReason(put)));
+    const QString notSwapped = MendSwapIn(walk.folder, scratch.name, walk.name, &swapped,
+                                          QStringLiteral("list"), shown, me, command);
+    if (!notSwapped.isEmpty())
+        return giveUp(notSwapped);
     if (old >= 0)
         ::close(old); // its lock goes: a change waiting for it finds the name on the new list
 

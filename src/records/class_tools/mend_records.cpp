@@ -446,14 +446,10 @@ Step Mend::swap()
 {
     swapped_ = false;
     newcomer_ = false;
-    const int put =
-        pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &swapped_);
-    if (put == EOPNOTSUPP)
-        return giveUp(MendCannotSwap(me_, command_));
-    if (put != 0)
-        return giveUp(QStringLiteral("the new file could not take the name %1 (%2); nothing was "
-                                     "changed")
-                          .arg(shown_, SystemReason(put)));
+    const QString notSwapped = MendSwapIn(walk_.folder, scratch_.name, walk_.name, &swapped_,
+                                          QStringLiteral("file"), shown_, me_, command_);
+    if (!notSwapped.isEmpty())
+        return giveUp(notSwapped);
     if (!swapped_ || (pin_.fd >= 0 && AtName(walk_.folder, scratch_.name, pin_.fd)))
         return Step::Done;
     struct stat thereInfo;
