@@ -865,6 +865,30 @@ TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndALockHeld
     ::waitpid(script, nullptr, 0);
 }
 
+// A list in a folder of the system's own: only a folder's owner mends its list, and root is given
+// nothing for a file in a class folder, so the teacher who runs the mend is told whose the folder
+// is, with no command for anyone, and nothing changes.
+TEST_F(SingleComputerClassTest, TheListsMendInAFolderOfTheSystemsGivesNobodyACommand)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray list = RosterRecord("Ann", 1);
+    WriteData("STUDENTS.DAT", list);
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder_.path()).constData(), 0, kClassGroup), 0);
+    const QString said =
+        Printed(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path()), kTeacher);
+    EXPECT_FALSE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("belongs to the system, not to a teacher")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nothing was changed."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("mend-list"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral(" runs "))) << said.toStdString();
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kStudentB.uid);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+    EXPECT_TRUE(listsAside().isEmpty());
+}
+
 // Moving a class whose list a student's account holds: move-class does not use it, and names the
 // list's mend; run by the teacher as printed, it keeps every number, and the move then carries
 // each student into the network lists with the number they had.
