@@ -803,10 +803,12 @@ TEST_F(SingleComputerClassTest, TheListsMendPutsALinkAsideUnfollowed)
 
 // What else the list's mend meets on a student's list: a journal beside it that is no unfinished
 // change of the teacher's goes aside with it (the teacher's program then writes the new list
-// without a word), and a lock that a student's program holds on it keeps the mend from reading
-// a list that is changing: after a few seconds it changes nothing and names root's fuser, which,
-// run as printed, names the holder; once the lock is gone, the mend runs.
-TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndWaitsForNoWriter)
+// without a word), and a lock that a student's script holds on it and never lets go of stops
+// nothing: after the one wait, the mend reads the students the list holds as they stand, gives
+// the teacher a list of the teacher's own with every student keeping their number, which the
+// program then locks and changes, and puts the old list aside with its lock, saying so and who
+// holds it, and giving root nothing.
+TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndALockHeldStopsNothing)
 {
     const ToolBesideTheProgram tool;
     const QString mend = class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
@@ -817,35 +819,74 @@ TEST_F(SingleComputerClassTest, TheListsMendPutsAForeignJournalAsideAndWaitsForN
         ASSERT_EQ(::chown(native(name).constData(), kStudentB.uid, kClassGroup), 0);
         ASSERT_EQ(::chmod(native(name).constData(), 0640), 0);
     }
+    struct stat before = statOf("STUDENTS.DAT");
 
-    const pid_t holder = HoldWriteLockAs(kStudentB, native("STUDENTS.DAT"));
-    ASSERT_GT(holder, 0);
-    const QString held = Printed(mend, kTeacher);
-    const QString fuser =
-        QStringLiteral("fuser -v ") + pf::ShellWord(QString::fromLocal8Bit(native("STUDENTS.DAT")));
-    const QString named = Printed(fuser, Account{});
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(held.contains(QStringLiteral("locked for 5 seconds. Nothing was changed.")))
-        << held.toStdString();
-    EXPECT_TRUE(held.contains(QStringLiteral("with      ") + fuser)) << held.toStdString();
-    EXPECT_TRUE(named.contains(QString::number(holder))) << named.toStdString();
-    EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
-    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kStudentB.uid);
-
+    const pid_t script = HoldWriteLockAs(kStudentB, native("STUDENTS.DAT"), F_SETLK);
+    ASSERT_GT(script, 0);
     const QString said = Printed(mend, kTeacher);
     EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("-journal, which is no unfinished change of this "
-                                             "account's to this list, is kept aside as")))
+    EXPECT_FALSE(said.contains(QStringLiteral("root"), Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("fuser"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("with the 2 students of the old list, each with the "
+                                             "number they had")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("process %1").arg(script))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("-journal (a file of the account 61503), which is no "
+                                             "unfinished change of this account's to finish now, "
+                                             "is kept aside as")))
+        << said.toStdString();
+    const struct stat mended = statOf("STUDENTS.DAT");
+    EXPECT_EQ(mended.st_uid, kTeacher.uid);
+    EXPECT_EQ(mended.st_gid, kClassGroup);
+    EXPECT_EQ(mended.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+    // The old list is aside, still the file the script locked, and the message says so.
+    const QStringList aside = listsAside();
+    ASSERT_EQ(aside.size(), 1) << names().join(u' ').toStdString();
+    const QByteArray asidePath = native(aside.front().toLatin1().constData());
+    EXPECT_EQ(ReadData(aside.front()), list);
+    struct stat kept = {};
+    ASSERT_EQ(::stat(asidePath.constData(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino);
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("only in %1, aside with its lock").arg(QString::fromLocal8Bit(asidePath))))
         << said.toStdString();
     EXPECT_FALSE(names().contains(QStringLiteral("STUDENTS.DAT-journal")));
     EXPECT_EQ(
         names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT-journal\\.old-"))).size(),
         1);
+
+    // While the script still holds the old list, the program locks and changes the new one.
     EXPECT_EQ(As(kTeacher, [] { return FileEditStudent(3, QStringLiteral("Eve Three")); })
                   .output.toStdString(),
               "result:done\n");
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Eve Three", 3) + RosterRecord("Ann", 1));
+    ::kill(script, SIGKILL);
+    ::waitpid(script, nullptr, 0);
+}
+
+// A list in a folder of the system's own: only a folder's owner mends its list, and root is given
+// nothing for a file in a class folder, so the teacher who runs the mend is told whose the folder
+// is, with no command for anyone, and nothing changes.
+TEST_F(SingleComputerClassTest, TheListsMendInAFolderOfTheSystemsGivesNobodyACommand)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray list = RosterRecord("Ann", 1);
+    WriteData("STUDENTS.DAT", list);
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder_.path()).constData(), 0, kClassGroup), 0);
+    const QString said =
+        Printed(class_tools::MendListCommand(pf::ProgramFolder(), folder_.path()), kTeacher);
+    EXPECT_FALSE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("belongs to the system, not to a teacher")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nothing was changed."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("mend-list"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral(" runs "))) << said.toStdString();
+    EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kStudentB.uid);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+    EXPECT_TRUE(listsAside().isEmpty());
 }
 
 // Moving a class whose list a student's account holds: move-class does not use it, and names the

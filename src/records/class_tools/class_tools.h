@@ -61,19 +61,60 @@ QString MendRecordsCommand(const QString &programFolder, const QString &recordsF
 // a message gives it to the folder's owner, in the same form.
 QString MendListCommand(const QString &programFolder, const QString &listFolder);
 
-// The words a mend of a class file (mend-records, mend-list) shares, each naming the mend's
-// `command` and the account `me` that runs it again:
+// The words and steps a mend of a class file (mend-records, mend-list) shares, each naming the
+// mend's `command` and the account `me` that runs it again.
+//
 // `lead` ("The records in /srv/maths were not mended") and why the walk to the folder
-// `folderPath` was refused, with the walk's own mend when it has one;
+// `folderPath` was refused, with the walk's own mend and the account that runs it when it has
+// one. Root is given nothing there (a walk whose mend is root's, or whose mend's runner is
+// unknown, says none): whatever another account may change is no file for root.
 QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk,
                         const QString &folderPath);
-// that another file came to `shown` between the look and the open;
+// That only the folder's owner (`owner`) mends `what` ("records", "class list") of the folder
+// `folderPath`, since the new `made` ("file", "list") must be theirs: that owner runs the mend,
+// unless it is the system's own account.
+QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString &what,
+                           const QString &made, const QString &command);
+// That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
-// that another program held `shown` locked for `seconds`, with root's fuser to name it;
-QString MendHeldLocked(const QString &shown, int seconds, const QString &me,
-                       const QString &command);
-// that the file system cannot swap two names in one step (NFS), where the mend runs instead.
-QString MendCannotSwap(const QString &me, const QString &command);
+
+// Swaps the new `made` ("file", "list"), at the name `scratch` in the open folder `folder`, with
+// what is at `name` (`shown` in messages) in one step, so that the name never stands free;
+// *swapped tells whether anything was there to take the scratch name. An empty text, or why it
+// could not, for the mend's refusal (nothing was changed then): a file system that cannot swap
+// two names in one step (NFS) is named, with where the mend runs instead.
+QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
+                   const QString &made, const QString &shown, const QString &me,
+                   const QString &command);
+
+// Takes the readers' (shared) or writers' (exclusive) lock on the old file, open as `fd`, within
+// the one bounded wait. A lock another holds all the while stops no mend: true then too, with who
+// holds it, in words, in *holder (empty when the lock was taken). False, errno set, when locking
+// failed otherwise.
+bool MendWaitOutLock(int fd, bool exclusive, QString *holder);
+// What a mend says of an old `file` ("file", "list") that another held locked all the while it
+// waited (`holder`, from MendWaitOutLock) and that is now aside at `where`: what it held then
+// (`held`: "records", "students") is in the new one, and what is written to it from now on is
+// only there.
+QString MendLockedAllTheWhile(const QString &file, const QString &held, const QString &holder,
+                              const QString &where);
+
+// Moves aside the journal `journalName` beside the mended file in the open folder `folder`, which
+// is no unfinished change of this account's to finish now (`journalInfo` describes it): the
+// sentence that says where it went, or that it could not be moved.
+QString MendPutJournalAside(int folder, const QByteArray &journalName,
+                            const struct stat &journalInfo, const QString &folderPath);
+// That the account `me` is not in the folder's group `group`, so the class cannot `use` ("read",
+// "write") the new file yet, and the mend to run once it is.
+QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
+                            const QString &command);
+// That the folder `folderPath` could not be flushed (`error`), so that after a power cut the new
+// `shown` may not be at its name.
+QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
+                       const QString &me, const QString &command);
+
+// Prints a refusal or failure on standard error: the exit status 1.
+int Refuse(const QString &text);
 
 // What the tools print, bounded as every message is, and the system's words for an errno value:
 // the program's own routines.

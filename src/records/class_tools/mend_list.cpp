@@ -8,10 +8,12 @@
 // swaps the two names in one step, the old list going aside under a name nobody could make
 // first. The folder is walked as the program walks its data folder, and the old list is read
 // through what the walk opened, never through a link, under the lock that keeps every writer of
-// the list out from before it is read until the new list has its name. A list with a second name
-// (it may be another class's file) and one this account may not read go aside unread, and the
-// new list is empty: the message says that each student must get the number they had back, and
-// who can show those numbers. Nothing is deleted.
+// the list out from before it is read until the new list has its name. A lock nobody lets go of
+// within the one wait stops nothing: the students the list holds then are read, and the old list
+// goes aside with its lock. A list with a second name (it may be another class's file) and one
+// this account may not read go aside unread, and the new list is empty: the message says that
+// each student must get the number they had back, and who can show those numbers. Nothing is
+// deleted.
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -23,7 +25,6 @@
 #include "records/record_files.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -39,30 +40,7 @@ namespace
 {
 
 constexpr char kListName[] = "STUDENTS.DAT";
-// How long a lock another program holds on the list is waited out: a change holds it for a
-// moment.
-constexpr int kLockWaitMs = 5000;
 constexpr int kMostStudents = 99;
-
-int Refuse(const QString &text)
-{
-    Print(stderr, text);
-    return 1;
-}
-
-// Takes the readers' lock on the open list, which no writer of the list can hold beside it,
-// waiting out another program's lock for a few seconds at most.
-bool LockAgainstWriters(int fd)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!pf::TryRecordFileLock(fd, false)) {
-        if ((errno != EAGAIN && errno != EACCES) || waited.elapsed() >= kLockWaitMs)
-            return false;
-        ::usleep(50 * 1000);
-    }
-    return true;
-}
 
 // The old list's students, as the program reads them: each 25-byte record a name and a number
 // from 1 to 99; a record whose number is taken already, or that is no student's, is left out.
@@ -127,11 +105,9 @@ int MendList(const QStringList &arguments)
     const uid_t self = ::geteuid();
     const QString me = pf::AccountName(self);
     if (walk.folderInfo.st_uid != self)
-        return Refuse(QStringLiteral("The folder %1 belongs to the account %2, and only its owner "
-                                     "mends its class list (the new list must be the folder "
-                                     "owner's): the account %2 runs\n\n    %3\n\nNothing was "
-                                     "changed.")
-                          .arg(folderPath, pf::AccountName(walk.folderInfo.st_uid), command));
+        return Refuse(MendNotFolderOwner(folderPath, walk.folderInfo.st_uid,
+                                         QStringLiteral("class list"), QStringLiteral("list"),
+                                         command));
     if (!walk.exists) {
         Print(stdout, QStringLiteral("There is no %1: nothing to mend. The teacher writes the list "
                                      "in Manage Student Names.")
@@ -161,51 +137,54 @@ int MendList(const QStringList &arguments)
         unreadWhy = QStringLiteral("it is a symbolic link, which the mend never follows");
     } else if (!S_ISREG(walk.info.st_mode)) {
         unreadWhy = pf::DescribeNotRegular(walk.info.st_mode);
-    } else if (walk.info.st_nlink > 1) {
-        unreadWhy = QStringLiteral("it has %1 names, so it may be another class's file, which is "
-                                   "never read into this class's list")
-                        .arg(walk.info.st_nlink);
     } else {
         QString problem;
-        old = pf::OpenWhatTheWalkFound(walk, O_RDONLY, &problem);
+        old = pf::OpenOneNamed(walk.folder, walk.name, walk.info, O_RDONLY, &problem);
         const int error = errno;
-        struct stat info;
-        if (old < 0 && error == EACCES)
-            unreadWhy = QStringLiteral("this account may not read it");
+        if (old < 0 && (error == EACCES || error == EMLINK))
+            unreadWhy = error == EACCES ? QStringLiteral("this account may not read it") : problem;
         else if (old < 0 && error == ESTALE)
             return Refuse(MendAnotherFileCame(shown, me, command));
         else if (old < 0)
             return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
                               .arg(shown, problem));
-        else if (::fstat(old, &info) != 0 || info.st_nlink > 1) {
-            ::close(old);
-            old = -1;
-            unreadWhy = QStringLiteral("it has a second name, so it may be another class's "
-                                       "file, which is never read into this class's list");
-        }
     }
-    if (old >= 0 && !LockAgainstWriters(old)) {
-        ::close(old);
-        return Refuse(MendHeldLocked(shown, kLockWaitMs / 1000, me, command));
-    }
+    // The readers' lock, which no writer of the list holds beside it, before the list is read;
+    // a lock held all the while stops nothing, and the list is read as it stands.
+    QString holder;
     Students students;
     if (old >= 0) {
-        // Within the records' bound: what lies past it is no list the program wrote.
+        const auto fail = [&](const QString &what) {
+            const int error = errno;
+            ::close(old);
+            return Refuse(QStringLiteral("%1 could not be %2 (%3). Nothing was changed.")
+                              .arg(shown, what, SystemReason(error)));
+        };
+        if (!MendWaitOutLock(old, false, &holder))
+            return fail(QStringLiteral("locked"));
         struct stat info;
-        bool read = ::fstat(old, &info) == 0;
-        QByteArray bytes;
-        if (read) {
-            bytes.resize(qsizetype(std::min<qint64>(info.st_size, pf::kMaxRecordFileBytes)));
-            read = pf::ReadAll(old, bytes.data(), bytes.size(), 0);
+        if (::fstat(old, &info) != 0)
+            return fail(QStringLiteral("measured"));
+        if (pf::HasSecondName(info)) { // given its second name while the lock was waited for
+            unreadWhy = pf::SecondNameReason(info);
+            ::close(old);
+            old = -1;
         }
-        if (!read) {
+    }
+    if (old >= 0) {
+        // Within the records' bound, one byte past it read to learn that the file is longer:
+        // what lies past it is no list the program wrote.
+        QByteArray bytes;
+        if (!pf::ReadUpTo(old, pf::kMaxRecordFileBytes + 1, &bytes)) {
             const int error = errno;
             ::close(old);
             return Refuse(QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                               .arg(shown, SystemReason(error)));
         }
+        const bool longer = bytes.size() > pf::kMaxRecordFileBytes;
+        bytes.truncate(std::min<qsizetype>(bytes.size(), pf::kMaxRecordFileBytes));
         students = StudentsOf(bytes);
-        students.leftOut += info.st_size > bytes.size() ? 1 : 0;
+        students.leftOut += longer ? 1 : 0;
     }
 
     // The new list: born this account's alone under a scratch name, the students in it, on disk,
@@ -229,17 +208,16 @@ int MendList(const QStringList &arguments)
         ::fsync(scratch.fd) != 0)
         return giveUp(QStringLiteral("the new list could not be written (%1); nothing was changed")
                           .arg(SystemReason(errno)));
-    (void)pf::WidenToClass(scratch.fd, walk.folder, pf::Writers::Owner);
+    if (pf::WidenToClass(scratch.fd, walk.folder, pf::Writers::Owner) == mode_t(-1))
+        return giveUp(QStringLiteral("the new list could not be given the class's mode (%1); "
+                                     "nothing was changed")
+                          .arg(SystemReason(errno)));
     (void)pf::TryRecordFileLock(scratch.fd, true);
     bool swapped = false;
-    const int put =
-        pf::PutInPlace(walk.folder, scratch.name, walk.name, pf::PutRule::Exchange, &swapped);
-    if (put == EOPNOTSUPP)
-        return giveUp(MendCannotSwap(me, command));
-    if (put != 0)
-        return giveUp(QStringLiteral("the new list could not take the name %1 (%2); nothing was "
-                                     "changed")
-                          .arg(shown, SystemReason(put)));
+    const QString notSwapped = MendSwapIn(walk.folder, scratch.name, walk.name, &swapped,
+                                          QStringLiteral("list"), shown, me, command);
+    if (!notSwapped.isEmpty())
+        return giveUp(notSwapped);
     if (old >= 0)
         ::close(old); // its lock goes: a change waiting for it finds the name on the new list
 
@@ -257,24 +235,16 @@ int MendList(const QStringList &arguments)
         if (same)
             oldAside = where;
         asides.append(same ? QStringLiteral("The old list is kept aside as %1").arg(where)
-                           : QStringLiteral("What came to the name while it was mended (a file "
-                                            "of the account %1) is kept aside, unread, as %2")
-                                 .arg(pf::AccountName(there.st_uid), where));
+                           : QStringLiteral("What came to the name while it was mended (%1) is "
+                                            "kept aside, unread, as %2")
+                                 .arg(pf::DescribeWhatIsAt(there), where));
     } else {
         asides.append(
             QStringLiteral("The old list was gone from its name when the new one took it"));
     }
-    if (journal) {
-        const QByteArray aside = pf::MoveAside(walk.folder, journalName, journalName);
-        asides.append(
-            aside.isEmpty()
-                ? QStringLiteral("%1 could not be moved aside (%2)")
-                      .arg(pathOf(journalName), SystemReason(errno))
-                : QStringLiteral("%1, which is no unfinished change of this account's to this "
-                                 "list, is kept aside as %2")
-                      .arg(pathOf(journalName), pathOf(aside)));
-    }
-    (void)::fsync(walk.folder);
+    if (journal)
+        asides.append(MendPutJournalAside(walk.folder, journalName, journalInfo, folderPath));
+    const int flushed = pf::FlushFolder(walk.folder);
     struct stat made = {};
     (void)::fstat(scratch.fd, &made);
     ::close(scratch.fd);
@@ -292,6 +262,9 @@ int MendList(const QStringList &arguments)
                                    "and a number from 1 to 99 that no record before it has) "
                                    "were left out; they are only in the list kept aside.")
                         .arg(students.leftOut);
+        if (!oldAside.isEmpty() && !holder.isEmpty())
+            text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"),
+                                          holder, oldAside);
         if (!oldAside.isEmpty())
             text += QStringLiteral(" The list kept aside may be deleted once the teacher has "
                                    "checked the names in Records > Manage Student Names.");
@@ -313,17 +286,13 @@ int MendList(const QStringList &arguments)
                         .arg(owner, pf::ShellWord(oldAside));
     }
     // The class reads it through the folder's group: an owner outside that group cannot give the
-    // new list the group, and is told how to join it.
+    // new list the group.
     if (pf::IsClassFolder(walk.folderInfo) &&
-        !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IRGRP))) {
-        const QString group = pf::GroupWord(walk.folderInfo.st_gid);
-        text += QStringLiteral(" The class cannot read it yet: the account %1 is not in the "
-                               "folder's group %2. Root puts it there:\n\n    usermod -a -G %2 "
-                               "%3\n\nand, logged in again, the account %1 runs the mend once "
-                               "more:\n\n    %4")
-                    .arg(me, group, pf::AccountWord(self), command);
-    }
+        !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IRGRP)))
+        text += MendNotInClassGroup(QStringLiteral("read"), me, walk.folderInfo.st_gid, command);
     Print(stdout, text);
+    if (flushed != 0)
+        return Refuse(MendNotFlushed(folderPath, flushed, shown, me, command));
     return 0;
 }
 

@@ -77,12 +77,6 @@ void Reached(MendStep step)
         gStepHook(step);
 }
 
-int Refuse(const QString &text)
-{
-    Print(stderr, text);
-    return 1;
-}
-
 // "1 record", "3 records".
 QString Records(qint64 count)
 {
@@ -292,37 +286,15 @@ Step Mend::walk()
     walk_ = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
                                 pf::WalkRule::LinksInSharedFolders,
                                 pf::RecordFileSpellingPicker(folderPath_));
-    if (walk_.folder < 0) {
-        QString why = walk_.refused.isEmpty() ? SystemReason(walk_.error) : walk_.refused;
-        if (!walk_.refusedPart.isEmpty() && walk_.refusedPart != folderPath_)
-            why = QStringLiteral("%1: %2").arg(walk_.refusedPart, why);
-        // Root is given nothing here: whatever another account may change is no file for root.
-        const bool mendable =
-            !walk_.mend.isEmpty() && walk_.mendBy != 0 && walk_.mendBy != pf::kNoOtherOwner;
-        return refuse(QStringLiteral("The records in %1 were not mended: %2.%3 Nothing was "
-                                     "changed.")
-                          .arg(folderPath_, why,
-                               mendable ? QStringLiteral(" The account %1 mends it with:\n\n    "
-                                                         "%2\n\n")
-                                              .arg(pf::AccountName(walk_.mendBy), walk_.mend)
-                                        : QString()));
-    }
+    if (walk_.folder < 0)
+        return refuse(
+            MendWalkRefusal(QStringLiteral("The records in %1 were not mended").arg(folderPath_),
+                            walk_, folderPath_));
     shown_ = pathOf(walk_.name);
-    const uid_t owner = walk_.folderInfo.st_uid;
-    if (owner != ::geteuid()) {
-        const QString who = owner == 0
-                                ? QStringLiteral("The folder %1 belongs to the system, not to a "
-                                                 "teacher, and only a folder's owner mends its "
-                                                 "records (the new file must be the folder "
-                                                 "owner's).")
-                                      .arg(folderPath_)
-                                : QStringLiteral("The folder %1 belongs to the account %2, and "
-                                                 "only its owner mends its records (the new file "
-                                                 "must be the folder owner's): the account %2 "
-                                                 "runs\n\n    %3\n\n")
-                                      .arg(folderPath_, pf::AccountName(owner), command_);
-        return refuse(who + QStringLiteral(" Nothing was changed."));
-    }
+    if (walk_.folderInfo.st_uid != ::geteuid())
+        return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
+                                         QStringLiteral("records"), QStringLiteral("file"),
+                                         command_));
     return Step::Done;
 }
 
@@ -364,12 +336,9 @@ Step Mend::holdOld()
                           .arg(shown_, problem));
     }
     // The lock first, then the measure: a save that holds the lock now is in what is read.
-    if (pf::WaitForRecordFileLock(old_.fd, writable)) {
-        held_ = writable ? Held::Writers : Held::Readers;
-    } else if (errno == EAGAIN) {
-        held_ = Held::Unfound;
-        holder_ = pf::DescribeLockHolder(old_.fd, writable);
-    } else
+    if (MendWaitOutLock(old_.fd, writable, &holder_))
+        held_ = !holder_.isEmpty() ? Held::Unfound : writable ? Held::Writers : Held::Readers;
+    else
         return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     if (!AtName(walk_.folder, walk_.name, old_.fd))
@@ -477,20 +446,10 @@ Step Mend::swap()
 {
     swapped_ = false;
     newcomer_ = false;
-    const int put =
-        pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &swapped_);
-    if (put == EOPNOTSUPP)
-        return giveUp(
-            QStringLiteral("the file system that holds it cannot swap two names in one step (a "
-                           "network file system such as NFS cannot), and without that the name "
-                           "would stand free for a moment, for another account to take; nothing "
-                           "was changed. The account %1 runs the mend on the computer whose disk "
-                           "holds the folder, naming the folder as that computer does:\n\n    %2")
-                .arg(me_, command_));
-    if (put != 0)
-        return giveUp(QStringLiteral("the new file could not take the name %1 (%2); nothing was "
-                                     "changed")
-                          .arg(shown_, SystemReason(put)));
+    const QString notSwapped = MendSwapIn(walk_.folder, scratch_.name, walk_.name, &swapped_,
+                                          QStringLiteral("file"), shown_, me_, command_);
+    if (!notSwapped.isEmpty())
+        return giveUp(notSwapped);
     if (!swapped_ || (pin_.fd >= 0 && AtName(walk_.folder, scratch_.name, pin_.fd)))
         return Step::Done;
     struct stat thereInfo;
@@ -595,13 +554,8 @@ Step Mend::putAside()
             if (held_ == Held::Unopened)
                 unreadAside_ = unreadSaid(where);
             if (held_ == Held::Unfound)
-                unreadAside_ = QStringLiteral(" The old file was held locked all the while the "
-                                              "mend waited (%1 seconds): %2. The records it held "
-                                              "then are in the new file, and anything written to "
-                                              "the old file from now on is only in %3, aside "
-                                              "with its lock.")
-                                   .arg(pf::kToolLockWaitSeconds)
-                                   .arg(holder_, where);
+                unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
+                                                     QStringLiteral("records"), holder_, where);
         } else if (::fstatat(walk_.folder, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
             asides_.append(
                 QStringLiteral("%1 (%2) is now at %3")
@@ -616,16 +570,8 @@ Step Mend::putAside()
                                .arg(shown_, where));
         }
     }
-    if (journalAside_) {
-        const QString what = QStringLiteral("%1 (%2), which is no unfinished change of this "
-                                            "account's to finish now,")
-                                 .arg(pathOf(journalName_), pf::DescribeWhatIsAt(journalInfo_));
-        const QByteArray aside = pf::MoveAside(walk_.folder, journalName_, journalName_);
-        asides_.append(aside.isEmpty()
-                           ? QStringLiteral("%1 could not be moved aside (%2)")
-                                 .arg(pathOf(journalName_), SystemReason(errno))
-                           : QStringLiteral("%1 is kept aside as %2").arg(what, pathOf(aside)));
-    }
+    if (journalAside_)
+        asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
     return Step::Done;
 }
 
@@ -684,16 +630,11 @@ int Mend::report()
     text += unreadAside_;
     // An owner outside the class folder's group cannot give the file the group.
     if (!pf::ClassMayWrite(walk_.folderInfo, made))
-        text += QStringLiteral(" The class cannot write it yet: the account %1 is not in the "
-                               "folder's group %2. Once it is, the account %1 logs in again and "
-                               "runs the mend once more:\n\n    %3")
-                    .arg(me_, pf::GroupWord(walk_.folderInfo.st_gid), command_);
+        text +=
+            MendNotInClassGroup(QStringLiteral("write"), me_, walk_.folderInfo.st_gid, command_);
     if (flushed != 0) {
         Print(stdout, text);
-        return Refuse(QStringLiteral("The folder %1 could not be flushed (%2): after a power cut "
-                                     "the new %3 may not be at its name. The account %4 runs the "
-                                     "mend again:\n\n    %5")
-                          .arg(folderPath_, SystemReason(flushed), shown_, me_, command_));
+        return Refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     }
     Print(stdout, text);
     return 0;

@@ -38,12 +38,6 @@ namespace
 constexpr int kMostStudents = 99;
 // How long the reading waits for a classmate's save to let go of the records.
 
-int Refuse(const QString &message)
-{
-    Print(stderr, message);
-    return 1;
-}
-
 // The folder FROM, as the walk reached it.
 struct FromFolder {
     QString shown;
