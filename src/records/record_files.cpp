@@ -33,7 +33,6 @@
 namespace
 {
 
-constexpr double kSecondsPerDay = 86400.0;
 // Reads move about a megabyte at a time, a whole number of records.
 constexpr int kBlockBytes = 1 << 20;
 
@@ -358,7 +357,9 @@ bool WaitingForLockedFile()
 bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds,
                         const QString &waitingFor)
 {
-    const double start = pf::Timer();
+    // The monotonic counter, not the time of day: Timer()'s float keeps only about 4 ms near the
+    // end of a day, which could end the window early.
+    const double start = pf::HighResCounterSeconds();
     // From the first refusal on, the wait is shown (see LockWaitShown); it goes however the
     // wait ends.
     std::optional<LockWaitShown> shown;
@@ -368,9 +369,7 @@ bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds,
             return true;
         if (!shown)
             shown.emplace(waitingFor, seconds);
-        double elapsed = pf::Timer() - start;
-        if (elapsed < 0.0) // the time of day passed midnight
-            elapsed += kSecondsPerDay;
+        const double elapsed = pf::HighResCounterSeconds() - start;
         // The last try is made at the end of the window, after the last pause.
         if (elapsed >= seconds)
             return false;
