@@ -534,7 +534,8 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
                              "its folder")
                   .arg(pf::AccountName(found.info.st_uid), keeper)
             : QStringLiteral("is a file of the account %1").arg(pf::AccountName(found.info.st_uid));
-    if (found.info.st_nlink > 1)
+    const bool secondName = pf::HasSecondName(found.info);
+    if (secondName)
         why += QStringLiteral(", and has %1 names").arg(found.info.st_nlink);
     if (roster) {
         QString text =
@@ -545,10 +546,10 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
                            "with:\r\n\r\n    %4")
                 .arg(pf::ShownPath(path), why, keeper,
                      class_tools::MendListCommand(pf::ProgramFolder(), QDir::cleanPath(gDataPath)));
-        if (found.info.st_nlink > 1 || !FolderOwnerMayRead(found.info, found.folderInfo))
+        if (secondName || !FolderOwnerMayRead(found.info, found.folderInfo))
             text += QStringLiteral("\r\n\r\nThe account %1 %2, so the mend puts it aside "
                                    "unread and says how each student gets their number back.")
-                        .arg(keeper, found.info.st_nlink > 1
+                        .arg(keeper, secondName
                                          ? QStringLiteral("never reads a list with a second name")
                                          : QStringLiteral("cannot read it"));
         return text;
@@ -1024,12 +1025,32 @@ QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)
     const QString path =
         pf::ShellWord(QDir::cleanPath(found.path.isEmpty() ? dataFile(fileName) : found.path));
     switch (failure) {
-    case pf::FileError::LockConflict:
-        return QStringLiteral("The file is %1. Another program has kept it locked all the while. "
-                              "When that lasts, root sees which programs hold it open, and as "
-                              "which accounts, with:\r\n\r\n    fuser -v %1\r\n\r\nand that "
-                              "account (or root) ends the one that holds it.")
+    case pf::FileError::LockConflict: {
+        // The records and the class list have a mend that no lock stops: the folder's owner
+        // gives the class a new file, keeping what the old one holds. Root is given nothing: a
+        // lock on a file in a class folder is the class's business.
+        const bool records =
+            fileName.compare(QString::fromUtf16(kRecordsFileName), Qt::CaseInsensitive) == 0;
+        const bool roster =
+            fileName.compare(QString::fromUtf16(kStudentsFileName), Qt::CaseInsensitive) == 0;
+        const QString folderPath = QDir::cleanPath(gDataPath);
+        if ((records || roster) && found.folderKnown &&
+            (found.folderInfo.st_uid != 0 || ToolIsRoots()))
+            return QStringLiteral("The file is %1. Another program has kept it locked all the "
+                                  "while. When that lasts, the account %2, who owns the folder, "
+                                  "gives the class a new file of its own that holds %3, "
+                                  "whatever holds the old one locked, the old one put aside "
+                                  "(nothing is deleted), with:\r\n\r\n    %4")
+                .arg(path, pf::AccountName(found.folderInfo.st_uid),
+                     records ? QStringLiteral("every record of the old one")
+                             : QStringLiteral("every student of the old one with the number "
+                                              "they had"),
+                     records ? class_tools::MendRecordsCommand(pf::ProgramFolder(), folderPath)
+                             : class_tools::MendListCommand(pf::ProgramFolder(), folderPath));
+        return QStringLiteral("The file is %1. Another program has kept it locked all the while: "
+                              "the account that runs it ends it.")
             .arg(path);
+    }
     default:
         // Whatever else keeps it from being read (another account's file the reader may not
         // read, a link, a pipe, a file too long): the mend of the file, from the same look.

@@ -434,15 +434,20 @@ TEST_F(SingleComputerClassTest, AnAccountOutsideTheClassIsToldToJoinItNotToChang
     EXPECT_EQ(As(joined, login).output.toStdString(), "result:done\n");
 }
 
-// A student's own script holds a lock on the records, of the kind most programs take: the login
-// does not blame another copy of the program, but names the process that holds it and its
-// account, and gives root's fuser, which, run as printed, names that process too.
-TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndHowToFindIt)
+// A student's own script holds a lock on the records, of the kind most programs take, and never
+// lets it go: the login does not blame another copy of the program, but names the process that
+// holds it and its account, and gives the teacher's mend, which no lock stops. Run as printed, by
+// the teacher, while the script still holds its lock, it keeps the records, and the next save
+// lands.
+TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndTheTeachersMend)
 {
+    const ToolBesideTheProgram tool;
     ASSERT_EQ(
         As(kTeacher, [] { return FileAddStudent(QStringLiteral("Ann")); }).output.toStdString(),
         "result:done\n");
     const QByteArray records = native("RECORDS.DAT");
+    const QByteArray old = Activity("K6", 99, 1);
+    WriteData("RECORDS.DAT", old);
     // A lock of the process, as lockf and most scripts take.
     const pid_t script = HoldWriteLockAs(kStudentB, records, F_SETLK);
     const bool held = script > 0;
@@ -454,13 +459,9 @@ TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndHowToF
                                             .output)
                                     .remove(u'\r')
                               : QString();
-    QProcess fuser;
-    fuser.setProcessChannelMode(QProcess::MergedChannels);
-    const QString command = CommandAfter(said, QStringLiteral("as which accounts, with:"));
-    if (held) {
-        fuser.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-        fuser.waitForFinished(pf::test::kHangLimitMs);
-    }
+    const bool mended = held && Runs(CommandAfter(said, QStringLiteral("with:")), kTeacher);
+    const QByteArray record = Activity("K6", 99, 2);
+    const QString saved = held ? QString(LogsInAndWorks(kStudentA, record).output) : QString();
     if (held) {
         ::kill(script, SIGKILL);
         ::waitpid(script, nullptr, 0);
@@ -473,9 +474,10 @@ TEST_F(SingleComputerClassTest, ALockAStudentsScriptHoldsNamesItsHolderAndHowToF
                                   .arg(script)))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("run by the account 61503"))) << said.toStdString();
-    EXPECT_EQ(command, QStringLiteral("fuser -v ") + QString::fromLocal8Bit(records));
-    EXPECT_TRUE(QString::fromLocal8Bit(fuser.readAll()).contains(QString::number(script)))
-        << command.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("root"))) << said.toStdString();
+    EXPECT_TRUE(mended) << said.toStdString();
+    EXPECT_EQ(saved.toStdString(), "result:done\n");
+    EXPECT_EQ(ReadData("RECORDS.DAT"), old + record);
 }
 
 // The indented commands of a message (the recorder turns its line ends into spaces): each one

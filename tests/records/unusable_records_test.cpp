@@ -250,7 +250,10 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
     spoil(Spoiled::HeldLocked);
     const QString locked =
         told(QStringLiteral("another program holds it locked (another copy of this program"));
-    EXPECT_TRUE(locked.contains(QStringLiteral("fuser -v ") + path)) << locked.toStdString();
+    // The folder's owner's mend, which no lock stops, in place of root's search for the holder.
+    EXPECT_TRUE(locked.contains(QStringLiteral("with:\r\n\r\n    ") + command))
+        << locked.toStdString();
+    EXPECT_FALSE(locked.contains(QStringLiteral("fuser"))) << locked.toStdString();
 }
 
 } // namespace
