@@ -218,6 +218,17 @@ void OnStopSignal(int signal)
     errno = saved;
 }
 
+// Whether anyone holds a record lock (fcntl's, of a process or of an open file) on any part of
+// the open file: a run that swapped an old file out to its scratch name holds it so until the
+// file goes aside.
+bool RecordLocked(int fd)
+{
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+}
+
 // Removes the file at `entry` if it is the scratch file of a run of this account that died: a
 // regular file of this account's with no second name, that nobody holds locked.
 void RemoveIfDead(int folder, const QByteArray &entry)
@@ -230,7 +241,7 @@ void RemoveIfDead(int folder, const QByteArray &entry)
     if (fd < 0)
         return;
     struct stat held;
-    if (IsWhatTheWalkFound(fd, seen, &held) && held.st_nlink == 1 &&
+    if (IsWhatTheWalkFound(fd, seen, &held) && held.st_nlink == 1 && !RecordLocked(fd) &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         (void)RemoveScratch(folder, entry, fd);
     ::close(fd);

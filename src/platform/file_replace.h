@@ -37,9 +37,10 @@ struct ScratchFile {
 // name, and stays locked until the caller closes it; it is removed at a stop until it takes its
 // name or is removed. First, the scratch files of `name` that runs of this account left in the
 // folder when they died are removed: those at a name of exactly this form that are regular files
-// of this account with no second name, that nobody holds locked, each only while its name still
-// holds the file looked at; another account's file, or anything else, stays. At most
-// kMostEntriesSwept entries of the folder are looked at, and nothing waits.
+// of this account with no second name, that nobody holds locked (neither flock nor a record lock:
+// an old file a swap put at its scratch name stays held so until it goes aside), each only while
+// its name still holds the file looked at; another account's file, or anything else, stays. At
+// most kMostEntriesSwept entries of the folder are looked at, and nothing waits.
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
 // Called with each scratch name MakeScratchFile is about to try, before it tries it, for tests

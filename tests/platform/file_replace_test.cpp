@@ -331,7 +331,7 @@ TEST_F(FileReplaceTest, MovesAsideUnderANewNameNeverReplacingAnything)
 // of another form all stay, and a pipe there keeps nothing waiting.
 TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLeft)
 {
-    enum class Kind { Dead, Held, SecondName, Link, Folder, Pipe };
+    enum class Kind { Dead, Held, RecordLocked, SecondName, Link, Folder, Pipe };
     struct Case {
         const char *name;
         Kind kind;
@@ -341,6 +341,7 @@ TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLe
         {".FILE.new-dead000000", Kind::Dead, false},
         {".FILE.new-0dead11111", Kind::Dead, false},
         {".FILE.new-live000000", Kind::Held, true},
+        {".FILE.new-swapped000", Kind::RecordLocked, true},
         {".FILE.new-linked0000", Kind::SecondName, true},
         {".FILE.new-symlink000", Kind::Link, true},
         {".FILE.new-folder0000", Kind::Folder, true},
@@ -354,11 +355,13 @@ TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLe
         {".FILE.old-dead000000", Kind::Dead, true},
     };
     int held = -1;
+    int recordLocked = -1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         switch (c.kind) {
         case Kind::Dead:
         case Kind::Held:
+        case Kind::RecordLocked:
         case Kind::SecondName: {
             const int fd = ::openat(folder_, c.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             ASSERT_GE(fd, 0);
@@ -367,6 +370,14 @@ TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLe
                 // Locked through a descriptor of its own, as a run in progress holds it.
                 ASSERT_EQ(::flock(fd, LOCK_EX), 0);
                 held = fd;
+            } else if (c.kind == Kind::RecordLocked) {
+                // The old file a swap put at a scratch name, still held with a record lock by
+                // the run that swapped it out until it goes aside.
+                struct flock lock = {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+                recordLocked = fd;
             } else {
                 ::close(fd);
             }
@@ -394,6 +405,7 @@ TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLe
     EXPECT_TRUE(names.contains(QFile::decodeName(made.name)));
     EXPECT_EQ(Read("target"), "(none)");
     ::close(held);
+    ::close(recordLocked);
     ::close(made.fd);
 }
 
