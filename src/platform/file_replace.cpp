@@ -56,11 +56,6 @@ bool Unsupported(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-bool SameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // What a stop removes. The signal handler reads these, so they are fixed slots, each published
 // by its state once its other fields are written, and taken back by clearing the state first.
 enum SlotState { kFree = 0, kFile = 1, kFolder = 2 };

@@ -546,9 +546,8 @@ bool IsWhatTheWalkFound(int fd, const struct stat &walked, struct stat *info)
 {
     // A name removed and made anew may get the freed inode number back, so the kind and the owner
     // must match too: a pipe or another account's file in the old one's place is not it.
-    return ::fstat(fd, info) == 0 && info->st_dev == walked.st_dev &&
-           info->st_ino == walked.st_ino && (info->st_mode & S_IFMT) == (walked.st_mode & S_IFMT) &&
-           info->st_uid == walked.st_uid;
+    return ::fstat(fd, info) == 0 && SameFile(*info, walked) &&
+           (info->st_mode & S_IFMT) == (walked.st_mode & S_IFMT) && info->st_uid == walked.st_uid;
 }
 
 int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem)
@@ -588,6 +587,11 @@ int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen,
     why = QStringLiteral("another file was put at its name while it was looked at");
     errno = ESTALE;
     return -1;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool HasSecondName(const struct stat &info)

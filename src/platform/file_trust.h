@@ -182,6 +182,10 @@ int OpenWhatTheWalkFound(const TrustedPath &place, int flags, QString *problem);
 int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen, int flags,
                     QString *problem, struct stat *opened = nullptr);
 
+// Whether two descriptions are of one file (the same device and inode): the one test of "is
+// this still the file that was looked at".
+bool SameFile(const struct stat &a, const struct stat &b);
+
 // The second-name rule. A file with more than one name (a hard link) may have been given its
 // name here by another account, and its other name may be another account's or another class's
 // file: it is never read or changed, whoever owns it. A folder's own links ("." and its folders'

@@ -724,8 +724,7 @@ bool RecordFile::stillAtItsName() const
     if (::fstat(fd_, &file) != 0 || folderFd_ < 0 ||
         ::fstatat(folderFd_, name_.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return atName.st_dev == file.st_dev && atName.st_ino == file.st_ino &&
-           file.st_size <= kMaxRecordFileBytes && !HasSecondName(file);
+    return SameFile(atName, file) && file.st_size <= kMaxRecordFileBytes && !HasSecondName(file);
 }
 
 void RecordFile::forgetWaiting()
@@ -1068,6 +1067,14 @@ bool ClassMayWrite(const struct stat &folder, const struct stat &file)
         return true;
     const mode_t given = ClassFileMode(folder, file.st_gid, Writers::Class);
     return given != 0600 && (file.st_mode & given) == given;
+}
+
+bool ClassMayRead(const struct stat &folder, const struct stat &file)
+{
+    if (ClassFileMode(folder, folder.st_gid, Writers::Owner) == 0600)
+        return true;
+    const mode_t read = ClassFileMode(folder, file.st_gid, Writers::Owner) & 0444;
+    return (read & 0044) != 0 && (file.st_mode & read) == read;
 }
 
 bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup)

@@ -339,6 +339,11 @@ mode_t ClassFileMode(const struct stat &folder, gid_t fileGroup, Writers writers
 // no class shares, where its owner alone writes.
 bool ClassMayWrite(const struct stat &folder, const struct stat &file);
 
+// Whether the class reads the file in the folder `folder` describes as the program gives it the
+// files only their owner writes (the read bits ClassFileMode gives, with the folder's group):
+// true in a folder no class shares, where its owner alone reads.
+bool ClassMayRead(const struct stat &folder, const struct stat &file);
+
 // Gives a file just made, born its owner's alone and open as `fd` in the open folder `folder`,
 // the folder's group in a class folder (where this account may give it) and then the mode
 // ClassFileMode gives it: the mode given, or mode_t(-1) with errno set when it could not be

@@ -6,6 +6,7 @@
 // file itself.
 
 #include "platform/file_io.h"
+#include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/settings.h"
 
@@ -54,7 +55,7 @@ int SealedCopy(const QByteArray &bytes, QString *name, QString *problem)
     const int error = errno;
     if (byName >= 0)
         ::close(byName);
-    if (ok && named.st_dev == made.st_dev && named.st_ino == made.st_ino)
+    if (ok && SameFile(named, made))
         return fd;
     if (!ok && byName < 0 && error == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
         *problem = QStringLiteral("/proc is not mounted, and the settings reader reads its copy "

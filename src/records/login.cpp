@@ -183,8 +183,7 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
     // list is the owner's to write and the class's to read, and nothing for anyone else.
     const bool nameKept =
         pf::WhoElseMayReplaceIn(found.folderInfo, found.info.st_uid, found.info.st_uid).isEmpty();
-    const bool classMayRead =
-        found.info.st_gid == found.folderInfo.st_gid && (found.info.st_mode & S_IRGRP);
+    const bool classMayRead = pf::ClassMayRead(found.folderInfo, found.info);
     if (!problem.contains(pf::SystemReason(EACCES)))
         return message;
     if (classMayRead) {

@@ -398,7 +398,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
     // look found, or the copy stops.
     folder->fd = Fd(::openat(program->folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder->fd.get() < 0 || ::fstat(folder->fd.get(), &folder->info) != 0 ||
-        folder->info.st_dev != seen.info.st_dev || folder->info.st_ino != seen.info.st_ino)
+        !pf::SameFile(folder->info, seen.info))
         return Refusal{QStringLiteral("%1/Program is not the program folder of the class folder "
                                       "%1, or the folder was replaced while it was looked at")
                            .arg(word)};

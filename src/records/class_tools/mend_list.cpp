@@ -229,7 +229,7 @@ int MendList(const QStringList &arguments)
         struct stat there = {};
         const bool same =
             ::fstatat(walk.folder, scratch.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            there.st_dev == walk.info.st_dev && there.st_ino == walk.info.st_ino;
+            pf::SameFile(there, walk.info);
         const QByteArray aside = pf::MoveAside(walk.folder, scratch.name, walk.name);
         const QString where = aside.isEmpty() ? pathOf(scratch.name) : pathOf(aside);
         if (same)
@@ -287,8 +287,7 @@ int MendList(const QStringList &arguments)
     }
     // The class reads it through the folder's group: an owner outside that group cannot give the
     // new list the group.
-    if (pf::IsClassFolder(walk.folderInfo) &&
-        !(made.st_gid == walk.folderInfo.st_gid && (made.st_mode & S_IRGRP)))
+    if (!pf::ClassMayRead(walk.folderInfo, made))
         text += MendNotInClassGroup(QStringLiteral("read"), me, walk.folderInfo.st_gid, command);
     Print(stdout, text);
     if (flushed != 0)

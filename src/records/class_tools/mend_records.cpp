@@ -103,11 +103,6 @@ struct Fd {
     }
 };
 
-bool SameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether the name in the folder leads to the open file (any descriptor of it, O_PATH too),
 // without following a link; `there`, when given, receives what is at the name.
 bool AtName(int folder, const QByteArray &name, int fd, struct stat *there = nullptr)
@@ -116,7 +111,7 @@ bool AtName(int folder, const QByteArray &name, int fd, struct stat *there = nul
     struct stat &atName = there ? *there : own;
     struct stat file;
     return ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &file) == 0 && SameFile(atName, file);
+           ::fstat(fd, &file) == 0 && pf::SameFile(atName, file);
 }
 
 // Calls `each` on every 25-byte piece of the open file within the bound (the program never
