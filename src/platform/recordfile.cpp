@@ -1071,10 +1071,8 @@ bool ClassMayWrite(const struct stat &folder, const struct stat &file)
 
 bool ClassMayRead(const struct stat &folder, const struct stat &file)
 {
-    if (ClassFileMode(folder, folder.st_gid, Writers::Owner) == 0600)
-        return true;
-    const mode_t read = ClassFileMode(folder, file.st_gid, Writers::Owner) & 0444;
-    return (read & 0044) != 0 && (file.st_mode & read) == read;
+    const mode_t read = ClassFileMode(folder, file.st_gid, Writers::Owner) & 0044;
+    return read != 0 && (file.st_mode & read) == read;
 }
 
 bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup)

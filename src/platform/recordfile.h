@@ -341,7 +341,8 @@ bool ClassMayWrite(const struct stat &folder, const struct stat &file);
 
 // Whether the class reads the file in the folder `folder` describes as the program gives it the
 // files only their owner writes (the read bits ClassFileMode gives, with the folder's group):
-// true in a folder no class shares, where its owner alone reads.
+// false in a folder no class shares, and for a file not of the folder's group, which no class
+// reads.
 bool ClassMayRead(const struct stat &folder, const struct stat &file);
 
 // Gives a file just made, born its owner's alone and open as `fd` in the open folder `folder`,

@@ -287,7 +287,7 @@ int MendList(const QStringList &arguments)
     }
     // The class reads it through the folder's group: an owner outside that group cannot give the
     // new list the group.
-    if (!pf::ClassMayRead(walk.folderInfo, made))
+    if (pf::IsClassFolder(walk.folderInfo) && !pf::ClassMayRead(walk.folderInfo, made))
         text += MendNotInClassGroup(QStringLiteral("read"), me, walk.folderInfo.st_gid, command);
     Print(stdout, text);
     if (flushed != 0)
