@@ -168,8 +168,9 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
 
     // The screen's ink that is not drawing; the transcript's characters drawn in their fonts
     // where they were drawn (a shadowed heading's with its shadows); and where the transcript
-    // holds ink it cannot draw (lines and glyph sheets of special characters, bars, a comment
-    // box's heading), which is compared by whether it has ink.
+    // holds ink it cannot draw in a font (lines and glyph sheets of special characters, bars, a
+    // comment box's heading), which is compared with the shape the renderer drew, or, with none
+    // known, by whether it has ink.
     Mask screen(image.size());
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -217,10 +218,40 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         return text;
     };
 
-    // A character of the transcript that cannot be drawn shows ink in its reach.
+    // A character of the transcript drawn otherwise shows its own shape where it was drawn, as
+    // the renderer set it in its cell: pixels of their colours, not only some ink nearby, which
+    // a neighbour may give. One whose shape is not known, or that a drawing covers since, shows
+    // ink in its reach.
     for (const TranscriptCell &cell : cells) {
         if (cell.text.trimmed().isEmpty() || cell.font || !cell.inCells)
             continue;
+        if (!cell.shape.empty() && !cell.covered) {
+            const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
+                            static_cast<int>(std::lround(cell.glyphAt.y())));
+            int total = 0;
+            int missing = 0;
+            for (const ShapePixel &p : cell.shape) {
+                const QPoint pixel = at + p.offset;
+                if (!bounds.contains(pixel))
+                    continue;
+                ++total;
+                missing += (image.pixel(pixel) & 0xFFFFFF) != p.colour;
+            }
+            const int row = static_cast<int>(std::lround(cell.row));
+            const int col = static_cast<int>(std::lround(cell.col));
+            if (total - missing < 3 && total >= 3)
+                report(row, col,
+                       QStringLiteral("\"%1\" is in the transcript but not on the screen")
+                           .arg(cell.text));
+            else if (missing > std::max(3, total / 8))
+                report(row, col,
+                       QStringLiteral("the screen shows %1 of the %2 pixels \"%3\" of the "
+                                      "transcript was drawn with")
+                           .arg(total - missing)
+                           .arg(total)
+                           .arg(cell.text));
+            continue;
+        }
         const QRect box = reach(frame, cell).adjusted(-2, -2, 2, 2) & bounds;
         bool ink = false;
         for (int y = box.top(); y <= box.bottom() && !ink; ++y)
