@@ -112,7 +112,7 @@ TEST_F(TranscriptInkTest, CharactersSharingACellAreBothKeptAndTheLossOfOneIsFoun
                                    << found.front().what.toStdString();
     }
 
-    for (const QString lost : {QStringLiteral("m"), QStringLiteral("_")}) {
+    for (const QString &lost : {QStringLiteral("m"), QStringLiteral("_")}) {
         SCOPED_TRACE(lost.toStdString() + " left out");
         std::vector<TranscriptCell> cells = transcript.cells(p);
         const auto it = std::find_if(cells.begin(), cells.end(),
@@ -129,8 +129,9 @@ TEST_F(TranscriptInkTest, CharactersSharingACellAreBothKeptAndTheLossOfOneIsFoun
 }
 
 // A character drawn otherwise than in a font (with lines, in a font of symbols) is looked for as
-// its own shape, not as any ink near it: each of them painted over, next to an x whose ink
-// reaches its cell, is found in its cell, and the screen as drawn passes.
+// its own shape in its colours, not as any ink near it: each of them painted over, next to an x
+// whose ink reaches its cell, is found in its cell, on the background and in a filled box it was
+// printed into, and the screen as drawn passes.
 TEST_F(TranscriptInkTest, ADrawnCharacterLostFromTheScreenIsFound)
 {
     const QString delta(QChar(127));
@@ -141,6 +142,12 @@ TEST_F(TranscriptInkTest, ADrawnCharacterLostFromTheScreenIsFound)
     kbIntegralSign(8, 2, 1);
     Locate(8, 3);
     kbPrint(QStringLiteral("x dx"));
+    const int32_t grey = pf::Rgb(224, 224, 224);
+    kbDrawBoxFilled(10, 1, 10.9f, 6, grey);
+    Locate(10, 2);
+    SetDontEraseBackground();
+    kbColorPrint(delta + QStringLiteral("x"), pf::vbBlack);
+    RestoreEraseBackground();
     pf::PictureBox &p = panel();
     ASSERT_EQ(transcript.row(p, 6), QStringLiteral("Δx→0"));
     ASSERT_EQ(transcript.row(p, 8), QStringLiteral(" ∫x dx"));
@@ -153,17 +160,19 @@ TEST_F(TranscriptInkTest, ADrawnCharacterLostFromTheScreenIsFound)
         const char *what;
         int row;
         int col;
+        int32_t under; // what shows where it is painted over
     } lost[] = {
-        {"the delta of \"Δx\", drawn with lines", 4, 1},
-        {"the delta of \"Δx→0\"", 6, 1},
-        {"the arrow of \"Δx→0\", in a font of symbols", 6, 3},
-        {"the integral sign, drawn with lines", 8, 2},
+        {"the delta of \"Δx\", drawn with lines", 4, 1, p.BackColor()},
+        {"the delta of \"Δx→0\"", 6, 1, p.BackColor()},
+        {"the arrow of \"Δx→0\", in a font of symbols", 6, 3, p.BackColor()},
+        {"the integral sign, drawn with lines", 8, 2, p.BackColor()},
+        {"the delta of \"Δx\" in a filled box", 10, 2, grey},
     };
     for (const auto &l : lost) {
         SCOPED_TRACE(l.what);
         const QImage kept = image().copy();
         const QPoint o = cellOrigin(l.row, l.col);
-        pf::FillRect(p, pf::Rect{o.x(), o.y() + 4, o.x() + 16, o.y() + 29}, p.BackColor());
+        pf::FillRect(p, pf::Rect{o.x(), o.y() + 4, o.x() + 16, o.y() + 29}, l.under);
         const auto found = mismatches();
         pf::BitBlt(p, 0, 0, kept.width(), kept.height(), kept, 0, 0, pf::SRCCOPY);
         EXPECT_EQ(cellsOf(found, false), (std::set<std::pair<int, int>>{{l.row, l.col}}));

@@ -779,7 +779,7 @@ TranscriptDrawnGlyph::~TranscriptDrawnGlyph()
     for (const QPoint &p : strokes)
         stroked[std::size_t(p.y() - cell_.top()) * cell_.width() + (p.x() - cell_.left())] = true;
     const QRgb background = pf::ToQRgb(surface_.BackColor()) & 0xFFFFFF;
-    std::vector<ShapePixel> shape = {};
+    std::vector<ShapePixel> shape;
     for (int y = cell_.top(); y <= cell_.bottom(); ++y) {
         for (int x = cell_.left(); x <= cell_.right(); ++x) {
             const QRgb now = image.pixel(x, y) & 0xFFFFFF;
