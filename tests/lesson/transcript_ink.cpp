@@ -156,6 +156,45 @@ fillUnderText(const QImage &image, const QRect &cell, const Mask &drawn, const M
     return fill;
 }
 
+// What is wrong where a character of the transcript drawn otherwise (lines, the glyph sheet, a
+// font of symbols) stands, or nothing. With its shape known and no drawing laid over it since,
+// it shows that shape as the renderer set it in its cell, the pixels in their colours, not only
+// some ink nearby, which a neighbour may give; otherwise it shows ink in its reach.
+QString drawnCharacterMissing(const QImage &image, const Mask &screen, const DrawSurface &frame,
+                              const TranscriptCell &cell)
+{
+    const QString gone =
+        QStringLiteral("\"%1\" is in the transcript but not on the screen").arg(cell.text);
+    if (cell.shape.empty() || cell.covered) {
+        const QRect box = reach(frame, cell).adjusted(-2, -2, 2, 2) & image.rect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (screen.at(x, y))
+                    return QString();
+        return gone;
+    }
+    const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
+                    static_cast<int>(std::lround(cell.glyphAt.y())));
+    int total = 0;
+    int missing = 0;
+    for (const ShapePixel &p : cell.shape) {
+        const QPoint pixel = at + p.offset;
+        if (!image.rect().contains(pixel))
+            continue;
+        ++total;
+        missing += (image.pixel(pixel) & 0xFFFFFF) != p.colour;
+    }
+    if (total >= 3 && total - missing < 3)
+        return gone;
+    if (missing > std::max(3, total / 8))
+        return QStringLiteral("the screen shows %1 of the %2 pixels \"%3\" of the transcript "
+                              "was drawn with")
+            .arg(total - missing)
+            .arg(total)
+            .arg(cell.text);
+    return QString();
+}
+
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -168,8 +207,9 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
 
     // The screen's ink that is not drawing; the transcript's characters drawn in their fonts
     // where they were drawn (a shadowed heading's with its shadows); and where the transcript
-    // holds ink it cannot draw (lines and glyph sheets of special characters, bars, a comment
-    // box's heading), which is compared by whether it has ink.
+    // holds ink it cannot draw in a font (lines and glyph sheets of special characters, bars, a
+    // comment box's heading), which is compared with the shape the renderer drew, or, with none
+    // known, by whether it has ink.
     Mask screen(image.size());
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -217,19 +257,14 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         return text;
     };
 
-    // A character of the transcript that cannot be drawn shows ink in its reach.
+    // A character of the transcript that cannot be drawn in a font shows where it stands.
     for (const TranscriptCell &cell : cells) {
         if (cell.text.trimmed().isEmpty() || cell.font || !cell.inCells)
             continue;
-        const QRect box = reach(frame, cell).adjusted(-2, -2, 2, 2) & bounds;
-        bool ink = false;
-        for (int y = box.top(); y <= box.bottom() && !ink; ++y)
-            for (int x = box.left(); x <= box.right() && !ink; ++x)
-                ink = screen.at(x, y);
-        if (!ink)
-            report(
-                static_cast<int>(std::lround(cell.row)), static_cast<int>(std::lround(cell.col)),
-                QStringLiteral("\"%1\" is in the transcript but not on the screen").arg(cell.text));
+        const QString missing = drawnCharacterMissing(image, screen, frame, cell);
+        if (!missing.isEmpty())
+            report(static_cast<int>(std::lround(cell.row)), static_cast<int>(std::lround(cell.col)),
+                   missing);
     }
 
     // Every cell of the grid, pixel by pixel: the screen's ink where it is not drawing and not

@@ -1,9 +1,11 @@
 #pragma once
 // Whether a surface's transcript accounts for the ink on it, cell by cell: the transcript's
 // characters are drawn again in their fonts where they were drawn and compared with each cell's
-// ink pixel by pixel, outside the drawing. A cell whose ink is not those glyphs, ink the
-// transcript holds nothing over, or a character of the transcript where the surface shows none
-// is a place where the transcript does not read what the screen shows.
+// ink pixel by pixel, outside the drawing; a character drawn otherwise (lines, the glyph sheet, a
+// font of symbols) is looked for as the pixels the renderer set in its cell. A cell whose ink is
+// not those glyphs, ink the transcript holds nothing over, or a character of the transcript
+// where the surface does not show it is a place where the transcript does not read what the
+// screen shows.
 
 #include "engine/text/draw_target.h"
 #include "engine/text/transcript.h"

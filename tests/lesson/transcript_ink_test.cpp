@@ -10,6 +10,7 @@
 #include "engine/graphics/animation.h"
 #include "engine/graphics/arrows.h"
 #include "engine/graphics/cell_drawing.h"
+#include "engine/graphics/marks.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/exponents.h"
 #include "engine/text/fractions.h"
@@ -111,7 +112,7 @@ TEST_F(TranscriptInkTest, CharactersSharingACellAreBothKeptAndTheLossOfOneIsFoun
                                    << found.front().what.toStdString();
     }
 
-    for (const QString lost : {QStringLiteral("m"), QStringLiteral("_")}) {
+    for (const QString &lost : {QStringLiteral("m"), QStringLiteral("_")}) {
         SCOPED_TRACE(lost.toStdString() + " left out");
         std::vector<TranscriptCell> cells = transcript.cells(p);
         const auto it = std::find_if(cells.begin(), cells.end(),
@@ -124,6 +125,58 @@ TEST_F(TranscriptInkTest, CharactersSharingACellAreBothKeptAndTheLossOfOneIsFoun
         ASSERT_FALSE(found.empty()) << "the ink check passed a screen missing a character";
         for (const InkMismatch &m : found)
             EXPECT_EQ(m.col, col);
+    }
+}
+
+// A character drawn otherwise than in a font (with lines, in a font of symbols) is looked for as
+// its own shape in its colours, not as any ink near it: each of them painted over, next to an x
+// whose ink reaches its cell, is found in its cell, on the background and in a filled box it was
+// printed into, and the screen as drawn passes.
+TEST_F(TranscriptInkTest, ADrawnCharacterLostFromTheScreenIsFound)
+{
+    const QString delta(QChar(127));
+    Locate(4, 1);
+    kbPrint(delta + QStringLiteral("x"));
+    Locate(6, 1);
+    kbPrint(delta + QStringLiteral("x") + QChar(136) + QStringLiteral("0"));
+    kbIntegralSign(8, 2, 1);
+    Locate(8, 3);
+    kbPrint(QStringLiteral("x dx"));
+    const int32_t grey = pf::Rgb(224, 224, 224);
+    kbDrawBoxFilled(10, 1, 10.9f, 6, grey);
+    Locate(10, 2);
+    SetDontEraseBackground();
+    kbColorPrint(delta + QStringLiteral("x"), pf::vbBlack);
+    RestoreEraseBackground();
+    pf::PictureBox &p = panel();
+    ASSERT_EQ(transcript.row(p, 6), QStringLiteral("Δx→0"));
+    ASSERT_EQ(transcript.row(p, 8), QStringLiteral(" ∫x dx"));
+    {
+        const auto found = mismatches();
+        ASSERT_TRUE(found.empty()) << found.front().row << "," << found.front().col << ": "
+                                   << found.front().what.toStdString();
+    }
+    const struct {
+        const char *what;
+        int row;
+        int col;
+        int32_t under; // what shows where it is painted over
+    } lost[] = {
+        {"the delta of \"Δx\", drawn with lines", 4, 1, p.BackColor()},
+        {"the delta of \"Δx→0\"", 6, 1, p.BackColor()},
+        {"the arrow of \"Δx→0\", in a font of symbols", 6, 3, p.BackColor()},
+        {"the integral sign, drawn with lines", 8, 2, p.BackColor()},
+        {"the delta of \"Δx\" in a filled box", 10, 2, grey},
+    };
+    for (const auto &l : lost) {
+        SCOPED_TRACE(l.what);
+        const QImage kept = image().copy();
+        const QPoint o = cellOrigin(l.row, l.col);
+        pf::FillRect(p, pf::Rect{o.x(), o.y() + 4, o.x() + 16, o.y() + 29}, l.under);
+        const auto found = mismatches();
+        pf::BitBlt(p, 0, 0, kept.width(), kept.height(), kept, 0, 0, pf::SRCCOPY);
+        EXPECT_EQ(cellsOf(found, false), (std::set<std::pair<int, int>>{{l.row, l.col}}));
+        EXPECT_TRUE(cellsOf(found, true).empty());
     }
 }
 

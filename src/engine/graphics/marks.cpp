@@ -108,6 +108,10 @@ void kbIntegralSign(double rp, double col, double ht)
 void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
 {
     pf::PictureBox &box = *s.box;
+    // Its lines in its own cell are its shape.
+    NoteDrawnCharacter(box, rp, col, QStringLiteral("∫"));
+    const TranscriptDrawnGlyph shape(box, QRect(pf::CInt(s.L(col)), pf::CInt(s.T(rp)) + 4,
+                                                pf::CInt(s.cellWidth), pf::CInt(s.cellHeight)));
     const int keptWidth = box.DrawWidth();
     box.setDrawWidth(2);
     const double g = 12 * (ht - 1);
@@ -124,7 +128,6 @@ void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
     box.Line(x - 1, ybot + 2, x - 4, ybot + 2);
     box.Line(x - 4, ybot + 2, x - 5, ybot);
     box.setDrawWidth(keptWidth);
-    NoteDrawnCharacter(box, rp, col, QStringLiteral("∫"));
 }
 
 void kbDrawArcLabel(double rp, double cp, double wd)

@@ -370,14 +370,17 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
             NoteGlyphs(box, x, target.y, text, true, target.eraseBackground);
             pf::TextOut(box, x, target.y, text);
             x += length * cellWidth;
-        } else if (target.drawnCodes) {
-            NoteGlyphs(box, x, target.y, s.mid(run.first, 1), false, target.eraseBackground);
-            target.drawnCodes->draw(box, run.code, x, target.y);
-            x += cellWidth;
         } else {
             NoteGlyphs(box, x, target.y, s.mid(run.first, 1), false, target.eraseBackground);
-            CellPen pen(target, x);
-            drawSpecial(pen, run.code);
+            // What the character sets in its cell (the pixels a print there clears) is its shape.
+            const TranscriptDrawnGlyph shape(
+                box, QRect(x - target.glyphShift, target.y + 4, cellWidth, gCellHeight));
+            if (target.drawnCodes) {
+                target.drawnCodes->draw(box, run.code, x, target.y);
+            } else {
+                CellPen pen(target, x);
+                drawSpecial(pen, run.code);
+            }
             x += cellWidth;
         }
         box.Refresh();

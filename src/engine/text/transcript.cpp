@@ -58,6 +58,9 @@ struct Cell {
     // Ink that is not text was laid over its glyph since it was printed (a picture, a filled
     // box): it still reads, but the screen need not show it.
     bool covered = false;
+    // A glyph drawn otherwise whose drawing was watched: the pixels it set in its own cell, from
+    // its print position (glyphAt).
+    std::vector<ShapePixel> shape = {};
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -88,6 +91,15 @@ struct State {
     // Beside each, what it replaced: a print reported before it is drawn (a raised run) learns
     // only then whether it cleared its cells (NoteGlyphs).
     std::deque<std::vector<Cell>> replaced;
+    // The cell whose glyph is about to be drawn (NoteGlyphs, NoteDrawnCharacter), 0 for none;
+    // and, while a TranscriptDrawnGlyph lives, the cell being drawn, its pixels, and the pixels
+    // of them the surface's drawing calls set.
+    const QObject *glyphBox = nullptr;
+    int glyphCell = 0;
+    const QObject *watchedBox = nullptr;
+    int watchedCell = 0;
+    QRect watchedPixels;
+    std::vector<QPoint> strokes;
 };
 
 State *gState = nullptr;
@@ -293,6 +305,7 @@ void record(pf::PictureBox *box, double row, double col, const std::vector<Print
         return;
     Surface &surface = surfaceOf(box);
     const int group = currentGroup();
+    gState->glyphCell = 0;
     gState->pendingBox = box;
     gState->pending.clear();
     gState->replaced.clear();
@@ -550,7 +563,8 @@ void addDrawing(pf::PictureBox *box, Surface &surface, const QRegion &pixels)
     const DrawSurface frame = frameOf(box);
     const QRect bounds = pixels.boundingRect();
     for (Cell &cell : surface.cells) {
-        if (cell.covered)
+        // A drawn character's own lines are not laid over it.
+        if (cell.covered || (box == gState->watchedBox && cell.id == gState->watchedCell))
             continue;
         const QPointF corner(frame.L(cell.col), frame.T(cell.row));
         // Far enough round the cell for any glyph set from it; only a glyph near the drawing is
@@ -590,6 +604,13 @@ void observeDrawing(pf::PictureBox &box, const std::vector<QRect> &pixels, int32
 {
     if (!gState || pixels.empty())
         return;
+    if (&box == gState->watchedBox && colour != box.BackColor())
+        for (const QRect &r : pixels) {
+            const QRect in = r & gState->watchedPixels;
+            for (int y = in.top(); y <= in.bottom(); ++y)
+                for (int x = in.left(); x <= in.right(); ++x)
+                    gState->strokes.emplace_back(x, y);
+        }
     Surface &surface = surfaceOf(&box);
     const int mode = box.DrawMode();
     if (filled && colour == box.BackColor() && mode == pf::vbCopyPen) {
@@ -715,6 +736,63 @@ TranscriptDrawing::~TranscriptDrawing()
         addDrawing(&surface_, surface, regionOf(inked));
 }
 
+TranscriptDrawnGlyph::TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell)
+    : surface_(surface), cell_(cell & surface.image().rect())
+{
+    // One character at a time: a drawing inside another's is part of that one.
+    if (!gState || gState->watchedBox != nullptr || gState->glyphBox != &surface ||
+        gState->glyphCell == 0 || cell_.isEmpty())
+        return;
+    id_ = std::exchange(gState->glyphCell, 0);
+    before_ = surface.image().copy(cell_);
+    gState->watchedBox = &surface;
+    gState->watchedCell = id_;
+    gState->watchedPixels = cell_;
+    gState->strokes.clear();
+}
+
+TranscriptDrawnGlyph::~TranscriptDrawnGlyph()
+{
+    if (!gState || id_ == 0)
+        return;
+    std::vector<QPoint> strokes = std::move(gState->strokes);
+    gState->watchedBox = nullptr;
+    gState->watchedCell = 0;
+    gState->strokes.clear();
+    Surface *s = known(surface_);
+    const QImage &image = surface_.image();
+    if (s == nullptr || !image.rect().contains(cell_))
+        return;
+    const auto cell =
+        std::find_if(s->cells.begin(), s->cells.end(), [&](const Cell &c) { return c.id == id_; });
+    if (cell == s->cells.end() || cell->font)
+        return;
+    const DrawSurface frame = frameOf(&surface_);
+    const QPointF at = QPointF(frame.L(cell->col), frame.T(cell->row)) + cell->glyphAt;
+    const QPoint origin(static_cast<int>(std::lround(at.x())),
+                        static_cast<int>(std::lround(at.y())));
+    // The character drawn is the one the cell's print position is on.
+    if (std::abs(origin.x() - cell_.left()) > cell_.width() ||
+        std::abs(origin.y() + 4 - cell_.top()) > cell_.height())
+        return;
+    std::vector<bool> stroked(std::size_t(cell_.width()) * cell_.height(), false);
+    for (const QPoint &p : strokes)
+        stroked[std::size_t(p.y() - cell_.top()) * cell_.width() + (p.x() - cell_.left())] = true;
+    const QRgb background = pf::ToQRgb(surface_.BackColor()) & 0xFFFFFF;
+    std::vector<ShapePixel> shape;
+    for (int y = cell_.top(); y <= cell_.bottom(); ++y) {
+        for (int x = cell_.left(); x <= cell_.right(); ++x) {
+            const QRgb now = image.pixel(x, y) & 0xFFFFFF;
+            const QRgb was = before_.pixel(x - cell_.left(), y - cell_.top()) & 0xFFFFFF;
+            const bool set =
+                stroked[std::size_t(y - cell_.top()) * cell_.width() + (x - cell_.left())];
+            if ((set || now != was) && now != background)
+                shape.push_back({QPoint(x, y) - origin, now});
+        }
+    }
+    cell->shape = std::move(shape);
+}
+
 void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target, const QPoint &to)
 {
     if (!gState)
@@ -807,6 +885,8 @@ double glyphOffset(const QFont &font, const QString &line, int k)
 
 void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool asText, bool clears)
 {
+    if (gState)
+        gState->glyphCell = 0;
     if (!gState || gState->pendingBox != &surface)
         return;
     Surface *target = known(surface);
@@ -814,6 +894,8 @@ void NoteGlyphs(pf::PictureBox &surface, int x, int y, const QString &s, bool as
     for (int k = 0; k < s.size() && !gState->pending.empty(); ++k) {
         const int id = gState->pending.front();
         gState->pending.pop_front();
+        gState->glyphBox = &surface;
+        gState->glyphCell = id;
         const std::vector<Cell> replaced = std::move(gState->replaced.front());
         gState->replaced.pop_front();
         if (!clears && target != nullptr) {
@@ -933,6 +1015,7 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
         if (cut.isEmpty() || cut.width() * cut.height() * 5 < glyph.width() * glyph.height())
             continue;
         cell.font.reset();
+        cell.shape.clear();
         drawing += cut.translated(to.topLeft() - from.topLeft());
     }
     if (copying) {
@@ -978,7 +1061,12 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
 
 void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const QString &text)
 {
+    const int before = gState ? gState->lastId : 0;
     record(&surface, row, col, {{text, PrintedAs::Text}});
+    if (gState && gState->lastId != before) {
+        gState->glyphBox = &surface;
+        gState->glyphCell = gState->lastId;
+    }
 }
 
 void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QString &text,
@@ -1271,7 +1359,7 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
         out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift,
                        cell.width, cell.height, cell.font,
                        QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt, cell.shadows,
-                       cell.covered});
+                       cell.covered, cell.shape});
     return out;
 }
 

@@ -109,8 +109,30 @@ void NotePrintedAt(pf::PictureBox &surface, double row, double col, const QStrin
                    const SetInFont &set = {});
 
 // Reports a character drawn with lines in the cell (row, col) of the surface's grid (an integral
-// sign): it reads as `text` there, and its lines stay drawing.
+// sign): it reads as `text` there, and its lines stay drawing. Reported before its lines are
+// drawn, under a TranscriptDrawnGlyph, they are its shape too.
 void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const QString &text);
+
+// While one lives, the character reported last (by NoteGlyphs, one drawn otherwise than as a
+// character of a font, or by NoteDrawnCharacter) is being drawn on the surface: the pixels of its
+// cell `cell` (the pixels a print there clears) that the drawing sets, the lines' pixels and those
+// the drawing changes (a font of symbols, the glyph sheet), are its shape, each with the colour
+// it shows once drawn. The ink check looks for that shape where the character stands. Its own
+// lines do not count as a drawing laid over it.
+class TranscriptDrawnGlyph
+{
+  public:
+    TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell);
+    ~TranscriptDrawnGlyph();
+    TranscriptDrawnGlyph(const TranscriptDrawnGlyph &) = delete;
+    TranscriptDrawnGlyph &operator=(const TranscriptDrawnGlyph &) = delete;
+
+  private:
+    pf::PictureBox &surface_;
+    QRect cell_;
+    QImage before_;
+    int id_ = 0;
+};
 
 // A printer that builds one thing out of several prints (a fraction, a radical) gives what it
 // reads whole, already in the transcript's convention and taking `cells` cells from the grid's
@@ -182,6 +204,13 @@ QString TranscriptFromCodes(const QString &s);
 void DrawGlyph(QImage &image, const QPointF &at, const QString &text, const QFont &font);
 
 // ---- For tests and the lesson probe -------------------------------------------------------------
+// A pixel of a drawn character's shape: where it is from the character's print position, and its
+// colour as drawn (0xRRGGBB).
+struct ShapePixel {
+    QPoint offset;
+    QRgb colour;
+};
+
 // One cell of a surface: where it is in the surface's cells (fractional for text printed between
 // them), and the character it reads, or an empty text for ink that reads as nothing (a fraction's
 // bar, the bar of a radical).
@@ -207,6 +236,9 @@ struct TranscriptCell {
     // Ink that is not text (a picture, a filled box) was laid over the glyph since it was
     // printed: the character still reads, but the screen shows the drawing over it.
     bool covered = false;
+    // A glyph drawn otherwise whose drawing was watched (TranscriptDrawnGlyph): the pixels it
+    // set in its own cell, from glyphAt. Empty for any other, and once a move cut the glyph.
+    std::vector<ShapePixel> shape = {};
 };
 
 // The frame of the surface's cells the transcript numbers its rows and columns in: the lesson
