@@ -747,7 +747,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
 
     if (!TakeLock(fd_, exclusive && !readOnly ? F_WRLCK : F_RDLCK)) {
         const int error = errno;
-        if (error != EAGAIN && error != EACCES)
+        if (!IsLockHeldElsewhere(error))
             return fail(FileError::Io, error);
         // Kept for the caller's next try, which then costs no walk.
         waiting_ = Waiting{std::exchange(fd_, -1),
@@ -823,8 +823,7 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
         return fail(FileError::Unfinished, 0);
     if (finish && !exclusive && !TakeLock(fd_, F_WRLCK)) {
         const int error = errno;
-        return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
-                    error);
+        return fail(IsLockHeldElsewhere(error) ? FileError::LockConflict : FileError::Io, error);
     }
     if (!SettleJournal(fd_, folderFd_, journal, &detail)) {
         const int error = errno;
@@ -1097,6 +1096,14 @@ bool TryRecordFileLock(int fd, bool exclusive)
     return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
 }
 
+bool IsLockHeldElsewhere(int error)
+{
+    // A lock taken through fcntl says a conflict as EAGAIN or EACCES (either, by the system);
+    // one taken through flock as EWOULDBLOCK, which is EAGAIN here.
+    static_assert(EWOULDBLOCK == EAGAIN);
+    return error == EAGAIN || error == EACCES;
+}
+
 bool WaitForLock(const std::function<bool()> &attempt, double seconds)
 {
     struct timespec start;
@@ -1105,7 +1112,7 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds)
     for (;;) {
         if (attempt())
             return true;
-        if (errno != EAGAIN && errno != EACCES)
+        if (!IsLockHeldElsewhere(errno))
             return false;
         struct timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);
