@@ -13,6 +13,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/xattr.h>
@@ -292,83 +293,48 @@ QString PartRefusedBelowSharedFolder(const struct stat &part, const QString &whe
     return link ? SecondNameOfLink(part, where) : QString();
 }
 
-} // namespace
-
-TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolders missing,
-                            bool followLast, WalkRule rule, const LastNamePicker &pickLast)
+// One walk of WalkTrustedPath: the folders it holds open from "/" to where it stands, the names
+// still to take, and what it has found so far.
+class TrustedWalk
 {
-    const bool everyPart = rule == WalkRule::EveryPart;
-    TrustedPath result;
-    const auto refuse = [&result](const QString &why, const QString &part, const QString &mend,
-                                  uid_t mendBy = 0) {
-        result.refused = why;
-        result.refusedPart = part;
-        result.mend = mend;
-        result.mendBy = mend.isEmpty() ? uid_t(-1) : mendBy;
-        return std::move(result);
-    };
-    // The folder lets another account put something else at a name in it.
-    const auto refuseFolder = [&](const WalkedFolder &folder) {
-        const QString others = WhoElseMayChange(folder.info, alsoTrusted, folder.fd);
-        const bool ownersOwn = IsTrustedAccount(folder.info.st_uid, alsoTrusted);
-        const bool sticky = (folder.info.st_mode & S_ISVTX) != 0;
-        return refuse(
-            QStringLiteral("the folder %1 above it may be changed by another account (%2%3)")
-                .arg(folder.path, others,
-                     ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit")
-                                          : QString()),
-            folder.path,
-            ownersOwn
-                ? QStringLiteral("chmod go-w %1 (or, for a folder others must write, chmod +t %1)")
-                      .arg(ShellWord(folder.path))
-                : QStringLiteral("chown -h %1 %2")
-                      .arg(Keeper(alsoTrusted))
-                      .arg(ShellWord(folder.path)),
-            ownersOwn ? folder.info.st_uid : 0);
-    };
-    const auto fail = [&result](int error) {
-        result.error = error;
-        return std::move(result);
-    };
-    if (path.isEmpty())
-        return fail(ENOENT);
-    FolderChain chain;
-    std::deque<QByteArray> parts;
-    const auto queue = [&parts](const QByteArray &text) {
-        QList<QByteArray> split = text.split('/');
-        for (auto part = split.crbegin(); part != split.crend(); ++part)
-            if (!part->isEmpty() && *part != ".")
-                parts.push_front(*part);
-    };
-    // Back to "/", which must be nobody else's to change.
-    const auto startAtRoot = [&]() -> bool {
-        chain.clear();
-        const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat info;
-        if (fd < 0 || ::fstat(fd, &info) != 0) {
-            result.error = errno;
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
-        chain.push({fd, info, QStringLiteral("/")});
-        const QString others = everyPart ? WhoElseMayChange(info, alsoTrusted, fd) : QString();
-        if (!others.isEmpty()) {
-            result.refused = QStringLiteral("the folder / above it may be changed by another "
-                                            "account (%1)")
-                                 .arg(others);
-            result.refusedPart = QStringLiteral("/");
-            return false;
-        }
-        return true;
-    };
-    QByteArray native = QFile::encodeName(path);
-    if (!native.startsWith('/'))
-        native = QFile::encodeName(QDir::currentPath()) + '/' + native;
-    if (!startAtRoot())
-        return result;
-    queue(native);
-    int linksFollowed = 0;
+  public:
+    TrustedWalk(uid_t alsoTrusted, MissingFolders missing, bool followLast, WalkRule rule,
+                const LastNamePicker &pickLast)
+        : alsoTrusted_(alsoTrusted), missing_(missing), followLast_(followLast),
+          everyPart_(rule == WalkRule::EveryPart), pickLast_(pickLast)
+    {
+    }
+
+    TrustedPath run(const QString &path);
+
+  private:
+    // What taking one name led to: nothing while the walk goes on, the walk's answer once it ends.
+    using Taken = std::optional<TrustedPath>;
+
+    TrustedPath refuse(const QString &why, const QString &part, const QString &mend,
+                       uid_t mendBy = 0);
+    TrustedPath refuseFolder(const WalkedFolder &folder);
+    TrustedPath fail(int error);
+    void queue(const QByteArray &text);
+    bool startAtRoot();
+    void noteSharedFolder(const WalkedFolder &here);
+    Taken take(QByteArray name, bool last);
+    Taken atMissingName(const QByteArray &name, bool last);
+    Taken refusedForItsOwner(const struct stat &info, const QString &partPath, bool end);
+    Taken judgePart(int fd, const struct stat &info, const QString &partPath, bool end);
+    Taken followLink(int fd, const struct stat &info, const QString &partPath, bool last);
+    TrustedPath endOn(int fd, const struct stat &info, const QByteArray &name,
+                      const QString &partPath);
+
+    const uid_t alsoTrusted_;
+    const MissingFolders missing_;
+    const bool followLast_;
+    const bool everyPart_;
+    const LastNamePicker &pickLast_;
+    TrustedPath result_;
+    FolderChain chain_;
+    std::deque<QByteArray> parts_;
+    int linksFollowed_ = 0;
     // Under the rule for shared folders: the folder other accounts share whose owner is, beside
     // root, this account and `alsoTrusted`, the one account whose folders and links are followed,
     // and that owner. On the path's own folders (no link followed yet), named by the caller, it
@@ -377,155 +343,290 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
     // it is the first folder others share that the walk has met, wherever that is, and it judges
     // every folder and link from there on: the folder the walk started from being this account's
     // own makes no shared folder further on trusted.
-    QString shared;
-    uid_t sharedOwner = kNoOtherOwner;
-    bool ownPath = true;
-    while (!parts.empty()) {
-        QByteArray name = parts.front();
-        parts.pop_front();
-        const bool last = parts.empty();
+    QString shared_;
+    uid_t sharedOwner_ = kNoOtherOwner;
+    bool ownPath_ = true;
+};
+
+TrustedPath TrustedWalk::refuse(const QString &why, const QString &part, const QString &mend,
+                                uid_t mendBy)
+{
+    result_.refused = why;
+    result_.refusedPart = part;
+    result_.mend = mend;
+    result_.mendBy = mend.isEmpty() ? uid_t(-1) : mendBy;
+    return std::move(result_);
+}
+
+// The folder lets another account put something else at a name in it.
+TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder)
+{
+    const QString others = WhoElseMayChange(folder.info, alsoTrusted_, folder.fd);
+    const bool ownersOwn = IsTrustedAccount(folder.info.st_uid, alsoTrusted_);
+    const bool sticky = (folder.info.st_mode & S_ISVTX) != 0;
+    return refuse(
+        QStringLiteral("the folder %1 above it may be changed by another account (%2%3)")
+            .arg(folder.path, others,
+                 ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit") : QString()),
+        folder.path,
+        ownersOwn
+            ? QStringLiteral("chmod go-w %1 (or, for a folder others must write, chmod +t %1)")
+                  .arg(ShellWord(folder.path))
+            : QStringLiteral("chown -h %1 %2")
+                  .arg(Keeper(alsoTrusted_))
+                  .arg(ShellWord(folder.path)),
+        ownersOwn ? folder.info.st_uid : 0);
+}
+
+TrustedPath TrustedWalk::fail(int error)
+{
+    result_.error = error;
+    return std::move(result_);
+}
+
+void TrustedWalk::queue(const QByteArray &text)
+{
+    QList<QByteArray> split = text.split('/');
+    for (auto part = split.crbegin(); part != split.crend(); ++part)
+        if (!part->isEmpty() && *part != ".")
+            parts_.push_front(*part);
+}
+
+// Back to "/", which must be nobody else's to change.
+bool TrustedWalk::startAtRoot()
+{
+    chain_.clear();
+    const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        result_.error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    chain_.push({fd, info, QStringLiteral("/")});
+    const QString others = everyPart_ ? WhoElseMayChange(info, alsoTrusted_, fd) : QString();
+    if (!others.isEmpty()) {
+        result_.refused = QStringLiteral("the folder / above it may be changed by another "
+                                         "account (%1)")
+                              .arg(others);
+        result_.refusedPart = QStringLiteral("/");
+        return false;
+    }
+    return true;
+}
+
+TrustedPath TrustedWalk::run(const QString &path)
+{
+    if (path.isEmpty())
+        return fail(ENOENT);
+    QByteArray native = QFile::encodeName(path);
+    if (!native.startsWith('/'))
+        native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+    if (!startAtRoot())
+        return std::move(result_);
+    queue(native);
+    while (!parts_.empty()) {
+        const QByteArray name = parts_.front();
+        parts_.pop_front();
+        const bool last = parts_.empty();
         if (name == "..") {
-            if (chain.size() > 1)
-                chain.pop();
+            if (chain_.size() > 1)
+                chain_.pop();
             continue;
         }
-        const WalkedFolder &here = chain.back();
-        if (!everyPart && (ownPath || shared.isEmpty())) {
-            if (!WhoElseMayChange(here.info, alsoTrusted, here.fd).isEmpty()) {
-                shared = here.path;
-                sharedOwner = here.info.st_uid;
-            } else if (ownPath) {
-                shared.clear();
-                sharedOwner = kNoOtherOwner;
-            }
-        }
-        // The path's own last part (no link at it followed yet).
-        if (last && !result.throughLink && pickLast) {
-            QString why;
-            name = pickLast(here.fd, here.info, name, &why);
-            if (name.isEmpty())
-                return refuse(why, here.path, QString());
-        }
-        const QString partPath = Joined(here.path, name);
-        int fd = OpenNoFollow(here.fd, name);
-        if (fd < 0 && errno == ENOENT) {
-            // Nothing at the name: what would be put there is this account's, and must stay.
-            if (last)
-                result.name = name;
-            if (everyPart &&
-                !WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted, here.fd).isEmpty())
-                return refuseFolder(here);
-            if (last) {
-                // The walk ends in its folder.
-                result.folderInfo = here.info;
-                result.name = name;
-                result.folder = chain.takeBack();
-                return result;
-            }
-            if (missing == MissingFolders::Leave)
-                return fail(ENOENT);
-            if (::mkdirat(here.fd, name.constData(), 0700) != 0 && errno != EEXIST)
-                return fail(errno);
-            fd = OpenNoFollow(here.fd, name);
-        }
-        if (fd < 0)
-            return fail(errno);
-        struct stat info;
-        if (::fstat(fd, &info) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
-        }
-        const bool link = S_ISLNK(info.st_mode);
-        const bool end = last && (!link || !followLast);
-        // Who made it: a folder or a link of another account could be changed by that account.
-        if (everyPart && !IsTrustedAccount(info.st_uid, alsoTrusted)) {
-            ::close(fd);
-            const QString owner = AccountName(info.st_uid);
-            if (link)
-                return refuse(QStringLiteral("it is reached through the link %1, which the "
-                                             "account %2 made")
-                                  .arg(partPath, owner),
-                              partPath, QString());
-            const QString mend =
-                QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted)).arg(ShellWord(partPath));
-            // A file may be a second name of anyone's file: nobody is told to change its owner.
-            // Only a folder, which has no second name, is given back.
-            if (end)
-                return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
-                              S_ISDIR(info.st_mode) ? mend : QString());
-            return refuse(QStringLiteral("the folder %1 above it belongs to the account %2")
-                              .arg(partPath, owner),
-                          partPath, mend);
-        }
-        // Whether the folder keeps it there.
-        if (everyPart &&
-            !WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted, here.fd).isEmpty()) {
-            ::close(fd);
-            return refuseFolder(here);
-        }
-        if (!end && !shared.isEmpty() && (link || !ownPath)) {
-            const QString why =
-                PartRefusedBelowSharedFolder(info, partPath, shared, sharedOwner, alsoTrusted);
-            if (!why.isEmpty()) {
-                ::close(fd);
-                return refuse(why, partPath, QString());
-            }
-        }
-        if (link && !end) {
-            ownPath = false;
-            // A second name of a link is no act of the link's owner: anyone may make one of a
-            // link they can reach, where hard links are not protected.
-            if (everyPart && info.st_nlink > 1) {
-                ::close(fd);
-                return refuse(QStringLiteral("it is reached through the link %1, which has a "
-                                             "second name")
-                                  .arg(partPath),
-                              partPath, QString());
-            }
-            if (++linksFollowed > 40) {
-                ::close(fd);
-                return fail(ELOOP);
-            }
-            char target[PATH_MAX];
-            const ssize_t length = ::readlinkat(fd, "", target, sizeof target);
-            const int error = errno;
-            ::close(fd);
-            if (length < 0)
-                return fail(error);
-            if (length == 0 || size_t(length) >= sizeof target)
-                return fail(ENOENT);
-            const QByteArray said(target, length);
-            if (last)
-                result.throughLink = true;
-            if (said.startsWith('/') && !startAtRoot())
-                return result;
-            queue(said);
-            continue;
-        }
-        if (end) {
-            const QString others =
-                link || !everyPart ? QString() : WhoElseMayChange(info, alsoTrusted, fd);
-            ::close(fd);
-            if (!others.isEmpty())
-                return refuse(others, partPath,
-                              QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)),
-                              info.st_uid);
-            result.exists = true;
-            result.info = info;
-            result.folderInfo = here.info;
-            result.name = name;
-            result.folder = chain.takeBack();
-            return result;
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            ::close(fd);
-            return fail(ENOTDIR);
-        }
-        chain.push({fd, info, partPath});
+        if (Taken ended = take(name, last))
+            return std::move(*ended);
     }
     // The path named a folder by "/", "." or "..": the walk ends on it, as no name in a folder.
     return fail(EISDIR);
+}
+
+// Whether the folder the walk stands in is the shared folder that judges what comes next.
+void TrustedWalk::noteSharedFolder(const WalkedFolder &here)
+{
+    if (everyPart_ || !(ownPath_ || shared_.isEmpty()))
+        return;
+    if (!WhoElseMayChange(here.info, alsoTrusted_, here.fd).isEmpty()) {
+        shared_ = here.path;
+        sharedOwner_ = here.info.st_uid;
+    } else if (ownPath_) {
+        shared_.clear();
+        sharedOwner_ = kNoOtherOwner;
+    }
+}
+
+// One name in the folder the walk stands in: opened without following it, judged, and then
+// followed (a link), entered (a folder) or ended on.
+TrustedWalk::Taken TrustedWalk::take(QByteArray name, bool last)
+{
+    const WalkedFolder &here = chain_.back();
+    noteSharedFolder(here);
+    // The path's own last part (no link at it followed yet).
+    if (last && !result_.throughLink && pickLast_) {
+        QString why;
+        name = pickLast_(here.fd, here.info, name, &why);
+        if (name.isEmpty())
+            return refuse(why, here.path, QString());
+    }
+    const QString partPath = Joined(here.path, name);
+    int fd = OpenNoFollow(here.fd, name);
+    if (fd < 0 && errno == ENOENT) {
+        if (Taken ended = atMissingName(name, last))
+            return ended;
+        fd = OpenNoFollow(here.fd, name);
+    }
+    if (fd < 0)
+        return fail(errno);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    const bool link = S_ISLNK(info.st_mode);
+    const bool end = last && (!link || !followLast_);
+    if (Taken refused = judgePart(fd, info, partPath, end))
+        return refused;
+    if (link && !end)
+        return followLink(fd, info, partPath, last);
+    if (end)
+        return endOn(fd, info, name, partPath);
+    if (!S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail(ENOTDIR);
+    }
+    chain_.push({fd, info, partPath});
+    return std::nullopt;
+}
+
+// Nothing at the name: what would be put there is this account's, and must stay. The walk ends
+// in its folder at the last name; a missing folder on the way ends it, or is made.
+TrustedWalk::Taken TrustedWalk::atMissingName(const QByteArray &name, bool last)
+{
+    const WalkedFolder &here = chain_.back();
+    if (last)
+        result_.name = name;
+    if (everyPart_ && !WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted_, here.fd).isEmpty())
+        return refuseFolder(here);
+    if (last) {
+        result_.folderInfo = here.info;
+        result_.name = name;
+        result_.folder = chain_.takeBack();
+        return std::move(result_);
+    }
+    if (missing_ == MissingFolders::Leave)
+        return fail(ENOENT);
+    if (::mkdirat(here.fd, name.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(errno);
+    return std::nullopt;
+}
+
+// Who made it: a folder or a link of another account could be changed by that account.
+TrustedWalk::Taken TrustedWalk::refusedForItsOwner(const struct stat &info, const QString &partPath,
+                                                   bool end)
+{
+    if (!everyPart_ || IsTrustedAccount(info.st_uid, alsoTrusted_))
+        return std::nullopt;
+    const QString owner = AccountName(info.st_uid);
+    if (S_ISLNK(info.st_mode))
+        return refuse(QStringLiteral("it is reached through the link %1, which the "
+                                     "account %2 made")
+                          .arg(partPath, owner),
+                      partPath, QString());
+    const QString mend =
+        QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted_)).arg(ShellWord(partPath));
+    // A file may be a second name of anyone's file: nobody is told to change its owner.
+    // Only a folder, which has no second name, is given back.
+    if (end)
+        return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
+                      S_ISDIR(info.st_mode) ? mend : QString());
+    return refuse(
+        QStringLiteral("the folder %1 above it belongs to the account %2").arg(partPath, owner),
+        partPath, mend);
+}
+
+// Whether the part the walk opened (`fd`) may be followed, entered or ended on: its owner, the
+// folder that keeps it there, and the shared folder above it. The part is closed when it is not.
+TrustedWalk::Taken TrustedWalk::judgePart(int fd, const struct stat &info, const QString &partPath,
+                                          bool end)
+{
+    const WalkedFolder &here = chain_.back();
+    Taken refused = refusedForItsOwner(info, partPath, end);
+    // Whether the folder keeps it there.
+    if (!refused && everyPart_ &&
+        !WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted_, here.fd).isEmpty())
+        refused = refuseFolder(here);
+    if (!refused && !end && !shared_.isEmpty() && (S_ISLNK(info.st_mode) || !ownPath_)) {
+        const QString why =
+            PartRefusedBelowSharedFolder(info, partPath, shared_, sharedOwner_, alsoTrusted_);
+        if (!why.isEmpty())
+            refused = refuse(why, partPath, QString());
+    }
+    if (refused)
+        ::close(fd);
+    return refused;
+}
+
+// The link `fd`, not the end of the walk: what it says is walked next.
+TrustedWalk::Taken TrustedWalk::followLink(int fd, const struct stat &info, const QString &partPath,
+                                           bool last)
+{
+    ownPath_ = false;
+    // A second name of a link is no act of the link's owner: anyone may make one of a
+    // link they can reach, where hard links are not protected.
+    if (everyPart_ && info.st_nlink > 1) {
+        ::close(fd);
+        return refuse(QStringLiteral("it is reached through the link %1, which has a "
+                                     "second name")
+                          .arg(partPath),
+                      partPath, QString());
+    }
+    if (++linksFollowed_ > 40) {
+        ::close(fd);
+        return fail(ELOOP);
+    }
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(fd, "", target, sizeof target);
+    const int error = errno;
+    ::close(fd);
+    if (length < 0)
+        return fail(error);
+    if (length == 0 || size_t(length) >= sizeof target)
+        return fail(ENOENT);
+    const QByteArray said(target, length);
+    if (last)
+        result_.throughLink = true;
+    if (said.startsWith('/') && !startAtRoot())
+        return std::move(result_);
+    queue(said);
+    return std::nullopt;
+}
+
+// The walk ends on the part `fd`, which nobody else may change.
+TrustedPath TrustedWalk::endOn(int fd, const struct stat &info, const QByteArray &name,
+                               const QString &partPath)
+{
+    const QString others =
+        S_ISLNK(info.st_mode) || !everyPart_ ? QString() : WhoElseMayChange(info, alsoTrusted_, fd);
+    ::close(fd);
+    if (!others.isEmpty())
+        return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)),
+                      info.st_uid);
+    result_.exists = true;
+    result_.info = info;
+    result_.folderInfo = chain_.back().info;
+    result_.name = name;
+    result_.folder = chain_.takeBack();
+    return std::move(result_);
+}
+
+} // namespace
+
+TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolders missing,
+                            bool followLast, WalkRule rule, const LastNamePicker &pickLast)
+{
+    return TrustedWalk(alsoTrusted, missing, followLast, rule, pickLast).run(path);
 }
 
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode)

@@ -388,159 +388,230 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
 // is not, the folder it would be made in is kept (folderFd) where no link led. What changed
 // between the walk and the open (a file made by another copy meanwhile, or put in place of the
 // name) is walked again, a few times at most.
+// What the tries of OpenRegular reached: the last walk, the spelling its last name was looked up
+// in, and the file opened there or why none was.
+struct OpenAttempt {
+    TrustedPath walk;
+    Spelling spelling;
+    int fd = -1;
+    int error = 0;
+    int writeRefused = 0;  // errno of an open for writing refused where one for reading was not
+    bool replaced = false; // what the open found was not what the walk found
+};
+
+// Measures the file just opened into result->info; closes it when it cannot be measured.
+void MeasureOpened(OpenAttempt &attempt, Opened *result)
+{
+    if (::fstat(attempt.fd, &result->info) == 0)
+        return;
+    attempt.error = errno;
+    ::close(attempt.fd);
+    attempt.fd = -1;
+}
+
+// Opens the regular file the walk found, read-write whenever it can be, else for reading: true
+// when the path is to be walked again, as what the open found was not what the walk found.
+bool OpenTheFileFound(OpenAttempt &attempt, Opened *result)
+{
+    QString problem;
+    attempt.fd = OpenWhatTheWalkFound(attempt.walk, O_RDWR, &problem);
+    attempt.error = errno;
+    if (attempt.fd < 0 && (attempt.error == EACCES || attempt.error == EROFS)) {
+        attempt.writeRefused = attempt.error;
+        attempt.fd = OpenWhatTheWalkFound(attempt.walk, O_RDONLY, &problem);
+        attempt.error = errno;
+    }
+    if (attempt.fd < 0 && attempt.error == ESTALE) {
+        attempt.replaced = true;
+        return true;
+    }
+    if (attempt.fd < 0)
+        return attempt.error == ELOOP || attempt.error == ENOENT; // replaced meanwhile
+    MeasureOpened(attempt, result);
+    if (attempt.fd >= 0)
+        result->name = attempt.walk.name;
+    return false;
+}
+
+// Makes the file missing at the name the walk reached, when `create` says to and no link led
+// there: true when the path is to be walked again, as another copy made it meanwhile.
+bool MakeTheMissingFile(OpenAttempt &attempt, bool create, Writers writers, Opened *result)
+{
+    attempt.error = ENOENT;
+    if (!create || attempt.walk.throughLink)
+        return false;
+    // Born its owner's alone, so that nobody else can open it before WidenToClass has
+    // looked at its folder.
+    attempt.fd =
+        OpenInFolder(attempt.walk.folder, attempt.walk.name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    attempt.error = errno;
+    if (attempt.fd < 0)
+        return attempt.error == EEXIST; // another copy made it meanwhile, or a link
+    result->name = attempt.walk.name;
+    (void)WidenToClass(attempt.fd, attempt.walk.folder, writers);
+    MeasureOpened(attempt, result);
+    return false;
+}
+
+// Walks the path and opens (or makes) the file it reaches, walking again a few times at most
+// while what is opened turns out to be other than what the walk found.
+void OpenThroughTheWalk(OpenAttempt &attempt, const QString &given, const QString &shownFolder,
+                        bool create, Writers writers, Opened *result)
+{
+    const LastNamePicker pick = [&](int folder, const struct stat &place, const QByteArray &name,
+                                    QString *refusal) {
+        attempt.spelling = PickSpelling(folder, place, name, shownFolder);
+        *refusal = attempt.spelling.refusal;
+        return attempt.spelling.name;
+    };
+    for (int tries = 0; tries < 3 && attempt.fd < 0; ++tries) {
+        attempt.spelling = Spelling();
+        attempt.writeRefused = 0;
+        attempt.replaced = false;
+        attempt.walk = WalkTrustedPath(given, kNoOtherOwner, MissingFolders::Leave, true,
+                                       WalkRule::LinksInSharedFolders, pick);
+        if (attempt.walk.folder < 0)
+            return;
+        Reached(RecordOpenStep::Walked);
+        if (attempt.walk.exists && !S_ISREG(attempt.walk.info.st_mode))
+            return; // known from the walk: never opened
+        const bool again = attempt.walk.exists
+                               ? OpenTheFileFound(attempt, result)
+                               : MakeTheMissingFile(attempt, create, writers, result);
+        if (!again)
+            return;
+    }
+}
+
+// Why the walk ended in no folder: what it refused, or the error it met.
+void SayWhyTheWalkEnded(const OpenAttempt &attempt, Opened *result)
+{
+    const TrustedPath &walk = attempt.walk;
+    result->systemError = walk.error;
+    result->refusal = walk.refused;
+    if (!attempt.spelling.refusal.isEmpty())
+        result->error = FileError::TwoSpellings;
+    else if (!walk.refused.isEmpty())
+        result->error = FileError::UntrustedLink;
+    else if (walk.throughLink && (walk.error == ENOENT || walk.error == ELOOP))
+        result->error = FileError::NotRegular; // a link that leads nowhere, or in circles
+    else if (walk.error == EISDIR)
+        result->error = FileError::NotRegular;
+    else
+        result->error = ErrorFromErrno(walk.error);
+}
+
+// Why nothing was opened in the folder the walk reached.
+void SayWhyNothingWasOpened(OpenAttempt &attempt, Opened *result)
+{
+    const int error = attempt.error;
+    result->systemError = error;
+    if ((error == ENOENT && attempt.walk.throughLink) || error == ELOOP)
+        result->error = FileError::NotRegular; // a link that leads nowhere, or in circles
+    else if (error == EISDIR || error == ENXIO)
+        result->error = FileError::NotRegular;
+    else
+        result->error = ErrorFromErrno(error);
+    if (error == ENOENT && !attempt.walk.throughLink) // where the file would be made
+        result->folderFd = std::exchange(attempt.walk.folder, -1);
+    if (attempt.walk.exists && error != ENOENT) { // what the walk found there (a folder, say)
+        result->info = attempt.walk.info;
+        result->measured = true;
+    }
+}
+
+// The file opened, given to the caller unless it is no regular file, too large, or has a second
+// name; `info` describes it: the one the walk found, or the one just made.
+void TakeTheOpenedFile(OpenAttempt &attempt, Opened *result)
+{
+    result->measured = true;
+    const struct stat &info = result->info;
+    const bool secondName = HasSecondName(info);
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxRecordFileBytes || secondName) {
+        result->error = !S_ISREG(info.st_mode) ? FileError::NotRegular
+                        : secondName           ? FileError::UntrustedLink
+                                               : FileError::TooLarge;
+        if (result->error == FileError::TooLarge)
+            result->refusal = TooLargeReason(info.st_size);
+        if (secondName)
+            result->refusal = SecondNameReason(info);
+        ::close(attempt.fd);
+        return;
+    }
+    fcntl(attempt.fd, F_SETFL, fcntl(attempt.fd, F_GETFL) & ~O_NONBLOCK);
+    result->fd = attempt.fd;
+    result->name = attempt.walk.name;
+    result->folderFd = std::exchange(attempt.walk.folder, -1); // the journal's folder
+}
+
+// Opens the regular file at a path, walked under the rule for shared folders (a link in a folder
+// other accounts may write is followed only when root, this account or the folder's owner made
+// it; below a class folder others may write, only folders and links of root, this account or
+// the class folder's owner are), its last name looked up in the spelling PickSpelling chooses,
+// then opened in the folder the walk ends on, by its name there and without following anything.
+// Never blocking: a pipe or a device planted at the path must not hold the program in open();
+// whatever the walk found that is not a regular file is refused without being opened, and what
+// is opened must be the very file the walk found (its device and inode), so that nothing put at
+// the name after the walk is used; what is opened is refused before anything is read or
+// written when it is no regular file, and so is a
+// file with a second name, wherever it is (anyone may give a file a second name where hard links
+// are not protected: a file of someone else's that this account would then write or empty, or
+// another class's records). The descriptor is opened read-write whenever it can be (a read lock
+// needs read access and an exclusive lock write access); a file this user may only read is
+// opened for reading when `forWriting` is false and refused as ReadOnly when it is true. A
+// missing file is created when `create` is true: exclusively and never through a link, so that a
+// link leading nowhere is refused rather than followed to make a file where it points; when it
+// is not, the folder it would be made in is kept (folderFd) where no link led. What changed
+// between the walk and the open (a file made by another copy meanwhile, or put in place of the
+// name) is walked again, a few times at most.
 Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
                    Writers writers = Writers::Owner)
 {
     Opened result;
     const QString given = QFile::decodeName(native);
-    const QFileInfo givenInfo(given);
-    const QString shownFolder = givenInfo.absolutePath();
-    TrustedPath walk;
-    Spelling spelling;
-    const LastNamePicker pick = [&](int folder, const struct stat &place, const QByteArray &name,
-                                    QString *refusal) {
-        spelling = PickSpelling(folder, place, name, shownFolder);
-        *refusal = spelling.refusal;
-        return spelling.name;
-    };
-    int fd = -1;
-    int error = 0;
-    int writeRefused = 0;  // errno of an open for writing refused where one for reading was not
-    bool replaced = false; // what the open found was not what the walk found
-    for (int tries = 0; tries < 3 && fd < 0; ++tries) {
-        spelling = Spelling();
-        writeRefused = 0;
-        replaced = false;
-        walk = WalkTrustedPath(given, kNoOtherOwner, MissingFolders::Leave, true,
-                               WalkRule::LinksInSharedFolders, pick);
-        if (walk.folder < 0)
-            break;
-        Reached(RecordOpenStep::Walked);
-        if (walk.exists) {
-            if (!S_ISREG(walk.info.st_mode))
-                break; // known from the walk: never opened
-            QString problem;
-            fd = OpenWhatTheWalkFound(walk, O_RDWR, &problem);
-            error = errno;
-            if (fd < 0 && (error == EACCES || error == EROFS)) {
-                writeRefused = error;
-                fd = OpenWhatTheWalkFound(walk, O_RDONLY, &problem);
-                error = errno;
-            }
-            if (fd < 0 && error == ESTALE) {
-                replaced = true;
-                continue;
-            }
-            if (fd >= 0 && ::fstat(fd, &result.info) != 0) {
-                error = errno;
-                ::close(fd);
-                fd = -1;
-                break;
-            }
-            if (fd >= 0)
-                result.name = walk.name;
-            if (fd >= 0 || (error != ELOOP && error != ENOENT)) // else: replaced meanwhile
-                break;
-            continue;
-        }
-        error = ENOENT;
-        if (!create || walk.throughLink)
-            break;
-        // Born its owner's alone, so that nobody else can open it before WidenToClass has
-        // looked at its folder.
-        fd = OpenInFolder(walk.folder, walk.name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        error = errno;
-        if (fd >= 0) {
-            result.name = walk.name;
-            (void)WidenToClass(fd, walk.folder, writers);
-            if (::fstat(fd, &result.info) != 0) {
-                error = errno;
-                ::close(fd);
-                fd = -1;
-                break;
-            }
-        } else if (error != EEXIST) { // EEXIST: another copy made it meanwhile, or a link
-            break;
-        }
-    }
+    const QString shownFolder = QFileInfo(given).absolutePath();
+    OpenAttempt attempt;
+    OpenThroughTheWalk(attempt, given, shownFolder, create, writers, &result);
+    const TrustedPath &walk = attempt.walk;
+    const Spelling &spelling = attempt.spelling;
     result.path = spelling.name.isEmpty() || !spelling.refusal.isEmpty()
                       ? given
                       : QDir(shownFolder).filePath(QFile::decodeName(spelling.name));
     result.ignored = spelling.ignored;
     if (walk.folder < 0) {
-        result.systemError = walk.error;
-        result.refusal = walk.refused;
-        if (!spelling.refusal.isEmpty())
-            result.error = FileError::TwoSpellings;
-        else if (!walk.refused.isEmpty())
-            result.error = FileError::UntrustedLink;
-        else if (walk.throughLink && (walk.error == ENOENT || walk.error == ELOOP))
-            result.error = FileError::NotRegular; // a link that leads nowhere, or in circles
-        else if (walk.error == EISDIR)
-            result.error = FileError::NotRegular;
-        else
-            result.error = ErrorFromErrno(walk.error);
+        SayWhyTheWalkEnded(attempt, &result);
         return result;
     }
     result.folderKnown = true;
     result.folderInfo = walk.folderInfo;
     result.folderShared = !WhoElseMayChange(walk.folderInfo, kNoOtherOwner, walk.folder).isEmpty();
-    if (fd < 0 && walk.exists && !S_ISREG(walk.info.st_mode)) { // a pipe is no read-only file
+    // A pipe is no read-only file.
+    if (attempt.fd < 0 && walk.exists && !S_ISREG(walk.info.st_mode)) {
         result.error = FileError::NotRegular;
         result.info = walk.info;
         result.measured = true;
         return result;
     }
-    if (replaced) {
+    if (attempt.replaced) {
         result.error = FileError::Io;
         result.refusal = QStringLiteral("another file took its place each time it was opened, "
                                         "so none of them is used; try again in a moment");
         return result;
     }
-    if (fd >= 0 && writeRefused != 0) {
+    if (attempt.fd >= 0 && attempt.writeRefused != 0) {
         if (forWriting) {
             result.error = FileError::ReadOnly;
-            result.systemError = writeRefused;
+            result.systemError = attempt.writeRefused;
             result.measured = true;
-            ::close(fd);
+            ::close(attempt.fd);
             return result;
         }
         result.readOnly = true;
     }
-    if (fd < 0) {
-        result.systemError = error;
-        if ((error == ENOENT && walk.throughLink) || error == ELOOP)
-            result.error = FileError::NotRegular; // a link that leads nowhere, or in circles
-        else if (error == EISDIR || error == ENXIO)
-            result.error = FileError::NotRegular;
-        else
-            result.error = ErrorFromErrno(error);
-        if (error == ENOENT && !walk.throughLink) // where the file would be made
-            result.folderFd = std::exchange(walk.folder, -1);
-        if (walk.exists && error != ENOENT) { // what the walk found there (a folder, say)
-            result.info = walk.info;
-            result.measured = true;
-        }
-        return result;
-    }
-    // `info` describes the open file: the one the walk found, or the one just made.
-    result.measured = true;
-    const bool secondName = HasSecondName(result.info);
-    if (!S_ISREG(result.info.st_mode) || result.info.st_size > kMaxRecordFileBytes || secondName) {
-        result.error = !S_ISREG(result.info.st_mode) ? FileError::NotRegular
-                       : secondName                  ? FileError::UntrustedLink
-                                                     : FileError::TooLarge;
-        if (result.error == FileError::TooLarge)
-            result.refusal = TooLargeReason(result.info.st_size);
-        if (secondName)
-            result.refusal = SecondNameReason(result.info);
-        ::close(fd);
-        return result;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    result.fd = fd;
-    result.name = walk.name;
-    result.folderFd = std::exchange(walk.folder, -1); // the journal's folder
+    if (attempt.fd < 0)
+        SayWhyNothingWasOpened(attempt, &result);
+    else
+        TakeTheOpenedFile(attempt, &result);
     return result;
 }
 
@@ -676,7 +747,7 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
 
     if (!TakeLock(fd_, exclusive && !readOnly ? F_WRLCK : F_RDLCK)) {
         const int error = errno;
-        if (error != EAGAIN && error != EACCES)
+        if (!IsLockHeldElsewhere(error))
             return fail(FileError::Io, error);
         // Kept for the caller's next try, which then costs no walk.
         waiting_ = Waiting{std::exchange(fd_, -1),
@@ -752,8 +823,7 @@ FileError RecordFile::finishInterruptedRewrite(bool exclusive)
         return fail(FileError::Unfinished, 0);
     if (finish && !exclusive && !TakeLock(fd_, F_WRLCK)) {
         const int error = errno;
-        return fail(error == EAGAIN || error == EACCES ? FileError::LockConflict : FileError::Io,
-                    error);
+        return fail(IsLockHeldElsewhere(error) ? FileError::LockConflict : FileError::Io, error);
     }
     if (!SettleJournal(fd_, folderFd_, journal, &detail)) {
         const int error = errno;
@@ -1026,6 +1096,14 @@ bool TryRecordFileLock(int fd, bool exclusive)
     return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
 }
 
+bool IsLockHeldElsewhere(int error)
+{
+    // A lock taken through fcntl says a conflict as EAGAIN or EACCES (either, by the system);
+    // one taken through flock as EWOULDBLOCK, which is EAGAIN here.
+    static_assert(EWOULDBLOCK == EAGAIN);
+    return error == EAGAIN || error == EACCES;
+}
+
 bool WaitForLock(const std::function<bool()> &attempt, double seconds)
 {
     struct timespec start;
@@ -1034,7 +1112,7 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds)
     for (;;) {
         if (attempt())
             return true;
-        if (errno != EAGAIN && errno != EACCES)
+        if (!IsLockHeldElsewhere(errno))
             return false;
         struct timespec now;
         ::clock_gettime(CLOCK_MONOTONIC, &now);

@@ -303,6 +303,11 @@ LastNamePicker RecordFileSpellingPicker(const QString &shownFolder, QString *ign
 // without waiting: false, errno EAGAIN or EACCES, while another open holds a conflicting one.
 bool TryRecordFileLock(int fd, bool exclusive);
 
+// Whether a lock that could not be taken without waiting was refused because another holds a
+// conflicting one (`error`, the errno the try left), rather than for a failure of its own, which
+// no wait mends.
+bool IsLockHeldElsewhere(int error);
+
 // How long a teacher's tool waits out a lock another program holds on a record file: a save holds
 // it for a moment.
 inline constexpr double kToolLockWaitSeconds = 10.0;

@@ -120,21 +120,12 @@ SettingsFileContent ReadSettingsFile()
             result.mendBy = info.st_uid;
         }
         result.exists = true;
-        // To its end, never past the bound: a file that grew meanwhile is refused as too long.
-        char buffer[4096];
-        while (result.problem.isEmpty()) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                result.problem = SystemReason(errno);
-            else if (got == 0)
-                break;
-            else if (result.bytes.size() + got > kLargestSettingsFile)
-                result.problem = TooLong(result.bytes.size() + got);
-            else
-                result.bytes.append(buffer, got);
-        }
+        // To its end, one byte past the bound at most: a file that grew meanwhile is refused as
+        // too long.
+        if (!ReadUpTo(fd, kLargestSettingsFile + 1, &result.bytes))
+            result.problem = SystemReason(errno);
+        else if (result.bytes.size() > kLargestSettingsFile)
+            result.problem = TooLong(result.bytes.size());
     }
     ::close(fd);
     if (!result.problem.isEmpty() || !result.othersMayChange.isEmpty()) {
@@ -265,15 +256,15 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     if (fd < 0)
         return result;
     struct stat info = {};
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
     QByteArray content;
     if (gBeforeLock)
         gBeforeLock();
-    // Measured under the lock: a line another copy adds before it is taken is kept whole.
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-        result.problem = QStringLiteral("another copy of the program is changing it");
+    // Measured under the writers' lock, never waited for: a line another copy adds before it is
+    // taken is kept whole.
+    if (!TryRecordFileLock(fd, true))
+        result.problem = IsLockHeldElsewhere(errno)
+                             ? QStringLiteral("another copy of the program is changing it")
+                             : SystemReason(errno);
     else if (::fstat(fd, &info) != 0)
         result.problem = SystemReason(errno);
     else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include "platform/file_trust.h"
+#include "platform/recordfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -481,6 +482,34 @@ TEST_F(SettingsTest, ALineAnotherCopyAddsBeforeTheLockIsKept)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),
               QByteArray("[records]\nmode=3\npasswordOffset=9\n[shell]\ndocumentationKey=96\n"));
+}
+
+// Another copy of the program holds the file's writers' lock as this one comes to take it: the
+// line is not added, nothing is waited for, and the file is left as it is.
+TEST_F(SettingsTest, NoLineIsAddedWhileAnotherCopyHoldsTheLock)
+{
+    useIni("held.ini", "[records]\nmode=3\n");
+    static QString held;
+    static int holder;
+    held = path("held.ini");
+    holder = -1;
+    pf::SetSettingsLockHookForTest([] {
+        holder = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(pf::TryRecordFileLock(holder, true));
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const pf::SettingAddResult result =
+        pf::AddSettingLine(QStringLiteral("records"), QStringLiteral("passwordOffset"),
+                           QStringLiteral("9"), false, [](const QByteArray &) { return true; });
+    pf::SetSettingsLockHookForTest(nullptr);
+    EXPECT_LT(timer.elapsed(), 5000);
+    ::close(holder);
+    EXPECT_EQ(result.outcome, pf::SettingAdded::Failed);
+    EXPECT_EQ(result.problem, QStringLiteral("another copy of the program is changing it"));
+    QFile file(held);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[records]\nmode=3\n"));
 }
 
 // Without /proc the settings reader cannot reach its copy of the content: the notice names that

@@ -103,179 +103,256 @@ QString NameProblem(const QString &name, int most, const char *what)
     return QString();
 }
 
-ParsedList ParseList(const QByteArray &bytes, const QString &shownList, int offset)
+namespace
 {
-    ParsedList parsed;
-    const QList<QByteArrayView> lines = Lines(bytes);
-    const auto problemAt = [&](qsizetype line, const QString &why) {
-        parsed.problem = QStringLiteral("%1, line %2: %3").arg(shownList).arg(line).arg(why);
-        return parsed;
-    };
-    // What is not text at all is told first, with its line, and nothing of it is shown.
+
+// Why the list is not text at all (a line too long, a NUL byte, or no UTF-8), with the line it
+// shows at (*line, from 1); empty when it is text.
+QString WhyNotText(const QList<QByteArrayView> &lines, const QString &shownList, qsizetype *line)
+{
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArrayView line = lines[i];
-        if (line.size() > kMaxLineBytes)
-            return problemAt(i + 1, QStringLiteral("the line is %1 bytes long, and a class list's "
-                                                   "lines are at most %2: is this the class list?")
-                                        .arg(line.size())
-                                        .arg(kMaxLineBytes));
-        if (line.contains('\0'))
-            return problemAt(i + 1, QStringLiteral("the line holds a NUL byte, which no text "
-                                                   "holds: is this the class list?"));
+        *line = i + 1;
+        const QByteArrayView text = lines[i];
+        if (text.size() > kMaxLineBytes)
+            return QStringLiteral("the line is %1 bytes long, and a class list's lines are at most "
+                                  "%2: is this the class list?")
+                .arg(text.size())
+                .arg(kMaxLineBytes);
+        if (text.contains('\0'))
+            return QStringLiteral("the line holds a NUL byte, which no text holds: is this the "
+                                  "class list?");
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)QString(utf8(line));
+        (void)QString(utf8(text));
         if (utf8.hasError())
-            return problemAt(
-                i + 1,
-                QStringLiteral("the list is not UTF-8 text (it may have been saved as "
-                               "Windows-1252); save it as UTF-8, or convert it (iconv -f CP1252 "
-                               "-t UTF-8 %1 > list-utf8.txt) and give this command the converted "
-                               "list")
-                    .arg(shownList));
+            return QStringLiteral(
+                       "the list is not UTF-8 text (it may have been saved as Windows-1252); save "
+                       "it as UTF-8, or convert it (iconv -f CP1252 -t UTF-8 %1 > "
+                       "list-utf8.txt) and give this command the converted list")
+                .arg(shownList);
     }
+    return QString();
+}
+
+// One entry of the list: three words split at blanks, and the rest of the line, trimmed, as the
+// name.
+struct Entry {
+    QString words[3];
+    QString name;
+};
+
+// The entry on the line (the list's first line `first`, whose byte order mark is dropped), or
+// false for a blank line or a comment.
+bool ReadEntry(QByteArrayView bytes, bool first, Entry *entry)
+{
+    QString line = QString::fromUtf8(bytes);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    if (first && line.startsWith(QChar(0xFEFF))) // editors that save "UTF-8 with BOM"
+        line.remove(0, 1);
+    qsizetype at = 0;
+    while (at < line.size() && IsSpace(line[at]))
+        ++at;
+    if (at == line.size() || line[at] == u'#')
+        return false;
+    at = 0;
+    for (QString &word : entry->words) {
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        const qsizetype start = at;
+        while (at < line.size() && !IsBlank(line[at]))
+            ++at;
+        word = line.mid(start, at - start);
+    }
+    while (at < line.size() && IsBlank(line[at]))
+        ++at;
+    qsizetype end = line.size();
+    while (end > at && IsBlank(line[end - 1]))
+        --end;
+    entry->name = line.mid(at, end - at);
+    return true;
+}
+
+// The list's entries taken in, one by one, into the files' records.
+class ListParser
+{
+  public:
+    ListParser(const QString &shownList, int offset) : shownList_(shownList), offset_(offset) {}
+
+    // Takes in the entry on the line `lineNumber`: why it cannot be, or empty.
+    QString take(const Entry &entry, qsizetype lineNumber)
+    {
+        const QString &kind = entry.words[0];
+        if (kind == u"class")
+            return takeClass(entry, lineNumber);
+        if (kind == u"student")
+            return takeStudent(entry, lineNumber);
+        return QStringLiteral("an entry begins with \"class\" or \"student\"");
+    }
+
+    // The list taken in: a problem when it lists no class or no student, and the warnings.
+    ParsedList finish();
+
+    ParsedList parsed;
+
+  private:
+    QString takeClass(const Entry &entry, qsizetype lineNumber);
+    QString takeStudent(const Entry &entry, qsizetype lineNumber);
+    QByteArray password(const Entry &entry, int number, qsizetype lineNumber, QString *why);
 
     struct ClassSeen {
         qsizetype line;
         QString name;
         int students = 0;
     };
-    QHash<int, ClassSeen> classes;
-    QList<int> classOrder;
-    QHash<QString, int> namesSeen; // "class.NAME" -> the student number
-    QSet<int> studentsSeen;        // class * 100 + student
-    QStringList sameNames;
-    int currentClass = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype lineNumber = i + 1;
-        QString line = QString::fromUtf8(lines[i]);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (i == 0 && line.startsWith(QChar(0xFEFF))) // editors that save "UTF-8 with BOM"
-            line.remove(0, 1);
-        qsizetype at = 0;
-        while (at < line.size() && IsSpace(line[at]))
-            ++at;
-        if (at == line.size() || line[at] == u'#')
-            continue;
-        // Three words split at blanks, and the rest of the line, trimmed, as the name.
-        QString words[3];
-        at = 0;
-        for (QString &word : words) {
-            while (at < line.size() && IsBlank(line[at]))
-                ++at;
-            const qsizetype start = at;
-            while (at < line.size() && !IsBlank(line[at]))
-                ++at;
-            word = line.mid(start, at - start);
-        }
-        while (at < line.size() && IsBlank(line[at]))
-            ++at;
-        qsizetype end = line.size();
-        while (end > at && IsBlank(line[end - 1]))
-            --end;
-        const QString name = line.mid(at, end - at);
-        const QString &kind = words[0];
-        if (kind == u"class") {
-            const int number = NumberIn(words[1], 98);
-            if (number == 0)
-                return problemAt(lineNumber, QStringLiteral("a class number is 1 to 98"));
-            const int percent = NumberIn(words[2], 100);
-            if (percent == 0)
-                return problemAt(lineNumber, QStringLiteral("a passing percent is 1 to 100"));
-            const QString why = NameProblem(name, 25, "class");
-            if (!why.isEmpty())
-                return problemAt(lineNumber, why);
-            if (classes.contains(number))
-                return problemAt(lineNumber,
-                                 QStringLiteral("class %1 is listed twice").arg(number));
-            classes.insert(number, {lineNumber, name});
-            classOrder.append(number);
-            currentClass = number;
-            parsed.classes += Field(name, 25) + "  " +
-                              QByteArray::number(percent).leftJustified(3) +
-                              QByteArray::number(number).rightJustified(2, '0');
-            ++parsed.classCount;
-        } else if (kind == u"student") {
-            if (currentClass == 0)
-                return problemAt(lineNumber, QStringLiteral("a student comes before any class"));
-            const int number = NumberIn(words[1], 99);
-            if (number == 0)
-                return problemAt(lineNumber, QStringLiteral("a student number is 1 to 99"));
-            const QString why = NameProblem(name, 21, "student");
-            if (!why.isEmpty())
-                return problemAt(lineNumber, why);
-            if (studentsSeen.contains(currentClass * 100 + number))
-                return problemAt(lineNumber,
-                                 QStringLiteral("student %1 is listed twice in class %2")
-                                     .arg(number)
-                                     .arg(currentClass));
-            studentsSeen.insert(currentClass * 100 + number);
-            ++classes[currentClass].students;
-            // The login lists a class's names as they are: two alike cannot be told apart there.
-            const QString key = QString::number(currentClass) + u'.' + name.toUpper();
-            if (namesSeen.contains(key))
-                sameNames.append(QStringLiteral("warning: %1, line %2: student %3 of class %4 has "
-                                                "the same name as student %5, \"%6\"; the two "
-                                                "cannot tell their names apart at login.")
-                                     .arg(shownList)
-                                     .arg(lineNumber)
-                                     .arg(number)
-                                     .arg(currentClass)
-                                     .arg(namesSeen.value(key))
-                                     .arg(Shown(name)));
-            namesSeen.insert(key, number);
-            static const QRegularExpression passwordForm(QStringLiteral("^[A-Za-z0-9]{1,6}$"));
-            QByteArray password;
-            if (words[2] != u"-") {
-                if (!passwordForm.match(words[2]).hasMatch())
-                    return problemAt(lineNumber, QStringLiteral("a password is 1 to 6 letters "
-                                                                "A-Z and digits 0-9, or - for "
-                                                                "none"));
-                // The password box turns letters into capitals.
-                for (const char c : words[2].toUpper().toLatin1())
-                    password += char(static_cast<unsigned char>(c) + offset);
-                parsed.passwords.append(QStringLiteral("  class %1, student %2: \"%3\" (line %4)")
-                                            .arg(currentClass)
-                                            .arg(number)
-                                            .arg(Shown(name))
-                                            .arg(lineNumber));
-            }
-            parsed.students += Field(name, 21) + QByteArray::number(number).leftJustified(2) +
-                               QByteArray::number(currentClass).rightJustified(2, '0') +
-                               password.leftJustified(6, ' ');
-            ++parsed.studentCount;
-        } else {
-            return problemAt(lineNumber,
-                             QStringLiteral("an entry begins with \"class\" or \"student\""));
-        }
+    const QString &shownList_;
+    const int offset_;
+    QHash<int, ClassSeen> classes_;
+    QList<int> classOrder_;
+    QHash<QString, int> namesSeen_; // "class.NAME" -> the student number
+    QSet<int> studentsSeen_;        // class * 100 + student
+    QStringList sameNames_;
+    int currentClass_ = 0;
+};
+
+QString ListParser::takeClass(const Entry &entry, qsizetype lineNumber)
+{
+    const int number = NumberIn(entry.words[1], 98);
+    if (number == 0)
+        return QStringLiteral("a class number is 1 to 98");
+    const int percent = NumberIn(entry.words[2], 100);
+    if (percent == 0)
+        return QStringLiteral("a passing percent is 1 to 100");
+    const QString why = NameProblem(entry.name, 25, "class");
+    if (!why.isEmpty())
+        return why;
+    if (classes_.contains(number))
+        return QStringLiteral("class %1 is listed twice").arg(number);
+    classes_.insert(number, {lineNumber, entry.name});
+    classOrder_.append(number);
+    currentClass_ = number;
+    parsed.classes += Field(entry.name, 25) + "  " + QByteArray::number(percent).leftJustified(3) +
+                      QByteArray::number(number).rightJustified(2, '0');
+    ++parsed.classCount;
+    return QString();
+}
+
+QString ListParser::takeStudent(const Entry &entry, qsizetype lineNumber)
+{
+    if (currentClass_ == 0)
+        return QStringLiteral("a student comes before any class");
+    const int number = NumberIn(entry.words[1], 99);
+    if (number == 0)
+        return QStringLiteral("a student number is 1 to 99");
+    const QString &name = entry.name;
+    const QString why = NameProblem(name, 21, "student");
+    if (!why.isEmpty())
+        return why;
+    if (studentsSeen_.contains(currentClass_ * 100 + number))
+        return QStringLiteral("student %1 is listed twice in class %2")
+            .arg(number)
+            .arg(currentClass_);
+    studentsSeen_.insert(currentClass_ * 100 + number);
+    ++classes_[currentClass_].students;
+    // The login lists a class's names as they are: two alike cannot be told apart there.
+    const QString key = QString::number(currentClass_) + u'.' + name.toUpper();
+    if (namesSeen_.contains(key))
+        sameNames_.append(QStringLiteral("warning: %1, line %2: student %3 of class %4 has the "
+                                         "same name as student %5, \"%6\"; the two cannot tell "
+                                         "their names apart at login.")
+                              .arg(shownList_)
+                              .arg(lineNumber)
+                              .arg(number)
+                              .arg(currentClass_)
+                              .arg(namesSeen_.value(key))
+                              .arg(Shown(name)));
+    namesSeen_.insert(key, number);
+    QString passwordProblem;
+    const QByteArray password = this->password(entry, number, lineNumber, &passwordProblem);
+    if (!passwordProblem.isEmpty())
+        return passwordProblem;
+    parsed.students += Field(name, 21) + QByteArray::number(number).leftJustified(2) +
+                       QByteArray::number(currentClass_).rightJustified(2, '0') +
+                       password.leftJustified(6, ' ');
+    ++parsed.studentCount;
+    return QString();
+}
+
+// The student's password as the files keep it, offset; none for "-".
+QByteArray ListParser::password(const Entry &entry, int number, qsizetype lineNumber, QString *why)
+{
+    static const QRegularExpression passwordForm(QStringLiteral("^[A-Za-z0-9]{1,6}$"));
+    const QString &given = entry.words[2];
+    QByteArray password;
+    if (given == u"-")
+        return password;
+    if (!passwordForm.match(given).hasMatch()) {
+        *why = QStringLiteral("a password is 1 to 6 letters A-Z and digits 0-9, or - for none");
+        return password;
     }
+    // The password box turns letters into capitals.
+    for (const char c : given.toUpper().toLatin1())
+        password += char(static_cast<unsigned char>(c) + offset_);
+    parsed.passwords.append(QStringLiteral("  class %1, student %2: \"%3\" (line %4)")
+                                .arg(currentClass_)
+                                .arg(number)
+                                .arg(Shown(entry.name))
+                                .arg(lineNumber));
+    return password;
+}
+
+ParsedList ListParser::finish()
+{
     if (parsed.classCount == 0) {
-        parsed.problem = QStringLiteral("%1 lists no class.").arg(shownList);
+        parsed.problem = QStringLiteral("%1 lists no class.").arg(shownList_);
         return parsed;
     }
     if (parsed.studentCount == 0) {
         parsed.problem = QStringLiteral("%1 lists classes but no student: add each student on a "
                                         "line \"student <number> <password or -> <name>\" below "
                                         "the student's class.")
-                             .arg(shownList);
+                             .arg(shownList_);
         return parsed;
     }
     // A class without students is written (its students may not be known yet), but said: the
     // teacher may have lost its students' lines.
-    for (const int number : classOrder) {
-        const ClassSeen &seen = classes.value(number);
+    for (const int number : std::as_const(classOrder_)) {
+        const ClassSeen &seen = classes_[number];
         if (seen.students == 0)
             parsed.warnings.append(
                 QStringLiteral("warning: %1, line %2: class %3, \"%4\", has no students; it was "
                                "written so. If its students' lines were lost, add them below it "
                                "and run the command again.")
-                    .arg(shownList)
+                    .arg(shownList_)
                     .arg(seen.line)
                     .arg(number)
                     .arg(Shown(seen.name)));
     }
-    parsed.warnings += sameNames;
+    parsed.warnings += sameNames_;
     return parsed;
+}
+
+} // namespace
+
+ParsedList ParseList(const QByteArray &bytes, const QString &shownList, int offset)
+{
+    ListParser parser(shownList, offset);
+    const auto problemAt = [&](qsizetype line, const QString &why) {
+        parser.parsed.problem = QStringLiteral("%1, line %2: %3").arg(shownList).arg(line).arg(why);
+        return parser.parsed;
+    };
+    const QList<QByteArrayView> lines = Lines(bytes);
+    // What is not text at all is told first, with its line, and nothing of it is shown.
+    qsizetype line = 0;
+    if (const QString why = WhyNotText(lines, shownList, &line); !why.isEmpty())
+        return problemAt(line, why);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Entry entry;
+        if (!ReadEntry(lines[i], i == 0, &entry))
+            continue;
+        if (const QString why = parser.take(entry, i + 1); !why.isEmpty())
+            return problemAt(i + 1, why);
+    }
+    return parser.finish();
 }
 
 } // namespace class_tools

@@ -137,7 +137,9 @@ bool MendWaitOutLock(int fd, bool exclusive, QString *holder)
     holder->clear();
     if (pf::WaitForRecordFileLock(fd, exclusive))
         return true;
-    if (errno != EAGAIN)
+    // Only a lock held all the while the wait lasted is the holder's; any other failure is the
+    // caller's to tell as the error it is.
+    if (!pf::IsLockHeldElsewhere(errno))
         return false;
     *holder = pf::DescribeLockHolder(fd, exclusive);
     return true;

@@ -689,48 +689,36 @@ QString PercentAdvice(int percent)
         .arg(percent);
 }
 
-std::optional<Refusal> Copy(const QStringList &arguments)
+// The class number a copy is asked for, 1 to 98.
+std::optional<Refusal> ReadClassNumber(const QString &number, int *classNumber)
 {
-    const QString &number = arguments[1];
     const bool digits =
         !number.isEmpty() && number.size() <= 2 &&
         std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const int classNumber = digits ? number.toInt() : 0;
-    if (classNumber < 1 || classNumber > 98)
+    *classNumber = digits ? number.toInt() : 0;
+    if (*classNumber < 1 || *classNumber > 98)
         return Refusal{
             QStringLiteral("A network class number is 1 to 98, not \"%1\"").arg(Shown(number, 12))};
+    return std::nullopt;
+}
 
-    ClassFolder folder;
-    pf::TrustedPath programPlace;
-    if (auto refused = WalkClassFolder(arguments[0], &folder, &programPlace))
-        return refused;
-
-    // Every file is looked at and read before anything is written.
-    QStringList notes;
-    ClassFile classes, students, records;
-    for (const auto &[name, file] :
-         {std::pair{"classes.dat", &classes}, std::pair{"students.dat", &students},
-          std::pair{"RECORDS.DAT", &records}})
-        if (auto refused = ReadClassFile(folder, name, file, &notes))
-            return refused;
-    if (classes.path.isEmpty())
-        return Refusal{QStringLiteral("%1 holds no class list (classes.dat): is it the shared "
-                                      "folder of the network classes, the folder above the "
-                                      "program's?")
-                           .arg(Word(folder.path))};
+// Opens the class's program, the very file the walk looked at (OpenWhatTheWalkFound), unchanged
+// since, and no longer than a program is.
+std::optional<Refusal> OpenClassProgram(const ClassFolder &folder,
+                                        const pf::TrustedPath &programPlace, Fd *program)
+{
     if (gLookedHook)
         gLookedHook("pemberic");
     QString problem;
-    // The very file the walk looked at (OpenWhatTheWalkFound), unchanged since.
-    Fd program(pf::OpenWhatTheWalkFound(programPlace, O_RDONLY, &problem));
+    *program = Fd(pf::OpenWhatTheWalkFound(programPlace, O_RDONLY, &problem));
     struct stat programInfo;
-    if (program.get() >= 0 && (::fstat(program.get(), &programInfo) != 0 ||
-                               programInfo.st_ctim.tv_sec != programPlace.info.st_ctim.tv_sec ||
-                               programInfo.st_ctim.tv_nsec != programPlace.info.st_ctim.tv_nsec)) {
-        program.reset();
+    if (program->get() >= 0 && (::fstat(program->get(), &programInfo) != 0 ||
+                                programInfo.st_ctim.tv_sec != programPlace.info.st_ctim.tv_sec ||
+                                programInfo.st_ctim.tv_nsec != programPlace.info.st_ctim.tv_nsec)) {
+        program->reset();
         problem = QStringLiteral("another file was put at its name while it was looked at");
     }
-    if (program.get() < 0)
+    if (program->get() < 0)
         return Refusal{
             QStringLiteral("Could not read %1 (%2)")
                 .arg(Word(Joined(folder.path, QStringLiteral("Program/pemberic"))), problem)};
@@ -738,69 +726,68 @@ std::optional<Refusal> Copy(const QStringList &arguments)
         return Refusal{QStringLiteral("%1 is %2 bytes long: it is not the program")
                            .arg(Word(Joined(folder.path, QStringLiteral("Program/pemberic"))))
                            .arg(programInfo.st_size)};
+    return std::nullopt;
+}
 
-    // The class, and the classes the list holds, for a message when it is not there.
+// The class's record in the class list (*record), or a refusal naming the classes the list holds.
+std::optional<Refusal> FindClass(const ClassFile &classes, int classNumber, const char **record)
+{
     const char *classData = classes.bytes.constData();
     const qsizetype classCount = classes.bytes.size() / kClassRecordLength;
     qsizetype found = -1;
     QStringList listed;
     for (qsizetype i = 0; i < classCount && found < 0; ++i) {
-        const char *record = classData + i * kClassRecordLength;
-        const int listedNumber = FieldNumber(record + 30, 2);
+        const char *listedRecord = classData + i * kClassRecordLength;
+        const int listedNumber = FieldNumber(listedRecord + 30, 2);
         if (listedNumber == classNumber)
             found = i;
         else if (listed.size() < 20)
-            listed.append(QStringLiteral("%1 (%2)").arg(listedNumber).arg(ClassName(record)));
+            listed.append(QStringLiteral("%1 (%2)").arg(listedNumber).arg(ClassName(listedRecord)));
     }
-    if (found < 0) {
-        if (classCount == 0)
-            return Refusal{QStringLiteral("Class %1 is not in %2, which lists no class")
-                               .arg(classNumber)
-                               .arg(Word(classes.path))};
-        QString shown = listed.join(QStringLiteral(", "));
-        if (classCount > listed.size())
-            shown += QStringLiteral(", and %1 more").arg(classCount - listed.size());
-        return Refusal{QStringLiteral("Class %1 is not in %2; the classes there are %3")
+    if (found >= 0) {
+        *record = classData + found * kClassRecordLength;
+        return std::nullopt;
+    }
+    if (classCount == 0)
+        return Refusal{QStringLiteral("Class %1 is not in %2, which lists no class")
                            .arg(classNumber)
-                           .arg(Word(classes.path), shown)};
-    }
-    const char *classRecord = classData + found * kClassRecordLength;
-    const QString className = ClassName(classRecord);
-    const int percent = PassingPercent(classRecord + 27);
+                           .arg(Word(classes.path))};
+    QString shown = listed.join(QStringLiteral(", "));
+    if (classCount > listed.size())
+        shown += QStringLiteral(", and %1 more").arg(classCount - listed.size());
+    return Refusal{QStringLiteral("Class %1 is not in %2; the classes there are %3")
+                       .arg(classNumber)
+                       .arg(Word(classes.path), shown)};
+}
 
-    // The class's students, each as a single computer's student: name and number, then class 99;
-    // and the class's records as they are.
-    QByteArray &studentsCopy = students.bytes;
-    KeepClassRecords(&studentsCopy, kNetworkStudentRecordLength, 23, classNumber, 23, "99");
-    QByteArray &recordsCopy = records.bytes;
-    KeepClassRecords(&recordsCopy, kActivityRecordLength, 2, classNumber, kActivityRecordLength,
-                     {});
-    if (!records.path.isEmpty()) {
-        const bool others = records.info.st_uid != folder.info.st_uid;
-        QString mend = RecordsMend(folder, true);
-        mend[0] = mend[0].toUpper();
-        if (pf::HasSecondName(records.info))
-            notes.append(QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
-                                        "records were copied, and the class's programs refuse "
-                                        "it. The account %4 runs the mend, which puts it aside "
-                                        "unread and says how its records come back once it has "
-                                        "one name: %5.")
-                             .arg(Word(records.path), pf::AccountName(records.info.st_uid),
-                                  pf::SecondNameReason(records.info),
-                                  pf::AccountName(folder.info.st_uid),
-                                  MendRecordsCommand(pf::ProgramFolder(), folder.path)));
-        else if (others)
-            notes.append(QStringLiteral("%1 is the account %2's, not the class folder owner's, "
-                                        "and that account may take the class's writing away; "
-                                        "its records were copied. %3.")
-                             .arg(Word(records.path), pf::AccountName(records.info.st_uid), mend));
-    }
+// What the copy tells of the class's records: not read for a second name, or another account's.
+void NoteRecordsOwner(const ClassFolder &folder, const ClassFile &records, QStringList *notes)
+{
+    if (records.path.isEmpty())
+        return;
+    const bool others = records.info.st_uid != folder.info.st_uid;
+    QString mend = RecordsMend(folder, true);
+    mend[0] = mend[0].toUpper();
+    if (pf::HasSecondName(records.info))
+        notes->append(QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
+                                     "records were copied, and the class's programs refuse "
+                                     "it. The account %4 runs the mend, which puts it aside "
+                                     "unread and says how its records come back once it has "
+                                     "one name: %5.")
+                          .arg(Word(records.path), pf::AccountName(records.info.st_uid),
+                               pf::SecondNameReason(records.info),
+                               pf::AccountName(folder.info.st_uid),
+                               MendRecordsCommand(pf::ProgramFolder(), folder.path)));
+    else if (others)
+        notes->append(QStringLiteral("%1 is the account %2's, not the class folder owner's, "
+                                     "and that account may take the class's writing away; "
+                                     "its records were copied. %3.")
+                          .arg(Word(records.path), pf::AccountName(records.info.st_uid), mend));
+}
 
-    // The copy folder: checked now, made or brought up to date only once everything is read.
-    CopyFolder copy;
-    const QString classPath = RealPathOf(folder.fd.get(), folder.path);
-    if (auto refused = OpenCopyFolder(arguments[2], classPath, classNumber, &copy))
-        return refused;
+// The copy folder made when it is missing, and made this account's alone either way.
+std::optional<Refusal> MakeCopyFolder(CopyFolder &copy)
+{
     if (copy.fd.get() < 0) {
         const pf::StopsWait wait; // until a stop would remove the folder made
         if (::mkdirat(copy.parent.get(), copy.name.constData(), 0700) != 0)
@@ -821,34 +808,96 @@ std::optional<Refusal> Copy(const QStringList &arguments)
     if (::fchmod(copy.fd.get(), 0700) != 0)
         return Refusal{QStringLiteral("Could not make %1 this account's alone (%2)")
                            .arg(Word(copy.path), SystemReason(errno))};
-    {
-        CopyWriter writer(copy);
-        const QByteArray mark =
-            "# The copy of a network class that pemberic-class copy makes and brings up to date:\n"
-            "# it writes only into a folder that holds this mark for the same class.\n"
-            "folder=" +
-            QFile::encodeName(classPath).toPercentEncoding("/") +
-            "\nclass=" + QByteArray::number(classNumber) + '\n';
-        if (auto refused = writer.write(kMarkName, mark, 0600))
-            return refused;
-        if (auto refused = writer.write("pemberic", {}, 0700, program.get(), kMaxProgramBytes))
-            return refused;
-        if (auto refused = writer.write("STUDENTS.DAT", studentsCopy, 0600))
-            return refused;
-        if (auto refused = writer.write("RECORDS.DAT", recordsCopy, 0600))
-            return refused;
-        // A journal of an erase in the old copy belongs to the files being replaced: left beside
-        // the new ones, it would be finished on them at the next start. It goes with them, in
-        // the step a stop waits for.
-        const pf::StopsWait wait;
-        for (const QByteArray &entry : Entries(copy.fd.get())) {
-            const QByteArray upper = entry.toUpper();
-            if (upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL")
-                (void)::unlinkat(copy.fd.get(), entry.constData(), 0);
-        }
-        if (auto refused = writer.place())
-            return refused;
+    return std::nullopt;
+}
+
+// The copy's files: its mark, the program, the students and the records, each written whole
+// under a scratch name and then put in place together.
+std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int classNumber,
+                                 int program, const QByteArray &studentsCopy,
+                                 const QByteArray &recordsCopy)
+{
+    CopyWriter writer(copy);
+    const QByteArray mark =
+        "# The copy of a network class that pemberic-class copy makes and brings up to date:\n"
+        "# it writes only into a folder that holds this mark for the same class.\n"
+        "folder=" +
+        QFile::encodeName(classPath).toPercentEncoding("/") +
+        "\nclass=" + QByteArray::number(classNumber) + '\n';
+    if (auto refused = writer.write(kMarkName, mark, 0600))
+        return refused;
+    if (auto refused = writer.write("pemberic", {}, 0700, program, kMaxProgramBytes))
+        return refused;
+    if (auto refused = writer.write("STUDENTS.DAT", studentsCopy, 0600))
+        return refused;
+    if (auto refused = writer.write("RECORDS.DAT", recordsCopy, 0600))
+        return refused;
+    // A journal of an erase in the old copy belongs to the files being replaced: left beside
+    // the new ones, it would be finished on them at the next start. It goes with them, in
+    // the step a stop waits for.
+    const pf::StopsWait wait;
+    for (const QByteArray &entry : Entries(copy.fd.get())) {
+        const QByteArray upper = entry.toUpper();
+        if (upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL")
+            (void)::unlinkat(copy.fd.get(), entry.constData(), 0);
     }
+    return writer.place();
+}
+
+std::optional<Refusal> Copy(const QStringList &arguments)
+{
+    int classNumber = 0;
+    if (auto refused = ReadClassNumber(arguments[1], &classNumber))
+        return refused;
+
+    ClassFolder folder;
+    pf::TrustedPath programPlace;
+    if (auto refused = WalkClassFolder(arguments[0], &folder, &programPlace))
+        return refused;
+
+    // Every file is looked at and read before anything is written.
+    QStringList notes;
+    ClassFile classes, students, records;
+    for (const auto &[name, file] :
+         {std::pair{"classes.dat", &classes}, std::pair{"students.dat", &students},
+          std::pair{"RECORDS.DAT", &records}})
+        if (auto refused = ReadClassFile(folder, name, file, &notes))
+            return refused;
+    if (classes.path.isEmpty())
+        return Refusal{QStringLiteral("%1 holds no class list (classes.dat): is it the shared "
+                                      "folder of the network classes, the folder above the "
+                                      "program's?")
+                           .arg(Word(folder.path))};
+    Fd program;
+    if (auto refused = OpenClassProgram(folder, programPlace, &program))
+        return refused;
+
+    // The class, and the classes the list holds, for a message when it is not there.
+    const char *classRecord = nullptr;
+    if (auto refused = FindClass(classes, classNumber, &classRecord))
+        return refused;
+    const QString className = ClassName(classRecord);
+    const int percent = PassingPercent(classRecord + 27);
+
+    // The class's students, each as a single computer's student: name and number, then class 99;
+    // and the class's records as they are.
+    QByteArray &studentsCopy = students.bytes;
+    KeepClassRecords(&studentsCopy, kNetworkStudentRecordLength, 23, classNumber, 23, "99");
+    QByteArray &recordsCopy = records.bytes;
+    KeepClassRecords(&recordsCopy, kActivityRecordLength, 2, classNumber, kActivityRecordLength,
+                     {});
+    NoteRecordsOwner(folder, records, &notes);
+
+    // The copy folder: checked now, made or brought up to date only once everything is read.
+    CopyFolder copy;
+    const QString classPath = RealPathOf(folder.fd.get(), folder.path);
+    if (auto refused = OpenCopyFolder(arguments[2], classPath, classNumber, &copy))
+        return refused;
+    if (auto refused = MakeCopyFolder(copy))
+        return refused;
+    if (auto refused =
+            WriteCopy(copy, classPath, classNumber, program.get(), studentsCopy, recordsCopy))
+        return refused;
 
     for (const QString &note : notes)
         Print(stderr, note);
