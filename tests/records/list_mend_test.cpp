@@ -207,6 +207,18 @@ TEST_F(ListMendTest, EveryPrintedCommandBringsEveryStudentBackWithTheirNumber)
          {{"the account 61503, runs", kStudentB}, {"once:", kTeacher}},
          {},
          false},
+        {"a link of the teacher's own to a list of the teacher's in a folder of the teacher's",
+         [&] {
+             ASSERT_EQ(::mkdir(native(QStringLiteral("sub")).constData(), 0750), 0);
+             ASSERT_EQ(
+                 ::chown(native(QStringLiteral("sub")).constData(), kTeacher.uid, kClassGroup), 0);
+             Put(QStringLiteral("sub/STUDENTS.DAT"), kList, kTeacher, 0640);
+             ASSERT_EQ(::symlink("sub/STUDENTS.DAT", native(list).constData()), 0);
+             ASSERT_EQ(::lchown(native(list).constData(), kTeacher.uid, kClassGroup), 0);
+         },
+         {{"the account 61501, runs", kTeacher}, {"once:", kTeacher}},
+         {},
+         false},
         {"a list of the teacher's own that the class may write",
          [&] { Put(list, kList, kTeacher, 0660); },
          {},
@@ -313,7 +325,7 @@ TEST_F(ListMendTest, ATakeInBringsEachStudentInOnceAndTakesNoNumberFromItsStuden
     MendRun run = MendInChild(
         kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
     EXPECT_EQ(run.status, 0) << run.said.toStdString();
-    EXPECT_TRUE(run.said.contains(QStringLiteral("the 1 student of %1 went into")
+    EXPECT_TRUE(run.said.contains(QStringLiteral("The 1 student of %1 went into")
                                       .arg(folder_.filePath(QStringLiteral("kept")))))
         << run.said.toStdString();
     EXPECT_TRUE(run.said.contains(QStringLiteral("not added again: Ann (1)")))

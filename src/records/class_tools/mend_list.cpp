@@ -149,6 +149,14 @@ QString StudentCount(int count)
                       : QStringLiteral("the %1 students").arg(count);
 }
 
+// The text with its first letter a capital, to begin a sentence.
+QString Capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 // Students as a message names them: each name, quoted, with its number.
 QString Named(const std::vector<Student> &students)
 {
@@ -477,7 +485,10 @@ Step ListMend::putAside()
         } else if (isOld) {
             oldAsideName_ = aside;
             oldAside_ = pathOf(aside);
-            asides_.append(QStringLiteral("The old list is kept aside as %1").arg(oldAside_));
+            asides_.append(S_ISREG(oldInfo_.st_mode)
+                               ? QStringLiteral("The old list is kept aside as %1").arg(oldAside_)
+                               : QStringLiteral("What was at the name (%1) is kept aside as %2")
+                                     .arg(pf::DescribeWhatIsAt(oldInfo_), oldAside_));
         } else {
             asides_.append(QStringLiteral("What came to the name while it was mended (%1) is "
                                           "kept aside, unread, as %2")
@@ -536,7 +547,7 @@ QString ListMend::linkSaid() const
     const QString owner = Account(linkThere_.st_uid);
     // Its names come in through the take-in once the file is in this folder under a name of its
     // own; only an account that may write the folder can put it there.
-    if (walk_.folderInfo.st_mode & (S_IWGRP | S_IWOTH)) {
+    if ((walk_.folderInfo.st_mode & (S_IWGRP | S_IWOTH)) || linkThere_.st_uid == ::geteuid()) {
         const QByteArray in = walk_.name + ".from-link-" + pf::RandomNamePart(6);
         return text + QStringLiteral("Where it is this class's list, its names come in once it "
                                      "is in this folder: its owner, the account %1, runs\n\n    "
@@ -755,8 +766,8 @@ Step ListMend::reportTakeIn()
     QString text = added_.kept.empty()
                        ? QStringLiteral("No name of %1 went into %2.").arg(asideShown, shown_)
                        : QStringLiteral("%1 of %2 went into %3, each with the number they had: %4.")
-                             .arg(StudentCount(int(added_.kept.size())), asideShown, shown_,
-                                  Named(added_.kept));
+                             .arg(Capitalised(StudentCount(int(added_.kept.size()))), asideShown,
+                                  shown_, Named(added_.kept));
     text += QStringLiteral(" %1 is now named %2, so that its names are taken in once.")
                 .arg(asideShown, pathOf(taken_));
     if (!already_.empty())
