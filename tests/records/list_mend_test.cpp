@@ -374,6 +374,27 @@ TEST_F(ListMendTest, ATakeInBringsEachStudentInOnceAndTakesNoNumberFromItsStuden
     }
 }
 
+// With no list at all, the take-in makes the teacher's list of the students of the list taken
+// in, each with their number, and the teacher's next change to it succeeds.
+TEST_F(ListMendTest, ATakeInWithNoListMakesTheListOfItsStudents)
+{
+    Put(QStringLiteral("kept"), kList, kStudentB, 0640);
+    const MendRun run = MendInChild(
+        kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_TRUE(run.said.startsWith(QStringLiteral("There was no %1: it is now a list of the "
+                                                   "account 61501's own. The 2 students of")
+                                        .arg(folder_.filePath(QStringLiteral("STUDENTS.DAT")))))
+        << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+    const struct stat made = statOf(QStringLiteral("STUDENTS.DAT"));
+    EXPECT_EQ(made.st_uid, kTeacher.uid);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
+    EXPECT_EQ(names().filter(QRegularExpression(QStringLiteral("^(kept|\\.STUDENTS)"))).size(), 1)
+        << names().join(u' ').toStdString();
+    TeacherAddsAStudent(kList, 2);
+}
+
 // The mend's own guards, each at the moment it guards.
 
 // A writer of the list that holds its lock as the mend starts, and writes a student while it

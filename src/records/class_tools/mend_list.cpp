@@ -234,6 +234,9 @@ class ListMend
     Step giveUp(const QString &why);
     Step holdList();
     Step holdAside();
+    Step makeListOfAside();
+    Step renameAside();
+    Step putListInPlace();
     Step putBack(const QString &why);
     Step addStudents();
     Step reportTakeIn();
@@ -673,8 +676,7 @@ Step ListMend::holdList()
     return Step::Done;
 }
 
-// The list taken in: opened (never a link, a file with a second name or one of another folder)
-// and renamed first, so that a second run does not find it under the name it was given.
+// The list taken in: opened, never a link, a file with a second name or one of another folder.
 Step ListMend::holdAside()
 {
     struct stat seen;
@@ -691,6 +693,26 @@ Step ListMend::holdAside()
                                       .arg(problem, pf::DescribeWhatIsAt(seen)));
     // A lock held on it all the while stops nothing: no change goes to a list aside.
     quiet_ = pf::WaitForRecordFileLock(aside_.fd, false);
+    return Step::Done;
+}
+
+// With no list at the name, the new list holds the students of the list taken in: made as the
+// mend makes one, before the list taken in is renamed.
+Step ListMend::makeListOfAside()
+{
+    bool longer = false;
+    if (!ReadList(aside_.fd, &from_, &longer))
+        return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
+                                      .arg(SystemReason(errno)));
+    students_ = from_;
+    added_ = from_;
+    return makeNew();
+}
+
+// The list taken in is renamed first, so that a second run does not find it under the name it
+// was given.
+Step ListMend::renameAside()
+{
     for (int tries = 0; tries < 100 && taken_.isEmpty(); ++tries) {
         const QByteArray name = asideName_ + ".taken-in-" + pf::RandomNamePart(6);
         if (::renameat2(walk_.folder, asideName_.constData(), walk_.folder, name.constData(),
@@ -758,6 +780,19 @@ Step ListMend::addStudents()
         QStringLiteral("%1 could not be written (%2).").arg(shown_, SystemReason(error)));
 }
 
+// With no list at the name, the new list takes the name where it is still free.
+Step ListMend::putListInPlace()
+{
+    const int put =
+        pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::OnlyWhereFree);
+    if (put == 0) {
+        fresh_.reset();
+        return Step::Done;
+    }
+    return putBack(QStringLiteral("the new list could not take the name %1 (%2).")
+                       .arg(shown_, SystemReason(put)));
+}
+
 // What the take-in did, each student named.
 Step ListMend::reportTakeIn()
 {
@@ -768,6 +803,10 @@ Step ListMend::reportTakeIn()
                        : QStringLiteral("%1 of %2 went into %3, each with the number they had: %4.")
                              .arg(Capitalised(StudentCount(int(added_.kept.size()))), asideShown,
                                   shown_, Named(added_.kept));
+    if (!walk_.exists)
+        text = QStringLiteral("There was no %1: it is now a list of the account %2's own. ")
+                   .arg(shown_, me_) +
+               text;
     text += QStringLiteral(" %1 is now named %2, so that its names are taken in once.")
                 .arg(asideShown, pathOf(taken_));
     if (!already_.empty())
@@ -813,11 +852,21 @@ int ListMend::takeIn(const QByteArray &asideName)
                                       .arg(folderPath_, QLatin1String(kListName)));
     // A stop waits until the take-in has landed whole, or has put everything back.
     const pf::StopsWait landsWhole;
-    Step step = holdList();
-    for (Step (ListMend::*next)() :
-         {&ListMend::holdAside, &ListMend::addStudents, &ListMend::reportTakeIn})
-        if (step == Step::Done)
-            step = (this->*next)();
+    const bool listThere = walk_.exists;
+    Step step = listThere ? holdList() : Step::Done;
+    if (step == Step::Done)
+        step = holdAside();
+    if (step == Step::Done && !listThere)
+        step = makeListOfAside();
+    if (step == Step::Done)
+        step = renameAside();
+    if (step == Step::Done)
+        step = listThere ? addStudents() : putListInPlace();
+    if (step == Step::Done)
+        step = reportTakeIn();
+    // A new list that did not take the name goes.
+    if (fresh_.fd >= 0)
+        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
     return status_;
 }
 
