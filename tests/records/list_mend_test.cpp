@@ -477,7 +477,8 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
 void NoteScratchMode(const QByteArray &name)
 {
     struct stat info = {};
-    if (::stat((gFolder + '/' + name).constData(), &info) != 0) {
+    if (name.isEmpty() || ::lstat((gFolder + '/' + name).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
         DIR *fds = ::opendir("/proc/self/fd");
         int newest = -1;
         for (dirent *entry; fds && (entry = ::readdir(fds));) {
