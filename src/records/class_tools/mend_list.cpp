@@ -17,15 +17,18 @@
 //  3. The new list is born this account's alone under a scratch name, locked, given every
 //     student with the number they had, flushed, and only then widened to the class.
 //  4. The two names are swapped in one step, so that the name never stands free; what the swap
-//     takes off the name goes aside under a name nobody could make first, and the message says
-//     whether it is the list that was read.
+//     takes off the name goes aside under a name nobody could make first, still locked, and the
+//     message says whether it is the list that was read. An old list of this account's own is
+//     closed to the class's writes once it is aside. Where it cannot go aside, the message says
+//     where it stays, and the mend ends with a failure.
 //
 // A list that was not read (one this account may not read, one with a second name, a link) goes
 // aside unread, the new list empty. Its names come in once they may be read, with
 // `mend-list FOLDER --take-in NAME`: the file named is renamed first, under the writers' lock of
 // the list, so that a second run does not find it under the name it was given, and each of its
 // students whose number is free comes in with it; a student already in the list with that number
-// is not brought in twice, and a number another student has is never taken from them. Nothing is
+// is not brought in twice, and a number another student has is never taken from them. Where
+// there is no list at all, the take-in makes it, as the mend makes a new list. Nothing is
 // deleted.
 
 #include "platform/file_io.h"
