@@ -4,6 +4,7 @@
 // user-private-group systems give.
 
 #include "as_account.h"
+#include "class_tool_commands.h"
 #include "login_fixture.h"
 
 #include "platform/process.h"
@@ -203,37 +204,6 @@ TEST_F(SingleComputerClassTest, AStudentCannotChangeTheListNorAddToTheFolder)
               "result:done\n");
     EXPECT_NE(ReadData("STUDENTS.DAT"), roster);
 }
-
-// The command a message gives on the indented line after `lead` ("with:"; the recorder turns the
-// line ends into spaces), up to the end of that line.
-QString CommandAfter(const QString &said, const QString &lead)
-{
-    const qsizetype at = said.indexOf(lead);
-    if (at < 0)
-        return QString();
-    const QString rest = said.mid(at + lead.size()).trimmed();
-    return rest.section(QStringLiteral("  "), 0, 0).section(u'\n', 0, 0).trimmed();
-}
-
-// Runs a command as the account (root when none is given), as its reader types it into a shell.
-bool Runs(const QString &command, const Account &account = {})
-{
-    const QByteArray line = command.toLocal8Bit();
-    return RunInChild([&] { return std::system(line.constData()) == 0; }, account)
-        .output.endsWith("result:done\n");
-}
-
-// The program's folder holds the class tool beside the program, as the install puts it: the
-// build's, for the messages to name and the tests to run.
-class ToolBesideTheProgram
-{
-  public:
-    ToolBesideTheProgram()
-    {
-        pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
-    }
-    ~ToolBesideTheProgram() { pf::SetProgramFolderForTest(QString()); }
-};
 
 // A records file the class may not write (as an earlier version made it, 0644): a student's
 // login says so, and names the mend the teacher runs, which lets the student's records land. A
@@ -661,34 +631,13 @@ TEST_F(SingleComputerClassTest, EveryChangeToAStudentsListNamesItsOwnerAndAMendT
     }
 }
 
-// Runs a command as the account, as its reader types it into a shell: what it printed (its line
-// ends as spaces), then "result:done" when it ended with status 0.
-QString Printed(const QString &command, const Account &account)
-{
-    const QByteArray line = (command + QStringLiteral(" 2>&1")).toLocal8Bit();
-    return RunInChild(
-               [&] {
-                   FILE *pipe = ::popen(line.constData(), "r");
-                   if (!pipe)
-                       return false;
-                   QByteArray out;
-                   char buffer[4096];
-                   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                       out.append(buffer, qsizetype(got));
-                   const int status = ::pclose(pipe);
-                   pf::MsgBox(QString::fromLocal8Bit(out));
-                   return status == 0;
-               },
-               account)
-        .output;
-}
-
 // A list the teacher may not read (a student's, 0600) and one with a second name (another
 // class's file): the mend never reads either. It gives the teacher an empty list of the
 // teacher's own, keeps the old file aside as it is, and says that each student must get their
-// number back and who shows the numbers; run by that owner as printed, the command shows each
-// student with their number. The class list is the teacher's to mend: a student who runs the mend
-// is refused, and nothing changes.
+// number back: the owner of a list closed to the class lets the teacher read it, for the take-in,
+// and the teacher removes the second name of another class's list, which that class keeps. The
+// class list is the teacher's to mend: a student who runs the mend is refused, and nothing
+// changes.
 TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTheNumbersAre)
 {
     const ToolBesideTheProgram tool;
@@ -755,16 +704,31 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
         EXPECT_EQ(kept.st_mode, before.st_mode);
         EXPECT_EQ(ReadData(aside.front()), list);
 
-        const QString show =
-            QStringLiteral("fold -w 25 ") + pf::ShellWord(QString::fromLocal8Bit(asidePath));
-        EXPECT_TRUE(said.contains(QStringLiteral("the account %1, shows them a student a line "
-                                                 "with:      %2")
-                                      .arg(pf::AccountName(c.owner.uid), show)))
-            << said.toStdString();
-        const QString shown = Printed(show, c.owner);
-        EXPECT_TRUE(shown.contains(QStringLiteral("Eve Two              3 99 Ann                  "
-                                                  "1 99")))
-            << shown.toStdString();
+        if (c.secondName) {
+            // Another class's list: the teacher removes this name alone, and that class keeps
+            // its list.
+            const QString rm = CommandAfter(
+                said, QStringLiteral("removes this name alone, which leaves the list under its "
+                                     "other name:"));
+            EXPECT_EQ(rm,
+                      QStringLiteral("rm -- ") + pf::ShellWord(QString::fromLocal8Bit(asidePath)))
+                << said.toStdString();
+            EXPECT_TRUE(Runs(rm, kTeacher));
+            struct stat other = {};
+            ASSERT_EQ(::stat(theirs.constData(), &other), 0);
+            EXPECT_EQ(other.st_nlink, 1u);
+            QFile file(QString::fromLocal8Bit(theirs));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), list);
+        } else {
+            // Its owner lets the teacher read it; the take-in then brings its names in.
+            EXPECT_EQ(CommandAfter(said, QStringLiteral("the account 61503 runs")),
+                      QStringLiteral("chmod 640 ") +
+                          pf::ShellWord(QString::fromLocal8Bit(asidePath)))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("--take-in ") + aside.front()))
+                << said.toStdString();
+        }
     }
 }
 

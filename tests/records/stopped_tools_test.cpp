@@ -62,7 +62,7 @@ void AtMendStep(class_tools::MendStep step)
         WaitToBeStopped();
 }
 
-enum class Tool { Install, Copy, MakeFiles, Mend, NetworkMode };
+enum class Tool { Install, Copy, MakeFiles, Mend, MendList, NetworkMode };
 
 // The scratch files in the tree, by path.
 QStringList ScratchIn(const std::map<QString, QByteArray> &tree)
@@ -207,6 +207,11 @@ class StoppedToolTest : public ::testing::Test
         case Tool::Mend:
             Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0600);
             return {QStringLiteral("mend-records"), At(QStringLiteral("class"))};
+        case Tool::MendList:
+            // A list others may read where the folder is this account's alone: the mend makes
+            // it this account's alone.
+            Write(QStringLiteral("class/STUDENTS.DAT"), "Ann                  1 99", 0644);
+            return {QStringLiteral("mend-list"), At(QStringLiteral("class"))};
         case Tool::NetworkMode:
             // The settings folder is there, as the program made it: the settings file is not.
             QDir().mkpath(At(QStringLiteral("config")));
@@ -245,6 +250,8 @@ const ToolCase kTools[] = {
     {"make-files, new lists", Tool::MakeFiles, false},
     {"make-files, again", Tool::MakeFiles, true},
     {"mend-records", Tool::Mend, false},
+    {"mend-list", Tool::MendList, false},
+    {"network-mode", Tool::NetworkMode, false},
 };
 
 // Stopped by Ctrl+C or SIGTERM mid-way, each tool leaves every folder as it was, says it was

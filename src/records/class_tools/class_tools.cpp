@@ -22,7 +22,7 @@ void PrintUsage(const QString &program)
     Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] LIST FOLDER\n"
                                  "       %1 copy FOLDER CLASS COPY\n"
                                  "       %1 mend-records FOLDER [--take-in NAME]\n"
-                                 "       %1 mend-list FOLDER\n"
+                                 "       %1 mend-list FOLDER [--take-in NAME]\n"
                                  "       %1 install [--check] FOLDER\n"
                                  "       %1 move-class FROM CLASS PERCENT NAME TO\n"
                                  "       %1 network-mode")

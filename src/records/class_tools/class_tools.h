@@ -11,6 +11,7 @@
 //   pemberic-class mend-records FOLDER --take-in NAME     the records of a file kept aside taken in
 //   pemberic-class mend-list FOLDER                       STUDENTS.DAT made the folder owner's
 //                                                         again, every student's number kept
+//   pemberic-class mend-list FOLDER --take-in NAME        the names of a list kept aside taken in
 //   pemberic-class install [--check] FOLDER               the program installed into its folder
 //   pemberic-class move-class FROM CLASS PERCENT NAME TO  a one-computer class moved to a network
 //                                                         class folder

@@ -3,16 +3,32 @@
 //
 // Records belong to student numbers, not to names: a list written anew in Manage Student Names
 // gives the lowest free numbers, so a student added in another order would take over another
-// student's records. This mend keeps them: it reads the old list (the class's group may read it),
-// writes a new list of the folder owner's own with every student and the number they had, and
-// swaps the two names in one step, the old list going aside under a name nobody could make
-// first. The folder is walked as the program walks its data folder, and the old list is read
-// through what the walk opened, never through a link, under the lock that keeps every writer of
-// the list out from before it is read until the new list has its name. A lock nobody lets go of
-// within the one wait stops nothing: the students the list holds then are read, and the old list
-// goes aside with its lock. A list with a second name (it may be another class's file) and one
-// this account may not read go aside unread, and the new list is empty: the message says that
-// each student must get the number they had back, and who can show those numbers. Nothing is
+// student's records. This mend keeps them, in a few steps:
+//
+//  1. It walks the folder as the program walks its data folder, to what is at the name, never
+//     through a link there. A list of the folder owner's own, with one name, the class's mode
+//     and every record a student, needs no mend: that is said, and nothing changes.
+//  2. It holds the old list: opened (never a link, a pipe or a file with a second name, which may
+//     be another class's), with the readers' lock, which no writer of the list holds beside it,
+//     before it is measured and read, and found still at the name with one name once the lock is
+//     had. A change that held the lock is in what is read; one that comes later waits until the
+//     old list is aside, then finds the new one. A lock nobody lets go of within the one wait
+//     stops nothing: the students the list holds then are read, and it goes aside with its lock.
+//  3. The new list is born this account's alone under a scratch name, locked, given every
+//     student with the number they had, flushed, and only then widened to the class.
+//  4. The two names are swapped in one step, so that the name never stands free; what the swap
+//     takes off the name goes aside under a name nobody could make first, still locked, and the
+//     message says whether it is the list that was read. An old list of this account's own is
+//     closed to the class's writes once it is aside. Where it cannot go aside, the message says
+//     where it stays, and the mend ends with a failure.
+//
+// A list that was not read (one this account may not read, one with a second name, a link) goes
+// aside unread, the new list empty. Its names come in once they may be read, with
+// `mend-list FOLDER --take-in NAME`: the file named is renamed first, under the writers' lock of
+// the list, so that a second run does not find it under the name it was given, and each of its
+// students whose number is free comes in with it; a student already in the list with that number
+// is not brought in twice, and a number another student has is never taken from them. Where
+// there is no list at all, the take-in makes it, as the mend makes a new list. Nothing is
 // deleted.
 
 #include "platform/file_io.h"
@@ -29,9 +45,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace class_tools
 {
@@ -40,14 +60,52 @@ namespace
 {
 
 constexpr char kListName[] = "STUDENTS.DAT";
+constexpr char kTakeIn[] = "--take-in";
 constexpr int kMostStudents = 99;
 
-// The old list's students, as the program reads them: each 25-byte record a name and a number
+// A descriptor closed when it goes.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int opened) : fd(opened) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd() { reset(); }
+    void reset(int opened = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = opened;
+    }
+};
+
+// One student of a list: the name in its 21 characters, and the number.
+struct Student {
+    QByteArray name;
+    int number = 0;
+};
+
+// The students of a list, as the program reads them: each 25-byte record a name and a number
 // from 1 to 99; a record whose number is taken already, or that is no student's, is left out.
 struct Students {
-    QByteArray records; // the new list's records
-    int kept = 0;
+    std::vector<Student> kept;
     int leftOut = 0;
+
+    // The list's records, as the program writes them.
+    QByteArray records() const
+    {
+        QByteArray bytes;
+        for (const Student &student : kept)
+            bytes += student.name + QByteArray::number(student.number).leftJustified(2) + "99";
+        return bytes;
+    }
+    // The student with that number, or null.
+    const Student *withNumber(int number) const
+    {
+        const auto found = std::find_if(kept.begin(), kept.end(),
+                                        [&](const Student &s) { return s.number == number; });
+        return found == kept.end() ? nullptr : &*found;
+    }
 };
 
 Students StudentsOf(const QByteArray &bytes)
@@ -67,11 +125,25 @@ Students StudentsOf(const QByteArray &bytes)
             continue;
         }
         taken[size_t(number)] = true;
-        students.records += name + QByteArray::number(number).leftJustified(2) + "99";
-        ++students.kept;
+        students.kept.push_back({name, number});
     }
     students.leftOut += bytes.size() % kStudentRecordLength != 0 ? 1 : 0;
     return students;
+}
+
+// Reads the open list within the records' bound, one byte past it read to learn that the file is
+// longer: what lies past it is no list the program wrote (*longer). False, errno set, when
+// reading fails.
+bool ReadList(int fd, Students *students, bool *longer)
+{
+    QByteArray bytes;
+    if (!pf::ReadUpTo(fd, pf::kMaxRecordFileBytes + 1, &bytes))
+        return false;
+    *longer = bytes.size() > pf::kMaxRecordFileBytes;
+    bytes.truncate(std::min<qsizetype>(bytes.size(), pf::kMaxRecordFileBytes));
+    *students = StudentsOf(bytes);
+    students->leftOut += *longer ? 1 : 0;
+    return true;
 }
 
 QString StudentCount(int count)
@@ -80,219 +152,741 @@ QString StudentCount(int count)
                       : QStringLiteral("the %1 students").arg(count);
 }
 
+// The text with its first letter a capital, to begin a sentence.
+QString Capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// Students as a message names them: each name, quoted, with its number.
+QString Named(const std::vector<Student> &students)
+{
+    QStringList named;
+    for (const Student &student : students)
+        named.append(QStringLiteral("%1 (%2)")
+                         .arg(pf::ShellWord(QString::fromLatin1(student.name.trimmed())))
+                         .arg(student.number));
+    return named.join(QStringLiteral(", "));
+}
+
+// An account as a message names it.
+QString Account(uid_t uid)
+{
+    return pf::AccountName(uid);
+}
+
+// Whether the name in the folder leads to the open file (any descriptor of it, O_PATH too),
+// without following a link; `there`, when given, receives what is at the name.
+bool AtName(int folder, const QByteArray &name, int fd, struct stat *there = nullptr)
+{
+    struct stat own;
+    struct stat &atName = there ? *there : own;
+    struct stat file;
+    return ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &file) == 0 && pf::SameFile(atName, file);
+}
+
+// How a step ended: go on, or the run is over (its status in `status_`).
+enum class Step { Done, Over };
+
+class ListMend
+{
+  public:
+    ListMend(const QString &folderPath, const QString &command)
+        : folderPath_(folderPath), command_(command), me_(Account(::geteuid()))
+    {
+    }
+
+    int mend();
+    int takeIn(const QByteArray &asideName);
+
+  private:
+    QString pathOf(const QByteArray &entry) const
+    {
+        return pf::ShellWord(QDir(folderPath_).filePath(QFile::decodeName(entry)));
+    }
+    QString takeInCommand(const QByteArray &aside) const
+    {
+        return QStringLiteral("%1 %2 %3")
+            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(QFile::decodeName(aside)));
+    }
+    Step refuse(const QString &text)
+    {
+        status_ = Refuse(text);
+        return Step::Over;
+    }
+    Step say(const QString &text)
+    {
+        Print(stdout, text);
+        status_ = 0;
+        return Step::Over;
+    }
+
+    Step walk();
+    Step refuseOwnJournal();
+    Step holdOld();
+    Step lookAtLink();
+    Step readOld();
+    Step nothingToMend();
+    Step makeNew();
+    Step swap();
+    Step putAside();
+    Step report();
+    Step giveUp(const QString &why);
+    Step holdList();
+    Step holdAside();
+    Step makeListOfAside();
+    Step renameAside();
+    Step putListInPlace();
+    Step putBack(const QString &why);
+    Step addStudents();
+    Step reportTakeIn();
+    QString unreadSaid(const QString &where) const;
+    QString linkSaid() const;
+    QString readSaid() const;
+
+    const QString folderPath_;
+    const QString command_;
+    const QString me_;
+    int status_ = 0;
+
+    pf::TrustedPath walk_;
+    QString shown_; // STUDENTS.DAT as messages name it
+
+    // Its journal.
+    QByteArray journalName_;
+    bool journal_ = false;
+    struct stat journalInfo_ = {};
+
+    // The old list.
+    Fd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
+    Fd old_; // open on it, with the readers' lock, when it is read
+    struct stat oldInfo_ = {};
+    QString unreadWhy_; // why it was not read
+    QString holder_;    // who held it locked all the while, in words
+    Students students_;
+    QByteArray linkTarget_; // where a link at the name led
+    bool linkLedSomewhere_ = false;
+    int linkError_ = 0; // why nothing could be seen there
+    struct stat linkThere_ = {};
+
+    // The new list.
+    pf::ScratchFile scratch_;
+    Fd fresh_;
+
+    // What the swap and the put-aside did.
+    bool swapped_ = false;
+    QStringList asides_;
+    QByteArray oldAsideName_; // the name the old list went aside under
+    QString oldAside_;        // that name as messages give it
+    QString notAside_;        // why what the swap took off the name could not go aside
+
+    // The take-in: the list, held with the writers' lock, and the list taken in.
+    Fd list_;
+    struct stat listInfo_ = {};
+    QByteArray asideName_;
+    QString notTaken_;
+    Fd aside_;
+    bool quiet_ = true; // nobody held it locked all the while
+    QByteArray taken_;  // its name once renamed
+    Students from_;
+    Students added_;
+    std::vector<Student> already_;
+    std::vector<std::pair<Student, Student>> refused_; // each with the student who has the number
+};
+
+// Step 1: the walk the program takes to its list, ending on what is at the name, never through a
+// link there; only the folder's owner mends it.
+Step ListMend::walk()
+{
+    walk_ =
+        pf::WalkTrustedPath(QDir(folderPath_).filePath(QLatin1String(kListName)), pf::kNoOtherOwner,
+                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders,
+                            pf::RecordFileSpellingPicker(folderPath_));
+    if (walk_.folder < 0)
+        return refuse(
+            MendWalkRefusal(QStringLiteral("The class list in %1 was not mended").arg(folderPath_),
+                            walk_, folderPath_));
+    shown_ = pathOf(walk_.name);
+    if (walk_.folderInfo.st_uid != ::geteuid())
+        return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
+                                         QStringLiteral("class list"), QStringLiteral("list"),
+                                         command_));
+    return Step::Done;
+}
+
+// An interrupted change of this account's own list is finished by the program's next open of
+// it, from its journal: the mend would put the journal aside and keep the list half changed.
+// Anything else at the journal's name goes aside with the list.
+Step ListMend::refuseOwnJournal()
+{
+    journalName_ = walk_.name + "-journal";
+    journal_ =
+        ::fstatat(walk_.folder, journalName_.constData(), &journalInfo_, AT_SYMLINK_NOFOLLOW) == 0;
+    if (journal_ && journalInfo_.st_uid == ::geteuid() && walk_.info.st_uid == ::geteuid())
+        return refuse(QStringLiteral("A change to %1 was interrupted: its journal %2 is beside "
+                                     "it. The account %3 opens Records > Manage Student Names in "
+                                     "the program once, which finishes the change, and then runs "
+                                     "the mend again:\n\n    %4\n\nNothing was changed.")
+                          .arg(shown_, pathOf(journalName_), me_, command_));
+    return Step::Done;
+}
+
+// Where a link at the name leads, and what is there, for the message: the mend never follows
+// it, and says where the names it may have led to are.
+Step ListMend::lookAtLink()
+{
+    char target[PATH_MAX];
+    const ssize_t length =
+        ::readlinkat(walk_.folder, walk_.name.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return Step::Done;
+    linkTarget_ = QByteArray(target, length);
+    linkLedSomewhere_ =
+        ::fstatat(walk_.folder, linkTarget_.constData(), &linkThere_, AT_SYMLINK_NOFOLLOW) == 0;
+    linkError_ = linkLedSomewhere_ ? 0 : errno;
+    return Step::Done;
+}
+
+// Step 2: the old list opened and held with the readers' lock before it is measured; it is read
+// only when it is the regular file the walk found, with one name, that this account may read.
+Step ListMend::holdOld()
+{
+    pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
+    if (pin_.fd < 0 || !pf::IsWhatTheWalkFound(pin_.fd, walk_.info, &oldInfo_))
+        return refuse(MendAnotherFileCame(shown_, me_, command_));
+    if (S_ISLNK(oldInfo_.st_mode)) {
+        unreadWhy_ = QStringLiteral("it is a symbolic link, which the mend never follows");
+        return lookAtLink();
+    }
+    if (!S_ISREG(oldInfo_.st_mode)) {
+        unreadWhy_ = pf::DescribeNotRegular(oldInfo_.st_mode);
+        return Step::Done;
+    }
+    QString problem;
+    old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDONLY, &problem));
+    const int error = errno;
+    if (old_.fd < 0 && (error == EACCES || error == EMLINK)) {
+        unreadWhy_ = error == EACCES ? QStringLiteral("this account may not read it") : problem;
+        return Step::Done;
+    }
+    if (old_.fd < 0 && (error == ESTALE || error == ENOENT || error == ELOOP))
+        return refuse(MendAnotherFileCame(shown_, me_, command_));
+    if (old_.fd < 0)
+        return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
+                          .arg(shown_, problem));
+    // The lock first, then the measure: a change that holds the lock now is in what is read.
+    if (!MendWaitOutLock(old_.fd, false, &holder_))
+        return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
+                          .arg(shown_, SystemReason(errno)));
+    if (!AtName(walk_.folder, walk_.name, old_.fd))
+        return refuse(MendAnotherFileCame(shown_, me_, command_));
+    if (::fstat(old_.fd, &oldInfo_) != 0)
+        return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
+                          .arg(shown_, SystemReason(errno)));
+    if (pf::HasSecondName(oldInfo_)) { // given its second name while the lock was waited for
+        unreadWhy_ = pf::SecondNameReason(oldInfo_);
+        old_.reset();
+    }
+    return Step::Done;
+}
+
+Step ListMend::readOld()
+{
+    bool longer = false;
+    if (old_.fd >= 0 && !ReadList(old_.fd, &students_, &longer))
+        return refuse(QStringLiteral("%1 could not be read (%2). Nothing was changed.")
+                          .arg(shown_, SystemReason(errno)));
+    return Step::Done;
+}
+
+// A list of this account's own, with one name, the mode and group the mend would give it, the
+// class able to read it, no journal beside it and every record a student, needs no mend.
+Step ListMend::nothingToMend()
+{
+    if (old_.fd < 0 || !holder_.isEmpty() || journal_ || oldInfo_.st_uid != ::geteuid() ||
+        students_.leftOut > 0 ||
+        (pf::IsClassFolder(walk_.folderInfo) && !pf::ClassMayRead(walk_.folderInfo, oldInfo_)))
+        return Step::Done;
+    const mode_t mode =
+        pf::ClassFileMode(walk_.folderInfo, walk_.folderInfo.st_gid, pf::Writers::Owner);
+    if ((oldInfo_.st_mode & 07777) != mode ||
+        (pf::IsClassFolder(walk_.folderInfo) && oldInfo_.st_gid != walk_.folderInfo.st_gid))
+        return Step::Done;
+    return say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one "
+                              "name and %5, each a name and a number: nothing needs mending, "
+                              "and nothing was changed.")
+                   .arg(shown_, me_)
+                   .arg(pf::OctalMode(oldInfo_.st_mode))
+                   .arg(pf::GroupWord(oldInfo_.st_gid))
+                   .arg(StudentCount(int(students_.kept.size()))));
+}
+
+Step ListMend::giveUp(const QString &why)
+{
+    if (fresh_.fd >= 0)
+        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+    fresh_.reset();
+    return refuse(QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath_, why));
+}
+
+// Step 3: the new list, born this account's alone (0600) under a scratch name, held with the
+// writers' lock before anyone else may open it, the students in it, on disk, and only then the
+// class's to read.
+Step ListMend::makeNew()
+{
+    scratch_ = pf::MakeScratchFile(walk_.folder, walk_.name, O_RDWR, 0600);
+    fresh_.reset(scratch_.fd);
+    if (fresh_.fd < 0)
+        return refuse(QStringLiteral("No new list could be made in %1 (%2). Nothing was changed.")
+                          .arg(folderPath_, SystemReason(scratch_.error)));
+    if (!pf::TryRecordFileLock(fresh_.fd, true))
+        return giveUp(QStringLiteral("the new list could not be locked (%1); nothing was changed")
+                          .arg(SystemReason(errno)));
+    const QByteArray records = students_.records();
+    if (!pf::WriteAll(fresh_.fd, records.constData(), records.size(), 0) || ::fsync(fresh_.fd) != 0)
+        return giveUp(QStringLiteral("the new list could not be written (%1); nothing was changed")
+                          .arg(SystemReason(errno)));
+    if (pf::WidenToClass(fresh_.fd, walk_.folder, pf::Writers::Owner) == mode_t(-1))
+        return giveUp(QStringLiteral("the new list could not be given the class's mode (%1); "
+                                     "nothing was changed")
+                          .arg(SystemReason(errno)));
+    return Step::Done;
+}
+
+// Step 4: the new list and whatever is at the name swap names in one step.
+Step ListMend::swap()
+{
+    swapped_ = false;
+    const QString notSwapped = MendSwapIn(walk_.folder, scratch_.name, walk_.name, &swapped_,
+                                          QStringLiteral("list"), shown_, me_, command_);
+    if (!notSwapped.isEmpty())
+        return giveUp(notSwapped);
+    return Step::Done;
+}
+
+// What the swap put on the scratch name goes aside: the old list, or what came to the name after
+// it was looked at. The old list keeps its lock until it is aside, and a list of this account's
+// own that goes aside is closed to the class's writes.
+Step ListMend::putAside()
+{
+    asides_.clear();
+    if (!swapped_) {
+        asides_.append(
+            QStringLiteral("The old list was gone from its name when the new one took it"));
+    } else {
+        struct stat there = {};
+        const bool isOld = AtName(walk_.folder, scratch_.name, pin_.fd, &there);
+        const QByteArray aside = pf::MoveAside(walk_.folder, scratch_.name, walk_.name);
+        if (aside.isEmpty()) {
+            notAside_ = QStringLiteral("%1 could not be moved aside from %2 (%3): it stays under "
+                                       "that name")
+                            .arg(isOld ? QStringLiteral("The old list")
+                                       : QStringLiteral("What came to the name while it was "
+                                                        "mended (%1)")
+                                             .arg(pf::DescribeWhatIsAt(there)),
+                                 pathOf(scratch_.name), SystemReason(errno));
+            asides_.append(notAside_);
+        } else if (isOld) {
+            oldAsideName_ = aside;
+            oldAside_ = pathOf(aside);
+            asides_.append(S_ISREG(oldInfo_.st_mode)
+                               ? QStringLiteral("The old list is kept aside as %1").arg(oldAside_)
+                               : QStringLiteral("What was at the name (%1) is kept aside as %2")
+                                     .arg(pf::DescribeWhatIsAt(oldInfo_), oldAside_));
+        } else {
+            asides_.append(QStringLiteral("What came to the name while it was mended (%1) is "
+                                          "kept aside, unread, as %2")
+                               .arg(pf::DescribeWhatIsAt(there), pathOf(aside)));
+        }
+        if (isOld && old_.fd >= 0 && oldInfo_.st_uid == ::geteuid() &&
+            ::fchmod(old_.fd, oldInfo_.st_mode & 0755) != 0)
+            asides_.append(QStringLiteral("The class may still write the old list (%1)")
+                               .arg(SystemReason(errno)));
+    }
+    old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
+    if (journal_)
+        asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
+    return Step::Done;
+}
+
+// What the message says of a list that was read, kept aside.
+QString ListMend::readSaid() const
+{
+    QString text =
+        QStringLiteral("with %1 of the old list, each with the number they had, so "
+                       "that the records of each number stay that student's. %2.")
+            .arg(StudentCount(int(students_.kept.size())), asides_.join(QStringLiteral(". ")));
+    if (students_.leftOut > 0)
+        text += QStringLiteral(" %1 records of it that are no student of the list (a name and a "
+                               "number from 1 to 99 that no record before it has) were left out; "
+                               "they are only in the list kept aside.")
+                    .arg(students_.leftOut);
+    if (!oldAside_.isEmpty() && !holder_.isEmpty())
+        text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"), holder_,
+                                      oldAside_);
+    if (!oldAside_.isEmpty())
+        text += QStringLiteral(" The list kept aside may be deleted once the teacher has checked "
+                               "the names in Records > Manage Student Names.");
+    return text;
+}
+
+// Where a link at the name led and what is there, and how the names there come in.
+QString ListMend::linkSaid() const
+{
+    if (linkTarget_.isEmpty())
+        return QString();
+    const QString target = QFile::decodeName(linkTarget_);
+    const QString full = target.startsWith(u'/') ? target : folderPath_ + u'/' + target;
+    if (!linkLedSomewhere_ && linkError_ == ENOENT)
+        return QStringLiteral(" The link led to %1, where nothing is.").arg(pf::ShellWord(target));
+    if (!linkLedSomewhere_)
+        return QStringLiteral(" The link led to %1, where this account cannot see what there is "
+                              "(%2).")
+            .arg(pf::ShellWord(target), SystemReason(linkError_));
+    QString text = QStringLiteral(" The link led to %1, where there is %2")
+                       .arg(pf::ShellWord(target), pf::DescribeWhatIsAt(linkThere_));
+    if (!S_ISREG(linkThere_.st_mode))
+        return text + u'.';
+    text += QStringLiteral(" of %1 bytes. ").arg(linkThere_.st_size);
+    const QString owner = Account(linkThere_.st_uid);
+    // Its names come in through the take-in once the file is in this folder under a name of its
+    // own; only an account that may write the folder can put it there.
+    if ((walk_.folderInfo.st_mode & (S_IWGRP | S_IWOTH)) || linkThere_.st_uid == ::geteuid()) {
+        const QByteArray in = walk_.name + ".from-link-" + pf::RandomNamePart(6);
+        return text + QStringLiteral("Where it is this class's list, its names come in once it "
+                                     "is in this folder: its owner, the account %1, runs\n\n    "
+                                     "mv -n -T -- %2 %3\n\nand then the account %4 takes its "
+                                     "names in, each with their number, once:\n\n    %5\n")
+                          .arg(owner, pf::ShellWord(full), pathOf(in), me_, takeInCommand(in));
+    }
+    return text + QStringLiteral("Where it is this class's list, its owner, the account %1, "
+                                 "shows its names and numbers a student a line with:\n\n    fold "
+                                 "-w 25 %2\n\nand the teacher adds the names in the order of "
+                                 "their numbers in Records > Manage Student Names (a stand-in "
+                                 "name for a number nobody had, deleted afterwards).")
+                      .arg(owner, pf::ShellWord(full));
+}
+
+// What the message says of an old list that was not read, once it is aside at `where`: why, and
+// the commands that bring its names in, each with the account that runs it. Root is given none:
+// a file in a folder others may change may be a second name of any file.
+QString ListMend::unreadSaid(const QString &where) const
+{
+    const QString renumber = QStringLiteral(
+        " Each student must be given the number they had, for their records are kept under it.");
+    if (S_ISLNK(oldInfo_.st_mode))
+        return renumber + linkSaid();
+    if (!S_ISREG(oldInfo_.st_mode) || where.isEmpty())
+        return renumber;
+    const QString takeIn = takeInCommand(oldAsideName_);
+    if (pf::HasSecondName(oldInfo_))
+        return renumber +
+               QStringLiteral(" Its other name may be another class's STUDENTS.DAT, linked in "
+                              "here by a student of both classes. Where it is another class's "
+                              "list, the account %1 removes this name alone, which leaves the "
+                              "list under its other name:\n\n    rm -- %2\n\nWhere it is this "
+                              "class's own, whoever gave it its other name removes that name; "
+                              "then the account %1 takes its names in, each with their number, "
+                              "once:\n\n    %3\n")
+                   .arg(me_, where, takeIn);
+    if (oldInfo_.st_uid == 0)
+        return renumber + QStringLiteral(" It belongs to the system's own account, and its "
+                                         "names are kept in %1, unread.")
+                              .arg(where);
+    // Only its owner may open it to the class's group, of which the owner is a member (a file
+    // made in the class folder has that group already).
+    const QString word = where;
+    const QString open = oldInfo_.st_uid == ::geteuid() ? QStringLiteral("chmod u+r %1").arg(word)
+                         : oldInfo_.st_gid == walk_.folderInfo.st_gid
+                             ? QStringLiteral("chmod 640 %1").arg(word)
+                             : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
+                                   .arg(pf::GroupWord(walk_.folderInfo.st_gid), word);
+    return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
+                                     "read it: the account %1 runs\n\n    %2\n\nand then the "
+                                     "account %3 takes its names in, each with their number, "
+                                     "once:\n\n    %4\n")
+                          .arg(Account(oldInfo_.st_uid), open, me_, takeIn);
+}
+
+// The names on disk, and the message.
+Step ListMend::report()
+{
+    const int flushed = pf::FlushFolder(walk_.folder);
+    struct stat made;
+    if (::fstat(fresh_.fd, &made) != 0)
+        return refuse(QStringLiteral("The new %1 could not be measured (%2). %3.")
+                          .arg(shown_, SystemReason(errno), asides_.join(QStringLiteral(". "))));
+    QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
+                       .arg(shown_, Account(made.st_uid))
+                       .arg(pf::OctalMode(made.st_mode))
+                       .arg(pf::GroupWord(made.st_gid));
+    if (unreadWhy_.isEmpty())
+        text += readSaid();
+    else
+        text += QStringLiteral("and empty: what was at the name, the account %1's, was not read: "
+                               "%2. %3.")
+                    .arg(Account(oldInfo_.st_uid), unreadWhy_, asides_.join(QStringLiteral(". "))) +
+                unreadSaid(oldAside_);
+    // The class reads it through the folder's group: an owner outside that group cannot give the
+    // new list the group.
+    if (pf::IsClassFolder(walk_.folderInfo) && !pf::ClassMayRead(walk_.folderInfo, made))
+        text += MendNotInClassGroup(QStringLiteral("read"), me_, walk_.folderInfo.st_gid, command_);
+    if (!notAside_.isEmpty())
+        return refuse(text);
+    Print(stdout, text);
+    if (flushed != 0)
+        return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+    return Step::Over;
+}
+
+int ListMend::mend()
+{
+    Step step = walk();
+    if (step == Step::Done && !walk_.exists)
+        step = say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the list "
+                                  "in Manage Student Names.")
+                       .arg(shown_));
+    for (Step (ListMend::*next)() :
+         {&ListMend::refuseOwnJournal, &ListMend::holdOld, &ListMend::readOld,
+          &ListMend::nothingToMend, &ListMend::makeNew, &ListMend::swap, &ListMend::putAside,
+          &ListMend::report})
+        if (step == Step::Done)
+            step = (this->*next)();
+    return status_;
+}
+
+// The take-in's list: the folder owner's own, one name, no interrupted change beside it, held
+// with the writers' lock.
+Step ListMend::holdList()
+{
+    if (refuseOwnJournal() != Step::Done)
+        return Step::Over;
+    QString problem;
+    list_.reset(walk_.exists
+                    ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
+                    : -1);
+    const bool usable = list_.fd >= 0 && !journal_ && pf::WaitForRecordFileLock(list_.fd, true) &&
+                        AtName(walk_.folder, walk_.name, list_.fd, &listInfo_) &&
+                        listInfo_.st_uid == ::geteuid() && !pf::HasSecondName(listInfo_);
+    if (!usable)
+        return refuse(notTaken_ + QStringLiteral("%1 is not a list of the account %2's own that "
+                                                 "it may lock now. Nothing was changed. The "
+                                                 "account %2 mends it first, then runs this "
+                                                 "command again:\n\n    %3")
+                                      .arg(shown_, me_, command_));
+    return Step::Done;
+}
+
+// The list taken in: opened, never a link, a file with a second name or one of another folder.
+Step ListMend::holdAside()
+{
+    struct stat seen;
+    if (::fstatat(walk_.folder, asideName_.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return refuse(notTaken_ + QStringLiteral("there is nothing at that name (%1; a list whose "
+                                                 "names were taken in has its name followed by "
+                                                 ".taken-in- and six letters and digits). "
+                                                 "Nothing was changed.")
+                                      .arg(SystemReason(errno)));
+    QString problem;
+    aside_.reset(pf::OpenOneNamed(walk_.folder, asideName_, seen, O_RDONLY, &problem));
+    if (aside_.fd < 0)
+        return refuse(notTaken_ + QStringLiteral("%1 (%2). Nothing was changed.")
+                                      .arg(problem, pf::DescribeWhatIsAt(seen)));
+    // A lock held on it all the while stops nothing: no change goes to a list aside.
+    quiet_ = pf::WaitForRecordFileLock(aside_.fd, false);
+    return Step::Done;
+}
+
+// With no list at the name, the new list holds the students of the list taken in: made as the
+// mend makes one, before the list taken in is renamed.
+Step ListMend::makeListOfAside()
+{
+    bool longer = false;
+    if (!ReadList(aside_.fd, &from_, &longer))
+        return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
+                                      .arg(SystemReason(errno)));
+    students_ = from_;
+    added_ = from_;
+    return makeNew();
+}
+
+// The list taken in is renamed first, so that a second run does not find it under the name it
+// was given.
+Step ListMend::renameAside()
+{
+    for (int tries = 0; tries < 100 && taken_.isEmpty(); ++tries) {
+        const QByteArray name = asideName_ + ".taken-in-" + pf::RandomNamePart(6);
+        if (::renameat2(walk_.folder, asideName_.constData(), walk_.folder, name.constData(),
+                        RENAME_NOREPLACE) == 0)
+            taken_ = name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (taken_.isEmpty())
+        return refuse(notTaken_ + QStringLiteral("it could not be renamed (%1). Nothing was "
+                                                 "changed.")
+                                      .arg(SystemReason(errno)));
+    struct stat asideInfo;
+    if (!AtName(walk_.folder, taken_, aside_.fd, &asideInfo) || pf::HasSecondName(asideInfo))
+        return putBack(QStringLiteral("another file was put at its name while it was opened."));
+    return Step::Done;
+}
+
+// The list taken in goes back to its name, and the take-in is refused for `why`.
+Step ListMend::putBack(const QString &why)
+{
+    if (::renameat2(walk_.folder, taken_.constData(), walk_.folder, asideName_.constData(),
+                    RENAME_NOREPLACE) != 0)
+        return refuse(notTaken_ + why +
+                      QStringLiteral(" It could not be given its name back (%1): it is now named "
+                                     "%2, and nothing else was changed.")
+                          .arg(SystemReason(errno), pathOf(taken_)));
+    return refuse(notTaken_ + why + QStringLiteral(" Nothing was changed."));
+}
+
+// Each student of the list taken in whose number the list does not give yet is added after the
+// list's last whole record, on disk before anything is said.
+Step ListMend::addStudents()
+{
+    Students in;
+    bool longer = false;
+    if (!ReadList(aside_.fd, &from_, &longer) || !ReadList(list_.fd, &in, &longer) ||
+        ::fstat(list_.fd, &listInfo_) != 0)
+        return putBack(QStringLiteral("it could not be read (%1).").arg(SystemReason(errno)));
+    for (const Student &student : from_.kept) {
+        const Student *holder = in.withNumber(student.number);
+        if (!holder)
+            added_.kept.push_back(student);
+        else if (holder->name.trimmed() == student.name.trimmed())
+            already_.push_back(student);
+        else
+            refused_.push_back({student, *holder});
+    }
+    const qint64 end = listInfo_.st_size / kStudentRecordLength * kStudentRecordLength;
+    const QByteArray records = added_.records();
+    if (pf::WriteAll(list_.fd, records.constData(), records.size(), end) &&
+        ::fsync(list_.fd) == 0) {
+        pf::NoteChangedForStop(walk_.folder, walk_.name);
+        return Step::Done;
+    }
+    const int error = errno;
+    if (::ftruncate(list_.fd, listInfo_.st_size) != 0)
+        return refuse(notTaken_ + QStringLiteral("writing %1 failed (%2), and it could not be cut "
+                                                 "back to its %3 bytes (%4): some of the names "
+                                                 "of %5 may be in it.")
+                                      .arg(shown_, SystemReason(error))
+                                      .arg(listInfo_.st_size)
+                                      .arg(SystemReason(errno), pathOf(taken_)));
+    return putBack(
+        QStringLiteral("%1 could not be written (%2).").arg(shown_, SystemReason(error)));
+}
+
+// With no list at the name, the new list takes the name where it is still free.
+Step ListMend::putListInPlace()
+{
+    const int put =
+        pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::OnlyWhereFree);
+    if (put == 0) {
+        fresh_.reset();
+        return Step::Done;
+    }
+    return putBack(QStringLiteral("the new list could not take the name %1 (%2).")
+                       .arg(shown_, SystemReason(put)));
+}
+
+// What the take-in did, each student named.
+Step ListMend::reportTakeIn()
+{
+    const int flushed = pf::FlushFolder(walk_.folder);
+    const QString asideShown = pathOf(asideName_);
+    QString text = added_.kept.empty()
+                       ? QStringLiteral("No name of %1 went into %2.").arg(asideShown, shown_)
+                       : QStringLiteral("%1 of %2 went into %3, each with the number they had: %4.")
+                             .arg(Capitalised(StudentCount(int(added_.kept.size()))), asideShown,
+                                  shown_, Named(added_.kept));
+    if (!walk_.exists)
+        text = QStringLiteral("There was no %1: it is now a list of the account %2's own. ")
+                   .arg(shown_, me_) +
+               text;
+    text += QStringLiteral(" %1 is now named %2, so that its names are taken in once.")
+                .arg(asideShown, pathOf(taken_));
+    if (!already_.empty())
+        text += QStringLiteral(" Already in the list with their numbers, and not added again: "
+                               "%1.")
+                    .arg(Named(already_));
+    for (const auto &[student, holder] : refused_)
+        text += QStringLiteral(" %1 was not taken in: the number %2 is %3's in the list, and "
+                               "stays theirs; the records of the number %2 are %3's.")
+                    .arg(pf::ShellWord(QString::fromLatin1(student.name.trimmed())))
+                    .arg(student.number)
+                    .arg(pf::ShellWord(QString::fromLatin1(holder.name.trimmed())));
+    if (from_.leftOut > 0)
+        text += QStringLiteral(" %1 records of it that are no student of a list were left out.")
+                    .arg(from_.leftOut);
+    if (!quiet_)
+        text += QStringLiteral(" Another program held %1 locked all the while; its names as "
+                               "they stood were taken in.")
+                    .arg(asideShown);
+    Print(stdout, text);
+    if (flushed != 0)
+        return refuse(QStringLiteral("The folder %1 could not be flushed (%2): after a power cut "
+                                     "the new name of %3 may be lost.")
+                          .arg(folderPath_, SystemReason(flushed), asideShown));
+    return Step::Over;
+}
+
+// Takes into the list the names of a list kept aside in the folder, once: under the writers' lock
+// of the list the file is renamed first, and each of its students whose number is free is added
+// with it. A student already in the list with that number is not added twice, and no number is
+// taken from the student who has it. A failure puts the name back.
+int ListMend::takeIn(const QByteArray &asideName)
+{
+    if (walk() != Step::Done)
+        return status_;
+    asideName_ = asideName;
+    notTaken_ = QStringLiteral("The names of %1 were not taken in: ").arg(pathOf(asideName));
+    if (asideName.isEmpty() || asideName.contains('/') || asideName == "." || asideName == ".." ||
+        asideName.compare(walk_.name, Qt::CaseInsensitive) == 0 ||
+        asideName.compare(QByteArray(kListName), Qt::CaseInsensitive) == 0)
+        return Refuse(notTaken_ + QStringLiteral("it is to be the name of a file in %1 other than "
+                                                 "%2. Nothing was changed.")
+                                      .arg(folderPath_, QLatin1String(kListName)));
+    // A stop waits until the take-in has landed whole, or has put everything back.
+    const pf::StopsWait landsWhole;
+    const bool listThere = walk_.exists;
+    Step step = listThere ? holdList() : Step::Done;
+    if (step == Step::Done)
+        step = holdAside();
+    if (step == Step::Done && !listThere)
+        step = makeListOfAside();
+    if (step == Step::Done)
+        step = renameAside();
+    if (step == Step::Done)
+        step = listThere ? addStudents() : putListInPlace();
+    if (step == Step::Done)
+        step = reportTakeIn();
+    // A new list that did not take the name goes.
+    if (fresh_.fd >= 0)
+        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+    return status_;
+}
+
 } // namespace
 
 int MendList(const QStringList &arguments)
 {
-    if (arguments.size() != 1 || arguments.front().isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: %1 mend-list FOLDER").arg(kToolName));
+    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
+    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
+        Print(stderr, QStringLiteral("Usage: %1 mend-list FOLDER [%2 NAME]")
+                          .arg(QLatin1String(kToolName), QLatin1String(kTakeIn)));
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const QString command = MendListCommand(pf::ProgramFolder(), folderPath);
-    pf::TrustedPath walk =
-        pf::WalkTrustedPath(QDir(folderPath).filePath(QLatin1String(kListName)), pf::kNoOtherOwner,
-                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders,
-                            pf::RecordFileSpellingPicker(folderPath));
-    if (walk.folder < 0)
-        return Refuse(
-            MendWalkRefusal(QStringLiteral("The class list in %1 was not mended").arg(folderPath),
-                            walk, folderPath));
-    const QString shown = QDir(folderPath).filePath(QFile::decodeName(walk.name));
-    const auto pathOf = [&](const QByteArray &entry) {
-        return QDir(folderPath).filePath(QFile::decodeName(entry));
-    };
-    const uid_t self = ::geteuid();
-    const QString me = pf::AccountName(self);
-    if (walk.folderInfo.st_uid != self)
-        return Refuse(MendNotFolderOwner(folderPath, walk.folderInfo.st_uid,
-                                         QStringLiteral("class list"), QStringLiteral("list"),
-                                         command));
-    if (!walk.exists) {
-        Print(stdout, QStringLiteral("There is no %1: nothing to mend. The teacher writes the list "
-                                     "in Manage Student Names.")
-                          .arg(shown));
-        return 0;
-    }
-
-    // An interrupted change of this account's own list is finished by the program's next open of
-    // it, from its journal; anything else at the journal's name goes aside with the list.
-    const QByteArray journalName = walk.name + "-journal";
-    struct stat journalInfo;
-    const bool journal =
-        ::fstatat(walk.folder, journalName.constData(), &journalInfo, AT_SYMLINK_NOFOLLOW) == 0;
-    if (journal && journalInfo.st_uid == self && walk.info.st_uid == self)
-        return Refuse(QStringLiteral("A change to %1 was interrupted: its journal %2 is beside "
-                                     "it. The account %3 opens Records > Manage Student Names in "
-                                     "the program once, which finishes the change, and then runs "
-                                     "the mend again:\n\n    %4\n\nNothing was changed.")
-                          .arg(shown, pathOf(journalName), me, command));
-
-    // The old list is read only when it is the regular file the walk found, with one name, that
-    // this account may read.
-    const QString owner = pf::AccountName(walk.info.st_uid);
-    QString unreadWhy;
-    int old = -1;
-    if (S_ISLNK(walk.info.st_mode)) {
-        unreadWhy = QStringLiteral("it is a symbolic link, which the mend never follows");
-    } else if (!S_ISREG(walk.info.st_mode)) {
-        unreadWhy = pf::DescribeNotRegular(walk.info.st_mode);
-    } else {
-        QString problem;
-        old = pf::OpenOneNamed(walk.folder, walk.name, walk.info, O_RDONLY, &problem);
-        const int error = errno;
-        if (old < 0 && (error == EACCES || error == EMLINK))
-            unreadWhy = error == EACCES ? QStringLiteral("this account may not read it") : problem;
-        else if (old < 0 && error == ESTALE)
-            return Refuse(MendAnotherFileCame(shown, me, command));
-        else if (old < 0)
-            return Refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
-                              .arg(shown, problem));
-    }
-    // The readers' lock, which no writer of the list holds beside it, before the list is read;
-    // a lock held all the while stops nothing, and the list is read as it stands.
-    QString holder;
-    Students students;
-    if (old >= 0) {
-        const auto fail = [&](const QString &what) {
-            const int error = errno;
-            ::close(old);
-            return Refuse(QStringLiteral("%1 could not be %2 (%3). Nothing was changed.")
-                              .arg(shown, what, SystemReason(error)));
-        };
-        if (!MendWaitOutLock(old, false, &holder))
-            return fail(QStringLiteral("locked"));
-        struct stat info;
-        if (::fstat(old, &info) != 0)
-            return fail(QStringLiteral("measured"));
-        if (pf::HasSecondName(info)) { // given its second name while the lock was waited for
-            unreadWhy = pf::SecondNameReason(info);
-            ::close(old);
-            old = -1;
-        }
-    }
-    if (old >= 0) {
-        // Within the records' bound, one byte past it read to learn that the file is longer:
-        // what lies past it is no list the program wrote.
-        QByteArray bytes;
-        if (!pf::ReadUpTo(old, pf::kMaxRecordFileBytes + 1, &bytes)) {
-            const int error = errno;
-            ::close(old);
-            return Refuse(QStringLiteral("%1 could not be read (%2). Nothing was changed.")
-                              .arg(shown, SystemReason(error)));
-        }
-        const bool longer = bytes.size() > pf::kMaxRecordFileBytes;
-        bytes.truncate(std::min<qsizetype>(bytes.size(), pf::kMaxRecordFileBytes));
-        students = StudentsOf(bytes);
-        students.leftOut += longer ? 1 : 0;
-    }
-
-    // The new list: born this account's alone under a scratch name, the students in it, on disk,
-    // then the class's to read, and held with the writers' lock until it has the name.
-    const pf::ScratchFile scratch = pf::MakeScratchFile(walk.folder, walk.name, O_RDWR, 0600);
-    if (scratch.fd < 0) {
-        if (old >= 0)
-            ::close(old);
-        return Refuse(QStringLiteral("No new list could be made in %1 (%2). Nothing was changed.")
-                          .arg(folderPath, SystemReason(scratch.error)));
-    }
-    const auto giveUp = [&](const QString &why) {
-        pf::RemoveScratch(walk.folder, scratch.name, scratch.fd);
-        ::close(scratch.fd);
-        if (old >= 0)
-            ::close(old);
-        return Refuse(
-            QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath, why));
-    };
-    if (!pf::WriteAll(scratch.fd, students.records.constData(), students.records.size(), 0) ||
-        ::fsync(scratch.fd) != 0)
-        return giveUp(QStringLiteral("the new list could not be written (%1); nothing was changed")
-                          .arg(SystemReason(errno)));
-    if (pf::WidenToClass(scratch.fd, walk.folder, pf::Writers::Owner) == mode_t(-1))
-        return giveUp(QStringLiteral("the new list could not be given the class's mode (%1); "
-                                     "nothing was changed")
-                          .arg(SystemReason(errno)));
-    (void)pf::TryRecordFileLock(scratch.fd, true);
-    bool swapped = false;
-    const QString notSwapped = MendSwapIn(walk.folder, scratch.name, walk.name, &swapped,
-                                          QStringLiteral("list"), shown, me, command);
-    if (!notSwapped.isEmpty())
-        return giveUp(notSwapped);
-    if (old >= 0)
-        ::close(old); // its lock goes: a change waiting for it finds the name on the new list
-
-    // What the swap put on the scratch name goes aside: the old list, or what came to the name
-    // after it was read.
-    QStringList asides;
-    QString oldAside;
-    if (swapped) {
-        struct stat there = {};
-        const bool same =
-            ::fstatat(walk.folder, scratch.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            pf::SameFile(there, walk.info);
-        const QByteArray aside = pf::MoveAside(walk.folder, scratch.name, walk.name);
-        const QString where = aside.isEmpty() ? pathOf(scratch.name) : pathOf(aside);
-        if (same)
-            oldAside = where;
-        asides.append(same ? QStringLiteral("The old list is kept aside as %1").arg(where)
-                           : QStringLiteral("What came to the name while it was mended (%1) is "
-                                            "kept aside, unread, as %2")
-                                 .arg(pf::DescribeWhatIsAt(there), where));
-    } else {
-        asides.append(
-            QStringLiteral("The old list was gone from its name when the new one took it"));
-    }
-    if (journal)
-        asides.append(MendPutJournalAside(walk.folder, journalName, journalInfo, folderPath));
-    const int flushed = pf::FlushFolder(walk.folder);
-    struct stat made = {};
-    (void)::fstat(scratch.fd, &made);
-    ::close(scratch.fd);
-
-    QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
-                       .arg(shown, pf::AccountName(made.st_uid))
-                       .arg(pf::OctalMode(made.st_mode))
-                       .arg(pf::GroupWord(made.st_gid));
-    if (unreadWhy.isEmpty()) {
-        text += QStringLiteral("with %1 of the old list, each with the number they had, so that "
-                               "the records of each number stay that student's. %2.")
-                    .arg(StudentCount(students.kept), asides.join(QStringLiteral(". ")));
-        if (students.leftOut > 0)
-            text += QStringLiteral(" %1 records of it that are no student of the list (a name "
-                                   "and a number from 1 to 99 that no record before it has) "
-                                   "were left out; they are only in the list kept aside.")
-                        .arg(students.leftOut);
-        if (!oldAside.isEmpty() && !holder.isEmpty())
-            text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"),
-                                          holder, oldAside);
-        if (!oldAside.isEmpty())
-            text += QStringLiteral(" The list kept aside may be deleted once the teacher has "
-                                   "checked the names in Records > Manage Student Names.");
-    } else {
-        text += QStringLiteral("and empty: what was at the name, the account %1's, was not read: "
-                               "%2. %3.")
-                    .arg(owner, unreadWhy, asides.join(QStringLiteral(". ")));
-        text += QStringLiteral(" Each student must be given the number they had, for their "
-                               "records are kept under it: Records > Manage Student Names gives "
-                               "each name added the lowest number free, so the teacher adds the "
-                               "names in the order of their numbers (a stand-in name for a "
-                               "number nobody had, deleted afterwards).");
-        if (!oldAside.isEmpty() && S_ISREG(walk.info.st_mode))
-            text += QStringLiteral(" The names and their numbers are in the list kept aside, one "
-                                   "student in each 25 characters (the name, the number, 99); "
-                                   "its owner, the account %1, shows them a student a line "
-                                   "with:\n\n    fold -w 25 %2\n\nIt may be deleted once every "
-                                   "student has their number back.")
-                        .arg(owner, pf::ShellWord(oldAside));
-    }
-    // The class reads it through the folder's group: an owner outside that group cannot give the
-    // new list the group.
-    if (pf::IsClassFolder(walk.folderInfo) && !pf::ClassMayRead(walk.folderInfo, made))
-        text += MendNotInClassGroup(QStringLiteral("read"), me, walk.folderInfo.st_gid, command);
-    Print(stdout, text);
-    if (flushed != 0)
-        return Refuse(MendNotFlushed(folderPath, flushed, shown, me, command));
-    return 0;
+    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath));
+    return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }
 
 } // namespace class_tools

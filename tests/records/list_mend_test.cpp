@@ -1,0 +1,612 @@
+// The class list's mend, `pemberic-class mend-list`, and its take-in, with the teacher's and the
+// students' own accounts: one computer, the program's folder the teacher's (2750, of the class
+// group). Whatever the mend meets at the list's name, every command it prints, run as printed by
+// the account it addresses, leaves the list with every student and their number, and the
+// teacher's next change to the list succeeds.
+
+#include "as_account.h"
+#include "class_tool_commands.h"
+#include "login_fixture.h"
+
+#include "platform/file_replace.h"
+#include "platform/process.h"
+#include "records/class_tools/class_tools.h"
+#include "records/frm_students.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClassGroup = 61500;
+const Account kTeacher{61501, 61501, {61501, kClassGroup}};
+const Account kStudentA{61502, 61502, {61502, kClassGroup}};
+const Account kStudentB{61503, 61503, {61503, kClassGroup}};
+
+const QByteArray kList = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+
+// How a mend run in a child ended: its status and what it said.
+struct MendRun {
+    int status = -1;
+    QString said;
+};
+
+// What a hook in the child noted, for the test to read from the run's output.
+QByteArray gFolder;
+QString gNoted;
+
+// Runs the list's mend (or its take-in) in a child as the account, with `prepare` called there
+// first (a test's hooks), as the tool's main runs it.
+MendRun MendInChild(const Account &account, const QStringList &arguments,
+                    const std::function<void()> &prepare = {})
+{
+    const ChildReport report = RunInChild(
+        [&] {
+            ::umask(002);
+            if (prepare)
+                prepare();
+            std::FILE *said = std::tmpfile();
+            if (!said)
+                return false;
+            std::fflush(stdout);
+            std::fflush(stderr);
+            ::dup2(::fileno(said), STDOUT_FILENO);
+            ::dup2(::fileno(said), STDERR_FILENO);
+            const int status = class_tools::MendList(arguments);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::rewind(said);
+            QByteArray text;
+            char buffer[4096];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, said)) > 0;)
+                text.append(buffer, qsizetype(got));
+            pf::MsgBox(QStringLiteral("status:%1 noted:%2 said:%3")
+                           .arg(status)
+                           .arg(gNoted, QString::fromLocal8Bit(text)));
+            return true;
+        },
+        account);
+    static const QRegularExpression form(
+        QStringLiteral("^message:status:(-?\\d+) noted:(.*) said:(.*)\nresult:done\n$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = form.match(report.output);
+    if (!match.hasMatch())
+        return {-1, report.output};
+    return {match.captured(1).toInt(), match.captured(3) + match.captured(2)};
+}
+
+class ListMendTest : public LoginTest
+{
+  protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as the teacher's and the students' accounts needs root";
+        gversion = int16_t(pf::kRecordModeSingleComputer);
+        gRecordKeepingEnabled = 1;
+        ASSERT_EQ(::chown(folder().constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(folder().constData(), 02750), 0);
+        gFolder = folder();
+        gNoted.clear();
+    }
+
+    QByteArray folder() const { return QFile::encodeName(folder_.path()); }
+    QByteArray native(const QString &name) const
+    {
+        return QFile::encodeName(folder_.filePath(name));
+    }
+    QString mend() const
+    {
+        return class_tools::MendListCommand(pf::ProgramFolder(), folder_.path());
+    }
+
+    // A file in the folder with the bytes, the owner and the mode.
+    void Put(const QString &name, const QByteArray &bytes, const Account &owner, mode_t mode) const
+    {
+        WriteData(name, bytes);
+        ASSERT_EQ(::chown(native(name).constData(), owner.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(native(name).constData(), mode), 0);
+    }
+
+    QStringList names() const
+    {
+        return QDir(folder_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+    QStringList listsAside() const
+    {
+        return names().filter(QRegularExpression(QStringLiteral("^STUDENTS\\.DAT\\.old-")));
+    }
+    struct stat statOf(const QString &name) const
+    {
+        struct stat info = {};
+        EXPECT_EQ(::lstat(native(name).constData(), &info), 0) << name.toStdString();
+        return info;
+    }
+
+    // The teacher's next change to the list: a new student, who gets the lowest number free.
+    void TeacherAddsAStudent(const QByteArray &listBefore, int number) const
+    {
+        EXPECT_EQ(RunInChild([] { return FileAddStudent(QStringLiteral("Cal")); }, kTeacher).output,
+                  QStringLiteral("result:done\n"));
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")),
+                  listBefore + RosterRecord("Cal", number));
+    }
+
+    const ToolBesideTheProgram tool_;
+};
+
+// Whatever is at the list's name, the mend run by the teacher as printed, and then every command
+// its message gives, each run as printed by the account it names, leave the list with every
+// student and the number they had; the teacher then adds a student. A list that needs no mend
+// is left as it is; a list of the teacher's own that goes aside is closed to the class's writes.
+TEST_F(ListMendTest, EveryPrintedCommandBringsEveryStudentBackWithTheirNumber)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray away = QFile::encodeName(elsewhere.path());
+    ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
+    const QByteArray otherName = away + "/STUDENTS.DAT";
+    const QString list = QStringLiteral("STUDENTS.DAT");
+    // The commands its message gives, after their leads, each with the account that runs it.
+    struct Command {
+        const char *after;
+        Account runner;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> lay;
+        std::vector<Command> commands;
+        std::function<void()> between; // what the message asks of someone in words alone
+        bool read;                     // the mend reads the list itself
+    } cases[] = {
+        {"a student's list closed to the class",
+         [&] { Put(list, kList, kStudentB, 0600); },
+         {{"the account 61503 runs", kStudentB}, {"once:", kTeacher}},
+         {},
+         false},
+        {"a list of the teacher's own the teacher may not read",
+         [&] { Put(list, kList, kTeacher, 0200); },
+         {{"the account 61501 runs", kTeacher}, {"once:", kTeacher}},
+         {},
+         false},
+        {"this class's list, given a second name in another folder by its owner",
+         [&] {
+             Put(list, kList, kStudentB, 0640);
+             ASSERT_EQ(::link(native(list).constData(), otherName.constData()), 0);
+         },
+         {{"once:", kTeacher}},
+         [&] {
+             ASSERT_TRUE(Runs(QStringLiteral("rm -- ") + QFile::decodeName(otherName), kStudentB));
+         },
+         false},
+        {"a link to a student's list in a folder of the student's, in a folder the class writes",
+         [&] {
+             ASSERT_EQ(::chmod(folder().constData(), 03770), 0);
+             ASSERT_EQ(::mkdir(native(QStringLiteral("sub")).constData(), 0755), 0);
+             ASSERT_EQ(
+                 ::chown(native(QStringLiteral("sub")).constData(), kStudentB.uid, kClassGroup), 0);
+             Put(QStringLiteral("sub/STUDENTS.DAT"), kList, kStudentB, 0644);
+             ASSERT_EQ(::symlink("sub/STUDENTS.DAT", native(list).constData()), 0);
+             ASSERT_EQ(::lchown(native(list).constData(), kStudentB.uid, kClassGroup), 0);
+         },
+         {{"the account 61503, runs", kStudentB}, {"once:", kTeacher}},
+         {},
+         false},
+        {"a link of the teacher's own to a list of the teacher's in a folder of the teacher's",
+         [&] {
+             ASSERT_EQ(::mkdir(native(QStringLiteral("sub")).constData(), 0750), 0);
+             ASSERT_EQ(
+                 ::chown(native(QStringLiteral("sub")).constData(), kTeacher.uid, kClassGroup), 0);
+             Put(QStringLiteral("sub/STUDENTS.DAT"), kList, kTeacher, 0640);
+             ASSERT_EQ(::symlink("sub/STUDENTS.DAT", native(list).constData()), 0);
+             ASSERT_EQ(::lchown(native(list).constData(), kTeacher.uid, kClassGroup), 0);
+         },
+         {{"the account 61501, runs", kTeacher}, {"once:", kTeacher}},
+         {},
+         false},
+        {"a list of the teacher's own that the class may write",
+         [&] { Put(list, kList, kTeacher, 0660); },
+         {},
+         {},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : names())
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)) ||
+                        QDir(folder_.filePath(name)).removeRecursively())
+                << name.toStdString();
+        ::unlink(otherName.constData());
+        ASSERT_EQ(::chmod(folder().constData(), 02750), 0);
+        c.lay();
+
+        const QString said = Printed(mend(), kTeacher);
+        ASSERT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("fold -w"))) << said.toStdString();
+        EXPECT_EQ(ReadData(list), c.read ? kList : QByteArray()) << said.toStdString();
+        const struct stat mended = statOf(list);
+        EXPECT_EQ(mended.st_uid, kTeacher.uid);
+        EXPECT_EQ(mended.st_mode & 07777, 0640u);
+        ASSERT_EQ(listsAside().size(), 1) << names().join(u' ').toStdString();
+        for (const Command &command : c.commands) {
+            if (c.between && command.runner.uid == kTeacher.uid)
+                c.between();
+            const QString printed = CommandAfter(said, QString::fromLatin1(command.after));
+            ASSERT_FALSE(printed.isEmpty()) << command.after << ": " << said.toStdString();
+            const QString ran = Printed(printed, command.runner);
+            EXPECT_TRUE(ran.endsWith(QStringLiteral("result:done\n")))
+                << printed.toStdString() << ": " << ran.toStdString();
+        }
+        EXPECT_EQ(ReadData(list), kList);
+        if (c.read) {
+            // The old list, the teacher's own, is aside and closed to the class's writes.
+            EXPECT_EQ(statOf(listsAside().front()).st_mode & 07777, 0640u);
+            const QByteArray aside = native(listsAside().front());
+            EXPECT_EQ(
+                RunInChild([&] { return ::open(aside.constData(), O_WRONLY | O_NOFOLLOW) < 0; },
+                           kStudentA)
+                    .output,
+                QStringLiteral("result:done\n"));
+        }
+        TeacherAddsAStudent(kList, 2);
+
+        // Mended, the list needs no mend: the mend says so and changes nothing.
+        const QStringList before = names();
+        const ino_t inode = statOf(list).st_ino;
+        const QString again = Printed(mend(), kTeacher);
+        EXPECT_TRUE(again.endsWith(QStringLiteral("result:done\n"))) << again.toStdString();
+        EXPECT_TRUE(again.contains(QStringLiteral("nothing needs mending, and nothing was "
+                                                  "changed")))
+            << again.toStdString();
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(statOf(list).st_ino, inode);
+    }
+}
+
+// A link at the list's name in the teacher's own folder, which the class may not write: the mend
+// names where it led and what is there, and the command by which its owner shows the names and
+// their numbers.
+TEST_F(ListMendTest, ALinkInAFolderTheClassMayNotWriteNamesWhereItLedAndWhoShowsTheNames)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(elsewhere.path()).constData(), kStudentB.uid, kClassGroup),
+              0);
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+    const QByteArray target = QFile::encodeName(elsewhere.path()) + "/theirs";
+    QFile file(QFile::decodeName(target));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kList);
+    file.close();
+    ASSERT_EQ(::chown(target.constData(), kStudentB.uid, kClassGroup), 0);
+    ASSERT_EQ(::symlink(target.constData(), native(QStringLiteral("STUDENTS.DAT")).constData()), 0);
+    const QString said = Printed(mend(), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The link led to %1, where there is a file of the "
+                                             "account 61503 of 50 bytes.")
+                                  .arg(pf::ShellWord(QFile::decodeName(target)))))
+        << said.toStdString();
+    const QString fold = CommandAfter(said, QStringLiteral("a student a line with:"));
+    EXPECT_EQ(fold, QStringLiteral("fold -w 25 ") + pf::ShellWord(QFile::decodeName(target)));
+    EXPECT_TRUE(
+        Printed(fold, kStudentB)
+            .contains(QStringLiteral("Eve Two              3 99 Ann                  1 99")));
+}
+
+// The take-in brings each student of a list in once: a student already in the list with their
+// number is not added again, whatever the list taken in is called by then, and a number another
+// student has stays theirs; each is said. A name of another folder, a link and a file with a
+// second name are refused, and nothing changes.
+TEST_F(ListMendTest, ATakeInBringsEachStudentInOnceAndTakesNoNumberFromItsStudent)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), RosterRecord("Ann", 1) + RosterRecord("Eve", 3), kTeacher,
+        0640);
+    const QByteArray theirs =
+        RosterRecord("Ann", 1) + RosterRecord("Bob", 2) + RosterRecord("Zed", 3);
+    Put(QStringLiteral("kept"), theirs, kStudentB, 0640);
+    const QByteArray after =
+        RosterRecord("Ann", 1) + RosterRecord("Eve", 3) + RosterRecord("Bob", 2);
+
+    MendRun run = MendInChild(
+        kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("The 1 student of %1 went into")
+                                      .arg(folder_.filePath(QStringLiteral("kept")))))
+        << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("not added again: Ann (1)")))
+        << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("Zed was not taken in: the number 3 is Eve's")))
+        << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
+    const QStringList taken =
+        names().filter(QRegularExpression(QStringLiteral("^kept\\.taken-in-")));
+    ASSERT_EQ(taken.size(), 1);
+
+    // Its owner names it back, or the teacher takes in the name it has now: nothing comes in twice.
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "named back" : "under its new name");
+        const QString name = names().filter(QRegularExpression(QStringLiteral("^kept"))).front();
+        if (back)
+            ASSERT_EQ(
+                ::rename(native(name).constData(), native(QStringLiteral("kept")).constData()), 0);
+        run = MendInChild(kTeacher, {folder_.path(), QStringLiteral("--take-in"),
+                                     back ? QStringLiteral("kept") : name});
+        EXPECT_EQ(run.status, 0) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("No name of"))) << run.said.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
+    }
+
+    // What is refused leaves everything as it was.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QByteArray outside = QFile::encodeName(other.path()) + "/STUDENTS.DAT";
+    ASSERT_TRUE(QFile::copy(
+        folder_.filePath(names().filter(QRegularExpression(QStringLiteral("^kept"))).front()),
+        QFile::decodeName(outside)));
+    ASSERT_EQ(::link(outside.constData(), native(QStringLiteral("linked")).constData()), 0);
+    ASSERT_EQ(::symlink(outside.constData(), native(QStringLiteral("pointer")).constData()), 0);
+    const QStringList before = names();
+    for (const QString &name : {QStringLiteral("linked"), QStringLiteral("pointer"),
+                                QStringLiteral("../") + QFileInfo(other.path()).fileName() +
+                                    QStringLiteral("/STUDENTS.DAT")}) {
+        SCOPED_TRACE(name.toStdString());
+        run = MendInChild(kTeacher, {folder_.path(), QStringLiteral("--take-in"), name});
+        EXPECT_EQ(run.status, 1) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("Nothing was changed.")))
+            << run.said.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// With no list at all, the take-in makes the teacher's list of the students of the list taken
+// in, each with their number, and the teacher's next change to it succeeds.
+TEST_F(ListMendTest, ATakeInWithNoListMakesTheListOfItsStudents)
+{
+    Put(QStringLiteral("kept"), kList, kStudentB, 0640);
+    const MendRun run = MendInChild(
+        kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_TRUE(run.said.startsWith(QStringLiteral("There was no %1: it is now a list of the "
+                                                   "account 61501's own. The 2 students of")
+                                        .arg(folder_.filePath(QStringLiteral("STUDENTS.DAT")))))
+        << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+    const struct stat made = statOf(QStringLiteral("STUDENTS.DAT"));
+    EXPECT_EQ(made.st_uid, kTeacher.uid);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
+    EXPECT_EQ(names().filter(QRegularExpression(QStringLiteral("^(kept|\\.STUDENTS)"))).size(), 1)
+        << names().join(u' ').toStdString();
+    TeacherAddsAStudent(kList, 2);
+}
+
+// The mend's own guards, each at the moment it guards.
+
+// A writer of the list that holds its lock as the mend starts, and writes a student while it
+// holds it: the mend waits, and the student is in the new list.
+TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
+    const QByteArray added = RosterRecord("Late", 7);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        BecomeOrExit(kStudentB);
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "x", 1);
+        ::sleep(2);
+        const bool wrote =
+            ::pwrite(fd, added.constData(), size_t(added.size()), kList.size()) == added.size();
+        ::_exit(wrote ? 0 : 5);
+    }
+    ::close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    ::close(ready[0]);
+    const QString said = Printed(mend(), kTeacher);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("all the while"))) << said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList + added);
+}
+
+// A list given a second name while the mend waits for its lock is not read, and goes aside as it
+// is.
+TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray away = QFile::encodeName(elsewhere.path());
+    ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
+    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
+    const QByteArray second = away + "/second";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        BecomeOrExit(kStudentB);
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "x", 1);
+        ::sleep(2);
+        ::_exit(::link(path.constData(), second.constData()) == 0 ? 0 : 5);
+    }
+    ::close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    ::close(ready[0]);
+    const QString said = Printed(mend(), kTeacher);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("it has 2 names"))) << said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), QByteArray());
+    ASSERT_EQ(listsAside().size(), 1);
+    EXPECT_EQ(statOf(listsAside().front()).st_nlink, 2u);
+}
+
+// Notes the mode the scratch file was born with: at its name, or, where it has none, the newest
+// descriptor of a file with no name.
+void NoteScratchMode(const QByteArray &name)
+{
+    struct stat info = {};
+    if (name.isEmpty() || ::lstat((gFolder + '/' + name).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        DIR *fds = ::opendir("/proc/self/fd");
+        int newest = -1;
+        for (dirent *entry; fds && (entry = ::readdir(fds));) {
+            const int fd = std::atoi(entry->d_name);
+            struct stat open = {};
+            if (fd > newest && ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) &&
+                open.st_nlink == 0) {
+                newest = fd;
+                info = open;
+            }
+        }
+        if (fds)
+            ::closedir(fds);
+    }
+    gNoted = QStringLiteral("born %1").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
+// The new list is born closed to every other account, whatever the teacher's umask, and opened
+// to the class only once the students are in it.
+TEST_F(ListMendTest, TheNewListIsBornTheTeachersAlone)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    const MendRun run = MendInChild(kTeacher, {folder_.path()},
+                                    [] { pf::SetScratchMadeHookForTest(&NoteScratchMode); });
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_TRUE(run.said.endsWith(QStringLiteral("born 0600"))) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+}
+
+// At the moment the new list is made, the old one is taken off the name and another file put
+// there: what the swap takes off the name is that file, kept aside unread, and not called the
+// old list.
+void PutAnotherFileAtTheName(const QByteArray &)
+{
+    const QByteArray list = gFolder + "/STUDENTS.DAT";
+    const QByteArray other = RosterRecord("Newcomer", 9);
+    const int fd = ::open((gFolder + "/came").constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
+    const bool put = fd >= 0 && ::write(fd, other.constData(), size_t(other.size())) > 0 &&
+                     ::close(fd) == 0 &&
+                     ::rename(list.constData(), (gFolder + "/moved").constData()) == 0 &&
+                     ::rename((gFolder + "/came").constData(), list.constData()) == 0;
+    gNoted = put ? QStringLiteral("put") : QStringLiteral("not put");
+}
+
+TEST_F(ListMendTest, WhatCameToTheNameMeanwhileIsNotCalledTheOldList)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    const MendRun run = MendInChild(kTeacher, {folder_.path()}, [] {
+        pf::SetScratchMadeHookForTest(&PutAnotherFileAtTheName);
+    });
+    EXPECT_TRUE(run.said.endsWith(QStringLiteral("put"))) << run.said.toStdString();
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("What came to the name while it was mended (a "
+                                                 "file of the account 61501) is kept aside, "
+                                                 "unread, as")))
+        << run.said.toStdString();
+    EXPECT_FALSE(run.said.contains(QStringLiteral("The old list is kept aside")))
+        << run.said.toStdString();
+    EXPECT_FALSE(run.said.contains(QStringLiteral("may be deleted"))) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+    EXPECT_EQ(ReadData(QStringLiteral("moved")), kList);
+    ASSERT_EQ(listsAside().size(), 1);
+    EXPECT_EQ(ReadData(listsAside().front()), RosterRecord("Newcomer", 9));
+}
+
+// Every name the old list could go aside under is taken: the mend says where the old list stays
+// and that it did not go aside, and ends with a failure.
+void TakeTheName(const QByteArray &name)
+{
+    const int fd = ::open((gFolder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+TEST_F(ListMendTest, AnOldListThatCannotGoAsideIsSaidToStayWhereItIs)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    const MendRun run =
+        MendInChild(kTeacher, {folder_.path()}, [] { pf::SetAsideNameHookForTest(&TakeTheName); });
+    EXPECT_EQ(run.status, 1) << run.said.toStdString();
+    EXPECT_FALSE(run.said.contains(QStringLiteral("kept aside as"))) << run.said.toStdString();
+    static const QRegularExpression stays(
+        QStringLiteral("The old list could not be moved aside from (\\S+) \\(File exists\\): it "
+                       "stays under that name"));
+    const QRegularExpressionMatch where = stays.match(run.said);
+    ASSERT_TRUE(where.hasMatch()) << run.said.toStdString();
+    QFile old(where.captured(1));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << where.captured(1).toStdString();
+    EXPECT_EQ(old.readAll(), kList);
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+}
+
+// An interrupted change of the teacher's own list: the mend leaves it, and its journal, as they
+// are; the program's next open finishes the change, and the mend then keeps it.
+TEST_F(ListMendTest, TheTeachersOwnInterruptedChangeIsFinishedByTheProgramNotPutAside)
+{
+    const QByteArray finished = RosterRecord("Eve Two", 3) + RosterRecord("Bob", 2);
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kTeacher, 0660);
+    struct stat list = statOf(QStringLiteral("STUDENTS.DAT"));
+    const auto little = [](quint64 value) {
+        QByteArray bytes;
+        for (int i = 0; i < 8; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+        return bytes;
+    };
+    const QByteArray content = RosterRecord("Bob", 2);
+    Put(QStringLiteral("STUDENTS.DAT-journal"),
+        "PMBJRNL2" + little(25) + little(quint64(list.st_dev)) + little(quint64(list.st_ino)) +
+            little(quint64(list.st_size)) + content + "PMBJDONE" + little(quint64(content.size())),
+        kTeacher, 0600);
+    const QStringList before = names();
+
+    const QString said = Printed(mend(), kTeacher);
+    EXPECT_FALSE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("opens Records > Manage Student Names in the program "
+                                             "once")))
+        << said.toStdString();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+
+    // The program's next open of the list finishes the change.
+    EXPECT_EQ(RunInChild([] { return LowestFreeStudentNumber() == 1; }, kTeacher).output,
+              QStringLiteral("result:done\n"));
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), finished);
+    const QString again = Printed(CommandAfter(said, QStringLiteral("the mend again:")), kTeacher);
+    EXPECT_TRUE(again.endsWith(QStringLiteral("result:done\n"))) << again.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), finished);
+}
+
+} // namespace
+} // namespace records_test
