@@ -197,12 +197,13 @@ int MendList(const QStringList &arguments)
                           .arg(folderPath, SystemReason(scratch.error)));
     }
     const auto giveUp = [&](const QString &why) {
-        pf::RemoveScratch(walk.folder, scratch.name, scratch.fd);
+        const int left = pf::RemoveScratch(walk.folder, scratch.name, scratch.fd);
         ::close(scratch.fd);
         if (old >= 0)
             ::close(old);
         return Refuse(
-            QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath, why));
+            QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath, why) +
+            ScratchLeft(pathOf(scratch.name), left));
     };
     if (!pf::WriteAll(scratch.fd, students.records.constData(), students.records.size(), 0) ||
         ::fsync(scratch.fd) != 0)
