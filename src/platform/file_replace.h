@@ -11,7 +11,8 @@
 //
 // A run stopped part-way leaves no scratch file. Where the file system can, the file is made
 // without a name (O_TMPFILE) and named only in the step that puts it in place, so that a run that
-// ends any way at all, kill -9 and a power cut too, leaves nothing of it behind. Where it cannot,
+// ends any way at all, kill -9 and a power cut too, leaves nothing of it behind (but in the
+// instant between its scratch name and a swap or a replace, see PutInPlace). Where it cannot,
 // the file is made under its scratch name, and a run that asked for it (CleanUpScratchOnStop)
 // removes it when Ctrl+C, SIGTERM or SIGHUP stops it; one a killed run left stays: nothing here
 // ever removes a file it cannot prove its own run made, and a name, an owner, one link and no
@@ -67,7 +68,7 @@ enum class PutRule {
     // name (*swapped true) is then at the scratch name, for the caller to look at and put aside
     // (MoveAside). Where nothing is at the name, takes it as OnlyWhereFree does (*swapped false);
     // something that comes to the name meanwhile is swapped in turn. EOPNOTSUPP where the file
-    // system cannot swap two names (NFS): nothing has changed then.
+    // system cannot swap two names (NFS): nothing at the name has changed then.
     Exchange,
 };
 
