@@ -267,7 +267,7 @@ int RemoveWhileItIs(int folder, const char *name, int fd)
     if (::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(fd, &mine) != 0 ||
         !SameFile(there, mine))
         return 0;
-    return ::unlinkat(folder, name, 0) == 0 ? 0 : errno;
+    return Step(PutStep::Remove, [&] { return ::unlinkat(folder, name, 0); }) == 0 ? 0 : errno;
 }
 
 QByteArray ScratchPrefix(const QByteArray &name)

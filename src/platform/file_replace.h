@@ -85,10 +85,10 @@ enum class PutRule {
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
                bool *swapped = nullptr);
 
-// The system calls of MakeScratchFile and PutInPlace, and a failure a test puts in place of
-// each: `fault` gives the errno the step fails with (as a file system that cannot rename so gives
-// EINVAL, one that cannot make a file without a name EOPNOTSUPP), or 0 to take the step; nullptr
-// (the default) takes every step. The one switch for every such file system a test plays.
+// The system calls of MakeScratchFile, PutInPlace and RemoveScratch, and a failure a test puts in
+// place of each: `fault` gives the errno the step fails with (as a file system that cannot rename
+// so gives EINVAL, one that cannot make a file without a name EOPNOTSUPP), or 0 to take the step;
+// nullptr (the default) takes every step. The one switch for every such file system a test plays.
 enum class PutStep {
     MakeUnnamed,     // the scratch file made without a name
     Name,            // a file without a name given one
@@ -96,6 +96,7 @@ enum class PutStep {
     Swap,            // swap the two names
     Link,            // a second name, where a file system cannot rename only where free
     UnlinkScratch,   // the scratch name removed after that
+    Remove,          // the scratch name removed by RemoveScratch
 };
 void SetPutFaultForTest(int (*fault)(PutStep step));
 

@@ -306,6 +306,48 @@ TEST_F(MendSwapTest, ASaveThatFindsTheNewFileAtTheNameWaitsForTheMend)
     EXPECT_EQ(Read(recordsFile()), kRecords + kSaved);
 }
 
+int NoSwapNorRemoval(pf::PutStep step)
+{
+    switch (step) {
+    case pf::PutStep::MakeUnnamed:
+    case pf::PutStep::Swap:
+        return EOPNOTSUPP;
+    case pf::PutStep::Remove:
+        return EIO;
+    default:
+        return 0;
+    }
+}
+
+// A mend that gives up after its new file had a name (a file system that can neither make a file
+// without a name nor swap two names), and cannot remove that name either, says so, naming where
+// its new file stays: the class's file is as it was.
+TEST_F(MendSwapTest, AMendThatGivesUpSaysWhereItsNewFileStays)
+{
+    const QString folder = records_;
+    const QByteArray out = QFile::encodeName(saidFile());
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder, out] {
+            pf::SetPutFaultForTest(&NoSwapNorRemoval);
+            const bool refused = std::freopen(out.constData(), "w", stderr) &&
+                                 class_tools::MendRecords({folder}) == 1;
+            std::fflush(stderr);
+            return refused;
+        },
+        kTeacher);
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done"))) << mend.output.toStdString();
+    const QString said = QString::fromLocal8Bit(Read(saidFile()));
+    const QStringList left = QDir(records_).entryList({QStringLiteral(".RECORDS.DAT.new-*")},
+                                                      QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << said.toStdString();
+    EXPECT_EQ(Read(QDir(records_).filePath(left.front())), kRecords);
+    EXPECT_TRUE(said.contains(QStringLiteral("could not be removed from %1 (")
+                                  .arg(QDir(records_).filePath(left.front()))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("nothing was changed"))) << said.toStdString();
+    EXPECT_EQ(Read(recordsFile()), kRecords);
+}
+
 // The pipes to the planting helper: the hook sends each aside name MoveAside is about to try, and
 // waits until the helper, a classmate's program, has planted at it (or not).
 int gToPlanter = -1;
