@@ -3,7 +3,7 @@
 # and any further packages named as arguments (a benchmark's tools).
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libgtest-dev fonts-liberation
-          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils acl "$@")
+          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils acl strace "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

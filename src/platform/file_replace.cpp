@@ -11,10 +11,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,8 +30,6 @@ constexpr int kMostAsideTries = 1000;
 // How often a name that something keeps coming to is swapped again.
 constexpr int kMostSwaps = 16;
 constexpr int kScratchRandomLength = 10;
-// How many scratch files of dead runs one sweep removes at most: each is opened and locked.
-constexpr int kMostSweptFiles = 64;
 
 void (*gScratchNameHook)(const QByteArray &) = nullptr;
 void (*gAsideNameHook)(const QByteArray &) = nullptr;
@@ -213,58 +209,65 @@ void OnStopSignal(int signal)
     errno = saved;
 }
 
-// Whether anyone holds a record lock (fcntl's, of a process or of an open file) on any part of
-// the open file: a run that swapped an old file out to its scratch name holds it so until the
-// file goes aside.
-bool RecordLocked(int fd)
+// A scratch file made without a name (O_TMPFILE), until PutInPlace gives it one: the name it
+// stands for in the caller's hands, and the file, by the caller's descriptor and its identity,
+// so that a descriptor closed and reused for another file is never named.
+struct Unnamed {
+    QByteArray name;
+    int fd = -1;
+    struct stat info = {};
+};
+QList<Unnamed> gUnnamed;
+// How many unnamed scratch files are waiting for their names at once, at most: the oldest is
+// forgotten beyond (its descriptor then gets no name, and the file goes when it is closed).
+constexpr int kMostUnnamed = 64;
+
+qsizetype UnnamedIndex(const QByteArray &scratch)
 {
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    for (qsizetype i = 0; i < gUnnamed.size(); ++i)
+        if (gUnnamed[i].name == scratch)
+            return i;
+    return -1;
 }
 
-// Removes the file at `entry` if it is the scratch file of a run of this account that died: a
-// regular file of this account's with no second name, that nobody holds locked.
-void RemoveIfDead(int folder, const QByteArray &entry)
+void ForgetUnnamed(const QByteArray &scratch)
 {
-    struct stat seen;
-    if (::fstatat(folder, entry.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() || seen.st_nlink != 1)
-        return;
-    const int fd = OpenInFolder(folder, entry, O_RDWR);
-    if (fd < 0)
-        return;
-    struct stat held;
-    if (IsWhatTheWalkFound(fd, seen, &held) && held.st_nlink == 1 && !RecordLocked(fd) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        (void)RemoveScratch(folder, entry, fd);
-    ::close(fd);
+    const qsizetype at = UnnamedIndex(scratch);
+    if (at >= 0)
+        gUnnamed.removeAt(at);
 }
 
-// Removes the scratch files of `name` that dead runs of this account left in the folder.
-void SweepDeadScratch(int folder, const QByteArray &name)
+// Gives the unnamed file the name `to` in the folder, never over anything there (EEXIST then).
+int NameUnnamed(const Unnamed &file, int folder, const char *to)
 {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR *dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0 || !SameFile(info, file.info)) {
+        errno = EBADF;
+        return -1;
     }
-    QList<QByteArray> found;
-    for (int looked = 0; looked < kMostEntriesSwept && found.size() < kMostSweptFiles; ++looked) {
-        const dirent *entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const QByteArray entryName(entry->d_name);
-        if (IsScratchNameOf(entryName, name))
-            found.append(entryName);
-    }
-    ::closedir(dir);
-    for (const QByteArray &entry : std::as_const(found))
-        RemoveIfDead(folder, entry);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd);
+    return ::linkat(AT_FDCWD, self.constData(), folder, to, AT_SYMLINK_FOLLOW);
+}
+
+// Whether a file made without a name can be given one here: through its descriptor's link in
+// /proc, which a system without /proc mounted lacks.
+bool CanBeNamed(int fd)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    struct stat link;
+    return ::fstatat(AT_FDCWD, self.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes `name` in the folder while it is the file open as `fd`: 0 once the name no longer
+// holds that file, else the errno of the removal that failed.
+int RemoveWhileItIs(int folder, const char *name, int fd)
+{
+    struct stat there;
+    struct stat mine;
+    if (::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(fd, &mine) != 0 ||
+        !SameFile(there, mine))
+        return 0;
+    return Step(PutStep::Remove, [&] { return ::unlinkat(folder, name, 0); }) == 0 ? 0 : errno;
 }
 
 QByteArray ScratchPrefix(const QByteArray &name)
@@ -291,12 +294,13 @@ int Put(int folder, const char *from, const char *to, PutRule rule, bool *swappe
             // The file would stay at both names: the new one goes again while it is this file,
             // so that, as with any failure, the scratch name alone holds it.
             const int unlinkError = errno;
+            // Where even that fails, the file is at both names, and that failure is said.
             struct stat atName;
             struct stat atScratch;
             if (::fstatat(folder, to, &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
                 ::fstatat(folder, from, &atScratch, AT_SYMLINK_NOFOLLOW) == 0 &&
-                SameFile(atName, atScratch))
-                (void)::unlinkat(folder, to, 0);
+                SameFile(atName, atScratch) && ::unlinkat(folder, to, 0) != 0)
+                return errno;
             return unlinkError;
         }
         return 0;
@@ -324,6 +328,72 @@ int Put(int folder, const char *from, const char *to, PutRule rule, bool *swappe
     return EEXIST;
 }
 
+// PutInPlace's step for a file made without a name. Only where free: it is given the name
+// itself, which fails where anything is there. The other rules need two names: it is given the
+// scratch name first. Where the step then fails, the file keeps that name, as a file made with
+// it would (a file that had a name cannot be given one again once it has none), removed at a
+// stop until it takes its name or is removed.
+int PutUnnamed(int folder, const Unnamed &file, const QByteArray &scratch, const QByteArray &name,
+               PutRule rule, bool *swapped)
+{
+    if (rule == PutRule::OnlyWhereFree)
+        return Step(PutStep::Name, [&] { return NameUnnamed(file, folder, name.constData()); }) == 0
+                   ? 0
+                   : errno;
+    if (Step(PutStep::Name, [&] { return NameUnnamed(file, folder, scratch.constData()); }) != 0)
+        return errno;
+    const int fd = file.fd;
+    const int error = Put(folder, scratch.constData(), name.constData(), rule, swapped);
+    if (error != 0) {
+        ForgetUnnamed(scratch);
+        RemoveOnStop(folder, scratch, fd);
+    }
+    return error;
+}
+
+// Makes the scratch file under `made->name` where the file system cannot make it without a name:
+// exclusively, never through a link, and registered for a stop before a stop could leave it.
+void MakeNamed(int folder, ScratchFile *made, int flags, mode_t mode)
+{
+    made->fd = OpenInFolder(folder, made->name, flags | O_CREAT | O_EXCL, mode);
+    made->error = made->fd < 0 ? errno : 0;
+    if (made->fd >= 0)
+        RemoveOnStop(folder, made->name, made->fd);
+}
+
+// Makes the scratch file without a name, to stand for `made->name` until it is put in place:
+// false, with nothing made, where the file system cannot (then it is made with the name).
+bool MakeUnnamed(int folder, ScratchFile *made, int flags, mode_t mode)
+{
+    made->fd = Step(PutStep::MakeUnnamed, [&] {
+        return OpenInFolder(folder, ".", (flags & ~(O_CREAT | O_EXCL)) | O_TMPFILE, mode);
+    });
+    if (made->fd < 0) {
+        made->error = errno;
+        return !(made->error == EOPNOTSUPP || made->error == EISDIR || made->error == EINVAL);
+    }
+    struct stat info;
+    if (!CanBeNamed(made->fd) || ::fstat(made->fd, &info) != 0) {
+        ::close(made->fd);
+        made->fd = -1;
+        return false;
+    }
+    // The name it will take for a swap is one nothing is at now: nobody else knows it.
+    struct stat there;
+    if (::fstatat(folder, made->name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT) {
+        ::close(made->fd);
+        made->fd = -1;
+        made->error = EEXIST;
+        return true;
+    }
+    if (gUnnamed.size() >= kMostUnnamed)
+        gUnnamed.removeFirst();
+    gUnnamed.append({made->name, made->fd, info});
+    made->error = 0;
+    return true;
+}
+
 } // namespace
 
 QByteArray RandomNamePart(int length)
@@ -348,41 +418,18 @@ bool IsScratchNameOf(const QByteArray &entry, const QByteArray &name)
 
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode)
 {
-    SweepDeadScratch(folder, name);
     ScratchFile made;
     made.error = EEXIST;
     for (int tries = 0; tries < kMostScratchTries; ++tries) {
         made.name = ScratchPrefix(name) + RandomNamePart(kScratchRandomLength);
         if (gScratchNameHook)
             gScratchNameHook(made.name);
-        // Made, locked and registered before a stop could leave it behind.
+        // Made and registered before a stop could leave it behind.
         const StopsWait wait;
-        made.fd = OpenInFolder(folder, made.name, flags | O_CREAT | O_EXCL, mode);
-        if (made.fd < 0) {
-            made.error = errno;
-            if (made.error == EEXIST)
-                continue;
+        if (!MakeUnnamed(folder, &made, flags, mode))
+            MakeNamed(folder, &made, flags, mode);
+        if (made.fd >= 0 || made.error != EEXIST)
             break;
-        }
-        // A sweep may have found it in the moment before the lock: then the sweep holds it
-        // (the lock fails) or removed it (the name holds it no longer), and another name is
-        // tried. Where the file system takes no such lock, no sweep can take one either, and
-        // the file is used unlocked.
-        const bool locked = ::flock(made.fd, LOCK_EX | LOCK_NB) == 0;
-        const int lockError = errno;
-        struct stat mine;
-        struct stat there;
-        if ((locked || lockError != EWOULDBLOCK) && ::fstat(made.fd, &mine) == 0 &&
-            ::fstatat(folder, made.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(mine, there)) {
-            RemoveOnStop(folder, made.name, made.fd);
-            made.error = 0;
-            break;
-        }
-        (void)RemoveScratch(folder, made.name, made.fd);
-        ::close(made.fd);
-        made.fd = -1;
-        made.error = EEXIST;
     }
     if (made.fd < 0) {
         made.name.clear();
@@ -413,11 +460,15 @@ int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, Pu
 {
     const StopsWait wait;
     bool swappedNow = false;
-    const int error = Put(folder, scratch.constData(), name.constData(), rule, &swappedNow);
+    const qsizetype unnamed = UnnamedIndex(scratch);
+    const int error = unnamed >= 0
+                          ? PutUnnamed(folder, gUnnamed[unnamed], scratch, name, rule, &swappedNow)
+                          : Put(folder, scratch.constData(), name.constData(), rule, &swappedNow);
     if (swapped)
         *swapped = swappedNow;
     if (error != 0)
         return error;
+    ForgetUnnamed(scratch);
     KeepOnStop(scratch);
     // Putting back what a swap put out undoes that swap.
     if (SettlePutOut(scratch))
@@ -431,13 +482,10 @@ int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, Pu
 
 int RemoveScratch(int folder, const QByteArray &scratch, int fd)
 {
-    struct stat there;
-    struct stat mine;
-    if (!scratch.isEmpty() &&
-        ::fstatat(folder, scratch.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        ::fstat(fd, &mine) == 0 && SameFile(there, mine) &&
-        ::unlinkat(folder, scratch.constData(), 0) != 0)
-        return errno;
+    if (!scratch.isEmpty())
+        if (const int error = RemoveWhileItIs(folder, scratch.constData(), fd))
+            return error;
+    ForgetUnnamed(scratch);
     KeepOnStop(scratch);
     SettlePutOut(scratch);
     return 0;

@@ -1,18 +1,22 @@
 #pragma once
-// Putting a file in place in a folder: written whole under a scratch name of its own first, then
-// given the name in one step, so that nobody ever reads it half written and the name never stands
-// free; and moving what is at a name aside under a name nobody could have made first.
+// Putting a file in place in a folder: written whole first, without a name or under a scratch
+// name of its own, then given the name in one step, so that nobody ever reads it half written and
+// the name never stands free; and moving what is at a name aside under a name nobody could have
+// made first.
 //
 // The folder is one a walk opened (file_trust.h): every name here is looked up in it, never by a
 // path again. In a sticky folder that others may write, nobody but this account, the folder's
 // owner and root may rename or remove an entry this account made, so a scratch file stays this
 // account's until it takes the name.
 //
-// A run stopped part-way leaves no scratch file: one it is still writing is held with a lock (a
-// whole-file flock on its descriptor) for as long as the run keeps it open, so that the next run
-// that makes a scratch file for the same name tells it from one whose run died (nobody holds it)
-// and removes only the dead ones; and a run that asked for it (CleanUpScratchOnStop) removes its
-// own when Ctrl+C, SIGTERM or SIGHUP stops it.
+// A run stopped part-way leaves no scratch file. Where the file system can, the file is made
+// without a name (O_TMPFILE) and named only in the step that puts it in place, so that a run that
+// ends any way at all, kill -9 and a power cut too, leaves nothing of it behind (but in the
+// instant between its scratch name and a swap or a replace, see PutInPlace). Where it cannot,
+// the file is made under its scratch name, and a run that asked for it (CleanUpScratchOnStop)
+// removes it when Ctrl+C, SIGTERM or SIGHUP stops it; one a killed run left stays: nothing here
+// ever removes a file it cannot prove its own run made, and a name, an owner, one link and no
+// lock prove nothing (any classmate can give the class's file a scratch name).
 
 #include <QByteArray>
 #include <sys/types.h>
@@ -20,49 +24,42 @@
 namespace pf
 {
 
-// A file just made under a scratch name.
+// A file just made for PutInPlace.
 struct ScratchFile {
     int fd = -1;     // open with the flags asked for; -1 when none could be made (`error` says why)
-    QByteArray name; // its name in the folder
+    QByteArray name; // its scratch name in the folder, which it may not have (yet)
     int error = 0;
 };
 
-// Makes a new file in the open folder `folder` under a scratch name nothing was at: "." and (the
-// first 64 bytes of) `name`, ".new-" and a random part, made exclusively and never through a link
-// (OpenInFolder, `flags` with O_CREAT | O_EXCL added, `mode` within kMostCreatedMode), tried with a
-// new random part while the name is taken. The caller writes and flushes it, then gives it the
-// name (PutInPlace); on any failure before that, RemoveScratch.
-//
-// The file is locked (flock) through the descriptor before anyone could find it unlocked at its
-// name, and stays locked until the caller closes it; it is removed at a stop until it takes its
-// name or is removed. First, the scratch files of `name` that runs of this account left in the
-// folder when they died are removed: those at a name of exactly this form that are regular files
-// of this account with no second name, that nobody holds locked (neither flock nor a record lock:
-// an old file a swap put at its scratch name stays held so until it goes aside), each only while
-// its name still holds the file looked at; another account's file, or anything else, stays. At
-// most kMostEntriesSwept entries of the folder are looked at, and nothing waits.
+// Makes a new file in the open folder `folder`, to take `name` there (PutInPlace) once written,
+// with `flags` (O_RDWR or O_WRONLY) and `mode` within kMostCreatedMode. Where the file system
+// can, it has no name at all until then; its scratch name, "." and (the first 64 bytes of)
+// `name`, ".new-" and a random part, is one nothing was at, which only a swap or a replace gives
+// it, for the moment of the step. Where it cannot (EOPNOTSUPP), the file is made exclusively at
+// its scratch name, never through a link, tried with a new random part while the name is taken,
+// and removed at a stop until it takes its name or is removed. The caller writes and flushes it,
+// then gives it the name (PutInPlace); on any failure before that, RemoveScratch. Nothing is
+// swept: no other file in the folder is touched.
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
 // Called with each scratch name MakeScratchFile is about to try, before it tries it, for tests
 // that put something at that very name first; nullptr (the default) calls nothing.
 void SetScratchNameHookForTest(void (*hook)(const QByteArray &name));
 
-// Called with each scratch file's name once MakeScratchFile has made it, locked it and registered
-// it for a stop, before the caller writes it: a test may stop the run there. nullptr (the
-// default) calls nothing.
+// Called with each scratch file's name once MakeScratchFile has made it (and registered it for a
+// stop, where it has the name), before the caller writes it: a test may stop the run there.
+// nullptr (the default) calls nothing.
 void SetScratchMadeHookForTest(void (*hook)(const QByteArray &name));
 
-// How many entries of a folder MakeScratchFile looks at for the scratch files of dead runs.
-inline constexpr int kMostEntriesSwept = 10000;
-
-// Whether `entry` is a name MakeScratchFile makes for `name`.
+// Whether `entry` is a scratch name MakeScratchFile gives a file for `name`.
 bool IsScratchNameOf(const QByteArray &entry, const QByteArray &name);
 
 // What PutInPlace does with whatever is at the name.
 enum class PutRule {
-    // Takes the name only while it is free: EEXIST when anything is there, which stays. On a file
-    // system that cannot rename so, a second name is made (never over another) and the scratch
-    // name removed.
+    // Takes the name only while it is free: EEXIST when anything is there, which stays. A file
+    // without a name is given it directly, with no scratch name on the way. On a file system
+    // that cannot rename only where free, a second name is made (never over another) and the
+    // scratch name removed.
     OnlyWhereFree,
     // Replaces whatever is there in one rename: what was there is gone. Only in a folder nobody
     // else may change.
@@ -71,34 +68,43 @@ enum class PutRule {
     // name (*swapped true) is then at the scratch name, for the caller to look at and put aside
     // (MoveAside). Where nothing is at the name, takes it as OnlyWhereFree does (*swapped false);
     // something that comes to the name meanwhile is swapped in turn. EOPNOTSUPP where the file
-    // system cannot swap two names (NFS): nothing has changed then.
+    // system cannot swap two names (NFS): nothing at the name has changed then.
     Exchange,
 };
 
-// Gives the file at `scratch` in `folder` the name `name` there, by the rule. 0, or the errno of
-// the failure (the scratch name then still holds the file). A stop that comes meanwhile waits
-// until it is done; where a swap put what was at the name on the scratch name, until that is
-// moved aside (MoveAside), removed (RemoveScratch) or swapped back (PutInPlace again), so that a
-// stop never leaves the old file at a scratch name. What was put in place is what a stop then
-// says was changed.
+// Gives the file MakeScratchFile made as `scratch` in `folder` the name `name` there, by the rule
+// (and a file that is at `scratch`, as a swap leaves the old one, the same way). 0, or the errno
+// of the failure: the file is then without a name or at `scratch` (where a swap or a replace
+// gave it that name for the step: a stop removes it there as it would one made there), and
+// `name` holds what it held (a file system that can rename only where free by a second name and
+// cannot remove that second name again says that failure, the file left at both names). A stop
+// that comes meanwhile waits until it is done; where a swap put what was at the name on the
+// scratch name, until that is moved aside (MoveAside), removed (RemoveScratch) or swapped back
+// (PutInPlace again), so that a stop never leaves the old file at a scratch name. What was put
+// in place is what a stop then says was changed.
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
                bool *swapped = nullptr);
 
-// The system calls of PutInPlace, and a failure a test puts in place of each: `fault` gives the
-// errno the step fails with (as a file system that cannot rename so gives EINVAL), or 0 to take
-// the step; nullptr (the default) takes every step.
+// The system calls of MakeScratchFile, PutInPlace and RemoveScratch, and a failure a test puts in
+// place of each: `fault` gives the errno the step fails with (as a file system that cannot rename
+// so gives EINVAL, one that cannot make a file without a name EOPNOTSUPP), or 0 to take the step;
+// nullptr (the default) takes every step. The one switch for every such file system a test plays.
 enum class PutStep {
+    MakeUnnamed,     // the scratch file made without a name
+    Name,            // a file without a name given one
     RenameWhereFree, // rename only where the name is free
     Swap,            // swap the two names
     Link,            // a second name, where a file system cannot rename only where free
     UnlinkScratch,   // the scratch name removed after that
+    Remove,          // the scratch name removed by RemoveScratch
 };
 void SetPutFaultForTest(int (*fault)(PutStep step));
 
 // Removes the scratch name while it is still the file open as `fd` (any descriptor of it, O_PATH
 // too): nothing another account put at that name meanwhile is removed. 0 once the name no longer
-// holds that file (removed now, or it had gone: an empty name holds nothing), else the errno of
-// the removal that failed.
+// holds that file (removed now, or it had gone or never had it: an empty name holds nothing),
+// else the errno of the removal that failed. A file without a name goes as its last descriptor
+// is closed.
 int RemoveScratch(int folder, const QByteArray &scratch, int fd);
 
 // `length` random letters and digits from the system's generator, for a name nobody can guess.

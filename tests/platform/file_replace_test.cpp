@@ -24,6 +24,12 @@ namespace
 
 class FileReplaceTest : public ::testing::Test
 {
+  public:
+    static int CannotMakeUnnamed(pf::PutStep step)
+    {
+        return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP : 0;
+    }
+
   protected:
     void SetUp() override
     {
@@ -44,16 +50,21 @@ class FileReplaceTest : public ::testing::Test
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
         file.write(bytes);
     }
-    // A scratch file holding "new".
-    pf::ScratchFile Scratch() const
+    // A scratch file holding "new": made without a name, or, as on a file system that cannot do
+    // that, with its scratch name.
+    pf::ScratchFile Scratch(bool named = false) const
     {
+        if (named)
+            pf::SetPutFaultForTest(&FileReplaceTest::CannotMakeUnnamed);
         pf::ScratchFile made = pf::MakeScratchFile(folder_, "FILE", O_WRONLY, 0644);
+        pf::SetPutFaultForTest(nullptr);
         EXPECT_GE(made.fd, 0);
         EXPECT_TRUE(made.name.startsWith(".FILE.new-")) << made.name.constData();
         EXPECT_EQ(::write(made.fd, "new", 3), 3);
+        // Without a name, nothing of it is in the folder until it takes its name.
+        EXPECT_EQ(Names().contains(QFile::decodeName(made.name)), named);
         return made;
     }
-
     // Every name in the folder, hidden ones too.
     QStringList Names() const
     {
@@ -150,42 +161,47 @@ class Child
     int error_[2] = {-1, -1};
 };
 
-// Each rule, with something at the name and with nothing: what holds the name afterwards, what
-// the scratch name then holds, and the result.
+// Each rule, with something at the name and with nothing, for a file made without a name and one
+// made with it: what holds the name afterwards, what the scratch name then holds, and the result.
 TEST_F(FileReplaceTest, EachRulePutsTheFileInPlaceAsItSays)
 {
-    struct Case {
-        const char *what;
-        pf::PutRule rule;
-        bool taken;
-        int result;
-        QByteArray atName;
-        QByteArray atScratch; // "(none)": the scratch name is gone
-        bool swapped;
-    };
-    for (const Case &c : {
-             Case{"exchange, taken", pf::PutRule::Exchange, true, 0, "new", "old", true},
-             Case{"exchange, free", pf::PutRule::Exchange, false, 0, "new", "(none)", false},
-             Case{"only where free, taken", pf::PutRule::OnlyWhereFree, true, EEXIST, "old", "new",
-                  false},
-             Case{"only where free, free", pf::PutRule::OnlyWhereFree, false, 0, "new", "(none)",
-                  false},
-             Case{"replace, taken", pf::PutRule::Replace, true, 0, "new", "(none)", false},
-         }) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(dir_.filePath(QStringLiteral("FILE")));
-        if (c.taken)
-            Put("FILE", "old");
-        const pf::ScratchFile scratch = Scratch();
-        bool swapped = !c.swapped;
-        EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", c.rule, &swapped), c.result);
-        EXPECT_EQ(swapped, c.swapped);
-        EXPECT_EQ(Read("FILE"), c.atName);
-        EXPECT_EQ(Read(scratch.name), c.atScratch);
-        // Only the file made goes: what a swap put there stays.
-        pf::RemoveScratch(folder_, scratch.name, scratch.fd);
-        EXPECT_EQ(Read(scratch.name), c.atScratch == "new" ? QByteArray("(none)") : c.atScratch);
-        ::close(scratch.fd);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "made with its name" : "made without a name");
+        struct Case {
+            const char *what;
+            pf::PutRule rule;
+            bool taken;
+            int result;
+            QByteArray atName;
+            QByteArray atScratch; // "(none)": the scratch name is gone
+            bool swapped;
+        };
+        for (const Case &c : {
+                 Case{"exchange, taken", pf::PutRule::Exchange, true, 0, "new", "old", true},
+                 Case{"exchange, free", pf::PutRule::Exchange, false, 0, "new", "(none)", false},
+                 Case{"only where free, taken", pf::PutRule::OnlyWhereFree, true, EEXIST, "old",
+                      named ? "new" : "(none)", false},
+                 Case{"only where free, free", pf::PutRule::OnlyWhereFree, false, 0, "new",
+                      "(none)", false},
+                 Case{"replace, taken", pf::PutRule::Replace, true, 0, "new", "(none)", false},
+             }) {
+            SCOPED_TRACE(c.what);
+            QFile::remove(dir_.filePath(QStringLiteral("FILE")));
+            if (c.taken)
+                Put("FILE", "old");
+            const pf::ScratchFile scratch = Scratch(named);
+            bool swapped = !c.swapped;
+            EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", c.rule, &swapped), c.result);
+            EXPECT_EQ(swapped, c.swapped);
+            EXPECT_EQ(Read("FILE"), c.atName);
+            EXPECT_EQ(Read(scratch.name), c.atScratch);
+            // Only the file made goes: what a swap put there stays.
+            EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
+            EXPECT_EQ(Read(scratch.name),
+                      c.atScratch == "new" ? QByteArray("(none)") : c.atScratch);
+            ::close(scratch.fd);
+            QFile::remove(dir_.filePath(QFile::decodeName(scratch.name)));
+        }
     }
 }
 
@@ -225,7 +241,7 @@ TEST_F(FileReplaceTest, WhereNamesCannotBeRenamedSoTheFileTakesAFreeNameByASecon
         QFile::remove(dir_.filePath(QStringLiteral("FILE")));
         if (c.taken)
             Put("FILE", "old");
-        const pf::ScratchFile scratch = Scratch();
+        const pf::ScratchFile scratch = Scratch(true);
         gFaults = {{pf::PutStep::RenameWhereFree, EINVAL},
                    {pf::PutStep::Swap, EINVAL},
                    {pf::PutStep::UnlinkScratch, c.unlinkFault}};
@@ -239,15 +255,54 @@ TEST_F(FileReplaceTest, WhereNamesCannotBeRenamedSoTheFileTakesAFreeNameByASecon
     }
 }
 
-// A scratch name that holds another file by now is not removed.
+// A file without a name that cannot be swapped in (a file system that cannot swap two names)
+// keeps the scratch name the swap gave it, as a file made there would, and the name's file is
+// untouched; it is put in place by another rule then, and no scratch name is left.
+TEST_F(FileReplaceTest, AFileWithoutANameThatCannotBeSwappedInKeepsItsScratchName)
+{
+    Put("FILE", "old");
+    const pf::ScratchFile scratch = Scratch();
+    gFaults = {{pf::PutStep::Swap, EINVAL}};
+    pf::SetPutFaultForTest(&Fault);
+    bool swapped = true;
+    EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", pf::PutRule::Exchange, &swapped),
+              EOPNOTSUPP);
+    pf::SetPutFaultForTest(nullptr);
+    EXPECT_FALSE(swapped);
+    EXPECT_EQ(Read("FILE"), "old");
+    EXPECT_EQ(Read(scratch.name), "new");
+    EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", pf::PutRule::Replace), 0);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("FILE")});
+    EXPECT_EQ(Read("FILE"), "new");
+    ::close(scratch.fd);
+}
+
+// A scratch name that holds another file by now is not removed; a file without a name that
+// finds another at its scratch name when it is to take it for a swap fails, and both stay as they
+// were.
 TEST_F(FileReplaceTest, RemovesTheScratchNameOnlyWhileItIsTheFileMade)
 {
-    const pf::ScratchFile scratch = Scratch();
-    ASSERT_EQ(::unlinkat(folder_, scratch.name.constData(), 0), 0);
-    Put(scratch.name, "someone else's");
-    EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
-    EXPECT_EQ(Read(scratch.name), "someone else's");
-    ::close(scratch.fd);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "made with its name" : "made without a name");
+        QFile::remove(dir_.filePath(QStringLiteral("FILE")));
+        Put("FILE", "old");
+        const pf::ScratchFile scratch = Scratch(named);
+        if (named)
+            ASSERT_EQ(::unlinkat(folder_, scratch.name.constData(), 0), 0);
+        Put(scratch.name, "someone else's");
+        if (!named) {
+            bool swapped = true;
+            EXPECT_EQ(
+                pf::PutInPlace(folder_, scratch.name, "FILE", pf::PutRule::Exchange, &swapped),
+                EEXIST);
+            EXPECT_FALSE(swapped);
+            EXPECT_EQ(Read("FILE"), "old");
+        }
+        EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
+        EXPECT_EQ(Read(scratch.name), "someone else's");
+        ::close(scratch.fd);
+        QFile::remove(dir_.filePath(QFile::decodeName(scratch.name)));
+    }
 }
 
 // The folder the hook plants a link in, at the first scratch name tried, and what it planted.
@@ -261,23 +316,35 @@ void PlantALink(const QByteArray &name)
 }
 
 // A link put at the very name about to be made is never followed nor replaced: the file is made
-// under another name, and the link's target is never made.
+// under another name (or stands for one, without a name), and the link's target is never made.
 TEST_F(FileReplaceTest, ALinkAtTheScratchNameIsNeverFollowed)
 {
-    gPlantIn = folder_;
-    gPlanted.clear();
-    pf::SetScratchNameHookForTest(&PlantALink);
-    const pf::ScratchFile scratch = Scratch();
-    pf::SetScratchNameHookForTest(nullptr);
-    ASSERT_FALSE(gPlanted.isEmpty());
-    EXPECT_NE(scratch.name, gPlanted);
-    EXPECT_EQ(Read(scratch.name), "new");
-    EXPECT_EQ(Read("target"), "(none)");
-    char target[16] = {};
-    EXPECT_EQ(::readlinkat(folder_, gPlanted.constData(), target, sizeof target - 1), 6);
-    EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
-    EXPECT_EQ(Read(scratch.name), "(none)");
-    ::close(scratch.fd);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "made with its name" : "made without a name");
+        QFile::remove(dir_.filePath(QStringLiteral("FILE")));
+        Put("FILE", "old");
+        gPlantIn = folder_;
+        gPlanted.clear();
+        pf::SetScratchNameHookForTest(&PlantALink);
+        const pf::ScratchFile scratch = Scratch(named);
+        pf::SetScratchNameHookForTest(nullptr);
+        ASSERT_FALSE(gPlanted.isEmpty());
+        EXPECT_NE(scratch.name, gPlanted);
+        bool swapped = false;
+        EXPECT_EQ(pf::PutInPlace(folder_, scratch.name, "FILE", pf::PutRule::Exchange, &swapped),
+                  0);
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(Read("FILE"), "new");
+        EXPECT_EQ(Read(scratch.name), "old");
+        EXPECT_EQ(Read("target"), "(none)");
+        char target[16] = {};
+        EXPECT_EQ(::readlinkat(folder_, gPlanted.constData(), target, sizeof target - 1), 6);
+        ASSERT_EQ(::unlinkat(folder_, gPlanted.constData(), 0), 0);
+        EXPECT_EQ(pf::RemoveScratch(folder_, scratch.name, scratch.fd), 0);
+        EXPECT_EQ(Read(scratch.name), "old");
+        ASSERT_EQ(::unlinkat(folder_, scratch.name.constData(), 0), 0);
+        ::close(scratch.fd);
+    }
 }
 
 // The names MoveAside tried, and where the hook plants something at the first two of them: a
@@ -325,64 +392,36 @@ TEST_F(FileReplaceTest, MovesAsideUnderANewNameNeverReplacingAnything)
     EXPECT_EQ(errno, ENOENT);
 }
 
-// What the next run that makes a scratch file for a name removes in its folder: only the scratch
-// files of that name that runs of this account left when they died. A file a run still holds,
-// one with a second name, anything that is not a regular file, another name's scratch and names
-// of another form all stay, and a pipe there keeps nothing waiting.
-TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLeft)
+// Nothing at a scratch name is ever removed by a run that did not make it, whatever it is: a file
+// of this account's with one name that nobody holds, at exactly the form of a scratch name of
+// the very name being written (a classmate's `ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb`,
+// once the class's file has lost its other name, is just that), a link, a folder, a pipe, or
+// another account's file. Whether the runs make their files without a name or with one.
+TEST_F(FileReplaceTest, NothingAtAScratchNameIsEverRemovedByAnotherRun)
 {
-    enum class Kind { Dead, Held, RecordLocked, SecondName, Link, Folder, Pipe };
-    struct Case {
+    enum class Kind { File, Link, Folder, Pipe, Others };
+    const struct {
         const char *name;
         Kind kind;
-        bool stays;
+    } cases[] = {
+        {".FILE.new-bbbbbbbbbb", Kind::File},  {".FILE.new-0dead11111", Kind::File},
+        {".FILE.new-symlink000", Kind::Link},  {".FILE.new-folder0000", Kind::Folder},
+        {".FILE.new-pipe000000", Kind::Pipe},  {".FILE.new-other00000", Kind::Others},
+        {".OTHER.new-dead000000", Kind::File},
     };
-    const Case cases[] = {
-        {".FILE.new-dead000000", Kind::Dead, false},
-        {".FILE.new-0dead11111", Kind::Dead, false},
-        {".FILE.new-live000000", Kind::Held, true},
-        {".FILE.new-swapped000", Kind::RecordLocked, true},
-        {".FILE.new-linked0000", Kind::SecondName, true},
-        {".FILE.new-symlink000", Kind::Link, true},
-        {".FILE.new-folder0000", Kind::Folder, true},
-        {".FILE.new-pipe000000", Kind::Pipe, true},
-        {".OTHER.new-dead000000", Kind::Dead, true},
-        {".FILEX.new-dead000000", Kind::Dead, true},
-        {".FILE.new-dead00000", Kind::Dead, true},
-        {".FILE.new-dead0000000", Kind::Dead, true},
-        {".FILE.new-DEAD000000", Kind::Dead, true},
-        {"FILE.new-dead000000", Kind::Dead, true},
-        {".FILE.old-dead000000", Kind::Dead, true},
-    };
-    int held = -1;
-    int recordLocked = -1;
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         switch (c.kind) {
-        case Kind::Dead:
-        case Kind::Held:
-        case Kind::RecordLocked:
-        case Kind::SecondName: {
+        case Kind::File:
+        case Kind::Others: {
+            if (c.kind == Kind::Others && ::geteuid() != 0)
+                break; // only root can give a file to another account to plant it
             const int fd = ::openat(folder_, c.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             ASSERT_GE(fd, 0);
-            ASSERT_EQ(::write(fd, "left", 4), 4);
-            if (c.kind == Kind::Held) {
-                // Locked through a descriptor of its own, as a run in progress holds it.
-                ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-                held = fd;
-            } else if (c.kind == Kind::RecordLocked) {
-                // The old file a swap put at a scratch name, still held with a record lock by
-                // the run that swapped it out until it goes aside.
-                struct flock lock = {};
-                lock.l_type = F_WRLCK;
-                lock.l_whence = SEEK_SET;
-                ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
-                recordLocked = fd;
-            } else {
-                ::close(fd);
-            }
-            if (c.kind == Kind::SecondName)
-                ASSERT_EQ(::linkat(folder_, c.name, folder_, "kept", 0), 0);
+            ASSERT_EQ(::write(fd, "records", 7), 7);
+            if (c.kind == Kind::Others)
+                ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            ::close(fd);
             break;
         }
         case Kind::Link:
@@ -396,100 +435,144 @@ TEST_F(FileReplaceTest, MakingAScratchFileRemovesOnlyWhatDeadRunsOfThisAccountLe
             break;
         }
     }
-    const pf::ScratchFile made = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
-    ASSERT_GE(made.fd, 0);
-    EXPECT_TRUE(pf::IsScratchNameOf(made.name, "FILE")) << made.name.constData();
-    const QStringList names = Names();
-    for (const Case &c : cases)
-        EXPECT_EQ(names.contains(QString::fromLatin1(c.name)), c.stays) << c.name;
-    EXPECT_TRUE(names.contains(QFile::decodeName(made.name)));
+    Put("FILE", "old");
+    const QStringList before = Names();
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "made with its name" : "made without a name");
+        for (const pf::PutRule rule :
+             {pf::PutRule::Exchange, pf::PutRule::Replace, pf::PutRule::OnlyWhereFree}) {
+            const pf::ScratchFile made = Scratch(named);
+            ASSERT_GE(made.fd, 0);
+            bool swapped = false;
+            const int put = pf::PutInPlace(folder_, made.name, "FILE", rule, &swapped);
+            if (swapped)
+                EXPECT_FALSE(pf::MoveAside(folder_, made.name, "FILE").isEmpty());
+            EXPECT_EQ(pf::RemoveScratch(folder_, made.name, made.fd), 0);
+            EXPECT_EQ(put == 0, rule != pf::PutRule::OnlyWhereFree);
+            ::close(made.fd);
+        }
+    }
+    QStringList after = Names();
+    after.removeIf(
+        [](const QString &name) { return name.startsWith(QStringLiteral("FILE.old-")); });
+    EXPECT_EQ(after, before);
+    for (const auto &c : cases)
+        if (c.kind == Kind::File)
+            EXPECT_EQ(Read(c.name), "records");
     EXPECT_EQ(Read("target"), "(none)");
-    ::close(held);
-    ::close(recordLocked);
-    ::close(made.fd);
 }
 
-// Another account's file at a scratch name of this one's stays, though nobody holds it.
-TEST_F(FileReplaceTest, AnotherAccountsFileAtAScratchNameStays)
+// A run killed at any moment (kill -9, which nothing can catch) leaves nothing of a file it made
+// without a name; one made with its name, where the file system cannot do otherwise, stays where
+// it is, and the next run leaves it there too: nothing proves it was a dead run's.
+TEST_F(FileReplaceTest, AKilledRunLeavesNothingOfAFileWithoutANameAndNothingIsSweptAfter)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another account to plant it";
-    const int fd = ::openat(folder_, ".FILE.new-other00000", O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
-    ::close(fd);
-    const pf::ScratchFile made = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
-    ASSERT_GE(made.fd, 0);
-    EXPECT_TRUE(Names().contains(QStringLiteral(".FILE.new-other00000")));
-    ::close(made.fd);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "made with its name" : "made without a name");
+        const int folder = folder_;
+        Child first([folder, named](Child &child) {
+            if (named)
+                pf::SetPutFaultForTest(&FileReplaceTest::CannotMakeUnnamed);
+            const pf::ScratchFile made = pf::MakeScratchFile(folder, "FILE", O_WRONLY);
+            (void)!::write(made.fd, "part", 4);
+            child.Tell(made.name);
+            Child::WaitToBeStopped();
+        });
+        const QString madeAt = QFile::decodeName(first.Hear());
+        ASSERT_FALSE(madeAt.isEmpty());
+        first.Stop(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(first.Ended()));
+        EXPECT_EQ(Names(), named ? QStringList{madeAt} : QStringList());
+
+        const pf::ScratchFile second = Scratch(named);
+        ASSERT_GE(second.fd, 0);
+        EXPECT_EQ(pf::PutInPlace(folder_, second.name, "FILE", pf::PutRule::OnlyWhereFree), 0);
+        ::close(second.fd);
+        EXPECT_EQ(Names(), named ? QStringList({madeAt, QStringLiteral("FILE")})
+                                 : QStringList{QStringLiteral("FILE")});
+        EXPECT_EQ(Read(QFile::encodeName(madeAt)), named ? "part" : "(none)");
+        for (const QString &name : Names())
+            QFile::remove(dir_.filePath(name));
+    }
 }
 
-// A scratch file of a run still in progress, in another process, stays when a second run makes
-// one for the same name; once the first run is killed, the next run removes it.
-TEST_F(FileReplaceTest, AScratchFileOfALiveRunStaysAndOfAKilledRunGoes)
+// Killed in the moment between the swap and the move aside, a run leaves the old file at the
+// scratch name, whole; the next run puts its own new file in place, and the old file is still
+// there, byte for byte.
+TEST_F(FileReplaceTest, AnOldFileAKilledRunSwappedOutIsNeverRemoved)
 {
+    Put("FILE", "the class's records");
     const int folder = folder_;
-    Child first([folder](Child &child) {
+    Child run([folder](Child &child) {
         const pf::ScratchFile made = pf::MakeScratchFile(folder, "FILE", O_WRONLY);
+        (void)!::write(made.fd, "copied", 6);
+        bool swapped = false;
+        if (pf::PutInPlace(folder, made.name, "FILE", pf::PutRule::Exchange, &swapped) != 0 ||
+            !swapped)
+            ::_exit(5);
         child.Tell(made.name);
         Child::WaitToBeStopped();
     });
-    const QString livesAt = QFile::decodeName(first.Hear());
-    ASSERT_FALSE(livesAt.isEmpty());
+    const QByteArray outAt = run.Hear();
+    ASSERT_FALSE(outAt.isEmpty());
+    run.Stop(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(run.Ended()));
+    EXPECT_EQ(Read(outAt), "the class's records");
 
-    const pf::ScratchFile second = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
-    ASSERT_GE(second.fd, 0);
-    EXPECT_TRUE(Names().contains(livesAt));
-    EXPECT_EQ(pf::RemoveScratch(folder_, second.name, second.fd), 0);
-    ::close(second.fd);
-
-    first.Stop(SIGKILL);
-    EXPECT_TRUE(WIFSIGNALED(first.Ended()));
-    EXPECT_TRUE(Names().contains(livesAt));
-    const pf::ScratchFile third = pf::MakeScratchFile(folder_, "FILE", O_WRONLY);
-    ASSERT_GE(third.fd, 0);
-    EXPECT_EQ(Names(), QStringList{QFile::decodeName(third.name)});
-    ::close(third.fd);
+    const pf::ScratchFile next = Scratch();
+    bool swapped = false;
+    ASSERT_EQ(pf::PutInPlace(folder_, next.name, "FILE", pf::PutRule::Exchange, &swapped), 0);
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(pf::MoveAside(folder_, next.name, "FILE").isEmpty());
+    ::close(next.fd);
+    EXPECT_EQ(Read("FILE"), "new");
+    EXPECT_EQ(Read(outAt), "the class's records");
 }
 
-// Ctrl+C, SIGTERM and SIGHUP, while a run writes scratch files, remove them: the folder holds
-// what it held before. The class tool says it was stopped and that nothing was changed, and ends
-// with 128 and the signal's number; the program ends by the signal itself.
+// Ctrl+C, SIGTERM and SIGHUP, while a run writes scratch files, leave the folder as it was: the
+// files without a name go with the run, and those made with their names are removed. The class
+// tool says it was stopped and that nothing was changed, and ends with 128 and the signal's
+// number; the program ends by the signal itself.
 TEST_F(FileReplaceTest, AStopRemovesTheScratchFilesOfTheRun)
 {
     Put("FILE", "old");
     const QStringList before = Names();
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        for (const pf::OnStop how : {pf::OnStop::Say, pf::OnStop::EndAsTheSignalWould}) {
-            SCOPED_TRACE(testing::Message()
-                         << "signal " << signal << ", saying " << (how == pf::OnStop::Say));
-            const int folder = folder_;
-            Child run([folder, how](Child &child) {
-                pf::CleanUpScratchOnStop(how, "the tool");
-                for (const char *name : {"FILE", "OTHER"}) {
-                    const pf::ScratchFile made = pf::MakeScratchFile(folder, name, O_WRONLY);
-                    (void)!::write(made.fd, "part", 4);
+    for (const bool named : {false, true})
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            for (const pf::OnStop how : {pf::OnStop::Say, pf::OnStop::EndAsTheSignalWould}) {
+                SCOPED_TRACE(testing::Message() << "signal " << signal << ", saying "
+                                                << (how == pf::OnStop::Say) << ", named " << named);
+                const int folder = folder_;
+                Child run([folder, how, named](Child &child) {
+                    if (named)
+                        pf::SetPutFaultForTest(&FileReplaceTest::CannotMakeUnnamed);
+                    pf::CleanUpScratchOnStop(how, "the tool");
+                    for (const char *name : {"FILE", "OTHER"}) {
+                        const pf::ScratchFile made = pf::MakeScratchFile(folder, name, O_WRONLY);
+                        (void)!::write(made.fd, "part", 4);
+                    }
+                    child.Tell("made");
+                    Child::WaitToBeStopped();
+                });
+                ASSERT_EQ(run.Hear(), "made");
+                EXPECT_EQ(Names().size(), before.size() + (named ? 2 : 0));
+                run.Stop(signal);
+                QByteArray said;
+                const int status = run.Ended(&said);
+                EXPECT_EQ(Names(), before);
+                if (how == pf::OnStop::Say) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+                    EXPECT_TRUE(said.startsWith("the tool was stopped by")) << said.constData();
+                    EXPECT_TRUE(said.contains(named
+                                                  ? "nothing was changed, and the unfinished files "
+                                                    "it had begun are removed.\n"
+                                                  : "nothing was changed.\n"))
+                        << said.constData();
+                } else {
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                    EXPECT_EQ(said, "");
                 }
-                child.Tell("made");
-                Child::WaitToBeStopped();
-            });
-            ASSERT_EQ(run.Hear(), "made");
-            EXPECT_EQ(Names().size(), before.size() + 2);
-            run.Stop(signal);
-            QByteArray said;
-            const int status = run.Ended(&said);
-            EXPECT_EQ(Names(), before);
-            if (how == pf::OnStop::Say) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
-                EXPECT_TRUE(said.startsWith("the tool was stopped by")) << said.constData();
-                EXPECT_TRUE(said.contains("nothing was changed, and the unfinished files it had "
-                                          "begun are removed.\n"))
-                    << said.constData();
-            } else {
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-                EXPECT_EQ(said, "");
             }
-        }
 }
 
 // A stop that comes while a swap has put the old file at the scratch name waits until it is

@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -658,6 +662,46 @@ TEST(FileTrustTest, AFolderIsFlushedThroughTheWalksDescriptor)
     EXPECT_EQ(pf::FlushFolder(folder), 0);
     ::close(folder);
     EXPECT_EQ(pf::FlushFolder(folder), EBADF);
+}
+
+// The flush is the folder's own, as the system sees it: run again under strace, this test's
+// FlushFolder of a folder named to it gives an fsync whose descriptor strace names as that
+// folder, and which succeeds.
+TEST(FileTrustTest, TheFlushOfAFolderIsAnFsyncOfThatFolder)
+{
+    if (const char *folderPath = std::getenv("PEMBERIC_FLUSH_THIS_FOLDER")) {
+        const int folder = ::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        EXPECT_EQ(pf::FlushFolder(folder), 0);
+        ::close(folder);
+        return;
+    }
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("flushed"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString trace = dir.filePath(QStringLiteral("trace"));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PEMBERIC_FLUSH_THIS_FOLDER"), folder);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(
+        QStringLiteral("/usr/bin/strace"),
+        {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-e"),
+         QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-o"), trace,
+         QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+         QStringLiteral("--gtest_filter=FileTrustTest.TheFlushOfAFolderIsAnFsyncOfThatFolder")});
+    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromLocal8Bit(traced.readAll());
+    EXPECT_TRUE(lines.contains(QRegularExpression(
+        QStringLiteral("fsync\\(\\d+<%1>\\) = 0").arg(QRegularExpression::escape(folder)))))
+        << lines.toStdString();
 }
 
 // What is at a name is said one way, with its owner, wherever a message names it.

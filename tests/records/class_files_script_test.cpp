@@ -14,6 +14,7 @@
 #include "support/hang_limit.h"
 #include "support/settings_file.h"
 
+#include "platform/file_replace.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include <QElapsedTimer>
@@ -1416,10 +1417,18 @@ void Empty(const QString &folder)
             << entry.filePath().toStdString();
 }
 
-// While it lives, the class tool's runs see a file system that cannot swap two names (as NFS).
+// A file system that, as NFS, can neither swap two names nor make a file without a name.
+int AsNfsDoes(pf::PutStep step)
+{
+    return step == pf::PutStep::Swap || step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP : 0;
+}
+
+// While it lives, the class tool's runs see a file system that cannot swap two names (as NFS):
+// each list is put in place by a rename over its name, the old student list kept aside by hand to
+// go back by.
 struct CannotSwap {
-    CannotSwap() { class_tools::SetCannotSwapForTest(true); }
-    ~CannotSwap() { class_tools::SetCannotSwapForTest(false); }
+    CannotSwap() { pf::SetPutFaultForTest(&AsNfsDoes); }
+    ~CannotSwap() { pf::SetPutFaultForTest(nullptr); }
     CannotSwap(const CannotSwap &) = delete;
     CannotSwap &operator=(const CannotSwap &) = delete;
 };
@@ -1604,10 +1613,13 @@ TEST_F(ClassFilesToolTest, RootThatCannotGiveTheRecordsFileAwayMakesNone)
 
 // Every file the tool makes in the class folder is born with no group or other write, even under
 // umask 000, and widened only once it is there, where the class reads or writes it: a classmate
-// who opens it the moment it is made can never write it.
+// who opens it the moment it is made can never write it. The files are made with their names, as
+// where the file system cannot make one without (which nobody could open at all).
 TEST_F(ClassFilesToolTest, EveryFileIsBornClosedWhateverTheUmask)
 {
     MakeClassroom(03775);
+    pf::SetPutFaultForTest(
+        [](pf::PutStep step) { return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP : 0; });
     QStringList made;
     const ToolRun run =
         RunTool(Arguments(), kTeacher, 000, [&](MakeFilesStep step, const QByteArray &name) {
@@ -1621,6 +1633,7 @@ TEST_F(ClassFilesToolTest, EveryFileIsBornClosedWhateverTheUmask)
                 return ::open(native.constData(), O_WRONLY) >= 0;
             })) << name.constData();
         });
+    pf::SetPutFaultForTest(nullptr);
     EXPECT_EQ(run.code, 0) << run.errors.toStdString();
     EXPECT_EQ(made.size(), 3) << made.join(u' ').toStdString(); // two lists and the records file
     EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("classes.dat"))).st_mode & 07777, 0640u);

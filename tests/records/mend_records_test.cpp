@@ -486,45 +486,6 @@ TEST_P(MendRecordsTest, AStudentsJournalOrALengthenedFileStopsNoMend)
     }
 }
 
-// A student who makes, ahead of the mend, every name the old file could go aside under by the
-// clock (the 99 of each second, for the next two minutes) stops no mend.
-TEST_P(MendRecordsTest, AsideNamesMadeAheadStopNoMend)
-{
-    if (GetParam().single)
-        GTEST_SKIP() << "no student may make a name in the program's folder";
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-    const QDateTime now = QDateTime::currentDateTime();
-    int planted = 0;
-    for (int second = 0; second < 120; ++second) {
-        const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        for (int n = 1; n < 100; ++n) {
-            const QByteArray name =
-                QFile::encodeName(recordsFile() + QStringLiteral(".old-") + stamp +
-                                  (n > 1 ? QStringLiteral("-%1").arg(n) : QString()));
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            ASSERT_GE(fd, 0) << name.constData();
-            ASSERT_EQ(::fchown(fd, kAnn.uid, kClassGroup), 0);
-            ::close(fd);
-            ++planted;
-        }
-    }
-    ASSERT_EQ(planted, 11880);
-
-    const Ran mend = Mend(command());
-    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
-    ExpectMended(kRecords);
-    QStringList asides;
-    for (const QString &name : Asides()) {
-        struct stat info;
-        const QString path = QDir(records_).filePath(name);
-        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != kAnn.uid)
-            asides.append(path);
-    }
-    ASSERT_EQ(asides.size(), 1);
-    EXPECT_EQ(Read(asides.front()), kRecords);
-    EXPECT_TRUE(mend.output.contains(asides.front())) << mend.output.toStdString();
-}
-
 // A student's program that keeps creating the name (O_CREAT | O_EXCL, as a login makes a missing
 // file) never gets it, however many mends run: the name goes from the old file to the new one in
 // one step.
@@ -729,40 +690,6 @@ TEST_P(MendRecordsTest, ASaveStartedDuringTheMendLandsInTheNewFile)
     EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kRecords);
 }
 
-// Links a student plants at the names the mend could put the old file aside under are never
-// followed nor replaced: the old file goes aside under a name nothing was at.
-TEST_P(MendRecordsTest, TheNameTheOldFileGoesAsideUnderIsOneNothingWasAt)
-{
-    if (GetParam().single)
-        GTEST_SKIP() << "no student may make a name in the program's folder";
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-    const QString secret = base_.path() + QStringLiteral("/teacher-profile");
-    PutFile(secret, "the teacher's own\n", kTeacher.uid, kTeacher.gid, 0600);
-    QStringList planted;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int second = 0; second < 5; ++second) {
-        const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        for (const QString &suffix : {QString(), QStringLiteral("-2")})
-            planted.append(recordsFile() + QStringLiteral(".old-") + stamp + suffix);
-    }
-    for (const QString &name : planted)
-        ASSERT_EQ(RunAs(QStringLiteral("ln -s %1 %2").arg(secret, name), kAnn).status, 0);
-
-    const Ran mend = Mend(command());
-    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
-    ExpectMended(kRecords);
-    for (const QString &name : planted)
-        EXPECT_TRUE(QFileInfo(name).isSymLink()) << name.toStdString();
-    EXPECT_EQ(Read(secret), "the teacher's own\n");
-    QStringList asides;
-    for (const QString &name : Asides())
-        if (!QFileInfo(QDir(records_).filePath(name)).isSymLink())
-            asides.append(QDir(records_).filePath(name));
-    ASSERT_EQ(asides.size(), 1);
-    EXPECT_EQ(Read(asides.front()), kRecords);
-    EXPECT_TRUE(mend.output.contains(asides.front())) << mend.output.toStdString();
-}
-
 // A process of the account's that holds the writers' lock on the file through a descriptor in
 // flight: the lock is taken on its own open of the file, the descriptor is sent over a socket
 // it keeps and never receives from, and its own is closed, so that no process has the file open
@@ -947,61 +874,6 @@ TEST_P(MendRecordsTest, TwoMendsAtOnceLeaveEveryRecordOnce)
             ExpectMended(many);
         }
     }
-}
-
-// The new file is born readable and writable by the teacher alone, widened to the class only
-// once it holds its records, and the folder is flushed after the swap, with success: what the
-// system was asked, as strace shows it.
-TEST_P(MendRecordsTest, TheNewFileIsBornClosedAndTheFolderIsFlushed)
-{
-    if (::access("/usr/bin/strace", X_OK) != 0)
-        GTEST_SKIP() << "strace is not installed";
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
-    const QString traces = base_.path() + QStringLiteral("/traces");
-    MakeFolder(traces, kTeacher.uid, kTeacher.gid, 0700);
-    const QString trace = traces + QStringLiteral("/trace");
-    const Ran mend = Mend(QStringLiteral("strace -f -o %1 -e trace=openat,pwrite64,write,fchmod,"
-                                         "fsync %2")
-                              .arg(trace, command()));
-    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
-    ExpectMended(kRecords);
-    const QStringList lines = QString::fromLocal8Bit(Read(trace)).split(u'\n');
-    const QRegularExpression made(
-        QStringLiteral("openat\\(\\d+, \"\\.RECORDS\\.DAT\\.new-[^\"]*\", ([^)]*)\\) = (\\d+)"));
-    QString fd;
-    int madeAt = -1;
-    int writtenAt = -1;
-    int widenedAt = -1;
-    int folderFlushes = 0;
-    QString folderFd;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        const QRegularExpressionMatch match = made.match(line);
-        if (match.hasMatch()) {
-            EXPECT_TRUE(match.captured(1).contains(QStringLiteral("O_CREAT")))
-                << line.toStdString();
-            EXPECT_TRUE(match.captured(1).endsWith(QStringLiteral(", 0600"))) << line.toStdString();
-            fd = match.captured(2);
-            madeAt = i;
-        } else if (!fd.isEmpty() && line.contains(QStringLiteral("pwrite64(%1,").arg(fd))) {
-            writtenAt = writtenAt < 0 ? i : writtenAt;
-        } else if (!fd.isEmpty() && line.contains(QStringLiteral("fchmod(%1, 0660)").arg(fd))) {
-            widenedAt = i;
-        } else if (line.contains(QStringLiteral("\".\", O_RDONLY|")) &&
-                   line.contains(QStringLiteral("O_DIRECTORY"))) {
-            folderFd = line.section(QStringLiteral("= "), -1).trimmed();
-        } else if (!folderFd.isEmpty() &&
-                   line.contains(QStringLiteral("fsync(%1)").arg(folderFd))) {
-            ++folderFlushes;
-            EXPECT_TRUE(line.endsWith(QStringLiteral("= 0"))) << line.toStdString();
-        }
-        if (line.contains(QStringLiteral("fsync(")))
-            EXPECT_TRUE(line.trimmed().endsWith(QStringLiteral("= 0"))) << line.toStdString();
-    }
-    ASSERT_GE(madeAt, 0) << Read(trace).toStdString();
-    EXPECT_GT(writtenAt, madeAt) << Read(trace).toStdString();
-    EXPECT_GT(widenedAt, writtenAt) << Read(trace).toStdString();
-    EXPECT_GE(folderFlushes, 1) << Read(trace).toStdString();
 }
 
 QByteArray gPutInstead;

@@ -6,6 +6,7 @@
 #include "as_account.h"
 #include "login_fixture.h"
 
+#include "platform/file_replace.h"
 #include "platform/process.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
@@ -70,7 +71,8 @@ struct CommandRun {
 QByteArray gBreakIn;
 
 // In the child, the moment the new class list is made: it is taken from its scratch name, so that
-// it cannot be put in place after the records and the new student list are in.
+// it cannot be put in place after the records and the new student list are in. The files are
+// made with their names then, as where the file system cannot make one without.
 void BreakTheClassList(class_tools::MakeFilesStep step, const QByteArray &name)
 {
     if (gBreakIn.isEmpty() || step != class_tools::MakeFilesStep::Made ||
@@ -189,6 +191,10 @@ class MoveClassTest : public LoginTest
             ::dup2(e, 2);
             BecomeOrExit(kTeacher);
             gBreakIn = breakIt ? QFile::encodeName(shared_.path()) : QByteArray();
+            if (breakIt)
+                pf::SetPutFaultForTest([](pf::PutStep step) {
+                    return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP : 0;
+                });
             class_tools::SetMakeFilesStepHookForTest(&BreakTheClassList);
             const int code = class_tools::MoveClass(arguments);
             std::fflush(nullptr);

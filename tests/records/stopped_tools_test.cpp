@@ -64,6 +64,20 @@ void AtMendStep(class_tools::MendStep step)
 
 enum class Tool { Install, Copy, MakeFiles, Mend, MendList, NetworkMode };
 
+int CannotMakeUnnamed(pf::PutStep step)
+{
+    return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP : 0;
+}
+
+// While it lives, the tools run in children of the test make their files as on a file system
+// that cannot make a file without a name (with their scratch names), when `named` is set.
+struct FilesMade {
+    explicit FilesMade(bool named) { pf::SetPutFaultForTest(named ? &CannotMakeUnnamed : nullptr); }
+    ~FilesMade() { pf::SetPutFaultForTest(nullptr); }
+    FilesMade(const FilesMade &) = delete;
+    FilesMade &operator=(const FilesMade &) = delete;
+};
+
 // The scratch files in the tree, by path.
 QStringList ScratchIn(const std::map<QString, QByteArray> &tree)
 {
@@ -255,57 +269,66 @@ const ToolCase kTools[] = {
 };
 
 // Stopped by Ctrl+C or SIGTERM mid-way, each tool leaves every folder as it was, says it was
-// stopped and that nothing was changed, and ends with a failure status.
+// stopped and that nothing was changed, and ends with a failure status: with files it made
+// without a name, and with files it made at their scratch names.
 TEST_F(StoppedToolTest, CtrlCOrSigtermLeavesEveryFolderAsItWas)
 {
-    for (const ToolCase &c : kTools)
-        for (const int signal : {SIGINT, SIGTERM}) {
-            SCOPED_TRACE(testing::Message() << c.what << ", signal " << signal);
+    for (const bool named : {false, true})
+        for (const ToolCase &c : kTools)
+            for (const int signal : {SIGINT, SIGTERM}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.what << ", signal " << signal << ", named " << named);
+                const FilesMade made(named);
+                Fresh();
+                const QStringList arguments = Prepare(c.tool);
+                if (c.again)
+                    RunToTheEnd(c.tool, arguments);
+                const auto before = Tree(Root());
+                ToolRun run = Run(c.tool, arguments, true);
+                ASSERT_TRUE(run.waiting());
+                EXPECT_EQ(ScratchIn(Tree(Root())).isEmpty(), !named);
+                run.stop(signal);
+                const Ended ended = run.end();
+                EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 128 + signal)
+                    << ended.status;
+                EXPECT_TRUE(ended.said.startsWith("pemberic-class was stopped by "))
+                    << ended.said.constData();
+                EXPECT_TRUE(ended.said.contains("nothing was changed")) << ended.said.constData();
+                EXPECT_EQ(Tree(Root()), before);
+            }
+}
+
+// Killed mid-way (kill -9), a tool leaves nothing of the files it made without a name. Where it
+// made them at their scratch names, they stay, and the next run of the same step leaves them
+// there (nothing proves whose they are) and none of its own.
+TEST_F(StoppedToolTest, AKilledRunLeavesNoScratchWhereItCanAndTheNextRunRemovesNone)
+{
+    for (const bool named : {false, true})
+        for (const ToolCase &c : kTools) {
+            SCOPED_TRACE(testing::Message() << c.what << ", named " << named);
+            const FilesMade made(named);
             Fresh();
             const QStringList arguments = Prepare(c.tool);
             if (c.again)
                 RunToTheEnd(c.tool, arguments);
-            const auto before = Tree(Root());
-            ToolRun run = Run(c.tool, arguments, true);
-            ASSERT_TRUE(run.waiting());
-            EXPECT_FALSE(ScratchIn(Tree(Root())).isEmpty());
-            run.stop(signal);
-            const Ended ended = run.end();
-            EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 128 + signal)
-                << ended.status;
-            EXPECT_TRUE(ended.said.startsWith("pemberic-class was stopped by "))
-                << ended.said.constData();
-            EXPECT_TRUE(ended.said.contains("nothing was changed")) << ended.said.constData();
-            EXPECT_EQ(Tree(Root()), before);
-        }
-}
-
-// Killed mid-way, a tool leaves its scratch files; the next run of the same step removes them and
-// leaves none of its own.
-TEST_F(StoppedToolTest, TheNextRunRemovesWhatAKilledRunLeft)
-{
-    for (const ToolCase &c : kTools) {
-        SCOPED_TRACE(c.what);
-        Fresh();
-        const QStringList arguments = Prepare(c.tool);
-        if (c.again)
+            {
+                ToolRun run = Run(c.tool, arguments, true);
+                ASSERT_TRUE(run.waiting());
+                run.stop(SIGKILL);
+                EXPECT_TRUE(WIFSIGNALED(run.end().status));
+            }
+            const QStringList left = ScratchIn(Tree(Root()));
+            EXPECT_EQ(left.isEmpty(), !named);
             RunToTheEnd(c.tool, arguments);
-        {
-            ToolRun run = Run(c.tool, arguments, true);
-            ASSERT_TRUE(run.waiting());
-            run.stop(SIGKILL);
-            EXPECT_TRUE(WIFSIGNALED(run.end().status));
+            EXPECT_EQ(ScratchIn(Tree(Root())), left);
         }
-        EXPECT_FALSE(ScratchIn(Tree(Root())).isEmpty());
-        RunToTheEnd(c.tool, arguments);
-        EXPECT_EQ(ScratchIn(Tree(Root())), QStringList());
-    }
 }
 
 // A run still in progress keeps its scratch files through another run of the same step; stopped
 // then, it removes them, and what the other run did stays.
 TEST_F(StoppedToolTest, ARunInProgressKeepsItsScratchFilesThroughAnotherRun)
 {
+    const FilesMade named(true); // files without a name have no name another run could meet
     for (const ToolCase &c : kTools) {
         if (!c.again || c.tool == Tool::MakeFiles)
             continue; // make-files holds the lists' lock while it writes: a second run waits

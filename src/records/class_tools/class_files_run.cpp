@@ -25,7 +25,6 @@ namespace
 {
 
 void (*gStepHook)(MakeFilesStep, const QByteArray &) = nullptr;
-bool gCannotSwap = false;
 
 // Each scratch name, the moment before it is made: a new name too.
 void ScratchNameTried(const QByteArray &name)
@@ -367,9 +366,8 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
     if (!students.exists)
         Reached(MakeFilesStep::Making, students.name);
     bool swapped = false;
-    int put = gCannotSwap ? EOPNOTSUPP
-                          : pf::PutInPlace(folderFd_, newStudents.name, students.name,
-                                           pf::PutRule::Exchange, &swapped);
+    int put =
+        pf::PutInPlace(folderFd_, newStudents.name, students.name, pf::PutRule::Exchange, &swapped);
     const pf::PutRule rule = put == EOPNOTSUPP ? pf::PutRule::Replace : pf::PutRule::Exchange;
     Made aside;
     if (rule == pf::PutRule::Replace) {
@@ -581,11 +579,6 @@ void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArr
 {
     gStepHook = hook;
     pf::SetScratchNameHookForTest(hook ? &ScratchNameTried : nullptr);
-}
-
-void SetCannotSwapForTest(bool cannot)
-{
-    gCannotSwap = cannot;
 }
 
 int AddClassToFolder(const MovingClass &moving, const QString &folder)

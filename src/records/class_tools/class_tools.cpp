@@ -132,6 +132,15 @@ QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name
     return QString();
 }
 
+QString ScratchLeft(const QString &where, int error)
+{
+    if (error == 0)
+        return QString();
+    return QStringLiteral(" The new file it had begun could not be removed from %1 (%2): it stays "
+                          "there, and holds nothing but copies.")
+        .arg(where, SystemReason(error));
+}
+
 bool MendWaitOutLock(int fd, bool exclusive, QString *holder)
 {
     holder->clear();

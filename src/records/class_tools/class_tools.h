@@ -88,6 +88,10 @@ QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name
                    const QString &made, const QString &shown, const QString &me,
                    const QString &command);
 
+// What a mend that gave up says of its new file when its scratch name could not be removed
+// (RemoveScratch's `error`, at `where`): empty when it was (0).
+QString ScratchLeft(const QString &where, int error);
+
 // Takes the readers' (shared) or writers' (exclusive) lock on the old file, open as `fd`, within
 // the one bounded wait. A lock another holds all the while stops no mend: true then too, with who
 // holds it, in words, in *holder (empty when the lock was taken). False, errno set, when locking

@@ -19,11 +19,6 @@ enum class MakeFilesStep {
 // Called with each step and the name it concerns; nullptr (the default) calls nothing.
 void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArray &name));
 
-// Makes the class folder's file system, for a test, one that cannot swap two names (as NFS): each
-// list is then put in place by a rename over its name, the old student list kept aside by hand to
-// go back by. False (the default): the file system as it is.
-void SetCannotSwapForTest(bool cannot);
-
 // A one-computer class as `pemberic-class move-class` carries it into a network class folder.
 struct MovingClass {
     int number = 0;         // the network class number it takes, 1 to 98

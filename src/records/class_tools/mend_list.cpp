@@ -426,10 +426,10 @@ Step ListMend::nothingToMend()
 
 Step ListMend::giveUp(const QString &why)
 {
-    if (fresh_.fd >= 0)
-        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+    const int left = fresh_.fd >= 0 ? pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd) : 0;
     fresh_.reset();
-    return refuse(QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath_, why));
+    return refuse(QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath_, why) +
+                  ScratchLeft(pathOf(scratch_.name), left));
 }
 
 // Step 3: the new list, born this account's alone (0600) under a scratch name, held with the
@@ -869,8 +869,9 @@ int ListMend::takeIn(const QByteArray &asideName)
     if (step == Step::Done)
         step = reportTakeIn();
     // A new list that did not take the name goes.
-    if (fresh_.fd >= 0)
-        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+    const int left = fresh_.fd >= 0 ? pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd) : 0;
+    if (left != 0)
+        Print(stderr, ScratchLeft(pathOf(scratch_.name), left).trimmed());
     return status_;
 }
 

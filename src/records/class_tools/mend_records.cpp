@@ -392,10 +392,10 @@ Step Mend::settleJournal()
 
 Step Mend::giveUp(const QString &why)
 {
-    if (fresh_.fd >= 0)
-        pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+    const int left = fresh_.fd >= 0 ? pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd) : 0;
     fresh_.reset();
-    return refuse(QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath_, why));
+    return refuse(QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath_, why) +
+                  ScratchLeft(pathOf(scratch_.name), left));
 }
 
 // Step 4: the new file, born this account's alone (0600) under a scratch name, held with the
@@ -455,7 +455,11 @@ Step Mend::swap()
         if (pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &back) ==
                 0 &&
             back && AtName(walk_.folder, scratch_.name, fresh_.fd)) {
-            pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd);
+            if (const int left = pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd))
+                return refuse(QStringLiteral("The records in %1 were not mended: another file "
+                                             "came to the name meanwhile; nothing was changed.")
+                                  .arg(folderPath_) +
+                              ScratchLeft(pathOf(scratch_.name), left));
             fresh_.reset();
             return Step::Again;
         }
