@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -640,12 +639,15 @@ OverTheWindowUnder::~OverTheWindowUnder()
 
 int WidthForTitle(const QWidget &window, const QString &title)
 {
-    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    // The window manager's title font is its own: taken as the program's font in bold, or the
+    // window's own font where that is wider.
+    QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const int titleWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(title),
                                     window.fontMetrics().horizontalAdvance(title));
-    const int titleBarButtons = 120;
-    const int wanted = titleWidth * 5 / 4 + titleBarButtons;
+    // The window's icon, its close button and the room round them and the title.
+    const int titleBarButtons = 100;
+    const int wanted = titleWidth + titleBarButtons;
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <functional>
@@ -28,9 +27,10 @@ namespace
 // and the borders.
 constexpr int kTitleBarButtonsAndBorders = 72;
 
+// A title bar sets its title in the desktop's font, in bold.
 int TitleBarWidthFor(const QString &title)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    QFont font = QApplication::font();
     font.setBold(true);
     return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtonsAndBorders;
 }
