@@ -168,8 +168,18 @@ TEST_F(LessonTemplateTest, AfterTryADifferentProblemFromTheKeyboardSpaceLeavesNo
     QString focusOnTheNewProblem;
     bool stayedAfterSpace = false;
     driver.onAnswer = [&](int n) {
+        if (n == 0) {
+            // The student works in the lesson window, which the window system made active.
+            QApplication::setActiveWindow(frmPR);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frmPR));
+        }
         if (n == 1) {
-            QWidget *focus = frmPR->focusWidget();
+            // The window system gives the lesson window the activation back as the box closes.
+            QApplication::processEvents();
+            frmPR->activateWindow();
+            QApplication::setActiveWindow(frmPR);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frmPR));
+            QWidget *focus = QApplication::focusWidget();
             focusOnTheNewProblem = focus ? focus->objectName() : QStringLiteral("nothing");
             for (int i = 0; i <= 10; ++i)
                 if (i != 2) {
@@ -189,6 +199,7 @@ TEST_F(LessonTemplateTest, AfterTryADifferentProblemFromTheKeyboardSpaceLeavesNo
         .expectForm(QStringLiteral("frmCorrect"),
                     [&](QDialog &dialog) {
                         auto &form = static_cast<FrmCorrect &>(dialog);
+                        QApplication::setActiveWindow(&form);
                         QTest::keyClick(form.cmdOption(0), Qt::Key_Tab);
                         ASSERT_EQ(form.focusWidget(), form.cmdOption(1));
                         QTest::keyClick(form.cmdOption(1), Qt::Key_Space); // Try a Different
