@@ -10,6 +10,7 @@
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_records.h"
 #include "lesson/lesson_state.h"
+#include "lesson/test_forms.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fatal.h"
@@ -247,5 +248,7 @@ void ShowProblemOptions()
     form.picResult->hide();
     form.lblInfo1->hide();
     form.lblInfo2->hide();
+    // The explanation it follows stays in view, to its last line.
+    PlaceClearOfTheProblem(&form);
     pf::ShowModal(&form);
 }

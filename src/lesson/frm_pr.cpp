@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -647,8 +648,10 @@ void FrmPR::Form_Load()
     InitLessonGrid();
     lblStudent->hide();
 
-    // The window's size is its client area here; the frame belongs to the window system.
+    // The window's size is its client area here; the frame belongs to the window system. It
+    // keeps that size: the window manager offers neither to maximise nor to resize it.
     adjustSize();
+    setFixedSize(size());
     CenterForm(this);
 
     pnlLesson->setBackColor(pf::vbBlue);
@@ -721,6 +724,18 @@ bool FrmPR::eventFilter(QObject *watched, QEvent *e)
     // The rules list never keeps the focus.
     if (e->type() == QEvent::FocusIn && watched == lstRules1)
         cmdHidden->setFocus();
+    // A navigation button other than CONTINUE takes the focus only from Tab or its access key:
+    // the focus the window gives back when a box over it closes, or passes on from a control
+    // that hid, goes where the student goes on, never to a button that leaves the screen.
+    if (e->type() == QEvent::FocusIn && watched != cmdNavigate(2)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+        for (int i = 0; i <= 10; ++i)
+            if (watched == cmdNavigate(i) && reason != Qt::TabFocusReason &&
+                reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason &&
+                reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+                (cmdNavigate(2)->isVisible() ? cmdNavigate(2) : cmdHidden)
+                    ->setFocus(Qt::OtherFocusReason);
+    }
     if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
         const QString text = static_cast<QKeyEvent *>(e)->text();

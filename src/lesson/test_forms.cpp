@@ -126,9 +126,15 @@ class ShownProblem
     std::vector<int64_t> sums_;
 };
 
-// A dialog over a problem under review stands where it hides none of it: of the places on the
-// screen that cover nothing the problem shows, the one nearest the centred place; when every
-// place covers something, the one that covers least. Centred when no lesson window is shown.
+// Closing a form lets the events it left pending run before the lesson goes on.
+void UnloadAndYield(forms::FixedForm *form)
+{
+    form->unload();
+    pf::DoEvents();
+}
+
+} // namespace
+
 void PlaceClearOfTheProblem(QWidget *form)
 {
     forms::CenterForm(form);
@@ -166,15 +172,6 @@ void PlaceClearOfTheProblem(QWidget *form)
     }
     form->move(best);
 }
-
-// Closing a form lets the events it left pending run before the lesson goes on.
-void UnloadAndYield(forms::FixedForm *form)
-{
-    form->unload();
-    pf::DoEvents();
-}
-
-} // namespace
 
 FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)
     : forms::FixedForm(parent, QStringLiteral("Lesson Test"), TwipsRect(0, 0, 8805, 5445).size())

@@ -10,6 +10,12 @@
 class QLabel;
 class QPushButton;
 
+// A box over a problem under review or its explanation stands where it hides none of it: of the
+// places on the screen that cover nothing the lesson window shows, the one nearest the centred
+// place; when every place covers something, the one that covers least. Centred when no lesson
+// window is shown.
+void PlaceClearOfTheProblem(QWidget *form);
+
 class FrmLessonTestResults : public forms::FixedForm
 {
   public:

@@ -48,17 +48,6 @@ QString PlainLines(QString text)
     return text;
 }
 
-// A box at least as wide as its title needs in a window manager's title bar: the title in the
-// program's font with room to spare for a larger title font, and the title bar's buttons; never
-// wider than the screen. A box sized to a short prompt would show its title cut ("Pe... ic").
-int WidthForTitle(const QWidget &box, const QString &title)
-{
-    const int titleBarButtons = 120;
-    const int wanted = box.fontMetrics().horizontalAdvance(title) * 5 / 4 + titleBarButtons;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
-}
-
 QMessageBox::Icon QtIcon(int buttons)
 {
     switch (IconOf(buttons)) {
@@ -83,19 +72,19 @@ class DialogQuestions final : public QuestionHandler
         if (!CanShowWidgets())
             return CarefulAnswer(buttons);
         QMessageBox box(QtIcon(buttons), title, PlainLines(prompt), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+                        WindowUnderNewBox());
         box.setTextFormat(Qt::PlainText);
         switch (ButtonSet(buttons)) {
         case vbOKCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Ok);
+            box.setDefaultButton(SecondIsDefault(buttons) ? QMessageBox::Cancel : QMessageBox::Ok);
             box.setEscapeButton(QMessageBox::Cancel);
             break;
         case vbYesNo:
             // Escape and the desktop's close answer No, the answer that goes on most carefully
             // (as the box would pick it by itself, said here so that it is plain).
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(SecondIsDefault(buttons) ? QMessageBox::No : QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::No);
             break;
         default:
@@ -156,7 +145,7 @@ class DialogQuestions final : public QuestionHandler
     {
         if (!CanShowWidgets())
             return QString();
-        QInputDialog dialog(QApplication::activeWindow());
+        QInputDialog dialog(WindowUnderNewBox());
         KeepAnswerBoxOnScreen(&dialog);
         dialog.setWindowTitle(title);
         dialog.setLabelText(PlainLines(prompt));
@@ -249,6 +238,7 @@ void Beep()
 
 int ShowModal(QDialog *dialog)
 {
+    const OverTheWindowUnder over(dialog);
     return CurrentQuestionHandler()->modalForm(dialog);
 }
 

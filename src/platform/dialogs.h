@@ -20,6 +20,10 @@ inline constexpr int vbQuestion = 32;
 inline constexpr int vbExclamation = 48;
 inline constexpr int vbInformation = 64;
 
+// Added to the buttons: the second button (No, Cancel) is the default, the one Return presses.
+// A question whose Yes erases something asks so, that a stray Return erases nothing.
+inline constexpr int vbDefaultButton2 = 256;
+
 // The button the user chose.
 inline constexpr int vbOK = 1;
 inline constexpr int vbCancel = 2;
@@ -34,6 +38,10 @@ inline constexpr int ButtonSet(int buttons)
 inline constexpr int IconOf(int buttons)
 {
     return buttons & 0x70;
+}
+inline constexpr bool SecondIsDefault(int buttons)
+{
+    return (buttons & vbDefaultButton2) != 0;
 }
 
 class QuestionHandler

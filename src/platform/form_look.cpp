@@ -3,9 +3,11 @@
 #include "platform/fonts.h"
 #include "platform/forms.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 namespace forms
 {
@@ -57,7 +59,21 @@ QLabel *MakeLabel(QWidget *parent, const QRect &place, const QFont &font, const 
     return label;
 }
 
-FixedForm::FixedForm(QWidget *parent, const QString &caption, QSize size) : QDialog(parent)
+namespace
+{
+
+// The width of a form of the design width that shows its title whole.
+int TitledWidth(const QWidget &form, int designWidth)
+{
+    const bool titled =
+        form.windowFlags().testFlag(Qt::WindowTitleHint) && !form.windowTitle().isEmpty();
+    return std::max(designWidth, titled ? pf::WidthForTitle(form, form.windowTitle()) : 0);
+}
+
+} // namespace
+
+FixedForm::FixedForm(QWidget *parent, const QString &caption, QSize size)
+    : QDialog(parent), designWidth_(size.width())
 {
     pf::IgnoreCloseFromTitleBar(this);
     // A form without a caption has no title bar, only its border.
@@ -66,6 +82,36 @@ FixedForm::FixedForm(QWidget *parent, const QString &caption, QSize size) : QDia
     setWindowTitle(caption);
     setFixedSize(size);
     setModal(true);
+    fitTitle();
+}
+
+bool FixedForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        fitTitle();
+    // Shown before the window is mapped: the controls move to the middle of a widened form.
+    if (event->type() == QEvent::Show) {
+        const int shift = (TitledWidth(*this, designWidth_) - designWidth_) / 2;
+        for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!control->isWindow())
+                control->move(control->pos() + QPoint(shift - shifted_, 0));
+        shifted_ = shift;
+    }
+    return QDialog::event(event);
+}
+
+void FixedForm::fitTitle()
+{
+    const int wanted = TitledWidth(*this, designWidth_);
+    if (wanted == designWidth_ || wanted == width())
+        return;
+    // Widened about its middle, where the form was placed already.
+    const int left = x() - (wanted - width()) / 2;
+    setFixedWidth(wanted);
+    if (testAttribute(Qt::WA_Moved)) {
+        move(left, y());
+        pf::KeepOnScreen(this);
+    }
 }
 
 void SizeAndCenterForm(QWidget *form, int width, int height)

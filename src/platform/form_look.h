@@ -33,6 +33,8 @@ QLabel *MakeLabel(QWidget *parent, const QRect &place, const QFont &font, const 
 
 // A small fixed form: fixed size, no close box, closed only through its own
 // button (neither the window system nor Esc closes it). `size` is the design size in pixels.
+// A form narrower than its title bar needs to show its title whole (pf::WidthForTitle) is made
+// that wide, its controls kept in the middle of it.
 class FixedForm : public QDialog
 {
   public:
@@ -40,6 +42,15 @@ class FixedForm : public QDialog
 
     // Closes the form as its button does.
     void unload() { QDialog::accept(); }
+
+  protected:
+    bool event(QEvent *event) override;
+
+  private:
+    void fitTitle();
+
+    int designWidth_;
+    int shifted_ = 0; // how far the controls stand right of their design places
 };
 
 // Sizes a window to `width` x `height` twips, its frame included, and centres it on the screen.

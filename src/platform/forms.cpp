@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -256,9 +258,10 @@ class AccessKeysTypeNothing final : public QObject
 constexpr char kFocusAfterKeyboard[] = "pemberic_focusAfterKeyboard";
 
 // The focus frame of a list that holds the focus: two pixels wide in the colour of its text, over
-// the edge of the list's rows. The list's own border is a pixel wide, and some windows hide it
-// under the list's holder; inside it the rows paint all, so the frame is a widget of its own over
-// them, shaped to the frame alone, that no click reaches.
+// the edge of the list's rows, or in the room a list leaves above its rows where it leaves some
+// (so that it stays clear of the first row's text). The list's own border is a pixel wide, and
+// some windows hide it under the list's holder; inside it the rows paint all, so the frame is a
+// widget of its own over them, shaped to the frame alone, that no click reaches.
 class ListFocusRing final : public QWidget
 {
   public:
@@ -277,8 +280,16 @@ class ListFocusRing final : public QWidget
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // Once more when the window system's activation has settled: the focus a window
+            // gets back as a box over it closes may come before or after its activation.
+            follow();
+            QTimer::singleShot(0, this, [this] { follow(); });
+            break;
         case QEvent::Show:
         case QEvent::Resize:
+        case QEvent::Move:
         case QEvent::EnabledChange:
             follow();
             break;
@@ -300,23 +311,25 @@ class ListFocusRing final : public QWidget
   private:
     static constexpr int kWidth = 2;
 
-    explicit ListFocusRing(QAbstractItemView *list) : QWidget(list->viewport()), list_(list)
+    explicit ListFocusRing(QAbstractItemView *list) : QWidget(list), list_(list)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         hide();
         list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
     }
 
     void follow()
     {
         QWidget *viewport = list_->viewport();
-        if (parentWidget() != viewport) {
-            setParent(viewport);
+        if (viewport != viewport_) {
+            viewport_ = viewport;
             viewport->installEventFilter(this);
         }
-        const QRect area = viewport->rect();
+        QRect area = viewport->geometry();
+        // A list of rows (no heading above them) may leave room above its rows for the frame.
+        if (qobject_cast<QListView *>(list_))
+            area.setTop(std::max(list_->contentsRect().top(), area.top() - kWidth));
         setGeometry(area);
         setMask(
             QRegion(QRect(QPoint(0, 0), area.size())) -
@@ -328,6 +341,7 @@ class ListFocusRing final : public QWidget
     }
 
     QAbstractItemView *list_;
+    QPointer<QWidget> viewport_;
 };
 
 // The desktop's style, with the keyboard focus shown plainly on every control from the moment a
@@ -572,6 +586,70 @@ void KeepAnswerBoxOnScreen(QWidget *form)
     if (flags != form->windowFlags())
         form->setWindowFlags(flags);
     AnswerFormFrame::On(form, true);
+}
+
+QStyle *NewProgramStyle()
+{
+    return new FocusShownStyle;
+}
+
+QWidget *WindowUnderNewBox(const QWidget *box)
+{
+    const auto usable = [box](QWidget *window) {
+        return window && window != box && window->isVisible() &&
+               (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+    };
+    if (QWidget *waiting = QApplication::activeModalWidget(); usable(waiting))
+        return waiting;
+    // A modal form shown by its own loop is not always on the stack of waiting boxes yet.
+    QWidget *active = QApplication::activeWindow();
+    if (usable(active))
+        return active;
+    // Between a box that closed and the window under it getting the focus back, nothing is
+    // active: the program's window is the one shown, a box the program waits on first.
+    QWidget *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!usable(window))
+            continue;
+        if (window->isModal())
+            return window;
+        if (!found && window->windowType() == Qt::Window)
+            found = window;
+    }
+    return found;
+}
+
+OverTheWindowUnder::OverTheWindowUnder(QWidget *window) : window_(window)
+{
+    if (!window || window->parentWidget() || !qobject_cast<QApplication *>(qApp))
+        return;
+    QWidget *under = WindowUnderNewBox(window);
+    if (!under)
+        return;
+    // The flags go with it: without them the window would become a control of the other.
+    window->setParent(under, window->windowFlags());
+    given_ = true;
+}
+
+OverTheWindowUnder::~OverTheWindowUnder()
+{
+    if (given_ && window_ && !window_->isVisible())
+        window_->setParent(nullptr, window_->windowFlags());
+}
+
+int WidthForTitle(const QWidget &window, const QString &title)
+{
+    // The window manager's title font is its own: taken as the program's font in bold, or the
+    // window's own font where that is wider.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(title),
+                                    window.fontMetrics().horizontalAdvance(title));
+    // The window's icon, its close button and the room round them and the title.
+    const int titleBarButtons = 100;
+    const int wanted = titleWidth + titleBarButtons;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }
 
 bool ShowsFocus(const QWidget *widget)

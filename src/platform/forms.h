@@ -5,10 +5,12 @@
 #include "platform/dialogs.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QPushButton>
 
 class QAbstractButton;
 class QPainter;
+class QStyle;
 class QWidget;
 
 namespace pf
@@ -45,6 +47,10 @@ void SetCancelButton(QWidget *form, QAbstractButton *button);
 // was. Call it while the form is being built.
 void SetCloseButton(QWidget *form, QAbstractButton *button);
 
+// A new style drawn as the program draws every control (its focus frames above all), for a control
+// whose style adds something of its own over it (a proxy style made on it, which owns it).
+QStyle *NewProgramStyle();
+
 // Whether the widget is to show that it has the keyboard focus: it has the focus, and the
 // keyboard has moved the focus in its window (Tab, an access key), as the style's own focus
 // frames do. Until then a window looks as it was drawn, whichever control holds the focus.
@@ -78,6 +84,32 @@ void IgnoreCloseFromTitleBar(QWidget *form);
 // forms of SetCloseButton and IgnoreCloseFromTitleBar, and every box shown through dialogs.h, are
 // kept so. Call it before the box is shown: changing window flags hides a visible window.
 void KeepAnswerBoxOnScreen(QWidget *form);
+
+// The window a box or form the program opens now stands over: the box the program waits on, else
+// the active window, else the program's window on the screen (minimised or not). Never `box`.
+QWidget *WindowUnderNewBox(const QWidget *box = nullptr);
+
+// For as long as it lives, a window made without a parent belongs to the window under it
+// (WindowUnderNewBox): the window system shows it over that window, and a minimise of either
+// brings both back (KeepAnswerBoxOnScreen). A window with a parent of its own is left as it is.
+// The window is given back its own parent when this ends, so that it outlives the other.
+class OverTheWindowUnder
+{
+  public:
+    explicit OverTheWindowUnder(QWidget *window);
+    ~OverTheWindowUnder();
+    OverTheWindowUnder(const OverTheWindowUnder &) = delete;
+    OverTheWindowUnder &operator=(const OverTheWindowUnder &) = delete;
+
+  private:
+    QPointer<QWidget> window_;
+    bool given_ = false;
+};
+
+// How wide a window must be for the window manager's title bar to show `title` whole: the title
+// in the title bar's font (or the window's own, whichever is wider) with room to spare, and the
+// title bar's buttons; never wider than the screen.
+int WidthForTitle(const QWidget &window, const QString &title);
 
 // Every text field of the program: Alt and a character that no access key of the window answers
 // is dropped there, as the desktop's own fields drop it, where a text field would type the

@@ -54,10 +54,11 @@ QListWidget *MakeList(QWidget *parent, const QRect &place)
     return list;
 }
 
-// The password box shows a "*" for each character typed.
+// The password box shows a "*" for each character typed, and its focus as every field does.
 class StarPasswordStyle final : public QProxyStyle
 {
   public:
+    StarPasswordStyle() : QProxyStyle(pf::NewProgramStyle()) {}
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {

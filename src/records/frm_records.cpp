@@ -273,7 +273,7 @@ void FrmRecords::PrintRecords()
 void FrmRecords::EraseAll()
 {
     if (pf::MsgBox(QStringLiteral("Are you sure you want to erase the records for ALL students?"),
-                   pf::vbYesNo + pf::vbExclamation) == pf::vbYes)
+                   pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) == pf::vbYes)
         EraseStudentRecords(0, 2);
 }
 
@@ -281,7 +281,7 @@ void FrmRecords::EraseRecords()
 {
     if (pf::MsgBox(QStringLiteral("Are you sure you want to erase this student's records?") +
                        QStringLiteral("\r\n\r\n") + SelectedStudentShownName(),
-                   pf::vbYesNo + pf::vbExclamation) == pf::vbYes)
+                   pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) == pf::vbYes)
         EraseStudentRecords(SelectedStudentNumber(), 1);
 }
 

@@ -399,7 +399,7 @@ void FrmStudents::DeleteStudent()
         pf::CodesToUnicode(item->data(kNameFieldRole).toString()) +
         ErasedRecordsLine(
             [number](const char *record) { return FieldNumber(record + 4, 2) == number; });
-    if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation) == pf::vbYes) {
+    if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) == pf::vbYes) {
         DeleteStudentAndRecords(number);
         UpdateStudentList();
     } else {
@@ -413,7 +413,7 @@ void FrmStudents::EraseAllStudents()
 {
     if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?") +
                        ErasedRecordsLine(),
-                   pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
+                   pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) != pf::vbYes)
         return;
     ClearStudentsAndRecords();
     UpdateStudentList();

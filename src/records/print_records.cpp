@@ -185,8 +185,8 @@ void PrintStudentRecords(int16_t student)
 {
     const QString selection =
         student == kAllStudents ? QStringLiteral("All Students") : GetStudentName(student);
-    // Each line is its own key: the rows go by name, then date, whatever the display showed.
-    const int32_t count = SelectRecordLines(student, 0);
+    // The rows go by name, then date, as the display's Name order has them, ties included.
+    const int32_t count = SelectRecordLines(student, kSortByName);
     if (count == 0)
         return;
     if (count > kRecordsPrintedWithoutAsking) {

@@ -60,4 +60,12 @@ void StudentPickList::focusInEvent(QFocusEvent *event)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
+QModelIndex StudentPickList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // A list with no current row would start every move at its first row.
+    if (!currentIndex().isValid() && count() > 0 && cursorAction == MoveEnd)
+        return model()->index(count() - 1, 0, rootIndex());
+    return QListWidget::moveCursor(cursorAction, modifiers);
+}
+
 } // namespace records_look

@@ -26,7 +26,8 @@ QLabel *MakeLabel(QWidget *parent, const QString &text);
 // A list of students to pick from. What shows highlighted is what is selected: the list makes no
 // row current when it takes the focus (a list would make its first row current, drawn with the
 // focus on it as if chosen, while nothing is selected); the teacher picks a row with the mouse or
-// with the arrow keys, which start at the first row.
+// with the arrow keys, which start at the first row; End goes to the last row whether or not a
+// row was current.
 class StudentPickList : public QListWidget
 {
   public:
@@ -34,6 +35,7 @@ class StudentPickList : public QListWidget
 
   protected:
     void focusInEvent(QFocusEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 };
 
 // The design's colours.

@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,9 +90,22 @@ QWidget *MakeHorizontalLine(QWidget *parent, int x1, int x2, int y, int width)
                    Qt::black);
 }
 
+// A list of the menu: its rows start two pixels down, and the list's focus frame stands in that
+// room, clear of the first row's text (over the row's edge, it would touch the text).
+class MenuList final : public QListWidget
+{
+  public:
+    explicit MenuList(QWidget *parent) : QListWidget(parent)
+    {
+        setViewportMargins(0, kFocusFrameRoom, 0, 0);
+    }
+
+    static constexpr int kFocusFrameRoom = 2;
+};
+
 QListWidget *MakeList(QWidget *parent, const QRect &place)
 {
-    auto *list = new QListWidget(parent);
+    auto *list = new MenuList(parent);
     list->setGeometry(place);
     list->setFont(DesignFont(kSansSerif, 12, true));
     // A one-pixel border, which the list's place at (-1, -1) in its holder hides.
@@ -105,6 +119,24 @@ void AddListEntry(QListWidget *list, const QString &text)
 {
     auto *item = new QListWidgetItem(text, list);
     item->setSizeHint(QSize(0, kListRowPixels));
+}
+
+// The text in lines no wider than `width` in the font: broken between words where a word fits,
+// and inside a word longer than a line (a long name of one word is shown whole, not cut).
+QString BrokenToWidth(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
 }
 
 pf::PictureBox *MakePictureBox(QWidget *parent, int left, int top, int width, int height)
@@ -319,7 +351,9 @@ void FrmMenu::buildControls()
     }
     linLessons1 = MakeHorizontalLine(picLessons1, 30, 1080, 1800, 3);
     linLessons2 = MakeHorizontalLine(picLessons1, 1320, 7500, 1800, 3);
-    picProgress2 = MakePictureBox(picLessons1, 600, 1890, 405, 3000);
+    // Its marks line up with the lessons' rows, two pixels below the top of their holder.
+    picProgress2 = MakePictureBox(picLessons1, 600,
+                                  1890 + MenuList::kFocusFrameRoom * pf::kTwipsPerPixel, 405, 3000);
     picProgress2->setBackColor(pf::vbWhite);
     picProgress2->setDrawWidth(3);
     picProgress2->setFontName(kSansSerif);
@@ -373,6 +407,9 @@ void FrmMenu::Form_Load()
     gMenuActivated = 0;
 
     forms::SizeAndCenterForm(this, 13005, 10395);
+    // Its controls stand where they were drawn: a window of one size, that the window manager
+    // offers neither to maximise nor to resize.
+    setFixedSize(size());
 
     // Whoever may change the program or its folder may put a program of their own in its place,
     // which then runs as everyone who starts it, or add files there that the program would read:
@@ -441,10 +478,7 @@ void FrmMenu::Form_Load()
     if (gRecordKeepingEnabled == 1) {
         // The login read the student's progress; the units roll up over the catalogue's lessons.
         UpdateUnitStatus();
-        // The name comes from the student file: it is shown as plain text only.
-        lblStudent->setText(QStringLiteral("Student: \r\n") + pf::CodesToUnicode(gStudentName));
-        lblStudent->resize(lblStudent->width(), lblStudent->heightForWidth(lblStudent->width()));
-        lblStudent->setVisible(true);
+        ShowStudentName();
     } else {
         mnuRecordsProgress->setEnabled(false);
     }
@@ -484,6 +518,16 @@ void FrmMenu::DisplayLessonData()
     ShowProgressCodes(unit);
     if (lstLesson->count() > 0)
         lstLesson->setCurrentRow(0);
+}
+
+void FrmMenu::ShowStudentName()
+{
+    // The name comes from the student file: it is shown as plain text only.
+    lblStudent->setText(QStringLiteral("Student: \r\n") +
+                        BrokenToWidth(pf::CodesToUnicode(gStudentName), lblStudent->font(),
+                                      lblStudent->contentsRect().width()));
+    lblStudent->resize(lblStudent->width(), lblStudent->heightForWidth(lblStudent->width()));
+    lblStudent->setVisible(true);
 }
 
 void FrmMenu::lstChapter_Click()
@@ -544,7 +588,7 @@ void FrmMenu::mnuRecordsSessionClear_Click()
 {
     // Only this run's list is cleared: the records file and the progress codes stay.
     if (pf::MsgBox(QStringLiteral("Are you sure you want to clear this session's records?"),
-                   pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes)
+                   pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2, QString()) == pf::vbYes)
         gSessionRecords.clear();
 }
 

@@ -31,6 +31,8 @@ class FrmMenu : public QMainWindow
     // Shows the selected unit: its number, name, lessons and progress marks; selects its first
     // lesson.
     void DisplayLessonData();
+    // Shows "Student:" and the logged-in student's name, whole, on as many lines as it needs.
+    void ShowStudentName();
 
     // Event handlers.
     void Form_KeyPress(int &keyAscii);

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -151,6 +152,68 @@ TEST_F(LessonTemplateTest, PracticeRetryRebuildsTheSameProblemAndTheExplanationE
         << explanation.toStdString();
     EXPECT_EQ(frmPR, nullptr);
     EXPECT_TRUE(frmMenu->isVisible());
+}
+
+// Try a Different Problem chosen from the keyboard (Tab to it, Space): on the new problem the
+// focus is where the student goes on, on no navigation button that leaves the screen, so that
+// Space there leaves nothing.
+TEST_F(LessonTemplateTest, AfterTryADifferentProblemFromTheKeyboardSpaceLeavesNothing)
+{
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9)
+            LessonDriver::clickSection(3);
+        else
+            LessonDriver::clickContinue();
+    };
+    QString focusOnTheNewProblem;
+    bool stayedAfterSpace = false;
+    driver.onAnswer = [&](int n) {
+        if (n == 0) {
+            // The student works in the lesson window, which the window system made active.
+            QApplication::setActiveWindow(frmPR);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frmPR));
+        }
+        if (n == 1) {
+            // The window system gives the lesson window the activation back as the box closes.
+            QApplication::processEvents();
+            frmPR->activateWindow();
+            QApplication::setActiveWindow(frmPR);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frmPR));
+            QWidget *focus = QApplication::focusWidget();
+            focusOnTheNewProblem = focus ? focus->objectName() : QStringLiteral("nothing");
+            for (int i = 0; i <= 10; ++i)
+                if (i != 2) {
+                    EXPECT_NE(focus, frmPR->cmdNavigate(i))
+                        << "the focus is on " << focus->objectName().toStdString();
+                }
+            QTest::keyClick(focus ? focus : static_cast<QWidget *>(frmPR), Qt::Key_Space);
+            pf::DoEvents();
+            stayedAfterSpace = frmPR && gReturnToMenu != 1;
+            if (!frmPR || gReturnToMenu == 1)
+                return;
+        }
+        LessonDriver::clickAnswerBox(1);
+    };
+    pf::test::ScriptedQuestions questions;
+    questions
+        .expectForm(QStringLiteral("frmCorrect"),
+                    [&](QDialog &dialog) {
+                        auto &form = static_cast<FrmCorrect &>(dialog);
+                        QApplication::setActiveWindow(&form);
+                        QTest::keyClick(form.cmdOption(0), Qt::Key_Tab);
+                        ASSERT_EQ(form.focusWidget(), form.cmdOption(1));
+                        QTest::keyClick(form.cmdOption(1), Qt::Key_Space); // Try a Different
+                    })
+        .expectForm(QStringLiteral("frmCorrect"), [&](QDialog &dialog) {
+            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // Leave Lesson
+        });
+
+    DispatchLesson();
+
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(driver.answerWaits(), 2);
+    EXPECT_TRUE(stayedAfterSpace) << "Space on " << focusOnTheNewProblem.toStdString()
+                                  << " left the lesson";
 }
 
 TEST_F(LessonTemplateTest, LessonTestSavesOnceShowsThePercentAndReviewsRebuildTheProblem)

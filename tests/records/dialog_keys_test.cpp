@@ -10,6 +10,7 @@
 #include "records/login.h"
 #include "records/teacher_access.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,6 +110,44 @@ TEST_F(AddStudentKeysTest, EscapeAddsNobodyAndAltATypesNothing)
     manager.cmdStudent[1]->click();
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ann", 1) + RosterRecord("Cid", 2));
+}
+
+// Every field of the records' dialogs shows the focus alike: a two-pixel frame in the colour of its
+// text, the student's password box as the others.
+TEST(DialogKeysTest, EveryFieldShowsTheFocusWithTheSameFrame)
+{
+    QListWidget names;
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        std::function<QLineEdit *(QDialog &)> field;
+    } cases[] = {
+        {"frmAddStudent", [&] { return std::make_unique<FrmAddStudent>(&names); },
+         [](QDialog &form) { return static_cast<FrmAddStudent &>(form).txtName; }},
+        {"frmPassword", [] { return std::make_unique<FrmPassword>(QStringLiteral("DEF"), 3); },
+         [](QDialog &form) { return static_cast<FrmPassword &>(form).txtPassword; }},
+        {"frmTeacherPassword",
+         [] { return std::make_unique<FrmTeacherPassword>(FrmTeacherPassword::Purpose::Enter); },
+         [](QDialog &form) { return static_cast<FrmTeacherPassword &>(form).txtPassword; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> form = c.make();
+        QLineEdit *field = c.field(*form);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        field->setFocus(Qt::TabFocusReason);
+        const QImage image = field->grab().toImage();
+        const QRgb text = field->palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+        const int middle = image.height() / 2;
+        for (const int x : {0, 1, image.width() - 2, image.width() - 1})
+            EXPECT_EQ(image.pixel(x, middle) & 0xFFFFFF, text) << "x " << x;
+        for (const int y : {0, 1, image.height() - 2, image.height() - 1})
+            EXPECT_EQ(image.pixel(image.width() / 4, y) & 0xFFFFFF, text) << "y " << y;
+        form->hide();
+        QApplication::setActiveWindow(nullptr);
+    }
 }
 
 } // namespace

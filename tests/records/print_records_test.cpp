@@ -170,14 +170,14 @@ TEST_F(PrintRecordsTest, AllStudentsPrintInGroupsUnderTheHeads)
         EXPECT_EQ(lines[2 + head], pf::RTrim(PrintColumnHead(head)));
 
     // The rows of each student together, a blank line between students and none before the
-    // first; Ann's rows by date across the century.
+    // first; Ann's rows by date across the century, those of one day as the file has them.
     QStringList expected;
     for (const QByteArray &record :
          {Activity("K6", 33, "061524", 1, 1, 4, 4, 2), QByteArray(),
           Activity("K6", 7, "010205", 2, 54, 5, 3, 4),
-          Activity("X1", 7, "111111", 99, 99, 10, 0, 3), Activity("K6", 7, "121425", 3, 2, 3, 2, 1),
-          Activity("K6", 7, "121425", 53, 6, 10, 7, 12), QByteArray(),
-          Activity("K6", 12, "030599", 1, 2, 12, 9, 5)}) {
+          Activity("X1", 7, "111111", 99, 99, 10, 0, 3),
+          Activity("K6", 7, "121425", 53, 6, 10, 7, 12), Activity("K6", 7, "121425", 3, 2, 3, 2, 1),
+          QByteArray(), Activity("K6", 12, "030599", 1, 2, 12, 9, 5)}) {
         if (record.isEmpty()) {
             expected.push_back(QString());
             continue;
@@ -190,6 +190,28 @@ TEST_F(PrintRecordsTest, AllStudentsPrintInGroupsUnderTheHeads)
         EXPECT_TRUE(row.isEmpty() || row.size() == 113) << row.toStdString();
     EXPECT_EQ(lines[13].left(24), "Bob               030599");
     EXPECT_EQ(pf::Printer::instance().orientation(), pf::PrintOrientation::Portrait);
+}
+
+// The printout's rows come in the order of the display's Name order, ties (one student's records
+// of one day) included, in either direction.
+TEST_F(PrintRecordsTest, ThePrintoutOrdersTiesAsTheDisplaysNameOrderDoes)
+{
+    for (const int16_t direction : {kIncreasing, kDecreasing}) {
+        SCOPED_TRACE(direction == kIncreasing ? "increasing" : "decreasing");
+        gSortDirection = direction;
+        {
+            pf::test::ScriptedQuestions none;
+            ASSERT_GT(SelectRecordLines(kAllStudents, kSortByName), 0);
+        }
+        QStringList shown;
+        for (std::size_t i = 0; i < gRecordLines.size(); ++i)
+            shown.push_back(FormatPrintLine(gRecordLines[i]));
+        QStringList printed;
+        for (const QString &line : Lines(Print(kAllStudents).value(0)).mid(6))
+            if (!line.isEmpty())
+                printed.push_back(line);
+        EXPECT_EQ(printed.join(u'\n').toStdString(), shown.join(u'\n').toStdString());
+    }
 }
 
 TEST_F(PrintRecordsTest, DecreasingPrintsStudentsInReverseAndTheLatestFirst)

@@ -173,7 +173,8 @@ TEST_F(RecordsWindowTest, ErasingAStudentsRecordsAsksFirstAndKeepsTheOthers)
         form.cmdSelected[3]->click();
         ASSERT_EQ(questions.asked().size(), 2u);
         EXPECT_TRUE(questions.asked().front().prompt.endsWith(QStringLiteral("\r\n\r\nAnn")));
-        EXPECT_EQ(questions.asked().front().buttons, pf::vbYesNo + pf::vbExclamation);
+        EXPECT_EQ(questions.asked().front().buttons,
+                  pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
     }
     const QList<QByteArray> all = FixtureRecords();
     EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), all[1] + all[3]);

@@ -91,4 +91,63 @@ TEST_F(StudentLists, ShowHighlightedOnlyWhatIsSelected)
     }
 }
 
+// The lists of students answer End with the last name whether or not a row is current, and a
+// list that holds the focus shows its frame again when a box over its window closes.
+TEST_F(StudentLists, EndPicksTheLastNameAndTheFocusShowsAfterABox)
+{
+    WriteData("STUDENTS.DAT",
+              RosterRecord("Ann Lee", 1) + RosterRecord("Bob Ray", 2) + RosterRecord("Cy Do", 3));
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        std::function<QListWidget *(QDialog &)> list;
+    } cases[] = {
+        {"Managing Student Names", [] { return std::make_unique<FrmStudents>(); },
+         [](QDialog &form) { return static_cast<FrmStudents &>(form).lstStudents; }},
+        {"Managing Student Records", [] { return std::make_unique<FrmRecords>(); },
+         [](QDialog &form) { return static_cast<FrmRecords &>(form).lstStudents; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> form = c.make();
+        QListWidget *list = c.list(*form);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(list->currentIndex().isValid());
+        QTest::keyClick(list, Qt::Key_End);
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems().front(), list->item(list->count() - 1));
+
+        // A box over the window, closed: the list has the focus again and shows it.
+        const QRgb ring = list->palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+        const auto framed = [&] {
+            const QImage image = list->grab().toImage();
+            const QRect rows = list->viewport()->geometry();
+            const int middle = rows.center().y();
+            return (image.pixel(rows.left(), middle) & 0xFFFFFF) == ring &&
+                   (image.pixel(rows.left() + 1, middle) & 0xFFFFFF) == ring &&
+                   (image.pixel(rows.right(), middle) & 0xFFFFFF) == ring;
+        };
+        EXPECT_TRUE(framed()) << "the focused list shows no frame";
+        {
+            QDialog box(form.get());
+            box.show();
+            QApplication::setActiveWindow(&box);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            EXPECT_FALSE(framed()) << "the list shows the focus under a box";
+        }
+        // The window system hands the activation back once the box is gone.
+        QApplication::processEvents();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(list->hasFocus());
+        EXPECT_TRUE(framed()) << "the list has the focus again but shows no frame";
+        form->reject();
+        QApplication::setActiveWindow(nullptr);
+    }
+}
+
 } // namespace

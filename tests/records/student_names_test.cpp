@@ -212,7 +212,8 @@ TEST_F(StudentNamesTest, DeleteRemovesTheStudentAndAllRecordsOfThatNumber)
     questions.expectMessage("Are you sure you want to delete this student?", pf::vbYes);
     manager->cmdStudent[3]->click();
     EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(questions.asked().back().buttons, pf::vbYesNo + pf::vbExclamation);
+    EXPECT_EQ(questions.asked().back().buttons,
+              pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ann", 3));
     EXPECT_EQ(ReadData("RECORDS.DAT"), kept);
     EXPECT_EQ(Texts(manager->lstStudents), QStringList({"Ann"}));

@@ -2,16 +2,19 @@
 
 #include "engine/text/text_state.h"
 #include "lesson/dispatcher.h"
+#include "lesson/frm_pr.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/surface.h"
 #include "records/as_account.h"
 #include "records/progress_legend.h"
+#include "records/records_state.h"
 #include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -495,7 +498,8 @@ TEST_F(ShellTest, ClearingTheSessionRecordsAsksFirst)
 
     frmMenu->mnuRecordsSessionClear->trigger();
     EXPECT_EQ(gSessionRecords.count(), 2);
-    EXPECT_EQ(questions.asked().back().buttons, pf::vbYesNo + pf::vbExclamation);
+    EXPECT_EQ(questions.asked().back().buttons,
+              pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
     frmMenu->mnuRecordsSessionClear->trigger();
     EXPECT_EQ(gSessionRecords.count(), 0);
     frmMenu->mnuRecordsSessionClear->trigger(); // an empty list stays empty
@@ -575,6 +579,105 @@ TEST_F(MainMenuFocus, ShowsOnEachListAndOnStartLesson)
                           << widget->x() << "," << widget->y() << " (" << widget->width() << "x"
                           << widget->height() << ")";
     }
+}
+
+// The current row of either list, first or last, with the list holding the focus: the row's
+// text keeps a pixel clear of every frame round it, the row's own and the list's two-pixel one
+// along the edge of the first row. Frames are drawn in the list's text colour on the row's
+// highlight; the text is drawn in neither.
+TEST_F(MainMenuFocus, TheFirstAndLastRowsKeepTheirTextClearOfTheFrames)
+{
+    startUp();
+    QApplication::setActiveWindow(frmMenu);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMenu));
+    const struct {
+        const char *name;
+        QListWidget *list;
+        QWidget *shown;
+    } lists[] = {
+        {"units", frmMenu->lstChapter, frmMenu->picUnits},
+        {"lessons", frmMenu->lstLesson, frmMenu->picLessons11},
+    };
+    for (const auto &l : lists) {
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(std::string(l.name) + (last ? ", last row" : ", first row"));
+            const int row = last ? l.list->count() - 1 : 0;
+            // The lessons of the first unit stay listed while the units' current row moves.
+            l.list->setCurrentRow(row);
+            l.list->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(l.list->hasFocus());
+            const QImage image = l.shown->grab().toImage();
+            image.save(
+                QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
+                    .filePath(QStringLiteral("menu_%1_%2_row.png")
+                                  .arg(QLatin1String(l.name))
+                                  .arg(last ? QStringLiteral("last") : QStringLiteral("first"))));
+            const QRgb frame = l.list->palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+            const QRgb highlight = l.list->palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
+            const QRect rect =
+                QRect(l.list->viewport()->mapTo(
+                          l.shown, l.list->visualItemRect(l.list->item(row)).topLeft()),
+                      l.list->visualItemRect(l.list->item(row)).size()) &
+                image.rect();
+            ASSERT_FALSE(rect.isEmpty());
+            const auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+            int textPixels = 0;
+            int touching = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    if (at(x, y) == frame || at(x, y) == highlight)
+                        continue;
+                    ++textPixels;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (image.rect().contains(x + dx, y + dy) &&
+                                at(x + dx, y + dy) == frame) {
+                                ++touching;
+                                dx = dy = 2;
+                            }
+                }
+            EXPECT_GT(textPixels, 20) << "the row shows no text";
+            EXPECT_EQ(touching, 0) << "pixels of the text touch a frame";
+        }
+    }
+}
+
+// The menu is a window of one size: the window manager offers neither to maximise nor to resize
+// it (maximised, its controls would stay in its top left corner), and so is the lesson window.
+TEST_F(ShellTest, TheMenuAndTheLessonWindowKeepTheirSize)
+{
+    startUp();
+    for (QWidget *window : {static_cast<QWidget *>(frmMenu), static_cast<QWidget *>(LoadFrmPR())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+    UnloadFrmPR();
+}
+
+// A name as long as the roster holds (21 characters), in one word or several, shows whole under
+// "Student:", each line within the label and the label above the Units heading.
+TEST_F(ShellTest, ALongNameShowsWholeUnderStudent)
+{
+    startUp();
+    for (const QString &name : {QStringLiteral("WWWWWWWWWWWWWWWWWWWWW"),
+                                QStringLiteral("Maximiliana Oberstein"), QStringLiteral("Ann")}) {
+        SCOPED_TRACE(name.toStdString());
+        gStudentName = name;
+        frmMenu->ShowStudentName();
+        QLabel *label = frmMenu->lblStudent;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.mid(1).join(QString()).remove(QLatin1Char(' ')),
+                  QString(name).remove(QLatin1Char(' ')));
+        for (const QString &line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line.trimmed()),
+                      label->contentsRect().width())
+                << line.toStdString();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_LE(label->geometry().bottom(), frmMenu->Label1[3]->geometry().top());
+    }
+    gStudentName.clear();
 }
 
 } // namespace
