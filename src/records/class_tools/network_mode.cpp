@@ -81,10 +81,11 @@ int NetworkMode(const QStringList &arguments)
                       : QStringLiteral("another line of records/mode counts over it");
         Print(stderr,
               QStringLiteral("The settings file %1 still does not give network record keeping: "
-                             "%2. Open it in an editor, and leave one line mode=3 in its "
-                             "[records] section, no other mode line and no line that is no "
-                             "setting there.")
-                  .arg(path, why));
+                             "%2. This account opens it, a file of its own, in an editor:\n\n"
+                             "    sensible-editor %3\n\nleaves one line mode=3 in its [records] "
+                             "section, no other mode line and no line that is no setting there, "
+                             "and then runs again:\n\n    %4")
+                  .arg(path, why, pf::ShellWord(path), again));
         return 1;
     }
     Print(stdout, added.outcome == pf::SettingAdded::Added
