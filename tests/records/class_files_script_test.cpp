@@ -315,12 +315,25 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
     ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(script.exitCode(), 1);
     const QString errors = QString::fromUtf8(script.readAllStandardError());
-    EXPECT_EQ(errors, program +
-                          QStringLiteral(" holds the program (pemberic), which reads the "
-                                         "network lists from the folder above its own, ") +
-                          QDir(folder_.path()).canonicalPath() +
-                          QStringLiteral(": name that folder; nothing was written.\n"));
+    EXPECT_TRUE(errors.startsWith(program +
+                                  QStringLiteral(" holds the program (pemberic), which reads the "
+                                                 "network lists from the folder above its own, ") +
+                                  QDir(folder_.path()).canonicalPath() +
+                                  QStringLiteral(": name that folder; nothing was written.")))
+        << errors.toStdString();
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList({"pemberic"}));
+    // The command it gives, run as printed, writes the lists where the program reads them.
+    QString command;
+    for (const QString &line : errors.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ")))
+            command = line.trimmed();
+    ASSERT_TRUE(command.contains(QStringLiteral(" make-files "))) << errors.toStdString();
+    QProcess printed;
+    printed.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(printed.waitForFinished(pf::test::kHangLimitMs));
+    EXPECT_EQ(printed.exitCode(), 0) << printed.readAllStandardError().toStdString();
+    EXPECT_FALSE(ReadData(QStringLiteral("classes.dat")).isEmpty());
+    EXPECT_FALSE(ReadData(QStringLiteral("students.dat")).isEmpty());
 }
 
 // A list in two spellings (a teacher's CLASSES.DAT, and a classes.dat someone else wrote) is

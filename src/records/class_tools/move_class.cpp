@@ -176,9 +176,12 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     return true;
 }
 
-// The students of the one-computer list as students.dat records of class `number`, or a problem.
-QString StudentsOf(const QByteArray &list, const QString &shown, int number, MovingClass *moving)
+// The students of the one-computer list as students.dat records of class `number`, or a problem;
+// *damaged tells whether it is the list's damage, which the list's mend leaves out.
+QString StudentsOf(const QByteArray &list, const QString &shown, int number, MovingClass *moving,
+                   bool *damaged)
 {
+    *damaged = true;
     if (list.size() % kStudentRecordLength != 0 ||
         list.size() / kStudentRecordLength > kMostStudents)
         return QStringLiteral("%1 is not a one-computer class list (%2-character records, at "
@@ -199,6 +202,7 @@ QString StudentsOf(const QByteArray &list, const QString &shown, int number, Mov
                                   "1 to 99, class 99); nothing was changed.")
                 .arg(shown)
                 .arg(index);
+        *damaged = numbers.contains(student) ? false : *damaged;
         if (numbers.contains(student))
             return QStringLiteral("%1 lists student %2 twice; nothing was changed.")
                 .arg(shown)
@@ -264,9 +268,10 @@ int MoveClass(const QStringList &arguments)
         return Refuse(QStringLiteral("%1 lists no student: is %2 the one-computer program "
                                      "folder? Nothing was changed.")
                           .arg(shownList, pf::ShellWord(from.shown)));
-    problem = StudentsOf(list, shownList, moving.number, &moving);
+    bool damaged = false;
+    problem = StudentsOf(list, shownList, moving.number, &moving, &damaged);
     if (!problem.isEmpty())
-        return Refuse(problem);
+        return Refuse(damaged ? problem + u' ' + FromMend(from, "STUDENTS.DAT", true) : problem);
     QByteArray records;
     if (!ReadFromFile(from, "RECORDS.DAT", false, &found, &records, &problem))
         return Refuse(problem);
