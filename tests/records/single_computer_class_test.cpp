@@ -802,6 +802,53 @@ TEST_F(SingleComputerClassTest, AChangeAStudentsLockStopsWaitsOnceAndNamesTheFil
     }
 }
 
+// A student's process that names itself with line breaks and an indented command (one prctl)
+// and holds the records all the while shows no line of its making: the teacher's refused erase
+// and the teacher's mend both name it quoted, its line breaks spelled out, and the mend, run as
+// printed, still gives the class its records.
+TEST_F(SingleComputerClassTest, AProcessNamedWithLineBreaksWritesNoLineIntoAMessage)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray records = Activity("K6", 99, 1) + Activity("K6", 99, 2);
+    WriteData("STUDENTS.DAT", RosterRecord("Ann", 1) + RosterRecord("Ben", 2));
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+    WriteData("RECORDS.DAT", records);
+    ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
+    const QByteArray held = native("RECORDS.DAT");
+    const pid_t script = HoldAs(kStudentB, [&] {
+        ::prctl(PR_SET_NAME, "x\n\n   rm -r ~ #", 0, 0, 0);
+        const int fd = ::open(held.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+    });
+    ASSERT_GT(script, 0);
+    const QString quoted = QStringLiteral("process %1 (\"x\\n\\n   rm -r ~ #\")").arg(script);
+
+    const QString erased =
+        QString(As(kTeacher, [] { return EraseStudentRecords(1, 1); }).output).remove(u'\r');
+    QProcess mend;
+    mend.setProcessChannelMode(QProcess::MergedChannels);
+    mend.setChildProcessModifier([] { BecomeOrExit(kTeacher); });
+    mend.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path())});
+    const bool ended = mend.waitForFinished(pf::test::kHangLimitMs);
+    const QString said = QString::fromLocal8Bit(mend.readAll());
+    ::kill(script, SIGKILL);
+    ::waitpid(script, nullptr, 0);
+
+    EXPECT_TRUE(erased.contains(quoted)) << erased.toStdString();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(mend.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(quoted)) << said.toStdString();
+    for (const QString &line : said.split(u'\n'))
+        EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("rm -r"))) << said.toStdString();
+    EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+}
+
 // An account the system's list of groups puts in the class's group, whose session began before
 // it was put there, is told to log in again, not given root's usermod; an account the list does
 // not name is given usermod; an account whose session has the group is told nothing.
