@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 namespace pf
@@ -211,6 +212,16 @@ QString ShownName(const QString &text)
     for (const char32_t c : text.toUcs4())
         shown << ShownCharacter(c);
     return QuotedShown(shown, QStringLiteral("%1 characters").arg(text.size()));
+}
+
+QString ShownAccountName(const QByteArray &name)
+{
+    const bool plain = !name.isEmpty() && name.size() <= 32 && !name.startsWith('-') &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+                       });
+    return plain ? QString::fromLatin1(name) : ShownName(name);
 }
 
 QString ShownCommand(const QString &command)

@@ -36,6 +36,11 @@ inline constexpr int kLongestShownName = 100;
 QString ShownName(const QByteArray &bytes);
 QString ShownName(const QString &text);
 
+// An account's name as a message shows it: as it is when it is a name the system's own tools make
+// (letters, digits, '.', '_' and '-', not starting with '-', at most 32 characters), which nothing
+// can be read into; any other name as ShownName shows it.
+QString ShownAccountName(const QByteArray &name);
+
 // A command as a message gives it: whole when no word of it had to be cut; otherwise a note that
 // it cannot be shown whole, since a cut path would make it a wrong command.
 QString ShownCommand(const QString &command);

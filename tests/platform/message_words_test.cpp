@@ -137,6 +137,18 @@ TEST(ShownName, QuotesANameAndSpellsOutWhatCouldPassForTheMessage)
     EXPECT_FALSE(escapes.contains(u'\n'));
 }
 
+// An account's name the system's tools would make is shown as it is; any other is quoted as a
+// name another account chose.
+TEST(ShownAccountName, ShowsAPlainNameAsItIsAndQuotesAnyOther)
+{
+    EXPECT_EQ(pf::ShownAccountName("ann96"), "ann96");
+    EXPECT_EQ(pf::ShownAccountName("j.doe_2-x"), "j.doe_2-x");
+    EXPECT_EQ(pf::ShownAccountName("x\n   rm -r ~ #").toStdString(), "\"x\\n   rm -r ~ #\"");
+    EXPECT_EQ(pf::ShownAccountName("-rf").toStdString(), "\"-rf\"");
+    EXPECT_EQ(pf::ShownAccountName("J\xc3\xbcrgen").toStdString(), "\"J\xc3\xbcrgen\"");
+    EXPECT_EQ(pf::ShownAccountName(QByteArray(40, 'a')).left(2).toStdString(), "\"a");
+}
+
 // A message's own line breaks stay; any other control character in it is spelled out, so that
 // nothing a message carries steers the terminal it is printed on.
 TEST(BoundedMessage, SpellsOutControlCharactersButKeepsItsLineBreaks)
