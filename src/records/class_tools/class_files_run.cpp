@@ -61,8 +61,9 @@ bool ClassFilesRun::walkFolder(QString *problem)
         pf::WalkTrustedPath(folder_ + QStringLiteral("/classes.dat"), pf::kNoOtherOwner,
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
     if (!walk.refused.isEmpty()) {
-        *problem = QStringLiteral("The folder %1 is not used: %2; nothing was written.")
-                       .arg(shownFolder(), walk.refused);
+        // With the walk's own mend and who runs it, where it has one that is not root's.
+        *problem = MendWalkRefusal(QStringLiteral("The folder %1 is not used").arg(shownFolder()),
+                                   walk, folder_);
         return false;
     }
     if (walk.folder < 0) {

@@ -250,8 +250,9 @@ int MoveClass(const QStringList &arguments)
                                                    pf::kNoOtherOwner, pf::MissingFolders::Leave,
                                                    false, pf::WalkRule::LinksInSharedFolders);
         if (!walk.refused.isEmpty())
-            return Refuse(QStringLiteral("The folder %1 is not used: %2; nothing was changed.")
-                              .arg(pf::ShellWord(from.shown), walk.refused));
+            return Refuse(MendWalkRefusal(
+                QStringLiteral("The folder %1 is not used").arg(pf::ShellWord(from.shown)), walk,
+                from.shown));
         if (walk.folder < 0)
             return Refuse(QStringLiteral("No folder at %1 (%2); nothing was changed.")
                               .arg(pf::ShellWord(from.shown), SystemReason(walk.error)));
