@@ -6,28 +6,35 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/root-runs.sh
-# A clone this account may not write (one root made, say) cannot hold the build folder, and CMake
-# would fail part-way ("Unable to (re)create the private pkgRedirects directory"): name it, and
-# how to mend it, before CMake starts. Root may write anywhere, so it is not asked.
-if [ "$(id -u)" -ne 0 ] && [ ! -e build ] && [ ! -L build ] && { [ ! -w . ] || [ ! -x . ]; }; then
-  owner=$(stat -c %U -- . 2>/dev/null || echo "another account")
-  echo "The repository's folder $PWD is ${owner}'s, and this account, $(id -un), cannot make the" \
-       "build folder in it." >&2
-  # Root's own clone may be given to this account whole: chown -R follows no link in it (-P,
-  # its default with -R). Another account's is that account's work, not root's to hand over.
-  if [ "$owner" = root ]; then
-    echo "Make the clone this account's and run the command again:" >&2
-    root_runs chown -R "$(id -un):$(id -gn)" "$PWD"
+# A clone of another account's (a colleague's, say) is that account's work: a build in it would
+# use or spoil that account's build folder, and removing its build folder helps nobody. A clone
+# this account may not write (one root made, say) cannot hold the build folder, and CMake would
+# fail part-way ("Unable to (re)create the private pkgRedirects directory"). Either way the first
+# thing said is the copy of this account's own, before CMake starts; only root's clone may also be
+# given to this account whole. Root may write anywhere, so it is not asked.
+if [ "$(id -u)" -ne 0 ]; then
+  owner_id=$(stat -c %u -- . 2>/dev/null || echo unknown)
+  if [ "$owner_id" != "$(id -u)" ] && { [ "$owner_id" != 0 ] || [ ! -w . ] || [ ! -x . ]; }; then
+    owner=$(id -un -- "$owner_id" 2>/dev/null || echo "the account $owner_id")
+    echo "The repository's folder $PWD is ${owner}'s, not this account's ($(id -un)): a build" \
+         "here would be in that account's folder, not in one of this account's own." \
+         "Clone the repository into a folder of this account's and run the command there:" >&2
+    # A clone of another account's is one git does not read as this account ("detected dubious
+    # ownership"), also for a plain clone: the copy is made through git's own transport, whose
+    # reading side is told that this one clone is to be read.
+    here=$(pwd -P)
+    upload_pack="git -c safe.directory=$(printf '%q' "$here/.git") upload-pack"
+    echo "    git clone --no-local -u $(printf '%q' "$upload_pack") $(printf '%q' "$here")" \
+         "~/pemberic" >&2
+    # Root's own clone may also be given to this account whole: chown -R follows no link in it
+    # (-P, its default with -R). Another account's is that account's work, not root's to hand
+    # over.
+    if [ "$owner_id" = 0 ]; then
+      echo "Or have root make this clone this account's, and run the command again:" >&2
+      root_runs chown -R "$(id -un):$(id -gn)" "$PWD"
+    fi
+    exit 1
   fi
-  # A clone of another account's is one git does not read as this account ("detected dubious
-  # ownership"), also for a plain clone: the copy is made through git's own transport, whose
-  # reading side is told that this one clone is to be read.
-  here=$(pwd -P)
-  upload_pack="git -c safe.directory=$(printf '%q' "$here/.git") upload-pack"
-  echo "Or clone the repository into a folder of this account's and run the command there:" >&2
-  echo "    git clone --no-local -u $(printf '%q' "$upload_pack") $(printf '%q' "$here")" \
-       "~/pemberic" >&2
-  exit 1
 fi
 # A build folder that another account left behind (a run as root, say) cannot be written by this
 # account, and CMake would fail part-way ("file failed to open for writing (Permission denied)"):

@@ -13,8 +13,8 @@ program_dir=${PEMBERIC_PROGRAM_DIR:-$HOME/Pemberic/Program}
 # when it starts, by the class tool's install mode: a folder another account made or may change,
 # or one this account may not write, is named with its mend before the program is built or
 # anything copied. The tool is built first for that check: a small part of the build, the
-# platform layer and the class tools alone (PEMBERIC_CLASS_TOOL_PARTS in cmake/layers.cmake), about
-# a minute with an empty compiler cache.
+# platform layer and the class tools alone (PEMBERIC_CLASS_TOOL_PARTS in cmake/layers.cmake),
+# about three minutes of processor time with an empty compiler cache (README.md, Run it).
 bash scripts/install-deps.sh
 bash scripts/build.sh pemberic-class
 if ! build/pemberic-class install --check "$program_dir"; then

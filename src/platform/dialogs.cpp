@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
@@ -48,6 +49,57 @@ QString PlainLines(QString text)
     return text;
 }
 
+// Whether a line of a message is a command the reader runs: it is indented by four blanks.
+bool IsCommandLine(const QString &line)
+{
+    return line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty();
+}
+
+// A message that gives a command, as the box shows it: each line a paragraph of its own, the
+// text wrapped as the box's width needs, but a command never: it stands on its line whole,
+// however wide, so that a path is never broken in two and the line copied is the command. Every
+// character of the message is shown as it is (nothing in it is read as markup). `commandPixels`,
+// when not 0, is the size of the commands' letters, smaller than the text's where the widest
+// would not fit on the screen otherwise.
+QString WithCommandsWhole(const QString &text, int commandPixels)
+{
+    const QString size =
+        commandPixels > 0 ? QStringLiteral(" font-size:%1px;").arg(commandPixels) : QString();
+    QString html;
+    for (const QString &line : text.split(u'\n')) {
+        const bool command = IsCommandLine(line);
+        html += command ? QStringLiteral("<p style=\"margin:0; white-space:pre;%1\">").arg(size)
+                        : QStringLiteral("<p style=\"margin:0\">");
+        html += line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped();
+        html += QStringLiteral("</p>");
+    }
+    return html;
+}
+
+// The size of the commands' letters in a box on this screen: 0, the text's own, where the widest
+// command fits beside the icon; else smaller, down to three quarters of it, so that as much of
+// it shows as may (past that, the line stays whole, to be selected and copied).
+int CommandPixels(const QMessageBox &box, const QStringList &lines)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!screen || !label)
+        return 0;
+    const QFontMetrics metrics = label->fontMetrics();
+    int widest = 0;
+    for (const QString &line : lines)
+        if (IsCommandLine(line))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Beside the text: the icon's column and the box's margins and spacing.
+    const auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    const int besides = (icon ? icon->sizeHint().width() : 0) + 80;
+    const int room = screen->availableGeometry().width() - besides;
+    if (widest <= room || widest == 0)
+        return 0;
+    const int pixels = QFontInfo(label->font()).pixelSize();
+    return std::max(pixels * 3 / 4, pixels * room / widest);
+}
+
 QMessageBox::Icon QtIcon(int buttons)
 {
     switch (IconOf(buttons)) {
@@ -71,9 +123,15 @@ class DialogQuestions final : public QuestionHandler
     {
         if (!CanShowWidgets())
             return CarefulAnswer(buttons);
-        QMessageBox box(QtIcon(buttons), title, PlainLines(prompt), QMessageBox::NoButton,
-                        WindowUnderNewBox());
-        box.setTextFormat(Qt::PlainText);
+        const QString text = PlainLines(prompt);
+        const QStringList lines = text.split(u'\n');
+        const bool commands = std::any_of(lines.begin(), lines.end(), IsCommandLine);
+        QMessageBox box(QtIcon(buttons), title, text, QMessageBox::NoButton, WindowUnderNewBox());
+        box.setTextFormat(commands ? Qt::RichText : Qt::PlainText);
+        if (commands)
+            box.setText(WithCommandsWhole(text, CommandPixels(box, lines)));
+        // Every word of a message can be selected and copied: the commands it gives above all.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         switch (ButtonSet(buttons)) {
         case vbOKCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 namespace pf
@@ -33,8 +34,122 @@ QString CutMiddle(const QString &text, int start, int end, const QString &what)
            QStringLiteral(" (cut: %1 of %2 characters)").arg(what).arg(text.size());
 }
 
-QString BoundedLine(const QString &line)
+// Whether a character is written as an escape wherever a name is shown: a control character, one
+// that only steers the text's direction or breaks its line, or one that is no character at all.
+bool Escaped(char32_t c)
 {
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Other_Format:        // direction marks and overrides, zero-width joiners
+    case QChar::Separator_Line:      // U+2028
+    case QChar::Separator_Paragraph: // U+2029
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString EscapeOf(char32_t c)
+{
+    switch (c) {
+    case u'\n':
+        return QStringLiteral("\\n");
+    case u'\r':
+        return QStringLiteral("\\r");
+    case u'\t':
+        return QStringLiteral("\\t");
+    default:
+        break;
+    }
+    if (c < 0x80)
+        return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar(u'0'));
+    if (c <= 0xffff)
+        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QChar(u'0'));
+    return QStringLiteral("\\U%1").arg(uint(c), 8, 16, QChar(u'0'));
+}
+
+// One character of a name as it is shown.
+QString ShownCharacter(char32_t c)
+{
+    if (c == u'"' || c == u'\\')
+        return QString(u'\\') + QChar(char16_t(c));
+    if (Escaped(c))
+        return EscapeOf(c);
+    return QString::fromUcs4(&c, 1);
+}
+
+// The length of the UTF-8 sequence that starts at `at` and its character, or 0 where the bytes
+// there are not UTF-8 (a stray or cut byte, a long form, a surrogate, past the last character).
+int Utf8At(const QByteArray &bytes, qsizetype at, char32_t *c)
+{
+    const auto byte = [&](qsizetype i) { return uchar(bytes.at(i)); };
+    const uchar lead = byte(at);
+    if (lead < 0x80) {
+        *c = lead;
+        return 1;
+    }
+    int length = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if ((lead & 0xe0) == 0xc0) {
+        length = 2, value = lead & 0x1f, least = 0x80;
+    } else if ((lead & 0xf0) == 0xe0) {
+        length = 3, value = lead & 0x0f, least = 0x800;
+    } else if ((lead & 0xf8) == 0xf0) {
+        length = 4, value = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return 0;
+        value = (value << 6) | (byte(at + i) & 0x3f);
+    }
+    if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+        return 0;
+    *c = value;
+    return length;
+}
+
+// The shown form of a name's characters, in quotes, cut where it grows past the bound. `count`
+// is the name's length as the note of a cut gives it.
+QString QuotedShown(const QStringList &shown, const QString &count)
+{
+    QString inside;
+    for (const QString &part : shown) {
+        if (inside.size() + part.size() > kLongestShownName)
+            return u'"' + inside + QStringLiteral("\"") + QChar(0x2026) +
+                   QStringLiteral(" (cut: a name of %1)").arg(count);
+        inside += part;
+    }
+    return u'"' + inside + u'"';
+}
+
+// A control character in a message's text that is not one of its own line breaks or tabs, as
+// ShownName writes it.
+QString EscapedControls(const QString &line)
+{
+    QString out;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u != u'\t' && u != u'\r' &&
+            (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029))
+            out += EscapeOf(u);
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString BoundedLine(const QString &unescaped)
+{
+    const QString line = EscapedControls(unescaped);
     // A command is given on a line of its own, indented: it is printed whole or not at all.
     const bool command = line.startsWith(QStringLiteral("    "));
     QString bounded;
@@ -72,6 +187,41 @@ QString ShownPath(const QString &path)
     if (path.size() <= kLongestShownPath)
         return path;
     return CutMiddle(path, kKeptStart, kKeptEnd, QStringLiteral("a path"));
+}
+
+QString ShownName(const QByteArray &bytes)
+{
+    QStringList shown;
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t c = 0;
+        const int length = Utf8At(bytes, at, &c);
+        if (length == 0) {
+            shown << QStringLiteral("\\x%1").arg(uint(uchar(bytes.at(at))), 2, 16, QChar(u'0'));
+            ++at;
+            continue;
+        }
+        shown << ShownCharacter(c);
+        at += length;
+    }
+    return QuotedShown(shown, QStringLiteral("%1 bytes").arg(bytes.size()));
+}
+
+QString ShownName(const QString &text)
+{
+    QStringList shown;
+    for (const char32_t c : text.toUcs4())
+        shown << ShownCharacter(c);
+    return QuotedShown(shown, QStringLiteral("%1 characters").arg(text.size()));
+}
+
+QString ShownAccountName(const QByteArray &name)
+{
+    const bool plain = !name.isEmpty() && name.size() <= 32 && !name.startsWith('-') &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+                       });
+    return plain ? QString::fromLatin1(name) : ShownName(name);
 }
 
 QString ShownCommand(const QString &command)

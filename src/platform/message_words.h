@@ -21,6 +21,26 @@ inline constexpr int kLongestShownPath = 240;
 // (cut: a path of 100000 characters)"), never longer than kLongestShownPath.
 QString ShownPath(const QString &path);
 
+// The longest name (of a process, a file, an account) a message shows whole, in characters of
+// its shown form.
+inline constexpr int kLongestShownName = 100;
+
+// A name another account controls (a process's name, a file's name in a folder others may write,
+// an account's name), as a message shows it: in double quotes, so that where it ends is plain,
+// with every character that could make it look like more of the message written as an escape: a
+// line break, a tab or any other control character (\n, \t, \x1b, \x7f, \u0085), a character
+// that only steers the text (a direction mark, a line or paragraph separator: \u202e), a double
+// quote and a backslash (\", \\), and each byte that is not UTF-8 (\xff). A shown form longer
+// than kLongestShownName is cut after its start, saying how long the name was. The result never
+// holds a line break, however the name was made.
+QString ShownName(const QByteArray &bytes);
+QString ShownName(const QString &text);
+
+// An account's name as a message shows it: as it is when it is a name the system's own tools make
+// (letters, digits, '.', '_' and '-', not starting with '-', at most 32 characters), which nothing
+// can be read into; any other name as ShownName shows it.
+QString ShownAccountName(const QByteArray &name);
+
 // A command as a message gives it: whole when no word of it had to be cut; otherwise a note that
 // it cannot be shown whole, since a cut path would make it a wrong command.
 QString ShownCommand(const QString &command);
@@ -28,7 +48,9 @@ QString ShownCommand(const QString &command);
 // A whole message bounded: every run of characters without white space longer than
 // kLongestShownPath (a path) is cut as ShownPath cuts it, and an indented line (a command the
 // reader runs) that holds one is replaced by ShownCommand's note; a line still longer than a
-// page is cut in its middle, saying so. Messages within the bounds pass unchanged.
+// page is cut in its middle, saying so. A control character other than the line breaks and the
+// tab (an escape that would steer a terminal) is written as ShownName writes it. Messages within
+// the bounds pass unchanged.
 QString BoundedMessage(const QString &text);
 
 // Writes a line of text on `to` (standard output or error), bounded as BoundedMessage bounds it,

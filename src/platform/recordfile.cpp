@@ -1,5 +1,6 @@
 #include "platform/recordfile.h"
 
+#include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -84,7 +85,9 @@ QString LockHolder(int fd, short type)
         ::stat(process.constData(), &info) == 0
             ? QStringLiteral(", run by the account %1").arg(AccountName(info.st_uid))
             : QString();
-    // The name the process gave itself: its own words, so at most the system's short name.
+    // The name the process gave itself (the system keeps at most 15 bytes of it, and ends it
+    // with a line break): its own words, any bytes at all, so shown quoted with its control
+    // characters spelled out, never as lines of the message.
     QByteArray name;
     const int comm = ::open((process + "/comm").constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (comm >= 0) {
@@ -92,13 +95,14 @@ QString LockHolder(int fd, short type)
         const ssize_t got = ::read(comm, bytes, sizeof bytes);
         ::close(comm);
         if (got > 0)
-            name = QByteArray(bytes, got).trimmed().left(16);
+            name = QByteArray(bytes, got);
+        if (name.endsWith('\n'))
+            name.chop(1);
     }
     return QStringLiteral("another program, not a copy of this one, holds it locked: process "
                           "%1%2%3")
         .arg(lock.l_pid)
-        .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(name)),
-             account);
+        .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ShownName(name)), account);
 }
 
 struct Opened {
@@ -172,7 +176,31 @@ QString ShellWord(const QString &word)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+@%=:,-]+$"));
     if (plain.match(word).hasMatch())
         return word;
-    return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    // A line break or another control character in single quotes would split the command over
+    // lines, or steer the terminal it is shown on: such a word is written in the shell's quotes
+    // that spell every character out ($'a\nb').
+    const bool controls = std::any_of(word.begin(), word.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) ||
+               c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph;
+    });
+    if (!controls)
+        return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    QString spelled = QStringLiteral("$'");
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        if (u == u'\'' || u == u'\\')
+            spelled += QString(u'\\') + c;
+        else if (u < 0x20 || u == 0x7f)
+            spelled += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QChar(u'0'));
+        else if (u >= 0x80 && (u < 0xa0 || c.category() == QChar::Other_Format ||
+                               c.category() == QChar::Separator_Line ||
+                               c.category() == QChar::Separator_Paragraph))
+            spelled += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar(u'0'));
+        else
+            spelled += c;
+    }
+    return spelled + u'\'';
 }
 
 namespace
@@ -1104,28 +1132,37 @@ bool IsLockHeldElsewhere(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-bool WaitForLock(const std::function<bool()> &attempt, double seconds)
+bool WaitForLock(const std::function<bool()> &attempt, double seconds,
+                 const std::function<void(double seconds)> &pause)
 {
-    struct timespec start;
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    long pauseNs = 2'000'000;
+    const auto now = [&pause] {
+        if (pause)
+            return HighResCounterSeconds();
+        struct timespec at;
+        ::clock_gettime(CLOCK_MONOTONIC, &at);
+        return double(at.tv_sec) + double(at.tv_nsec) / 1e9;
+    };
+    const double start = now();
+    double pauseSeconds = 0.002;
     for (;;) {
         if (attempt())
             return true;
         if (!IsLockHeldElsewhere(errno))
             return false;
-        struct timespec now;
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const double waited =
-            double(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+        const double waited = now() - start;
         if (waited >= seconds) {
             errno = EAGAIN;
             return false;
         }
-        struct timespec pause = {0, std::min<long>(pauseNs, long((seconds - waited) * 1e9) + 1)};
-        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        const double next = std::min(pauseSeconds, seconds - waited);
+        if (pause) {
+            pause(next);
+        } else {
+            struct timespec left = {time_t(next), long((next - double(time_t(next))) * 1e9) + 1};
+            while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+            }
         }
-        pauseNs = std::min<long>(pauseNs * 2, 100'000'000);
+        pauseSeconds = std::min(pauseSeconds * 2, 0.1);
     }
 }
 

@@ -229,7 +229,8 @@ QString DescribeFileError(FileError error, int systemError = 0);
 bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr);
 
 // A path or name as one word of a shell command: as it is when it needs no quoting, else in
-// single quotes.
+// single quotes; a word with a line break or another control character in it is spelled out in
+// the shell's $'...' quotes, so that the command stays on one line and shows no raw control.
 QString ShellWord(const QString &word);
 
 // An account as a command names it: its name, or its number when it has none.
@@ -313,15 +314,21 @@ bool IsLockHeldElsewhere(int error);
 inline constexpr double kToolLockWaitSeconds = 10.0;
 
 // The one wait for a lock: tries `attempt` (which takes a lock without waiting, false with errno
-// EAGAIN or EACCES while another holds it) until it succeeds or `seconds` have passed, a tenth of
-// a second apart at most. True once it succeeded; false, errno set, when it failed otherwise or
-// the time passed (EAGAIN).
-bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLockWaitSeconds);
+// EAGAIN or EACCES while another holds it) until it succeeds or `seconds` have passed, the last
+// try at the end of that time. The pauses between tries start at 2 ms, as another program's save
+// holds a lock for a moment only, and double up to a tenth of a second, so that a lock held all
+// the while costs a few hundred tries. True once it succeeded; false, errno set, when it failed
+// otherwise or the time passed (EAGAIN). `pause`, when given, makes each pause in place of a
+// plain sleep (the program's runs its event loop); the time is then the program's counter
+// (HighResCounterSeconds), which the pause moves, else the system's monotonic clock.
+bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLockWaitSeconds,
+                 const std::function<void(double seconds)> &pause = {});
 
 // Who holds the lock that keeps the readers' (shared) or writers' (exclusive) lock from being
 // taken on the open record file, in words for a message: the process and its account where the
 // system names them ("another program, not a copy of this one, holds it locked: process 4242
-// (sh), run by the account jo (1002)").
+// ("sh"), run by the account jo (1002)"); the process's name, its own to choose, is shown as
+// ShownName shows it.
 QString DescribeLockHolder(int fd, bool exclusive);
 
 // Takes the readers' (shared) or writers' (exclusive) lock on the open record file through

@@ -38,9 +38,17 @@ QString WriteFailedMessage(const QString &problem, DropOutcome outcome = DropOut
 // its path, its owner and the mend with who runs it.
 bool OpenRosterForChange(pf::RecordFile &file)
 {
-    if (OpenDataFileExclusive(file, kStudentsFile, kStudentRecordLength) == pf::FileError::None)
+    const pf::FileError error = OpenDataFileExclusive(file, kStudentsFile, kStudentRecordLength);
+    if (error == pf::FileError::None)
         return true;
     QString message = WriteFailedMessage(file.reason());
+    if (error == pf::FileError::LockConflict) {
+        // Held all the while the wait lasted: the path, and the mend that no lock stops.
+        const QString mend = FileFailureMend(kStudentsFile, error);
+        pf::MsgBox(mend.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + mend,
+                   pf::vbExclamation);
+        return false;
+    }
     // A look for the words of the message only: the open above decided.
     QString problem;
     QString mend;
@@ -65,13 +73,33 @@ bool CloseRoster(pf::RecordFile &file, bool written)
     return true;
 }
 
+// A change of both files refused before its question, for the records file held locked all the
+// while it was counted: the change would wait for it again and fail, so the teacher is told at
+// once, with the file's path and the mend that no lock stops.
+void RefuseLockedRecords(const QString &problem)
+{
+    const QString recordsFile = QString::fromUtf16(kRecordsFileName);
+    const QString mend = FileFailureMend(recordsFile, pf::FileError::LockConflict);
+    const QString message =
+        ChangeFailedMessage(QStringLiteral("Failed in attempt to erase records in file "
+                                           "RECORDS.DAT"),
+                            DropOutcome::NotChanged, problem,
+                            QStringLiteral("Neither RECORDS.DAT nor STUDENTS.DAT has been "
+                                           "changed."));
+    pf::MsgBox(mend.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + mend,
+               pf::vbExclamation);
+}
+
 // The line a question adds on the records that go with the names: how many records of the
 // records file would be erased (every record, or those for which `ofStudent` is true). Nothing
-// when there are none; the records without their number when they cannot be counted.
-QString ErasedRecordsLine(const std::function<bool(const char *record)> &ofStudent = {})
+// when there are none; the records without their number when they cannot be counted. A records
+// file held locked all the while is refused (RefuseLockedRecords), and *refused set.
+QString ErasedRecordsLine(bool *refused,
+                          const std::function<bool(const char *record)> &ofStudent = {})
 {
     qint64 count = 0;
     QString problem;
+    pf::FileError failure = pf::FileError::None;
     const bool counted = ReadRecordBlocks(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](const char *records, qsizetype n) {
@@ -82,7 +110,12 @@ QString ErasedRecordsLine(const std::function<bool(const char *record)> &ofStude
             for (qsizetype i = 0; i < n; ++i)
                 count += ofStudent(records + i * kActivityRecordLength) ? 1 : 0;
         },
-        &problem);
+        &problem, {}, kLockRetrySeconds, &failure);
+    *refused = !counted && failure == pf::FileError::LockConflict;
+    if (*refused) {
+        RefuseLockedRecords(problem);
+        return QString();
+    }
     if (!counted)
         return QStringLiteral("\r\n\r\nThis also erases %1 records in RECORDS.DAT (they could "
                               "not be counted: %2).")
@@ -140,16 +173,32 @@ int16_t LowestNotTaken(const TakenNumbers &taken)
 }
 } // namespace
 
-int16_t LowestFreeStudentNumber()
+namespace
+{
+// The lowest free number, as LowestFreeStudentNumber gives it; *locked tells whether the roster
+// was held locked all the while the read waited.
+int16_t LowestFreeNumber(bool *locked, QString *problem)
 {
     // One pass over the roster for all the numbers, not one for each.
     TakenNumbers taken{};
-    ReadRecordBlocks(kStudentsFile, kStudentRecordLength,
-                     [&](const char *records, qsizetype count) {
-                         for (qsizetype i = 0; i < count; ++i)
-                             MarkTaken(taken, records + i * kStudentRecordLength);
-                     });
+    pf::FileError failure = pf::FileError::None;
+    const bool read = ReadRecordBlocks(
+        kStudentsFile, kStudentRecordLength,
+        [&](const char *records, qsizetype count) {
+            for (qsizetype i = 0; i < count; ++i)
+                MarkTaken(taken, records + i * kStudentRecordLength);
+        },
+        problem, {}, kLockRetrySeconds, &failure);
+    *locked = !read && failure == pf::FileError::LockConflict;
     return LowestNotTaken(taken);
+}
+} // namespace
+
+int16_t LowestFreeStudentNumber()
+{
+    bool locked = false;
+    QString problem;
+    return LowestFreeNumber(&locked, &problem);
 }
 
 bool FileAddStudent(const QString &studentName)
@@ -186,12 +235,19 @@ bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase)
 {
     if (deleteCase == 1) {
         QString problem;
+        pf::FileError failure = pf::FileError::Io;
         const DropOutcome outcome = DropRecords(
             kStudentsFile, kStudentRecordLength,
-            [&](const char *record) { return FieldNumber(record + 21, 2) == studentNum; },
-            &problem);
-        if (outcome != DropOutcome::Done)
-            pf::MsgBox(WriteFailedMessage(problem, outcome), pf::vbExclamation);
+            [&](const char *record) { return FieldNumber(record + 21, 2) == studentNum; }, &problem,
+            &failure);
+        if (outcome != DropOutcome::Done) {
+            const QString message = WriteFailedMessage(problem, outcome);
+            const QString mend = outcome == DropOutcome::NotChanged
+                                     ? FileFailureMend(kStudentsFile, failure)
+                                     : QString();
+            pf::MsgBox(mend.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + mend,
+                       pf::vbExclamation);
+        }
         return outcome == DropOutcome::Done;
     }
     if (deleteCase == 2) {
@@ -346,8 +402,19 @@ void FrmStudents::cmdMenu_Click()
 
 void FrmStudents::AddStudent()
 {
+    bool locked = false;
+    QString problem;
+    const int16_t number = LowestFreeNumber(&locked, &problem);
+    if (locked) {
+        // Held all the while it was read: the change would wait for it again and fail.
+        const QString mend = FileFailureMend(kStudentsFile, pf::FileError::LockConflict);
+        const QString message = WriteFailedMessage(problem);
+        pf::MsgBox(mend.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + mend,
+                   pf::vbExclamation);
+        return;
+    }
     // Numbers have two characters: a 100th student would have to share one.
-    if (LowestFreeStudentNumber() == 0) {
+    if (number == 0) {
         pf::MsgBox(QStringLiteral("The student list is full: it holds at most 99 students.") +
                        QStringLiteral("\r\n\r\nPlease delete a student before adding another."),
                    pf::vbExclamation);
@@ -358,8 +425,10 @@ void FrmStudents::AddStudent()
     dialog->Label2->setText(QStringLiteral("In the box below, enter name of student to add"));
     gDialogResult = 0;
     pf::ShowModal(dialog.get());
-    if (gDialogResult == -1 && !pf::Trim(gNewStudentName).isEmpty()) {
-        FileAddStudent(gNewStudentName);
+    // A refused change leaves the list as it stands: read again, it could keep the teacher
+    // waiting a second time on the lock that refused it.
+    if (gDialogResult == -1 && !pf::Trim(gNewStudentName).isEmpty() &&
+        FileAddStudent(gNewStudentName)) {
         UpdateStudentList();
         SetButtons(1, 0, 0, 1);
     }
@@ -380,10 +449,9 @@ void FrmStudents::EditStudent()
                             pf::CodesToUnicode(name));
     gDialogResult = 0;
     pf::ShowModal(dialog.get());
-    if (gDialogResult == -1 && !pf::Trim(gNewStudentName).isEmpty()) {
-        FileEditStudent(number, gNewStudentName);
+    if (gDialogResult == -1 && !pf::Trim(gNewStudentName).isEmpty() &&
+        FileEditStudent(number, gNewStudentName))
         UpdateStudentList();
-    }
 }
 
 void FrmStudents::DeleteStudent()
@@ -394,14 +462,20 @@ void FrmStudents::DeleteStudent()
         return;
     }
     const auto number = static_cast<int16_t>(item->data(kNumberRole).toInt());
+    bool refused = false;
+    const QString erased = ErasedRecordsLine(
+        &refused, [number](const char *record) { return FieldNumber(record + 4, 2) == number; });
     const QString question =
         QStringLiteral("Are you sure you want to delete this student?\r\n\r\n") +
-        pf::CodesToUnicode(item->data(kNameFieldRole).toString()) +
-        ErasedRecordsLine(
-            [number](const char *record) { return FieldNumber(record + 4, 2) == number; });
-    if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) == pf::vbYes) {
-        DeleteStudentAndRecords(number);
-        UpdateStudentList();
+        pf::CodesToUnicode(item->data(kNameFieldRole).toString()) + erased;
+    if (refused) {
+        lstStudents->setCurrentRow(-1);
+        lstStudents->clearSelection();
+        SetButtons(1, 0, 0, 1);
+    } else if (pf::MsgBox(question, pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) ==
+               pf::vbYes) {
+        if (DeleteStudentAndRecords(number))
+            UpdateStudentList();
     } else {
         lstStudents->setCurrentRow(-1);
         lstStudents->clearSelection();
@@ -411,12 +485,14 @@ void FrmStudents::DeleteStudent()
 
 void FrmStudents::EraseAllStudents()
 {
-    if (pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?") +
-                       ErasedRecordsLine(),
+    bool refused = false;
+    const QString erased = ErasedRecordsLine(&refused);
+    if (refused ||
+        pf::MsgBox(QStringLiteral("Are you sure you want to clear ALL student names?") + erased,
                    pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) != pf::vbYes)
         return;
-    ClearStudentsAndRecords();
-    UpdateStudentList();
+    if (ClearStudentsAndRecords())
+        UpdateStudentList();
 }
 
 // ---- Name dialog -----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -71,12 +72,6 @@ int recordsPerBlock(int recordLength)
 }
 
 bool gWaitingForLockedFile = false;
-
-// The waits between two tries of a locked file: the first short, as another copy appending
-// holds a file for a moment only, then each twice the last, up to the longest, so that a lock
-// held for the whole window costs a few hundred tries, not tens of thousands.
-constexpr double kFirstRetryPause = 0.002;
-constexpr double kLongestRetryPause = 0.1;
 
 void pauseBeforeRetry(double seconds)
 {
@@ -357,25 +352,22 @@ bool WaitingForLockedFile()
 bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds,
                         const QString &waitingFor)
 {
-    // The monotonic counter, not the time of day: Timer()'s float keeps only about 4 ms near the
-    // end of a day, which could end the window early.
-    const double start = pf::HighResCounterSeconds();
-    // From the first refusal on, the wait is shown (see LockWaitShown); it goes however the
-    // wait ends.
+    // The one wait for a lock, its pauses made in the event loop. From the first refusal on, the
+    // wait is shown (see LockWaitShown); it goes however the wait ends.
     std::optional<LockWaitShown> shown;
-    double pause = kFirstRetryPause;
-    for (;;) {
-        if (attempt())
-            return true;
-        if (!shown)
-            shown.emplace(waitingFor, seconds);
-        const double elapsed = pf::HighResCounterSeconds() - start;
-        // The last try is made at the end of the window, after the last pause.
-        if (elapsed >= seconds)
+    return pf::WaitForLock(
+        [&] {
+            if (attempt())
+                return true;
+            errno = EAGAIN;
             return false;
-        pauseBeforeRetry(std::min(pause, seconds - elapsed));
-        pause = std::min(pause * 2, kLongestRetryPause);
-    }
+        },
+        seconds,
+        [&](double pause) {
+            if (!shown)
+                shown.emplace(waitingFor, seconds);
+            pauseBeforeRetry(pause);
+        });
 }
 
 bool AppendRecord(const QString &record)
@@ -697,6 +689,8 @@ class FileDrop
 
     const QString &fileName() const { return request_.fileName; }
     const QString &problem() const { return problem_; }
+    // What kept the file from being opened (a lock held all the while, say), or Io.
+    pf::FileError failure() const { return failure_; }
 
   private:
     bool failed();
@@ -705,6 +699,7 @@ class FileDrop
     pf::RecordFile file_;
     pf::JournalledRewrite rewrite_{file_};
     QString problem_;
+    pf::FileError failure_ = pf::FileError::Io;
 };
 
 bool FileDrop::failed()
@@ -718,7 +713,8 @@ bool FileDrop::prepare()
 {
     const int recordLength = request_.recordLength;
     const int perBlock = recordsPerBlock(recordLength);
-    if (openExclusive(file_, fileName(), perBlock * recordLength) != pf::FileError::None) {
+    failure_ = openExclusive(file_, fileName(), perBlock * recordLength);
+    if (failure_ != pf::FileError::None) {
         problem_ = file_.reason();
         return false;
     }
@@ -797,7 +793,7 @@ void FileDrop::abandon()
 } // namespace
 
 DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QString *problem,
-                                QString *failedFile)
+                                QString *failedFile, pf::FileError *failure)
 {
     std::vector<std::unique_ptr<FileDrop>> drops;
     for (const DropRequest &request : requests)
@@ -806,6 +802,8 @@ DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QSt
         *problem = failed.problem();
         if (failedFile)
             *failedFile = failed.fileName();
+        if (failure)
+            *failure = failed.failure();
         for (const auto &drop : drops)
             drop->abandon();
         return DropOutcome::NotChanged;
@@ -834,9 +832,10 @@ DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QSt
 }
 
 DropOutcome DropRecords(const QString &fileName, int recordLength,
-                        const std::function<bool(const char *record)> &drop, QString *problem)
+                        const std::function<bool(const char *record)> &drop, QString *problem,
+                        pf::FileError *failure)
 {
-    return DropRecordsTogether({{fileName, recordLength, drop}}, problem);
+    return DropRecordsTogether({{fileName, recordLength, drop}}, problem, nullptr, failure);
 }
 
 QString ChangeFailedMessage(const QString &attempt, DropOutcome outcome, const QString &problem,
@@ -871,18 +870,21 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
 {
     const QString recordsFile = QString::fromUtf16(kRecordsFileName);
     QString problem;
+    pf::FileError failure = pf::FileError::Io;
     DropOutcome outcome = DropOutcome::Done;
     if (eraseCase == 1) {
         outcome = DropRecords(
             recordsFile, kActivityRecordLength,
             [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; },
-            &problem);
+            &problem, &failure);
     } else if (eraseCase == 2) {
         pf::RecordFile file;
-        const bool erased =
-            openExclusive(file, recordsFile, kActivityRecordLength) == pf::FileError::None &&
-            file.checkMayRewrite() == pf::FileError::None &&
-            file.truncate(0) == pf::FileError::None;
+        const pf::FileError opened = openExclusive(file, recordsFile, kActivityRecordLength);
+        if (opened != pf::FileError::None)
+            failure = opened;
+        const bool erased = opened == pf::FileError::None &&
+                            file.checkMayRewrite() == pf::FileError::None &&
+                            file.truncate(0) == pf::FileError::None;
         problem = file.reason();
         if (!erased || file.close() != pf::FileError::None) {
             outcome = DropOutcome::NotChanged;
@@ -893,7 +895,7 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
     if (outcome != DropOutcome::Done) {
         // The progress codes stand as they are until the file holds its new records.
         pf::MsgBox(WithMend(ChangeFailedMessage(EraseFailedAttempt(recordsFile), outcome, problem),
-                            DataFileMend(recordsFile)),
+                            FileFailureMend(recordsFile, failure)),
                    pf::vbExclamation);
         return false;
     }
@@ -907,6 +909,7 @@ bool EraseStudentAndName(int16_t studentNumber)
     const QString rosterFile = QString::fromUtf16(kStudentsFileName);
     QString problem;
     QString failedFile;
+    pf::FileError failure = pf::FileError::Io;
     // The records' journal is sealed before the roster's. A crash between the two seals leaves
     // the records erased and the name on the roster, and deleting the student again finishes
     // the job. The other order would leave the name gone and the records kept, and the next
@@ -916,17 +919,18 @@ bool EraseStudentAndName(int16_t studentNumber)
           [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; }},
          {rosterFile, kStudentRecordLength,
           [&](const char *record) { return FieldNumber(record + 21, 2) == studentNumber; }}},
-        &problem, &failedFile);
+        &problem, &failedFile, &failure);
     if (outcome != DropOutcome::Done) {
         const QString attempt =
             failedFile == recordsFile
                 ? EraseFailedAttempt(recordsFile)
                 : QStringLiteral("Failed in attempt to write file ") + shownName(rosterFile);
-        pf::MsgBox(WithMend(ChangeFailedMessage(attempt, outcome, problem,
-                                                QStringLiteral("Neither RECORDS.DAT nor "
-                                                               "STUDENTS.DAT has been changed.")),
-                            failedFile.isEmpty() ? QString() : DataFileMend(failedFile)),
-                   pf::vbExclamation);
+        pf::MsgBox(
+            WithMend(ChangeFailedMessage(attempt, outcome, problem,
+                                         QStringLiteral("Neither RECORDS.DAT nor "
+                                                        "STUDENTS.DAT has been changed.")),
+                     failedFile.isEmpty() ? QString() : FileFailureMend(failedFile, failure)),
+            pf::vbExclamation);
         return false;
     }
     ShowChangedRecords();
@@ -1020,6 +1024,11 @@ bool MayChangeRoster(pf::RecordFile &roster)
 
 QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure)
 {
+    return FileFailureMend(fileName, failure);
+}
+
+QString FileFailureMend(const QString &fileName, pf::FileError failure)
+{
     // Where the file is, as the walk reaches it: for the words of the message only.
     const pf::RecordFileFound found = pf::LookAtRecordFile(dataFile(fileName));
     const QString path =
@@ -1063,6 +1072,19 @@ QString JoinClassGroupMend(gid_t group)
     if (InGroup(group))
         return QString();
     const QString word = pf::GroupWord(group);
+    // The system's list of groups may name the account in the group already: put there after
+    // this session began, which keeps the groups it had at its login. A file of the group's, read
+    // by the group only, is one the account may read by that list (the one rule of it).
+    struct stat ofTheGroup = {};
+    ofTheGroup.st_uid = ::geteuid() + 1;
+    ofTheGroup.st_gid = group;
+    ofTheGroup.st_mode = S_IFREG | S_IRGRP;
+    if (::geteuid() != 0 && pf::AccountMayRead(::geteuid(), ofTheGroup, gid_t(-1)))
+        return QStringLiteral("This account, %1, is in the class's group %2 by the system's list "
+                              "of groups, but this session began before it was put there, and an "
+                              "account takes its groups as it logs in: the student logs out and "
+                              "in again.")
+            .arg(pf::AccountName(::geteuid()), word);
     return QStringLiteral("This account, %1, is not in the class's group %2: root puts it there "
                           "with:\r\n\r\n    %3\r\n\r\nand the student then logs out and in "
                           "again, as an account takes a group at its login.")

@@ -99,7 +99,8 @@ bool EraseStudentAndName(int16_t studentNumber);
 // stays and the next open of the file finishes it (FinishedAtNextOpen). *problem says why.
 enum class DropOutcome { Done, NotChanged, FinishedAtNextOpen };
 DropOutcome DropRecords(const QString &fileName, int recordLength,
-                        const std::function<bool(const char *record)> &drop, QString *problem);
+                        const std::function<bool(const char *record)> &drop, QString *problem,
+                        pf::FileError *failure = nullptr);
 
 // The records to drop from one file of the data folder.
 struct DropRequest {
@@ -111,7 +112,7 @@ struct DropRequest {
 // journal written and sealed before any file is changed, so that when one file cannot be
 // changed none is (NotChanged). *failedFile names the file a failure concerns.
 DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QString *problem,
-                                QString *failedFile = nullptr);
+                                QString *failedFile = nullptr, pf::FileError *failure = nullptr);
 
 // What the user is told after a failed DropRecords of the named file: why, and whether the file
 // is as it was or the change will be finished the next time the file is opened.
@@ -205,6 +206,10 @@ bool ReadRecordBlocks(const QString &fileName, int recordLength,
 // (`failure`, as ReadRecordBlocks gives it): where it is, and what mends it and who runs that.
 // Empty when there is nothing to add to the reason.
 QString UnreadableRecordsMend(const QString &fileName, pf::FileError failure);
+// The same for a file of the data folder that could not be changed (`failure`, as the open gave
+// it): for a lock held all the while, its path and the mend no lock stops; otherwise
+// DataFileMend.
+QString FileFailureMend(const QString &fileName, pf::FileError failure);
 
 // The message of a file that could not be read: "Failed in attempt to read file " and the name
 // in capitals, then the reason when there is one.

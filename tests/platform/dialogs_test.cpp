@@ -8,13 +8,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -266,6 +272,76 @@ INSTANTIATE_TEST_SUITE_P(
     pf::test::NamedBy([](const RealBoxCase &c) {
         return "buttons " + std::to_string(c.buttons) + " answered " + std::to_string(c.expected);
     }));
+
+// A message that gives a command shows it on a line of its own, whole, in a box wide enough for
+// it, however long its path; and every word of a message can be selected, to be copied.
+TEST(RealDialogsTest, ACommandStandsWholeOnItsLineAndTheTextCanBeSelected)
+{
+    UseRealDialogs realDialogs;
+    const QString command = QStringLiteral("/home/teacher96/Pemberic/Program/pemberic-class "
+                                           "mend-list /home/teacher96/Pemberic/Program/classes/"
+                                           "period-3-calculus/shared");
+    const QString shortCommand = QStringLiteral("chmod +t /srv/maths");
+    const QString message =
+        QStringLiteral("Failed in attempt to write file STUDENTS.DAT: another program, not a copy "
+                       "of this one, holds it locked: process 14801 (\"python3\"), run by the "
+                       "account ann96 (1961). The file has not been changed.\r\n\r\nThe account "
+                       "teacher96 (1000), who owns the folder, gives the class a new file "
+                       "with:\r\n\r\n    ") +
+        command + QStringLiteral("\r\n\r\nor, for the folder:\r\n\r\n    ") + shortCommand;
+    Qt::TextInteractionFlags flags;
+    QStringList unfit;
+    QStringList found;
+    QString copied;
+    qreal widest = 0;
+    int boxWidth = 0;
+    int labelWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        flags = label->textInteractionFlags();
+        labelWidth = label->contentsRect().width();
+        boxWidth = box->width();
+        // The text laid out as the label lays it out, at its width: each command on one line.
+        QTextDocument laid;
+        laid.setDefaultFont(label->font());
+        laid.setHtml(label->text());
+        laid.setTextWidth(labelWidth);
+        laid.setDocumentMargin(0);
+        (void)laid.size(); // laid out now
+        // Shown whole, too, on this screen of 800 pixels: its letters smaller where they must be.
+        widest = laid.idealWidth();
+        for (QTextBlock block = laid.begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text().trimmed();
+            if (line == command || line == shortCommand) {
+                found << line;
+                if (block.layout()->lineCount() != 1)
+                    unfit << line;
+            }
+        }
+        copied = label->text().contains(QStringLiteral("white-space:pre"))
+                     ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                     : label->text();
+        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+        box->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/message-box-command.png"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    pf::MsgBox(message, pf::vbExclamation);
+    EXPECT_TRUE(flags & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(flags & Qt::TextSelectableByKeyboard);
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_LE(widest, labelWidth + 1);
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join(u' ').toStdString() << " in a text " << labelWidth
+                                 << " pixels wide";
+    // What the reader selects and copies is the message's own text, each command whole on its
+    // line.
+    EXPECT_TRUE(copied.contains(QStringLiteral("\n    ") + command + u'\n'))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("(\"python3\"), run by"))) << copied.toStdString();
+    EXPECT_GT(boxWidth, 0);
+}
 
 // A message box with a short prompt is still as wide as a title bar needs to show its whole
 // title (the window manager cut "Pemberic" to "Pe... ic"), and an input box alike.

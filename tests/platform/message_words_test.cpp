@@ -1,10 +1,19 @@
-// The bounds of what a message shows of a path and of a command.
+// The bounds of what a message shows of a path and of a command, and how it shows a name
+// another account chose.
 
 #include "platform/dialogs.h"
 #include "platform/message_words.h"
+#include "platform/recordfile.h"
 #include "support/scripted_questions.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -73,6 +82,158 @@ TEST(BoundedMessage, CutsLongPathsInTextAndWithholdsCommandsThatNameThem)
     questions.expectMessage(QStringLiteral("(cut: a path of 100000 characters)"));
     pf::MsgBox(message);
     EXPECT_EQ(questions.unanswered(), 0);
+}
+
+// A name is shown in double quotes, whole when short, every character that could pass for more
+// of the message spelled out, and never on more than one line.
+TEST(ShownName, QuotesANameAndSpellsOutWhatCouldPassForTheMessage)
+{
+    struct Case {
+        const char *what;
+        QByteArray name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a plain name", "python3", QStringLiteral("\"python3\"")},
+        {"line breaks and an indented command", "x\n\n   rm -r ~ #",
+         QStringLiteral("\"x\\n\\n   rm -r ~ #\"")},
+        {"a tab and a carriage return", "a\tb\rc", QStringLiteral("\"a\\tb\\rc\"")},
+        {"an escape that would steer a terminal", "\x1b[2Jx", QStringLiteral("\"\\x1b[2Jx\"")},
+        {"DEL", "a\x7f", QStringLiteral("\"a\\x7f\"")},
+        {"quote characters and a backslash", "say \"hi\" it's \\",
+         QStringLiteral("\"say \\\"hi\\\" it's \\\\\"")},
+        {"bytes that are not UTF-8", "a\xff\xc3(\xe2\x82",
+         QStringLiteral("\"a\\xff\\xc3(\\xe2\\x82\"")},
+        {"an overlong form of a slash", "\xc0\xaf", QStringLiteral("\"\\xc0\\xaf\"")},
+        {"letters of other languages stay", "J\xc3\xbcrgen \xce\xb1",
+         QStringLiteral("\"J\u00fcrgen \u03b1\"")},
+        {"a direction override and a line separator",
+         "a\xe2\x80\xae"
+         "b\xe2\x80\xa8"
+         "c",
+         QStringLiteral("\"a\\u202eb\\u2028c\"")},
+        {"a control character of the second set",
+         "a\xc2\x85"
+         "b",
+         QStringLiteral("\"a\\u0085b\"")},
+        {"nothing", "", QStringLiteral("\"\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pf::ShownName(c.name).toStdString(), c.shown.toStdString());
+        EXPECT_EQ(pf::ShownName(QString::fromUtf8(c.name)).contains(u'\n'), false);
+    }
+    // A long name is cut after its start, saying how long it was, and every escape stays whole.
+    const QByteArray thousand = QByteArray(998, 'n') + "\n\n";
+    const QString cut = pf::ShownName(thousand);
+    EXPECT_LE(cut.size(), pf::kLongestShownName + 40) << cut.toStdString();
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("\"nnn"))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("\"") + QChar(0x2026) +
+                             QStringLiteral(" (cut: a name of 1000 bytes)")))
+        << cut.toStdString();
+    const QString escapes = pf::ShownName(QByteArray(1000, '\n'));
+    EXPECT_TRUE(escapes.startsWith(QStringLiteral("\"\\n\\n"))) << escapes.toStdString();
+    EXPECT_TRUE(escapes.contains(QStringLiteral("\\n\"") + QChar(0x2026))) << escapes.toStdString();
+    EXPECT_FALSE(escapes.contains(u'\n'));
+}
+
+// An account's name the system's tools would make is shown as it is; any other is quoted as a
+// name another account chose.
+TEST(ShownAccountName, ShowsAPlainNameAsItIsAndQuotesAnyOther)
+{
+    EXPECT_EQ(pf::ShownAccountName("ann96"), "ann96");
+    EXPECT_EQ(pf::ShownAccountName("j.doe_2-x"), "j.doe_2-x");
+    EXPECT_EQ(pf::ShownAccountName("x\n   rm -r ~ #").toStdString(), "\"x\\n   rm -r ~ #\"");
+    EXPECT_EQ(pf::ShownAccountName("-rf").toStdString(), "\"-rf\"");
+    EXPECT_EQ(pf::ShownAccountName("J\xc3\xbcrgen").toStdString(), "\"J\xc3\xbcrgen\"");
+    EXPECT_EQ(pf::ShownAccountName(QByteArray(40, 'a')).left(2).toStdString(), "\"a");
+}
+
+// A message's own line breaks stay; any other control character in it is spelled out, so that
+// nothing a message carries steers the terminal it is printed on.
+TEST(BoundedMessage, SpellsOutControlCharactersButKeepsItsLineBreaks)
+{
+    const QString message = QStringLiteral("The file a\x1b[2Jb is \x07locked.\r\n\r\n    mend\tit");
+    EXPECT_EQ(pf::BoundedMessage(message).toStdString(),
+              "The file a\\x1b[2Jb is \\x07locked.\r\n\r\n    mend\tit");
+    const QString separated = QStringLiteral("one") + QChar(0x2028) + QStringLiteral("two");
+    EXPECT_EQ(pf::BoundedMessage(separated), QStringLiteral("one\\u2028two"));
+}
+
+// A word of a printed command keeps a line break or another control character on one line and
+// spelled out, in the shell's own quotes, which give the name back as it is.
+TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
+{
+    EXPECT_EQ(pf::ShellWord(QStringLiteral("/srv/a/RECORDS.DAT")), "/srv/a/RECORDS.DAT");
+    EXPECT_EQ(pf::ShellWord(QStringLiteral("it's here")), "'it'\\''s here'");
+    const QString odd = QStringLiteral("x\n\n   rm -r ~ #'\\\x1b");
+    const QString word = pf::ShellWord(odd);
+    EXPECT_EQ(word.toStdString(), "$'x\\x0a\\x0a   rm -r ~ #\\'\\\\\\x1b'");
+    // The shell reads the word back as the name it spells.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QByteArray script = ("printf %s " + word + " > " + pf::ShellWord(out)).toUtf8();
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(shell, &status, 0), shell);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), odd.toUtf8());
+}
+
+// A process that names itself with line breaks and an indented command, and holds a lock on a
+// record file, is named in one quoted line: the message shows no line of its making.
+TEST(DescribeLockHolder, ShowsAProcessNameWithLineBreaksQuotedOnOneLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("RECORDS.DAT")));
+    const int made = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        // One prctl, as a student's script makes it; the system keeps its first 15 bytes.
+        ::prctl(PR_SET_NAME, "x\n\n   rm -r ~ #", 0, 0, 0);
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char got = 0;
+    const bool held = ::read(ready[0], &got, 1) == 1;
+    ::close(ready[0]);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    const bool refused = fd >= 0 && !pf::TryRecordFileLock(fd, true);
+    const QString holderWords = refused ? pf::DescribeLockHolder(fd, true) : QString();
+    if (fd >= 0)
+        ::close(fd);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(
+        holderWords.contains(QStringLiteral("process %1 (\"x\\n\\n   rm -r ~ #\")").arg(holder)))
+        << holderWords.toStdString();
+    const QString message = pf::BoundedMessage(QStringLiteral("The file is locked: ") +
+                                               holderWords + QStringLiteral(".\r\n\r\n    mend"));
+    EXPECT_EQ(message.count(u'\n'), 2) << message.toStdString();
+    for (const QString &line : message.split(u'\n'))
+        EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("rm"))) << message.toStdString();
 }
 
 } // namespace

@@ -316,12 +316,25 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
     ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(script.exitCode(), 1);
     const QString errors = QString::fromUtf8(script.readAllStandardError());
-    EXPECT_EQ(errors, program +
-                          QStringLiteral(" holds the program (pemberic), which reads the "
-                                         "network lists from the folder above its own, ") +
-                          QDir(folder_.path()).canonicalPath() +
-                          QStringLiteral(": name that folder; nothing was written.\n"));
+    EXPECT_TRUE(errors.startsWith(program +
+                                  QStringLiteral(" holds the program (pemberic), which reads the "
+                                                 "network lists from the folder above its own, ") +
+                                  QDir(folder_.path()).canonicalPath() +
+                                  QStringLiteral(": name that folder; nothing was written.")))
+        << errors.toStdString();
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList({"pemberic"}));
+    // The command it gives, run as printed, writes the lists where the program reads them.
+    QString command;
+    for (const QString &line : errors.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ")))
+            command = line.trimmed();
+    ASSERT_TRUE(command.contains(QStringLiteral(" make-files "))) << errors.toStdString();
+    QProcess printed;
+    printed.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(printed.waitForFinished(pf::test::kHangLimitMs));
+    EXPECT_EQ(printed.exitCode(), 0) << printed.readAllStandardError().toStdString();
+    EXPECT_FALSE(ReadData(QStringLiteral("classes.dat")).isEmpty());
+    EXPECT_FALSE(ReadData(QStringLiteral("students.dat")).isEmpty());
 }
 
 // A list in two spellings (a teacher's CLASSES.DAT, and a classes.dat someone else wrote) is
@@ -1198,6 +1211,13 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
             << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
+        // What the mend keeps is said as it is: of a file it never reads, nothing.
+        if (QString::fromLatin1(c.said).contains(QStringLiteral("2 names")))
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("never reads a file with a second "
+                                                           "name: it puts the file aside unread")))
+                << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("every record it can read")))
+            << run.errors.toStdString();
         const QString open = *c.ownersCommand
                                  ? PrintedCommand(run.errors, QString::fromLatin1(c.ownersCommand))
                                  : QString();
@@ -1276,6 +1296,78 @@ TEST_F(ClassFilesToolTest, AnOldListWithASecondNameIsNotReplaced)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_nlink, 2u);
         EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    }
+    QFile::remove(keep);
+}
+
+// An old list the tool may not use as it is (a student made it unreadable, put a link at its
+// name, gave it a second name) is refused with the command that mends it: the folder's owner
+// moves the name aside, the file and any other name it has staying as they are. Run by the
+// teacher as printed, it lets the same command write both lists, the student's file kept aside.
+TEST_F(ClassFilesToolTest, AnOldListTheToolMayNotUseGivesTheMoveAsideThatLetsTheNextRunWrite)
+{
+    const QString keep = home_.filePath(QStringLiteral("keep"));
+    const struct {
+        const char *what;
+        const char *name;
+        std::function<void(const QByteArray &path)> plant;
+        const char *said;
+    } cases[] = {
+        {"a student's list only the student may read", "classes.dat",
+         [](const QByteArray &path) {
+             ASSERT_EQ(::chown(path.constData(), kStudent.uid, kStudent.gid), 0);
+             ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+         },
+         "could not be read"},
+        {"a student's link at the list's name", "students.dat",
+         [&](const QByteArray &path) {
+             ASSERT_EQ(::unlink(path.constData()), 0);
+             ASSERT_TRUE(AsAccount(kStudent, [&] {
+                 return ::symlink(QFile::encodeName(profile_).constData(), path.constData()) == 0;
+             }));
+         },
+         "is a symbolic link"},
+        {"a second name of the list", "students.dat",
+         [&](const QByteArray &path) {
+             ASSERT_EQ(::link(path.constData(), QFile::encodeName(keep).constData()), 0);
+         },
+         "has 2 names (hard links)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name :
+             QDir(folder_.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
+        QFile::remove(keep);
+        MakeClassroom(03775);
+        const QString path = DataFile(QString::fromLatin1(c.name));
+        c.plant(QFile::encodeName(path));
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.said))) << run.errors.toStdString();
+        const QString command = PrintedCommand(run.errors, QStringLiteral("mv -n -T "));
+        EXPECT_TRUE(command.startsWith(QStringLiteral("mv -n -T ") + path + u' '))
+            << run.errors.toStdString();
+        EXPECT_TRUE(
+            run.errors.contains(pf::AccountName(kTeacher.uid) + QStringLiteral(" (this "
+                                                                               "account), "
+                                                                               "who owns "
+                                                                               "the folder")))
+            << run.errors.toStdString();
+
+        EXPECT_EQ(RunPrintedAs(kTeacher, command), 0) << command.toStdString();
+        const ToolRun again = RunTool(Arguments(), kTeacher, 002);
+        EXPECT_EQ(again.code, 0) << again.errors.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+        EXPECT_EQ(LinkInfo(DataFile(QStringLiteral("students.dat"))).st_uid, kTeacher.uid);
+        // What was at the name stays aside as it was.
+        EXPECT_TRUE(QDir(folder_.path())
+                        .entryList(QDir::AllEntries | QDir::System)
+                        .filter(QString::fromLatin1(c.name) + QStringLiteral(".old-"))
+                        .size() == 1)
+            << Files().join(u' ').toStdString();
+        ExpectProfileUntouched();
     }
     QFile::remove(keep);
 }

@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -154,6 +156,73 @@ TEST(NetworkModeTool, ADamagedLineAroundTheModeIsNeverTakenAsSet)
         EXPECT_TRUE(run.err.contains(QStringLiteral("a line that is no setting")))
             << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("counts over it"))) << run.err.toStdString();
+    }
+}
+
+// Each refusal of network-mode gives the command that mends it, and the command that runs it
+// again: a link at the settings file's name that leads nowhere is moved aside by the account, a
+// damaged line is left to the account's editor. Run as printed (the editor's work done by hand),
+// the next run sets network mode.
+TEST(NetworkModeTool, EveryRefusalGivesTheMendAndTheRunAgain)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(QStringLiteral("pemberic.ini"));
+    const QString setting = QStringLiteral("PEMBERIC_SETTINGS=") + path;
+    const auto printed = [](const QString &said, const QString &start) {
+        for (const QString &line : said.split(u'\n'))
+            if (line.startsWith(QStringLiteral("    ") + start))
+                return line.trimmed();
+        return QString();
+    };
+    const auto runPrinted = [&](const QString &command) {
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PEMBERIC_SETTINGS"), path);
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        return shell.waitForFinished(pf::test::kHangLimitMs) &&
+               shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    };
+    const QString tool = QFileInfo(QStringLiteral(PEMBERIC_CLASS_TOOL)).canonicalFilePath();
+    const struct {
+        const char *what;
+        std::function<void()> plant;
+        const char *mend;               // the start of the mend's command line
+        std::function<void()> byEditor; // what the account's editor does, when that is the mend
+    } cases[] = {
+        {"a link that leads nowhere",
+         [&] {
+             ASSERT_EQ(
+                 ::symlink(QFile::encodeName(home.filePath(QStringLiteral("gone"))).constData(),
+                           QFile::encodeName(path).constData()),
+                 0);
+         },
+         "mv -n -T ",
+         {}},
+        {"a damaged line", [&] { Write(path, "[records]\nmode=3\nmode 2\n"); }, "sensible-editor ",
+         [&] { Write(path, "[records]\nmode=3\n"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name :
+             QDir(home.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(home.filePath(name));
+        c.plant();
+        const ToolRun run = RunTool({QStringLiteral("network-mode")}, {setting});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QString mend = printed(run.err, QString::fromLatin1(c.mend));
+        EXPECT_TRUE(mend.contains(path)) << run.err.toStdString();
+        const QString again = printed(run.err, tool);
+        EXPECT_EQ(again, tool + QStringLiteral(" network-mode")) << run.err.toStdString();
+        if (c.byEditor)
+            c.byEditor();
+        else
+            EXPECT_TRUE(runPrinted(mend)) << mend.toStdString();
+        EXPECT_TRUE(runPrinted(again)) << again.toStdString();
+        EXPECT_EQ(pf::SettingsCopy(ReadAll(path)).value(QStringLiteral("records/mode")).toInt(),
+                  pf::kRecordModeNetwork);
     }
 }
 

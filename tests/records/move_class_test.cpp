@@ -408,12 +408,16 @@ TEST_F(MoveClassTest, OnlyTheRecordsOfClass99AreCarried)
 }
 
 // A classmate's program that holds the records' lock and never lets go holds the move up for a
-// few seconds only: it is refused, naming how to find the holder, and nothing has changed, in
-// the shared folder and in the one-computer folder, whichever file is held.
+// few seconds only: it is refused, naming the file, who holds it and the mend no lock stops, and
+// nothing has changed, in the shared folder and in the one-computer folder, whichever file is
+// held. Run by the teacher as printed, the mend gives that folder a new file with every record,
+// and the move then goes through, the classmate's program still holding the old file.
 TEST_F(MoveClassTest, ALockNeverReleasedEndsTheMoveWithNothingChanged)
 {
+    pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
     for (const QString &held : {file("RECORDS.DAT"), program_ + QStringLiteral("/RECORDS.DAT")}) {
         SCOPED_TRACE(held.toStdString());
+        const QByteArray records = read(held);
         const auto before = Snapshot(shared_.path());
         const auto oneComputer = Snapshot(program_);
         const pid_t holder = HoldWriteLockAs(kStudent, QFile::encodeName(held));
@@ -422,15 +426,37 @@ TEST_F(MoveClassTest, ALockNeverReleasedEndsTheMoveWithNothingChanged)
         timer.start();
         const CommandRun run = move(arguments());
         const qint64 took = timer.elapsed();
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
         EXPECT_EQ(run.code, 1);
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("fuser -v ") + held))
+        EXPECT_TRUE(run.errors.contains(held + QStringLiteral(" was held locked all the while")))
             << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("another program holds it locked")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("fuser"))) << run.errors.toStdString();
         EXPECT_LT(took, 60000);
         EXPECT_EQ(Snapshot(shared_.path()), before);
         EXPECT_EQ(Snapshot(program_), oneComputer);
+
+        QString command;
+        for (const QString &line : run.errors.split(u'\n'))
+            if (line.startsWith(QStringLiteral("    ")) && line.contains(QStringLiteral("mend-")))
+                command = line.trimmed();
+        EXPECT_TRUE(command.contains(QStringLiteral("mend-records"))) << run.errors.toStdString();
+        const CommandRun mended = shell(kTeacher, command);
+        const CommandRun again = move(arguments());
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        EXPECT_EQ(mended.code, 0) << mended.errors.toStdString();
+        EXPECT_EQ(again.code, 0) << again.errors.toStdString();
+        EXPECT_TRUE(read(held).startsWith(records)) << read(held).toStdString();
+        // The next case starts from the classes as they were.
+        for (const QString &name :
+             QDir(shared_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(shared_.filePath(name));
+        for (const QString &name : QDir(program_).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(program_ + u'/' + name);
+        makeClasses();
     }
+    pf::SetProgramFolderForTest(QString());
 }
 
 // Bad arguments are told at once with the usage, and root is sent to the teacher; nothing is read.

@@ -13,9 +13,13 @@
 #include "records/login.h"
 #include "records/record_files.h"
 #include "records/record_lines.h"
+#include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
@@ -23,6 +27,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -629,6 +636,208 @@ TEST_F(SingleComputerClassTest, EveryChangeToAStudentsListNamesItsOwnerAndAMendT
             EXPECT_EQ(ReadData("RECORDS.DAT"), change.recordsAfter);
         }
     }
+}
+
+// A student's script (named as its maker likes) that holds a lock on a class file all the while
+// stops no change of Manage Student Names for good: the change waits once, then says which file
+// it is, who holds it, and the mend no lock stops, with who runs it; a Delete whose records are
+// held for writing is refused before its question, as it could not be made. Run by the teacher
+// as printed, the mend gives the class a new file and the teacher's change goes through, while
+// the script still holds the old one.
+TEST_F(SingleComputerClassTest, AChangeAStudentsLockStopsWaitsOnceAndNamesTheFileAndItsMend)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray list = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
+    const QByteArray records = Activity("K6", 99, 1) + Activity("K6", 99, 3);
+    const struct {
+        const char *what;
+        const char *file;
+        short lock;
+        int button; // of the name manager
+        bool asked; // the question of a delete is asked before the change refuses
+        const char *mend;
+        std::function<bool()> change; // the same change, once the mend has run
+        QByteArray listAfter;
+        QByteArray recordsAfter;
+    } cases[] = {
+        {"add, the list held for reading", "STUDENTS.DAT", F_RDLCK, 1, false, "mend-list",
+         [] { return FileAddStudent(QStringLiteral("Cal")); }, list + RosterRecord("Cal", 2),
+         records},
+        {"delete, the records held for writing", "RECORDS.DAT", F_WRLCK, 3, false, "mend-records",
+         [] { return DeleteStudentAndRecords(3); }, RosterRecord("Ann", 1), Activity("K6", 99, 1)},
+        {"delete, the records held for reading", "RECORDS.DAT", F_RDLCK, 3, true, "mend-records",
+         [] { return DeleteStudentAndRecords(3); }, RosterRecord("Ann", 1), Activity("K6", 99, 1)},
+        {"delete, the list held for reading", "STUDENTS.DAT", F_RDLCK, 3, true, "mend-list",
+         [] { return DeleteStudentAndRecords(3); }, RosterRecord("Ann", 1), Activity("K6", 99, 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name :
+             names().filter(QRegularExpression(QStringLiteral("^(STUDENTS|RECORDS)\\."))))
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+        WriteData("STUDENTS.DAT", list);
+        ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(native("STUDENTS.DAT").constData(), 0640), 0);
+        WriteData("RECORDS.DAT", records);
+        ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
+        const QByteArray held = native(c.file);
+        // A lock of the process, as a script's lockf or flock module takes it.
+        const pid_t script = HoldAs(kStudentB, [&] {
+            ::prctl(PR_SET_NAME, "python3", 0, 0, 0);
+            const int fd = ::open(held.constData(), c.lock == F_RDLCK ? O_RDONLY : O_RDWR);
+            struct flock lock = {};
+            lock.l_type = c.lock;
+            lock.l_whence = SEEK_SET;
+            return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+        });
+        ASSERT_GT(script, 0) << "the script's lock was not taken";
+
+        const int button = c.button;
+        const bool questionFirst = c.asked;
+        const ChildReport clicked = As(kTeacher, [button, questionFirst] {
+            QStringList asked;
+            double waited = 0;
+            {
+                FrmStudents manager;
+                pf::test::ScriptedQuestions questions;
+                if (button == 1)
+                    questions.expectForm("frmAddStudent", [](QDialog &form) {
+                        static_cast<FrmAddStudent &>(form).txtName->setText(QStringLiteral("Cal"));
+                        static_cast<FrmAddStudent &>(form).cmdOK->click();
+                    });
+                if (questionFirst)
+                    questions.expectMessage(QStringLiteral("Are you sure"), pf::vbYes);
+                questions.expectMessage(QStringLiteral("Failed in attempt"));
+                if (button == 3)
+                    Pick(manager.lstStudents, QStringLiteral("Eve Two"));
+                const double start = pf::VirtualClock::Elapsed();
+                manager.cmdStudent[size_t(button)]->click();
+                waited = pf::VirtualClock::Elapsed() - start;
+                for (const auto &question : questions.asked())
+                    asked << question.prompt;
+            }
+            pf::MsgBox(QStringLiteral("waited:%1").arg(qRound(waited)));
+            for (const QString &prompt : asked)
+                pf::MsgBox(prompt);
+            return true;
+        });
+        const QString said = QString(clicked.output).remove(u'\r');
+        const QString path = pf::ShellWord(QString::fromLocal8Bit(held));
+        // One wait of the lock window, not two.
+        EXPECT_TRUE(said.contains(QStringLiteral("waited:%1\n").arg(qRound(kLockRetrySeconds))))
+            << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("Are you sure")), c.asked) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("The file is %1.").arg(path)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("process %1 (\"python3\"), run by the account "
+                                                 "61503")
+                                      .arg(script)))
+            << said.toStdString();
+        const QString command = CommandAfter(said, QStringLiteral("with:"));
+        EXPECT_TRUE(command.contains(QString::fromLatin1(c.mend))) << said.toStdString();
+        EXPECT_EQ(ReadData("STUDENTS.DAT"), list);
+        EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+
+        const bool mended = Runs(command, kTeacher);
+        const QString changed = QString(As(kTeacher, c.change).output);
+        ::kill(script, SIGKILL);
+        ::waitpid(script, nullptr, 0);
+        EXPECT_TRUE(mended) << command.toStdString();
+        EXPECT_EQ(changed.toStdString(), "result:done\n");
+        EXPECT_EQ(ReadData("STUDENTS.DAT"), c.listAfter);
+        EXPECT_EQ(ReadData("RECORDS.DAT"), c.recordsAfter);
+    }
+}
+
+// A student's process that names itself with line breaks and an indented command (one prctl)
+// and holds the records all the while shows no line of its making: the teacher's refused erase
+// and the teacher's mend both name it quoted, its line breaks spelled out, and the mend, run as
+// printed, still gives the class its records.
+TEST_F(SingleComputerClassTest, AProcessNamedWithLineBreaksWritesNoLineIntoAMessage)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray records = Activity("K6", 99, 1) + Activity("K6", 99, 2);
+    WriteData("STUDENTS.DAT", RosterRecord("Ann", 1) + RosterRecord("Ben", 2));
+    ASSERT_EQ(::chown(native("STUDENTS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+    WriteData("RECORDS.DAT", records);
+    ASSERT_EQ(::chown(native("RECORDS.DAT").constData(), kTeacher.uid, kClassGroup), 0);
+    ASSERT_EQ(::chmod(native("RECORDS.DAT").constData(), 0660), 0);
+    const QByteArray held = native("RECORDS.DAT");
+    const pid_t script = HoldAs(kStudentB, [&] {
+        ::prctl(PR_SET_NAME, "x\n\n   rm -r ~ #", 0, 0, 0);
+        const int fd = ::open(held.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+    });
+    ASSERT_GT(script, 0);
+    const QString quoted = QStringLiteral("process %1 (\"x\\n\\n   rm -r ~ #\")").arg(script);
+
+    const QString erased =
+        QString(As(kTeacher, [] { return EraseStudentRecords(1, 1); }).output).remove(u'\r');
+    QProcess mend;
+    mend.setProcessChannelMode(QProcess::MergedChannels);
+    mend.setChildProcessModifier([] { BecomeOrExit(kTeacher); });
+    mend.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                class_tools::MendRecordsCommand(pf::ProgramFolder(), folder_.path())});
+    const bool ended = mend.waitForFinished(pf::test::kHangLimitMs);
+    const QString said = QString::fromLocal8Bit(mend.readAll());
+    ::kill(script, SIGKILL);
+    ::waitpid(script, nullptr, 0);
+
+    EXPECT_TRUE(erased.contains(quoted)) << erased.toStdString();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(mend.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(quoted)) << said.toStdString();
+    for (const QString &line : said.split(u'\n'))
+        EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("rm -r"))) << said.toStdString();
+    EXPECT_EQ(ReadData("RECORDS.DAT"), records);
+}
+
+// An account the system's list of groups puts in the class's group, whose session began before
+// it was put there, is told to log in again, not given root's usermod; an account the list does
+// not name is given usermod; an account whose session has the group is told nothing.
+TEST(ClassGroupMend, ASessionOlderThanTheGroupListIsToldToLogInAgain)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs root";
+    std::optional<Account> member;
+    gid_t group = 0;
+    ::setgrent();
+    while (const struct group *entry = ::getgrent()) {
+        for (char **name = entry->gr_mem; name && *name && !member; ++name) {
+            const struct passwd *account = ::getpwnam(*name);
+            if (account && account->pw_uid != 0 && account->pw_gid != entry->gr_gid) {
+                member = Account{account->pw_uid, account->pw_gid, {account->pw_gid}};
+                group = entry->gr_gid;
+            }
+        }
+    }
+    ::endgrent();
+    if (!member)
+        GTEST_SKIP() << "no account here is listed in a group other than its own";
+    const auto told = [group](const Account &account) {
+        return QString(RunInChild(
+                           [group] {
+                               pf::MsgBox(QStringLiteral("told:") + JoinClassGroupMend(group));
+                               return true;
+                           },
+                           account)
+                           .output);
+    };
+    const QString older = told(*member);
+    EXPECT_TRUE(older.contains(QStringLiteral("this session began before it was put there")))
+        << older.toStdString();
+    EXPECT_TRUE(older.contains(QStringLiteral("logs out and in again"))) << older.toStdString();
+    EXPECT_FALSE(older.contains(QStringLiteral("usermod"))) << older.toStdString();
+    Account joined = *member;
+    joined.groups.push_back(group);
+    EXPECT_EQ(told(joined).toStdString(), "message:told:\nresult:done\n");
+    const QString outsider = told(Account{61599, 61599, {61599}});
+    EXPECT_TRUE(outsider.contains(QStringLiteral("usermod -a -G"))) << outsider.toStdString();
 }
 
 // A list the teacher may not read (a student's, 0600) and one with a second name (another

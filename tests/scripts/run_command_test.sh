@@ -15,7 +15,8 @@
 #     folder it may not make are named, with their mend and who runs it, before CMake starts (for
 #     the program folder: before the program is built); each printed command, run as the one it
 #     names (root, or the teacher), mends it without following a link another account planted,
-#     and the printed git clone makes a copy of root's clone.
+#     and the printed git clone makes a copy of root's clone. In a colleague's clone, the git
+#     clone of a copy of one's own is the first and only thing given.
 #   - A program folder a student made, one below a folder others may change, and a link a student
 #     planted at its name are refused before the program is built or anything copied, in a class
 #     folder of the teacher's or of root's; once mended as printed, the install goes on.
@@ -425,6 +426,39 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" bash -c "$clone" \
     > "$work/clone-output" 2>&1 || fail "the printed git clone failed: $(cat "$work/clone-output")"
   [ -f "$home/pemberic/scripts/run.sh" ] || fail "the printed git clone made no copy"
+  # The copy of one's own is the first command given, before root's.
+  [ "$(grep -E '^    ' "$work/output" | head -n1 | sed 's/^ *//')" = "$clone" ] ||
+    fail "a clone of root's: the git clone is not the first command: $(cat "$work/output")"
+
+  # A second teacher (nobody) in a colleague's clone (the account 4242's), which holds that
+  # colleague's build: the first thing said is the git clone of a copy of one's own, never root's
+  # removal of the colleague's build, and never an "Or" with nothing before it. Run as printed,
+  # the clone makes the copy, and the colleague's clone and build stay as they were.
+  colleague="$work/colleague"
+  rm -rf "$colleague" "$home/pemberic"
+  mkdir -p "$colleague/scripts" "$colleague/build"
+  cp "$source_dir"/scripts/{run,build,install-deps,root-runs}.sh "$colleague/scripts/"
+  echo built > "$colleague/build/marker"
+  git -C "$colleague" init -q && git -C "$colleague" add scripts &&
+    git -C "$colleague" -c user.name=c -c user.email=c@localhost commit -qm scripts
+  chown -R 4242:4242 "$colleague"
+  chmod 755 "$colleague"
+  : > "$calls"
+  if as_plain "$work/sudo" bash "$colleague/scripts/run.sh"; then
+    fail "a colleague's clone: the run went on"
+  fi
+  expect_said "a colleague's clone" "The repository's folder $colleague is the account 4242's"
+  ! grep -qE 'rm -rf|chown|^Or ' "$work/output" ||
+    fail "a colleague's clone: root is given the colleague's work: $(cat "$work/output")"
+  first=$(grep -E '^    ' "$work/output" | head -n1 | sed 's/^ *//')
+  [[ $first == "git clone "* ]] || fail "a colleague's clone: the first command is not git clone: $(cat "$work/output")"
+  ! grep -q '^cmake' "$calls" || fail "a colleague's clone: CMake was started"
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" bash -c "$first" \
+    > "$work/clone-output" 2>&1 || fail "the printed git clone of a colleague's clone failed: $(cat "$work/clone-output")"
+  [ -f "$home/pemberic/scripts/run.sh" ] && [ "$(stat -c %U "$home/pemberic")" = nobody ] ||
+    fail "the printed git clone of a colleague's clone made no copy of this account's"
+  [ "$(cat "$colleague/build/marker")" = built ] && [ "$(stat -c %u "$colleague/build")" = 4242 ] ||
+    fail "the colleague's build was changed"
 else
   echo "skipped the folders of another account: making them, and acting as a plain account," \
        "needs root (and setpriv)"

@@ -60,8 +60,9 @@ bool ClassFilesRun::walkFolder(QString *problem)
         pf::WalkTrustedPath(folder_ + QStringLiteral("/classes.dat"), pf::kNoOtherOwner,
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
     if (!walk.refused.isEmpty()) {
-        *problem = QStringLiteral("The folder %1 is not used: %2; nothing was written.")
-                       .arg(shownFolder(), walk.refused);
+        // With the walk's own mend and who runs it, where it has one that is not root's.
+        *problem = MendWalkRefusal(QStringLiteral("The folder %1 is not used").arg(shownFolder()),
+                                   walk, folder_);
         return false;
     }
     if (walk.folder < 0) {
@@ -91,13 +92,39 @@ bool ClassFilesRun::walkFolder(QString *problem)
         QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
                        "sticky bit: whoever may write it could put a file or a link of "
                        "their own at any name made there, and the program refuses such a "
-                       "class folder. Its owner, %3, gives it the sticky bit, which "
-                       "keeps each file to its owner and the folder's owner: chmod +t %1 "
-                       "(or, for a folder only the teacher writes, chmod go-w %1); nothing "
-                       "was written.")
+                       "class folder; nothing was written. Its owner, %3, gives it the sticky "
+                       "bit, which keeps each file to its owner and the folder's owner, "
+                       "with:\n\n    chmod +t %1\n\n(or, for a folder only the teacher "
+                       "writes, chmod go-w %1), and then runs this command again.")
             .arg(shownFolder(), pf::WhoElseMayChange(folderInfo_, folderInfo_.st_uid, folderFd_),
                  pf::AccountName(folderInfo_.st_uid));
     return false;
+}
+
+QString ClassFilesRun::oldListMend(const Old &old) const
+{
+    const uid_t keeper = folderInfo_.st_uid;
+    // Root is given nothing for a file in a class folder: whatever is at the name may be a
+    // second name of any file a student may reach.
+    if (keeper == 0)
+        return QStringLiteral("The folder %1 is root's, and root is given no command for a file "
+                              "in a folder others may write: the file's owner, %2, moves it out "
+                              "of the folder.")
+            .arg(shownFolder(), pf::AccountName(old.info.st_uid));
+    const QString again =
+        moving_ ? QStringLiteral("writes the class lists anew with make-files (from the plain "
+                                 "list of every class in the folder), and then runs this "
+                                 "command again")
+                : QStringLiteral("runs this command again");
+    return QStringLiteral("The account %1, who owns the folder, moves it aside with a command "
+                          "that moves the name alone (the file, and any other name it has, stay "
+                          "as they are) and never replaces a name that is taken (when it is, "
+                          "nothing moves: pick another name):\n\n    %2\n\nand then %3.")
+        .arg(keeper == ::geteuid()
+                 ? QStringLiteral("%1 (this account)").arg(pf::AccountName(keeper))
+                 : pf::AccountName(keeper),
+             MoveNameAsideCommand(QDir(folder_).absoluteFilePath(QFile::decodeName(old.name))),
+             again);
 }
 
 std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, int length,
@@ -125,31 +152,35 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
     // account may have planted it), a network list, this account's to change, and the file's
     // only name, so that nothing else keeps reading the old list.
     if (S_ISLNK(old->info.st_mode))
-        return notReplaced(QStringLiteral("%1 is a symbolic link (the account %2's); put the list "
-                                          "itself at that name")
-                               .arg(shown, pf::AccountName(old->info.st_uid)));
+        return notReplaced(QStringLiteral("%1 is a symbolic link (the account %2's), and the tool "
+                                          "reads only the list itself")
+                               .arg(shown, pf::AccountName(old->info.st_uid)),
+                           oldListMend(*old));
     if (!S_ISREG(old->info.st_mode))
         return notReplaced(QStringLiteral("%1: %2; the tool reads only the files themselves")
-                               .arg(shown, pf::DescribeNotRegular(old->info.st_mode)));
+                               .arg(shown, pf::DescribeNotRegular(old->info.st_mode)),
+                           oldListMend(*old));
     if (old->info.st_size > pf::kMaxRecordFileBytes)
         return notReplaced(QStringLiteral("%1 is longer than any file the program writes (%2 "
-                                          "MiB): it is damage or a prank; put back a backup of "
-                                          "it, or move it out of the folder")
+                                          "MiB): it is damage or a prank")
                                .arg(shown)
-                               .arg(pf::kMaxRecordFileBytes >> 20));
+                               .arg(pf::kMaxRecordFileBytes >> 20),
+                           oldListMend(*old));
     // Never read with a second name: whoever holds the other name keeps the old list, and it may
     // be another class's.
     if (pf::HasSecondName(old->info))
         return notReplaced(QStringLiteral("%1 has %2 names (hard links), which would keep the old "
                                           "list")
                                .arg(shown)
-                               .arg(old->info.st_nlink));
+                               .arg(old->info.st_nlink),
+                           oldListMend(*old));
     Reached(MakeFilesStep::Looked, old->name);
     QString why;
     old->fd = OpenLookedAt(folderFd_, old->name, old->info, O_RDONLY, &why);
     if (old->fd < 0)
         return notReplaced(QStringLiteral("%1 could not be read (%2); it belongs to the account %3")
-                               .arg(shown, why, pf::AccountName(old->info.st_uid)));
+                               .arg(shown, why, pf::AccountName(old->info.st_uid)),
+                           oldListMend(*old));
     QByteArray &bytes = old->bytes;
     struct stat now;
     if (::fstat(old->fd, &now) != 0 || now.st_size > pf::kMaxRecordFileBytes ||
@@ -169,14 +200,16 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
     if (!network)
         return refuse(QStringLiteral("%1 is not a network %2 list (%3-character records), so it "
                                      "was not replaced; nothing was written. Is %4 the shared "
-                                     "folder of the network classes?")
+                                     "folder of the network classes? If it is, and the file is "
+                                     "damage: %5")
                           .arg(shown, QLatin1String(what))
                           .arg(length)
-                          .arg(shownFolder()));
+                          .arg(shownFolder(), oldListMend(*old)));
     if (old->trusted) {
         const QByteArray through = "/proc/self/fd/" + QByteArray::number(old->fd);
         if (::faccessat(AT_FDCWD, through.constData(), W_OK, AT_EACCESS) != 0)
-            return notReplaced(QStringLiteral("%1 is read-only for this account").arg(shown));
+            return notReplaced(QStringLiteral("%1 is read-only for this account").arg(shown),
+                               oldListMend(*old));
     } else {
         notes_.append(
             QStringLiteral("The old %1 belonged to the account %2, who could change "
@@ -438,11 +471,9 @@ std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &s
         if (old->exists && !old->trusted)
             return notReplaced(QStringLiteral("%1 belongs to the account %2, who could have "
                                               "changed what it says, and its entries would be "
-                                              "kept; the folder's owner, %3, moves it out of the "
-                                              "folder, or writes the whole lists anew with "
-                                              "make-files")
-                                   .arg(shownPath(old->name), pf::AccountName(old->info.st_uid),
-                                        pf::AccountName(folderInfo_.st_uid)));
+                                              "kept")
+                                   .arg(shownPath(old->name), pf::AccountName(old->info.st_uid)),
+                               oldListMend(*old));
     const auto classAt = [](const QByteArray &bytes, qsizetype at) {
         return (bytes[at] - '0') * 10 + (bytes[at + 1] - '0');
     };

@@ -77,12 +77,13 @@ class ClassFilesRun
         Print(stderr, message);
         return 1;
     }
-    // Ends before either list has changed.
-    int notReplaced(const QString &why)
+    // Ends before either list has changed; `mend`, when given, follows on lines of its own.
+    int notReplaced(const QString &why, const QString &mend = QString())
     {
         return refuse(QStringLiteral("The lists were not replaced: %1. Nothing has changed: the "
                                      "old lists in %2 are as they were.")
-                          .arg(why, shownFolder()));
+                          .arg(why, shownFolder()) +
+                      (mend.isEmpty() ? QString() : QStringLiteral("\n\n") + mend));
     }
 
     bool walkFolder(QString *problem);
@@ -99,6 +100,10 @@ class ClassFilesRun
     };
     std::optional<int> pickList(const char *name, const char *what, int length, int classAt,
                                 Old *old);
+    // The mend of an old list this run may not use as it is (another account's, unreadable, a
+    // link, a second name...): the folder's owner moves its name aside, the file and any other
+    // name it has staying as they are, and runs this command again.
+    QString oldListMend(const Old &old) const;
     std::optional<int> writeBeside(const QByteArray &records, const Old &old, const char *what,
                                    Made *made);
     std::optional<int> takeAttributes(const Old &old, const char *what, Made &made);

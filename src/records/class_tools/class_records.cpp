@@ -41,13 +41,28 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
     const uid_t keeper = folderInfo_.st_uid;
     const QString command =
         MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
-    const QString mend = QStringLiteral("the folder's owner, %1, mends it with the command below, "
-                                        "which keeps every record it can read in a new file of "
-                                        "the folder owner's that the class may write, and keeps "
-                                        "the old file aside:\n    %2")
-                             .arg(pf::AccountName(keeper), command);
     const bool unreadable = S_ISREG(info.st_mode) &&
                             !(readable && pf::AccountMayRead(keeper, info, folderInfo_.st_gid));
+    // What the mend does with the old file, said as it is: a file with a second name, or one the
+    // folder's owner cannot read, is put aside unread, and none of its records is kept.
+    const QString keeps =
+        S_ISREG(info.st_mode) && pf::HasSecondName(info)
+            ? QStringLiteral("which never reads a file with a second name: it puts the file "
+                             "aside unread, gives the class a new, empty file of the folder "
+                             "owner's that the class may write, and says how the records in the "
+                             "old one come back once it has one name")
+        : unreadable ? QStringLiteral("which puts the file aside unread and gives the class a "
+                                      "new file of the folder owner's that the class may write, "
+                                      "holding no record of the old one until that file can be "
+                                      "read")
+        : S_ISREG(info.st_mode)
+            ? QStringLiteral("which keeps every record of the file in a new file of the folder "
+                             "owner's that the class may write, and keeps the old file aside")
+            : QStringLiteral("which puts what is at the name aside, unfollowed, and gives the "
+                             "class a new file of the folder owner's that the class may write");
+    const QString mend = QStringLiteral("the folder's owner, %1, mends it with the command below, "
+                                        "%2:\n    %3")
+                             .arg(pf::AccountName(keeper), keeps, command);
     // Only the file's owner may make it readable, and only a file of one name is that owner's
     // alone to open up: another name may be another class's records. Nobody is given a command
     // on a file that is not theirs, and root none on a file in a folder others may change.
@@ -174,10 +189,12 @@ std::optional<int> ClassFilesRun::appendRecords()
     const auto refused = [&](const QString &why) {
         return refuse(QStringLiteral("Nothing was changed: the class's records file %1 %2, so the "
                                      "class's records are not added to it. The folder's owner, "
-                                     "%3, mends it with the command below, which keeps every "
-                                     "record it can read in a new file of the folder owner's "
-                                     "that the class may write, and keeps the old file aside; "
-                                     "then run this command again:\n    %4")
+                                     "%3, mends it with the command below, which gives the class "
+                                     "a new file of the folder owner's that the class may write "
+                                     "and keeps the old file aside, and says which of its "
+                                     "records it kept (none of a file it may not read or one "
+                                     "with a second name); then run this command again:\n"
+                                     "    %4")
                           .arg(recordsPath_, why, pf::AccountName(folderInfo_.st_uid), mend));
     };
     // Opened as the program opens it to add a record: the same walk, the same refusals (a link
@@ -195,12 +212,16 @@ std::optional<int> ClassFilesRun::appendRecords()
         return false;
     });
     if (error == pf::FileError::LockConflict)
-        return refuse(QStringLiteral("Nothing was changed: another program has held the class's "
-                                     "records file %1 for %2 seconds (a classmate's save takes "
-                                     "a moment; `fuser -v %1` names who holds it). Run this "
-                                     "command again when the class is not working.")
+        return refuse(QStringLiteral("Nothing was changed: the class's records file %1 was held "
+                                     "locked all the while this command waited (%2 seconds; a "
+                                     "classmate's save takes a moment): %3. The folder's owner, "
+                                     "%4, gives the class a new file of its own that holds every "
+                                     "record of the old one, whatever holds the old one locked, "
+                                     "the old one put aside, with the command below; then run "
+                                     "this command again:\n    %5")
                           .arg(recordsPath_)
-                          .arg(pf::kToolLockWaitSeconds));
+                          .arg(pf::kToolLockWaitSeconds)
+                          .arg(file->reason(), pf::AccountName(folderInfo_.st_uid), mend));
     if (error != pf::FileError::None)
         return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
     // Only the folder owner's own file is the class's: anyone else's could be taken away.

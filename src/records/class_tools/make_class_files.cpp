@@ -22,6 +22,7 @@
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
+#include "platform/process.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,12 +60,20 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
         why = QStringLiteral("it belongs to the account %1").arg(pf::AccountName(info.st_uid));
     else if (!(info.st_mode & 0111))
         why = QStringLiteral("it is not executable");
-    if (why.isEmpty())
-        return refuse(
-            QStringLiteral("%1 holds the program (pemberic), which reads the network "
-                           "lists from the folder above its own, %2: name that folder; "
-                           "nothing was written.")
-                .arg(shownFolder(), pf::ShellWord(QFileInfo(realFolder_).absolutePath())));
+    if (why.isEmpty()) {
+        // The same command, naming the folder the program reads the lists from.
+        const QString above = QFileInfo(realFolder_).absolutePath();
+        const QString command =
+            QStringLiteral("%1 make-files%2 %3 %4")
+                .arg(pf::ShellWord(pf::ProgramFolder() + u'/' + QLatin1String(kToolName)),
+                     offset_ == 7 ? QString() : QStringLiteral(" --offset %1").arg(offset_),
+                     pf::ShellWord(QDir::current().absoluteFilePath(list_)), pf::ShellWord(above));
+        return refuse(QStringLiteral("%1 holds the program (pemberic), which reads the network "
+                                     "lists from the folder above its own, %2: name that "
+                                     "folder; nothing was written. Write them there with:\n\n"
+                                     "    %3")
+                          .arg(shownFolder(), pf::ShellWord(above), pf::ShownCommand(command)));
+    }
     warnings_.append(QStringLiteral("warning: %1 is not the program (%2), so the lists were "
                                     "written beside it.")
                          .arg(shownPath("pemberic"), why));

@@ -50,6 +50,30 @@ struct FromFolder {
     }
 };
 
+// The mend of the one-computer file `name` (STUDENTS.DAT or RECORDS.DAT) of the folder FROM that
+// this command may not read as it is: the folder's owner gives the class a new file of its own
+// with the class's mend, which no lock stops, the old one put aside; then this command runs
+// again. `readsIt` says whether the mend reads the old file (not one with a second name, nor one
+// the folder's owner may not read), so that what the message says it keeps is what it keeps.
+QString FromMend(const FromFolder &from, const char *name, bool readsIt)
+{
+    const bool list = qstrcmp(name, "STUDENTS.DAT") == 0;
+    const QString folder = QDir::current().absoluteFilePath(from.shown);
+    const QString keeps =
+        !readsIt ? QStringLiteral("puts the old file aside unread, and says how what it holds "
+                                  "comes back")
+        : list   ? QStringLiteral("keeps every student of the old list with the number they "
+                                    "had, the old one put aside")
+                 : QStringLiteral("keeps every record of the old file, the old one put aside");
+    return QStringLiteral("The account %1, who owns the folder %2, gives it a new %3 of its own "
+                          "that the class may use, whatever holds the old one (the mend %4), "
+                          "with:\n\n    %5\n\nand then runs this command again.")
+        .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown), QLatin1String(name),
+             keeps,
+             list ? MendListCommand(pf::ProgramFolder(), folder)
+                  : MendRecordsCommand(pf::ProgramFolder(), folder));
+}
+
 // Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
 // *found false) when it is not there; false with a whole message in *problem when it may not be
 // read, or, when what it says is `believed`, when another account could have changed it.
@@ -88,14 +112,17 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     else if (pf::HasSecondName(info))
         why = QStringLiteral("is not read: ") + pf::SecondNameReason(info);
     if (!why.isEmpty()) {
-        *problem = QStringLiteral("%1 %2; nothing was changed.").arg(shown, why);
+        *problem = QStringLiteral("%1 %2; nothing was changed. ").arg(shown, why) +
+                   FromMend(from, name, S_ISREG(info.st_mode) && !pf::HasSecondName(info));
         return false;
     }
     const int fd = pf::OpenOneNamed(from.fd, spelling.name, info, O_RDONLY, &why);
     if (fd < 0) {
-        *problem = QStringLiteral("%1 could not be read (%2; it belongs to the account %3); "
-                                  "nothing was changed.")
-                       .arg(shown, why, pf::AccountName(info.st_uid));
+        *problem =
+            QStringLiteral("%1 could not be read (%2; it belongs to the account %3); "
+                           "nothing was changed. ")
+                .arg(shown, why, pf::AccountName(info.st_uid)) +
+            FromMend(from, name, pf::AccountMayRead(from.info.st_uid, info, from.info.st_gid));
         return false;
     }
     struct stat now;
@@ -121,12 +148,15 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     // A save or a rewrite in progress finishes first: the file is read as one whole.
     if (read) {
         if (!pf::WaitForRecordFileLock(fd, false)) {
+            const QString holder = pf::DescribeLockHolder(fd, false);
             ::close(fd);
-            *problem = QStringLiteral("Another program has held %1 for %2 seconds (`fuser -v %1` "
-                                      "names who holds it); nothing was changed. Run this "
-                                      "command again when the class is not working.")
+            *problem = QStringLiteral("%1 was held locked all the while this command waited (%2 "
+                                      "seconds; a save takes a moment): %3. Nothing was "
+                                      "changed. ")
                            .arg(shown)
-                           .arg(pf::kToolLockWaitSeconds);
+                           .arg(pf::kToolLockWaitSeconds)
+                           .arg(holder) +
+                       FromMend(from, name, true);
             return false;
         }
         read = ::fstat(fd, &now) == 0;
@@ -146,9 +176,12 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     return true;
 }
 
-// The students of the one-computer list as students.dat records of class `number`, or a problem.
-QString StudentsOf(const QByteArray &list, const QString &shown, int number, MovingClass *moving)
+// The students of the one-computer list as students.dat records of class `number`, or a problem;
+// *damaged tells whether it is the list's damage, which the list's mend leaves out.
+QString StudentsOf(const QByteArray &list, const QString &shown, int number, MovingClass *moving,
+                   bool *damaged)
 {
+    *damaged = true;
     if (list.size() % kStudentRecordLength != 0 ||
         list.size() / kStudentRecordLength > kMostStudents)
         return QStringLiteral("%1 is not a one-computer class list (%2-character records, at "
@@ -169,6 +202,7 @@ QString StudentsOf(const QByteArray &list, const QString &shown, int number, Mov
                                   "1 to 99, class 99); nothing was changed.")
                 .arg(shown)
                 .arg(index);
+        *damaged = numbers.contains(student) ? false : *damaged;
         if (numbers.contains(student))
             return QStringLiteral("%1 lists student %2 twice; nothing was changed.")
                 .arg(shown)
@@ -216,8 +250,9 @@ int MoveClass(const QStringList &arguments)
                                                    pf::kNoOtherOwner, pf::MissingFolders::Leave,
                                                    false, pf::WalkRule::LinksInSharedFolders);
         if (!walk.refused.isEmpty())
-            return Refuse(QStringLiteral("The folder %1 is not used: %2; nothing was changed.")
-                              .arg(pf::ShellWord(from.shown), walk.refused));
+            return Refuse(MendWalkRefusal(
+                QStringLiteral("The folder %1 is not used").arg(pf::ShellWord(from.shown)), walk,
+                from.shown));
         if (walk.folder < 0)
             return Refuse(QStringLiteral("No folder at %1 (%2); nothing was changed.")
                               .arg(pf::ShellWord(from.shown), SystemReason(walk.error)));
@@ -234,9 +269,10 @@ int MoveClass(const QStringList &arguments)
         return Refuse(QStringLiteral("%1 lists no student: is %2 the one-computer program "
                                      "folder? Nothing was changed.")
                           .arg(shownList, pf::ShellWord(from.shown)));
-    problem = StudentsOf(list, shownList, moving.number, &moving);
+    bool damaged = false;
+    problem = StudentsOf(list, shownList, moving.number, &moving, &damaged);
     if (!problem.isEmpty())
-        return Refuse(problem);
+        return Refuse(damaged ? problem + u' ' + FromMend(from, "STUDENTS.DAT", true) : problem);
     QByteArray records;
     if (!ReadFromFile(from, "RECORDS.DAT", false, &found, &records, &problem))
         return Refuse(problem);

@@ -10,9 +10,12 @@
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "platform/settings.h"
+#include "records/record_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace class_tools
 {
@@ -28,6 +31,22 @@ QString MendThenAgain(const QString &mend, uid_t mendBy, const QString &again)
     return QStringLiteral(" To mend it, %1 runs:\n\n    %2\n\nand then this account runs "
                           "again, which adds the line only where it is missing:\n\n    %3")
         .arg(pf::MendRunner(mendBy), mend, again);
+}
+
+// What mends a settings file the line could not be added to, where the settings code names no
+// mend: a link or anything else than a file at its name in this account's own folder is moved
+// aside by this account (the name alone, never replacing a taken one), and the command run again;
+// a failure that passes (another copy changing the file, a full disk) needs this command run
+// again only.
+QString OwnMendThenAgain(const QString &path, const QString &again)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return QStringLiteral(" This account moves what is at that name aside, the name alone "
+                              "(nothing it leads to is touched), with:\n\n    %1\n\nand then "
+                              "runs again, which makes the file anew:\n\n    %2")
+            .arg(MoveNameAsideCommand(path), again);
+    return QStringLiteral(" Once that has passed, this account runs again:\n\n    %1").arg(again);
 }
 } // namespace
 
@@ -58,7 +77,9 @@ int NetworkMode(const QStringList &arguments)
     if (added.outcome == pf::SettingAdded::Failed) {
         Print(stderr,
               QStringLiteral("The settings file %1 was not changed: %2.%3")
-                  .arg(path, added.problem, MendThenAgain(added.mend, added.mendBy, again)));
+                  .arg(path, added.problem,
+                       added.mend.isEmpty() ? OwnMendThenAgain(path, again)
+                                            : MendThenAgain(added.mend, added.mendBy, again)));
         return 1;
     }
     // What the program will read: a line of the same key further down, in a second [records]
@@ -81,10 +102,11 @@ int NetworkMode(const QStringList &arguments)
                       : QStringLiteral("another line of records/mode counts over it");
         Print(stderr,
               QStringLiteral("The settings file %1 still does not give network record keeping: "
-                             "%2. Open it in an editor, and leave one line mode=3 in its "
-                             "[records] section, no other mode line and no line that is no "
-                             "setting there.")
-                  .arg(path, why));
+                             "%2. This account opens it, a file of its own, in an editor:\n\n"
+                             "    sensible-editor %3\n\nleaves one line mode=3 in its [records] "
+                             "section, no other mode line and no line that is no setting there, "
+                             "and then runs again:\n\n    %4")
+                  .arg(path, why, pf::ShellWord(path), again));
         return 1;
     }
     Print(stdout, added.outcome == pf::SettingAdded::Added
