@@ -166,7 +166,7 @@ void AddBracketPages(std::vector<RoutinePage> &p)
     });
 }
 
-// The arrows of one, two and three segments, and the two short arrows.
+// The arrows of one, two and three segments.
 void AddArrowPages(std::vector<RoutinePage> &p)
 {
     const QString cr = kNewLine;
@@ -250,8 +250,11 @@ void AddArrowPages(std::vector<RoutinePage> &p)
                                 QStringLiteral("A"));
         },
     });
+}
 
-    // The two short arrows: the head is a printed character, the shaft a line behind it.
+// The two short arrows: the head is a printed character, the shaft a line behind it.
+void AddShortArrowPages(std::vector<RoutinePage> &p)
+{
     const auto shortArrow = [&](const QString &side, const QString &tail, double col,
                                 void (*draw)(double, double, int32_t, double)) {
         const QString routine = QStringLiteral("kbDrawArrowPointing%1WithColor").arg(side);
@@ -613,6 +616,7 @@ std::vector<RoutinePage> MakeRoutinePages()
     std::vector<RoutinePage> p;
     AddBracketPages(p);
     AddArrowPages(p);
+    AddShortArrowPages(p);
     AddBoxAndBulletPages(p);
     AddLinePolygonAndRayPages(p);
     AddRoundRectAndVerticalLinePages(p);
