@@ -103,10 +103,10 @@ const QStringList kTriangleListing{
 
 const QString kNotUsed = QStringLiteral("No lesson uses this SUB.");
 
-std::vector<RoutinePage> MakeRoutinePages()
+// The brackets and the arc over a label.
+void AddBracketPages(std::vector<RoutinePage> &p)
 {
     const QString cr = kNewLine;
-    std::vector<RoutinePage> p;
 
     p.push_back({
         QStringLiteral("Bracket"),
@@ -164,6 +164,12 @@ std::vector<RoutinePage> MakeRoutinePages()
             kbDrawArcLabel(20, 32, 3);
         },
     });
+}
+
+// The arrows of one, two and three segments.
+void AddArrowPages(std::vector<RoutinePage> &p)
+{
+    const QString cr = kNewLine;
 
     p.push_back({
         QStringLiteral("kbDrawArrow1Segment"),
@@ -244,8 +250,11 @@ std::vector<RoutinePage> MakeRoutinePages()
                                 QStringLiteral("A"));
         },
     });
+}
 
-    // The two short arrows: the head is a printed character, the shaft a line behind it.
+// The two short arrows: the head is a printed character, the shaft a line behind it.
+void AddShortArrowPages(std::vector<RoutinePage> &p)
+{
     const auto shortArrow = [&](const QString &side, const QString &tail, double col,
                                 void (*draw)(double, double, int32_t, double)) {
         const QString routine = QStringLiteral("kbDrawArrowPointing%1WithColor").arg(side);
@@ -272,6 +281,12 @@ std::vector<RoutinePage> MakeRoutinePages()
                            &kbDrawArrowPointingLeftWithColor));
     p.push_back(shortArrow(QStringLiteral("Right"), QStringLiteral("-"), 36,
                            &kbDrawArrowPointingRightWithColor));
+}
+
+// The boxes, plain, filled and inverse, and the bullet.
+void AddBoxAndBulletPages(std::vector<RoutinePage> &p)
+{
+    const QString cr = kNewLine;
 
     p.push_back({
         QStringLiteral("kbDrawBox"),
@@ -353,6 +368,12 @@ std::vector<RoutinePage> MakeRoutinePages()
             kbDrawBullet(20, 36, vbRed, 7);
         },
     });
+}
+
+// The diagonal and horizontal lines, the polygon and the ray.
+void AddLinePolygonAndRayPages(std::vector<RoutinePage> &p)
+{
+    const QString cr = kNewLine;
 
     p.push_back({
         QStringLiteral("kbDrawDiagonalLineWithColor"),
@@ -447,6 +468,12 @@ std::vector<RoutinePage> MakeRoutinePages()
             kbDrawRayLabel(21, 25, 2);
         },
     });
+}
+
+// The rectangles with rounded corners and the vertical lines.
+void AddRoundRectAndVerticalLinePages(std::vector<RoutinePage> &p)
+{
+    const QString cr = kNewLine;
 
     const QString roundRect = QStringLiteral("This SUB uses a WIN32 API to draw a rectangle with "
                                              "rounded corners.");
@@ -500,6 +527,12 @@ std::vector<RoutinePage> MakeRoutinePages()
             kbDrawVertLineWithColor(33, 19, 22, 3, vbYellow);
         },
     });
+}
+
+// The integral sign and the fills.
+void AddIntegralSignAndPaintPages(std::vector<RoutinePage> &p)
+{
+    const QString cr = kNewLine;
 
     p.push_back({
         QStringLiteral("kbIntegralSign"),
@@ -576,7 +609,18 @@ std::vector<RoutinePage> MakeRoutinePages()
         [] {},
         [] {},
     });
+}
 
+std::vector<RoutinePage> MakeRoutinePages()
+{
+    std::vector<RoutinePage> p;
+    AddBracketPages(p);
+    AddArrowPages(p);
+    AddShortArrowPages(p);
+    AddBoxAndBulletPages(p);
+    AddLinePolygonAndRayPages(p);
+    AddRoundRectAndVerticalLinePages(p);
+    AddIntegralSignAndPaintPages(p);
     return p;
 }
 

@@ -139,12 +139,12 @@ void SpecialCharacters(DocumentationPages &pages)
     pages.LessonContinue();
 }
 
-void Exponents(DocumentationPages &pages)
+namespace
 {
-    const QString title = QStringLiteral("Ways of Printing Exponents");
-    const QString codeAbove = QStringLiteral("Here's the code that printed the expression above:");
 
-    // Printing in the lesson window comes first.
+// The first page: printing in the lesson window comes first.
+void LessonWindowFirstPage(DocumentationPages &pages, const QString &title)
+{
     pages.NewPage(title);
     WordWrap(QStringLiteral("First i'll talk about printing in the lesson window."));
     pages.LessonContinue();
@@ -152,8 +152,11 @@ void Exponents(DocumentationPages &pages)
     WordWrap(QStringLiteral("The exponent characters of the Pelko font looked \\cvery\\z bad, so "
                             "i added routines that print much better exponents."));
     pages.LessonContinue();
+}
 
-    // The original way: the font's own raised characters.
+// Way (1), the original: the font's own raised characters.
+void FontExponentsPage(DocumentationPages &pages, const QString &title)
+{
     pages.NewPage(title);
     WordWrap(QStringLiteral("Here's a summary of the different ways to print exponents ") +
              QStringLiteral("in the lesson window."));
@@ -168,8 +171,11 @@ void Exponents(DocumentationPages &pages)
         fontExponents += QChar(code);
     kbPrint(fontExponents);
     pages.LessonContinue();
+}
 
-    // kbPrintExponent1: one raised string at a chosen size.
+// Way (2), kbPrintExponent1: one raised string at a chosen size.
+void PrintExponent1Page(DocumentationPages &pages, const QString &title)
+{
     pages.NewPage(title);
     WordWrap(QStringLiteral("(2) \\ySUB kbPrintExponent1\\z.  This prints a character raised up "
                             "a bit.  ") +
@@ -192,8 +198,12 @@ void Exponents(DocumentationPages &pages)
                             "get too close ") +
              QStringLiteral("to the line above, or if we will be doing animation."));
     pages.LessonContinue();
+}
 
-    // kbPrintExponentExpression: plain text and exponents in one string.
+// Way (3), kbPrintExponentExpression: plain text and exponents in one string.
+void PrintExponentExpressionPage(DocumentationPages &pages, const QString &title)
+{
+    const QString codeAbove = QStringLiteral("Here's the code that printed the expression above:");
     pages.NewPage(title);
     WordWrap(QStringLiteral("(3) \\ySUB kbPrintExponentExpression\\z.  This is similar to "
                             "\\cSUB kbPrintExponent1\\z.  ") +
@@ -213,8 +223,12 @@ void Exponents(DocumentationPages &pages)
     kbPrint(QStringLiteral("the exponent terms."));
     kbPrint(QStringLiteral("(b) Exponents can be font size 10 or 12."));
     pages.LessonContinue();
+}
 
-    // WordWrap: the word wrap reads exponents among its colour markup.
+// Way (4), WordWrap: the word wrap reads exponents among its colour markup.
+void WordWrapExponentsPage(DocumentationPages &pages, const QString &title)
+{
+    const QString codeAbove = QStringLiteral("Here's the code that printed the expression above:");
     pages.NewPage(title);
     WordWrap(QStringLiteral("(4) \\ySUB WordWrap\\z.  This is like \\cSUB "
                             "kbPrintExponentExpression\\z.  ") +
@@ -232,8 +246,11 @@ void Exponents(DocumentationPages &pages)
     kbPrint(QStringLiteral("The exponent parts will be printed in"));
     kbPrint(QStringLiteral("font size 10."));
     pages.LessonContinue();
+}
 
-    // The same abilities in the boxes.
+// The same abilities in the boxes.
+void ExponentsInTheBoxesPage(DocumentationPages &pages, const QString &title)
+{
     pages.NewPage(title);
     WordWrap(QStringLiteral("That completes the discussion of printing exponents  ") +
              QStringLiteral("in the lesson window.  But we now have the same abilities ") +
@@ -249,8 +266,11 @@ void Exponents(DocumentationPages &pages)
               QStringLiteral("- picCommentBoxkbPrintExponentExpression"),
               QStringLiteral("- picCommentBoxWordWrap")});
     pages.LessonContinue();
+}
 
-    // The word wraps choose their exponent size themselves.
+// The word wraps choose their exponent size themselves.
+void WordWrapsChooseTheSizePage(DocumentationPages &pages, const QString &title)
+{
     pages.NewPage(title);
     WordWrap(QStringLiteral("When using these variations of WordWrap:") + kCR);
     WordWrap(QStringLiteral("\\c- WordWrap\\z"));
@@ -270,8 +290,11 @@ void Exponents(DocumentationPages &pages)
              QStringLiteral("its Pelko font size.  That size is stored in the ") +
              QStringLiteral("gpicCommentBoxPrintInfo(-,-) array."));
     pages.LessonContinue();
+}
 
-    // The printers that are given an exponent size.
+// The printers that are given an exponent size.
+void GivenExponentSizePage(DocumentationPages &pages, const QString &title)
+{
     pages.NewPage(title);
     WordWrap(QStringLiteral("These variations of \\cWordWrap\\z use an exponent size that's "
                             "appropriate, ") +
@@ -299,6 +322,21 @@ void Exponents(DocumentationPages &pages)
                             "box.  When its Pelko print size is 12 or less, an exponent size of 8 "
                             "or 10 is best."));
     pages.LessonContinue();
+}
+
+} // namespace
+
+void Exponents(DocumentationPages &pages)
+{
+    const QString title = QStringLiteral("Ways of Printing Exponents");
+    LessonWindowFirstPage(pages, title);
+    FontExponentsPage(pages, title);
+    PrintExponent1Page(pages, title);
+    PrintExponentExpressionPage(pages, title);
+    WordWrapExponentsPage(pages, title);
+    ExponentsInTheBoxesPage(pages, title);
+    WordWrapsChooseTheSizePage(pages, title);
+    GivenExponentSizePage(pages, title);
 }
 
 } // namespace DocumentationTopics

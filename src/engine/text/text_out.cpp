@@ -86,20 +86,11 @@ class CellPen
     const CellTextTarget &target_;
 };
 
-void drawSpecial(CellPen &pen, int code)
+// The signs of operations and relations: raised minus and plus, the relations, the radical,
+// division, multiplication and a vertical bar.
+bool drawOperator(CellPen &pen, int code)
 {
     switch (code) {
-    case 127: // capital delta
-        pen.width(2);
-        pen.path({{2, 22}, {8, 7}, {14, 22}, {2, 22}});
-        pen.width(1);
-        break;
-    case 129: // theta
-        pen.text(QStringLiteral("0"), 0, 0);
-        pen.width(3);
-        pen.line(4, 14, 12, 14);
-        pen.width(1);
-        break;
     case 130: // raised minus
         pen.line(5, 10, 13, 10);
         pen.line(5, 11, 13, 11);
@@ -129,12 +120,6 @@ void drawSpecial(CellPen &pen, int code)
         for (int row : {8, 9, 10, 21, 22, 23})
             pen.line(7, row, 10, row);
         break;
-    case 136: // right arrow
-        if (pen.chars().sheetArrowAndInfinity)
-            pen.glyph(code);
-        else
-            pen.symbol(174, 16, 0, 0);
-        break;
     case 141: // multiplication cross
         pen.width(3);
         pen.line(3, 11, 12, 19);
@@ -147,29 +132,49 @@ void drawSpecial(CellPen &pen, int code)
         pen.line(8, 6, 8, 15);
         pen.line(9, 6, 9, 15);
         break;
+    case 191: // plus or minus
+        pen.width(3);
+        pen.line(1, 12, 13, 12);
+        pen.line(7, 5, 7, 21);
+        pen.line(1, 21, 13, 21);
+        pen.width(1);
+        break;
+    case 219: // a vertical bar three pixels thick
+        pen.line(7, 5, 7, 26);
+        pen.line(8, 5, 8, 26);
+        pen.line(9, 5, 9, 26);
+        break;
+    case 221: // not equal
+        pen.width(3);
+        pen.line(11, 5, 3, 22);
+        pen.line(1, 11, 13, 11);
+        pen.line(1, 16, 13, 16);
+        pen.width(1);
+        break;
+    case 248: // multiplication dot: the font's middle dot, or a small square
+        if (pen.chars().symbolFont) {
+            pen.text(pf::Chr(183), 0, 2);
+        } else {
+            for (int row = 14; row <= 17; ++row)
+                pen.line(5, row, 9, row);
+        }
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The signs of geometry: the shapes, the circled dot, congruent, similar, parallel,
+// perpendicular, degree and angle.
+bool drawGeometrySign(CellPen &pen, int code)
+{
+    switch (code) {
     case 161: // circled dot
         pen.width(2);
         pen.box().PSet(pen.x() + 8, pen.y() + 15);
         pen.box().Circle(pen.x() + 8, pen.y() + 15, 6);
         pen.width(1);
-        break;
-    case 162:
-        pen.overbarred("a");
-        break;
-    case 163:
-        pen.overbarred("b");
-        break;
-    case 164:
-        pen.overbarred("c");
-        break;
-    case 165:
-        pen.overbarred("d");
-        break;
-    case 166:
-        pen.overbarred("e");
-        break;
-    case 167:
-        pen.overbarred("o");
         break;
     case 168: // congruent
         pen.text(QStringLiteral("~"), 0, -6);
@@ -208,18 +213,8 @@ void drawSpecial(CellPen &pen, int code)
         pen.width(1);
         pen.line(5, 10, 11, 10);
         break;
-    case 176:
-        pen.overbarred("p");
-        break;
     case 177: // similar
         pen.text(QStringLiteral("~"), 0, 0);
-        break;
-    case 191: // plus or minus
-        pen.width(3);
-        pen.line(1, 12, 13, 12);
-        pen.line(7, 5, 7, 21);
-        pen.line(1, 21, 13, 21);
-        pen.width(1);
         break;
     case 216: // degree
         pen.box().setFontSize(14);
@@ -232,37 +227,76 @@ void drawSpecial(CellPen &pen, int code)
         pen.line(1, 21, 12, 21);
         pen.width(1);
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// A letter with a bar over it.
+bool drawOverbarredLetter(CellPen &pen, int code)
+{
+    switch (code) {
+    case 162:
+        pen.overbarred("a");
+        break;
+    case 163:
+        pen.overbarred("b");
+        break;
+    case 164:
+        pen.overbarred("c");
+        break;
+    case 165:
+        pen.overbarred("d");
+        break;
+    case 166:
+        pen.overbarred("e");
+        break;
+    case 167:
+        pen.overbarred("o");
+        break;
+    case 176:
+        pen.overbarred("p");
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The Greek letters, the arrows, infinity and approximately equal (drawn, in the Symbol font or
+// copied from the glyph sheet), the filled square and the hard space.
+bool drawLetterOrGlyph(CellPen &pen, int code)
+{
+    switch (code) {
+    case 127: // capital delta
+        pen.width(2);
+        pen.path({{2, 22}, {8, 7}, {14, 22}, {2, 22}});
+        pen.width(1);
+        break;
+    case 129: // theta
+        pen.text(QStringLiteral("0"), 0, 0);
+        pen.width(3);
+        pen.line(4, 14, 12, 14);
+        pen.width(1);
+        break;
+    case 136: // right arrow
+        if (pen.chars().sheetArrowAndInfinity)
+            pen.glyph(code);
+        else
+            pen.symbol(174, 16, 0, 0);
+        break;
     case 218: // infinity
         if (pen.chars().symbolFont && !pen.chars().sheetArrowAndInfinity)
             pen.symbol(165, pen.chars().infinitySize, 0, pen.chars().infinityDy);
         else
             pen.glyph(code);
         break;
-    case 219: // a vertical bar three pixels thick
-        pen.line(7, 5, 7, 26);
-        pen.line(8, 5, 8, 26);
-        pen.line(9, 5, 9, 26);
-        break;
-    case 221: // not equal
-        pen.width(3);
-        pen.line(11, 5, 3, 22);
-        pen.line(1, 11, 13, 11);
-        pen.line(1, 16, 13, 16);
-        pen.width(1);
-        break;
     case 135: // left arrow
     case 226: // approximately equal
     case 230: // alpha
     case 231: // beta
         pen.glyph(code);
-        break;
-    case 248: // multiplication dot: the font's middle dot, or a small square
-        if (pen.chars().symbolFont) {
-            pen.text(pf::Chr(183), 0, 2);
-        } else {
-            for (int row = 14; row <= 17; ++row)
-                pen.line(5, row, 9, row);
-        }
         break;
     case 249: // pi
         if (pen.chars().symbolFont)
@@ -279,8 +313,19 @@ void drawSpecial(CellPen &pen, int code)
         pen.text(QStringLiteral(" "), 0, 0);
         break;
     default:
-        pf::EndProgram();
+        return false;
     }
+    return true;
+}
+
+// Draws special character code in its cell, by the family it belongs to; a code of no family
+// ends the program.
+void drawSpecial(CellPen &pen, int code)
+{
+    if (drawOperator(pen, code) || drawGeometrySign(pen, code) || drawOverbarredLetter(pen, code) ||
+        drawLetterOrGlyph(pen, code))
+        return;
+    pf::EndProgram();
 }
 
 // Copies the 16 x 25 glyph of code from a block of the sheet to (x, top) of dest.

@@ -207,6 +207,21 @@ class Lesson : public LessonTemplate
     void HideSlopeGraph();
 
     void solveForA();
+    // The widths of the changes in x and y, of the slope, and the wider change.
+    struct SolvingWidths {
+        int lx;
+        int ly;
+        int lm;
+        int maxl;
+    };
+    void MultiplyOutTheFormula(const SolvingWidths &wd);
+    void SolveForAInTheChangeInY(const SolvingWidths &wd, int hidden);
+    void StartTheChangeInYWithA(const SolvingWidths &wd, double y2);
+    void SolveForAInTheChangeInX(const SolvingWidths &wd, int hidden);
+    void DivideByTheSlope(const SolvingWidths &wd, double change, int lv);
+    void TurnXMinusAAround(int lx, int lv, double x2, double change);
+    int MoveTheConstantAcross(double s, int lv, int e);
+    void MoveAToTheFront(int lv, int w, int e);
 
     SlopeProblem prob;
     QString changeXText;
@@ -559,15 +574,25 @@ void Lesson::workedSolution()
 // Step 4 of a kind-2 solution: the filled-in formula is solved for a by moving its terms.
 void Lesson::solveForA()
 {
-    const auto &v = prob.coordValue;
     const int hidden = static_cast<int>(prob.hiddenCoord);
     const int lx = length(changeXText);
     const int ly = length(changeYText);
     const int lm = length(prob.slopeText);
-    const int maxl = std::max(lx, ly);
+    const SolvingWidths wd{lx, ly, lm, std::max(lx, ly)};
 
-    // The table goes; the formula moves down a row and is copied below, multiplied out:
-    // the bar, an equals sign, (slope)(change in x).
+    MultiplyOutTheFormula(wd);
+    if (hidden == 2 || hidden == 4)
+        SolveForAInTheChangeInY(wd, hidden);
+    else
+        SolveForAInTheChangeInX(wd, hidden);
+}
+
+// The table goes; the formula moves down a row and is copied below, multiplied out:
+// the bar, an equals sign, (slope)(change in x).
+void Lesson::MultiplyOutTheFormula(const SolvingWidths &wd)
+{
+    const int lx = wd.lx, lm = wd.lm, maxl = wd.maxl;
+
     LessonMove({.row = 23, .col = 1, .width = 39, .direction = kit::Up, .distance = 5, .erase = 1});
     LessonMove({.row = 15,
                 .col = 5,
@@ -607,96 +632,89 @@ void Lesson::solveForA()
     LessonMove(
         {.row = 22, .col = p, .width = lx + 1, .direction = kit::Up, .distance = 1, .erase = 1});
     LessonPrintAt(21, p + lx + 1, QStringLiteral(")"));
+}
 
-    if (hidden == 2 || hidden == 4) {
-        // a is in the change in y: numerator = (slope)(change in x).
-        const double y1 = v(2), y2 = v(4);
-        LessonMove(
-            {.row = 20, .col = 19, .width = ly, .direction = kit::Down, .distance = 1, .erase = 1});
-        LessonContinue();
-        if (hidden == 2) {
-            // y2 - a: the line is multiplied by -1 so that it starts with a.
-            LessonMove({.row = 21,
-                        .col = 18 + ly,
-                        .width = 1,
-                        .direction = kit::Up,
-                        .distance = 1,
-                        .erase = 1});
-            LessonMove({.row = 20,
-                        .col = 18 + ly,
-                        .width = 1,
-                        .direction = kit::Left,
-                        .distance = 2,
-                        .erase = 1});
-            LessonMove({.row = 21,
-                        .col = 19,
-                        .width = ly - 2,
-                        .direction = kit::Down,
-                        .distance = 1,
-                        .erase = 1});
-            LessonMove({.row = 22,
-                        .col = 19,
-                        .width = ly - 2,
-                        .direction = kit::Right,
-                        .distance = 2,
-                        .erase = 1});
-            LessonMove({.row = 22,
-                        .col = 21,
-                        .width = ly - 2,
-                        .direction = kit::Up,
-                        .distance = 1,
-                        .erase = 1});
-            if (y2 < 0)
-                LessonPrintAt(21, 21, QStringLiteral("+"));
-            LessonMove({.row = 20,
-                        .col = 19,
-                        .width = ly - 2,
-                        .direction = kit::Down,
-                        .distance = 1,
-                        .erase = 1});
-            // The sign stands a blank after the equals sign: what follows moves a column on.
-            LessonMove({.row = 21,
-                        .col = 22 + maxl,
-                        .width = 17 - maxl,
-                        .direction = kit::Right,
-                        .distance = 1,
-                        .erase = 1});
-            LessonPrintAt(21, 22 + maxl, QStringLiteral("-"));
-        }
-        const int sign = hidden == 2 ? 1 : 0; // the column the sign took
-        const bool shifted = hidden == 2 && y2 < 0;
-        LessonMove({.row = 21,
-                    .col = shifted ? 20 : 19,
-                    .width = 20 + sign,
-                    .direction = kit::Left,
-                    .distance = shifted ? 9 : 8,
-                    .erase = 1});
-        LessonContinue();
-        const double s = hidden == 4 ? -y1 : -y2;
-        LessonMove(
-            {.row = 21, .col = 12, .width = 2, .direction = kit::Up, .distance = 1, .erase = 1});
-        LessonMove(
-            {.row = 20, .col = 12, .width = 2, .direction = kit::Right, .distance = 3, .erase = 1});
-        LessonPrintAt(20, 15, s > 0 ? QStringLiteral("-") : QStringLiteral("+"));
-        LessonMove({.row = 20,
-                    .col = 15,
-                    .width = 2,
-                    .direction = kit::Right,
-                    .distance = lx + lm + 6 + sign,
-                    .erase = 1});
-        LessonMove({.row = 20,
-                    .col = 21 + lx + lm + sign,
-                    .width = 2,
-                    .direction = kit::Down,
-                    .distance = 1,
-                    .erase = 1});
-        LessonMove(
-            {.row = 21, .col = 15, .width = 24, .direction = kit::Left, .distance = 2, .erase = 1});
-        LessonMove(
-            {.row = 21, .col = 11, .width = 28, .direction = kit::Up, .distance = 1, .erase = 1});
-        LessonPrintAt(22, 13, QStringLiteral("= ") + prob.answerText + QStringLiteral("."));
-        return;
-    }
+// a is in the change in y: numerator = (slope)(change in x).
+void Lesson::SolveForAInTheChangeInY(const SolvingWidths &wd, int hidden)
+{
+    const auto &v = prob.coordValue;
+    const int lx = wd.lx, ly = wd.ly, lm = wd.lm;
+
+    const double y1 = v(2), y2 = v(4);
+    LessonMove(
+        {.row = 20, .col = 19, .width = ly, .direction = kit::Down, .distance = 1, .erase = 1});
+    LessonContinue();
+    if (hidden == 2)
+        StartTheChangeInYWithA(wd, y2);
+    const int sign = hidden == 2 ? 1 : 0; // the column the sign took
+    const bool shifted = hidden == 2 && y2 < 0;
+    LessonMove({.row = 21,
+                .col = shifted ? 20 : 19,
+                .width = 20 + sign,
+                .direction = kit::Left,
+                .distance = shifted ? 9 : 8,
+                .erase = 1});
+    LessonContinue();
+    const double s = hidden == 4 ? -y1 : -y2;
+    LessonMove({.row = 21, .col = 12, .width = 2, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonMove(
+        {.row = 20, .col = 12, .width = 2, .direction = kit::Right, .distance = 3, .erase = 1});
+    LessonPrintAt(20, 15, s > 0 ? QStringLiteral("-") : QStringLiteral("+"));
+    LessonMove({.row = 20,
+                .col = 15,
+                .width = 2,
+                .direction = kit::Right,
+                .distance = lx + lm + 6 + sign,
+                .erase = 1});
+    LessonMove({.row = 20,
+                .col = 21 + lx + lm + sign,
+                .width = 2,
+                .direction = kit::Down,
+                .distance = 1,
+                .erase = 1});
+    LessonMove(
+        {.row = 21, .col = 15, .width = 24, .direction = kit::Left, .distance = 2, .erase = 1});
+    LessonMove(
+        {.row = 21, .col = 11, .width = 28, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonPrintAt(22, 13, QStringLiteral("= ") + prob.answerText + QStringLiteral("."));
+}
+
+// y2 - a: the line is multiplied by -1 so that it starts with a.
+void Lesson::StartTheChangeInYWithA(const SolvingWidths &wd, double y2)
+{
+    const int ly = wd.ly, maxl = wd.maxl;
+
+    LessonMove(
+        {.row = 21, .col = 18 + ly, .width = 1, .direction = kit::Up, .distance = 1, .erase = 1});
+    LessonMove(
+        {.row = 20, .col = 18 + ly, .width = 1, .direction = kit::Left, .distance = 2, .erase = 1});
+    LessonMove(
+        {.row = 21, .col = 19, .width = ly - 2, .direction = kit::Down, .distance = 1, .erase = 1});
+    LessonMove({.row = 22,
+                .col = 19,
+                .width = ly - 2,
+                .direction = kit::Right,
+                .distance = 2,
+                .erase = 1});
+    LessonMove(
+        {.row = 22, .col = 21, .width = ly - 2, .direction = kit::Up, .distance = 1, .erase = 1});
+    if (y2 < 0)
+        LessonPrintAt(21, 21, QStringLiteral("+"));
+    LessonMove(
+        {.row = 20, .col = 19, .width = ly - 2, .direction = kit::Down, .distance = 1, .erase = 1});
+    // The sign stands a blank after the equals sign: what follows moves a column on.
+    LessonMove({.row = 21,
+                .col = 22 + maxl,
+                .width = 17 - maxl,
+                .direction = kit::Right,
+                .distance = 1,
+                .erase = 1});
+    LessonPrintAt(21, 22 + maxl, QStringLiteral("-"));
+}
+
+void Lesson::SolveForAInTheChangeInX(const SolvingWidths &wd, int hidden)
+{
+    const auto &v = prob.coordValue;
 
     // a is in the change in x. The worked-out change in x takes lv columns; its sign decides
     // where the constant lands in front of it (one column for a plus sign put before a
@@ -707,8 +725,24 @@ void Lesson::solveForA()
     const int lv = length(NumStr(change));
     const int signCols = change > 0 ? 1 : 2;
     const int e = lv - signCols;
+    DivideByTheSlope(wd, change, lv);
 
-    // Dividing by the slope: the slope alone goes below the bar, its brackets go.
+    if (hidden == 3 && change > 0)
+        LessonPrintAt(21, 18, QStringLiteral("+"));
+    if (hidden == 1)
+        TurnXMinusAAround(wd.lx, lv, x2, change);
+
+    // The constant crosses over with its sign changed.
+    const int w = MoveTheConstantAcross(hidden == 3 ? -x1 : -x2, lv, e);
+    MoveAToTheFront(lv, w, e);
+}
+
+// Dividing by the slope: the slope alone goes below the bar, its brackets go; then the left side
+// becomes the worked-out change in x.
+void Lesson::DivideByTheSlope(const SolvingWidths &wd, double change, int lv)
+{
+    const int lx = wd.lx, ly = wd.ly, lm = wd.lm, maxl = wd.maxl;
+
     LessonMove({.row = 21,
                 .col = 23 + maxl,
                 .width = lm,
@@ -759,67 +793,68 @@ void Lesson::solveForA()
                 .erase = 1});
     LessonPrintAt(21, 22 + lv + lx, QStringLiteral(" "));
     LessonContinue();
+}
 
-    if (hidden == 3 && change > 0)
-        LessonPrintAt(21, 18, QStringLiteral("+"));
-    if (hidden == 1) {
-        // x2 - a: turned around to read a - x2, the change in x with the opposite sign.
+// x2 - a: turned around to read a - x2, the change in x with the opposite sign.
+void Lesson::TurnXMinusAAround(int lx, int lv, double x2, double change)
+{
+    LessonMove({.row = 21,
+                .col = 22 + lv,
+                .width = lx - 2,
+                .direction = kit::Down,
+                .distance = 1,
+                .erase = 1});
+    LessonMove({.row = 22,
+                .col = 22 + lv,
+                .width = lx - 2,
+                .direction = kit::Right,
+                .distance = 2,
+                .erase = 1});
+    LessonMove({.row = 21,
+                .col = 21 + lv + lx,
+                .width = 1,
+                .direction = kit::Up,
+                .distance = 1,
+                .erase = 1});
+    LessonMove({.row = 20,
+                .col = 21 + lv + lx,
+                .width = 1,
+                .direction = kit::Left,
+                .distance = 2,
+                .erase = 1});
+    LessonMove({.row = 20,
+                .col = 19 + lv + lx,
+                .width = 1,
+                .direction = kit::Down,
+                .distance = 1,
+                .erase = 1});
+    LessonMove({.row = 22,
+                .col = 24 + lv,
+                .width = lx - 2,
+                .direction = kit::Up,
+                .distance = 1,
+                .erase = 1});
+    if (x2 < 0) {
+        LessonPrintAt(21, 24 + lv, QStringLiteral("+"));
         LessonMove({.row = 21,
-                    .col = 22 + lv,
-                    .width = lx - 2,
-                    .direction = kit::Down,
-                    .distance = 1,
-                    .erase = 1});
-        LessonMove({.row = 22,
-                    .col = 22 + lv,
-                    .width = lx - 2,
-                    .direction = kit::Right,
-                    .distance = 2,
-                    .erase = 1});
-        LessonMove({.row = 21,
-                    .col = 21 + lv + lx,
-                    .width = 1,
-                    .direction = kit::Up,
-                    .distance = 1,
-                    .erase = 1});
-        LessonMove({.row = 20,
-                    .col = 21 + lv + lx,
-                    .width = 1,
+                    .col = 23 + lv,
+                    .width = 20,
                     .direction = kit::Left,
-                    .distance = 2,
-                    .erase = 1});
-        LessonMove({.row = 20,
-                    .col = 19 + lv + lx,
-                    .width = 1,
-                    .direction = kit::Down,
                     .distance = 1,
                     .erase = 1});
-        LessonMove({.row = 22,
-                    .col = 24 + lv,
-                    .width = lx - 2,
-                    .direction = kit::Up,
-                    .distance = 1,
-                    .erase = 1});
-        if (x2 < 0) {
-            LessonPrintAt(21, 24 + lv, QStringLiteral("+"));
-            LessonMove({.row = 21,
-                        .col = 23 + lv,
-                        .width = 20,
-                        .direction = kit::Left,
-                        .distance = 1,
-                        .erase = 1});
-        }
-        if (change > 0)
-            LessonPrintAt(21, 18, QStringLiteral("-"));
-        else
-            LessonPrintAt(21, 19, QStringLiteral(" "));
-        LessonContinue();
-        if (change < 0)
-            LessonPrintAt(21, 19, QStringLiteral("+"));
     }
+    if (change > 0)
+        LessonPrintAt(21, 18, QStringLiteral("-"));
+    else
+        LessonPrintAt(21, 19, QStringLiteral(" "));
+    LessonContinue();
+    if (change < 0)
+        LessonPrintAt(21, 19, QStringLiteral("+"));
+}
 
-    // The constant crosses over with its sign changed.
-    const double s = hidden == 3 ? -x1 : -x2;
+// The constant s crosses over with its sign changed; returns the columns it takes.
+int Lesson::MoveTheConstantAcross(double s, int lv, int e)
+{
     LessonMove(
         {.row = 21, .col = 23 + lv, .width = 2, .direction = kit::Up, .distance = 1, .erase = 1});
     LessonMove(
@@ -842,9 +877,13 @@ void Lesson::solveForA()
                 .distance = 1,
                 .erase = 1});
     LessonContinue();
+    return w;
+}
 
-    // a goes to the front: a = constant and change, the equals sign one blank clear of both
-    // (the constant stands at aCol + 4).
+// a goes to the front: a = constant and change, the equals sign one blank clear of both
+// (the constant stands at aCol + 4).
+void Lesson::MoveAToTheFront(int lv, int w, int e)
+{
     LessonMove(
         {.row = 21, .col = 22 + lv, .width = 1, .direction = kit::Up, .distance = 1, .erase = 1});
     LessonPrintAt(21, 20 + lv, QStringLiteral(" "));

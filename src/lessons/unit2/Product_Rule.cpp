@@ -109,6 +109,13 @@ class Lesson final : public RuleLessons::RuleLesson
     void ConceptScreen1() override;
     void ConceptScreen2() override;
     void ConceptScreen3() override;
+    void PutTheProductIntoTheNumerator();
+    void SplitIntoTwoFractions();
+    void FactorOutTheCommonTerms();
+    void SplitTheLimit();
+    void SecondFractionBecomesDuDx();
+    void FirstFractionBecomesDvDx();
+    void FrameTheProductRule();
 
     ProductProblem p_;
     double statementRow_ = 0;
@@ -231,7 +238,18 @@ void Lesson::ConceptScreen2()
     ShowDerivativeDefinition();
     LessonContinue();
 
-    // 2 to 7: f(x) = u(x)v(x) put into the numerator.
+    PutTheProductIntoTheNumerator();
+    SplitIntoTwoFractions();
+    FactorOutTheCommonTerms();
+    SplitTheLimit();
+    SecondFractionBecomesDuDx();
+    FirstFractionBecomesDvDx();
+    FrameTheProductRule();
+}
+
+// Steps 2 to 7 of the derivation: f(x) = u(x)v(x) put into the numerator.
+void Lesson::PutTheProductIntoTheNumerator()
+{
     RuleLessons::WipeThenWrite(QStringLiteral("Next, we will let f(x)=u(x)v(x)."));
     wbWordWrap(QStringLiteral("Then f(x+") + kDeltaX + QStringLiteral(")=u(x+") + kDeltaX +
                QStringLiteral(")v(x+") + kDeltaX + QStringLiteral(")."));
@@ -274,8 +292,11 @@ void Lesson::ConceptScreen2()
     WordWraps(QStringLiteral("u(x+") + kDeltaX + QStringLiteral(")v(x+") + kDeltaX +
               QStringLiteral(")"));
     LessonContinue();
+}
 
-    // 8 to 13: the sum of two fractions, with zero added.
+// Steps 8 to 13: the sum of two fractions, with zero added.
+void Lesson::SplitIntoTwoFractions()
+{
     RuleLessons::WipeThenWrite(
         QStringLiteral("Next, let's re-write the fraction as the sum of two fractions."));
     LessonContinue();
@@ -312,8 +333,11 @@ void Lesson::ConceptScreen2()
     Slide(10.5, 24, 10, 4, kit::Left, 3);
     Slide(12.8, 24, 2, 1, kit::Left, 5);
     LessonContinue();
+}
 
-    // 14 to 17: the common factors taken out.
+// Steps 14 to 17: the common factors taken out.
+void Lesson::FactorOutTheCommonTerms()
+{
     RuleLessons::WipeThenWrite(
         QStringLiteral("Next, let's factor out the common terms from each fraction."));
     LessonContinue();
@@ -341,8 +365,11 @@ void Lesson::ConceptScreen2()
     Slide(7.2, 10, 7, 1, kit::Down, 0.8);
     Slide(11.2, 10, 4, 1, kit::Down, 0.8);
     LessonContinue();
+}
 
-    // 18 and 19: the limit of a sum as the sum of two limits.
+// Steps 18 and 19: the limit of a sum as the sum of two limits.
+void Lesson::SplitTheLimit()
+{
     RuleLessons::WipeThenWrite(
         QStringLiteral("One of the properties of limits is: \\rlim (a+b) = lim a + lim b\\z.  "
                        "We can use this fact to re-write the expression above as two limits."));
@@ -358,8 +385,11 @@ void Lesson::ConceptScreen2()
     Bracket2(8, 31, 3, 0.4f, QStringLiteral("R"));
     Bracket2(12, 9.35f, 3, 0.4f, QStringLiteral("L"));
     LessonContinue();
+}
 
-    // 20 to 26: the second fraction becomes du/dx, and u(x + Delta x) becomes u(x).
+// Steps 20 to 26: the second fraction becomes du/dx, and u(x + Delta x) becomes u(x).
+void Lesson::SecondFractionBecomesDuDx()
+{
     FractionBecomesDerivative(u'u', QStringLiteral("second"), 14, 12, 8.5f);
     LessonContinue();
 
@@ -386,14 +416,20 @@ void Lesson::ConceptScreen2()
     Slide(8, 11.5, 4, 1, kit::Left, 1.5);
     Slide(6.5, 17, 25, 4, kit::Left, 3);
     LessonContinue();
+}
 
-    // 27 to 29: the first fraction becomes dv/dx.
+// Steps 27 to 29: the first fraction becomes dv/dx.
+void Lesson::FirstFractionBecomesDvDx()
+{
     FractionBecomesDerivative(u'v', QStringLiteral("first"), 10, 7, 8.35f);
     Slide(6.5, 20, 20, 4, kit::Left, 6);
     Slide(6.5, 22, 15, 4, kit::Left, 6);
     LessonContinue();
+}
 
-    // 30: the rule, framed in the wiper box.
+// Step 30: the rule, framed in the wiper box.
+void Lesson::FrameTheProductRule()
+{
     wbWipe();
     wbLocate(1, 1);
     wbWordWraps(QStringLiteral("General rule for"));

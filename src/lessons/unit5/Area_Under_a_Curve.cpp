@@ -267,6 +267,14 @@ class Lesson final : public LessonTemplate
         PrintFraction(cube, QStringLiteral("3"), 0, 0, 0.3);
     }
 
+    void AreasByIntegration();
+    void ShadedRegionUnderXSquared();
+    void AreaFoundInThreeSteps();
+    void FindTheLimitsOfIntegration();
+    void IntegrateTheFunction();
+    void EvaluateAndTakeTheDifference();
+    void AreaAsADefiniteIntegral();
+    void AreaBetweenTwoCurves();
     void PrintTerms(const std::vector<Term> &terms);
 
     AreaWork work_;
@@ -276,209 +284,19 @@ void Lesson::conceptScreen(int16_t k)
 {
     switch (k) {
     case 1:
-        LessonLocate(3, 1);
-        WordWrap38(QStringLiteral("So far we have learned several different methods of "
-                                  "integration."));
-        LessonContinue();
-        kbLineFeed();
-        WordWrap38(QStringLiteral("Now we are going to use integration to find \\y~the area "
-                                  "under a curve~\\z or \\y~the area between two curves~\\z."));
-        LessonContinue();
+        AreasByIntegration();
         break;
     case 2:
-        LessonLocate(3, 1);
-        WordWrapNarrow(QStringLiteral("In the graph to the right, we have plotted the function "
-                                      "y = x^2^."),
-                       21);
-        ConceptGraph(false);
-        LessonContinue();
-        kbLineFeed();
-        WordWrapNarrow(QStringLiteral("Let's look at the region bounded by the function on the "
-                                      "top and by the x-axis on the bottom, in the range from "
-                                      "x=0 to x=2."),
-                       21);
-        LessonContinue();
-        ShadeRegion();
-        LessonContinue();
-        kbLineFeed();
-        WordWrapNarrow(QStringLiteral("We've shaded in this area."), 21);
-        LessonContinue();
-        kbLineFeed();
-        WordWrapNarrow(QStringLiteral("Now we will find the area of this region by "
-                                      "integration."),
-                       21);
-        LessonContinue();
+        ShadedRegionUnderXSquared();
         break;
-    case 3: {
-        ConceptGraph();
-        Locate(2.8, 1);
-        QString heading =
-            QStringLiteral("To Find the Area") + QChar(13) + QStringLiteral("of the Region:");
-        double x = -1, y = -1, rightMargin = 272;
-        BoxWordWrap(*frmPR->pnlLesson, heading, x, y, rightMargin, 16, 25, 0, 0,
-                    pf::Rgb(255, 255, 0), QStringLiteral("Arial"), 1, 20);
-        LessonContinue();
-        Locate(6, 1);
-        kbPrint(QStringLiteral("1. Determine the value"));
-        kbPrint(QStringLiteral("   of x at the right"));
-        kbPrint(QStringLiteral("   and left sides of"));
-        kbPrint(QStringLiteral("   the region."));
-        LessonContinue();
-        Locate(11, 1);
-        // Step 1 is wiped over columns 1 to 22 and rows 5 to 14; its last row is printed over
-        // by step 3's first line, which is as long.
-        kbPrint(QStringLiteral("   On the left, x=0;"));
-        kbPrint(QStringLiteral("   on the right, x=2."));
-        kbPrint(QStringLiteral("   These values are"));
-        kbPrint(QStringLiteral("   the limits of"));
-        kbPrint(QStringLiteral("   integration."));
-        LessonContinue();
-        LessonLocate(16, 27);
-        kbPrint(QStringLiteral(" LIMITS OF"));
-        LessonLocate(17, 27);
-        kbPrint(QStringLiteral("INTEGRATION"));
-        kbDrawHorizLine(18, 27, 38, 2);
-        LessonLocate(19, 27);
-        kbPrint(QStringLiteral("   x = 0"));
-        LessonLocate(20, 27);
-        kbPrint(QStringLiteral("   x = 2"));
-        kbDrawBox(15.5f, 26, 21, 39, pf::Rgb(255, 255, 0), 2);
-        LessonContinue();
-        WipeAndEraseColumnsWithLine(QStringLiteral("D"), 5, 1, 22, 10, 75);
-        Locate(6, 1);
-        kbPrint(QStringLiteral("2. Find the integral of"));
-        kbPrint(QStringLiteral("   the function, with"));
-        kbPrint(QStringLiteral("   the methods we have"));
-        kbPrint(QStringLiteral("   already learned."));
-        LessonContinue();
-        kbIntegralSign(12, 4, 1.5);
-        Locate(12, 5);
-        WordWraps(QStringLiteral("x^2^dx = "));
-        LessonContinue();
-        CubeOverThree(QStringLiteral("x^3^"));
-        kbPrint(QStringLiteral(" + C"));
-        LessonContinue();
-        LessonLocate(15, 1);
-        kbPrint(QStringLiteral("3. Evaluate the"));
-        kbPrint(QStringLiteral("   integral at the two"));
-        kbPrint(QStringLiteral("   values of x (x=2"));
-        kbPrint(QStringLiteral("   and x=0) and take"));
-        kbPrint(QStringLiteral("   the difference."));
-        LessonContinue();
-        LessonMove({.row = 11,
-                    .col = 1,
-                    .width = 24,
-                    .height = 9,
-                    .direction = kit::Up,
-                    .distance = 5,
-                    .speed = 75,
-                    .erase = 1});
-        LessonLocate(17, 1);
-        kbPrints(QStringLiteral("At x = 2: "));
-        CubeOverThree(QStringLiteral("(2)^3^"));
-        kbPrints(QStringLiteral(" + C"));
-        LessonContinue();
-        LessonLocate(21, 1);
-        kbPrints(QStringLiteral("At x = 0: "));
-        CubeOverThree(QStringLiteral("(0)^3^"));
-        kbPrints(QStringLiteral(" + C"));
-        LessonContinue();
-        LessonMoveFine({.row = 16,
-                        .col = 0.5,
-                        .width = 24,
-                        .height = 7,
-                        .direction = kit::Up,
-                        .distance = 7,
-                        .speed = 75,
-                        .erase = 1});
-        LessonLocate(17, 1);
-        kbPrint(QStringLiteral("Taking the difference:"));
-        WordWrap(QStringLiteral("(the ~C~ terms cancel)"));
-        LessonContinue();
-        Locate(21, 1);
-        CubeOverThree(QStringLiteral("(2)^3^"));
-        kbPrints(QStringLiteral(" - "));
-        CubeOverThree(QStringLiteral("(0)^3^"));
-        kbPrints(QStringLiteral(" = "));
-        PrintFraction(QStringLiteral("8"), QStringLiteral("3"), 0, 0, 0.3);
-        LessonContinue();
-        SetColor(pf::vbCyan);
-        LessonLocate(20, 17);
-        kbPrint(QStringLiteral("  AREA"));
-        LessonLocate(21, 17);
-        kbPrint(QStringLiteral(" OF THE"));
-        LessonLocate(22, 17);
-        kbPrint(QStringLiteral(" REGION"));
-        kbDrawBox(19.8f, 14.2f, 22.2f, 15.8f, pf::vbCyan, 2);
-        SetColor(pf::vbWhite);
-        LessonContinue();
+    case 3:
+        AreaFoundInThreeSteps();
         break;
-    }
-    case 4: {
-        ConceptGraph();
-        LessonLocate(3, 1);
-        kbPrint(QStringLiteral("Here is another way to"));
-        kbPrint(QStringLiteral("show the area we have"));
-        kbPrint(QStringLiteral("just calculated:"));
-        LessonContinue();
-        // The definite integral from 0 to 2 of x^2 on row r, its x in column 5.
-        const auto definite = [this](double r, const QString &after) {
-            LessonLocate(r, 5);
-            WordWrap(QStringLiteral("x^2^dx") + after);
-            RaisedLimit(r - 1.2, 5, 2);
-            RaisedLimit(r + 1.5, 4.9, 0);
-            kbIntegralSign(r, 3.9, 2.3);
-        };
-        definite(8, QString());
-        LessonContinue();
-        LessonLocate(11, 1);
-        kbPrint(QStringLiteral("Here is how this is"));
-        kbPrint(QStringLiteral("evaluated:"));
-        LessonContinue();
-        // x^3/3 with the evaluation bar and its limits, the fraction starting at column c.
-        const auto evaluated = [this](double r, double c) {
-            Locate(r, c);
-            CubeOverThree(QStringLiteral("x^3^"));
-            kbDrawVertLine(float(c + 2.5), float(r - 1), float(r + 1.2), 2);
-            RaisedLimit(r - 1, c + 3.5, 2);
-            RaisedLimit(r + 1.5, c + 3.5, 0);
-        };
-        evaluated(15, 4);
-        LessonContinue();
-        LessonLocate(18, 1);
-        kbPrint(QStringLiteral("Summarizing the solution to our problem:"));
-        LessonContinue();
-        definite(21, QStringLiteral(" ="));
-        LessonContinue();
-        evaluated(21, 12);
-        LessonLocate(21, 17);
-        kbPrint(QStringLiteral("="));
-        LessonContinue();
-        Locate(21, 19);
-        CubeOverThree(QStringLiteral("(2)^3^"));
-        kbPrints(QStringLiteral(" - "));
-        CubeOverThree(QStringLiteral("(0)^3^"));
-        LessonContinue();
-        kbPrints(QStringLiteral(" = "));
-        PrintFraction(QStringLiteral("8"), QStringLiteral("3"), 0, 0, 0.3);
-        kbDrawBox(19.5f, 32.5f, 22.5f, 33.5f, pf::vbCyan, 2);
-        LessonContinue();
+    case 4:
+        AreaAsADefiniteIntegral();
         break;
-    }
     case 5:
-        ConceptGraph();
-        LessonLocate(3, 1);
-        kbPrint(QStringLiteral("In the examples and"));
-        kbPrint(QStringLiteral("problems that follow,"));
-        kbPrint(QStringLiteral("we will find the area"));
-        kbPrint(QStringLiteral("between two curves."));
-        LessonContinue();
-        LessonLocate(8, 1);
-        kbPrint(QStringLiteral("We find it by"));
-        kbPrint(QStringLiteral("integrating the upper"));
-        kbPrint(QStringLiteral("function minus the"));
-        kbPrint(QStringLiteral("lower function."));
-        LessonContinue();
+        AreaBetweenTwoCurves();
         break;
     case 6:
         Locate(3, 1);
@@ -488,6 +306,242 @@ void Lesson::conceptScreen(int16_t k)
     default:
         break;
     }
+}
+
+// Screen 1: integration now finds areas.
+void Lesson::AreasByIntegration()
+{
+    LessonLocate(3, 1);
+    WordWrap38(QStringLiteral("So far we have learned several different methods of "
+                              "integration."));
+    LessonContinue();
+    kbLineFeed();
+    WordWrap38(QStringLiteral("Now we are going to use integration to find \\y~the area "
+                              "under a curve~\\z or \\y~the area between two curves~\\z."));
+    LessonContinue();
+}
+
+// Screen 2: the region under y = x^2 from x = 0 to 2, shaded.
+void Lesson::ShadedRegionUnderXSquared()
+{
+    LessonLocate(3, 1);
+    WordWrapNarrow(QStringLiteral("In the graph to the right, we have plotted the function "
+                                  "y = x^2^."),
+                   21);
+    ConceptGraph(false);
+    LessonContinue();
+    kbLineFeed();
+    WordWrapNarrow(QStringLiteral("Let's look at the region bounded by the function on the "
+                                  "top and by the x-axis on the bottom, in the range from "
+                                  "x=0 to x=2."),
+                   21);
+    LessonContinue();
+    ShadeRegion();
+    LessonContinue();
+    kbLineFeed();
+    WordWrapNarrow(QStringLiteral("We've shaded in this area."), 21);
+    LessonContinue();
+    kbLineFeed();
+    WordWrapNarrow(QStringLiteral("Now we will find the area of this region by "
+                                  "integration."),
+                   21);
+    LessonContinue();
+}
+
+// Screen 3: the heading over the graph, then the three steps that find the area.
+void Lesson::AreaFoundInThreeSteps()
+{
+    ConceptGraph();
+    Locate(2.8, 1);
+    QString heading =
+        QStringLiteral("To Find the Area") + QChar(13) + QStringLiteral("of the Region:");
+    double x = -1, y = -1, rightMargin = 272;
+    BoxWordWrap(*frmPR->pnlLesson, heading, x, y, rightMargin, 16, 25, 0, 0, pf::Rgb(255, 255, 0),
+                QStringLiteral("Arial"), 1, 20);
+    LessonContinue();
+    FindTheLimitsOfIntegration();
+    IntegrateTheFunction();
+    EvaluateAndTakeTheDifference();
+}
+
+// Step 1: the limits of integration, read off the graph and boxed beside it.
+void Lesson::FindTheLimitsOfIntegration()
+{
+    Locate(6, 1);
+    kbPrint(QStringLiteral("1. Determine the value"));
+    kbPrint(QStringLiteral("   of x at the right"));
+    kbPrint(QStringLiteral("   and left sides of"));
+    kbPrint(QStringLiteral("   the region."));
+    LessonContinue();
+    Locate(11, 1);
+    // Step 1 is wiped over columns 1 to 22 and rows 5 to 14; its last row is printed over
+    // by step 3's first line, which is as long.
+    kbPrint(QStringLiteral("   On the left, x=0;"));
+    kbPrint(QStringLiteral("   on the right, x=2."));
+    kbPrint(QStringLiteral("   These values are"));
+    kbPrint(QStringLiteral("   the limits of"));
+    kbPrint(QStringLiteral("   integration."));
+    LessonContinue();
+    LessonLocate(16, 27);
+    kbPrint(QStringLiteral(" LIMITS OF"));
+    LessonLocate(17, 27);
+    kbPrint(QStringLiteral("INTEGRATION"));
+    kbDrawHorizLine(18, 27, 38, 2);
+    LessonLocate(19, 27);
+    kbPrint(QStringLiteral("   x = 0"));
+    LessonLocate(20, 27);
+    kbPrint(QStringLiteral("   x = 2"));
+    kbDrawBox(15.5f, 26, 21, 39, pf::Rgb(255, 255, 0), 2);
+    LessonContinue();
+}
+
+// Step 2, over step 1: the integral of x^2.
+void Lesson::IntegrateTheFunction()
+{
+    WipeAndEraseColumnsWithLine(QStringLiteral("D"), 5, 1, 22, 10, 75);
+    Locate(6, 1);
+    kbPrint(QStringLiteral("2. Find the integral of"));
+    kbPrint(QStringLiteral("   the function, with"));
+    kbPrint(QStringLiteral("   the methods we have"));
+    kbPrint(QStringLiteral("   already learned."));
+    LessonContinue();
+    kbIntegralSign(12, 4, 1.5);
+    Locate(12, 5);
+    WordWraps(QStringLiteral("x^2^dx = "));
+    LessonContinue();
+    CubeOverThree(QStringLiteral("x^3^"));
+    kbPrint(QStringLiteral(" + C"));
+    LessonContinue();
+}
+
+// Step 3: the integral at x = 2 and at x = 0, their difference, and the area it is.
+void Lesson::EvaluateAndTakeTheDifference()
+{
+    LessonLocate(15, 1);
+    kbPrint(QStringLiteral("3. Evaluate the"));
+    kbPrint(QStringLiteral("   integral at the two"));
+    kbPrint(QStringLiteral("   values of x (x=2"));
+    kbPrint(QStringLiteral("   and x=0) and take"));
+    kbPrint(QStringLiteral("   the difference."));
+    LessonContinue();
+    LessonMove({.row = 11,
+                .col = 1,
+                .width = 24,
+                .height = 9,
+                .direction = kit::Up,
+                .distance = 5,
+                .speed = 75,
+                .erase = 1});
+    LessonLocate(17, 1);
+    kbPrints(QStringLiteral("At x = 2: "));
+    CubeOverThree(QStringLiteral("(2)^3^"));
+    kbPrints(QStringLiteral(" + C"));
+    LessonContinue();
+    LessonLocate(21, 1);
+    kbPrints(QStringLiteral("At x = 0: "));
+    CubeOverThree(QStringLiteral("(0)^3^"));
+    kbPrints(QStringLiteral(" + C"));
+    LessonContinue();
+    LessonMoveFine({.row = 16,
+                    .col = 0.5,
+                    .width = 24,
+                    .height = 7,
+                    .direction = kit::Up,
+                    .distance = 7,
+                    .speed = 75,
+                    .erase = 1});
+    LessonLocate(17, 1);
+    kbPrint(QStringLiteral("Taking the difference:"));
+    WordWrap(QStringLiteral("(the ~C~ terms cancel)"));
+    LessonContinue();
+    Locate(21, 1);
+    CubeOverThree(QStringLiteral("(2)^3^"));
+    kbPrints(QStringLiteral(" - "));
+    CubeOverThree(QStringLiteral("(0)^3^"));
+    kbPrints(QStringLiteral(" = "));
+    PrintFraction(QStringLiteral("8"), QStringLiteral("3"), 0, 0, 0.3);
+    LessonContinue();
+    SetColor(pf::vbCyan);
+    LessonLocate(20, 17);
+    kbPrint(QStringLiteral("  AREA"));
+    LessonLocate(21, 17);
+    kbPrint(QStringLiteral(" OF THE"));
+    LessonLocate(22, 17);
+    kbPrint(QStringLiteral(" REGION"));
+    kbDrawBox(19.8f, 14.2f, 22.2f, 15.8f, pf::vbCyan, 2);
+    SetColor(pf::vbWhite);
+    LessonContinue();
+}
+
+// Screen 4: the same area written as a definite integral, and how it is evaluated.
+void Lesson::AreaAsADefiniteIntegral()
+{
+    ConceptGraph();
+    LessonLocate(3, 1);
+    kbPrint(QStringLiteral("Here is another way to"));
+    kbPrint(QStringLiteral("show the area we have"));
+    kbPrint(QStringLiteral("just calculated:"));
+    LessonContinue();
+    // The definite integral from 0 to 2 of x^2 on row r, its x in column 5.
+    const auto definite = [this](double r, const QString &after) {
+        LessonLocate(r, 5);
+        WordWrap(QStringLiteral("x^2^dx") + after);
+        RaisedLimit(r - 1.2, 5, 2);
+        RaisedLimit(r + 1.5, 4.9, 0);
+        kbIntegralSign(r, 3.9, 2.3);
+    };
+    definite(8, QString());
+    LessonContinue();
+    LessonLocate(11, 1);
+    kbPrint(QStringLiteral("Here is how this is"));
+    kbPrint(QStringLiteral("evaluated:"));
+    LessonContinue();
+    // x^3/3 with the evaluation bar and its limits, the fraction starting at column c.
+    const auto evaluated = [this](double r, double c) {
+        Locate(r, c);
+        CubeOverThree(QStringLiteral("x^3^"));
+        kbDrawVertLine(float(c + 2.5), float(r - 1), float(r + 1.2), 2);
+        RaisedLimit(r - 1, c + 3.5, 2);
+        RaisedLimit(r + 1.5, c + 3.5, 0);
+    };
+    evaluated(15, 4);
+    LessonContinue();
+    LessonLocate(18, 1);
+    kbPrint(QStringLiteral("Summarizing the solution to our problem:"));
+    LessonContinue();
+    definite(21, QStringLiteral(" ="));
+    LessonContinue();
+    evaluated(21, 12);
+    LessonLocate(21, 17);
+    kbPrint(QStringLiteral("="));
+    LessonContinue();
+    Locate(21, 19);
+    CubeOverThree(QStringLiteral("(2)^3^"));
+    kbPrints(QStringLiteral(" - "));
+    CubeOverThree(QStringLiteral("(0)^3^"));
+    LessonContinue();
+    kbPrints(QStringLiteral(" = "));
+    PrintFraction(QStringLiteral("8"), QStringLiteral("3"), 0, 0, 0.3);
+    kbDrawBox(19.5f, 32.5f, 22.5f, 33.5f, pf::vbCyan, 2);
+    LessonContinue();
+}
+
+// Screen 5: the area between two curves, which the examples and problems find.
+void Lesson::AreaBetweenTwoCurves()
+{
+    ConceptGraph();
+    LessonLocate(3, 1);
+    kbPrint(QStringLiteral("In the examples and"));
+    kbPrint(QStringLiteral("problems that follow,"));
+    kbPrint(QStringLiteral("we will find the area"));
+    kbPrint(QStringLiteral("between two curves."));
+    LessonContinue();
+    LessonLocate(8, 1);
+    kbPrint(QStringLiteral("We find it by"));
+    kbPrint(QStringLiteral("integrating the upper"));
+    kbPrint(QStringLiteral("function minus the"));
+    kbPrint(QStringLiteral("lower function."));
+    LessonContinue();
 }
 
 // Each term as a stacked fraction over its denominator, or inline when that is 1, with a sign

@@ -352,6 +352,20 @@ class Lesson final : public LessonTemplate
                     .erase = erase});
     }
 
+    // The widths of u and dv as written, and of du and v as printed.
+    struct PartsWidths {
+        int Lu = 0;
+        int Ldv = 0;
+        int Wdu = 0;
+        int Wv = 0;
+    };
+    PartsWidths ChooseUAndDv();
+    void FindDuAndV(PartsWidths &widths);
+    void SubstituteUAndDv(const PartsWidths &widths);
+    void SubstituteV(const PartsWidths &widths);
+    void SubstituteDu(const PartsWidths &widths);
+    void IntegrateVDu(const PartsWidths &widths);
+
     PartsWork work_;
 };
 
@@ -378,6 +392,18 @@ void Lesson::workedSolution()
     kbPrint(QStringLiteral("v") + kDot + QStringLiteral("du"));
     LessonContinue();
 
+    PartsWidths widths = ChooseUAndDv();
+    FindDuAndV(widths);
+    SubstituteUAndDv(widths);
+    SubstituteV(widths);
+    SubstituteDu(widths);
+    IntegrateVDu(widths);
+}
+
+// u and dv chosen and written down; returns their widths.
+Lesson::PartsWidths Lesson::ChooseUAndDv()
+{
+    const PartsWork &w = work_;
     // u is a x and dv the other factor, but for ln bx, which is u with dv = a x dx.
     const bool logarithm = w.kind == Logarithm;
     const QString u = logarithm ? TermText(w.kind, w.b) : TermText(1, w.a);
@@ -390,7 +416,14 @@ void Lesson::workedSolution()
     LessonLocate(12, 1);
     WordWrap(ExponentCharsToCarets(QStringLiteral("dv = ") + dv + QStringLiteral(" dx ")));
     LessonContinue();
+    return {.Lu = Lu, .Ldv = Ldv};
+}
 
+// du and v found and written beside u and dv; their widths go into widths.
+void Lesson::FindDuAndV(PartsWidths &widths)
+{
+    const PartsWork &w = work_;
+    const bool logarithm = w.kind == Logarithm;
     Explain(QStringLiteral("Now let's differentiate u to find du and integrate dv to find v."));
     // du = a dx, or 1/x dx; v = a x^2/2, e^(bx)/b, -cos(bx)/b or sin(bx)/b.
     const Expression du = logarithm ? Expression{Coefficient(1, 0, 0, false)}
@@ -415,13 +448,18 @@ void Lesson::workedSolution()
     kbPrints(QStringLiteral("du = "));
     const int duWidth = PrintExpression(du, false, kWindow);
     kbPrint(duWidth == 0 ? QStringLiteral("dx") : QStringLiteral(" dx"));
-    const int Wdu = duWidth == 0 ? 2 : duWidth + 3;
+    widths.Wdu = duWidth == 0 ? 2 : duWidth + 3;
     LessonContinue();
     LessonLocate(12, 20);
     kbPrints(QStringLiteral("v = "));
-    const int Wv = PrintExpression(v, false, kWindow);
+    widths.Wv = PrintExpression(v, false, kWindow);
     LessonContinue();
+}
 
+// The rule to column 1, then dv and u moved into it.
+void Lesson::SubstituteUAndDv(const PartsWidths &widths)
+{
+    const int Lu = widths.Lu, Ldv = widths.Ldv;
     Move(14, 5, 35, kit::Left, 4, 1); // 1: the rule to column 1
     LessonContinue();
     Explain(QStringLiteral("Now let's substitute each term in our general integration by parts "
@@ -445,7 +483,12 @@ void Lesson::workedSolution()
     LessonContinue();
     Explain(QStringLiteral("Notice how the left hand side of our equation is the same as the "
                            "integral we began with."));
+}
 
+// v moved into the rule in place of both its v's.
+void Lesson::SubstituteV(const PartsWidths &widths)
+{
+    const int Lu = widths.Lu, Ldv = widths.Ldv, Wv = widths.Wv;
     Explain(QStringLiteral("Now, let's substitute the ~v~ term into our formula."));
     for (double r = 14; r <= 16; ++r) {
         Locate(r, 1);
@@ -461,7 +504,12 @@ void Lesson::workedSolution()
     Move(14, Lu + Wv + 9, 32 - Lu - 2 * Wv, kit::Right, Wv - 1, 0);
     Move(11, Lu + Wv + 9, Wv, kit::Down, 3, 1);
     LessonContinue();
+}
 
+// du moved into the rule, which goes up, its integral copied below.
+void Lesson::SubstituteDu(const PartsWidths &widths)
+{
+    const int Lu = widths.Lu, Wdu = widths.Wdu, Wv = widths.Wv;
     Explain(QStringLiteral("Next, let's substitute the ~du~ term into our formula."));
     Move(8, 25, Wdu, kit::Left, 5, 1);
     Move(8, 20, Wdu, kit::Right, 2 * Wv + Lu - 10, 1);
@@ -477,7 +525,13 @@ void Lesson::workedSolution()
     LessonLocate(13, Wv + Wdu + 8);
     kbPrint(QStringLiteral("="));
     LessonContinue();
+}
 
+// The integral of v du worked out, put into the rule, and the final answer.
+void Lesson::IntegrateVDu(const PartsWidths &widths)
+{
+    const PartsWork &w = work_;
+    const int Lu = widths.Lu, Wdu = widths.Wdu, Wv = widths.Wv;
     Explain(QStringLiteral("Now we can integrate the above expression and then substitute it "
                            "back into our formula.  Then we can simplify."));
     // The integral of v du, not reduced.
