@@ -21,8 +21,6 @@ namespace class_tools
 namespace
 {
 
-// How long a run waits for the records' lock, which a classmate's save holds for a moment.
-
 // The mode as `ls -l` shows it ("-rw-rw-r--").
 QString ModeText(mode_t mode)
 {
