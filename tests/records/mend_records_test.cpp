@@ -4,6 +4,7 @@
 
 #include "as_account.h"
 #include "platform/dialogs.h"
+#include "platform/file_replace.h"
 #include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -1170,6 +1171,45 @@ pid_t KeepReplacing(const QString &folder)
     });
 }
 
+int gSwaps = 0;
+
+// The second swap of a mend, the one that would swap the names back, fails.
+int FailTheSwapBack(pf::PutStep step)
+{
+    return step == pf::PutStep::Swap && ++gSwaps == 2 ? EIO : 0;
+}
+
+// Where the names cannot be swapped back, what came to the name while the mend held no writers'
+// lock (the old file is a student's that the teacher may only read) is not read: it may be another
+// mend's new file, holding the old records again. It goes aside whole, and its take-in brings its
+// records in once.
+TEST_P(MendRecordsTest, WhatCameMeanwhileIsNotReadWhereTheNamesCannotBeSwappedBack)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    gFolder = records_;
+    gSwaps = 0;
+    const QString folder = records_;
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder] {
+            class_tools::SetMendStepHookForTest(MakeANewcomer);
+            pf::SetPutFaultForTest(FailTheSwapBack);
+            return class_tools::MendRecords({folder}) == 0;
+        },
+        kTeacher);
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done"))) << mend.output.toStdString();
+    ExpectMended(kRecords);
+    ASSERT_EQ(Asides().size(), 1);
+    EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kElsewhere);
+    const QString takeIn = command() + QStringLiteral(" --take-in ") + Asides().front();
+    for (int run = 0; run < 2; ++run) {
+        const Ran took = Mend(takeIn);
+        EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), kRecords + kElsewhere);
+    }
+}
+
 // The cases a mend meets, each run as the teacher runs it, and then every command it prints run
 // as printed, by the account it names (the folder's owner, or the owner of a file it names, never
 // root): the records are then byte for byte the class's, once each, and the class saves again.
@@ -1228,16 +1268,21 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              const QString baseCommand = command() + QStringLiteral(" --take-in ");
              EXPECT_EQ(Mend(baseCommand + pf::ShellWord(taken.front())).status, 1);
              EXPECT_EQ(Read(recordsFile()), kRecords);
+             // A copy of it, under a new name, and then the file itself, given a record more and
+             // its old name back.
              ASSERT_EQ(
-                 RunAs(QStringLiteral("mv %1 %2/%3").arg(takenPath, records_, asideName), kAnn)
-                     .status,
+                 RunAs(QStringLiteral("cp %1 %2/copy").arg(takenPath, records_), kAnn, 022).status,
                  0);
-             EXPECT_EQ(Mend(takeIn).status, 1);
+             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 1);
              EXPECT_EQ(Read(recordsFile()), kRecords);
-             ASSERT_EQ(RunAs(QStringLiteral("cp %1/%2 %1/copy").arg(records_, asideName), kAnn, 022)
+             ASSERT_EQ(RunAs(QStringLiteral("chmod 644 %1 && printf %4 >> %1 && mv %1 %2/%3")
+                                 .arg(takenPath, records_, asideName,
+                                      QStringLiteral("K612040102050254005003004")),
+                             kAnn)
                            .status,
                        0);
-             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 1);
+             EXPECT_EQ(Mend(takeIn).status, 1);
+             EXPECT_EQ(Read(recordsFile()), kRecords);
          }},
         {"a student who keeps moving a new locked copy onto the name", true,
          [&] {
@@ -1247,6 +1292,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
          },
          kRecords,
          [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral("took the name")))
+                 << mend.output.toStdString();
              EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid)))
                  << mend.output.toStdString();
          }},
@@ -1284,6 +1331,9 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
                         &aside),
                  0);
              EXPECT_EQ(aside.st_mode & 0022, 0u);
+             // What the mend read is on the list of what was taken in: its take-in adds nothing.
+             EXPECT_EQ(Mend(command() + QStringLiteral(" --take-in ") + Asides().front()).status,
+                       1);
          }},
     };
     for (const Case &c : cases) {
@@ -1332,32 +1382,53 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
     }
 }
 
-// Give the old file a second name, somewhere the mend does not look, while the mend waits for
-// the lock a student's script holds on it: once the lock is let go, the mend finds the second
-// name and reads none of the file, which goes aside; the message says where it looked.
+// A second name given to RECORDS.DAT, somewhere the mend does not look, while the mend or the
+// take-in waits for the lock a student's script holds on it, is found once the lock is let go:
+// the mend reads none of the file, which goes aside, and says where it looked; the take-in adds
+// nothing to it.
 TEST_P(MendRecordsTest, ASecondNameGivenWhileTheLockIsWaitedForIsFound)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
-    const pid_t holder =
-        records_test::HoldWriteLockAs(kAnn, QFile::encodeName(recordsFile()), F_SETLK);
-    ASSERT_GT(holder, 0);
-    QProcess mend;
-    mend.setProcessChannelMode(QProcess::MergedChannels);
-    mend.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
-    mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
-    ASSERT_TRUE(mend.waitForStarted());
-    ::usleep(1500 * 1000);
     const QString keep = home_ + QStringLiteral("/keep");
-    ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2").arg(recordsFile(), keep), kAnn).status, 0);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
-    const QString output = QString::fromLocal8Bit(mend.readAll());
-    EXPECT_EQ(mend.exitCode(), 0) << output.toStdString();
-    ExpectMended(QByteArray());
-    EXPECT_TRUE(output.contains(QStringLiteral("2 names"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("where the mend looked"))) << output.toStdString();
-    EXPECT_EQ(Read(keep), kRecords);
+    const QString kept = records_ + QStringLiteral("/kept");
+    const QByteArray more = "K605010102050254005003004";
+    for (const bool takeIn : {false, true}) {
+        SCOPED_TRACE(takeIn ? "the take-in" : "the mend");
+        QFile::remove(keep);
+        QFile::remove(recordsFile());
+        QFile::remove(kept);
+        for (const QString &aside : Asides())
+            QFile::remove(QDir(records_).filePath(aside));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        PutFile(kept, more, kTeacher.uid, kClassGroup, 0640);
+        const pid_t holder =
+            records_test::HoldWriteLockAs(kAnn, QFile::encodeName(recordsFile()), F_SETLK);
+        ASSERT_GT(holder, 0);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
+        run.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   command() + (takeIn ? QStringLiteral(" --take-in kept") : QString())});
+        ASSERT_TRUE(run.waitForStarted());
+        ::usleep(1500 * 1000);
+        ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2").arg(recordsFile(), keep), kAnn).status, 0);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(Read(keep), kRecords);
+        if (takeIn) {
+            EXPECT_EQ(run.exitCode(), 1) << output.toStdString();
+            EXPECT_EQ(Read(recordsFile()), kRecords);
+            EXPECT_EQ(Read(kept), more);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        ExpectMended(QByteArray());
+        EXPECT_TRUE(output.contains(QStringLiteral("2 names"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("where the mend looked")))
+            << output.toStdString();
+    }
 }
 
 // The take-in adds only to a RECORDS.DAT of the teacher's own, of one name: into a student's, or

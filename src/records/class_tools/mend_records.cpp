@@ -1143,6 +1143,11 @@ int Mend::report()
         text +=
             QStringLiteral(" and %1 saved while it was mended").arg(Records(fromNewcomer_.records));
     text += QStringLiteral(".") + finished_ + spellingsSaid_;
+    // The last try went on whatever was at the name: whose it was is said.
+    if (forced_ && held_ != Held::Nothing && held_ != Held::Replaced)
+        text += QStringLiteral(" Other files took the name while the mend looked, so the new file "
+                               "took it from what was there then, a file of the account %1.")
+                    .arg(Quoted(pf::AccountName(oldInfo_.st_uid)));
     if (!asides_.isEmpty())
         text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
