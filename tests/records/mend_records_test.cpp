@@ -1313,6 +1313,24 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid)))
                  << mend.output.toStdString();
          }},
+        {"the class's file given a second name at a scratch name of the mend's", false,
+         [&] {
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
+                                 .arg(records_),
+                             kAnn)
+                           .status,
+                       0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral(".RECORDS.DAT.new-bbbbbbbbbb")))
+                 << mend.output.toStdString();
+             // A second mend finds the class's file and keeps its records.
+             const Ran again = Mend(command());
+             EXPECT_EQ(again.status, 0) << again.output.toStdString();
+             EXPECT_EQ(Read(recordsFile()), kRecords);
+         }},
         {"a healthy file: nothing to mend", false,
          [&] { PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660); }, kRecords,
          [&](const Ran &mend, const QStringList &before) {
@@ -1361,8 +1379,13 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
             SCOPED_TRACE(printed.command.toStdString());
             ASSERT_NE(printed.by, uid_t(-1)) << mend.output.toStdString();
             ASSERT_NE(printed.by, 0u) << mend.output.toStdString();
-            EXPECT_FALSE(printed.command.startsWith(QStringLiteral("rm")))
-                << mend.output.toStdString();
+            // An rm removes a name only of a file that keeps another.
+            if (printed.command.startsWith(QStringLiteral("rm"))) {
+                struct stat named;
+                const QString path = printed.command.section(u' ', -1).remove(u'\'');
+                ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &named), 0);
+                EXPECT_GE(named.st_nlink, 2u) << mend.output.toStdString();
+            }
             const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
             // A take-in of what is in already is refused, and find says so of a folder it may
             // not read: the records, checked below, tell what they did.

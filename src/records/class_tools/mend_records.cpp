@@ -179,7 +179,7 @@ QList<QByteArray> OtherNamesIn(int folder, const struct stat &info, const QByteA
     *looked = EachEntry(folder, [&](const QByteArray &name, const struct stat &entry) {
         if (name != except && pf::SameFile(entry, info))
             names.append(name);
-        return qsizetype(names.size()) < qsizetype(info.st_nlink);
+        return qsizetype(names.size()) + 1 < qsizetype(info.st_nlink);
     });
     return names;
 }
