@@ -1368,7 +1368,10 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
         QElapsedTimer took;
         took.start();
         const Ran mend = Mend(command());
-        EXPECT_LT(took.elapsed(), 40000) << mend.output.toStdString();
+        // The mend waits out a lock once (10 seconds), never once for each file that comes.
+        if (replacer > 0) {
+            EXPECT_LT(took.elapsed(), 17000) << mend.output.toStdString();
+        }
         if (replacer > 0) {
             ::kill(replacer, SIGKILL);
             ::waitpid(replacer, nullptr, 0);
