@@ -205,7 +205,8 @@ class StoppedToolTest : public ::testing::Test
             return {QStringLiteral("make-files"), At(QStringLiteral("list.txt")),
                     At(QStringLiteral("class"))};
         case Tool::Mend:
-            Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0600);
+            // Open to its group, which a file of this folder never is: something to mend.
+            Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0640);
             return {QStringLiteral("mend-records"), At(QStringLiteral("class"))};
         case Tool::NetworkMode:
             // The settings folder is there, as the program made it: the settings file is not.

@@ -920,13 +920,11 @@ QString Mend::linkSaid() const
 // now aside at `where`: whose it is, and the take-in that brings its records in once.
 QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
 {
-    QString text = QStringLiteral(" What came to the name while it was mended is %1 (%2), and "
-                                  "none of its records were read")
+    QString text = QStringLiteral(" None of the records of %1 (%2) were read")
                        .arg(Quoted(where), Described(info));
     if (held_ == Held::Replaced || forced_)
         text += QStringLiteral(": other files took the name each time the mend looked, so the new "
-                               "file took it from whatever was there. The file that was there "
-                               "belongs to the account %1")
+                               "file took it from whatever was there, a file of the account %1")
                     .arg(Quoted(pf::AccountName(info.st_uid)));
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
         return text + u'.';
