@@ -1247,6 +1247,24 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/records.dat")));
              EXPECT_EQ(Read(othersRecords), theirs);
          }},
+        {"two spellings, both the teacher's of one name: the other one's records come in once",
+         false,
+         [&] {
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             PutFile(records_ + QStringLiteral("/records.dat"), theirs, kTeacher.uid, kClassGroup,
+                     0660);
+         },
+         kRecords + theirs,
+         [&](const Ran &mend, const QStringList &) {
+             const QStringList aside = QDir(records_).entryList(
+                 {QStringLiteral("records.dat.old-*")}, QDir::Files | QDir::Hidden);
+             ASSERT_EQ(aside.size(), 1) << mend.output.toStdString();
+             struct stat info;
+             ASSERT_EQ(::stat(QFile::encodeName(QDir(records_).filePath(aside.front())).constData(),
+                              &info),
+                       0);
+             EXPECT_EQ(info.st_mode & 0022, 0u); // closed to the class's writes
+         }},
         {"a student's file the teacher may not read, taken in, renamed back and copied", false,
          [&] {
              ASSERT_EQ(RunAs(QStringLiteral("printf %1 > %2 && chmod 600 %2")

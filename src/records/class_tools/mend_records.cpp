@@ -1024,6 +1024,16 @@ Step Mend::spellingsAside()
         }
         QString text = QStringLiteral("%1 (%2) is not, and is kept aside as %3.")
                            .arg(shown, Described(other.info), Quoted(pathOf(aside)));
+        // One of this account's own, of one name, is closed to the class's writes there.
+        if (S_ISREG(other.info.st_mode) && other.info.st_uid == ::geteuid() &&
+            !pf::HasSecondName(other.info)) {
+            QString problem;
+            const Fd held(pf::OpenOneNamed(walk_.folder, aside, other.info, O_RDONLY, &problem));
+            if (held.fd < 0 || ::fchmod(held.fd, other.info.st_mode & 0740) != 0)
+                text += QStringLiteral(" The class may still write it: it could not be closed to "
+                                       "the class (%1).")
+                            .arg(held.fd < 0 ? problem : SystemReason(errno));
+        }
         if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
             text += secondNameSaid(other.info, aside);
         else if (S_ISREG(other.info.st_mode))
