@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
@@ -688,6 +689,33 @@ int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen,
     why = QStringLiteral("another file was put at its name while it was looked at");
     errno = ESTALE;
     return -1;
+}
+
+int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each)
+{
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        const int error = errno;
+        if (listFd >= 0)
+            ::close(listFd);
+        errno = error;
+        return -1;
+    }
+    int looked = 0;
+    while (looked < kMostEntriesListed) {
+        const struct dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        ++looked;
+        if (!each(name))
+            break;
+    }
+    ::closedir(dir);
+    return looked;
 }
 
 bool SameFile(const struct stat &a, const struct stat &b)

@@ -206,6 +206,16 @@ int OpenOneNamed(int folder, const QByteArray &name, const struct stat &seen, in
 // folder is opened for reading through it and flushed. 0, or the errno of the failure.
 int FlushFolder(int folder);
 
+// How many entries of a folder EachEntryIn looks at, at the most: a folder others may fill is
+// never read to its end.
+inline constexpr int kMostEntriesListed = 10000;
+
+// Lists the open folder `folder` (an O_PATH descriptor will do): calls `each` with the name of
+// every entry but "." and "..", until it returns false or kMostEntriesListed entries were looked
+// at. The number looked at, or -1 with errno set when the folder could not be listed. Listing
+// reads only the folder itself: it never opens, follows or waits on what is in it.
+int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each);
+
 // What is at a name, for a message: "a file of the account jo (1002)", "a symbolic link of the
 // account root (0)", "a pipe of ...", "a folder of ...".
 QString DescribeWhatIsAt(const struct stat &info);

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -306,27 +305,21 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     };
     std::vector<Found> found;
     bool tooMany = false;
-    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return result; // a folder this account may not list: the name as it is given
-    }
-    while (const struct dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
+    // A folder this account may not list gives no spelling: the name is used as it is given.
+    EachEntryIn(folder, [&](const QByteArray &entryName) {
         if (!SameNameIgnoringAsciiCase(entryName, name))
-            continue;
+            return true;
         if (found.size() == size_t(kMaxSpellings)) {
             tooMany = true;
-            break;
+            return false;
         }
         struct stat info;
-        const bool known = ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool known =
+            ::fstatat(folder, entryName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
         const uid_t owner = known ? info.st_uid : kNoOtherOwner;
         found.push_back({entryName, owner, known && IsTrustedAccount(owner, place.st_uid)});
-    }
-    ::closedir(dir);
+        return true;
+    });
     if (found.empty())
         return result;
     std::sort(found.begin(), found.end(),

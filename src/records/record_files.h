@@ -55,11 +55,12 @@ inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 // How long a locked file is tried before the user is asked, in seconds.
 inline constexpr double kLockRetrySeconds = 45.0;
 
-// Tries `attempt` until it succeeds or `seconds` (45 unless told) have passed (measured across
-// midnight), the last try at the end of that time. The waits between tries start at a few
-// milliseconds and grow to a tenth of a second, in the event loop. From the first failed try
-// until it returns, the busy pointer and a note naming `waitingFor` (the file) show, and input
-// made meanwhile is dropped. Returns whether an attempt succeeded.
+// Tries `attempt` until it succeeds or `seconds` (45 unless told) have passed (timed on the
+// monotonic clock, which no change of the time of day moves), the last try at the end of that
+// time. The waits between tries start at a few milliseconds and grow to a tenth of a second, in
+// the event loop. From the first failed try until it returns, the busy pointer and a note naming
+// `waitingFor` (the file) show, and input made meanwhile is dropped. Returns whether an attempt
+// succeeded.
 bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds = kLockRetrySeconds,
                         const QString &waitingFor = QString());
 // True during the short wait between two tries: the event loop runs then, and the lesson window

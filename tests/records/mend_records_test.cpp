@@ -4,6 +4,7 @@
 
 #include "as_account.h"
 #include "platform/dialogs.h"
+#include "platform/file_replace.h"
 #include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -15,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -30,6 +32,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -314,7 +317,8 @@ TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
 // with a second name in a student's folder) go aside unread: none of their records reaches this
 // class's file, root is given no command, and every command printed, run by the account it
 // names, does what it says: the owner's chmod and then the teacher's take-in bring an unread
-// file's records in, once; the teacher's rm of the second name leaves the other class its file,
+// file's records in, once; for a second name the mend cannot find, no rm is printed, and once
+// its other name is found, the teacher's rm of this one leaves the other class its file,
 // which it saves to again.
 TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
 {
@@ -386,19 +390,23 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
             EXPECT_EQ(Read(othersRecords), theirs);
             EXPECT_TRUE(mend.output.contains(QStringLiteral("2 names")))
                 << mend.output.toStdString();
-            const QString rm = CommandIn(mend.output, QStringLiteral("rm "));
-            EXPECT_EQ(rm, QStringLiteral("rm -- ") + pf::ShellWord(aside))
+            // No rm is printed for a name whose other name the mend did not find: the message
+            // says where it looked, and gives the teacher the search for the other names.
+            EXPECT_TRUE(CommandIn(mend.output, QStringLiteral("rm ")).isEmpty())
                 << mend.output.toStdString();
-            EXPECT_TRUE(mend.output.contains(QStringLiteral("the account %1 removes this name")
-                                                 .arg(pf::AccountName(kTeacher.uid))))
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("where the mend looked")))
                 << mend.output.toStdString();
-            EXPECT_TRUE(CommandIn(mend.output, QStringLiteral("chmod")).isEmpty())
-                << mend.output.toStdString();
+            const QString find = CommandIn(mend.output, QStringLiteral("find "));
+            const Ran found = RunAs(find, kTeacher);
+            if (c.otherTeacher->uid == kTeacher.uid) { // another teacher's folder is closed to it
+                EXPECT_TRUE(found.output.contains(othersRecords)) << found.output.toStdString();
+            }
             // Taking in a file of two names is refused, and changes nothing.
             const Ran refused = RunAs(takeIn, kTeacher);
             EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
             EXPECT_EQ(Read(recordsFile()), QByteArray());
-            const Ran removed = RunAs(rm, kTeacher);
+            // Its other name found, the teacher removes the name in this folder.
+            const Ran removed = RunAs(QStringLiteral("rm -- ") + pf::ShellWord(aside), kTeacher);
             EXPECT_EQ(removed.status, 0) << removed.output.toStdString();
             ASSERT_EQ(::stat(QFile::encodeName(othersRecords).constData(), &info), 0);
             EXPECT_EQ(info.st_nlink, 1u);
@@ -776,7 +784,7 @@ TEST_P(MendRecordsTest, ALockHeldAllTheWhileStopsNoMend)
 // is in the new file: the mend measures the old file only once it has the lock.
 TEST_P(MendRecordsTest, ASaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
     const QByteArray saved = "K612050102050254005003004";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -817,7 +825,7 @@ TEST_P(MendRecordsTest, ASaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
 // is in the new file: the mend waits for it before it measures the old file.
 TEST_P(MendRecordsTest, TheProgramsSaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
     const QByteArray saved = "K612050102050254005003004";
     QProcess mend;
     mend.setProcessChannelMode(QProcess::MergedChannels);
@@ -899,7 +907,7 @@ void RepointTheScratchName(class_tools::MendStep step)
 // was taken off the scratch name and another put there, the message says what is there instead.
 TEST_P(MendRecordsTest, TheFileNamedAsKeptAsideIsTheOneThere)
 {
-    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
     gFolder = records_;
     gPutInstead = kElsewhere;
     const QString folder = records_;
@@ -941,6 +949,427 @@ TEST_P(MendRecordsTest, OnlyTheFoldersOwnerMends)
             << mend.output.toStdString();
         EXPECT_TRUE(Asides().isEmpty());
         EXPECT_EQ(Read(recordsFile()), kRecords);
+    }
+}
+
+// A command a message gives, and the account it names to run it.
+struct Printed {
+    QString command;
+    uid_t by = uid_t(-1);
+};
+
+// The commands of a message (its indented lines), each with the account the message names last
+// before it ("the account 61401 runs", "the account jo (1002) takes ...").
+QList<Printed> PrintedIn(const QString &message)
+{
+    static const QRegularExpression account(
+        QStringLiteral("the account '?(?:[^\\s'(]+ \\()?(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Printed> printed;
+    qsizetype at = 0;
+    for (const QString &line : message.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
+            Printed one{line.trimmed()};
+            QRegularExpressionMatchIterator names = account.globalMatch(message.left(at));
+            while (names.hasNext())
+                one.by = names.next().captured(1).toUInt();
+            printed.append(one);
+        }
+        at += line.size() + 1;
+    }
+    return printed;
+}
+
+// The account of the uid among the test's accounts (Ann as a student of both classes).
+records_test::Account AccountOf(uid_t uid)
+{
+    for (const records_test::Account &account : {kTeacher, kAnnOfTwoClasses, kBen})
+        if (account.uid == uid)
+            return account;
+    return records_test::Account{uid, uid, {}};
+}
+
+// The names in a folder.
+QStringList NamesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                  QDir::NoDotAndDotDot);
+}
+
+char gReplaceFolder[512];
+const char kReplaced[] = "K612010102050254005003004"
+                         "K612020102050254005003004"
+                         "K612030102050254005003004";
+
+// Every second, a new copy of the records, locked, moved onto RECORDS.DAT (signal-safe calls
+// only); every copy stays open, and so locked.
+void ReplaceOnce(int)
+{
+    static int count = 0;
+    char name[600];
+    std::snprintf(name, sizeof name, "%s/.copy-%d", gReplaceFolder, count++);
+    const int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL, 0664);
+    if (fd < 0)
+        return;
+    (void)!::write(fd, kReplaced, sizeof kReplaced - 1);
+    ::fchmod(fd, 0664);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    ::fcntl(fd, F_OFD_SETLK, &lock);
+    char records[600];
+    std::snprintf(records, sizeof records, "%s/RECORDS.DAT", gReplaceFolder);
+    ::rename(name, records);
+}
+
+// A student who owns RECORDS.DAT, holds its lock, and moves a new locked copy onto the name every
+// second, until killed: the process, or -1.
+pid_t KeepReplacing(const QString &folder)
+{
+    std::snprintf(gReplaceFolder, sizeof gReplaceFolder, "%s",
+                  QFile::encodeName(folder).constData());
+    return records_test::HoldAs(kAnn, [] {
+        char records[600];
+        std::snprintf(records, sizeof records, "%s/RECORDS.DAT", gReplaceFolder);
+        const int fd = ::open(records, O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            return false;
+        struct sigaction action = {};
+        action.sa_handler = ReplaceOnce;
+        ::sigaction(SIGALRM, &action, nullptr);
+        struct itimerval every = {{1, 0}, {1, 0}};
+        return ::setitimer(ITIMER_REAL, &every, nullptr) == 0;
+    });
+}
+
+int gSwaps = 0;
+
+// The second swap of a mend, the one that would swap the names back, fails.
+int FailTheSwapBack(pf::PutStep step)
+{
+    return step == pf::PutStep::Swap && ++gSwaps == 2 ? EIO : 0;
+}
+
+// Where the names cannot be swapped back, what came to the name while the mend held no writers'
+// lock (the old file is a student's that the teacher may only read) is not read: it may be another
+// mend's new file, holding the old records again. It goes aside whole, and its take-in brings its
+// records in once.
+TEST_P(MendRecordsTest, WhatCameMeanwhileIsNotReadWhereTheNamesCannotBeSwappedBack)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    gFolder = records_;
+    gSwaps = 0;
+    const QString folder = records_;
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder] {
+            class_tools::SetMendStepHookForTest(MakeANewcomer);
+            pf::SetPutFaultForTest(FailTheSwapBack);
+            return class_tools::MendRecords({folder}) == 0;
+        },
+        kTeacher);
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done"))) << mend.output.toStdString();
+    ExpectMended(kRecords);
+    ASSERT_EQ(Asides().size(), 1);
+    EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kElsewhere);
+    const QString takeIn = command() + QStringLiteral(" --take-in ") + Asides().front();
+    for (int run = 0; run < 2; ++run) {
+        const Ran took = Mend(takeIn);
+        EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), kRecords + kElsewhere);
+    }
+}
+
+// The cases a mend meets, each run as the teacher runs it, and then every command it prints run
+// as printed, by the account it names (the folder's owner, or the owner of a file it names, never
+// root): the records are then byte for byte the class's, once each, and the class saves again.
+TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QString other = base_.path() + QStringLiteral("/other");
+    const QString othersRecords = other + QStringLiteral("/RECORDS.DAT");
+    const QByteArray theirs = "K605010102050254005003004";
+    struct Case {
+        const char *what;
+        bool stickyOnly; // a folder whose group may rename any file gives no defence
+        std::function<void()> lay;
+        QByteArray records; // RECORDS.DAT once every printed command has run
+        std::function<void(const Ran &, const QStringList &before)> check;
+    };
+    pid_t replacer = -1;
+    const Case cases[] = {
+        {"two spellings: another class's file linked in as records.dat", false,
+         [&] {
+             MakeFolder(other, kTeacher.uid, kOtherGroup, 03770);
+             PutFile(othersRecords, theirs, kTeacher.uid, kOtherGroup, 0660);
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2/records.dat").arg(othersRecords, records_),
+                             kAnnOfTwoClasses)
+                           .status,
+                       0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             for (const char *said : {"records.dat", "2 names", "1 name", "saves to"})
+                 EXPECT_TRUE(mend.output.contains(QLatin1String(said)))
+                     << said << ": " << mend.output.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/records.dat")));
+             EXPECT_EQ(Read(othersRecords), theirs);
+         }},
+        {"two spellings, both the teacher's of one name: the other one's records come in once",
+         false,
+         [&] {
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             PutFile(records_ + QStringLiteral("/records.dat"), theirs, kTeacher.uid, kClassGroup,
+                     0660);
+         },
+         kRecords + theirs,
+         [&](const Ran &mend, const QStringList &) {
+             const QStringList aside = QDir(records_).entryList(
+                 {QStringLiteral("records.dat.old-*")}, QDir::Files | QDir::Hidden);
+             ASSERT_EQ(aside.size(), 1) << mend.output.toStdString();
+             struct stat info;
+             ASSERT_EQ(::stat(QFile::encodeName(QDir(records_).filePath(aside.front())).constData(),
+                              &info),
+                       0);
+             EXPECT_EQ(info.st_mode & 0022, 0u); // closed to the class's writes
+         }},
+        {"a student's file the teacher may not read, taken in, renamed back and copied", false,
+         [&] {
+             ASSERT_EQ(RunAs(QStringLiteral("printf %1 > %2 && chmod 600 %2")
+                                 .arg(QString::fromLatin1(kRecords), recordsFile()),
+                             kAnn, 022)
+                           .status,
+                       0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             // The take-in of the name it was given, of that name taken back, and of a copy.
+             const QStringList taken = QDir(records_).entryList(
+                 {QStringLiteral("*.taken-in.old-*")}, QDir::Files | QDir::Hidden);
+             ASSERT_EQ(taken.size(), 1) << NamesIn(records_).join(u' ').toStdString();
+             const QString takenPath = QDir(records_).filePath(taken.front());
+             const QString takeIn =
+                 CommandIn(mend.output, command() + QStringLiteral(" --take-in"));
+             const QString asideName = takeIn.section(u' ', -1);
+             const QString baseCommand = command() + QStringLiteral(" --take-in ");
+             EXPECT_EQ(Mend(baseCommand + pf::ShellWord(taken.front())).status, 1);
+             EXPECT_EQ(Read(recordsFile()), kRecords);
+             // A copy of it, under a new name, and then the file itself, given a record more and
+             // its old name back.
+             ASSERT_EQ(
+                 RunAs(QStringLiteral("cp %1 %2/copy").arg(takenPath, records_), kAnn, 022).status,
+                 0);
+             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 1);
+             EXPECT_EQ(Read(recordsFile()), kRecords);
+             ASSERT_EQ(RunAs(QStringLiteral("chmod 644 %1 && printf %4 >> %1 && mv %1 %2/%3")
+                                 .arg(takenPath, records_, asideName,
+                                      QStringLiteral("K612040102050254005003004")),
+                             kAnn)
+                           .status,
+                       0);
+             EXPECT_EQ(Mend(takeIn).status, 1);
+             EXPECT_EQ(Read(recordsFile()), kRecords);
+         }},
+        {"a student who keeps moving a new locked copy onto the name", true,
+         [&] {
+             PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0664);
+             replacer = KeepReplacing(records_);
+             ASSERT_GT(replacer, 0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral("took the name")))
+                 << mend.output.toStdString();
+             EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid)))
+                 << mend.output.toStdString();
+         }},
+        {"a link into a folder a student made, where the records are", false,
+         [&] {
+             ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mkdir sub && printf %2 > sub/RECORDS.DAT && "
+                                            "ln -s sub/RECORDS.DAT RECORDS.DAT")
+                                 .arg(records_, QString::fromLatin1(kRecords)),
+                             kAnn, 022)
+                           .status,
+                       0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral("sub/RECORDS.DAT")))
+                 << mend.output.toStdString();
+             EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid)))
+                 << mend.output.toStdString();
+         }},
+        {"the class's file given a second name at a scratch name of the mend's", false,
+         [&] {
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
+                                 .arg(records_),
+                             kAnn)
+                           .status,
+                       0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral(".RECORDS.DAT.new-bbbbbbbbbb")))
+                 << mend.output.toStdString();
+             // A second mend finds the class's file and keeps its records.
+             const Ran again = Mend(command());
+             EXPECT_EQ(again.status, 0) << again.output.toStdString();
+             EXPECT_EQ(Read(recordsFile()), kRecords);
+         }},
+        {"a healthy file: nothing to mend", false,
+         [&] { PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660); }, kRecords,
+         [&](const Ran &mend, const QStringList &before) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral("needs no mending")))
+                 << mend.output.toStdString();
+             EXPECT_EQ(NamesIn(records_), before);
+         }},
+        {"the teacher's own file with a fragment: the old one aside is closed to the class", false,
+         [&] { PutFile(recordsFile(), kRecords + kFragment, kTeacher.uid, kClassGroup, 0660); },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             ASSERT_EQ(Asides().size(), 1) << mend.output.toStdString();
+             struct stat aside;
+             ASSERT_EQ(
+                 ::stat(QFile::encodeName(QDir(records_).filePath(Asides().front())).constData(),
+                        &aside),
+                 0);
+             EXPECT_EQ(aside.st_mode & 0022, 0u);
+             // What the mend read is on the list of what was taken in: its take-in adds nothing.
+             EXPECT_EQ(Mend(command() + QStringLiteral(" --take-in ") + Asides().front()).status,
+                       1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stickyOnly && !(GetParam().mode & S_ISVTX))
+            continue;
+        QDir(other).removeRecursively();
+        QDir(records_ + QStringLiteral("/sub")).removeRecursively();
+        for (const QString &name : NamesIn(records_))
+            if (name != QLatin1String("Program"))
+                QFile::remove(QDir(records_).filePath(name));
+        c.lay();
+        const QStringList before = NamesIn(records_);
+        QElapsedTimer took;
+        took.start();
+        const Ran mend = Mend(command());
+        // The mend waits out a lock once (10 seconds), never once for each file that comes.
+        if (replacer > 0) {
+            EXPECT_LT(took.elapsed(), 17000) << mend.output.toStdString();
+        }
+        if (replacer > 0) {
+            ::kill(replacer, SIGKILL);
+            ::waitpid(replacer, nullptr, 0);
+            replacer = -1;
+        }
+        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        for (const Printed &printed : PrintedIn(mend.output)) {
+            SCOPED_TRACE(printed.command.toStdString());
+            ASSERT_NE(printed.by, uid_t(-1)) << mend.output.toStdString();
+            ASSERT_NE(printed.by, 0u) << mend.output.toStdString();
+            // An rm removes a name only of a file that keeps another.
+            if (printed.command.startsWith(QStringLiteral("rm"))) {
+                struct stat named;
+                const QString path = printed.command.section(u' ', -1).remove(u'\'');
+                ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &named), 0);
+                EXPECT_GE(named.st_nlink, 2u) << mend.output.toStdString();
+            }
+            const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
+            // A take-in of what is in already is refused, and find says so of a folder it may
+            // not read: the records, checked below, tell what they did.
+            if (!printed.command.contains(QStringLiteral("--take-in")) &&
+                !printed.command.startsWith(QStringLiteral("find "))) {
+                EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+            }
+        }
+        EXPECT_EQ(Read(recordsFile()), c.records) << mend.output.toStdString();
+        c.check(mend, before);
+        // Every take-in printed, run once more, brings nothing in again.
+        for (const Printed &printed : PrintedIn(mend.output))
+            if (printed.command.contains(QStringLiteral("--take-in")))
+                RunAs(printed.command, kTeacher);
+        EXPECT_EQ(Read(recordsFile()), c.records);
+        ExpectASaveLands(c.records);
+    }
+}
+
+// A second name given to RECORDS.DAT, somewhere the mend does not look, while the mend or the
+// take-in waits for the lock a student's script holds on it, is found once the lock is let go:
+// the mend reads none of the file, which goes aside, and says where it looked; the take-in adds
+// nothing to it.
+TEST_P(MendRecordsTest, ASecondNameGivenWhileTheLockIsWaitedForIsFound)
+{
+    const QString keep = home_ + QStringLiteral("/keep");
+    const QString kept = records_ + QStringLiteral("/kept");
+    const QByteArray more = "K605010102050254005003004";
+    for (const bool takeIn : {false, true}) {
+        SCOPED_TRACE(takeIn ? "the take-in" : "the mend");
+        QFile::remove(keep);
+        QFile::remove(recordsFile());
+        QFile::remove(kept);
+        for (const QString &aside : Asides())
+            QFile::remove(QDir(records_).filePath(aside));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        PutFile(kept, more, kTeacher.uid, kClassGroup, 0640);
+        const pid_t holder =
+            records_test::HoldWriteLockAs(kAnn, QFile::encodeName(recordsFile()), F_SETLK);
+        ASSERT_GT(holder, 0);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
+        run.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   command() + (takeIn ? QStringLiteral(" --take-in kept") : QString())});
+        ASSERT_TRUE(run.waitForStarted());
+        ::usleep(1500 * 1000);
+        ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2").arg(recordsFile(), keep), kAnn).status, 0);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(Read(keep), kRecords);
+        if (takeIn) {
+            EXPECT_EQ(run.exitCode(), 1) << output.toStdString();
+            EXPECT_EQ(Read(recordsFile()), kRecords);
+            EXPECT_EQ(Read(kept), more);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        ExpectMended(QByteArray());
+        EXPECT_TRUE(output.contains(QStringLiteral("2 names"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("where the mend looked")))
+            << output.toStdString();
+    }
+}
+
+// The take-in adds only to a RECORDS.DAT of the teacher's own, of one name: into a student's, or
+// one with a second name, it takes nothing in, and nothing changes.
+TEST_P(MendRecordsTest, TheTakeInAddsOnlyToTheTeachersFileOfOneName)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QString kept = records_ + QStringLiteral("/kept");
+    const QString keep = home_ + QStringLiteral("/keep");
+    const QByteArray more = "K605010102050254005003004";
+    for (const bool studentsOwn : {true, false}) {
+        SCOPED_TRACE(studentsOwn ? "a student's RECORDS.DAT" : "a RECORDS.DAT of two names");
+        QFile::remove(recordsFile());
+        QFile::remove(keep);
+        QFile::remove(kept);
+        PutFile(kept, more, kTeacher.uid, kClassGroup, 0640);
+        PutFile(recordsFile(), kRecords, studentsOwn ? kAnn.uid : kTeacher.uid, kClassGroup, 0660);
+        if (!studentsOwn) {
+            ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2").arg(recordsFile(), keep), kAnn).status, 0);
+        }
+        const Ran took = Mend(command() + QStringLiteral(" --take-in kept"));
+        EXPECT_EQ(took.status, 1) << took.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), kRecords);
+        EXPECT_EQ(Read(kept), more);
     }
 }
 

@@ -219,7 +219,8 @@ class StoppedToolTest : public ::testing::Test
             return {QStringLiteral("make-files"), At(QStringLiteral("list.txt")),
                     At(QStringLiteral("class"))};
         case Tool::Mend:
-            Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0600);
+            // Open to its group, which a file of this folder never is: something to mend.
+            Write(QStringLiteral("class/RECORDS.DAT"), "K612010102050254005003004", 0640);
             return {QStringLiteral("mend-records"), At(QStringLiteral("class"))};
         case Tool::MendList:
             // A list others may read where the folder is this account's alone: the mend makes

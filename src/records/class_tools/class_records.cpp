@@ -21,8 +21,6 @@ namespace class_tools
 namespace
 {
 
-// How long a run waits for the records' lock, which a classmate's save holds for a moment.
-
 // The mode as `ls -l` shows it ("-rw-rw-r--").
 QString ModeText(mode_t mode)
 {
@@ -94,8 +92,17 @@ int ClassFilesRun::makeRecords(QString *said)
     const QString lead = QStringLiteral("Both lists were replaced, but ");
     const pf::SpellingChoice spelling =
         pf::ChooseSpelling(folderFd_, folderInfo_, QByteArray("RECORDS.DAT"), folder_);
+    // Several spellings that count: the mend says what each is, keeps the class's and puts the
+    // others aside; an rm of one may remove the class's only copy.
     if (spelling.name.isEmpty()) {
-        warnings_.append(QStringLiteral("warning: RECORDS.DAT: %1.").arg(spelling.refusal));
+        warnings_.append(
+            QStringLiteral("warning: RECORDS.DAT: the folder %1 holds it in several spellings, "
+                           "and the class saves to none of them. The folder's owner, %2, runs "
+                           "the mend, which says what each one is, keeps the class's and puts "
+                           "the others aside:\n    %3")
+                .arg(shownFolder(), pf::AccountName(folderInfo_.st_uid),
+                     MendRecordsCommand(pf::ProgramFolder(),
+                                        QFileInfo(folder_).absoluteFilePath())));
         return 0;
     }
     if (!spelling.ignored.isEmpty())

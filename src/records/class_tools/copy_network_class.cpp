@@ -32,7 +32,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -451,20 +450,13 @@ std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath
 // The names in an open folder, sorted, without "." and "..".
 QList<QByteArray> Entries(int folder)
 {
+    // A folder that cannot be listed shows no names: writing the copy's files in it then says
+    // why it cannot be used.
     QList<QByteArray> names;
-    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return names;
-    }
-    while (const struct dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        names.append(name);
+        return true;
+    });
     std::sort(names.begin(), names.end());
     return names;
 }
