@@ -250,21 +250,6 @@ mode_t WidenToClass(int fd, int folder, Writers writers)
 namespace
 {
 
-// Who may remove a file from the folder `folder` describes, for a message that asks for one to
-// go: in a sticky folder that others may write, only a file's owner, the folder's owner and
-// root; otherwise every account that may write the folder.
-QString WhoMayRemoveIn(const struct stat &folder)
-{
-    const QString owner = AccountName(folder.st_uid);
-    if ((folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH)))
-        return QStringLiteral("each file's owner, the folder's owner %1 or root").arg(owner);
-    if (folder.st_mode & S_IWOTH)
-        return QStringLiteral("any account");
-    if (folder.st_mode & S_IWGRP)
-        return QStringLiteral("the folder's owner %1, any account of its group or root").arg(owner);
-    return QStringLiteral("the folder's owner %1 or root").arg(owner);
-}
-
 // Why a file of that length is not used, for a message.
 QString TooLargeReason(qint64 length)
 {
@@ -302,6 +287,7 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
         QByteArray name;
         uid_t owner;
         bool counts;
+        struct stat info;
     };
     std::vector<Found> found;
     bool tooMany = false;
@@ -313,42 +299,57 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
             tooMany = true;
             return false;
         }
-        struct stat info;
-        const bool known =
-            ::fstatat(folder, entryName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-        const uid_t owner = known ? info.st_uid : kNoOtherOwner;
-        found.push_back({entryName, owner, known && IsTrustedAccount(owner, place.st_uid)});
+        Found spelling{entryName, kNoOtherOwner, false, {}};
+        if (::fstatat(folder, entryName.constData(), &spelling.info, AT_SYMLINK_NOFOLLOW) == 0) {
+            spelling.owner = spelling.info.st_uid;
+            spelling.counts = IsTrustedAccount(spelling.owner, place.st_uid);
+        }
+        found.push_back(spelling);
         return true;
     });
     if (found.empty())
         return result;
     std::sort(found.begin(), found.end(),
               [](const Found &a, const Found &b) { return a.name < b.name; });
+    const QDir shown(QDir::toNativeSeparators(shownFolder));
+    // Each spelling with what tells them apart: whose it is, how long, how many names it has.
     const auto named = [](const Found &spelling) {
-        return spelling.owner == kNoOtherOwner
-                   ? QFile::decodeName(spelling.name)
-                   : QStringLiteral("%1 (of the account %2)")
-                         .arg(QFile::decodeName(spelling.name), AccountName(spelling.owner));
+        const QString word = ShownName(spelling.name);
+        if (spelling.owner == kNoOtherOwner)
+            return word;
+        return QStringLiteral("%1 (of the account %2, %3 bytes, %4 %5)")
+            .arg(word, AccountName(spelling.owner))
+            .arg(spelling.info.st_size)
+            .arg(spelling.info.st_nlink)
+            .arg(spelling.info.st_nlink == 1 ? QStringLiteral("name") : QStringLiteral("names"));
     };
     if (found.size() == 1) {
         result.name = found.front().name;
         return result;
     }
+    // The mend of a spelling is a move aside by the folder's owner, who may move any name in
+    // it: a move deletes nothing, whichever spelling held the class's file, and never replaces
+    // a name (-n). Root is given nothing in a folder others share.
+    const auto asideCommands = [&](bool ignoredOnly) {
+        QString commands;
+        for (const Found &spelling : found) {
+            if (ignoredOnly && spelling.counts)
+                continue;
+            const QString path = shown.filePath(QFile::decodeName(spelling.name));
+            commands +=
+                QStringLiteral("\n\n    mv -n -T -- %1 %2")
+                    .arg(ShellWord(path), ShellWord(path + QStringLiteral(".old-spelling")));
+        }
+        return commands;
+    };
+    const bool rootsShared = place.st_uid == 0 && (place.st_mode & (S_IWGRP | S_IWOTH));
+    const QString mover =
+        rootsShared ? QStringLiteral("the folder is root's, and root puts the others aside")
+                    : QStringLiteral("the folder's owner %1 puts the others aside (nothing is "
+                                     "deleted) with")
+                          .arg(AccountName(place.st_uid));
     const auto counting =
         std::count_if(found.begin(), found.end(), [](const Found &f) { return f.counts; });
-    // The commands name the files to remove, each by its own name: rm acts on the name, never
-    // on what a link there points at.
-    const auto removeCommands = [&](bool ignoredOnly) {
-        QStringList commands;
-        for (const Found &spelling : found) {
-            if (!ignoredOnly || !spelling.counts)
-                commands.append(QStringLiteral("rm ") +
-                                ShellWord(QDir(QDir::toNativeSeparators(shownFolder))
-                                              .filePath(QFile::decodeName(spelling.name))));
-        }
-        return commands.join(QStringLiteral(", "));
-    };
-    const QString removers = WhoMayRemoveIn(place);
     if (counting == 1 && !tooMany) {
         QString used;
         QStringList ignored;
@@ -364,11 +365,13 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
             QStringLiteral("the folder %1 holds it as %2, which is used, and also as %3, which "
                            "%4 not: where a folder holds a name in several spellings, only one "
                            "of root, of the account using it or of the folder's owner counts; "
-                           "%5 may remove the others there (%6)")
+                           "%5")
                 .arg(QDir::toNativeSeparators(shownFolder), used,
                      ignored.join(QStringLiteral(", ")),
-                     ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), removers,
-                     removeCommands(true));
+                     ignored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     rootsShared ? mover
+                                 : mover + u':' + asideCommands(true) +
+                                       QStringLiteral("\n\nThe one used stays as it is"));
         return result;
     }
     QStringList files;
@@ -380,12 +383,17 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     result.refusal =
         QStringLiteral("the folder %1 holds this name in %2 spellings, %3, and whoever may write "
                        "the folder may have put one there beside the right one, so none of "
-                       "them is used; keep the right one and remove the others: %4 may "
-                       "remove a file there (%5)")
+                       "them is used; keep the one that holds the class's file: %4")
             .arg(QDir::toNativeSeparators(shownFolder))
             .arg(tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
                          : QString::number(found.size()))
-            .arg(files.join(QStringLiteral(", ")), removers, removeCommands(false));
+            .arg(files.join(QStringLiteral(", ")),
+                 rootsShared ? mover
+                             : mover +
+                                   QStringLiteral(" the one of these commands for each of "
+                                                  "the others:") +
+                                   asideCommands(false) +
+                                   QStringLiteral("\n\nThe program then uses the one left"));
     return result;
 }
 

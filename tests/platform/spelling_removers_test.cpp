@@ -1,15 +1,17 @@
 // A folder that holds a record file's name in two spellings that count is refused, and the
-// message says who may remove a file there, as the folder's mode has it: in a sticky folder
-// that others may write only a file's owner, the folder's owner and root; otherwise whoever may
-// write the folder. It names the command too.
+// message gives the folder's owner a move aside for each spelling: run as printed, the one for
+// the stray spelling leaves the other in use and deletes nothing, whatever either holds. No
+// spelling is ever given an rm, which could take the last name of a class's records.
 
 #include "platform/file_trust.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,49 +19,59 @@
 namespace
 {
 
-TEST(SpellingRemoversTest, TheRefusalNamesWhoMayRemoveAFileThere)
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+TEST(SpellingRemoversTest, TheRefusalGivesTheFolderOwnerAMoveAsideThatDeletesNothing)
 {
     const QString me = pf::AccountName(::geteuid());
-    const struct {
-        mode_t mode;
-        QString removers;
-    } cases[] = {
-        {0755, QStringLiteral("the folder's owner %1 or root").arg(me)},
-        {0775, QStringLiteral("the folder's owner %1, any account of its group or root").arg(me)},
-        {0777, QStringLiteral("any account")},
-        {01777, QStringLiteral("each file's owner, the folder's owner %1 or root").arg(me)},
-        {03775, QStringLiteral("each file's owner, the folder's owner %1 or root").arg(me)},
-        {01755, QStringLiteral("the folder's owner %1 or root").arg(me)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.mode);
+    for (const mode_t mode : {0755, 0775, 0777, 01777, 03775, 01755}) {
+        SCOPED_TRACE(mode);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         for (const char *name : {"RECORDS.DAT", "records.dat"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(QByteArray(name).repeated(5)), qint64(std::strlen(name)) * 5);
         }
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode), 0);
         pf::RecordFile file;
         EXPECT_EQ(
             file.open(dir.filePath(QStringLiteral("RECORDS.DAT")), 25, pf::OpenMode::ForReading),
             pf::FileError::TwoSpellings);
-        const QString expected = c.removers + QStringLiteral(" may remove a file there (rm ") +
-                                 dir.filePath(QStringLiteral("RECORDS.DAT")) +
-                                 QStringLiteral(", rm ") +
-                                 dir.filePath(QStringLiteral("records.dat")) + u')';
-        EXPECT_TRUE(file.reason().contains(expected)) << file.reason().toStdString() << "\n"
-                                                      << expected.toStdString();
-        EXPECT_FALSE(file.reason().contains(QStringLiteral("teacher")));
-        // Run as given, the last command leaves one spelling, which is then used.
-        const QString remove =
-            QStringLiteral("rm ") +
-            file.reason().section(QStringLiteral(", rm "), 1).section(u')', 0, 0);
-        ASSERT_EQ(std::system(remove.toLocal8Bit().constData()), 0) << remove.toStdString();
+        const QString reason = file.reason();
+        EXPECT_TRUE(reason.contains(QStringLiteral("55 bytes, 1 name"))) << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QStringLiteral("rm "))) << reason.toStdString();
+        // Root is given no command for a folder others share: run as root, the test meets that.
+        if (::geteuid() == 0 && (mode & 022)) {
+            EXPECT_TRUE(reason.contains(QStringLiteral("the folder is root's")))
+                << reason.toStdString();
+            EXPECT_FALSE(reason.contains(QStringLiteral("mv "))) << reason.toStdString();
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+            continue;
+        }
+        EXPECT_TRUE(
+            reason.contains(QStringLiteral("the folder's owner %1 puts the others aside").arg(me)))
+            << reason.toStdString();
+        // Each command stands on a line of its own; the one for the lower-case spelling, run as
+        // printed, leaves the other in use, and the moved file keeps what it held.
+        const QRegularExpression command(
+            QStringLiteral("\n    (mv -n -T -- \\S*records\\.dat \\S*)\n"));
+        const QRegularExpressionMatch match = command.match(reason);
+        ASSERT_TRUE(match.hasMatch()) << reason.toStdString();
+        ASSERT_EQ(std::system(match.captured(1).toLocal8Bit().constData()), 0)
+            << match.captured(1).toStdString();
         EXPECT_EQ(
             file.open(dir.filePath(QStringLiteral("RECORDS.DAT")), 25, pf::OpenMode::ForReading),
             pf::FileError::None);
         file.close();
+        EXPECT_EQ(Contents(dir.filePath(QStringLiteral("records.dat.old-spelling"))),
+                  QByteArray("records.dat").repeated(5));
+        EXPECT_EQ(Contents(dir.filePath(QStringLiteral("RECORDS.DAT"))),
+                  QByteArray("RECORDS.DAT").repeated(5));
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     }
 }

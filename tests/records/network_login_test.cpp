@@ -394,7 +394,7 @@ TEST_F(LoginTest, AClassListInTwoSpellingsStartsTheProgramAndClosesTheTools)
     RunLogin(pf::kRecordModeSingleComputer);
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_TRUE(questions.asked().at(1).prompt.contains(
-        QStringLiteral("the folder's owner %1 or root may remove a file there")
+        QStringLiteral("the folder's owner %1 puts the others aside")
             .arg(pf::AccountName(::geteuid()))))
         << questions.asked().at(1).prompt.toStdString();
     EXPECT_EQ(gRecordKeepingEnabled, 0);
