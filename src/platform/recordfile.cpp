@@ -1172,6 +1172,14 @@ QString DescribeLockHolder(int fd, bool exclusive)
     return LockHolder(fd, exclusive ? F_WRLCK : F_RDLCK);
 }
 
+bool AnotherHoldsLock(int fd, bool exclusive)
+{
+    struct flock lock = {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
 bool WaitForRecordFileLock(int fd, bool exclusive, double seconds)
 {
     return WaitForLock([&] { return TryRecordFileLock(fd, exclusive); }, seconds);

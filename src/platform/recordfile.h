@@ -331,6 +331,12 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLoc
 // ShownName shows it.
 QString DescribeLockHolder(int fd, bool exclusive);
 
+// Whether another open of the record file (another program, or another open in this one) holds a
+// lock that keeps the readers' (shared) or writers' (exclusive) lock from being taken on it now.
+// Asking takes no lock and never waits; the open file's own locks count for nothing. A file whose
+// locks cannot be asked about counts as held.
+bool AnotherHoldsLock(int fd, bool exclusive);
+
 // Takes the readers' (shared) or writers' (exclusive) lock on the open record file through
 // WaitForLock.
 bool WaitForRecordFileLock(int fd, bool exclusive, double seconds = kToolLockWaitSeconds);

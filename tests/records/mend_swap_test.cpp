@@ -173,7 +173,9 @@ class MendSwapTest : public ::testing::Test
         ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
         said_ = base_.path() + QStringLiteral("/said");
         MakeFolder(said_, kTeacher.uid, kTeacher.gid, 0700);
-        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        // Readable by everyone: a file the mend has something to mend in (a healthy one, 0660,
+        // it leaves as it is).
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
     }
 
     static void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
@@ -243,11 +245,10 @@ TEST_F(MendSwapTest, AMendKilledBetweenTheSwapAndTheMoveAsideCostsNoRecord)
 
 // A classmate who gives the class's file a scratch name of the mend's form (`ln RECORDS.DAT
 // .RECORDS.DAT.new-bbbbbbbbbb`) stops the class's saves; the mend puts the file aside unread and
-// prints the `rm` of the aside name, which the teacher runs; the records are then only at the
-// classmate's name, and the next mends leave them there.
+// prints the `rm` of the other name it found, which the teacher runs; the records then stand
+// under one name, and the next mends leave them there.
 TEST_F(MendSwapTest, ARecordsFileAtAScratchNameOutlivesThePrintedRmAndTheNextMend)
 {
-    const QString planted = records_ + QStringLiteral("/.RECORDS.DAT.new-bbbbbbbbbb");
     ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
                         .arg(pf::ShellWord(records_)),
                     kAnn)
@@ -261,13 +262,21 @@ TEST_F(MendSwapTest, ARecordsFileAtAScratchNameOutlivesThePrintedRmAndTheNextMen
             rm = line.trimmed();
     ASSERT_FALSE(rm.isEmpty()) << first.output.toStdString();
     ASSERT_EQ(RunAs(rm, kTeacher).status, 0);
-    EXPECT_EQ(Read(planted), kRecords);
+    const auto holders = [&] {
+        QStringList names;
+        const auto files = Files();
+        for (auto file = files.begin(); file != files.end(); ++file)
+            if (file.value() == kRecords)
+                names.append(file.key());
+        return names;
+    };
+    EXPECT_EQ(holders().size(), 1) << first.output.toStdString();
 
     for (int mend = 0; mend < 2; ++mend) {
         const Ran again = RunAs(command(), kTeacher);
         EXPECT_EQ(again.status, 0) << again.output.toStdString();
     }
-    EXPECT_EQ(Read(planted), kRecords);
+    EXPECT_EQ(holders().size(), 1);
 }
 
 // A program save that comes once the new file has the name, while the mend is not yet done with
@@ -406,7 +415,7 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
         SCOPED_TRACE(link ? "links" : "files");
         for (const QString &name : QDir(records_).entryList(QDir::Files | QDir::System))
             QFile::remove(QDir(records_).filePath(name));
-        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
         int toPlanter[2];
         int fromPlanter[2];
         ASSERT_EQ(::pipe(toPlanter), 0);

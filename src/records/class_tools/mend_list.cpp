@@ -381,6 +381,10 @@ Step ListMend::holdOld()
     if (!MendWaitOutLock(old_.fd, false, &holder_))
         return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
+    // The mend holds the readers' lock, beside which a reader's lock is had too; a lock that
+    // keeps the class's writers out all the same (a reader that never lets go) is a holder.
+    if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.fd, true))
+        holder_ = pf::DescribeLockHolder(old_.fd, true);
     if (!AtName(walk_.folder, walk_.name, old_.fd))
         return refuse(MendAnotherFileCame(shown_, me_, command_));
     if (::fstat(old_.fd, &oldInfo_) != 0)
