@@ -36,7 +36,7 @@ QString AccountName(uid_t uid)
     struct passwd entry;
     struct passwd *found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+        return QStringLiteral("%1 (%2)").arg(ShownAccountName(QByteArray(found->pw_name))).arg(uid);
     return QString::number(uid);
 }
 

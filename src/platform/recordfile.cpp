@@ -146,7 +146,11 @@ QString AccountWord(uid_t uid)
     const QString number = QString::number(uid);
     const QString suffix = QStringLiteral(" (%1)").arg(number);
     const QString named = AccountName(uid);
-    return named.endsWith(suffix) ? ShellWord(named.chopped(suffix.size())) : number;
+    // A name a message had to quote (one the system's own tools would not make) is given by its
+    // number, which every command reads as the same account.
+    if (!named.endsWith(suffix) || named.startsWith(u'"'))
+        return number;
+    return ShellWord(named.chopped(suffix.size()));
 }
 
 QString GroupWord(gid_t gid)
@@ -312,16 +316,12 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     std::sort(found.begin(), found.end(),
               [](const Found &a, const Found &b) { return a.name < b.name; });
     const QDir shown(QDir::toNativeSeparators(shownFolder));
-    // Each spelling with what tells them apart: whose it is, how long, how many names it has.
+    // A spelling is the name itself in other letter cases: nothing in it is read into a message.
     const auto named = [](const Found &spelling) {
-        const QString word = ShownName(spelling.name);
-        if (spelling.owner == kNoOtherOwner)
-            return word;
-        return QStringLiteral("%1 (of the account %2, %3 bytes, %4 %5)")
-            .arg(word, AccountName(spelling.owner))
-            .arg(spelling.info.st_size)
-            .arg(spelling.info.st_nlink)
-            .arg(spelling.info.st_nlink == 1 ? QStringLiteral("name") : QStringLiteral("names"));
+        return spelling.owner == kNoOtherOwner
+                   ? QFile::decodeName(spelling.name)
+                   : QStringLiteral("%1 (of the account %2)")
+                         .arg(QFile::decodeName(spelling.name), AccountName(spelling.owner));
     };
     if (found.size() == 1) {
         result.name = found.front().name;

@@ -166,9 +166,9 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase)
         SCOPED_TRACE(asked);
         EXPECT_EQ(file.open(path(asked), 25, OpenMode::ForReading), FileError::TwoSpellings);
         EXPECT_FALSE(file.isOpen());
-        EXPECT_TRUE(file.reason().contains("\"RECORDS.DAT\" (of the account"))
+        EXPECT_TRUE(file.reason().contains("RECORDS.DAT (of the account"))
             << file.reason().toStdString();
-        EXPECT_TRUE(file.reason().contains("\"records.dat\" (of the account"));
+        EXPECT_TRUE(file.reason().contains("records.dat (of the account"));
         const pf::RecordFileFound found = pf::LookAtRecordFile(path(asked), pf::LookFor::Change);
         EXPECT_EQ(found.error, FileError::TwoSpellings);
         EXPECT_EQ(found.detail, file.reason());

@@ -43,7 +43,7 @@ TEST(SpellingRemoversTest, TheRefusalGivesTheFolderOwnerAMoveAsideThatDeletesNot
             file.open(dir.filePath(QStringLiteral("RECORDS.DAT")), 25, pf::OpenMode::ForReading),
             pf::FileError::TwoSpellings);
         const QString reason = file.reason();
-        EXPECT_TRUE(reason.contains(QStringLiteral("55 bytes, 1 name"))) << reason.toStdString();
+
         EXPECT_FALSE(reason.contains(QStringLiteral("rm "))) << reason.toStdString();
         // Root is given no command for a folder others share: run as root, the test meets that.
         if (::geteuid() == 0 && (mode & 022)) {

@@ -334,7 +334,7 @@ TEST_F(ListMendTest, ATakeInBringsEachStudentInOnceAndTakesNoNumberFromItsStuden
         << run.said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
     const QStringList taken =
-        names().filter(QRegularExpression(QStringLiteral("^kept\\.taken-in-")));
+        names().filter(QRegularExpression(QStringLiteral("^kept\\.taken-in\\.old-")));
     ASSERT_EQ(taken.size(), 1);
 
     // Its owner names it back, or the teacher takes in the name it has now: nothing comes in twice.

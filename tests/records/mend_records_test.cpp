@@ -3,6 +3,7 @@
 // class's to write, nothing a link points at touched, a save made meanwhile not lost.
 
 #include "as_account.h"
+#include "owned_files.h"
 #include "platform/dialogs.h"
 #include "platform/file_replace.h"
 #include "platform/journal.h"
@@ -149,22 +150,13 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
 
     static void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     {
-        const QByteArray native = QFile::encodeName(path);
-        ASSERT_EQ(::mkdir(native.constData(), 0700), 0) << path.toStdString();
-        ASSERT_EQ(::chown(native.constData(), uid, gid), 0);
-        ASSERT_EQ(::chmod(native.constData(), mode), 0);
+        records_test::MakeFolder(path, uid, gid, mode);
     }
 
-    // A file written with the bytes, the account's, of the group, with the mode.
     static void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid_t gid,
                         mode_t mode)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.toStdString();
-        ASSERT_EQ(file.write(bytes), bytes.size());
-        file.close();
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        records_test::PutFile(path, bytes, uid, gid, mode);
     }
 
     static QByteArray Read(const QString &path)

@@ -3,6 +3,7 @@
 // record is lost, and each file is flushed where it should be.
 
 #include "as_account.h"
+#include "owned_files.h"
 #include "platform/file_replace.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -180,21 +181,13 @@ class MendSwapTest : public ::testing::Test
 
     static void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     {
-        const QByteArray native = QFile::encodeName(path);
-        ASSERT_EQ(::mkdir(native.constData(), 0700), 0) << path.toStdString();
-        ASSERT_EQ(::chown(native.constData(), uid, gid), 0);
-        ASSERT_EQ(::chmod(native.constData(), mode), 0);
+        records_test::MakeFolder(path, uid, gid, mode);
     }
 
     static void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid_t gid,
                         mode_t mode)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.toStdString();
-        ASSERT_EQ(file.write(bytes), bytes.size());
-        file.close();
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        records_test::PutFile(path, bytes, uid, gid, mode);
     }
 
     QString recordsFile() const { return records_ + QStringLiteral("/RECORDS.DAT"); }

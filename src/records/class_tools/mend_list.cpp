@@ -689,11 +689,13 @@ Step ListMend::holdAside()
 {
     struct stat seen;
     if (::fstatat(walk_.folder, asideName_.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return refuse(notTaken_ + QStringLiteral("there is nothing at that name (%1; a list whose "
-                                                 "names were taken in has its name followed by "
-                                                 ".taken-in- and six letters and digits). "
-                                                 "Nothing was changed.")
-                                      .arg(SystemReason(errno)));
+        return refuse(
+            notTaken_ +
+            QStringLiteral("there is nothing at that name (%1; a list whose "
+                           "names were taken in has its name followed by "
+                           ".taken-in.old-, the date and time and six letters and digits). "
+                           "Nothing was changed.")
+                .arg(SystemReason(errno)));
     QString problem;
     aside_.reset(pf::OpenOneNamed(walk_.folder, asideName_, seen, O_RDONLY, &problem));
     if (aside_.fd < 0)
@@ -721,14 +723,7 @@ Step ListMend::makeListOfAside()
 // was given.
 Step ListMend::renameAside()
 {
-    for (int tries = 0; tries < 100 && taken_.isEmpty(); ++tries) {
-        const QByteArray name = asideName_ + ".taken-in-" + pf::RandomNamePart(6);
-        if (::renameat2(walk_.folder, asideName_.constData(), walk_.folder, name.constData(),
-                        RENAME_NOREPLACE) == 0)
-            taken_ = name;
-        else if (errno != EEXIST)
-            break;
-    }
+    taken_ = pf::MoveAside(walk_.folder, asideName_, asideName_ + ".taken-in");
     if (taken_.isEmpty())
         return refuse(notTaken_ + QStringLiteral("it could not be renamed (%1). Nothing was "
                                                  "changed.")

@@ -1,0 +1,37 @@
+#pragma once
+// Folders and files made for a test as another account's, with the mode the case needs: the
+// layouts the class's accounts meet.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace records_test
+{
+
+// A folder, the account's, of the group, with the mode.
+inline void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::mkdir(native.constData(), 0700), 0) << path.toStdString();
+    ASSERT_EQ(::chown(native.constData(), uid, gid), 0);
+    ASSERT_EQ(::chmod(native.constData(), mode), 0);
+}
+
+// A file written with the bytes, the account's, of the group, with the mode.
+inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid_t gid,
+                    mode_t mode)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+} // namespace records_test
