@@ -23,8 +23,7 @@ inline void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
 }
 
 // A file written with the bytes, the account's, of the group, with the mode.
-inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid_t gid,
-                    mode_t mode)
+inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid_t gid, mode_t mode)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.toStdString();
