@@ -174,8 +174,14 @@ TEST_F(LessonTemplateTest, AfterTryADifferentProblemFromTheKeyboardSpaceLeavesNo
             ASSERT_TRUE(QTest::qWaitForWindowActive(frmPR));
         }
         if (n == 1) {
-            // The window system gives the lesson window the activation back as the box closes.
+            // The window system gives the lesson window the activation back as the box closes,
+            // no window active between the two; the lesson window, its own focus lost while the
+            // box had the activation, gives it to the first control in its tab order that takes
+            // it.
             QApplication::processEvents();
+            if (QWidget *held = frmPR->focusWidget())
+                held->clearFocus();
+            QApplication::setActiveWindow(nullptr);
             frmPR->activateWindow();
             QApplication::setActiveWindow(frmPR);
             EXPECT_TRUE(QTest::qWaitForWindowActive(frmPR));

@@ -571,6 +571,68 @@ TEST_F(ListMendTest, AnOldListThatCannotGoAsideIsSaidToStayWhereItIs)
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
 }
 
+// A file system that can make no file without a name, nor swap two names, nor rename only where
+// a name is free, and that cannot remove the scratch name either: the mend (which gives up at its
+// swap) and the take-in (whose new list cannot take the name) each say where the new list they
+// had begun stays, and the list is as it was.
+int NoNewNameNorRemoval(pf::PutStep step)
+{
+    switch (step) {
+    case pf::PutStep::MakeUnnamed:
+    case pf::PutStep::Swap:
+    case pf::PutStep::RenameWhereFree:
+    case pf::PutStep::Link:
+        return EOPNOTSUPP;
+    case pf::PutStep::Remove:
+        return EIO;
+    default:
+        return 0;
+    }
+}
+
+TEST_F(ListMendTest, AMendOrTakeInThatGivesUpSaysWhereItsNewListStays)
+{
+    struct Case {
+        const char *what;
+        bool takeIn;
+        const char *refused;
+    };
+    const Case cases[] = {
+        {"the mend", false, "The class list in %1 was not mended:"},
+        {"the take-in", true, "The names of %1 were not taken in:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : names())
+            ASSERT_EQ(::unlink(native(name).constData()), 0) << name.toStdString();
+        QStringList arguments{folder_.path()};
+        QString refused = QString::fromLatin1(c.refused).arg(folder_.path());
+        if (c.takeIn) {
+            Put(QStringLiteral("kept"), kList, kStudentB, 0640);
+            arguments << QStringLiteral("--take-in") << QStringLiteral("kept");
+            refused = QString::fromLatin1(c.refused).arg(folder_.filePath(QStringLiteral("kept")));
+        } else {
+            Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+        }
+        const QStringList before = names();
+        const MendRun run =
+            MendInChild(kTeacher, arguments, [] { pf::SetPutFaultForTest(&NoNewNameNorRemoval); });
+        EXPECT_EQ(run.status, 1) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(refused)) << run.said.toStdString();
+        const QStringList left =
+            names().filter(QRegularExpression(QStringLiteral("^\\.STUDENTS\\.DAT\\.new-")));
+        ASSERT_EQ(left.size(), 1) << run.said.toStdString();
+        EXPECT_EQ(ReadData(left.front()), kList);
+        EXPECT_TRUE(run.said.contains(QStringLiteral("The new file it had begun could not be "
+                                                     "removed from %1 (")
+                                          .arg(folder_.filePath(left.front()))))
+            << run.said.toStdString();
+        QStringList after = names();
+        after.removeAll(left.front());
+        EXPECT_EQ(after, before);
+    }
+}
+
 // An interrupted change of the teacher's own list: the mend leaves it, and its journal, as they
 // are; the program's next open finishes the change, and the mend then keeps it.
 TEST_F(ListMendTest, TheTeachersOwnInterruptedChangeIsFinishedByTheProgramNotPutAside)

@@ -4,12 +4,15 @@
 // a practice problem; the screens screens and an example walked through from the menu, with a
 // picture of every screen.
 
+#include "engine/text/draw_target.h"
+#include "engine/text/transcript.h"
 #include "lesson/dispatcher.h"
 #include "lesson/frm_correct.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/lesson_state.h"
 #include "lessons/unit1/The_Coordinate_System.h"
+#include "platform/forms.h"
 #include "platform/surface.h"
 #include "shell/frm_menu.h"
 #include "support/scripted_questions.h"
@@ -74,6 +77,25 @@ bool NearColour(const QImage &image, int px, int py, int radius, QRgb colour)
                 (image.pixel(px + dx, py + dy) & 0xFFFFFF) == (colour & 0xFFFFFF))
                 return true;
     return false;
+}
+
+// The characters of text the lesson window shows under `box` (screen coordinates).
+int TextUnder(const Transcript &transcript, const QRect &box)
+{
+    const pf::PictureBox &panel = *frmPR->pnlLesson;
+    const DrawSurface frame = TranscriptFrame(panel);
+    const QPoint origin =
+        panel.mapToGlobal(QPoint(0, 0)) + QPoint((panel.width() - panel.clientWidth()) / 2,
+                                                 (panel.height() - panel.clientHeight()) / 2);
+    int under = 0;
+    for (const TranscriptCell &cell : transcript.cells(panel)) {
+        const QRectF place(frame.L(cell.col), frame.T(cell.row), cell.width * frame.cellWidth,
+                           cell.height * frame.cellHeight);
+        if (!cell.text.trimmed().isEmpty() &&
+            box.intersects(place.toAlignedRect().translated(origin)))
+            ++under;
+    }
+    return under;
 }
 
 class CoordinateSystemTest : public LessonRunTest
@@ -281,7 +303,16 @@ TEST_F(CoordinateSystemTest, PracticeRetryShowsTheSameProblemAndTheExplanationEx
                     [](QDialog &dialog) {
                         static_cast<FrmCorrect &>(dialog).cmdOption(2)->click(); // explanation
                     })
-        .expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
+        .expectForm(QStringLiteral("frmCorrect"), [&](QDialog &dialog) {
+            // The choices after the explanation stand where they hide as little of it as the
+            // screen allows (the offscreen screen is smaller than the lesson window): less than
+            // where a box stands centred on the screen, over the explanation's middle.
+            const QRect placed = dialog.frameGeometry();
+            forms::CenterForm(&dialog);
+            const QRect centred = dialog.frameGeometry();
+            EXPECT_LT(TextUnder(transcript, placed), TextUnder(transcript, centred))
+                << "the box at (" << placed.x() << "," << placed.y() << "), centred at ("
+                << centred.x() << "," << centred.y() << ")";
             static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // leave the lesson
         });
 
