@@ -309,6 +309,28 @@ void FrmPR::buildControls()
     pnlLesson->setBorderStyle(0);
     connect(pnlLesson, &pf::PictureBox::clicked, this, [this] { pnlLesson_Click(); });
 
+    buildSectionBar(client);
+    buildNavigationButtons(client);
+    buildScreenBoxes(client);
+    buildLabels(client);
+    buildAnimationSpeed(client);
+    buildAnswerBoxes(client);
+    buildExplanationBoxes(client);
+    buildPicturePanels(client);
+    buildPrintCells(client);
+    buildRoutineList(client);
+    buildHiddenControls(client);
+
+    // No picture of the window reads keys (the answer boxes answer to the mouse only), and a
+    // click on a picture or a speed option leaves the keyboard focus on CONTINUE.
+    for (pf::PictureBox *picture : client->findChildren<pf::PictureBox *>())
+        picture->setFocusPolicy(Qt::NoFocus);
+    for (int i = 1; i <= 3; ++i)
+        optAnimSpeed(i)->setFocusPolicy(Qt::TabFocus);
+}
+
+void FrmPR::buildSectionBar(QWidget *client)
+{
     // The section bar and its picture store.
     fraNav = new QFrame(client);
     fraNav->setObjectName(QStringLiteral("fraNav"));
@@ -331,7 +353,10 @@ void FrmPR::buildControls()
         nav->setPicture(picHoldImage(i + 4)->picture());
         connect(nav, &pf::PictureBox::clicked, this, [this, i] { picNav_Click(i); });
     }
+}
 
+void FrmPR::buildNavigationButtons(QWidget *client)
+{
     // The navigation buttons: picture captions, except Return to Menu's text.
     for (int i = 0; i <= 10; ++i) {
         QPushButton *button = nullptr;
@@ -352,7 +377,10 @@ void FrmPR::buildControls()
         button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNavigate_Click(i); });
     }
+}
 
+void FrmPR::buildScreenBoxes(QWidget *client)
+{
     // The concept-screen boxes.
     picScreenBox = new pf::PictureBox(client);
     picScreenBox->setObjectName(QStringLiteral("picScreenBox"));
@@ -371,7 +399,10 @@ void FrmPR::buildControls()
         box->setFontBold(true);
         connect(box, &pf::PictureBox::clicked, this, [this, i] { picScreenNum_Click(i); });
     }
+}
 
+void FrmPR::buildLabels(QWidget *client)
+{
     lblScreenNumber = makeLabel(client, pf::vbRed, pf::vbWhite,
                                 pf::MakeFont(QStringLiteral("Arial"), 12, true), true);
     lblScreenNumber->setAlignment(Qt::AlignCenter);
@@ -388,7 +419,10 @@ void FrmPR::buildControls()
     lblTestProbNo2 = new QLabel(client);
     lblTestProbNo1->hide();
     lblTestProbNo2->hide();
+}
 
+void FrmPR::buildAnimationSpeed(QWidget *client)
+{
     // The animation speed options.
     fraAnimSpeed = new QGroupBox(QStringLiteral("Animation"), client);
     fraAnimSpeed->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -404,7 +438,10 @@ void FrmPR::buildControls()
         placeTwips(option, 200, 300 + 400 * (i - 1), 800, 250);
         connect(option, &QRadioButton::clicked, this, [this, i] { optAnimSpeed_Click(i); });
     }
+}
 
+void FrmPR::buildAnswerBoxes(QWidget *client)
+{
     // The answer boxes (placed by the answer-box layout) and the hidden answer buttons.
     for (int i = 1; i <= 5; ++i) {
         pf::PictureBox *box = new pf::PictureBox(client);
@@ -426,7 +463,10 @@ void FrmPR::buildControls()
         button->hide();
         connect(button, &QPushButton::clicked, this, [this, i] { cmdAnswer_Click(i); });
     }
+}
 
+void FrmPR::buildExplanationBoxes(QWidget *client)
+{
     // The two explanation boxes: white with black text, hidden; every screen sets their font
     // to Courier New bold 20.
     auto explanationBox = [client](const QString &name) {
@@ -456,7 +496,10 @@ void FrmPR::buildControls()
     cmdHidden = new QPushButton(client);
     cmdHidden->move(px(15000), 0);
     cmdHidden->setFocusPolicy(Qt::NoFocus);
+}
 
+void FrmPR::buildPicturePanels(QWidget *client)
+{
     for (int i = 1; i <= 5; ++i) {
         pf::PictureBox *panel = new pf::PictureBox(client);
         picGraph2D(i) = panel;
@@ -489,7 +532,10 @@ void FrmPR::buildControls()
         box->setAutoSize(true);
         box->hide();
     }
+}
 
+void FrmPR::buildPrintCells(QWidget *client)
+{
     picPrintCellBox = new pf::PictureBox(client);
     picPrintCellBox->setObjectName(QStringLiteral("picPrintCellBox"));
     picPrintCellBox->setBackColor(0xE0E0E0);
@@ -514,7 +560,10 @@ void FrmPR::buildControls()
         label->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
         label->hide();
     }
+}
 
+void FrmPR::buildRoutineList(QWidget *client)
+{
     lstDrawingSubs = new QListWidget(client);
     lstDrawingSubs->setObjectName(QStringLiteral("lstDrawingSubs"));
     lstDrawingSubs->setFont(pf::MakeFont(QStringLiteral("MS Sans Serif"), 9.75, false));
@@ -526,15 +575,6 @@ void FrmPR::buildControls()
         if (row >= 0)
             lstDrawingSubs_Click(row);
     });
-
-    buildHiddenControls(client);
-
-    // No picture of the window reads keys (the answer boxes answer to the mouse only), and a
-    // click on a picture or a speed option leaves the keyboard focus on CONTINUE.
-    for (pf::PictureBox *picture : client->findChildren<pf::PictureBox *>())
-        picture->setFocusPolicy(Qt::NoFocus);
-    for (int i = 1; i <= 3; ++i)
-        optAnimSpeed(i)->setFocusPolicy(Qt::TabFocus);
 }
 
 void FrmPR::buildHiddenControls(QWidget *client)

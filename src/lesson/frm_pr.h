@@ -153,7 +153,18 @@ class FrmPR : public QMainWindow
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    // The window's controls, made in the order they stack and take the focus in.
     void buildControls();
+    void buildSectionBar(QWidget *client);
+    void buildNavigationButtons(QWidget *client);
+    void buildScreenBoxes(QWidget *client);
+    void buildLabels(QWidget *client);
+    void buildAnimationSpeed(QWidget *client);
+    void buildAnswerBoxes(QWidget *client);
+    void buildExplanationBoxes(QWidget *client);
+    void buildPicturePanels(QWidget *client);
+    void buildPrintCells(QWidget *client);
+    void buildRoutineList(QWidget *client);
     void buildHiddenControls(QWidget *client);
     void buildMenus();
     // Makes the window's surfaces known to the engine.
