@@ -397,18 +397,19 @@ TEST_F(ListMendTest, ATakeInWithNoListMakesTheListOfItsStudents)
 
 // The mend's own guards, each at the moment it guards.
 
-// A writer of the list that holds its lock as the mend starts, and writes a student while it
-// holds it: the mend waits, and the student is in the new list.
-TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
+// A process of the account that holds the writers' lock on the file at `path`, has told the test
+// it holds it by the time this returns, and two seconds on does `then` with the file still held,
+// ending with status 0 when it returns true (4 when it could not take the lock, 5 when `then`
+// failed): its process, or -1.
+pid_t HoldLockThen(const Account &account, const QByteArray &path,
+                   const std::function<bool(int fd)> &then)
 {
-    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
-    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
-    const QByteArray added = RosterRecord("Late", 7);
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        BecomeOrExit(kStudentB);
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        BecomeOrExit(account);
         const int fd = ::open(path.constData(), O_RDWR);
         struct flock lock = {};
         lock.l_type = F_WRLCK;
@@ -416,14 +417,26 @@ TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
             ::_exit(4);
         (void)!::write(ready[1], "x", 1);
         ::sleep(2);
-        const bool wrote =
-            ::pwrite(fd, added.constData(), size_t(added.size()), kList.size()) == added.size();
-        ::_exit(wrote ? 0 : 5);
+        ::_exit(then(fd) ? 0 : 5);
     }
     ::close(ready[1]);
     char got = 0;
-    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    const bool told = holder > 0 && ::read(ready[0], &got, 1) == 1;
     ::close(ready[0]);
+    return told ? holder : -1;
+}
+
+// A writer of the list that holds its lock as the mend starts, and writes a student while it
+// holds it: the mend waits, and the student is in the new list.
+TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
+    const QByteArray added = RosterRecord("Late", 7);
+    const pid_t writer = HoldLockThen(kStudentB, path, [&](int fd) {
+        return ::pwrite(fd, added.constData(), size_t(added.size()), kList.size()) == added.size();
+    });
+    ASSERT_GT(writer, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
@@ -444,24 +457,9 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
     ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
     const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
     const QByteArray second = away + "/second";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        BecomeOrExit(kStudentB);
-        const int fd = ::open(path.constData(), O_RDWR);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-            ::_exit(4);
-        (void)!::write(ready[1], "x", 1);
-        ::sleep(2);
-        ::_exit(::link(path.constData(), second.constData()) == 0 ? 0 : 5);
-    }
-    ::close(ready[1]);
-    char got = 0;
-    ASSERT_EQ(::read(ready[0], &got, 1), 1);
-    ::close(ready[0]);
+    const pid_t holder = HoldLockThen(
+        kStudentB, path, [&](int) { return ::link(path.constData(), second.constData()) == 0; });
+    ASSERT_GT(holder, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
