@@ -260,14 +260,13 @@ bool CanBeNamed(int fd)
 
 // Removes `name` in the folder while it is the file open as `fd`: 0 once the name no longer
 // holds that file, else the errno of the removal that failed.
-int RemoveWhileItIs(int folder, const char *name, int fd)
+int RemoveWhileItIs(int folder, const QByteArray &name, int fd)
 {
-    struct stat there;
-    struct stat mine;
-    if (::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(fd, &mine) != 0 ||
-        !SameFile(there, mine))
+    if (!NameLeadsTo(folder, name, fd))
         return 0;
-    return Step(PutStep::Remove, [&] { return ::unlinkat(folder, name, 0); }) == 0 ? 0 : errno;
+    return Step(PutStep::Remove, [&] { return ::unlinkat(folder, name.constData(), 0); }) == 0
+               ? 0
+               : errno;
 }
 
 QByteArray ScratchPrefix(const QByteArray &name)
@@ -483,7 +482,7 @@ int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, Pu
 int RemoveScratch(int folder, const QByteArray &scratch, int fd)
 {
     if (!scratch.isEmpty())
-        if (const int error = RemoveWhileItIs(folder, scratch.constData(), fd))
+        if (const int error = RemoveWhileItIs(folder, scratch, fd))
             return error;
     ForgetUnnamed(scratch);
     KeepOnStop(scratch);

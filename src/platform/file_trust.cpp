@@ -691,6 +691,15 @@ int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen,
     return -1;
 }
 
+bool NameLeadsTo(int folder, const QByteArray &name, int fd, struct stat *there)
+{
+    struct stat own;
+    struct stat &atName = there ? *there : own;
+    struct stat file;
+    return ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &file) == 0 && SameFile(atName, file);
+}
+
 int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each)
 {
     const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -186,6 +186,10 @@ int OpenWhatWasSeen(int folder, const QByteArray &name, const struct stat &seen,
 // this still the file that was looked at".
 bool SameFile(const struct stat &a, const struct stat &b);
 
+// Whether the name in the open folder leads to the open file `fd` (any descriptor of it, O_PATH
+// too), without following a link; `there`, when given, receives what is at the name.
+bool NameLeadsTo(int folder, const QByteArray &name, int fd, struct stat *there = nullptr);
+
 // The second-name rule. A file with more than one name (a hard link) may have been given its
 // name here by another account, and its other name may be another account's or another class's
 // file: it is never read or changed, whoever owns it. A folder's own links ("." and its folders'

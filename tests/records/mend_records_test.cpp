@@ -40,6 +40,9 @@
 namespace
 {
 
+using records_test::Ran;
+using records_test::RunAs;
+
 constexpr gid_t kClassGroup = 61400;
 const records_test::Account kTeacher{61401, 61401, {kClassGroup}};
 const records_test::Account kAnn{61402, 61402, {kClassGroup}};
@@ -54,34 +57,6 @@ const QByteArray kRecords = "K612010102050254005003004"
                             "K612020102050254005003004"
                             "K612030102050254005003004";
 const QByteArray kFragment = "K6120401";
-
-struct Ran {
-    int status = -1;
-    QString output;
-};
-
-// Runs a shell command as the account (root when none is given), as its reader would type it.
-Ran RunAs(const QString &command, const records_test::Account &account = {}, mode_t umask = 002)
-{
-    QProcess shell;
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.setWorkingDirectory(QStringLiteral("/"));
-    shell.setChildProcessModifier([account, umask] {
-        ::umask(umask);
-        records_test::BecomeOrExit(account);
-    });
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    Ran ran;
-    if (!shell.waitForFinished(pf::test::kHangLimitMs)) {
-        shell.kill();
-        shell.waitForFinished();
-        ran.output = QStringLiteral("(hung) ") + QString::fromLocal8Bit(shell.readAll());
-        return ran;
-    }
-    ran.status = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
-    ran.output = QString::fromLocal8Bit(shell.readAll());
-    return ran;
-}
 
 // The command a message gives after its "runs" line: the indented line that follows.
 QString CommandIn(const QString &message, const QString &start)

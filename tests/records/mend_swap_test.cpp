@@ -30,6 +30,9 @@
 namespace
 {
 
+using records_test::Ran;
+using records_test::RunAs;
+
 constexpr gid_t kClassGroup = 61500;
 const records_test::Account kTeacher{61501, 61501, {kClassGroup}};
 const records_test::Account kAnn{61502, 61502, {kClassGroup}};
@@ -39,34 +42,6 @@ const QByteArray kRecords = "K612010102050254005003004"
                             "K612020102050254005003004"
                             "K612030102050254005003004";
 const QByteArray kSaved = "K612040102050254005003004";
-
-struct Ran {
-    int status = -1;
-    QString output;
-};
-
-// Runs a shell command as the account, as its reader would type it.
-Ran RunAs(const QString &command, const records_test::Account &account)
-{
-    QProcess shell;
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.setWorkingDirectory(QStringLiteral("/"));
-    shell.setChildProcessModifier([account] {
-        ::umask(002);
-        records_test::BecomeOrExit(account);
-    });
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    Ran ran;
-    if (!shell.waitForFinished(pf::test::kHangLimitMs)) {
-        shell.kill();
-        shell.waitForFinished();
-        ran.output = QStringLiteral("(hung) ") + QString::fromLocal8Bit(shell.readAll());
-        return ran;
-    }
-    ran.status = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
-    ran.output = QString::fromLocal8Bit(shell.readAll());
-    return ran;
-}
 
 QByteArray Read(const QString &path)
 {

@@ -1,9 +1,13 @@
 #pragma once
-// Folders and files made for a test as another account's, with the mode the case needs: the
-// layouts the class's accounts meet.
+// Folders and files made for a test as another account's, with the mode the case needs (the
+// layouts the class's accounts meet), and shell commands run as an account types them.
+
+#include "as_account.h"
+#include "support/hang_limit.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,6 +35,34 @@ inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid
     file.close();
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+struct Ran {
+    int status = -1;
+    QString output;
+};
+
+// Runs a shell command as the account (root when none is given), as its reader would type it.
+inline Ran RunAs(const QString &command, const Account &account = {}, mode_t umask = 002)
+{
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.setWorkingDirectory(QStringLiteral("/"));
+    shell.setChildProcessModifier([account, umask] {
+        ::umask(umask);
+        BecomeOrExit(account);
+    });
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    Ran ran;
+    if (!shell.waitForFinished(pf::test::kHangLimitMs)) {
+        shell.kill();
+        shell.waitForFinished();
+        ran.output = QStringLiteral("(hung) ") + QString::fromLocal8Bit(shell.readAll());
+        return ran;
+    }
+    ran.status = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    ran.output = QString::fromLocal8Bit(shell.readAll());
+    return ran;
 }
 
 } // namespace records_test

@@ -172,22 +172,6 @@ QString Named(const std::vector<Student> &students)
 }
 
 // An account as a message names it.
-QString Account(uid_t uid)
-{
-    return pf::AccountName(uid);
-}
-
-// Whether the name in the folder leads to the open file (any descriptor of it, O_PATH too),
-// without following a link; `there`, when given, receives what is at the name.
-bool AtName(int folder, const QByteArray &name, int fd, struct stat *there = nullptr)
-{
-    struct stat own;
-    struct stat &atName = there ? *there : own;
-    struct stat file;
-    return ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &file) == 0 && pf::SameFile(atName, file);
-}
-
 // How a step ended: go on, or the run is over (its status in `status_`).
 enum class Step { Done, Over };
 
@@ -195,7 +179,7 @@ class ListMend
 {
   public:
     ListMend(const QString &folderPath, const QString &command)
-        : folderPath_(folderPath), command_(command), me_(Account(::geteuid()))
+        : folderPath_(folderPath), command_(command), me_(pf::AccountName(::geteuid()))
     {
     }
 
@@ -385,7 +369,7 @@ Step ListMend::holdOld()
     // keeps the class's writers out all the same (a reader that never lets go) is a holder.
     if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.fd, true))
         holder_ = pf::DescribeLockHolder(old_.fd, true);
-    if (!AtName(walk_.folder, walk_.name, old_.fd))
+    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.fd))
         return refuse(MendAnotherFileCame(shown_, me_, command_));
     if (::fstat(old_.fd, &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
@@ -482,7 +466,7 @@ Step ListMend::putAside()
             QStringLiteral("The old list was gone from its name when the new one took it"));
     } else {
         struct stat there = {};
-        const bool isOld = AtName(walk_.folder, scratch_.name, pin_.fd, &there);
+        const bool isOld = pf::NameLeadsTo(walk_.folder, scratch_.name, pin_.fd, &there);
         const QByteArray aside = pf::MoveAside(walk_.folder, scratch_.name, walk_.name);
         if (aside.isEmpty()) {
             notAside_ = QStringLiteral("%1 could not be moved aside from %2 (%3): it stays under "
@@ -555,7 +539,7 @@ QString ListMend::linkSaid() const
     if (!S_ISREG(linkThere_.st_mode))
         return text + u'.';
     text += QStringLiteral(" of %1 bytes. ").arg(linkThere_.st_size);
-    const QString owner = Account(linkThere_.st_uid);
+    const QString owner = pf::AccountName(linkThere_.st_uid);
     // Its names come in through the take-in once the file is in this folder under a name of its
     // own; only an account that may write the folder can put it there.
     if ((walk_.folderInfo.st_mode & (S_IWGRP | S_IWOTH)) || linkThere_.st_uid == ::geteuid()) {
@@ -612,7 +596,7 @@ QString ListMend::unreadSaid(const QString &where) const
                                      "read it: the account %1 runs\n\n    %2\n\nand then the "
                                      "account %3 takes its names in, each with their number, "
                                      "once:\n\n    %4\n")
-                          .arg(Account(oldInfo_.st_uid), open, me_, takeIn);
+                          .arg(pf::AccountName(oldInfo_.st_uid), open, me_, takeIn);
 }
 
 // The names on disk, and the message.
@@ -624,7 +608,7 @@ Step ListMend::report()
         return refuse(QStringLiteral("The new %1 could not be measured (%2). %3.")
                           .arg(shown_, SystemReason(errno), asides_.join(QStringLiteral(". "))));
     QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
-                       .arg(shown_, Account(made.st_uid))
+                       .arg(shown_, pf::AccountName(made.st_uid))
                        .arg(pf::OctalMode(made.st_mode))
                        .arg(pf::GroupWord(made.st_gid));
     if (unreadWhy_.isEmpty())
@@ -632,7 +616,8 @@ Step ListMend::report()
     else
         text += QStringLiteral("and empty: what was at the name, the account %1's, was not read: "
                                "%2. %3.")
-                    .arg(Account(oldInfo_.st_uid), unreadWhy_, asides_.join(QStringLiteral(". "))) +
+                    .arg(pf::AccountName(oldInfo_.st_uid), unreadWhy_,
+                         asides_.join(QStringLiteral(". "))) +
                 unreadSaid(oldAside_);
     // The class reads it through the folder's group: an owner outside that group cannot give the
     // new list the group.
@@ -673,7 +658,7 @@ Step ListMend::holdList()
                     ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
                     : -1);
     const bool usable = list_.fd >= 0 && !journal_ && pf::WaitForRecordFileLock(list_.fd, true) &&
-                        AtName(walk_.folder, walk_.name, list_.fd, &listInfo_) &&
+                        pf::NameLeadsTo(walk_.folder, walk_.name, list_.fd, &listInfo_) &&
                         listInfo_.st_uid == ::geteuid() && !pf::HasSecondName(listInfo_);
     if (!usable)
         return refuse(notTaken_ + QStringLiteral("%1 is not a list of the account %2's own that "
@@ -729,7 +714,8 @@ Step ListMend::renameAside()
                                                  "changed.")
                                       .arg(SystemReason(errno)));
     struct stat asideInfo;
-    if (!AtName(walk_.folder, taken_, aside_.fd, &asideInfo) || pf::HasSecondName(asideInfo))
+    if (!pf::NameLeadsTo(walk_.folder, taken_, aside_.fd, &asideInfo) ||
+        pf::HasSecondName(asideInfo))
         return putBack(QStringLiteral("another file was put at its name while it was opened."));
     return Step::Done;
 }

@@ -119,17 +119,6 @@ struct Fd {
     }
 };
 
-// Whether the name in the folder leads to the open file (any descriptor of it, O_PATH too),
-// without following a link; `there`, when given, receives what is at the name.
-bool AtName(int folder, const QByteArray &name, int fd, struct stat *there = nullptr)
-{
-    struct stat own;
-    struct stat &atName = there ? *there : own;
-    struct stat file;
-    return ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &file) == 0 && pf::SameFile(atName, file);
-}
-
 // A name in a folder others may write, as a message shows it: one shell word, quoted where it
 // needs to be.
 QString Quoted(const QString &text)
@@ -608,7 +597,7 @@ Step Mend::holdOld()
                           .arg(shown_, SystemReason(errno)));
     waited_ = waited_ || !holder_.isEmpty();
     held_ = !holder_.isEmpty() ? Held::Unfound : writable ? Held::Writers : Held::Readers;
-    if (!AtName(walk_.folder, walk_.name, old_.fd))
+    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.fd))
         return replaced();
     if (::fstat(old_.fd, &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
@@ -720,7 +709,7 @@ Step Mend::swap()
                                           QStringLiteral("file"), shown_, me_, command_);
     if (!notSwapped.isEmpty())
         return giveUp(notSwapped);
-    if (!swapped_ || (pin_.fd >= 0 && AtName(walk_.folder, scratch_.name, pin_.fd)))
+    if (!swapped_ || (pin_.fd >= 0 && pf::NameLeadsTo(walk_.folder, scratch_.name, pin_.fd)))
         return Step::Done;
     struct stat thereInfo;
     if (::fstatat(walk_.folder, scratch_.name.constData(), &thereInfo, AT_SYMLINK_NOFOLLOW) != 0)
@@ -731,7 +720,7 @@ Step Mend::swap()
         if (!forced_ &&
             pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &back) ==
                 0 &&
-            back && AtName(walk_.folder, scratch_.name, fresh_.fd)) {
+            back && pf::NameLeadsTo(walk_.folder, scratch_.name, fresh_.fd)) {
             if (const int left = pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd))
                 return refuse(QStringLiteral("The records in %1 were not mended: another file "
                                              "came to the name meanwhile; nothing was changed.")
@@ -928,7 +917,8 @@ Step Mend::putAside()
                                          "and no record is lost.")
                               .arg(shown_, pathOf(scratch_.name), SystemReason(errno)));
         const QString where = pathOf(aside);
-        const bool isOld = !newcomer_ && pin_.fd >= 0 && AtName(walk_.folder, aside, pin_.fd);
+        const bool isOld =
+            !newcomer_ && pin_.fd >= 0 && pf::NameLeadsTo(walk_.folder, aside, pin_.fd);
         if (isOld) {
             asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                                .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
@@ -1095,7 +1085,7 @@ int Mend::report()
                           .arg(shown_, SystemReason(errno)));
     // Where the class may rename any name (a folder without the sticky bit), another account may
     // have moved the new file off the name by now: that is said, not a mend.
-    if (!AtName(walk_.folder, walk_.name, fresh_.fd))
+    if (!pf::NameLeadsTo(walk_.folder, walk_.name, fresh_.fd))
         return Refuse(QStringLiteral("The records of %1 were copied into a new file, but another "
                                      "account put something else at its name meanwhile: the "
                                      "folder %2 lets its group rename any file in it. %3. The "
@@ -1243,7 +1233,7 @@ int Mend::takeIn(const QByteArray &asideName)
                    : -1);
     struct stat recordsInfo;
     const bool usable = records.fd >= 0 && pf::WaitForRecordFileLock(records.fd, true) &&
-                        AtName(walk_.folder, walk_.name, records.fd, &recordsInfo) &&
+                        pf::NameLeadsTo(walk_.folder, walk_.name, records.fd, &recordsInfo) &&
                         recordsInfo.st_uid == ::geteuid() && !pf::HasSecondName(recordsInfo);
     if (!usable)
         return Refuse(notTaken + QStringLiteral("%1 is not a file of the account %2's own, of one "
@@ -1314,7 +1304,7 @@ int Mend::copyIn(int records, int aside, TakenInList &list, const QByteArray &id
     };
     struct stat asideInfo;
     struct stat recordsInfo;
-    if (!AtName(walk_.folder, taken, aside))
+    if (!pf::NameLeadsTo(walk_.folder, taken, aside))
         return putBack(QStringLiteral("another file was put at its name while it was opened."));
     if (::fstat(aside, &asideInfo) != 0 || ::fstat(records, &recordsInfo) != 0)
         return putBack(QStringLiteral("it could not be measured (%1).").arg(SystemReason(errno)));
