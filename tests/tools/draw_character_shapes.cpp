@@ -1,9 +1,8 @@
 // draw_character_shapes: draws every character the surfaces of the lesson window draw otherwise
 // than in a font (the special codes of each surface, the comment boxes' strokes at each size,
-// the integral sign at the heights the lessons draw it, as the lesson window draws it on its
-// grid; the explanation box's, drawn between pixels, is held to it a pixel off), each on its own
-// on a cleared surface,
-// and writes the pixels each one set, by character and family, in the format of
+// the integral sign as high as its row and taller, as the lesson window draws it on its grid;
+// the explanation box's, drawn between pixels, is held to it a pixel off), each on its own on a
+// cleared surface, and writes the pixels each one set, by character and family, in the format of
 // lesson/drawn_shapes.h: the shapes the ink check holds the screens to.
 //
 //   build/draw_character_shapes tests/lesson/drawn_character_shapes.txt
@@ -40,8 +39,8 @@ constexpr int kCodes[] = {127, 129, 130, 131, 132, 133, 134, 135, 136, 141, 157,
                           163, 164, 165, 166, 167, 168, 169, 170, 171, 173, 174, 176, 177,
                           191, 216, 217, 218, 219, 221, 226, 230, 231, 248, 249, 253};
 
-// The heights the lessons draw the integral sign at.
-constexpr double kIntegralHeights[] = {1, 1.5, 1.6, 2.3};
+// An integral sign as high as its row, whose hooks reach its cell, and a taller one.
+constexpr double kIntegralHeights[] = {1, 2};
 
 // Takes the shape of each watched drawn character the surface's transcript holds, then clears
 // the transcript.
@@ -86,18 +85,22 @@ int main(int argc, char **argv)
         }
     };
 
-    // The lesson window.
-    each(
-        panel,
-        [](const QString &c) {
-            Locate(4, 2);
-            kbTextOut(c);
-        },
-        [&] {
-            RestoreEraseBackground();
-            RestorePelkoFont();
-            panel.Cls();
-        });
+    // The lesson window, in its own font and in the one a few lessons set it to.
+    for (const bool arial : {false, true}) {
+        each(
+            panel,
+            [](const QString &c) {
+                Locate(4, 2);
+                kbTextOut(c);
+            },
+            [&] {
+                RestoreEraseBackground();
+                RestorePelkoFont();
+                if (arial)
+                    panel.setFontName(QStringLiteral("Arial"));
+                panel.Cls();
+            });
+    }
     for (const double ht : kIntegralHeights) {
         panel.Cls();
         kbIntegralSign(8, 2, ht);

@@ -14,6 +14,7 @@
 #include "platform/surface.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -111,17 +112,22 @@ void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
     pf::PictureBox &box = *s.box;
     // Its lines in its own cell are its shape.
     NoteDrawnCharacter(box, rp, col, QStringLiteral("∫"));
-    const TranscriptDrawnGlyph shape(box,
-                                     QRect(pf::CInt(s.L(col)), pf::CInt(s.T(rp)) + 4,
-                                           pf::CInt(s.cellWidth), pf::CInt(s.cellHeight)),
-                                     QStringLiteral("integral sign, height %1").arg(ht));
+    const double g = 12 * (ht - 1);
+    const double ytop = s.T(rp) - 2 - g;
+    const double ybot = s.T(rp) + s.cellHeight + 2 + g;
+    // In its own cell the sign is its stem and what of its hooks reaches the cell: a sign taller
+    // than its row is the stem alone, whatever its height.
+    const int cellTop = pf::CInt(s.T(rp)) + 4;
+    const int cellHeight = pf::CInt(s.cellHeight);
+    const TranscriptDrawnGlyph shape(
+        box, QRect(pf::CInt(s.L(col)), cellTop, pf::CInt(s.cellWidth), cellHeight),
+        QStringLiteral("integral sign, its hooks from %1 and %2 of its cell")
+            .arg(std::max(pf::CInt(ytop) - cellTop, -1))
+            .arg(std::min(pf::CInt(ybot) - cellTop, cellHeight)));
     const int keptWidth = box.DrawWidth();
     DrawWithTestFault(box, QStringLiteral("∫"), [&] {
         box.setDrawWidth(2);
-        const double g = 12 * (ht - 1);
         const double x = s.L(col) + s.cellWidth / 2;
-        const double ytop = s.T(rp) - 2 - g;
-        const double ybot = s.T(rp) + s.cellHeight + 2 + g;
         box.LineBox(x, ytop, x + 1, ybot, std::nullopt, true);
         box.setDrawWidth(3);
         // The top hook curls up and to the right, the bottom one down and to the left.
