@@ -107,8 +107,7 @@ int main(int argc, char **argv)
         take(transcript, panel, shapes);
     }
 
-    // The two explanation boxes, in the font they are made with and in the one they take back
-    // after a character of the Symbol font.
+    // The two explanation boxes.
     int16_t columns = 30;
     float rows = 4;
     wbPrepare(5, columns, rows, pf::vbWhite, pf::vbBlack);
@@ -125,41 +124,38 @@ int main(int argc, char **argv)
         box.setFontSize(font.size);
         box.setFontBold(font.bold);
     };
-    const Font made = fontOf(*frmPR->picWiperBox);
-    for (const bool restored : {false, true}) {
-        each(
-            *frmPR->picWiperBox,
-            [](const QString &c) {
-                wbLocate(2, 2);
-                wbkbTextOut(c);
-            },
-            [&] {
-                wbShow();
+    // Each code in the font the box is made with, and in the one it takes back after a
+    // character of the Symbol font.
+    const auto inBothFonts = [&](pf::PictureBox &box,
+                                 const std::function<void(const QString &)> &print, void (*show)(),
+                                 void (*restore)()) {
+        const Font made = fontOf(box);
+        for (const bool restored : {false, true})
+            each(box, print, [&] {
+                show();
                 if (restored)
-                    wbRestorePelkoFont();
+                    restore();
                 else
-                    inFont(*frmPR->picWiperBox, made);
+                    inFont(box, made);
             });
-    }
+    };
+    inBothFonts(
+        *frmPR->picWiperBox,
+        [](const QString &c) {
+            wbLocate(2, 2);
+            wbkbTextOut(c);
+        },
+        &wbShow, &wbRestorePelkoFont);
     wbHide();
     columns = 30;
     wb2Prepare(5, columns, 4, pf::vbWhite, pf::vbBlack);
-    const Font made2 = fontOf(*frmPR->picWiperBox2);
-    for (const bool restored : {false, true}) {
-        each(
-            *frmPR->picWiperBox2,
-            [](const QString &c) {
-                wb2Locate(2, 2);
-                wb2kbTextOut(c);
-            },
-            [&] {
-                wb2Show();
-                if (restored)
-                    wb2RestorePelkoFont();
-                else
-                    inFont(*frmPR->picWiperBox2, made2);
-            });
-    }
+    inBothFonts(
+        *frmPR->picWiperBox2,
+        [](const QString &c) {
+            wb2Locate(2, 2);
+            wb2kbTextOut(c);
+        },
+        &wb2Show, &wb2RestorePelkoFont);
     wb2Hide();
 
     // The answer boxes, in the standard answer font.
