@@ -258,7 +258,9 @@ TEST_F(DiagnosticRunTest, AScriptedRunWritesTheRecordAndARetakeReplacesIt)
             .expectMessage(kAgain, pf::vbYes)
             .expectMessage(kCompleted, pf::vbOK);
         frmMenu->mnuDiagnosticsTest_Click();
-        EXPECT_EQ(questions.asked()[1].buttons, pf::vbYesNo + pf::vbExclamation);
+        // Yes erases the results kept: Return presses No.
+        EXPECT_EQ(questions.asked()[1].buttons,
+                  pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
     }
     EXPECT_EQ(gDiagRecordIndex, 2);
     EXPECT_EQ(ReadDiag(), other + Record("9907", AllE, Cycle));
