@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a test program on a display of its own under a real window manager: Xvfb, with openbox and
-# its default settings and theme (a scratch home and configuration folder, so that no account's
-# own settings change what is drawn), and the program on Qt's X11 platform. The tests it runs then
-# read what the window manager really does: the title bars it draws, and how it minimises.
+# its default settings and theme (a scratch home and configuration folder, and the system's own
+# settings, so that no account's or session's settings change what is drawn), and the program on
+# Qt's X11 platform. The tests it runs then read what the window manager really does: the title
+# bars it draws, and how it minimises.
 # Where Xvfb or openbox is missing or does not start, it says why and exits 77, which ctest counts
 # as skipped.
 #
@@ -44,7 +45,7 @@ done
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 mkdir -p "$scratch/home" "$scratch/config"
-HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" openbox --sm-disable \
+HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CONFIG_DIRS=/etc/xdg openbox --sm-disable \
     > "$scratch/openbox.log" 2>&1 &
 wm_pid=$!
 # The window manager is running once it names itself on the root window.
