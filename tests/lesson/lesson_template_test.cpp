@@ -13,6 +13,7 @@
 #include "lesson/test_forms.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
@@ -278,8 +279,11 @@ TEST_F(LessonTemplateTest, AfterEveryChangeOfSectionSpaceAndReturnStayInTheLesso
             if (step == AtTheFirstScreen && c.inTheExample && gProblemMode == 9) {
                 LessonDriver::clickSection(2);
             } else if (step == AtTheFirstScreen) {
-                frmPR->cmdNavigate(3)->setFocus(Qt::TabFocusReason);
+                // Tab once: Return to Menu takes the focus and shows its frame.
+                QApplication::setActiveWindow(frmPR);
+                QTest::keyClick(frmPR->focusWidget(), Qt::Key_Tab);
                 EXPECT_EQ(frmPR->focusWidget(), frmPR->cmdNavigate(3));
+                EXPECT_TRUE(pf::ShowsKeyboardFocus(frmPR->cmdNavigate(3)));
                 step = Changed;
                 c.change();
                 if (gContinue != 1) { // the change never came: leave rather than wait on
