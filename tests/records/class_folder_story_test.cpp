@@ -72,15 +72,21 @@ class Story
     {
         if (!setUp())
             return report(QStringLiteral("the class folder could not be laid out"));
-        const int length = 8 + int(random_() % 8);
+        const int length = 12 + int(random_() % 10);
         for (int step = 0; step < length && problem_.isEmpty(); ++step)
             act();
+        // The class tells the teacher (each refused save says so), and the teacher mends.
+        if (problem_.isEmpty())
+            runTool({QStringLiteral("mend-records"), folder_}, " (at the end)");
         if (problem_.isEmpty())
             runPrinted();
         if (problem_.isEmpty())
             check();
         return problem_.isEmpty() ? QString() : report(problem_);
     }
+
+    // What was played, one step a line.
+    QString steps() const { return steps_.join(u'\n'); }
 
   private:
     bool setUp()
@@ -91,10 +97,8 @@ class Story
         program_ = folder_ + QStringLiteral("/Program");
         records_test::MakeFolder(folder_, kTeacher.uid, kClass, 03770);
         records_test::MakeFolder(program_, kTeacher.uid, kClass, 02755);
-        const QString tool = program_ + QStringLiteral("/pemberic-class");
-        if (!QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool) ||
-            ::chown(QFile::encodeName(tool).constData(), kTeacher.uid, kClass) != 0 ||
-            ::chmod(QFile::encodeName(tool).constData(), 0755) != 0)
+        records_test::PutToolIn(program_, kTeacher.uid, kClass);
+        if (::testing::Test::HasFatalFailure())
             return false;
         // As make-files leaves a new class, the teacher's empty file, the class's to write; or
         // none, as in a folder made by hand, where the first save makes a file of the student's.
@@ -148,21 +152,22 @@ class Story
 
     void act()
     {
-        switch (pick(10)) {
+        switch (pick(12)) {
         case 0:
         case 1:
         case 2:
             return save();
         case 3:
-            return studentPlays();
         case 4:
-            return studentPlays();
         case 5:
-            return runTool(mendOrTakeIn(), "");
+            return studentPlays();
         case 6:
-            return twoAtOnce();
+            return runTool(mendOrTakeIn(), "");
         case 7:
+            return twoAtOnce();
         case 8:
+        case 9:
+        case 10:
             return stopped();
         default:
             return stoppedWhileAnotherTries();
@@ -372,13 +377,24 @@ class Story
 
     void check()
     {
-        struct stat info;
-        if (::lstat(QFile::encodeName(records()).constData(), &info) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != kTeacher.uid || info.st_nlink != 1) {
-            problem_ = QStringLiteral("RECORDS.DAT is not the teacher's file of one name");
+        // The class's file in whichever spelling it has (the program matches the name without
+        // regard to case): the teacher's, of one name, the only such spelling.
+        QStringList teachers;
+        for (const QString &entry : QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat info;
+            if (entry.compare(QStringLiteral("RECORDS.DAT"), Qt::CaseInsensitive) == 0 &&
+                ::lstat(QFile::encodeName(QDir(folder_).filePath(entry)).constData(), &info) == 0 &&
+                S_ISREG(info.st_mode) && info.st_uid == kTeacher.uid && info.st_nlink == 1)
+                teachers.append(entry);
+        }
+        if (teachers.size() != 1) {
+            problem_ = QStringLiteral("the folder holds %1 files of the teacher's of one name "
+                                      "called RECORDS.DAT in some spelling, not one")
+                           .arg(teachers.size());
             return;
         }
-        QFile file(records());
+        QFile file(QDir(folder_).filePath(teachers.front()));
         if (!file.open(QIODevice::ReadOnly)) {
             problem_ = QStringLiteral("RECORDS.DAT could not be read");
             return;
@@ -464,7 +480,7 @@ TEST_P(StoryTest, EveryRecordSavedIsInTheClasssFileOnce)
     Play(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u));
 
 // The longer run (scripts/class-folder-story.sh): PEMBERIC_STORY_COUNT seeds from
 // PEMBERIC_STORY_FIRST, stopping at the first that fails, or the one seed PEMBERIC_STORY_SEED.
@@ -479,7 +495,12 @@ TEST_F(LongStoryTest, LongRun)
         GTEST_SKIP() << "set PEMBERIC_STORY_COUNT (scripts/class-folder-story.sh COUNT) or "
                         "PEMBERIC_STORY_SEED to play the story with more seeds";
     if (one) {
-        Play(seed);
+        // Replayed alone: its steps are shown whether it holds or not.
+        Story story(seed);
+        const QString failed = story.play();
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        if (failed.isEmpty())
+            std::printf("Seed %u held. Its steps:\n%s\n", seed, qPrintable(story.steps()));
         return;
     }
     const quint32 first = quint32(qEnvironmentVariableIntValue("PEMBERIC_STORY_FIRST"));

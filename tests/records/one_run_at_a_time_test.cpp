@@ -60,11 +60,7 @@ class OneRunAtATimeTest : public ::testing::TestWithParam<Layout>
         program_ = GetParam().single ? folder_ : folder_ + QStringLiteral("/Program");
         if (!GetParam().single)
             records_test::MakeFolder(program_, kTeacher.uid, kClass, 02755);
-        const QString tool = program_ + QStringLiteral("/pemberic-class");
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool));
-        ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), kTeacher.uid, kClass), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
+        records_test::PutToolIn(program_, kTeacher.uid, kClass);
         // A student's file (in the program's folder, one left from before), which the mend makes
         // the teacher's.
         records_test::PutFile(records(), kRecords, kAnn.uid, kClass, 0660);
@@ -297,10 +293,8 @@ TEST(OneRunAtATimeFolders, AClassFolderWithoutTheStickyBitIsRefusedByEveryTool)
     records_test::MakeFolder(folder, kTeacher.uid, kClass, 02770);
     const QString program = folder + QStringLiteral("/Program");
     records_test::MakeFolder(program, kTeacher.uid, kClass, 02755);
+    records_test::PutToolIn(program, kTeacher.uid, kClass);
     const QString tool = program + QStringLiteral("/pemberic-class");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool));
-    ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), kTeacher.uid, kClass), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
     records_test::PutFile(folder + QStringLiteral("/RECORDS.DAT"), kRecords, kAnn.uid, kClass,
                           0660);
     records_test::PutFile(folder + QStringLiteral("/RECORDS.DAT.old-20260101-000000-abcdef"),

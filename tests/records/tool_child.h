@@ -147,43 +147,21 @@ class ToolChild
     bool saysSoon(const QString &text)
     {
         const QByteArray bytes = text.toUtf8();
-        char buffer[4096];
-        while (!said_.contains(bytes)) {
-            pollfd ready = {output_[0], POLLIN, 0};
-            if (::poll(&ready, 1, pf::test::kHangLimitMs) != 1)
+        while (!said_.contains(bytes))
+            if (!readSome())
                 return false;
-            const ssize_t got = ::read(output_[0], buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            said_.append(buffer, got);
-        }
         return true;
     }
 
     // Its output until it ends, and how it ended (killed once the hang limit passes).
     ToolEnded end()
     {
-        ToolEnded ended;
-        QByteArray &said = said_;
-        char buffer[4096];
-        for (;;) {
-            pollfd ready = {output_[0], POLLIN, 0};
-            if (::poll(&ready, 1, pf::test::kHangLimitMs) != 1) {
-                ::kill(pid_, SIGKILL);
-                break;
-            }
-            const ssize_t got = ::read(output_[0], buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            said.append(buffer, got);
+        while (readSome()) {
         }
+        ToolEnded ended;
         ::waitpid(pid_, &ended.status, 0);
         ended_ = true;
-        ended.said = QString::fromUtf8(said);
+        ended.said = QString::fromUtf8(said_);
         return ended;
     }
 
@@ -194,6 +172,25 @@ class ToolChild
     int goOn_ = -1;
     int output_[2] = {-1, -1};
     QByteArray said_; // its output read so far
+
+    // Reads what it wrote next into said_: false once it has ended (its output closed), or
+    // killed once the hang limit passes without a word.
+    bool readSome()
+    {
+        pollfd ready = {output_[0], POLLIN, 0};
+        if (::poll(&ready, 1, pf::test::kHangLimitMs) != 1) {
+            ::kill(pid_, SIGKILL);
+            return false;
+        }
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(output_[0], buffer, sizeof buffer)) < 0 && errno == EINTR) {
+        }
+        if (got <= 0)
+            return false;
+        said_.append(buffer, got);
+        return true;
+    }
 };
 
 } // namespace records_test
