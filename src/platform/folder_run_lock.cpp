@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,10 +250,21 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
     if (aside.isEmpty()) {
         if (errno == ENOENT)
             return {Found::Again, -1, {}};
+        // A folder its owner may not write is one no run of the class tools changes.
+        if (errno == EACCES || errno == EROFS)
+            return {Found::NoLock, -1, {}};
         return {Found::Failed, -1,
                 QStringLiteral("%1 (%2) is no lock of the class tools', and it could not be moved "
                                "aside (%3)")
                     .arg(shown, DescribeWhatIsAt(seen), SystemReason(errno))};
+    }
+    // Another run may have put the thing aside and made its lock in the meantime: what went aside
+    // is then that lock, which goes back to its name while the name is free.
+    struct stat moved;
+    if (::fstatat(folder, aside.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !SameFile(moved, seen)) {
+        (void)::renameat2(folder, aside.constData(), folder, kName.constData(), RENAME_NOREPLACE);
+        return {Found::Again, -1, {}};
     }
     Print(stderr, QStringLiteral("%1 (%2) was no lock of the class tools' runs: it is kept, as it "
                                  "was, as %3.")
