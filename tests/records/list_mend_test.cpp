@@ -6,6 +6,7 @@
 
 #include "as_account.h"
 #include "class_tool_commands.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 
 #include "platform/file_replace.h"
@@ -123,9 +124,10 @@ class ListMendTest : public LoginTest
 
     QStringList names() const
     {
-        return QDir(folder_.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
+        return records_test::WithoutToolsLock(
+            QDir(folder_.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name));
     }
     QStringList listsAside() const
     {

@@ -3,6 +3,7 @@
 // class's to write, nothing a link points at touched, a save made meanwhile not lost.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "owned_files.h"
 #include "platform/dialogs.h"
 #include "platform/file_replace.h"
@@ -200,9 +201,10 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
     QString home_;
 };
 
+// A class folder the class may write without the sticky bit is refused by every class tool
+// before anything in it is read (one_run_at_a_time_test.cpp), the mend too.
 INSTANTIATE_TEST_SUITE_P(Folders, MendRecordsTest,
                          ::testing::Values(Layout{"ClassFolder3775", 03775, false},
-                                           Layout{"ClassFolder2775", 02775, false},
                                            Layout{"ProgramFolderOfOneComputer", 02755, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -959,8 +961,8 @@ records_test::Account AccountOf(uid_t uid)
 // The names in a folder.
 QStringList NamesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                  QDir::NoDotAndDotDot);
+    return records_test::WithoutToolsLock(QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 char gReplaceFolder[512];

@@ -3,6 +3,7 @@
 // record is lost, and each file is flushed where it should be.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "owned_files.h"
 #include "platform/file_replace.h"
 #include "platform/process.h"
@@ -173,8 +174,8 @@ class MendSwapTest : public ::testing::Test
     QMap<QString, QByteArray> Files() const
     {
         QMap<QString, QByteArray> files;
-        for (const QString &name :
-             QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString &name : records_test::WithoutToolsLock(
+                 QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System)))
             files.insert(name, Read(QDir(records_).filePath(name)));
         return files;
     }
@@ -468,6 +469,7 @@ TEST_F(MendSwapTest, TheNewFileIsFlushedBeforeTheSwapAndTheFolderAfterIt)
             EXPECT_TRUE(open.captured(2).endsWith(QStringLiteral(", 0600"))) << line.toStdString();
             fd = open.captured(3);
             madeAt = i;
+            writtenAt = -1; // the last file made is the mend's new one (the tools' lock is before)
         } else if (!fd.isEmpty() && line.contains(QStringLiteral("pwrite64(%1<").arg(fd))) {
             writtenAt = writtenAt < 0 ? i : writtenAt;
         } else if (!fd.isEmpty() && line.contains(QStringLiteral("fchmod(%1<").arg(fd)) &&

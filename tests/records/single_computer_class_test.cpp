@@ -5,6 +5,7 @@
 
 #include "as_account.h"
 #include "class_tool_commands.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 
 #include "platform/process.h"
@@ -75,8 +76,8 @@ class SingleComputerClassTest : public LoginTest
 
     QStringList names() const
     {
-        return QDir(folder_.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return records_test::WithoutToolsLock(
+            QDir(folder_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     // The lists the list's mend kept aside, by name.

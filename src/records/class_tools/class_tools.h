@@ -22,6 +22,7 @@
 // error naming the file, its owner and the mend), 2 a usage error.
 
 #include "platform/file_trust.h"
+#include "platform/folder_run_lock.h"
 #include "platform/message_words.h"
 
 #include <QString>

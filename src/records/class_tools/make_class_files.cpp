@@ -163,6 +163,9 @@ int MakeClassFiles(const QStringList &arguments)
         return 2;
     }
     QString folder = QDir::cleanPath(rest[1]);
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(folder, &run); !refused.isEmpty())
+        return Refuse(refused);
     return ClassFilesRun(offset, rest[0], folder).run();
 }
 

@@ -871,6 +871,9 @@ int MendList(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
+        return Refuse(refused);
     ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }

@@ -1383,6 +1383,9 @@ int MendRecords(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
+        return Refuse(refused);
     Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }
