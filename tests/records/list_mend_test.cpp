@@ -333,31 +333,35 @@ TEST_F(ListMendTest, ATakeInBringsEachStudentInOnceAndTakesNoNumberFromItsStuden
     EXPECT_TRUE(run.said.contains(QStringLiteral("Zed was not taken in: the number 3 is Eve's")))
         << run.said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
-    const QStringList taken =
-        names().filter(QRegularExpression(QStringLiteral("^kept\\.taken-in\\.old-")));
-    ASSERT_EQ(taken.size(), 1);
+    // The list taken in is left as it was, at its name.
+    EXPECT_EQ(ReadData(QStringLiteral("kept")), theirs);
 
-    // Its owner names it back, or the teacher takes in the name it has now: nothing comes in twice.
-    for (const bool back : {true, false}) {
-        SCOPED_TRACE(back ? "named back" : "under its new name");
-        const QString name = names().filter(QRegularExpression(QStringLiteral("^kept"))).front();
-        if (back)
-            ASSERT_EQ(
-                ::rename(native(name).constData(), native(QStringLiteral("kept")).constData()), 0);
-        run = MendInChild(kTeacher, {folder_.path(), QStringLiteral("--take-in"),
-                                     back ? QStringLiteral("kept") : name});
+    // Taken in again, under its name or another its owner gives it: nothing comes in twice, and
+    // nothing changes.
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "under another name" : "under its name");
+        if (renamed)
+            ASSERT_EQ(::rename(native(QStringLiteral("kept")).constData(),
+                               native(QStringLiteral("kept-again")).constData()),
+                      0);
+        const QStringList before = names();
+        run = MendInChild(kTeacher,
+                          {folder_.path(), QStringLiteral("--take-in"),
+                           renamed ? QStringLiteral("kept-again") : QStringLiteral("kept")});
         EXPECT_EQ(run.status, 0) << run.said.toStdString();
         EXPECT_TRUE(run.said.contains(QStringLiteral("No name of"))) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("nothing was changed")))
+            << run.said.toStdString();
         EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
+        EXPECT_EQ(names(), before);
     }
 
     // What is refused leaves everything as it was.
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     const QByteArray outside = QFile::encodeName(other.path()) + "/STUDENTS.DAT";
-    ASSERT_TRUE(QFile::copy(
-        folder_.filePath(names().filter(QRegularExpression(QStringLiteral("^kept"))).front()),
-        QFile::decodeName(outside)));
+    ASSERT_TRUE(
+        QFile::copy(folder_.filePath(QStringLiteral("kept-again")), QFile::decodeName(outside)));
     ASSERT_EQ(::link(outside.constData(), native(QStringLiteral("linked")).constData()), 0);
     ASSERT_EQ(::symlink(outside.constData(), native(QStringLiteral("pointer")).constData()), 0);
     const QStringList before = names();

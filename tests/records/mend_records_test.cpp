@@ -395,10 +395,13 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
             const Ran made = RunAs(chmod, kAnn);
             EXPECT_EQ(made.status, 0) << made.output.toStdString();
         }
-        // The take-in, run twice, brings the records in once.
+        // The take-in, run twice, brings the records in once: the second run reaches the file
+        // and finds nothing lacking.
         for (int run = 0; run < 2; ++run) {
             const Ran took = Mend(takeIn);
-            EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            EXPECT_EQ(took.output.contains(QStringLiteral("lacks none")), run == 1)
+                << took.output.toStdString();
             EXPECT_EQ(Read(recordsFile()), kRecords) << took.output.toStdString();
         }
         ExpectASaveLands(kRecords);
@@ -1044,7 +1047,7 @@ TEST_P(MendRecordsTest, WhatCameMeanwhileIsNotReadWhereTheNamesCannotBeSwappedBa
     const QString takeIn = command() + QStringLiteral(" --take-in ") + Asides().front();
     for (int run = 0; run < 2; ++run) {
         const Ran took = Mend(takeIn);
-        EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+        EXPECT_EQ(took.status, 0) << took.output.toStdString();
         EXPECT_EQ(Read(recordsFile()), kRecords + kElsewhere);
     }
 }
@@ -1114,31 +1117,27 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
          },
          kRecords,
          [&](const Ran &mend, const QStringList &) {
-             // The take-in of the name it was given, of that name taken back, and of a copy.
-             const QStringList taken = QDir(records_).entryList(
-                 {QStringLiteral("*.taken-in.old-*")}, QDir::Files | QDir::Hidden);
-             ASSERT_EQ(taken.size(), 1) << NamesIn(records_).join(u' ').toStdString();
-             const QString takenPath = QDir(records_).filePath(taken.front());
+             // The take-in of the name it was given again, of a copy under a new name, and of
+             // the file itself with its records in another order: each adds nothing.
+             ASSERT_EQ(Asides().size(), 1);
+             const QString asidePath = QDir(records_).filePath(Asides().front());
              const QString takeIn =
                  CommandIn(mend.output, command() + QStringLiteral(" --take-in"));
-             const QString asideName = takeIn.section(u' ', -1);
              const QString baseCommand = command() + QStringLiteral(" --take-in ");
-             EXPECT_EQ(Mend(baseCommand + pf::ShellWord(taken.front())).status, 1);
+             EXPECT_EQ(Mend(takeIn).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
-             // A copy of it, under a new name, and then the file itself, given a record more and
-             // its old name back.
              ASSERT_EQ(
-                 RunAs(QStringLiteral("cp %1 %2/copy").arg(takenPath, records_), kAnn, 022).status,
+                 RunAs(QStringLiteral("cp %1 %2/copy").arg(asidePath, records_), kAnn, 022).status,
                  0);
-             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 1);
+             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
-             ASSERT_EQ(RunAs(QStringLiteral("chmod 644 %1 && printf %4 >> %1 && mv %1 %2/%3")
-                                 .arg(takenPath, records_, asideName,
-                                      QStringLiteral("K612040102050254005003004")),
+             const QByteArray reordered = kRecords.mid(50) + kRecords.left(50);
+             ASSERT_EQ(RunAs(QStringLiteral("printf %1 > %2")
+                                 .arg(QString::fromLatin1(reordered), asidePath),
                              kAnn)
                            .status,
                        0);
-             EXPECT_EQ(Mend(takeIn).status, 1);
+             EXPECT_EQ(Mend(takeIn).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
          }},
         {"a student who keeps moving a new locked copy onto the name", true,
@@ -1206,9 +1205,11 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
                         &aside),
                  0);
              EXPECT_EQ(aside.st_mode & 0022, 0u);
-             // What the mend read is on the list of what was taken in: its take-in adds nothing.
-             EXPECT_EQ(Mend(command() + QStringLiteral(" --take-in ") + Asides().front()).status,
-                       1);
+             // Every record the mend read is in the new file: its take-in adds nothing.
+             const Ran took = Mend(command() + QStringLiteral(" --take-in ") + Asides().front());
+             EXPECT_EQ(took.status, 0) << took.output.toStdString();
+             EXPECT_TRUE(took.output.contains(QStringLiteral("lacks none")))
+                 << took.output.toStdString();
          }},
     };
     for (const Case &c : cases) {
@@ -1247,8 +1248,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
                 EXPECT_GE(named.st_nlink, 2u) << mend.output.toStdString();
             }
             const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
-            // A take-in of what is in already is refused, and find says so of a folder it may
-            // not read: the records, checked below, tell what they did.
+            // A take-in of a file that keeps a second name is refused, and find says so of a
+            // folder it may not read: the records, checked below, tell what they did.
             if (!printed.command.contains(QStringLiteral("--take-in")) &&
                 !printed.command.startsWith(QStringLiteral("find "))) {
                 EXPECT_EQ(ran.status, 0) << ran.output.toStdString();

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace class_tools
 {
@@ -113,11 +115,10 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
         .arg(shown, me, command);
 }
 
-QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
-                   const QString &made, const QString &shown, const QString &me,
-                   const QString &command)
+QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
+                   const QString &me, const QString &command)
 {
-    const int put = pf::PutInPlace(folder, scratch, name, pf::PutRule::Exchange, swapped);
+    const int put = fresh.swapIn(swapped);
     if (put == EOPNOTSUPP)
         return QStringLiteral(
                    "the file system that holds it cannot swap two names in one step (a "
@@ -129,6 +130,30 @@ QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name
     if (put != 0)
         return QStringLiteral("the new %1 could not take the name %2 (%3); nothing was changed")
             .arg(made, shown, SystemReason(put));
+    return QString();
+}
+
+QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
+                          const QByteArray &ownName, const QString &folderPath)
+{
+    if (!asideName.isEmpty() && !asideName.contains('/') && asideName != "." && asideName != ".." &&
+        asideName.compare(walkName, Qt::CaseInsensitive) != 0 &&
+        asideName.compare(ownName, Qt::CaseInsensitive) != 0)
+        return QString();
+    return QStringLiteral("it is to be the name of a file in %1 other than %2. Nothing was "
+                          "changed.")
+        .arg(folderPath, QLatin1String(ownName));
+}
+
+QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
+                           mode_t keep)
+{
+    QString problem;
+    const pf::HeldFd held(pf::OpenOneNamed(folder, aside, seen, O_RDONLY, &problem));
+    if (!held.isOpen())
+        return problem;
+    if (::fchmod(held.get(), seen.st_mode & keep) != 0)
+        return SystemReason(errno);
     return QString();
 }
 

@@ -21,6 +21,7 @@
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
 
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 
@@ -79,14 +80,25 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
 // That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
 
-// Swaps the new `made` ("file", "list"), at the name `scratch` in the open folder `folder`, with
-// what is at `name` (`shown` in messages) in one step, so that the name never stands free;
-// *swapped tells whether anything was there to take the scratch name. An empty text, or why it
-// could not, for the mend's refusal (nothing was changed then): a file system that cannot swap
-// two names in one step (NFS) is named, with where the mend runs instead.
-QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
-                   const QString &made, const QString &shown, const QString &me,
-                   const QString &command);
+// Swaps the new `made` ("file", "list") of the replacement `fresh` with what is at its name
+// (`shown` in messages) in one step, so that the name never stands free; *swapped tells whether
+// anything was there to take the scratch name. An empty text, or why it could not, for the
+// mend's refusal (nothing was changed then): a file system that cannot swap two names in one
+// step (NFS) is named, with where the mend runs instead.
+QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
+                   const QString &me, const QString &command);
+
+// Why `asideName` may not be taken in beside the file the walk reached as `walkName` (the tool's
+// own name for it `ownName`, in the folder `folderPath`): a name of no file of the folder, or a
+// spelling of the file itself. Empty where it may.
+QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
+                          const QByteArray &ownName, const QString &folderPath);
+
+// Closes the file of this account's own that `seen` describes, aside at `aside` in the open
+// folder `folder`, to the class's writes, keeping of its mode only `keep`: nothing the class
+// writes goes to a file aside. Empty, or why it could not be, for a message.
+QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
+                           mode_t keep);
 
 // What a mend that gave up says of its new file when its scratch name could not be removed
 // (RemoveScratch's `error`, at `where`): empty when it was (0).
