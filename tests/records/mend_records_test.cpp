@@ -1052,6 +1052,125 @@ TEST_P(MendRecordsTest, WhatCameMeanwhileIsNotReadWhereTheNamesCannotBeSwappedBa
     }
 }
 
+int gReplaced = 0;
+// A classmate's program that, holding no lock, puts another file at the name each time the mend
+// has looked at it: the files `.r-0`, `.r-1` ... laid ready beside it.
+void ReplaceAtEachWalk(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Walked)
+        return;
+    (void)::rename(
+        QFile::encodeName(gFolder + QStringLiteral("/.r-%1").arg(gReplaced++)).constData(),
+        QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT")).constData());
+}
+
+// A student whose program puts a new file at the name each time the mend looks, holding no lock
+// (so that no wait of the mend's runs out), stops no mend: on its last try the new file takes the
+// name from whatever is there, which goes aside unread, with its owner named and its take-in,
+// which brings its records in.
+TEST_P(MendRecordsTest, AStudentWhoKeepsReplacingTheFileWithoutALockStopsNoMend)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    for (int n = 0; n < 40; ++n)
+        PutFile(records_ + QStringLiteral("/.r-%1").arg(n), kElsewhere, kAnn.uid, kClassGroup,
+                0644);
+    gFolder = records_;
+    gReplaced = 0;
+    const QString folder = records_;
+    MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
+    const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder, out] {
+            class_tools::SetMendStepHookForTest(ReplaceAtEachWalk);
+            const bool done = std::freopen(out.constData(), "w", stdout) &&
+                              class_tools::MendRecords({folder}) == 0;
+            std::fflush(stdout);
+            return done;
+        },
+        kTeacher);
+    const QString said = QString::fromLocal8Bit(Read(QFile::decodeName(out)));
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
+        << mend.output.toStdString() << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("took the name"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(pf::AccountName(kAnn.uid))) << said.toStdString();
+    const QString takeIn = CommandIn(said, command() + QStringLiteral(" --take-in"));
+    ASSERT_FALSE(takeIn.isEmpty()) << said.toStdString();
+    const Ran took = Mend(takeIn);
+    EXPECT_EQ(took.status, 0) << took.output.toStdString();
+    ExpectMended(kElsewhere);
+}
+
+// What a take-in adds is what RECORDS.DAT lacks, by the records' bytes: a record held n times in
+// RECORDS.DAT and m times in the file taken in is there max(n, m) times after, whatever the
+// file's name, the order of its records or how often it is taken in.
+TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
+{
+    const QByteArray a = kRecords.left(25);
+    const QByteArray b = kRecords.mid(25, 25);
+    const QByteArray c = kRecords.mid(50, 25);
+    const QByteArray d = "K612040102050254005003004";
+    struct Case {
+        const char *what;
+        QByteArray records; // RECORDS.DAT
+        QByteArray taken;   // the file taken in
+        QByteArray after;   // RECORDS.DAT after, however often it is taken in
+    };
+    for (const Case &t : {
+             Case{"a copy of RECORDS.DAT", kRecords, kRecords, kRecords},
+             Case{"a copy with one record more", kRecords, kRecords + d, kRecords + d},
+             Case{"its records in another order", kRecords, c + a + b, kRecords},
+             Case{"a record held more often there", a + a + b, a + a + a + d, a + a + b + a + d},
+             Case{"a record held more often here", a + a + a, a + c, a + a + a + c},
+             Case{"an empty RECORDS.DAT", QByteArray(), b + a + b, b + a + b},
+             Case{"pieces that are no record", kRecords, kFragment + "xxxxxxxxxxxxxxxxx" + d,
+                  kRecords + d},
+         }) {
+        SCOPED_TRACE(t.what);
+        QFile::remove(recordsFile());
+        PutFile(recordsFile(), t.records, kTeacher.uid, kClassGroup, 0660);
+        PutFile(records_ + QStringLiteral("/kept"), t.taken, kAnn.uid, kClassGroup, 0644);
+        for (const char *name : {"kept", "kept", "renamed"}) {
+            if (QLatin1String(name) == QLatin1String("renamed"))
+                ASSERT_TRUE(QFile::rename(records_ + QStringLiteral("/kept"),
+                                          records_ + QStringLiteral("/renamed")));
+            const Ran took = Mend(command() + QStringLiteral(" --take-in ") + QLatin1String(name));
+            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            ExpectMended(t.after);
+        }
+        EXPECT_EQ(Read(records_ + QStringLiteral("/renamed")), t.taken);
+        QFile::remove(records_ + QStringLiteral("/renamed"));
+    }
+}
+
+// The records a mend copied into the teacher's file come back from a later mend's aside: a
+// student's file mended, then the teacher's file given a second name by a student, mended again
+// and put aside: the printed rm and take-in, run as printed, bring its records back, and
+// RECORDS.DAT is not left empty.
+TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    ASSERT_EQ(Mend(command()).status, 0);
+    ExpectMended(kRecords);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT x").arg(records_), kAnn).status, 0);
+    const Ran second = Mend(command());
+    ASSERT_EQ(second.status, 0) << second.output.toStdString();
+    const QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
+    const QString takeIn = CommandIn(second.output, command() + QStringLiteral(" --take-in"));
+    ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
+    ASSERT_FALSE(takeIn.isEmpty()) << second.output.toStdString();
+    EXPECT_EQ(RunAs(rm, kTeacher).status, 0);
+    for (int run = 0; run < 2; ++run) {
+        const Ran took = Mend(takeIn);
+        EXPECT_EQ(took.status, 0) << took.output.toStdString();
+        ExpectMended(kRecords);
+    }
+    ExpectASaveLands(kRecords);
+}
+
 // The cases a mend meets, each run as the teacher runs it, and then every command it prints run
 // as printed, by the account it names (the folder's owner, or the owner of a file it names, never
 // root): the records are then byte for byte the class's, once each, and the class saves again.
