@@ -94,11 +94,25 @@ QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, c
 QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
                           const QByteArray &ownName, const QString &folderPath);
 
-// Closes the file of this account's own that `seen` describes, aside at `aside` in the open
-// folder `folder`, to the class's writes, keeping of its mode only `keep`: nothing the class
-// writes goes to a file aside. Empty, or why it could not be, for a message.
+// Closes the file that `seen` describes, aside at `aside` in the open folder `folder` of the
+// class `classGroup`, to the class's writes, keeping of its mode only `keep`, where it is a
+// regular file of this account's own that others may write: nothing the class writes goes to a
+// file aside. A file of several names is closed only where it has the class's group: another
+// class's file, linked in, keeps its mode, for that class saves to it. Empty, or why it could not
+// be, for a message.
 QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
-                           mode_t keep);
+                           gid_t classGroup, mode_t keep);
+
+// What a mend says of a file of several names (`info`) it kept aside as `aside` in the open
+// folder `folder` (`folderPath`): where its other names are, looked for in that folder alone
+// (never waiting, a bounded number of names), and the commands for what was found, each run by
+// the account `me`. An rm is printed only where the mend found every other name: it removes
+// those, never the name aside, so that the file keeps a name; a name elsewhere may be the last
+// of another class's `held` ("records"), in its own `fileName`, and is only looked for (find).
+// `takeIn` is the take-in of the name aside, which `bringIn` says in words.
+QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
+                           const QByteArray &aside, const QString &me, const QString &takeIn,
+                           const QString &fileName, const QString &held, const QString &bringIn);
 
 // What a mend that gave up says of its new file when its scratch name could not be removed
 // (RemoveScratch's `error`, at `where`): empty when it was (0).
@@ -109,12 +123,13 @@ QString ScratchLeft(const QString &where, int error);
 // holds it, in words, in *holder (empty when the lock was taken). False, errno set, when locking
 // failed otherwise.
 bool MendWaitOutLock(int fd, bool exclusive, QString *holder);
-// What a mend says of an old `file` ("file", "list") that another held locked all the while it
-// waited (`holder`, from MendWaitOutLock) and that is now aside at `where`: what it held then
-// (`held`: "records", "students") is in the new one, and what is written to it from now on is
-// only there.
+// What a mend says of an old `file` ("file", "list") that another held locked (`holder`, in
+// words) and that is now aside at `where`: all the while it waited, where it `waited` (from
+// MendWaitOutLock), or else with a lock beside which the mend's own was had at once but that
+// keeps the class's writers out; what it held then (`held`: "records", "students") is in the new
+// one, and what is written to it from now on is only there.
 QString MendLockedAllTheWhile(const QString &file, const QString &held, const QString &holder,
-                              const QString &where);
+                              const QString &where, bool waited = true);
 
 // Moves aside the journal `journalName` beside the mended file in the open folder `folder`, which
 // is no unfinished change of this account's to finish now (`journalInfo` describes it): the

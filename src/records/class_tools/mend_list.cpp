@@ -232,6 +232,7 @@ class ListMend
     struct stat oldInfo_ = {};
     QString unreadWhy_; // why it was not read
     QString holder_;    // who held it locked all the while, in words
+    bool holderWaitedOut_ = false; // the mend's own lock was not had within the wait
     Students students_;
     QByteArray linkTarget_; // where a link at the name led
     bool linkLedSomewhere_ = false;
@@ -348,6 +349,7 @@ Step ListMend::holdOld()
                           .arg(shown_, SystemReason(errno)));
     // The mend holds the readers' lock, beside which a reader's lock is had too; a lock that
     // keeps the class's writers out all the same (a reader that never lets go) is a holder.
+    holderWaitedOut_ = !holder_.isEmpty();
     if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.get(), true))
         holder_ = pf::DescribeLockHolder(old_.get(), true);
     if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
@@ -476,10 +478,17 @@ Step ListMend::putAside()
                                           "kept aside, unread, as %2")
                                .arg(pf::DescribeWhatIsAt(there), pathOf(aside)));
         }
-        if (isOld && old_.isOpen() && oldInfo_.st_uid == ::geteuid() &&
-            ::fchmod(old_.get(), oldInfo_.st_mode & 0755) != 0)
-            asides_.append(QStringLiteral("The class may still write the old list (%1)")
-                               .arg(SystemReason(errno)));
+        QString notClosed;
+        if (isOld && old_.isOpen() && oldInfo_.st_uid == ::geteuid()) {
+            if (::fchmod(old_.get(), oldInfo_.st_mode & 0755) != 0)
+                notClosed = SystemReason(errno);
+        } else if (!aside.isEmpty()) {
+            notClosed = CloseToClassWrites(walk_.folder, aside, isOld ? oldInfo_ : there,
+                                           walk_.folderInfo.st_gid, 0755);
+        }
+        if (!notClosed.isEmpty())
+            asides_.append(
+                QStringLiteral("The class may still write what went aside (%1)").arg(notClosed));
     }
     old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
     if (journal_)
@@ -501,7 +510,7 @@ QString ListMend::readSaid() const
                     .arg(students_.leftOut);
     if (!oldAside_.isEmpty() && !holder_.isEmpty())
         text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"), holder_,
-                                      oldAside_);
+                                      oldAside_, holderWaitedOut_);
     if (!oldAside_.isEmpty())
         text += QStringLiteral(" The list kept aside may be deleted once the teacher has checked "
                                "the names in Records > Manage Student Names.");
@@ -558,15 +567,11 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber;
     const QString takeIn = takeInCommand(oldAsideName_);
     if (pf::HasSecondName(oldInfo_))
-        return renumber +
-               QStringLiteral(" Its other name may be another class's STUDENTS.DAT, linked in "
-                              "here by a student of both classes. Where it is another class's "
-                              "list, the account %1 removes this name alone, which leaves the "
-                              "list under its other name:\n\n    rm -- %2\n\nWhere it is this "
-                              "class's own, whoever gave it its other name removes that name; "
-                              "then the account %1 takes its names in, each with their number, "
-                              "once:\n\n    %3\n")
-                   .arg(me_, where, takeIn);
+        return renumber + MendOtherNamesSaid(walk_.folder, folderPath_, oldInfo_, oldAsideName_,
+                                             me_, takeIn, QStringLiteral("STUDENTS.DAT"),
+                                             QStringLiteral("names"),
+                                             QStringLiteral("takes its names in, each with "
+                                                            "their number, once"));
     if (oldInfo_.st_uid == 0)
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")

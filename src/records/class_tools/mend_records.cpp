@@ -118,20 +118,6 @@ template <typename Each> int EachEntry(int folder, const Each &each)
     });
 }
 
-// The other names of the file `info` describes in the open folder `folder`, beside `except`:
-// *looked says how many entries were looked at (-1: the folder could not be listed).
-QList<QByteArray> OtherNamesIn(int folder, const struct stat &info, const QByteArray &except,
-                               int *looked)
-{
-    QList<QByteArray> names;
-    *looked = EachEntry(folder, [&](const QByteArray &name, const struct stat &entry) {
-        if (name != except && pf::SameFile(entry, info))
-            names.append(name);
-        return qsizetype(names.size()) + 1 < qsizetype(info.st_nlink);
-    });
-    return names;
-}
-
 // One spelling of RECORDS.DAT in the class folder.
 struct Spelling {
     QByteArray name;
@@ -359,6 +345,7 @@ class Mend
     QString linkSaid() const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
+    QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
     Step giveUp(const QString &why);
     int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -720,53 +707,12 @@ QString Mend::unreadSaid(const QString &where) const
         .arg(me_, word, owner, open, takeIn);
 }
 
-// What the message says of a file of several names kept aside as `aside` in the folder: where its
-// other names are, looked for in the class folder (never waiting, a bounded number of names),
-// and the commands for what was found. No command removes a name unless the file keeps another
-// name the mend found: a name elsewhere may be the last of another class's records.
+// What the message says of a file of several names kept aside as `aside` in the folder.
 QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) const
 {
-    int looked = 0;
-    const QList<QByteArray> others = OtherNamesIn(walk_.folder, info, aside, &looked);
-    const QString asideWord = Quoted(pathOf(aside));
-    if (!others.isEmpty()) {
-        QStringList shown;
-        QStringList commands;
-        for (const QByteArray &name : others) {
-            shown.append(Quoted(pathOf(name)));
-            commands.append(QStringLiteral("rm -- ") + Quoted(pathOf(name)));
-        }
-        if (qint64(others.size()) + 1 >= qint64(info.st_nlink))
-            return QStringLiteral(" Its other %1 in this folder: %2, the same file as %3. The "
-                                  "account %4 removes %5, which leaves the file and its records "
-                                  "under %3 alone, and then takes its records in, once:\n\n    "
-                                  "%6\n    %7\n")
-                .arg(others.size() == 1 ? QStringLiteral("name is") : QStringLiteral("names are"),
-                     shown.join(QStringLiteral(", ")), asideWord, me_,
-                     others.size() == 1 ? QStringLiteral("that name") : QStringLiteral("them"),
-                     commands.join(QStringLiteral("\n    ")), takeInCommand(aside));
-        return QStringLiteral(" Of its other names, %1 %2 in this folder, the same file as %3; "
-                              "the others are in another folder, which the mend does not look "
-                              "in. Nothing is removed here.")
-            .arg(shown.join(QStringLiteral(", ")),
-                 others.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), asideWord);
-    }
-    const QString where =
-        looked < 0
-            ? QStringLiteral("%1, which could not be listed (%2)")
-                  .arg(folderPath_, SystemReason(errno))
-            : QStringLiteral("%1, where the mend looked at %2 names").arg(folderPath_).arg(looked);
-    return QStringLiteral(
-               " None of its other names is in %1: its other name is in another folder, maybe "
-               "another class's RECORDS.DAT, linked in here by a student of both classes. While "
-               "it has a second name, the class whose file it is cannot save to it. Nothing is "
-               "removed here: a name elsewhere may be the last of that class's records. The "
-               "account %2 finds its other names with\n\n    find %3 -xdev -samefile %4 "
-               "2>/dev/null\n\nand once one is found, that name holds its records, and %4 is a "
-               "name the class needs no more. Where it is this class's own file, whoever gave it "
-               "its other name removes that name; then the account %2 takes its records in, "
-               "once:\n\n    %5\n")
-        .arg(where, me_, Quoted(QFileInfo(folderPath_).path()), asideWord, takeInCommand(aside));
+    return MendOtherNamesSaid(walk_.folder, folderPath_, info, aside, me_, takeInCommand(aside),
+                              QStringLiteral("RECORDS.DAT"), QStringLiteral("records"),
+                              QStringLiteral("takes in those of its records RECORDS.DAT lacks"));
 }
 
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
@@ -825,20 +771,27 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
 Step Mend::putAside()
 {
     asides_.clear();
+    if (swapped_)
+        Reached(MendStep::Swapped);
+    // The journal's name goes first, so that what is said below of the old file's other names is
+    // what is at them then: a student may have given the old file the journal's name.
+    const QString journalSaid =
+        journalAside_ ? MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_)
+                      : QString();
     if (!swapped_) {
         if (held_ != Held::Nothing)
             asides_.append(
                 QStringLiteral("The old %1 was gone from its name when the new file took it")
                     .arg(shown_));
     } else {
-        Reached(MendStep::Swapped);
         const QByteArray aside = fresh_.putAside(walk_.name);
         struct stat there;
         if (aside.isEmpty())
             return refuse(QStringLiteral("The new %1 has its name, but what was at it could not "
                                          "be moved aside from %2 (%3): it stays under that name, "
-                                         "and no record is lost.")
-                              .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno)));
+                                         "and no record is lost.%4")
+                              .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno),
+                                   journalSaid.isEmpty() ? QString() : u' ' + journalSaid + u'.'));
         const QString where = pathOf(aside);
         const bool isOld =
             !newcomer_ && pin_.isOpen() && pf::NameLeadsTo(walk_.folder, aside, pin_.get());
@@ -846,7 +799,7 @@ Step Mend::putAside()
             asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                                .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
             if (held_ == Held::Unopened)
-                unreadAside_ = unreadSaid(where);
+                unreadAside_ = unreadSaid(where) + closedSaid(aside, oldInfo_);
             if (held_ == Held::LockedElsewhere)
                 unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
                                                      QStringLiteral("records"), holder_, where);
@@ -861,13 +814,14 @@ Step Mend::putAside()
                          pf::DescribeWhatIsAt(there), where));
             if (newcomerUnread_)
                 unreadAside_ = newcomerSaid(there, where);
+            unreadAside_ += closedSaid(aside, there);
         } else {
             asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
                                .arg(shown_, where));
         }
     }
-    if (journalAside_)
-        asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
+    if (!journalSaid.isEmpty())
+        asides_.append(journalSaid);
     return Step::Done;
 }
 
@@ -914,7 +868,8 @@ Step Mend::spellingsAside()
         // One of this account's own, of one name, is closed to the class's writes there.
         if (S_ISREG(other.info.st_mode) && other.info.st_uid == ::geteuid() &&
             !pf::HasSecondName(other.info)) {
-            const QString notClosed = CloseToClassWrites(walk_.folder, aside, other.info, 0740);
+            const QString notClosed = CloseToClassWrites(walk_.folder, aside, other.info,
+                                                         walk_.folderInfo.st_gid, 0740);
             if (!notClosed.isEmpty())
                 text += QStringLiteral(" The class may still write it: it could not be closed to "
                                        "the class (%1).")
@@ -949,6 +904,19 @@ bool Mend::healthy()
     return ScanPieces(old_.get(), oldInfo_.st_size,
                       [&](const char *piece) { return records = IsActivityRecord(piece); }) &&
            records;
+}
+
+// A file of this account's own that went aside as `aside` unread, closed to the class's writes
+// (CloseToClassWrites): empty, or what the message says when it could not be.
+QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
+{
+    const QString problem =
+        CloseToClassWrites(walk_.folder, aside, seen, walk_.folderInfo.st_gid, 0740);
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral(" The class may still write %1: it could not be closed to the class "
+                          "(%2).")
+        .arg(Quoted(pathOf(aside)), problem);
 }
 
 // The old file, once the swap took it off the name and where it is this account's own with one
