@@ -14,6 +14,7 @@
 #include "records/frm_students.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -397,6 +398,117 @@ TEST_F(ListMendTest, ATakeInWithNoListMakesTheListOfItsStudents)
     EXPECT_EQ(names().filter(QRegularExpression(QStringLiteral("^(kept|\\.STUDENTS)"))).size(), 1)
         << names().join(u' ').toStdString();
     TeacherAddsAStudent(kList, 2);
+}
+
+// A list given a second name is put aside unread, and the mend prints an rm only of the other
+// names it found in the folder, never of the name aside, so that no rm it prints, run before or
+// after its owner removes their own link, can remove the list's last name. The rm and the
+// take-in, run as printed, bring every student back with their number; where the other name is
+// elsewhere, no rm is printed.
+TEST_F(ListMendTest, ALinkedListIsGivenAnRmOnlyOfTheOtherNamesFound)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString list = QStringLiteral("STUDENTS.DAT");
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here ? "its other name in the class folder" : "its other name elsewhere");
+        for (const QString &name : names())
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+        Put(list, kList, kStudentB, 0640);
+        const QByteArray other = here ? native(QStringLiteral("x"))
+                                      : QFile::encodeName(elsewhere.path()) + "/STUDENTS.DAT";
+        ::unlink(other.constData());
+        ASSERT_EQ(::link(native(list).constData(), other.constData()), 0);
+
+        const MendRun run = MendInChild(kTeacher, {folder_.path()});
+        ASSERT_EQ(run.status, 0) << run.said.toStdString();
+        ASSERT_EQ(listsAside().size(), 1);
+        const QString aside = folder_.filePath(listsAside().front());
+        // The recorder gives the message's line ends as blanks.
+        QStringList removals;
+        for (const QRegularExpressionMatch &rm :
+             QRegularExpression(QStringLiteral("\\brm -- \\S+")).globalMatch(run.said))
+            removals.append(rm.captured());
+        const QString takeIn =
+            mend() + QStringLiteral(" --take-in ") + pf::ShellWord(listsAside().front());
+        ASSERT_TRUE(run.said.contains(takeIn)) << run.said.toStdString();
+        if (!here) {
+            EXPECT_TRUE(removals.isEmpty()) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(QStringLiteral("find "))) << run.said.toStdString();
+            continue;
+        }
+        ASSERT_EQ(removals,
+                  QStringList{QStringLiteral("rm -- ") + pf::ShellWord(QFile::decodeName(other))})
+            << run.said.toStdString();
+        ASSERT_TRUE(Runs(removals.front(), kTeacher));
+        EXPECT_EQ(ReadData(listsAside().front()), kList);
+        const QString took = Printed(takeIn, kTeacher);
+        EXPECT_TRUE(took.endsWith(QStringLiteral("result:done\n"))) << took.toStdString();
+        EXPECT_EQ(ReadData(list), kList);
+        EXPECT_TRUE(QFileInfo::exists(aside));
+    }
+}
+
+// A student's script that holds a reader's lock on the list keeps the class's changes out but
+// lets the mend's own reading in at once: the mend mends without a wait, and says that the lock
+// was had at once, never that it waited its ten seconds.
+TEST_F(ListMendTest, AReadersLockGrantedAtOnceIsNotSaidToHaveBeenWaitedFor)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kTeacher, 0664);
+    const QByteArray held = native(QStringLiteral("STUDENTS.DAT"));
+    const pid_t script = HoldAs(kStudentA, [&] {
+        const int fd = ::open(held.constData(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+    });
+    ASSERT_GT(script, 0);
+    QElapsedTimer took;
+    took.start();
+    const MendRun run = MendInChild(kTeacher, {folder_.path()});
+    const qint64 elapsed = took.elapsed();
+    ::kill(script, SIGKILL);
+    ::waitpid(script, nullptr, 0);
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_LT(elapsed, 8000) << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("let in at once"))) << run.said.toStdString();
+    EXPECT_FALSE(run.said.contains(QStringLiteral("all the while the mend waited")))
+        << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+}
+
+// The take-in adds to the teacher's own list alone: into a student's list the whole class may
+// write (0666) it takes nothing, and nothing changes; a list a student keeps 0666 is taken in
+// like any other, every student with their number.
+TEST_F(ListMendTest, ATakeInAddsOnlyToTheTeachersListAndTakesInAStudentsOpenList)
+{
+    const QByteArray theirs = RosterRecord("Bob", 2);
+    for (const bool studentsList : {true, false}) {
+        SCOPED_TRACE(studentsList ? "into a student's 0666 list" : "of a student's 0666 list");
+        for (const QString &name : names())
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+        Put(QStringLiteral("STUDENTS.DAT"), kList, studentsList ? kStudentB : kTeacher,
+            studentsList ? 0666 : 0640);
+        Put(QStringLiteral("kept"), theirs, kStudentB, 0666);
+        const QStringList before = names();
+        const MendRun run = MendInChild(
+            kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+        if (studentsList) {
+            EXPECT_EQ(run.status, 1) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(QStringLiteral("Nothing was changed.")))
+                << run.said.toStdString();
+            EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+            EXPECT_EQ(statOf(QStringLiteral("STUDENTS.DAT")).st_uid, kStudentB.uid);
+            EXPECT_EQ(names(), before);
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.said.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList + theirs);
+        const struct stat made = statOf(QStringLiteral("STUDENTS.DAT"));
+        EXPECT_EQ(made.st_uid, kTeacher.uid);
+        EXPECT_EQ(made.st_mode & 07777, 0640u);
+        EXPECT_EQ(names(), before);
+    }
 }
 
 // The mend's own guards, each at the moment it guards.

@@ -383,8 +383,12 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
         }
         if (c.teachersOwnLinked) {
             // Its other name goes first, by whoever made it; then the teacher takes it in.
+            // Meanwhile the teacher's own file aside is closed to the class's writes.
             EXPECT_TRUE(mend.output.contains(QStringLiteral("2 names")))
                 << mend.output.toStdString();
+            struct stat info;
+            ASSERT_EQ(::stat(QFile::encodeName(aside).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0022, 0u);
             ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0);
         } else {
             const QString chmod = CommandIn(mend.output, QStringLiteral("chmod"));
@@ -1305,6 +1309,21 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              const Ran again = Mend(command());
              EXPECT_EQ(again.status, 0) << again.output.toStdString();
              EXPECT_EQ(Read(recordsFile()), kRecords);
+         }},
+        {"the class's file given a second name at its journal's name", false,
+         [&] {
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             ASSERT_EQ(
+                 RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT-journal").arg(records_),
+                       kAnn)
+                     .status,
+                 0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral("RECORDS.DAT-journal")))
+                 << mend.output.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/RECORDS.DAT-journal")));
          }},
         {"a healthy file: nothing to mend", false,
          [&] { PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660); }, kRecords,

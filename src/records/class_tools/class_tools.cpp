@@ -149,7 +149,8 @@ QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkNam
 QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
                            gid_t classGroup, mode_t keep)
 {
-    if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() || (seen.st_mode & 07777 & ~keep) == 0 ||
+    if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() ||
+        (seen.st_mode & 07777 & ~keep) == 0 ||
         (pf::HasSecondName(seen) && seen.st_gid != classGroup))
         return QString();
     QString problem;
@@ -171,7 +172,8 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
     QList<QByteArray> others;
     const int looked = pf::EachEntryIn(folder, [&](const QByteArray &name) {
         struct stat entry;
-        if (name != aside && ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (name != aside &&
+            ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
             pf::SameFile(entry, info))
             others.append(name);
         return qsizetype(others.size()) + 1 < qsizetype(info.st_nlink);

@@ -230,8 +230,8 @@ class ListMend
     pf::HeldFd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
     pf::HeldFd old_; // open on it, with the readers' lock, when it is read
     struct stat oldInfo_ = {};
-    QString unreadWhy_; // why it was not read
-    QString holder_;    // who held it locked all the while, in words
+    QString unreadWhy_;            // why it was not read
+    QString holder_;               // who held it locked all the while, in words
     bool holderWaitedOut_ = false; // the mend's own lock was not had within the wait
     Students students_;
     QByteArray linkTarget_; // where a link at the name led

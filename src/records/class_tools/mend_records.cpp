@@ -868,8 +868,8 @@ Step Mend::spellingsAside()
         // One of this account's own, of one name, is closed to the class's writes there.
         if (S_ISREG(other.info.st_mode) && other.info.st_uid == ::geteuid() &&
             !pf::HasSecondName(other.info)) {
-            const QString notClosed = CloseToClassWrites(walk_.folder, aside, other.info,
-                                                         walk_.folderInfo.st_gid, 0740);
+            const QString notClosed =
+                CloseToClassWrites(walk_.folder, aside, other.info, walk_.folderInfo.st_gid, 0740);
             if (!notClosed.isEmpty())
                 text += QStringLiteral(" The class may still write it: it could not be closed to "
                                        "the class (%1).")
