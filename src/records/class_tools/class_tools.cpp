@@ -219,6 +219,16 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
              bringIn, takeIn);
 }
 
+QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
+                              const QString &word)
+{
+    if (info.st_uid == ::geteuid())
+        return QStringLiteral("chmod u+r %1").arg(word);
+    if (info.st_gid == folder.st_gid)
+        return QStringLiteral("chmod 640 %1").arg(word);
+    return QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
+}
+
 QString ScratchLeft(const QString &where, int error)
 {
     if (error == 0)

@@ -114,6 +114,13 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                            const QByteArray &aside, const QString &me, const QString &takeIn,
                            const QString &fileName, const QString &held, const QString &bringIn);
 
+// The command by which the owner of a file aside that `info` describes, at `word` (a shell word),
+// lets this account read it: only its owner may, opening it to the class folder's (`folder`)
+// group, of which the owner is a member (a file made in the class folder has that group
+// already); this account's own file it opens to itself.
+QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
+                              const QString &word);
+
 // What a mend that gave up says of its new file when its scratch name could not be removed
 // (RemoveScratch's `error`, at `where`): empty when it was (0).
 QString ScratchLeft(const QString &where, int error);

@@ -14,8 +14,10 @@
 //     had. A change that held the lock is in what is read; one that comes later waits until the
 //     old list is aside, then finds the new one. A lock nobody lets go of within the one wait
 //     stops nothing: the students the list holds then are read, and it goes aside with its lock.
-//  3. The new list is born this account's alone under a scratch name, locked, given every
-//     student with the number they had, flushed, and only then widened to the class.
+//  3. The new list is born this account's alone (without a name where the file system can make
+//     one so, else under a scratch name of its own), locked, given every student with the number
+//     they had, flushed, and only then widened to the class, through one replacement
+//     (pf::Replacement), which lands whole or is given up whole.
 //  4. The two names are swapped in one step, so that the name never stands free; what the swap
 //     takes off the name goes aside under a name nobody could make first, still locked, and the
 //     message says whether it is the list that was read. An old list of this account's own is
@@ -24,12 +26,12 @@
 //
 // A list that was not read (one this account may not read, one with a second name, a link) goes
 // aside unread, the new list empty. Its names come in once they may be read, with
-// `mend-list FOLDER --take-in NAME`: the file named is renamed first, under the writers' lock of
-// the list, so that a second run does not find it under the name it was given, and each of its
-// students whose number is free comes in with it; a student already in the list with that number
-// is not brought in twice, and a number another student has is never taken from them. Where
-// there is no list at all, the take-in makes it, as the mend makes a new list. Nothing is
-// deleted.
+// `mend-list FOLDER --take-in NAME`: under the writers' lock of the list, each of its students
+// whose number is free comes in, in a new list swapped in at the name in one step; a student
+// already in the list with that number is not brought in twice, and a number another student has
+// is never taken from them, so that a take-in run twice, under any name, adds nothing the second
+// time. Where there is no list at all, the take-in makes it, as the mend makes a new list. The
+// list taken in is left as it was.
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -576,14 +578,7 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")
                               .arg(where);
-    // Only its owner may open it to the class's group, of which the owner is a member (a file
-    // made in the class folder has that group already).
-    const QString word = where;
-    const QString open = oldInfo_.st_uid == ::geteuid() ? QStringLiteral("chmod u+r %1").arg(word)
-                         : oldInfo_.st_gid == walk_.folderInfo.st_gid
-                             ? QStringLiteral("chmod 640 %1").arg(word)
-                             : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
-                                   .arg(pf::GroupWord(walk_.folderInfo.st_gid), word);
+    const QString open = MendOpenToReadCommand(oldInfo_, walk_.folderInfo, where);
     return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
                                      "read it: the account %1 runs\n\n    %2\n\nand then the "
                                      "account %3 takes its names in, each with their number, "

@@ -21,27 +21,31 @@
 //     its lock. A file of this account's, of one name and the class's mode, holding records
 //     alone, needs no mending: the mend says so and changes nothing.
 //  3. A sealed journal of this account's own beside it is finished first.
-//  4. The new file is born this account's alone under a scratch name, locked, given every whole
-//     record (and nothing that is no record), flushed, and only then widened to the class.
+//  4. The new file is born this account's alone (without a name where the file system can make
+//     one so, else under a scratch name of its own), locked, given every whole record (and
+//     nothing that is no record), flushed, and only then widened to the class, all through one
+//     replacement (pf::Replacement), which lands whole or is given up whole.
 //  5. The two names are swapped in one step, so that the name never stands free. What the swap
 //     takes off the name is the old file, or, where the old file left the name while it was
-//     held, a file made there meanwhile. Its records are taken in only where the writers' lock
-//     kept other mends out; otherwise it may be another mend's new file, holding the old file's
-//     records again, and the names are swapped back and the mend starts again. Where they cannot
-//     be swapped back, or on the last try (other files kept taking the name, or one wait for a
-//     lock ran out and the name then went to another file), the new file keeps the name and what
-//     came is not read: it goes aside, with the take-in that brings its records in once.
+//     held, a file made there meanwhile. The records of it the new file lacks are taken in where
+//     the writers' lock kept other mends out; otherwise the names are swapped back and the mend
+//     starts again, to read what is at the name under its lock. Where they cannot be swapped
+//     back, or on the last try (other files kept taking the name, or one wait for a lock ran out
+//     and the name then went to another file), the new file keeps the name and what came is not
+//     read: it goes aside, with the take-in that brings in the records the class's file lacks.
 //  6. The old file goes aside under a name nobody could make first, and what the message names
-//     there is what the mend finds there; an old file of this account's is closed to the class's
-//     writes. A file of several names is said with the other names the mend finds in the folder;
-//     a link, with where it led and what is there.
+//     there is what the mend finds there; a file of this account's that goes aside is closed to
+//     the class's writes. A file of several names is said with the other names the mend finds in
+//     the folder; a link, with where it led and what is there.
 //  7. The folder is flushed, and the message says what was done.
 //
 // Records kept aside unread (a file the teacher could not read, once its owner has opened it)
-// come in with `mend-records FOLDER --take-in NAME`: under the lock of RECORDS.DAT the file is
-// looked up on the list of what was taken in (TakenInList), renamed, put on the list, and only
-// then are its records appended, so that they come in once, whatever the file is called later.
-// Nothing is deleted.
+// come in with `mend-records FOLDER --take-in NAME`, which adds to RECORDS.DAT only the records
+// it lacks, by what they hold: a record held n times in RECORDS.DAT and m times in the file taken
+// in is held max(n, m) times after. A take-in run twice, under any name, in any order or after
+// any stop, is one take-in. A record carries no time of day, so two identical visits count
+// once. The take-in replaces RECORDS.DAT in one step as the mend does, the writers' lock held from
+// its measure to the swap; the file taken in is left as it was.
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -687,19 +691,12 @@ QString Mend::unreadSaid(const QString &where) const
         return QStringLiteral(" It has %1 names (hard links), so none of its records were read.")
                    .arg(qint64(oldInfo_.st_nlink)) +
                secondNameSaid(oldInfo_, asideName);
-    const uid_t self = ::geteuid();
     if (oldInfo_.st_uid == 0)
         return QStringLiteral(" The account %1 may not read it, and it belongs to the system's "
                               "own account, so none of its records is in the new file: they "
                               "are kept in %2, unread.")
             .arg(me_, word);
-    // Only its owner may open it to the class's group, of which the owner is a member (a file
-    // made in the class folder has that group already).
-    const QString open = oldInfo_.st_uid == self ? QStringLiteral("chmod u+r %1").arg(word)
-                         : oldInfo_.st_gid == walk_.folderInfo.st_gid
-                             ? QStringLiteral("chmod 640 %1").arg(word)
-                             : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
-                                   .arg(pf::GroupWord(walk_.folderInfo.st_gid), word);
+    const QString open = MendOpenToReadCommand(oldInfo_, walk_.folderInfo, word);
     return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
                           "new file: they are kept in %2, unread. Its owner, the account %3, "
                           "alone can let this account read them: the account %3 runs\n\n    "
