@@ -404,21 +404,27 @@ TEST_F(ListMendTest, ATakeInWithNoListMakesTheListOfItsStudents)
 // names it found in the folder, never of the name aside, so that no rm it prints, run before or
 // after its owner removes their own link, can remove the list's last name. The rm and the
 // take-in, run as printed, bring every student back with their number; where the other name is
-// elsewhere, no rm is printed.
+// elsewhere (too), no rm is printed.
 TEST_F(ListMendTest, ALinkedListIsGivenAnRmOnlyOfTheOtherNamesFound)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     const QString list = QStringLiteral("STUDENTS.DAT");
-    for (const bool here : {true, false}) {
-        SCOPED_TRACE(here ? "its other name in the class folder" : "its other name elsewhere");
+    const QByteArray away = QFile::encodeName(elsewhere.path()) + "/STUDENTS.DAT";
+    enum Where { Here, Elsewhere, Both };
+    for (const Where where : {Here, Elsewhere, Both}) {
+        SCOPED_TRACE(where == Here        ? "its other name in the class folder"
+                     : where == Elsewhere ? "its other name elsewhere"
+                                          : "other names here and elsewhere");
+        const bool here = where == Here;
         for (const QString &name : names())
             ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
         Put(list, kList, kStudentB, 0640);
-        const QByteArray other = here ? native(QStringLiteral("x"))
-                                      : QFile::encodeName(elsewhere.path()) + "/STUDENTS.DAT";
-        ::unlink(other.constData());
+        const QByteArray other = here ? native(QStringLiteral("x")) : away;
+        ::unlink(away.constData());
         ASSERT_EQ(::link(native(list).constData(), other.constData()), 0);
+        if (where == Both)
+            ASSERT_EQ(::link(native(list).constData(), native(QStringLiteral("x")).constData()), 0);
 
         const MendRun run = MendInChild(kTeacher, {folder_.path()});
         ASSERT_EQ(run.status, 0) << run.said.toStdString();
@@ -429,14 +435,15 @@ TEST_F(ListMendTest, ALinkedListIsGivenAnRmOnlyOfTheOtherNamesFound)
         for (const QRegularExpressionMatch &rm :
              QRegularExpression(QStringLiteral("\\brm -- \\S+")).globalMatch(run.said))
             removals.append(rm.captured());
+        if (!here) {
+            EXPECT_TRUE(removals.isEmpty()) << run.said.toStdString();
+            EXPECT_EQ(run.said.contains(QStringLiteral("find ")), where == Elsewhere)
+                << run.said.toStdString();
+            continue;
+        }
         const QString takeIn =
             mend() + QStringLiteral(" --take-in ") + pf::ShellWord(listsAside().front());
         ASSERT_TRUE(run.said.contains(takeIn)) << run.said.toStdString();
-        if (!here) {
-            EXPECT_TRUE(removals.isEmpty()) << run.said.toStdString();
-            EXPECT_TRUE(run.said.contains(QStringLiteral("find "))) << run.said.toStdString();
-            continue;
-        }
         ASSERT_EQ(removals,
                   QStringList{QStringLiteral("rm -- ") + pf::ShellWord(QFile::decodeName(other))})
             << run.said.toStdString();

@@ -1453,6 +1453,70 @@ TEST_P(MendRecordsTest, ASecondNameGivenWhileTheLockIsWaitedForIsFound)
     }
 }
 
+// A student who, while the mend waits for the lock the student's script holds, puts another file
+// at the name: once the lock is had, the mend finds the name no longer leads to the file it
+// holds, and mends what is there now, never the file that left the name.
+TEST_P(MendRecordsTest, AFileReplacedWhileTheLockIsWaitedForIsNotMendedAsTheOldOne)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray more = "K605010102050254005003004";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0664);
+    PutFile(records_ + QStringLiteral("/next"), more, kAnn.uid, kClassGroup, 0664);
+    const pid_t holder =
+        records_test::HoldWriteLockAs(kAnn, QFile::encodeName(recordsFile()), F_SETLK);
+    ASSERT_GT(holder, 0);
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
+    run.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
+    ASSERT_TRUE(run.waitForStarted());
+    ::usleep(1500 * 1000);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mv next RECORDS.DAT").arg(records_), kAnn).status, 0);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    ExpectMended(more);
+}
+
+int gRemovals = 0;
+// Every removal of a scratch name fails.
+int FailTheRemoval(pf::PutStep step)
+{
+    return step == pf::PutStep::Remove && ++gRemovals > 0 ? EIO : 0;
+}
+
+// Where the names were swapped back but the new file cannot then be removed from its scratch name,
+// the mend does not start again as if nothing were left: it says where its new file stays and
+// ends with a failure, the class's file at its name as it was.
+TEST_P(MendRecordsTest, ANewFileLeftAfterTheSwapBackIsSaid)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    gFolder = records_;
+    gRemovals = 0;
+    const QString folder = records_;
+    MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
+    const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder, out] {
+            class_tools::SetMendStepHookForTest(MakeANewcomer);
+            pf::SetPutFaultForTest(FailTheRemoval);
+            const bool failed = std::freopen(out.constData(), "w", stderr) &&
+                                class_tools::MendRecords({folder}) == 1;
+            std::fflush(stderr);
+            return failed;
+        },
+        kTeacher);
+    const QString said = QString::fromLocal8Bit(Read(QFile::decodeName(out)));
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("could not be removed from"))) << said.toStdString();
+    EXPECT_EQ(Read(recordsFile()), kElsewhere);
+}
+
 // The take-in adds only to a RECORDS.DAT of the teacher's own, of one name: into a student's, or
 // one with a second name, it takes nothing in, and nothing changes.
 TEST_P(MendRecordsTest, TheTakeInAddsOnlyToTheTeachersFileOfOneName)

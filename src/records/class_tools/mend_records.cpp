@@ -486,7 +486,7 @@ Step Mend::holdOld()
     if (!waited_) {
         locked = MendWaitOutLock(old_.get(), writable, &holder_);
     } else if (!(locked = pf::TryRecordFileLock(old_.get(), writable)) &&
-               (errno == EAGAIN || errno == EACCES)) {
+               pf::IsLockHeldElsewhere(errno)) {
         holder_ = pf::DescribeLockHolder(old_.get(), writable);
         locked = true;
     }
