@@ -593,6 +593,31 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
     EXPECT_EQ(statOf(listsAside().front()).st_nlink, 2u);
 }
 
+// The same for the take-in: the teacher's list, given a second name while the take-in waits for
+// its lock, takes nothing in, and nothing changes.
+TEST_F(ListMendTest, ATakeInIntoAListGivenASecondNameWhileItWaitsAddsNothing)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kTeacher, 0660);
+    Put(QStringLiteral("kept"), RosterRecord("Bob", 2), kStudentB, 0644);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray away = QFile::encodeName(elsewhere.path());
+    ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
+    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
+    const QByteArray second = away + "/second";
+    const pid_t holder = HoldLockThen(
+        kStudentB, path, [&](int) { return ::link(path.constData(), second.constData()) == 0; });
+    ASSERT_GT(holder, 0);
+    const MendRun run = MendInChild(
+        kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(run.status, 1) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+    EXPECT_EQ(statOf(QStringLiteral("STUDENTS.DAT")).st_nlink, 2u);
+}
+
 // Notes the mode the scratch file was born with: at its name, or, where it has none, the newest
 // descriptor of a file with no name.
 void NoteScratchMode(const QByteArray &name)
