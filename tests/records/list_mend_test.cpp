@@ -549,6 +549,18 @@ pid_t HoldLockThen(const Account &account, const QByteArray &path,
     return told ? holder : -1;
 }
 
+// A student's program that holds the writers' lock on the list and, two seconds on, gives it a
+// second name in `elsewhere`, a folder of the student's: its process, or -1.
+pid_t LinkWhileLocked(const QByteArray &list, const QTemporaryDir &elsewhere)
+{
+    const QByteArray away = QFile::encodeName(elsewhere.path());
+    if (!elsewhere.isValid() || ::chown(away.constData(), kStudentB.uid, kStudentB.gid) != 0)
+        return -1;
+    const QByteArray second = away + "/second";
+    return HoldLockThen(kStudentB, list,
+                        [&](int) { return ::link(list.constData(), second.constData()) == 0; });
+}
+
 // A writer of the list that holds its lock as the mend starts, and writes a student while it
 // holds it: the mend waits, and the student is in the new list.
 TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
@@ -575,13 +587,7 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
 {
     Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    const QByteArray away = QFile::encodeName(elsewhere.path());
-    ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
-    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
-    const QByteArray second = away + "/second";
-    const pid_t holder = HoldLockThen(
-        kStudentB, path, [&](int) { return ::link(path.constData(), second.constData()) == 0; });
+    const pid_t holder = LinkWhileLocked(native(QStringLiteral("STUDENTS.DAT")), elsewhere);
     ASSERT_GT(holder, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
@@ -600,13 +606,7 @@ TEST_F(ListMendTest, ATakeInIntoAListGivenASecondNameWhileItWaitsAddsNothing)
     Put(QStringLiteral("STUDENTS.DAT"), kList, kTeacher, 0660);
     Put(QStringLiteral("kept"), RosterRecord("Bob", 2), kStudentB, 0644);
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    const QByteArray away = QFile::encodeName(elsewhere.path());
-    ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
-    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
-    const QByteArray second = away + "/second";
-    const pid_t holder = HoldLockThen(
-        kStudentB, path, [&](int) { return ::link(path.constData(), second.constData()) == 0; });
+    const pid_t holder = LinkWhileLocked(native(QStringLiteral("STUDENTS.DAT")), elsewhere);
     ASSERT_GT(holder, 0);
     const MendRun run = MendInChild(
         kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});

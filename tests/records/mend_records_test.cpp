@@ -164,6 +164,31 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         EXPECT_EQ(Read(recordsFile()), records);
     }
 
+    // The teacher's mend run in a child with the step hook `hook` and the fault `fault` (none:
+    // nullptr): whether it ended with `status`, and what it said on standard output and error.
+    std::pair<bool, QString> MendInChildWith(void (*hook)(class_tools::MendStep),
+                                             int (*fault)(pf::PutStep), int status)
+    {
+        MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
+        const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
+        const QString folder = records_;
+        const records_test::ChildReport mend = records_test::RunInChild(
+            [folder, out, hook, fault, status] {
+                class_tools::SetMendStepHookForTest(hook);
+                pf::SetPutFaultForTest(fault);
+                const int said = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (said < 0 || ::dup2(said, STDOUT_FILENO) < 0 || ::dup2(said, STDERR_FILENO) < 0)
+                    return false;
+                const bool ended = class_tools::MendRecords({folder}) == status;
+                std::fflush(stdout);
+                std::fflush(stderr);
+                return ended;
+            },
+            kTeacher);
+        return {mend.output.contains(QStringLiteral("result:done")),
+                QString::fromLocal8Bit(Read(QFile::decodeName(out)))};
+    }
+
     // Runs the mend's command as the teacher, whose messages never address root.
     static Ran Mend(const QString &command)
     {
@@ -1082,21 +1107,8 @@ TEST_P(MendRecordsTest, AStudentWhoKeepsReplacingTheFileWithoutALockStopsNoMend)
                 0644);
     gFolder = records_;
     gReplaced = 0;
-    const QString folder = records_;
-    MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
-    const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
-    const records_test::ChildReport mend = records_test::RunInChild(
-        [folder, out] {
-            class_tools::SetMendStepHookForTest(ReplaceAtEachWalk);
-            const bool done = std::freopen(out.constData(), "w", stdout) &&
-                              class_tools::MendRecords({folder}) == 0;
-            std::fflush(stdout);
-            return done;
-        },
-        kTeacher);
-    const QString said = QString::fromLocal8Bit(Read(QFile::decodeName(out)));
-    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
-        << mend.output.toStdString() << said.toStdString();
+    const auto [done, said] = MendInChildWith(ReplaceAtEachWalk, nullptr, 0);
+    EXPECT_TRUE(done) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("took the name"))) << said.toStdString();
     EXPECT_TRUE(said.contains(pf::AccountName(kAnn.uid))) << said.toStdString();
     const QString takeIn = CommandIn(said, command() + QStringLiteral(" --take-in"));
@@ -1498,21 +1510,8 @@ TEST_P(MendRecordsTest, ANewFileLeftAfterTheSwapBackIsSaid)
     PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
     gFolder = records_;
     gRemovals = 0;
-    const QString folder = records_;
-    MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
-    const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
-    const records_test::ChildReport mend = records_test::RunInChild(
-        [folder, out] {
-            class_tools::SetMendStepHookForTest(MakeANewcomer);
-            pf::SetPutFaultForTest(FailTheRemoval);
-            const bool failed = std::freopen(out.constData(), "w", stderr) &&
-                                class_tools::MendRecords({folder}) == 1;
-            std::fflush(stderr);
-            return failed;
-        },
-        kTeacher);
-    const QString said = QString::fromLocal8Bit(Read(QFile::decodeName(out)));
-    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done"))) << said.toStdString();
+    const auto [failed, said] = MendInChildWith(MakeANewcomer, FailTheRemoval, 1);
+    EXPECT_TRUE(failed) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("could not be removed from"))) << said.toStdString();
     EXPECT_EQ(Read(recordsFile()), kElsewhere);
 }

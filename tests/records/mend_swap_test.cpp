@@ -432,6 +432,42 @@ pid_t StartPlanter(const QString &folder, int count, bool link, const QString &t
     }
 }
 
+// The teacher's mend run in a child while Ann's planter (StartPlanter) plants at the first `count`
+// names the old file could go aside under, just before the mend tries each: whether the mend
+// ended with `status`. What it said on standard output and error is in `said`.
+bool MendBesidePlanter(const QString &folder, const QString &said, int count, bool link,
+                       const QString &target, int status)
+{
+    int toPlanter[2];
+    int fromPlanter[2];
+    if (::pipe(toPlanter) != 0 || ::pipe(fromPlanter) != 0)
+        return false;
+    const pid_t planter = StartPlanter(folder, count, link, target, toPlanter, fromPlanter);
+    ::close(toPlanter[0]);
+    ::close(fromPlanter[1]);
+    const QByteArray out = QFile::encodeName(said);
+    const int to = toPlanter[1];
+    const int from = fromPlanter[0];
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder, out, to, from, status] {
+            gToPlanter = to;
+            gFromPlanter = from;
+            pf::SetAsideNameHookForTest(&SendAsideName);
+            const int file = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0 || ::dup2(file, STDERR_FILENO) < 0)
+                return false;
+            const bool ended = class_tools::MendRecords({folder}) == status;
+            std::fflush(stdout);
+            std::fflush(stderr);
+            return ended;
+        },
+        kTeacher);
+    ::close(toPlanter[1]);
+    ::close(fromPlanter[0]);
+    ::waitpid(planter, nullptr, 0);
+    return mend.output.contains(QStringLiteral("result:done"));
+}
+
 // A classmate who makes the very names the old file could go aside under, just before the mend
 // tries each (a file, or a link to a file of the teacher's), stops no mend and is never
 // followed nor replaced: the old file goes aside under a name nothing was at, which the message
@@ -445,34 +481,9 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
         for (const QString &name : QDir(records_).entryList(QDir::Files | QDir::System))
             QFile::remove(QDir(records_).filePath(name));
         PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-        int toPlanter[2];
-        int fromPlanter[2];
-        ASSERT_EQ(::pipe(toPlanter), 0);
-        ASSERT_EQ(::pipe(fromPlanter), 0);
-        const pid_t planter = StartPlanter(records_, 3, link, secret, toPlanter, fromPlanter);
-        ::close(toPlanter[0]);
-        ::close(fromPlanter[1]);
-        const QString folder = records_;
-        const QByteArray out = QFile::encodeName(saidFile());
-        const int to = toPlanter[1];
-        const int from = fromPlanter[0];
-        const records_test::ChildReport mend = records_test::RunInChild(
-            [folder, out, to, from] {
-                gToPlanter = to;
-                gFromPlanter = from;
-                pf::SetAsideNameHookForTest(&SendAsideName);
-                const bool done = std::freopen(out.constData(), "w", stdout) &&
-                                  class_tools::MendRecords({folder}) == 0;
-                std::fflush(stdout);
-                return done;
-            },
-            kTeacher);
-        ::close(toPlanter[1]);
-        ::close(fromPlanter[0]);
-        ::waitpid(planter, nullptr, 0);
-        EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
-            << mend.output.toStdString();
+        const bool done = MendBesidePlanter(records_, saidFile(), 3, link, secret, 0);
         const QString said = QString::fromLocal8Bit(Read(saidFile()));
+        EXPECT_TRUE(done) << said.toStdString();
         EXPECT_EQ(Read(recordsFile()), kRecords);
         EXPECT_EQ(Read(secret), "the teacher's own\n");
         QStringList plantedNames;
@@ -498,34 +509,10 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
 // with a failure, not as if done; the new file has the name, and no record is lost.
 TEST_F(MendSwapTest, AMendWhoseOldFileCannotGoAsideEndsWithAFailure)
 {
-    int toPlanter[2];
-    int fromPlanter[2];
-    ASSERT_EQ(::pipe(toPlanter), 0);
-    ASSERT_EQ(::pipe(fromPlanter), 0);
-    const pid_t planter = StartPlanter(records_, std::numeric_limits<int>::max(), false, QString(),
-                                       toPlanter, fromPlanter);
-    ::close(toPlanter[0]);
-    ::close(fromPlanter[1]);
-    const QString folder = records_;
-    const QByteArray out = QFile::encodeName(saidFile());
-    const int to = toPlanter[1];
-    const int from = fromPlanter[0];
-    const records_test::ChildReport mend = records_test::RunInChild(
-        [folder, out, to, from] {
-            gToPlanter = to;
-            gFromPlanter = from;
-            pf::SetAsideNameHookForTest(&SendAsideName);
-            const bool failed = std::freopen(out.constData(), "w", stderr) &&
-                                class_tools::MendRecords({folder}) == 1;
-            std::fflush(stderr);
-            return failed;
-        },
-        kTeacher);
-    ::close(toPlanter[1]);
-    ::close(fromPlanter[0]);
-    ::waitpid(planter, nullptr, 0);
+    const bool failed = MendBesidePlanter(records_, saidFile(), std::numeric_limits<int>::max(),
+                                          false, QString(), 1);
     const QString said = QString::fromLocal8Bit(Read(saidFile()));
-    EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done"))) << said.toStdString();
+    EXPECT_TRUE(failed) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("could not be moved aside"))) << said.toStdString();
     EXPECT_EQ(Read(recordsFile()), kRecords);
     const QStringList left = QDir(records_).entryList({QStringLiteral(".RECORDS.DAT.new-*")},
