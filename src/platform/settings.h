@@ -159,6 +159,9 @@ struct SettingAddResult {
     // runs it (see TrustedPath::mendBy); otherwise empty.
     QString mend;
     uid_t mendBy = uid_t(-1);
+    // A new file begun and not given the name, that could not be removed again: what is left,
+    // where, and its removal, said whole (LeftAfterCleanUp); otherwise empty.
+    QString left;
 };
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,

@@ -186,7 +186,7 @@ QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
     return QStringLiteral(" The class cannot %1 it yet: the account %2 is not in the folder's "
                           "group %3. Once it is, the account %2 logs in again and runs the mend "
                           "once more:\n\n    %4")
-        .arg(use, me, pf::GroupWord(group), command);
+        .arg(use, me, pf::GroupName(group), command);
 }
 
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
