@@ -325,10 +325,18 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         result.problem = SystemReason(errno);
         // Part of the new content may be written: put the old back (its blocks are the file's
         // already), so that a full disk leaves the settings as they were.
-        (void)!::pwrite(fd, content.constData(), size_t(content.size()), 0);
-        (void)!::ftruncate(fd, content.size());
-        if (makePrivate)
-            (void)!::fchmod(fd, oldMode);
+        CleanUpFailure failure{QString(), ShellWord(SettingsPath()), 0};
+        if (!WriteAll(fd, content.constData(), content.size(), 0))
+            failure = {QStringLiteral("pwrite"), failure.path, errno};
+        else if (::ftruncate(fd, content.size()) != 0)
+            failure = {QStringLiteral("ftruncate"), failure.path, errno};
+        else if (makePrivate && ::fchmod(fd, oldMode) != 0)
+            failure = {QStringLiteral("fchmod"), failure.path, errno};
+        if (failure.error != 0)
+            result.left = QStringLiteral("The settings file could not be put back as it was: %1; "
+                                         "it may hold part of the new line, or be left readable "
+                                         "by this account alone.")
+                              .arg(CleanUpFailed(failure));
     }
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -159,8 +159,9 @@ struct SettingAddResult {
     // runs it (see TrustedPath::mendBy); otherwise empty.
     QString mend;
     uid_t mendBy = uid_t(-1);
-    // A new file begun and not given the name, that could not be removed again: what is left,
-    // where, and its removal, said whole (LeftAfterCleanUp); otherwise empty.
+    // What a failed clean-up left, said whole: a new file begun and not given the name that could
+    // not be removed again (LeftAfterCleanUp), or the old content that could not be put back
+    // after a write failed part-way (CleanUpFailed); otherwise empty.
     QString left;
 };
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
