@@ -688,6 +688,18 @@ TEST_F(ClassCopyScriptTest, AJournalThatCannotGoKeepsTheOldCopyAndWhatIsLeftIsNa
         }
         EXPECT_EQ(Tree(copy), copyBefore);
     }
+
+    // A listing of the copy folder that fails could have missed a journal: nothing goes in.
+    ASSERT_TRUE(QDir().rmdir(journal));
+    const auto unjournalled = Tree(copy);
+    pf::SetListFaultForTest([](int) { return EIO; });
+    const ScriptRun unlisted = CopyInChild(arguments);
+    pf::SetListFaultForTest(nullptr);
+    EXPECT_EQ(unlisted.code, 1);
+    EXPECT_EQ(unlisted.errors,
+              QStringLiteral("Could not look for the old copy's erase journals: readdir(") + copy +
+                  QStringLiteral(") failed: Input/output error; nothing was changed.\n"));
+    EXPECT_EQ(Tree(copy), unjournalled);
 }
 
 // A word in single quotes for bash, whatever it holds (a newline too).
