@@ -1593,6 +1593,47 @@ TEST_F(ClassFilesToolTest, ACleanUpThatFailsNamesWhatIsLeftWhoseItIsAndHowItGoes
     }
 }
 
+// The second swap fails, and so does every swap after it.
+int SwapsAfterTheFirstFail(pf::PutStep step)
+{
+    static int swaps = 0;
+    if (step == pf::PutStep::MakeUnnamed)
+        swaps = 0; // a new run
+    return step == pf::PutStep::Swap && swaps++ > 0 ? EIO : 0;
+}
+
+// A class list that cannot take its name, where the student list cannot be swapped back either,
+// is said with the call that failed on both names and the reason; the old student list is kept
+// where the swap left it, and the new one holds the name, as the message says.
+TEST_F(ClassFilesScriptTest, AStudentListThatCannotBePutBackIsSaidWithTheCallAndBothNames)
+{
+    WriteData(QStringLiteral("classes.dat"), kOldClasses);
+    WriteData(QStringLiteral("students.dat"), kOldStudents);
+    WriteData(QStringLiteral("list.txt"), kNewList);
+    pf::SetPutFaultForTest(&SwapsAfterTheFirstFail);
+    const ToolRun run = RunTool({DataFile(QStringLiteral("list.txt")), folder_.path()});
+    pf::SetPutFaultForTest(nullptr);
+    EXPECT_EQ(run.code, 1);
+    const QStringList kept =
+        Everything(folder_.path()).filter(QStringLiteral(".students.dat.new-"));
+    ASSERT_EQ(kept.size(), 1) << Everything(folder_.path()).join(u' ').toStdString();
+    const QString keptPath = folder_.filePath(kept.front());
+    const QString students = DataFile(QStringLiteral("students.dat"));
+    EXPECT_EQ(run.errors,
+              QStringLiteral("The class list was not replaced (Input/output error), and "
+                             "the student list could not be put back as it was: "
+                             "renameat2(%1, %2) failed: Input/output error. The old one "
+                             "is kept as %1. %2 holds the new one; the folder's owner, "
+                             "%3, runs this command again to write both lists.\n")
+                  .arg(keptPath, students, pf::AccountName(::geteuid())));
+    QFile old(keptPath);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), kOldStudents);
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+    EXPECT_EQ(Everything(folder_.path()),
+              QStringList({kept.front(), "classes.dat", "list.txt", "students.dat"}));
+}
+
 // Where names cannot be swapped, each list is renamed over its name, the old student list kept
 // under a second name (the teacher's) or moved aside (a student's) to go back by: both new lists
 // end in place and nothing of the run is left. A class list that cannot follow (taken from its
