@@ -620,16 +620,6 @@ TEST_F(ClassCopyScriptTest, AStudentSwappingAFileAtTheMomentOfTheOpenNeverGivesA
     EXPECT_EQ(Tree(copy), copyBefore);
 }
 
-// The commands a message gives on lines of their own (indented by four blanks).
-QStringList GivenCommands(const QString &said)
-{
-    QStringList commands;
-    for (const QString &line : said.split(u'\n'))
-        if (line.startsWith(QStringLiteral("    ")))
-            commands << line.mid(4);
-    return commands;
-}
-
 // An erase journal of the old copy that cannot be removed (here a folder at its name) keeps the
 // new files out, as they would have the erase finished on them at the next start: the run says
 // the call, the path and the reason, and changes nothing. Where the new files it had begun cannot
@@ -671,7 +661,7 @@ TEST_F(ClassCopyScriptTest, AJournalThatCannotGoKeepsTheOldCopyAndWhatIsLeftIsNa
             continue;
         }
         // The mark, the program, the students and the records.
-        const QStringList commands = GivenCommands(run.errors);
+        const QStringList commands = records_test::GivenCommands(run.errors);
         ASSERT_EQ(commands.size(), 4) << run.errors.toStdString();
         for (const QString &command : commands) {
             ASSERT_TRUE(command.startsWith(QStringLiteral("rm -- ") + copy + u'/'))

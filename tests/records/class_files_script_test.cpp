@@ -1552,10 +1552,7 @@ TEST_F(ClassFilesToolTest, ACleanUpThatFailsNamesWhatIsLeftWhoseItIsAndHowItGoes
     ExpectToldNothingChanged(failed.errors,
                              "could not put the new student list in place (Input/output error)");
     const QString teacher = pf::AccountName(kTeacher.uid);
-    QStringList commands;
-    for (const QString &line : failed.errors.split(u'\n'))
-        if (line.startsWith(QStringLiteral("    ")))
-            commands << line.mid(4);
+    const QStringList commands = records_test::GivenCommands(failed.errors);
     ASSERT_EQ(commands.size(), 2) << failed.errors.toStdString();
     for (const QString &command : commands) {
         ASSERT_TRUE(command.startsWith(QStringLiteral("rm -- ") + folder_.path() + u'/'))
