@@ -1,5 +1,6 @@
 #include "records/class_tools/class_tools.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_replace.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
@@ -134,11 +135,13 @@ QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name
 
 QString ScratchLeft(const QString &where, int error)
 {
-    if (error == 0)
-        return QString();
-    return QStringLiteral(" The new file it had begun could not be removed from %1 (%2): it stays "
-                          "there, and holds nothing but copies.")
-        .arg(where, SystemReason(error));
+    // Root is given no command in a folder the class shares.
+    const QString shown = pf::ShellWord(where);
+    const QString left = pf::LeftAfterCleanUp(
+        {QStringLiteral("unlinkat"), shown, error}, QStringLiteral("The new file it had begun"),
+        ::geteuid(), ::geteuid() != 0 ? pf::RemoveCommand(shown) : QString(),
+        QStringLiteral("It holds nothing but copies."));
+    return left.isEmpty() ? left : u' ' + left;
 }
 
 bool MendWaitOutLock(int fd, bool exclusive, QString *holder)
