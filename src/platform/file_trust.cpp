@@ -40,6 +40,16 @@ QString AccountName(uid_t uid)
     return QString::number(uid);
 }
 
+QString GroupName(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group *found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QStringLiteral("%1 (%2)").arg(ShownAccountName(QByteArray(found->gr_name))).arg(gid);
+    return QString::number(gid);
+}
+
 QString MendRunner(uid_t mendBy)
 {
     if (mendBy == 0 || mendBy == kNoOtherOwner)
@@ -700,6 +710,16 @@ bool NameLeadsTo(int folder, const QByteArray &name, int fd, struct stat *there)
            ::fstat(fd, &file) == 0 && SameFile(atName, file);
 }
 
+namespace
+{
+int (*gListFault)(int looked) = nullptr;
+} // namespace
+
+void SetListFaultForTest(int (*fault)(int looked))
+{
+    gListFault = fault;
+}
+
 int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each)
 {
     const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -712,10 +732,16 @@ int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &e
         return -1;
     }
     int looked = 0;
+    int error = 0;
     while (looked < kMostEntriesListed) {
-        const struct dirent *entry = ::readdir(dir);
-        if (!entry)
+        // readdir says the end and a failure alike with nullptr: only errno tells them apart.
+        errno = 0;
+        const int fault = gListFault ? gListFault(looked) : 0;
+        const struct dirent *entry = fault == 0 ? ::readdir(dir) : nullptr;
+        if (!entry) {
+            error = fault != 0 ? fault : errno;
             break;
+        }
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;
@@ -724,6 +750,10 @@ int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &e
             break;
     }
     ::closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
     return looked;
 }
 

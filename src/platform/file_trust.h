@@ -57,6 +57,10 @@ QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
 
+// A group as a message names it in its prose, as AccountName names an account: "class7 (1500)",
+// or the number alone. A command names it by GroupWord.
+QString GroupName(gid_t gid);
+
 // Who runs a mend (TrustedPath::mendBy), as the subject of a sentence: "root", or "the account jo
 // (1002), who owns it,".
 QString MendRunner(uid_t mendBy);
@@ -216,9 +220,15 @@ inline constexpr int kMostEntriesListed = 10000;
 
 // Lists the open folder `folder` (an O_PATH descriptor will do): calls `each` with the name of
 // every entry but "." and "..", until it returns false or kMostEntriesListed entries were looked
-// at. The number looked at, or -1 with errno set when the folder could not be listed. Listing
-// reads only the folder itself: it never opens, follows or waits on what is in it.
+// at. The number looked at, or -1 with errno set when the folder could not be listed, or could
+// not be read to the end (readdir failed part-way: `each` has seen only some of the entries, and
+// the caller may not take what it saw for the whole folder). Listing reads only the folder
+// itself: it never opens, follows or waits on what is in it.
 int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each);
+
+// A failure a test puts in place of EachEntryIn's next readdir, once `looked` entries were looked
+// at: the errno to fail with, or 0 to read on. nullptr (the default) reads every entry.
+void SetListFaultForTest(int (*fault)(int looked));
 
 // What is at a name, for a message: "a file of the account jo (1002)", "a symbolic link of the
 // account root (0)", "a pipe of ...", "a folder of ...".

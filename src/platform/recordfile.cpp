@@ -296,7 +296,8 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     std::vector<Found> found;
     bool tooMany = false;
     // A folder this account may not list gives no spelling: the name is used as it is given.
-    EachEntryIn(folder, [&](const QByteArray &entryName) {
+    // One whose listing failed part-way may hold spellings that were not seen: none is used.
+    const int looked = EachEntryIn(folder, [&](const QByteArray &entryName) {
         if (!SameNameIgnoringAsciiCase(entryName, name))
             return true;
         if (found.size() == size_t(kMaxSpellings)) {
@@ -311,6 +312,14 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
         found.push_back(spelling);
         return true;
     });
+    if (looked < 0 && !found.empty()) {
+        const int error = errno;
+        result.name.clear();
+        result.refusal = QStringLiteral("the folder %1 could not be read to its end (%2), so "
+                                        "which spelling of the name counts is not known")
+                             .arg(QDir::toNativeSeparators(shownFolder), SystemReason(error));
+        return result;
+    }
     if (found.empty())
         return result;
     std::sort(found.begin(), found.end(),
@@ -1195,6 +1204,9 @@ bool ClassMayWrite(const struct stat &folder, const struct stat &file)
 
 bool ClassMayRead(const struct stat &folder, const struct stat &file)
 {
+    // Only a class's folder has a class to read it.
+    if (!IsClassFolder(folder))
+        return false;
     const mode_t read = ClassFileMode(folder, file.st_gid, Writers::Owner) & 0044;
     return read != 0 && (file.st_mode & read) == read;
 }

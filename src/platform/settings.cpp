@@ -1,11 +1,14 @@
 #include "platform/settings.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
@@ -192,8 +195,9 @@ QByteArray WithLineAdded(const QByteArray &content, const QString &section, cons
 // Makes the file `name` in the open folder with the content, readable and writable by its owner
 // alone: written in full under a scratch name there first, then given its name only while that
 // is free, so that nobody ever reads it half written and nothing at the name is replaced.
-// 0, or the errno of the failure (EEXIST: something came to the name meanwhile).
-int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &content)
+// 0, or the errno of the failure (EEXIST: something came to the name meanwhile); a scratch file
+// that could not be removed again is said in *left.
+int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &content, QString *left)
 {
     const ScratchFile scratch = MakeScratchFile(folder, name, O_WRONLY, 0600);
     if (scratch.fd < 0)
@@ -203,8 +207,14 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
         error = errno;
     if (error == 0)
         error = PutInPlace(folder, scratch.name, name, PutRule::OnlyWhereFree);
-    if (error != 0)
-        RemoveScratch(folder, scratch.name, scratch.fd);
+    if (error != 0) {
+        const QString at =
+            ShellWord(QFileInfo(SettingsPath()).path() + u'/' + QFile::decodeName(scratch.name));
+        *left = LeftAfterCleanUp(
+            {QStringLiteral("unlinkat"), at, RemoveScratch(folder, scratch.name, scratch.fd)},
+            QStringLiteral("A new settings file the program had begun"), ::geteuid(),
+            RemoveCommand(at));
+    }
     ::close(scratch.fd); // flushed already
     return error;
 }
@@ -242,8 +252,8 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
             result.outcome = SettingAdded::Refused;
             return result;
         }
-        const int error =
-            MakeFileInFolder(place.folder, place.name, WithLineAdded(QByteArray(), section, line));
+        const int error = MakeFileInFolder(
+            place.folder, place.name, WithLineAdded(QByteArray(), section, line), &result.left);
         madeMeanwhile = error == EEXIST;
         if (error == 0)
             result.outcome = SettingAdded::Added;
@@ -315,10 +325,18 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
         result.problem = SystemReason(errno);
         // Part of the new content may be written: put the old back (its blocks are the file's
         // already), so that a full disk leaves the settings as they were.
-        (void)!::pwrite(fd, content.constData(), size_t(content.size()), 0);
-        (void)!::ftruncate(fd, content.size());
-        if (makePrivate)
-            (void)!::fchmod(fd, oldMode);
+        CleanUpFailure failure{QString(), ShellWord(SettingsPath()), 0};
+        if (!WriteAll(fd, content.constData(), content.size(), 0))
+            failure = {QStringLiteral("pwrite"), failure.path, errno};
+        else if (::ftruncate(fd, content.size()) != 0)
+            failure = {QStringLiteral("ftruncate"), failure.path, errno};
+        else if (makePrivate && ::fchmod(fd, oldMode) != 0)
+            failure = {QStringLiteral("fchmod"), failure.path, errno};
+        if (failure.error != 0)
+            result.left = QStringLiteral("The settings file could not be put back as it was: %1; "
+                                         "it may hold part of the new line, or be left readable "
+                                         "by this account alone.")
+                              .arg(CleanUpFailed(failure));
     }
     if (::close(fd) != 0 && ok) {
         ok = false;

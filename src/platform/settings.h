@@ -159,6 +159,10 @@ struct SettingAddResult {
     // runs it (see TrustedPath::mendBy); otherwise empty.
     QString mend;
     uid_t mendBy = uid_t(-1);
+    // What a failed clean-up left, said whole: a new file begun and not given the name that could
+    // not be removed again (LeftAfterCleanUp), or the old content that could not be put back
+    // after a write failed part-way (CleanUpFailed); otherwise empty.
+    QString left;
 };
 SettingAddResult AddSettingLine(const QString &section, const QString &key, const QString &text,
                                 bool ownerOnly,

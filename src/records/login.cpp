@@ -185,8 +185,7 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
         pf::WhoElseMayReplaceIn(found.folderInfo, found.info.st_uid, found.info.st_uid).isEmpty();
     // Only a class's folder has a class to be outside of: in any other folder, an account that
     // may not read the list is given its owner's chmod.
-    const bool classMayRead =
-        pf::IsClassFolder(found.folderInfo) && pf::ClassMayRead(found.folderInfo, found.info);
+    const bool classMayRead = pf::ClassMayRead(found.folderInfo, found.info);
     if (!problem.contains(pf::SystemReason(EACCES)))
         return message;
     if (classMayRead) {

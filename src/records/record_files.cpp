@@ -1084,11 +1084,11 @@ QString JoinClassGroupMend(gid_t group)
                               "of groups, but this session began before it was put there, and an "
                               "account takes its groups as it logs in: the student logs out and "
                               "in again.")
-            .arg(pf::AccountName(::geteuid()), word);
+            .arg(pf::AccountName(::geteuid()), pf::GroupName(group));
     return QStringLiteral("This account, %1, is not in the class's group %2: root puts it there "
                           "with:\r\n\r\n    %3\r\n\r\nand the student then logs out and in "
                           "again, as an account takes a group at its login.")
-        .arg(pf::AccountName(::geteuid()), word,
+        .arg(pf::AccountName(::geteuid()), pf::GroupName(group),
              pf::ShownCommand(
                  QStringLiteral("usermod -a -G %1 %2").arg(word, pf::AccountWord(::geteuid()))));
 }

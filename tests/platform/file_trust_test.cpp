@@ -1,6 +1,8 @@
 #include "platform/file_trust.h"
 
 #include "platform/dialogs.h"
+#include "platform/message_words.h"
+#include "platform/recordfile.h"
 #include "records/as_account.h"
 #include "support/access_list.h"
 
@@ -719,6 +721,44 @@ TEST(FileTrustTest, WhatIsAtANameIsSaidWithItsKindAndOwner)
     for (const auto &c : cases)
         EXPECT_EQ(pf::DescribeWhatIsAt(Made(::geteuid(), c.mode)),
                   QStringLiteral("%1 of the account %2").arg(QLatin1String(c.kind), owner));
+}
+
+// A folder's listing that fails part-way (an I/O error, a folder on a server that went away) is
+// never taken for the whole folder: the listing says the failure, and a spelling of a name is
+// chosen only from a listing read to its end.
+TEST(FileTrustTest, AListingThatFailsPartWayIsNeverTakenForTheWholeFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"a", "b", "records.dat", "RECORDS.DAT"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    QStringList seen;
+    const auto each = [&](const QByteArray &name) {
+        seen << QString::fromLatin1(name);
+        return true;
+    };
+    EXPECT_EQ(pf::EachEntryIn(folder, each), 4);
+
+    // After three of the four: one spelling of the name at least is among those seen.
+    pf::SetListFaultForTest([](int looked) { return looked == 3 ? EIO : 0; });
+    seen.clear();
+    errno = 0;
+    EXPECT_EQ(pf::EachEntryIn(folder, each), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(seen.size(), 3);
+    struct stat info;
+    ASSERT_EQ(::fstat(folder, &info), 0);
+    const pf::SpellingChoice choice = pf::ChooseSpelling(folder, info, "RECORDS.DAT", dir.path());
+    pf::SetListFaultForTest(nullptr);
+    EXPECT_TRUE(choice.name.isEmpty()) << choice.name.constData();
+    EXPECT_TRUE(choice.refusal.contains(
+        QStringLiteral("could not be read to its end (%1)").arg(pf::SystemReason(EIO))))
+        << choice.refusal.toStdString();
+    ::close(folder);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // computer's class.
 
 #include "as_account.h"
+#include "class_tool_commands.h"
 #include "folder_tree.h"
 #include "login_fixture.h"
 #include "named_class_tool.h"
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 
 #include "records/class_tools/class_tools.h"
@@ -292,8 +294,8 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         std::function<void()> prepare;
     } cases[] = {
         {"a mistyped class", QStringLiteral("15"), copy,
-         "Class 15 is not in %1/classes.dat; the classes there are 12 (Period 3 Calculus), "
-         "13 (Period 4); nothing was changed.",
+         "Class 15 is not in %1/classes.dat; the classes there are 12 (\"Period 3 Calculus\"), "
+         "13 (\"Period 4\"); nothing was changed.",
          [] {}},
         {"a class number out of range", QStringLiteral("120"), copy,
          "A network class number is 1 to 98, not \"120\"; nothing was changed.", [] {}},
@@ -301,22 +303,24 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          "is the copy of class 12 of %1: name another folder for class 13", [] {}},
         {"the program's own folder", QStringLiteral("12"),
          home_.filePath(QStringLiteral("Pemberic/Program")),
-         "Program holds files that this tool did not write (RECORDS.DAT, STUDENTS.DAT, "
-         "pemberic): name a new folder, or one that is empty; nothing was changed.",
+         "Program holds files that this tool did not write (\"RECORDS.DAT\", \"STUDENTS.DAT\", "
+         "\"pemberic\"): name a new folder, or one that is empty; nothing was changed.",
          [] {}},
         {"the home folder", QStringLiteral("12"), home_.path(),
-         "holds files that this tool did not write (Pemberic, class-12)", [] {}},
+         "holds files that this tool did not write (\"Pemberic\", \"class-12\")", [] {}},
         // Bad input is named in a few words, never echoed whole.
         {"a class argument of ten thousand characters", QString(10000, u'9'), copy,
-         "A network class number is 1 to 98, not \"999999999999...\"; nothing was changed.", [] {}},
+         "A network class number is 1 to 98, not \"9999999999", [] {}},
+        {"a class argument of ten thousand characters, its end", QString(10000, u'9'), copy,
+         "9999\"\u2026 (cut: a name of 10000 characters); nothing was changed.", [] {}},
         {"a copy folder named by a hundred thousand characters", QStringLiteral("12"),
          QString(100000, u'c'),
          "The copy folder's name is 100000 characters long, longer than any path the system "
          "opens; nothing was changed.",
          [] {}},
         {"a class name holding a newline and a NUL", QStringLiteral("15"), copy,
-         "Class 15 is not in %1/classes.dat; the classes there are 12 (Per?iod?3), 13 (Period 4); "
-         "nothing was changed.",
+         "Class 15 is not in %1/classes.dat; the classes there are 12 (\"Per\\niod\\x003\"), "
+         "13 (\"Period 4\"); nothing was changed.",
          [&] {
              WriteData(QStringLiteral("classes.dat"), ClassRecord(QByteArray("Per\niod\0"
                                                                              "3",
@@ -614,6 +618,78 @@ TEST_F(ClassCopyScriptTest, AStudentSwappingAFileAtTheMomentOfTheOpenNeverGivesA
     const ScriptRun last = CopyInChild(arguments);
     ASSERT_EQ(last.code, 0) << last.errors.toStdString();
     EXPECT_EQ(Tree(copy), copyBefore);
+}
+
+// An erase journal of the old copy that cannot be removed (here a folder at its name) keeps the
+// new files out, as they would have the erase finished on them at the next start: the run says
+// the call, the path and the reason, and changes nothing. Where the new files it had begun cannot
+// be removed either, each is named with the call that failed and the rm that removes it, which
+// runs as printed and leaves the copy as it was.
+TEST_F(ClassCopyScriptTest, AJournalThatCannotGoKeepsTheOldCopyAndWhatIsLeftIsNamed)
+{
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    const QStringList arguments = {folder_.path(), QStringLiteral("12"), copy};
+    ASSERT_EQ(CopyInChild(arguments).code, 0);
+    const QString journal = copy + QStringLiteral("/RECORDS.DAT-journal");
+    ASSERT_TRUE(QDir().mkdir(journal));
+    const auto copyBefore = Tree(copy);
+    WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003009");
+    const QString refusal = QStringLiteral("Could not remove the old copy's erase journal, which "
+                                           "would be finished on the new files at the next start: "
+                                           "unlinkat(") +
+                            journal +
+                            QStringLiteral(") failed: Is a directory; nothing was "
+                                           "changed.\n");
+    // Named scratch files, as where the file system cannot make a file without a name, that
+    // cannot be removed.
+    int (*const removalFault)(pf::PutStep) = [](pf::PutStep step) {
+        return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP
+               : step == pf::PutStep::Remove    ? EACCES
+                                                : 0;
+    };
+    for (const bool removalFails : {false, true}) {
+        SCOPED_TRACE(removalFails ? "the new files cannot be removed" : "the new files removed");
+        pf::SetPutFaultForTest(removalFails ? removalFault : nullptr);
+        const ScriptRun run = CopyInChild(arguments);
+        pf::SetPutFaultForTest(nullptr);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.errors.startsWith(refusal)) << run.errors.toStdString();
+        if (!removalFails) {
+            EXPECT_EQ(run.errors, refusal);
+            EXPECT_EQ(Tree(copy), copyBefore);
+            continue;
+        }
+        // The mark, the program, the students and the records.
+        const QStringList commands = records_test::GivenCommands(run.errors);
+        ASSERT_EQ(commands.size(), 4) << run.errors.toStdString();
+        for (const QString &command : commands) {
+            ASSERT_TRUE(command.startsWith(QStringLiteral("rm -- ") + copy + u'/'))
+                << command.toStdString();
+            const QString left = command.mid(6);
+            EXPECT_TRUE(QFileInfo::exists(left)) << left.toStdString();
+            EXPECT_TRUE(run.errors.contains(
+                QStringLiteral("A file the copy had begun, which holds nothing but a copy, is "
+                               "left at %1, the account %2's: unlinkat(%1) failed: Permission "
+                               "denied. The account %2 removes it with:")
+                    .arg(left, pf::AccountName(::geteuid()))))
+                << run.errors.toStdString();
+            EXPECT_TRUE(records_test::Runs(command)) << command.toStdString();
+        }
+        EXPECT_EQ(Tree(copy), copyBefore);
+    }
+
+    // A listing of the copy folder that fails could have missed a journal: nothing goes in.
+    ASSERT_TRUE(QDir().rmdir(journal));
+    const auto unjournalled = Tree(copy);
+    pf::SetListFaultForTest([](int) { return EIO; });
+    const ScriptRun unlisted = CopyInChild(arguments);
+    pf::SetListFaultForTest(nullptr);
+    EXPECT_EQ(unlisted.code, 1);
+    EXPECT_EQ(unlisted.errors,
+              QStringLiteral("Could not look for the old copy's erase journals: readdir(") + copy +
+                  QStringLiteral(") failed: Input/output error; nothing was changed.\n"));
+    EXPECT_EQ(Tree(copy), unjournalled);
 }
 
 // A word in single quotes for bash, whatever it holds (a newline too).

@@ -4,6 +4,7 @@
 // its step hook handing each moment to the test.
 
 #include "as_account.h"
+#include "class_tool_commands.h"
 #include "folder_tree.h"
 #include "login_fixture.h"
 #include "named_class_tool.h"
@@ -191,11 +192,10 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
         {"class 1 80 A\nclass 01 70 B\n", "class 1 is listed twice"},
         {"class 1 80 A\nstudent 1 - 李\n", "a character the files cannot store"},
         {"klass 1 80 A\n", "begins with \"class\" or \"student\""},
-        {"class 1 80 A\nstudent 1 - Ann\tLee\n",
-         "line 2: \"Ann<tab>Lee\" holds a control character"},
+        {"class 1 80 A\nstudent 1 - Ann\tLee\n", "line 2: \"Ann\\tLee\" holds a control character"},
         // A list saved with CR-only line ends reads as one line.
         {"class 1 80 A\rstudent 1 - Ann\r",
-         "line 1: \"A<CR>student 1 - Ann\" holds a carriage return"},
+         "line 1: \"A\\rstudent 1 - Ann\" holds a carriage return"},
         {"# nothing\n", "lists no class"},
         {"class 1 80 A\nclass 2 70 B\n", "lists classes but no student"},
         // A list saved in Windows-1252: the é of José is the byte E9.
@@ -1527,6 +1527,112 @@ struct CannotSwap {
     CannotSwap &operator=(const CannotSwap &) = delete;
 };
 
+// Scratch files with names (as where the file system cannot make one without) whose removal is
+// refused, and, when gSwapFails, a swap that fails.
+bool gSwapFails = false;
+int RemovalRefused(pf::PutStep step)
+{
+    if (step == pf::PutStep::MakeUnnamed)
+        return EOPNOTSUPP;
+    if (step == pf::PutStep::Remove)
+        return EACCES;
+    return step == pf::PutStep::Swap && gSwapFails ? EIO : 0;
+}
+
+// A clean-up that fails is said with the call, the path and the reason. The new lists a failed
+// run had begun are each named, whose they are, with the rm that removes them, which the teacher
+// runs as printed, leaving the folder as it was. The old lists a run put out once the new ones
+// took their names are named and kept, with no rm: each is that list's last name.
+TEST_F(ClassFilesToolTest, ACleanUpThatFailsNamesWhatIsLeftWhoseItIsAndHowItGoes)
+{
+    MakeClassroom(03770);
+    pf::SetPutFaultForTest(&RemovalRefused);
+    gSwapFails = true;
+    const ToolRun failed = RunTool(Arguments(), kTeacher, 002);
+    gSwapFails = false;
+    EXPECT_EQ(failed.code, 1);
+    ExpectToldNothingChanged(failed.errors,
+                             "could not put the new student list in place (Input/output error)");
+    const QString teacher = pf::AccountName(kTeacher.uid);
+    const QStringList commands = records_test::GivenCommands(failed.errors);
+    ASSERT_EQ(commands.size(), 2) << failed.errors.toStdString();
+    for (const QString &command : commands) {
+        ASSERT_TRUE(command.startsWith(QStringLiteral("rm -- ") + folder_.path() + u'/'))
+            << command.toStdString();
+        const QString left = command.mid(6);
+        EXPECT_TRUE(failed.errors.contains(
+            QStringLiteral("A new list this run had begun, which holds nothing but a copy, is left "
+                           "at %1, the account %2's: unlinkat(%1) failed: Permission denied. "
+                           "Nothing reads it there. The account %2 removes it with:")
+                .arg(left, teacher)))
+            << failed.errors.toStdString();
+        EXPECT_TRUE(records_test::Runs(command, kTeacher)) << command.toStdString();
+    }
+    ExpectOldLists();
+    EXPECT_EQ(Everything(folder_.path()), QStringList({"classes.dat", "list.txt", "students.dat"}));
+
+    const ToolRun done = RunTool(Arguments(), kTeacher, 002);
+    pf::SetPutFaultForTest(nullptr);
+    EXPECT_EQ(done.code, 0) << done.errors.toStdString();
+    EXPECT_FALSE(done.errors.contains(QStringLiteral("rm "))) << done.errors.toStdString();
+    const QStringList kept = Everything(folder_.path()).filter(QStringLiteral(".new-"));
+    ASSERT_EQ(kept.size(), 2) << done.errors.toStdString();
+    for (const QString &name : kept) {
+        const QString path = folder_.filePath(name);
+        EXPECT_TRUE(done.errors.contains(
+            QStringLiteral("An old list this run put aside is left at %1, the account %2's: "
+                           "unlinkat(%1) failed: Permission denied. Nothing reads it there; no "
+                           "command removes it, as it is that list's last name")
+                .arg(path, teacher)))
+            << done.errors.toStdString();
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(),
+                  name.startsWith(QStringLiteral(".classes.dat")) ? kOldClasses : kOldStudents);
+    }
+}
+
+// The second swap fails, and so does every swap after it.
+int SwapsAfterTheFirstFail(pf::PutStep step)
+{
+    static int swaps = 0;
+    if (step == pf::PutStep::MakeUnnamed)
+        swaps = 0; // a new run
+    return step == pf::PutStep::Swap && swaps++ > 0 ? EIO : 0;
+}
+
+// A class list that cannot take its name, where the student list cannot be swapped back either,
+// is said with the call that failed on both names and the reason; the old student list is kept
+// where the swap left it, and the new one holds the name, as the message says.
+TEST_F(ClassFilesScriptTest, AStudentListThatCannotBePutBackIsSaidWithTheCallAndBothNames)
+{
+    WriteData(QStringLiteral("classes.dat"), kOldClasses);
+    WriteData(QStringLiteral("students.dat"), kOldStudents);
+    WriteData(QStringLiteral("list.txt"), kNewList);
+    pf::SetPutFaultForTest(&SwapsAfterTheFirstFail);
+    const ToolRun run = RunTool({DataFile(QStringLiteral("list.txt")), folder_.path()});
+    pf::SetPutFaultForTest(nullptr);
+    EXPECT_EQ(run.code, 1);
+    const QStringList kept =
+        Everything(folder_.path()).filter(QStringLiteral(".students.dat.new-"));
+    ASSERT_EQ(kept.size(), 1) << Everything(folder_.path()).join(u' ').toStdString();
+    const QString keptPath = folder_.filePath(kept.front());
+    const QString students = DataFile(QStringLiteral("students.dat"));
+    EXPECT_EQ(run.errors,
+              QStringLiteral("The class list was not replaced (Input/output error), and "
+                             "the student list could not be put back as it was: "
+                             "renameat2(%1, %2) failed: Input/output error. The old one "
+                             "is kept as %1. %2 holds the new one; the folder's owner, "
+                             "%3, runs this command again to write both lists.\n")
+                  .arg(keptPath, students, pf::AccountName(::geteuid())));
+    QFile old(keptPath);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), kOldStudents);
+    EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
+    EXPECT_EQ(Everything(folder_.path()),
+              QStringList({kept.front(), "classes.dat", "list.txt", "students.dat"}));
+}
+
 // Where names cannot be swapped, each list is renamed over its name, the old student list kept
 // under a second name (the teacher's) or moved aside (a student's) to go back by: both new lists
 // end in place and nothing of the run is left. A class list that cannot follow (taken from its
@@ -1644,8 +1750,10 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
                           QStringLiteral(", the old student list of the account ") +
                           pf::AccountName(kStudent.uid) +
                           QStringLiteral(", changed while it was moved aside to be replaced, and "
-                                         "could not be moved back (Is a directory). It is kept, "
-                                         "unread, as ") +
+                                         "could not be moved back (renameat(") +
+                          asidePath + QStringLiteral(", ") +
+                          folder_.filePath(QStringLiteral("students.dat")) +
+                          QStringLiteral(") failed: Is a directory). It is kept, unread, as ") +
                           asidePath + QStringLiteral(", the account ") +
                           pf::AccountName(kStudent.uid) +
                           QStringLiteral("'s. Nothing else has changed; the folder's owner, ") +

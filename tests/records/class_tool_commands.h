@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,16 @@ inline QString CommandAfter(const QString &said, const QString &lead)
         return QString();
     const QString rest = said.mid(at + lead.size()).trimmed();
     return rest.section(QStringLiteral("  "), 0, 0).section(u'\n', 0, 0).trimmed();
+}
+
+// The commands a message gives on lines of their own, indented by four blanks, in order.
+inline QStringList GivenCommands(const QString &said)
+{
+    QStringList commands;
+    for (const QString &line : said.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ")))
+            commands << line.mid(4);
+    return commands;
 }
 
 // Runs a command as the account (root when none is given), as its reader types it into a shell.

@@ -771,9 +771,10 @@ TEST_F(ListMendTest, AMendOrTakeInThatGivesUpSaysWhereItsNewListStays)
             names().filter(QRegularExpression(QStringLiteral("^\\.STUDENTS\\.DAT\\.new-")));
         ASSERT_EQ(left.size(), 1) << run.said.toStdString();
         EXPECT_EQ(ReadData(left.front()), kList);
-        EXPECT_TRUE(run.said.contains(QStringLiteral("The new file it had begun could not be "
-                                                     "removed from %1 (")
-                                          .arg(folder_.filePath(left.front()))))
+        EXPECT_TRUE(run.said.contains(
+            QStringLiteral("The new file it had begun is left at %1, "
+                           "the account %2's: unlinkat(%1) failed: ")
+                .arg(folder_.filePath(left.front()), pf::AccountName(kTeacher.uid))))
             << run.said.toStdString();
         QStringList after = names();
         after.removeAll(left.front());

@@ -3,6 +3,7 @@
 // record is lost, and each file is flushed where it should be.
 
 #include "as_account.h"
+#include "class_tool_commands.h"
 #include "folder_tree.h"
 #include "owned_files.h"
 #include "platform/file_replace.h"
@@ -380,9 +381,16 @@ TEST_F(MendSwapTest, AMendThatGivesUpSaysWhereItsNewFileStays)
                                                       QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1) << said.toStdString();
     EXPECT_EQ(Read(QDir(records_).filePath(left.front())), kRecords);
-    EXPECT_TRUE(said.contains(QStringLiteral("could not be removed from %1 (")
-                                  .arg(QDir(records_).filePath(left.front()))))
+    const QString leftPath = QDir(records_).filePath(left.front());
+    EXPECT_TRUE(said.contains(QStringLiteral("The new file it had begun is left at %1, the account "
+                                             "%2's: unlinkat(%1) failed: ")
+                                  .arg(leftPath, pf::AccountName(kTeacher.uid))))
         << said.toStdString();
+    // The rm it gives the teacher removes it, as printed.
+    const QString remove = QStringLiteral("rm -- ") + leftPath;
+    EXPECT_TRUE(records_test::GivenCommands(said).contains(remove)) << said.toStdString();
+    EXPECT_TRUE(records_test::Runs(remove, kTeacher));
+    EXPECT_FALSE(QFileInfo::exists(leftPath));
     EXPECT_TRUE(said.contains(QStringLiteral("nothing was changed"))) << said.toStdString();
     EXPECT_EQ(Read(recordsFile()), kRecords);
 }

@@ -341,15 +341,36 @@ class Lesson final : public LessonTemplate
     // expanded and split into two fractions, and the copy in which their limits stand.
     void LimitDefinitionProof(const LimitProof &p)
     {
-        const QString fx = p.name + QStringLiteral(" x");
-        const QString fxdx = p.name + QStringLiteral("(x+") + kDeltaX + QStringLiteral(")");
-        const QString fxEquals = QStringLiteral("f(x)=") + fx;
-        const QString fxdxEquals = QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")=") + fxdx;
-
         ProofHeading(p.name);
         ExplanationBox();
         Introduce(p.name);
+        ShowDefinition();
+        CopyForTheFunction(p);
+        RecallTheIdentity(p);
+        ExpandTheCopy(p);
+        FactorOutTheFunction(p);
+        SeparateIntoTwoFractions();
+        WriteTheLimit();
+        CopyForTheLimits();
+        LimitOfTheFirstFraction();
+        LimitOfTheSecondFraction();
+        CloseUpTheLimits();
+        SimplifyToTheResult(p);
+        ShowGeneralRule(p.rule);
+    }
 
+    // "sin x" or "cos x".
+    static QString FunctionOfX(const LimitProof &p) { return p.name + QStringLiteral(" x"); }
+
+    // "sin(x+Δx)" or "cos(x+Δx)".
+    static QString FunctionOfXPlusDx(const LimitProof &p)
+    {
+        return p.name + QStringLiteral("(x+") + kDeltaX + QStringLiteral(")");
+    }
+
+    // Δy/Δx = (f(x+Δx)-f(x))/Δx on row 4.
+    void ShowDefinition()
+    {
         wbWipe();
         wbWordWrap(QStringLiteral("Let's begin with the definition") + QChar(13) +
                    QStringLiteral("of ") + kDeltaY + "/" + kDeltaX +
@@ -361,11 +382,19 @@ class Lesson final : public LessonTemplate
         PrintFraction(QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")-f(x)"), kDeltaX, 0, 0,
                       0.2);
         LessonContinue();
+    }
 
+    // The first copy drops below the definition, and f(x) and then f(x+Δx) are put in, each
+    // shown in cyan first and then moved into its place.
+    void CopyForTheFunction(const LimitProof &p)
+    {
+        const QString fx = FunctionOfX(p);
+        const QString fxdx = FunctionOfXPlusDx(p);
+        const QString fxEquals = QStringLiteral("f(x)=") + fx;
+        const QString fxdxEquals = QStringLiteral("f(x+") + kDeltaX + QStringLiteral(")=") + fxdx;
         LessonExplain(QStringLiteral("Next, we will let ") + fxEquals + QStringLiteral(".  Then ") +
                       fxdxEquals + QStringLiteral("."));
 
-        // The first copy, for f.
         LessonMoveFine(3.2, 4, 36, 3, kit::Down, 3.8, 75, 0);
         LessonContinue();
         PrintCyan(6.2, 14, fxEquals);
@@ -385,13 +414,21 @@ class Lesson final : public LessonTemplate
         LessonLocate(7.2, 6);
         WordWraps(fxdx);
         LessonContinue();
+    }
 
+    // The addition formula, and f(x+Δx) written by it, in red in the wiper box.
+    void RecallTheIdentity(const LimitProof &p)
+    {
         ExplainWithFormula(QStringLiteral("We know from trigonometry that:"), 2.5, p.identity);
         ExplainWithFormula(QStringLiteral("Let's use this identity to") + QChar(13) +
-                               QStringLiteral("re-write ") + fxdx + QStringLiteral(" as:"),
+                               QStringLiteral("re-write ") + FunctionOfXPlusDx(p) +
+                               QStringLiteral(" as:"),
                            3.5, p.expansion);
+    }
 
-        // The second copy: expanded, rearranged, factored and split.
+    // The second copy drops below the first, and the expansion takes the place of f(x+Δx).
+    void ExpandTheCopy(const LimitProof &p)
+    {
         LessonMoveFine(7, 4, 36, 3, kit::Down, 4, 75, 0);
         LessonContinue();
         kbDrawHorizLine(12.05f, 6, 40, 3);
@@ -404,10 +441,15 @@ class Lesson final : public LessonTemplate
         LessonLocate(11.2, 6);
         WordWraps(p.expansion);
         LessonContinue();
+    }
 
+    // The terms of the numerator change places, and f x is factored out of two of them, which
+    // leaves (cos Δx - 1) in brackets.
+    void FactorOutTheFunction(const LimitProof &p)
+    {
         LessonExplain(QStringLiteral("Let's rearrange the 2nd and 3rd terms of the numerator to "
                                      "factor out") +
-                      QChar(13) + QStringLiteral("a ") + fx + QStringLiteral("."));
+                      QChar(13) + QStringLiteral("a ") + FunctionOfX(p) + QStringLiteral("."));
         LessonMoveFine(11.2, 34, 7, 1, kit::Up, 1, 100, 1);
         LessonMoveFine(11.2, 19, 14, 1, kit::Right, 8, 100, 1);
         LessonMoveFine(10.2, 34, 7, 1, kit::Left, 15, 100, 1);
@@ -422,7 +464,11 @@ class Lesson final : public LessonTemplate
         Bracket2(11.2f, 11, 0.8f, 0.4f, QStringLiteral("L"));
         Bracket2(11.2f, 22, 0.8f, 0.4f, QStringLiteral("R"));
         LessonContinue();
+    }
 
+    // Each term over its own Δx, the two fractions in tall brackets.
+    void SeparateIntoTwoFractions()
+    {
         LessonExplain(QStringLiteral("Let's separate this expression into two fractions."));
         LessonMoveFine(12.8, 22, 2, 1, kit::Down, 1, 100, 0);
         LessonMoveFine(13.8, 22, 2, 1, kit::Right, 12, 100, 1);
@@ -437,7 +483,11 @@ class Lesson final : public LessonTemplate
         Bracket2(12, 31, 2, 0.4f, QStringLiteral("L"));
         Bracket2(12, 38, 2, 0.4f, QStringLiteral("R"));
         LessonContinue();
+    }
 
+    // dy/dx = lim as Δx → 0 before the split expression, which moves right to make room.
+    void WriteTheLimit()
+    {
         LessonExplain(QStringLiteral("To find dy/dx, let's take the limit of the above "
                                      "expression as ") +
                       kDeltaX + QStringLiteral(" approaches zero."));
@@ -455,10 +505,18 @@ class Lesson final : public LessonTemplate
         kbPrints(QStringLiteral("0"));
         PrintSymbolFontArrow(0, 13, 7.3, pf::vbWhite);
         LessonContinue();
+    }
 
-        // The third copy, where the limits replace the fractions.
+    // The third copy drops below the limit; the limits of the fractions take their places in it.
+    void CopyForTheLimits()
+    {
         LessonMoveFine(11, 1, 40, 3, kit::Down, 4, 75, 0);
         LessonContinue();
+    }
+
+    // (cos Δx - 1)/Δx approaches zero: its limit, under a bracket below, takes its place.
+    void LimitOfTheFirstFraction()
+    {
         LessonExplain(QStringLiteral("It can be shown that as ") + kDeltaX +
                       QStringLiteral(" approaches zero, (cos ") + kDeltaX +
                       QStringLiteral(" - 1)/") + kDeltaX + QStringLiteral(" approaches zero."));
@@ -469,6 +527,11 @@ class Lesson final : public LessonTemplate
         LessonMoveFine(18.6, 16, 10, 1, kit::Up, 3.6, 100, 1);
         LessonMoveFine(15, 16, 10, 1, kit::Down, 1, 100, 1);
         LessonContinue();
+    }
+
+    // (sin Δx)/Δx approaches one: its limit, under a bracket below, takes its place.
+    void LimitOfTheSecondFraction()
+    {
         LessonExplain(QStringLiteral("It can also be shown that as ") + kDeltaX +
                       QStringLiteral(" approaches zero, (sin ") + kDeltaX + QStringLiteral(")/") +
                       kDeltaX + QStringLiteral(" approaches one."));
@@ -479,7 +542,11 @@ class Lesson final : public LessonTemplate
         LessonMoveFine(18.6, 34, 6, 1, kit::Up, 3.6, 100, 1);
         LessonMoveFine(15, 34, 6, 1, kit::Down, 1, 100, 1);
         LessonContinue();
+    }
 
+    // The limit sign is wiped and what is left closes up to the left.
+    void CloseUpTheLimits()
+    {
         LessonExplain(QStringLiteral("We have now taken the limit of the expression as ") +
                       kDeltaX + QStringLiteral(" approaches zero."));
         kbDrawBoxFilled(15, 5, 18, 9, pf::vbBlue);
@@ -489,21 +556,23 @@ class Lesson final : public LessonTemplate
         LessonMoveFine(15, 23.5, 22, 3, kit::Left, 2.5, 100, 1);
         LessonMoveFine(15, 24.5, 22, 3, kit::Left, 2.5, 100, 1);
         LessonContinue();
+    }
 
+    // The derivative, in red in the wiper box and framed in cyan in the window.
+    void SimplifyToTheResult(const LimitProof &p)
+    {
         wbWipe();
         wbWordWrap(QStringLiteral("Simplifying the expression, we find:"));
         wbSetColor(pf::vbRed);
         wbLocate(3.3, 13.5);
-        wbPrintFraction2(QStringLiteral("d(") + fx + QStringLiteral(")"), QStringLiteral("dx"),
-                         0.75);
+        wbPrintFraction2(QStringLiteral("d(") + FunctionOfX(p) + QStringLiteral(")"),
+                         QStringLiteral("dx"), 0.75);
         wbWordWrap(QStringLiteral(" = ") + p.result);
         wbSetColor(pf::vbBlack);
         LessonLocate(16, 24);
         kbPrints(QStringLiteral("=  ") + p.result);
         kbDrawBox(16, 25.7f, 16.3f, float(p.frameRight), pf::vbCyan, 3);
         LessonContinue();
-
-        ShowGeneralRule(p.rule);
     }
 
     // ---- Tangent to secant, from the rules learned earlier ----------------------------------

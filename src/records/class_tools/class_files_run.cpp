@@ -3,6 +3,7 @@
 
 #include "records/class_tools/class_files_run.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
@@ -247,6 +248,7 @@ bool ClassFilesRun::linkAside(const Old &old, Made *aside, int *error, QString *
         }
         aside->name = name;
         aside->fd = pf::OpenInFolder(folderFd_, name, O_PATH);
+        aside->oldList = true;
         struct stat kept;
         if (aside->fd >= 0)
             made_.push_back(*aside);
@@ -267,7 +269,9 @@ QString ClassFilesRun::moveBack(const Old &old, const QByteArray &aside)
     Reached(MakeFilesStep::Making, old.name);
     if (::renameat(folderFd_, aside.constData(), folderFd_, old.name.constData()) == 0)
         return QString();
-    const int error = errno;
+    const pf::CleanUpFailure failure{QStringLiteral("renameat"),
+                                     shownPath(aside) + QStringLiteral(", ") + shownPath(old.name),
+                                     errno};
     // What stays at the aside name is kept as it is, never removed: it is not this run's.
     for (Made &made : made_)
         if (made.name == aside)
@@ -278,7 +282,7 @@ QString ClassFilesRun::moveBack(const Old &old, const QByteArray &aside)
                           "the account %2, changed while it was moved aside to be replaced, and "
                           "could not be moved back (%3). %4 Nothing else has changed; the "
                           "folder's owner, %5, runs this command again to write both lists.")
-        .arg(shownPath(old.name), pf::AccountName(old.info.st_uid), SystemReason(error),
+        .arg(shownPath(old.name), pf::AccountName(old.info.st_uid), pf::CleanUpFailed(failure),
              kept ? QStringLiteral("It is kept, unread, as %1, the account %2's.")
                         .arg(shownPath(aside), pf::AccountName(there.st_uid))
                   : QStringLiteral("It is no longer at %1 either.").arg(shownPath(aside)),
@@ -289,8 +293,24 @@ void ClassFilesRun::forget(Made &made, bool remove)
 {
     if (made.fd < 0)
         return;
-    if (remove)
-        (void)pf::RemoveScratch(folderFd_, made.name, made.fd);
+    const int error = remove ? pf::RemoveScratch(folderFd_, made.name, made.fd) : 0;
+    struct stat info;
+    if (error != 0 && ::fstat(made.fd, &info) == 0) {
+        const pf::CleanUpFailure failure{QStringLiteral("unlinkat"), shownPath(made.name), error};
+        // Root is given no command in a folder others may change, nor is any account given an rm
+        // of an old list's last name.
+        const bool command = !made.oldList && info.st_uid != 0;
+        left_.append(pf::LeftAfterCleanUp(
+            failure,
+            made.oldList ? QStringLiteral("An old list this run put aside")
+                         : QStringLiteral("A new list this run had begun, which holds nothing but "
+                                          "a copy,"),
+            info.st_uid, command ? pf::RemoveCommand(shownPath(made.name)) : QString(),
+            made.oldList ? QStringLiteral("Nothing reads it there; no command removes it, as it "
+                                          "is that list's last name: its owner keeps it, or "
+                                          "removes it once it is no longer wanted.")
+                         : QStringLiteral("Nothing reads it there.")));
+    }
     ::close(made.fd);
     made.fd = -1;
 }
@@ -406,7 +426,7 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
                                .arg(SystemReason(put)));
     // What the swap put out, held until the end, to be removed only while it is still there.
     const auto holdPutOut = [&](bool out, const QByteArray &at) {
-        Made held{at, out ? pf::OpenInFolder(folderFd_, at, O_PATH) : -1};
+        Made held{at, out ? pf::OpenInFolder(folderFd_, at, O_PATH) : -1, true};
         if (held.fd >= 0)
             made_.push_back(held);
     };
@@ -420,6 +440,7 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
         const QString said = SystemReason(put);
         // The student list goes back: swapped back, renamed back from its second name, or, where
         // there was none, the new one removed.
+        const bool renamedBack = swapped || aside.fd >= 0;
         const int back =
             swapped ? pf::PutInPlace(folderFd_, newStudents.name, students.name, rule)
             : aside.fd >= 0
@@ -431,13 +452,22 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
             for (Made &made : made_)
                 if (made.name == kept)
                     forget(made, false);
-            return refuse(QStringLiteral("The class list was not replaced (%1), and the old "
-                                         "student list could not be put back (%2): it is kept "
-                                         "as %3; %4 holds the new one.")
-                              .arg(said, SystemReason(back),
-                                   students.exists ? shownPath(kept)
-                                                   : QStringLiteral("nothing, there was none"),
-                                   shownPath(students.name)));
+            const pf::CleanUpFailure failure{swapped       ? QStringLiteral("renameat2")
+                                             : renamedBack ? QStringLiteral("renameat")
+                                                           : QStringLiteral("unlinkat"),
+                                             renamedBack ? shownPath(kept) + QStringLiteral(", ") +
+                                                               shownPath(students.name)
+                                                         : shownPath(students.name),
+                                             back};
+            return refuse(
+                QStringLiteral("The class list was not replaced (%1), and the student list could "
+                               "not be put back as it was: %2. %3 %4 holds the new one; the "
+                               "folder's owner, %5, runs this command again to write both lists.")
+                    .arg(said, pf::CleanUpFailed(failure),
+                         students.exists
+                             ? QStringLiteral("The old one is kept as %1.").arg(shownPath(kept))
+                             : QStringLiteral("There was none before."),
+                         shownPath(students.name), pf::AccountName(folderInfo_.st_uid)));
         }
         return notReplaced(
             QStringLiteral("could not put the new class list in place (%1)").arg(said));
@@ -468,10 +498,10 @@ std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &s
         if (classAt(classes.bytes, at + 30) == moving_->number) {
             const QString name =
                 pf::CodesToUnicode(pf::DecodeCp1252Bytes(classes.bytes.mid(at, 25)));
-            return notReplaced(QStringLiteral("class %1 is already in %2, \"%3\": choose a "
+            return notReplaced(QStringLiteral("class %1 is already in %2, %3: choose a "
                                               "class number not in use")
                                    .arg(moving_->number)
-                                   .arg(shownPath(classes.name), Shown(name.trimmed())));
+                                   .arg(shownPath(classes.name), pf::ShownName(name.trimmed())));
         }
     for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength)
         if (classAt(students.bytes, at + 23) == moving_->number)
@@ -566,9 +596,9 @@ int ClassFilesRun::run()
     };
     if (moving_)
         Print(stdout,
-              QStringLiteral("Added class %1, \"%2\", and its %3 to %4 and %5, and its %6 "
+              QStringLiteral("Added class %1, %2, and its %3 to %4 and %5, and its %6 "
                              "to %7.")
-                  .arg(QString::number(moving_->number), Shown(moving_->name),
+                  .arg(QString::number(moving_->number), pf::ShownName(moving_->name),
                        count(moving_->studentCount, "student"), classesPath, studentsPath,
                        count(int(moving_->records.size() / kActivityRecordLength), "activity"),
                        recordsPath_));

@@ -9,6 +9,7 @@
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
 
+#include "platform/clean_up.h"
 #include "platform/recordfile.h"
 
 #include <QByteArray>
@@ -36,6 +37,7 @@ int OpenLookedAt(int folder, const QByteArray &name, const struct stat &info, in
 struct Made {
     QByteArray name;
     int fd = -1;
+    bool oldList = false; // an old list put aside, at its last name: never given an rm
 };
 
 class ClassFilesRun
@@ -53,11 +55,20 @@ class ClassFilesRun
     ~ClassFilesRun()
     {
         // Records added by a run that failed are taken back before their lock is released.
-        if (records_ && !keepRecords_)
-            (void)records_->truncate(recordsBefore_);
+        if (records_ && !keepRecords_ && records_->truncate(recordsBefore_) != pf::FileError::None)
+            left_.append(
+                QStringLiteral("The records this run added to %1 could not be taken back: %2. "
+                               "They stay at its end, as records of class %3, which the lists "
+                               "do not hold.")
+                    .arg(recordsPath_,
+                         pf::CleanUpFailed({QStringLiteral("ftruncate"), recordsPath_, errno}))
+                    .arg(moving_ ? moving_->number : 0));
         records_.reset();
         for (Made &made : made_)
             forget(made, true);
+        // Said after the refusal, which was printed already.
+        for (const QString &text : left_)
+            Print(stderr, text);
         if (folderFd_ >= 0)
             ::close(folderFd_);
     }
@@ -116,6 +127,8 @@ class ClassFilesRun
     QString moveBack(const Old &old, const QByteArray &aside);
     std::optional<int> putInPlace(const Old &classes, Made &newClasses, const Old &students,
                                   Made &newStudents);
+    // Closes the file; `remove`: removes its name first, and a name that could not be removed is
+    // said in left_.
     void forget(Made &made, bool remove);
 
     int makeRecords(QString *said);
@@ -132,6 +145,7 @@ class ClassFilesRun
     std::vector<Made> made_;
     QStringList notes_;
     QStringList warnings_;
+    QStringList left_; // what the clean-up could not remove, each said whole
     const MovingClass *moving_ = nullptr;
     std::unique_ptr<pf::RecordFile> records_; // the folder's records, locked, when added to
     qint64 recordsBefore_ = 0;                // the records it held before

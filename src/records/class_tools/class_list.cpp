@@ -1,6 +1,7 @@
 #include "records/class_tools/class_list.h"
 
 #include "platform/cp1252.h"
+#include "platform/message_words.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -13,8 +14,6 @@ namespace class_tools
 namespace
 {
 
-// A name shown in a message is cut to this many characters.
-constexpr qsizetype kShownNameChars = 60;
 // No line of a class list is longer than this: a longer one is not a class list, and is refused
 // before it is shown.
 constexpr qsizetype kMaxLineBytes = 1000;
@@ -46,24 +45,6 @@ QList<QByteArrayView> Lines(const QByteArray &bytes)
 
 } // namespace
 
-QString Shown(const QString &name)
-{
-    QString shown;
-    for (const QChar c : name) {
-        if (c == u'\t')
-            shown += QStringLiteral("<tab>");
-        else if (c == u'\r')
-            shown += QStringLiteral("<CR>");
-        else if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("<?>");
-        else
-            shown += c;
-    }
-    if (shown.size() > kShownNameChars)
-        shown = shown.left(kShownNameChars) + QStringLiteral("...");
-    return shown;
-}
-
 int NumberIn(const QString &text, int most)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
@@ -88,18 +69,19 @@ QString NameProblem(const QString &name, int most, const char *what)
         if (c.category() != QChar::Other_Control)
             continue;
         if (name.contains(u'\r'))
-            return QStringLiteral("\"%1\" holds a carriage return (<CR>): save the list with line "
+            return QStringLiteral("%1 holds a carriage return (\\r): save the list with line "
                                   "ends of LF or CR LF, not CR alone")
-                .arg(Shown(name));
-        return QStringLiteral("\"%1\" holds a control character (<tab> is a tab); a name holds "
+                .arg(pf::ShownName(name));
+        return QStringLiteral("%1 holds a control character (\\t is a tab); a name holds "
                               "letters, digits, signs and blanks only")
-            .arg(Shown(name));
+            .arg(pf::ShownName(name));
     }
     if (name.size() > most)
-        return QStringLiteral("\"%1\" is longer than %2 characters").arg(Shown(name)).arg(most);
+        return QStringLiteral("%1 is longer than %2 characters").arg(pf::ShownName(name)).arg(most);
     QString codes;
     if (!pf::ToCp1252(name, &codes))
-        return QStringLiteral("\"%1\" holds a character the files cannot store").arg(Shown(name));
+        return QStringLiteral("%1 holds a character the files cannot store")
+            .arg(pf::ShownName(name));
     return QString();
 }
 
@@ -257,14 +239,14 @@ QString ListParser::takeStudent(const Entry &entry, qsizetype lineNumber)
     const QString key = QString::number(currentClass_) + u'.' + name.toUpper();
     if (namesSeen_.contains(key))
         sameNames_.append(QStringLiteral("warning: %1, line %2: student %3 of class %4 has the "
-                                         "same name as student %5, \"%6\"; the two cannot tell "
+                                         "same name as student %5, %6; the two cannot tell "
                                          "their names apart at login.")
                               .arg(shownList_)
                               .arg(lineNumber)
                               .arg(number)
                               .arg(currentClass_)
                               .arg(namesSeen_.value(key))
-                              .arg(Shown(name)));
+                              .arg(pf::ShownName(name)));
     namesSeen_.insert(key, number);
     QString passwordProblem;
     const QByteArray password = this->password(entry, number, lineNumber, &passwordProblem);
@@ -292,10 +274,10 @@ QByteArray ListParser::password(const Entry &entry, int number, qsizetype lineNu
     // The password box turns letters into capitals.
     for (const char c : given.toUpper().toLatin1())
         password += char(static_cast<unsigned char>(c) + offset_);
-    parsed.passwords.append(QStringLiteral("  class %1, student %2: \"%3\" (line %4)")
+    parsed.passwords.append(QStringLiteral("  class %1, student %2: %3 (line %4)")
                                 .arg(currentClass_)
                                 .arg(number)
-                                .arg(Shown(entry.name))
+                                .arg(pf::ShownName(entry.name))
                                 .arg(lineNumber));
     return password;
 }
@@ -319,13 +301,13 @@ ParsedList ListParser::finish()
         const ClassSeen &seen = classes_[number];
         if (seen.students == 0)
             parsed.warnings.append(
-                QStringLiteral("warning: %1, line %2: class %3, \"%4\", has no students; it was "
+                QStringLiteral("warning: %1, line %2: class %3, %4, has no students; it was "
                                "written so. If its students' lines were lost, add them below it "
                                "and run the command again.")
                     .arg(shownList_)
                     .arg(seen.line)
                     .arg(number)
-                    .arg(Shown(seen.name)));
+                    .arg(pf::ShownName(seen.name)));
     }
     parsed.warnings += sameNames_;
     return parsed;

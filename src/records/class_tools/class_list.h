@@ -31,9 +31,6 @@ struct ParsedList {
 // first, without showing it.
 ParsedList ParseList(const QByteArray &bytes, const QString &shownList, int offset);
 
-// A name as a message quotes it: control characters made visible, cut to a readable length.
-QString Shown(const QString &name);
-
 // A number from 1 to `most`, of one to three digits, without sign or blanks; 0 when it is not.
 int NumberIn(const QString &text, int most);
 

@@ -183,7 +183,7 @@ int ClassFilesRun::makeRecords(QString *said)
     }
     *said = QStringLiteral("Made the empty records file %1 (%2, group %3), where the class's "
                            "records go.")
-                .arg(shownPath(name), ModeText(file.st_mode), pf::GroupWord(file.st_gid));
+                .arg(shownPath(name), ModeText(file.st_mode), pf::GroupName(file.st_gid));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "records/class_tools/class_tools.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_replace.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
@@ -231,11 +232,13 @@ QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder
 
 QString ScratchLeft(const QString &where, int error)
 {
-    if (error == 0)
-        return QString();
-    return QStringLiteral(" The new file it had begun could not be removed from %1 (%2): it stays "
-                          "there, and holds nothing but copies.")
-        .arg(where, SystemReason(error));
+    // Root is given no command in a folder the class shares.
+    const QString shown = pf::ShellWord(where);
+    const QString left = pf::LeftAfterCleanUp(
+        {QStringLiteral("unlinkat"), shown, error}, QStringLiteral("The new file it had begun"),
+        ::geteuid(), ::geteuid() != 0 ? pf::RemoveCommand(shown) : QString(),
+        QStringLiteral("It holds nothing but copies."));
+    return left.isEmpty() ? left : u' ' + left;
 }
 
 bool MendWaitOutLock(int fd, bool exclusive, QString *holder)
@@ -290,7 +293,7 @@ QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
     return QStringLiteral(" The class cannot %1 it yet: the account %2 is not in the folder's "
                           "group %3. Once it is, the account %2 logs in again and runs the mend "
                           "once more:\n\n    %4")
-        .arg(use, me, pf::GroupWord(group), command);
+        .arg(use, me, pf::GroupName(group), command);
 }
 
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,

@@ -123,7 +123,8 @@ QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder
                               const QString &word);
 
 // What a mend that gave up says of its new file when its scratch name could not be removed
-// (RemoveScratch's `error`, at `where`): empty when it was (0).
+// (RemoveScratch's `error`, at `where`), through pf::LeftAfterCleanUp, after a blank: empty when
+// it was (0).
 QString ScratchLeft(const QString &where, int error);
 
 // Takes the readers' (shared) or writers' (exclusive) lock on the old file, open as `fd`, within

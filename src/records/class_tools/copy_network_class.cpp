@@ -14,6 +14,7 @@
 
 #include "records/class_tools/copy_network_class.h"
 
+#include "platform/clean_up.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -26,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -57,42 +59,6 @@ constexpr qint64 kMaxMarkBytes = 64 << 10;
 // are written and renamed into place.
 constexpr const char *kCopyFiles[] = {kMarkName, "pemberic", "STUDENTS.DAT", "RECORDS.DAT"};
 
-// A path or text as one word of a shell command: pf::ShellWord, and where it holds a newline or
-// another control character, the $'...' form that shows it as an escape.
-QString Word(const QString &text)
-{
-    const bool control = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7f;
-    });
-    if (!control)
-        return pf::ShellWord(text);
-    QString word = QStringLiteral("$'");
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'\'')
-            word += u'\\' + QString(c);
-        else if (c == u'\n')
-            word += QStringLiteral("\\n");
-        else if (c == u'\t')
-            word += QStringLiteral("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            word += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
-        else
-            word += c;
-    }
-    return word + u'\'';
-}
-
-// A text given by someone else (an argument, a class's name), for a message: at most `most`
-// characters, control characters shown as "?".
-QString Shown(const QString &text, int most)
-{
-    QString shown = text.left(most);
-    for (QChar &c : shown)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'?';
-    return text.size() > most ? shown + QStringLiteral("...") : shown;
-}
-
 QString Joined(const QString &folder, const QString &name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -101,6 +67,7 @@ QString Joined(const QString &folder, const QString &name)
 // Why the copy ends, before anything was changed (or with everything put back).
 struct Refusal {
     QString text;
+    QStringList left = {}; // what the clean-up after it could not remove, each said whole
 };
 
 // An open descriptor, closed with its owner.
@@ -213,7 +180,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
     if (!ignored.isEmpty())
         notes->append(shownName + QStringLiteral(": ") + ignored + u'.');
     const QString path = Joined(folder.path, QFile::decodeName(spelling));
-    const QString word = Word(path);
+    const QString word = pf::ShellWord(path);
     struct stat looked;
     if (::fstatat(folder.fd.get(), spelling.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
@@ -318,12 +285,14 @@ int PassingPercent(const char *field)
     return percent >= 1 && percent <= 100 ? percent : 60;
 }
 
+// The class's name as the list holds it, without the blanks that fill its field: a text others
+// wrote, for a message to show through pf::ShownName.
 QString ClassName(const char *field)
 {
     QString name = pf::CodesToUnicode(pf::DecodeCp1252Bytes(QByteArray(field, 25)));
     while (name.endsWith(u' '))
         name.chop(1);
-    return Shown(name, 25);
+    return name;
 }
 
 // Walks the class folder and its program. The account trusted beside root and this one is the
@@ -338,7 +307,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
                                       "any path the system opens")
                            .arg(given.size())};
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
-    const QString word = Word(path);
+    const QString word = pf::ShellWord(path);
     const pf::TrustedPath seen =
         pf::WalkTrustedPath(path, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
                             pf::WalkRule::LinksInSharedFolders);
@@ -369,7 +338,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
                     .arg(pf::MendRunner(program->mendBy),
                          part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
                                                                       : QStringLiteral("chmod +t"),
-                         Word(part));
+                         pf::ShellWord(part));
         else
             mend = QStringLiteral("copy the class from the folder the teacher or root made for it "
                                   "(docs/teachers.md, Network mode)");
@@ -381,18 +350,18 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         return Refusal{QStringLiteral("The class's program %1 is not copied: %2%3, so another "
                                       "account could put a program of its own in the copy, which "
                                       "runs as this account; %4")
-                           .arg(Word(programFile), program->refused, trusted, mend)};
+                           .arg(pf::ShellWord(programFile), program->refused, trusted, mend)};
     }
     if (program->error == ENOENT || (program->folder >= 0 && !program->exists))
         return Refusal{QStringLiteral("No program at %1, where the class's computers start it")
-                           .arg(Word(programFile))};
+                           .arg(pf::ShellWord(programFile))};
     if (program->folder < 0)
         return Refusal{QStringLiteral("Could not look at %1 (%2)")
-                           .arg(Word(programFile), SystemReason(program->error))};
+                           .arg(pf::ShellWord(programFile), SystemReason(program->error))};
     if (program->throughLink || S_ISLNK(program->info.st_mode))
         return Refusal{QStringLiteral("%1 is a symbolic link: the copy takes the program only from "
                                       "the class's own program folder")
-                           .arg(Word(programFile))};
+                           .arg(pf::ShellWord(programFile))};
     // The class folder is the folder that holds the walked program folder: the very one the first
     // look found, or the copy stops.
     folder->fd = Fd(::openat(program->folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -418,7 +387,7 @@ std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath
     struct stat looked;
     if (::fstatat(copy.fd.get(), kMarkName, &looked, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    const QString word = Word(copy.path);
+    const QString word = pf::ShellWord(copy.path);
     struct stat info;
     Fd fd(S_ISREG(looked.st_mode) && looked.st_uid == ::geteuid() && looked.st_size <= kMaxMarkBytes
               ? pf::OpenWhatWasSeen(copy.fd.get(), kMarkName, looked, O_RDONLY, nullptr, &info)
@@ -440,25 +409,27 @@ std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath
     }
     if (earlierFolder == classPath && earlierClass == QString::number(number))
         return std::nullopt;
+    // A class number as a mark holds it is shown as it is; anything else, quoted.
+    static const QRegularExpression classNumber(QStringLiteral("^[0-9]{1,2}$"));
+    const QString shownClass =
+        classNumber.match(earlierClass).hasMatch() ? earlierClass : pf::ShownName(earlierClass);
     return Refusal{QStringLiteral("%1 is the copy of class %2 of %3: name another folder for "
                                   "class %4 of %5")
-                       .arg(word, Shown(earlierClass, 8), Word(earlierFolder))
+                       .arg(word, shownClass, pf::ShellWord(earlierFolder))
                        .arg(number)
-                       .arg(Word(classPath))};
+                       .arg(pf::ShellWord(classPath))};
 }
 
-// The names in an open folder, sorted, without "." and "..".
-QList<QByteArray> Entries(int folder)
+// The names in an open folder, sorted, without "." and ".."; false, errno set, when it could not
+// be listed to its end (the names then are only some of them).
+bool Entries(int folder, QList<QByteArray> *names)
 {
-    // A folder that cannot be listed shows no names: writing the copy's files in it then says
-    // why it cannot be used.
-    QList<QByteArray> names;
-    pf::EachEntryIn(folder, [&](const QByteArray &name) {
-        names.append(name);
-        return true;
-    });
-    std::sort(names.begin(), names.end());
-    return names;
+    const bool listed = pf::EachEntryIn(folder, [&](const QByteArray &name) {
+                            names->append(name);
+                            return true;
+                        }) >= 0;
+    std::sort(names->begin(), names->end());
+    return listed;
 }
 
 std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &classPath, int number,
@@ -469,7 +440,7 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
                                       "any path the system opens")
                            .arg(given.size())};
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
-    const QString word = Word(path);
+    const QString word = pf::ShellWord(path);
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString parentPath = slash <= 0 ? QStringLiteral("/") : path.left(slash);
     copy->name = QFile::encodeName(path.mid(slash + 1));
@@ -505,7 +476,7 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
         return Refusal{QStringLiteral("The copy would be made in %1, but %2 (%3), so another "
                                       "account could put a program of its own in the copy: name a "
                                       "folder in one of your own folders")
-                           .arg(Word(parentPath), whoElse, Word(part))};
+                           .arg(pf::ShellWord(parentPath), whoElse, pf::ShellWord(part))};
     if (copy->parent.get() < 0)
         return Refusal{
             QStringLiteral("Could not make %1 (%2)").arg(word, SystemReason(walked.error))};
@@ -537,11 +508,15 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
     // Only a folder this account made and left empty is taken (a scratch file of a run that was
     // stopped is this tool's own, and goes as its file is written again): any other folder holds
     // files of its own.
+    QList<QByteArray> entries;
+    // A folder not listed to its end may hold files of its own among those not seen.
+    if (!Entries(copy->fd.get(), &entries))
+        return Refusal{QStringLiteral("Could not list %1 (%2)").arg(word, SystemReason(errno))};
     QStringList others;
-    for (const QByteArray &entry : Entries(copy->fd.get()))
+    for (const QByteArray &entry : std::as_const(entries))
         if (std::none_of(std::begin(kCopyFiles), std::end(kCopyFiles),
                          [&](const char *file) { return pf::IsScratchNameOf(entry, file); }))
-            others.append(Shown(QFile::decodeName(entry), 40));
+            others.append(pf::ShownName(entry));
     if (others.isEmpty())
         return std::nullopt;
     const qsizetype count = others.size();
@@ -560,16 +535,38 @@ class CopyWriter
 {
   public:
     explicit CopyWriter(CopyFolder &copy) : copy_(copy) {}
-    ~CopyWriter()
+    ~CopyWriter() { cleanUp(); }
+
+    // Removes the scratch files not yet in place, and a copy folder this run made when nothing
+    // went into it: what could not be removed, each said whole (the copy folder is this
+    // account's alone, so this account removes it).
+    QStringList cleanUp()
     {
+        QStringList left;
         for (const Written &written : std::as_const(scratch_)) {
-            (void)pf::RemoveScratch(copy_.fd.get(), written.file.name, written.file.fd);
+            const QString path =
+                pf::ShellWord(Joined(copy_.path, QFile::decodeName(written.file.name)));
+            left.append(pf::LeftAfterCleanUp(
+                {QStringLiteral("unlinkat"), path,
+                 pf::RemoveScratch(copy_.fd.get(), written.file.name, written.file.fd)},
+                QStringLiteral("A file the copy had begun, which holds nothing but a copy,"),
+                ::geteuid(), pf::RemoveCommand(path)));
             ::close(written.file.fd);
         }
+        scratch_.clear();
         if (copy_.made && !placed_) {
-            (void)::unlinkat(copy_.parent.get(), copy_.name.constData(), AT_REMOVEDIR);
+            const int error =
+                ::unlinkat(copy_.parent.get(), copy_.name.constData(), AT_REMOVEDIR) == 0 ? 0
+                                                                                          : errno;
             pf::KeepOnStop(copy_.name);
+            const QString path = pf::ShellWord(copy_.path);
+            left.append(pf::LeftAfterCleanUp({QStringLiteral("unlinkat"), path, error},
+                                             QStringLiteral("The folder the copy made"),
+                                             ::geteuid(), pf::RemoveCommand(path, true)));
+            copy_.made = false;
         }
+        left.removeAll(QString());
+        return left;
     }
 
     // Writes the bytes, or the file open at `from` (read through it, at most `bound` bytes), into
@@ -636,9 +633,9 @@ class CopyWriter
   private:
     Refusal failed(const QByteArray &name, int error)
     {
-        return Refusal{
-            QStringLiteral("Could not write %1 (%2)")
-                .arg(Word(Joined(copy_.path, QFile::decodeName(name))), SystemReason(error))};
+        return Refusal{QStringLiteral("Could not write %1 (%2)")
+                           .arg(pf::ShellWord(Joined(copy_.path, QFile::decodeName(name))),
+                                SystemReason(error))};
     }
 
     // A file being written: its scratch file, and the name it takes.
@@ -690,7 +687,7 @@ std::optional<Refusal> ReadClassNumber(const QString &number, int *classNumber)
     *classNumber = digits ? number.toInt() : 0;
     if (*classNumber < 1 || *classNumber > 98)
         return Refusal{
-            QStringLiteral("A network class number is 1 to 98, not \"%1\"").arg(Shown(number, 12))};
+            QStringLiteral("A network class number is 1 to 98, not %1").arg(pf::ShownName(number))};
     return std::nullopt;
 }
 
@@ -713,11 +710,13 @@ std::optional<Refusal> OpenClassProgram(const ClassFolder &folder,
     if (program->get() < 0)
         return Refusal{
             QStringLiteral("Could not read %1 (%2)")
-                .arg(Word(Joined(folder.path, QStringLiteral("Program/pemberic"))), problem)};
+                .arg(pf::ShellWord(Joined(folder.path, QStringLiteral("Program/pemberic"))),
+                     problem)};
     if (programInfo.st_size > kMaxProgramBytes)
-        return Refusal{QStringLiteral("%1 is %2 bytes long: it is not the program")
-                           .arg(Word(Joined(folder.path, QStringLiteral("Program/pemberic"))))
-                           .arg(programInfo.st_size)};
+        return Refusal{
+            QStringLiteral("%1 is %2 bytes long: it is not the program")
+                .arg(pf::ShellWord(Joined(folder.path, QStringLiteral("Program/pemberic"))))
+                .arg(programInfo.st_size)};
     return std::nullopt;
 }
 
@@ -734,7 +733,9 @@ std::optional<Refusal> FindClass(const ClassFile &classes, int classNumber, cons
         if (listedNumber == classNumber)
             found = i;
         else if (listed.size() < 20)
-            listed.append(QStringLiteral("%1 (%2)").arg(listedNumber).arg(ClassName(listedRecord)));
+            listed.append(QStringLiteral("%1 (%2)")
+                              .arg(listedNumber)
+                              .arg(pf::ShownName(ClassName(listedRecord))));
     }
     if (found >= 0) {
         *record = classData + found * kClassRecordLength;
@@ -743,13 +744,13 @@ std::optional<Refusal> FindClass(const ClassFile &classes, int classNumber, cons
     if (classCount == 0)
         return Refusal{QStringLiteral("Class %1 is not in %2, which lists no class")
                            .arg(classNumber)
-                           .arg(Word(classes.path))};
+                           .arg(pf::ShellWord(classes.path))};
     QString shown = listed.join(QStringLiteral(", "));
     if (classCount > listed.size())
         shown += QStringLiteral(", and %1 more").arg(classCount - listed.size());
     return Refusal{QStringLiteral("Class %1 is not in %2; the classes there are %3")
                        .arg(classNumber)
-                       .arg(Word(classes.path), shown)};
+                       .arg(pf::ShellWord(classes.path), shown)};
 }
 
 // What the copy tells of the class's records: not read for a second name, or another account's.
@@ -766,15 +767,16 @@ void NoteRecordsOwner(const ClassFolder &folder, const ClassFile &records, QStri
                                      "it. The account %4 runs the mend, which puts it aside "
                                      "unread and says how its records come back once it has "
                                      "one name: %5.")
-                          .arg(Word(records.path), pf::AccountName(records.info.st_uid),
+                          .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid),
                                pf::SecondNameReason(records.info),
                                pf::AccountName(folder.info.st_uid),
                                MendRecordsCommand(pf::ProgramFolder(), folder.path)));
     else if (others)
-        notes->append(QStringLiteral("%1 is the account %2's, not the class folder owner's, "
-                                     "and that account may take the class's writing away; "
-                                     "its records were copied. %3.")
-                          .arg(Word(records.path), pf::AccountName(records.info.st_uid), mend));
+        notes->append(
+            QStringLiteral("%1 is the account %2's, not the class folder owner's, "
+                           "and that account may take the class's writing away; "
+                           "its records were copied. %3.")
+                .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid), mend));
 }
 
 // The copy folder made when it is missing, and made this account's alone either way.
@@ -783,14 +785,23 @@ std::optional<Refusal> MakeCopyFolder(CopyFolder &copy)
     if (copy.fd.get() < 0) {
         const pf::StopsWait wait; // until a stop would remove the folder made
         if (::mkdirat(copy.parent.get(), copy.name.constData(), 0700) != 0)
-            return Refusal{
-                QStringLiteral("Could not make %1 (%2)").arg(Word(copy.path), SystemReason(errno))};
+            return Refusal{QStringLiteral("Could not make %1 (%2)")
+                               .arg(pf::ShellWord(copy.path), SystemReason(errno))};
         copy.made = true;
         copy.fd = Fd(pf::OpenInFolder(copy.parent.get(), copy.name, O_RDONLY | O_DIRECTORY));
         struct stat made;
         if (copy.fd.get() < 0 || ::fstat(copy.fd.get(), &made) != 0 || made.st_uid != ::geteuid()) {
-            (void)::unlinkat(copy.parent.get(), copy.name.constData(), AT_REMOVEDIR);
-            return Refusal{QStringLiteral("Could not make %1").arg(Word(copy.path))};
+            const int error =
+                ::unlinkat(copy.parent.get(), copy.name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+            const QString path = pf::ShellWord(copy.path);
+            Refusal refusal{QStringLiteral("Could not make %1").arg(path), {}};
+            // Made by this run, empty, and this account's (or nobody's it could remove).
+            if (error != 0)
+                refusal.left.append(pf::LeftAfterCleanUp({QStringLiteral("unlinkat"), path, error},
+                                                         QStringLiteral("The folder the copy made"),
+                                                         ::geteuid(),
+                                                         pf::RemoveCommand(path, true)));
+            return refusal;
         }
         // A stop before the copy's files are in place leaves no folder behind either.
         pf::RemoveOnStop(copy.parent.get(), copy.name, copy.fd.get());
@@ -799,17 +810,16 @@ std::optional<Refusal> MakeCopyFolder(CopyFolder &copy)
     // only in a folder nobody else may change.
     if (::fchmod(copy.fd.get(), 0700) != 0)
         return Refusal{QStringLiteral("Could not make %1 this account's alone (%2)")
-                           .arg(Word(copy.path), SystemReason(errno))};
+                           .arg(pf::ShellWord(copy.path), SystemReason(errno))};
     return std::nullopt;
 }
 
 // The copy's files: its mark, the program, the students and the records, each written whole
 // under a scratch name and then put in place together.
-std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int classNumber,
-                                 int program, const QByteArray &studentsCopy,
-                                 const QByteArray &recordsCopy)
+std::optional<Refusal> WriteAndPlace(CopyWriter &writer, CopyFolder &copy, const QString &classPath,
+                                     int classNumber, int program, const QByteArray &studentsCopy,
+                                     const QByteArray &recordsCopy)
 {
-    CopyWriter writer(copy);
     const QByteArray mark =
         "# The copy of a network class that pemberic-class copy makes and brings up to date:\n"
         "# it writes only into a folder that holds this mark for the same class.\n"
@@ -826,14 +836,38 @@ std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int
         return refused;
     // A journal of an erase in the old copy belongs to the files being replaced: left beside
     // the new ones, it would be finished on them at the next start. It goes with them, in
-    // the step a stop waits for.
+    // the step a stop waits for, or the new files do not go in.
     const pf::StopsWait wait;
-    for (const QByteArray &entry : Entries(copy.fd.get())) {
+    QList<QByteArray> entries;
+    if (!Entries(copy.fd.get(), &entries))
+        return Refusal{QStringLiteral("Could not look for the old copy's erase journals: %1")
+                           .arg(pf::CleanUpFailed(
+                               {QStringLiteral("readdir"), pf::ShellWord(copy.path), errno}))};
+    for (const QByteArray &entry : std::as_const(entries)) {
         const QByteArray upper = entry.toUpper();
-        if (upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL")
-            (void)::unlinkat(copy.fd.get(), entry.constData(), 0);
+        if ((upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL") &&
+            ::unlinkat(copy.fd.get(), entry.constData(), 0) != 0 && errno != ENOENT)
+            return Refusal{
+                QStringLiteral("Could not remove the old copy's erase journal, which would be "
+                               "finished on the new files at the next start: %1")
+                    .arg(pf::CleanUpFailed(
+                        {QStringLiteral("unlinkat"),
+                         pf::ShellWord(Joined(copy.path, QFile::decodeName(entry))), errno}))};
     }
     return writer.place();
+}
+
+std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int classNumber,
+                                 int program, const QByteArray &studentsCopy,
+                                 const QByteArray &recordsCopy)
+{
+    CopyWriter writer(copy);
+    std::optional<Refusal> refused =
+        WriteAndPlace(writer, copy, classPath, classNumber, program, studentsCopy, recordsCopy);
+    const QStringList left = writer.cleanUp();
+    if (refused)
+        refused->left = left;
+    return refused;
 }
 
 std::optional<Refusal> Copy(const QStringList &arguments)
@@ -859,7 +893,7 @@ std::optional<Refusal> Copy(const QStringList &arguments)
         return Refusal{QStringLiteral("%1 holds no class list (classes.dat): is it the shared "
                                       "folder of the network classes, the folder above the "
                                       "program's?")
-                           .arg(Word(folder.path))};
+                           .arg(pf::ShellWord(folder.path))};
     Fd program;
     if (auto refused = OpenClassProgram(folder, programPlace, &program))
         return refused;
@@ -894,15 +928,15 @@ std::optional<Refusal> Copy(const QStringList &arguments)
     for (const QString &note : notes)
         Print(stderr, note);
     const QString copyPath = RealPathOf(copy.fd.get(), copy.path);
-    Print(stdout, QStringLiteral("Copied class %1, \"%2\", into %3: %4 and %5.")
+    Print(stdout, QStringLiteral("Copied class %1, %2, into %3: %4 and %5.")
                       .arg(classNumber)
-                      .arg(className, Word(copyPath),
+                      .arg(pf::ShownName(className), pf::ShellWord(copyPath),
                            Counted(studentsCopy.size() / kStudentRecordLength, "student"),
                            Counted(recordsCopy.size() / kActivityRecordLength, "record")));
     Print(stdout, PercentAdvice(percent));
     Print(stdout, QStringLiteral("Start the copy with:\n    PEMBERIC_SETTINGS=%1 %2")
-                      .arg(Word(Joined(copyPath, QStringLiteral("pemberic.ini"))),
-                           Word(Joined(copyPath, QStringLiteral("pemberic")))));
+                      .arg(pf::ShellWord(Joined(copyPath, QStringLiteral("pemberic.ini"))),
+                           pf::ShellWord(Joined(copyPath, QStringLiteral("pemberic")))));
     return std::nullopt;
 }
 
@@ -933,6 +967,8 @@ int CopyNetworkClass(const QStringList &arguments)
     if (!refused)
         return 0;
     Print(stderr, refused->text + QStringLiteral("; nothing was changed."));
+    for (const QString &left : refused->left)
+        Print(stderr, left);
     std::fflush(stderr);
     return 1;
 }

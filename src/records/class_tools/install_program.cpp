@@ -13,6 +13,7 @@
 
 #include "records/class_tools/class_tools.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
@@ -262,12 +263,20 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
             failed = QStringLiteral("it could not take the name %1 (%2)")
                          .arg(target, SystemReason(error));
     }
-    if (!failed.isEmpty())
-        pf::RemoveScratch(into, scratch.name, output);
+    QString left;
+    if (!failed.isEmpty()) {
+        // Root is given no command in a folder the class shares.
+        const QString at = pf::ShellWord(folder + u'/' + QFile::decodeName(scratch.name));
+        left = pf::LeftAfterCleanUp(
+            {QStringLiteral("unlinkat"), at, pf::RemoveScratch(into, scratch.name, output)},
+            QStringLiteral("The new file it had begun"), ::geteuid(),
+            ::geteuid() != 0 ? pf::RemoveCommand(at) : QString());
+    }
     ::close(output); // flushed already
     if (!failed.isEmpty()) {
         Say(QStringLiteral("%1 was not installed: %2; the program there is as it was.")
-                .arg(target, failed));
+                .arg(target, failed) +
+            (left.isEmpty() ? QString() : u' ' + left));
         return false;
     }
     return true;
@@ -318,7 +327,7 @@ int InstallProgram(const QStringList &arguments)
                                    "may not write it. Nothing was copied. Have root make %3 this "
                                    "account's:")
                         .arg(folder, holder, missing, pf::AccountName(place.folderInfo.st_uid),
-                             UserWord()));
+                             pf::AccountName(::geteuid())));
                 SayRootRuns(MakeFolderCommands(missing));
                 return 1;
             }
@@ -367,7 +376,7 @@ int InstallProgram(const QStringList &arguments)
             Say(QStringLiteral("The program cannot be installed into %1: it is the account %2's, "
                                "and this account, %3, may not write it. Nothing was copied. Have "
                                "root make it this account's:")
-                    .arg(folder, pf::AccountName(info.st_uid), UserWord()));
+                    .arg(folder, pf::AccountName(info.st_uid), pf::AccountName(::geteuid())));
             SayRootRuns({QStringLiteral("chown -h %1:%2 %3")
                              .arg(UserWord(), pf::GroupWord(::getegid()), pf::ShellWord(folder))});
             return 1;

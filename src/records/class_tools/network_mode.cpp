@@ -80,6 +80,8 @@ int NetworkMode(const QStringList &arguments)
                   .arg(path, added.problem,
                        added.mend.isEmpty() ? OwnMendThenAgain(path, again)
                                             : MendThenAgain(added.mend, added.mendBy, again)));
+        if (!added.left.isEmpty())
+            Print(stderr, added.left);
         return 1;
     }
     // What the program will read: a line of the same key further down, in a second [records]
