@@ -1211,6 +1211,11 @@ bool ClassMayRead(const struct stat &folder, const struct stat &file)
     return read != 0 && (file.st_mode & read) == read;
 }
 
+bool ClassShutOutOf(const struct stat &folder, const struct stat &file)
+{
+    return IsClassFolder(folder) && !ClassMayRead(folder, file);
+}
+
 bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup)
 {
     if (account == 0)

@@ -362,6 +362,9 @@ bool ClassMayWrite(const struct stat &folder, const struct stat &file);
 // false in a folder no class shares, and for a file not of the folder's group, which no class
 // reads.
 bool ClassMayRead(const struct stat &folder, const struct stat &file);
+// Whether a class shares the folder `folder` describes and cannot read the file: what a file the
+// class must read lacks (false in a folder no class shares, where no class reads anything).
+bool ClassShutOutOf(const struct stat &folder, const struct stat &file);
 
 // Gives a file just made, born its owner's alone and open as `fd` in the open folder `folder`,
 // the folder's group in a class folder (where this account may give it) and then the mode

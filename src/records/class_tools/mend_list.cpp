@@ -380,8 +380,7 @@ Step ListMend::readOld()
 Step ListMend::nothingToMend()
 {
     if (!old_.isOpen() || !holder_.isEmpty() || journal_ || oldInfo_.st_uid != ::geteuid() ||
-        students_.leftOut > 0 ||
-        (pf::IsClassFolder(walk_.folderInfo) && !pf::ClassMayRead(walk_.folderInfo, oldInfo_)))
+        students_.leftOut > 0 || pf::ClassShutOutOf(walk_.folderInfo, oldInfo_))
         return Step::Done;
     const mode_t mode =
         pf::ClassFileMode(walk_.folderInfo, walk_.folderInfo.st_gid, pf::Writers::Owner);
@@ -608,7 +607,7 @@ Step ListMend::report()
                 unreadSaid(oldAside_);
     // The class reads it through the folder's group: an owner outside that group cannot give the
     // new list the group.
-    if (pf::IsClassFolder(walk_.folderInfo) && !pf::ClassMayRead(walk_.folderInfo, made))
+    if (pf::ClassShutOutOf(walk_.folderInfo, made))
         text += MendNotInClassGroup(QStringLiteral("read"), me_, walk_.folderInfo.st_gid, command_);
     if (!notAside_.isEmpty())
         return refuse(text);
