@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -370,12 +372,16 @@ TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder)
             .arg(folder.path, others,
                  ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit") : QString()),
         folder.path,
-        ownersOwn
-            ? QStringLiteral("chmod go-w %1 (or, for a folder others must write, chmod +t %1)")
-                  .arg(ShellWord(folder.path))
-            : QStringLiteral("chown -h %1 %2")
-                  .arg(Keeper(alsoTrusted_))
-                  .arg(ShellWord(folder.path)),
+        // One command, which runs as printed: a class's folder (setgid, so that its files take
+        // the class's group) is one others must write, and keeps each name its owner's with the
+        // sticky bit; any other folder is its owner's alone to write.
+        ownersOwn ? QStringLiteral("chmod %1 %2")
+                        .arg(folder.info.st_mode & S_ISGID ? QStringLiteral("+t")
+                                                           : QStringLiteral("go-w"),
+                             ShellWord(folder.path))
+                  : QStringLiteral("chown -h %1 %2")
+                        .arg(Keeper(alsoTrusted_))
+                        .arg(ShellWord(folder.path)),
         ownersOwn ? folder.info.st_uid : 0);
 }
 
@@ -628,6 +634,58 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                             bool followLast, WalkRule rule, const LastNamePicker &pickLast)
 {
     return TrustedWalk(alsoTrusted, missing, followLast, rule, pickLast).run(path);
+}
+
+QString NoRoomWords(const QString &shownFile, uid_t fileOwner, const QString &folder, int error)
+{
+    struct statvfs room;
+    const bool measured = ::statvfs(QFile::encodeName(folder).constData(), &room) == 0;
+    struct stat holder;
+    const bool seen = ::stat(QFile::encodeName(folder).constData(), &holder) == 0;
+    const QString left = measured ? QStringLiteral(" (%1 bytes left for this account)")
+                                        .arg(quint64(room.f_bavail) * quint64(room.f_frsize))
+                                  : QString();
+    const QString full =
+        error == EDQUOT
+            ? QStringLiteral("the disk quota of the file's owner is used up")
+            : QStringLiteral("the disk that holds %1 is full%2").arg(ShellWord(folder), left);
+    return QStringLiteral("The file is %1, the account %2's, and %3: nothing was changed. Once "
+                          "room is made there (the account %4, who owns the folder, removes "
+                          "what it no longer needs, such as the files kept aside that "
+                          "docs/teachers.md, Files kept aside, says may go), the same change "
+                          "is made again.")
+        .arg(shownFile, AccountName(fileOwner), full,
+             seen ? AccountName(holder.st_uid) : QStringLiteral("that owns it"));
+}
+
+bool NoRoomAt(const QString &path)
+{
+    struct statvfs room;
+    // Less than a few blocks: what a record or a journal needs.
+    return ::statvfs(QFile::encodeName(path).constData(), &room) == 0 &&
+           quint64(room.f_bavail) * quint64(room.f_frsize) < 64 * 1024;
+}
+
+TrustedPath WalkToOwnFile(const QString &path, MissingFolders missing)
+{
+    TrustedPath walk = WalkTrustedPath(path, kNoOtherOwner, missing);
+    const QString holder = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    if (walk.refused.isEmpty() || walk.refusedPart != holder)
+        return walk;
+    // Looked at by name only to learn whom to ask about: the second walk judges every part
+    // again, and counts only if it ends in a sticky folder of that very account.
+    struct stat folder;
+    if (::lstat(QFile::encodeName(holder).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        !(folder.st_mode & S_ISVTX) || IsTrustedAccount(folder.st_uid))
+        return walk;
+    TrustedPath kept = WalkTrustedPath(path, folder.st_uid, missing);
+    const bool sameFolder =
+        kept.refused.isEmpty() && kept.folder >= 0 && kept.folderInfo.st_uid == folder.st_uid &&
+        (kept.folderInfo.st_mode & S_ISVTX) &&
+        QFileInfo(QDir::cleanPath(path)).fileName().toUtf8() == kept.name && !kept.throughLink;
+    if (sameFolder && (!kept.exists || kept.info.st_uid == ::geteuid()))
+        return kept;
+    return walk;
 }
 
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode)

@@ -871,6 +871,11 @@ int MendList(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    if (const QString wrong =
+            WrongFolder(FolderUse::OneComputerList, folderPath,
+                        ToolCommand("mend-list", QStringList{folderPath} + arguments.mid(1)));
+        !wrong.isEmpty())
+        return Refuse(wrong);
     ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }
