@@ -18,6 +18,18 @@
 namespace
 {
 
+// Whether bash runs the script to a status of 0.
+bool BashRuns(const QByteArray &script)
+{
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(shell, &status, 0) == shell && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 QString Long(int length, QChar fill = u'a')
 {
     return QStringLiteral("/srv/") + QString(length - 10, fill) + QStringLiteral("/file");
@@ -173,15 +185,7 @@ TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath(QStringLiteral("out"));
-    const QByteArray script = ("printf %s " + word + " > " + pf::ShellWord(out)).toUtf8();
-    const pid_t shell = ::fork();
-    if (shell == 0) {
-        ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(shell, &status, 0), shell);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(BashRuns(("printf %s " + word + " > " + pf::ShellWord(out)).toUtf8()));
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), odd.toUtf8());
@@ -221,14 +225,7 @@ TEST(ShellWordOfBytes, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
         const QByteArray script =
             ("cd " + pf::ShellWord(dir.path()) + " && rm -- " + word + " && [ -z \"$(ls -A)\" ]")
                 .toUtf8();
-        const pid_t shell = ::fork();
-        if (shell == 0) {
-            ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(shell, &status, 0), shell);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script.toStdString();
+        EXPECT_TRUE(BashRuns(script)) << script.toStdString();
     }
 }
 

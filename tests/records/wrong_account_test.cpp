@@ -35,24 +35,7 @@ const Account kRoot{};
 // printed, both streams together.
 Ran Bash(const QString &command, const Account &account)
 {
-    QProcess shell;
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.setWorkingDirectory(QStringLiteral("/"));
-    shell.setChildProcessModifier([account] {
-        ::umask(022);
-        BecomeOrExit(account);
-    });
-    shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), command});
-    Ran ran;
-    if (!shell.waitForFinished(pf::test::kHangLimitMs)) {
-        shell.kill();
-        shell.waitForFinished();
-        ran.output = QStringLiteral("(hung)");
-        return ran;
-    }
-    ran.status = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
-    ran.output = QString::fromLocal8Bit(shell.readAll());
-    return ran;
+    return RunAs(command, account, 022, QStringLiteral("/bin/bash"));
 }
 
 // The commands a message gives, each on an indented line of its own, with the text before it
@@ -174,13 +157,13 @@ class WrongAccountTest : public ::testing::Test
     // runs of make-files and of both mends go through.
     void expectTheClassWorks() const
     {
-        EXPECT_EQ(Bash(QStringLiteral("cat %1/classes.dat %1/students.dat %2/STUDENTS.DAT "
-                                      ">/dev/null && printf x >> %1/RECORDS.DAT && printf x >> "
-                                      "%2/RECORDS.DAT")
-                           .arg(Word(net()), Word(one())),
-                       kStudent)
-                      .status,
-                  0);
+        const Ran saved =
+            Bash(QStringLiteral("cat %1/classes.dat %1/students.dat %2/STUDENTS.DAT "
+                                ">/dev/null && printf x >> %1/RECORDS.DAT && printf x "
+                                ">> %2/RECORDS.DAT")
+                     .arg(Word(net()), Word(one())),
+                 kStudent);
+        ASSERT_EQ(saved.status, 0) << saved.output.toStdString();
         // The student's test bytes out again, so the records stay whole records.
         for (const QString &folder : {net(), one()})
             ASSERT_EQ(::truncate(QFile::encodeName(folder + QStringLiteral("/RECORDS.DAT")),
