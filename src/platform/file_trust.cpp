@@ -250,10 +250,11 @@ QString Joined(const QString &folder, const QByteArray &name)
     return (folder.endsWith(u'/') ? folder : folder + u'/') + QFile::decodeName(name);
 }
 
-// The account a command that mends ownership gives a file to.
-uid_t Keeper(uid_t alsoTrusted)
+// Whether the folder is in this account's home (or is it), by its path.
+bool OwnHomeFolder(const QString &path)
 {
-    return alsoTrusted != kNoOtherOwner ? alsoTrusted : ::geteuid();
+    const QString home = QDir::cleanPath(QDir::homePath());
+    return home != QLatin1String("/") && (path == home || path.startsWith(home + u'/'));
 }
 
 int OpenNoFollow(int folder, const QByteArray &name)
@@ -372,16 +373,16 @@ TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder)
             .arg(folder.path, others,
                  ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit") : QString()),
         folder.path,
-        // One command, which runs as printed: a class's folder (setgid, so that its files take
-        // the class's group) is one others must write, and keeps each name its owner's with the
-        // sticky bit; any other folder is its owner's alone to write.
+        // One command, which runs as printed: a folder of this account's home that is no
+        // class's (not setgid) is its owner's alone to write; any other folder others write is
+        // kept with the sticky bit, which keeps each name its owner's and takes no class's
+        // write away.
         ownersOwn ? QStringLiteral("chmod %1 %2")
-                        .arg(folder.info.st_mode & S_ISGID ? QStringLiteral("+t")
-                                                           : QStringLiteral("go-w"),
+                        .arg(OwnHomeFolder(folder.path) && !(folder.info.st_mode & S_ISGID)
+                                 ? QStringLiteral("go-w")
+                                 : QStringLiteral("+t"),
                              ShellWord(folder.path))
-                  : QStringLiteral("chown -h %1 %2")
-                        .arg(Keeper(alsoTrusted_))
-                        .arg(ShellWord(folder.path)),
+                  : QString(), // another account's folder is given to nobody
         ownersOwn ? folder.info.st_uid : 0);
 }
 
@@ -541,16 +542,22 @@ TrustedWalk::Taken TrustedWalk::refusedForItsOwner(const struct stat &info, cons
                                      "account %2 made")
                           .arg(partPath, owner),
                       partPath, QString());
+    // Another account's folder is never given to this one, nor anyone's file (which may be a
+    // second name of any file): where the folder stands in a folder of this account's, this
+    // account moves it aside (the name alone, never over a name that is taken); anywhere else it
+    // is its owner's, who may have made it on purpose, and no command is given.
+    const uid_t me = ::geteuid();
+    const bool inMine = me != 0 && chain_.back().info.st_uid == me && S_ISDIR(info.st_mode);
     const QString mend =
-        QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted_)).arg(ShellWord(partPath));
-    // A file may be a second name of anyone's file: nobody is told to change its owner.
-    // Only a folder, which has no second name, is given back.
+        inMine ? QStringLiteral("mv -n -T %1 %2")
+                     .arg(ShellWord(partPath), ShellWord(partPath + QStringLiteral(".moved-aside")))
+               : QString();
     if (end)
-        return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
-                      S_ISDIR(info.st_mode) ? mend : QString());
+        return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath, mend,
+                      me);
     return refuse(
         QStringLiteral("the folder %1 above it belongs to the account %2").arg(partPath, owner),
-        partPath, mend);
+        partPath, mend, me);
 }
 
 // Whether the part the walk opened (`fd`) may be followed, entered or ended on: its owner, the

@@ -384,6 +384,43 @@ TEST_F(WrongAccountTest, NetworkModeWritesTheAccountsOwnSettingsInTheClassFolder
     EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
 }
 
+// Settings in a folder of the account's own that everyone may write (~/.config at 0777): one
+// command a line, each run as printed by the account that owns the folder, and network-mode then
+// goes through. A student's settings in a class folder without the sticky bit (2770) are refused
+// with no command that gives the teacher's folder to anyone.
+TEST_F(WrongAccountTest, NetworkModeGivesOneCommandALineAndNoFolderAway)
+{
+    const QString config = home() + QStringLiteral("/.config");
+    MakeFolder(config, kTeacher.uid, kTeacher.gid, 0777);
+    const QString run = QStringLiteral("env -u XDG_CONFIG_HOME -u PEMBERIC_SETTINGS HOME=%1 %2 "
+                                       "network-mode")
+                            .arg(Word(home()), Word(tool_));
+    const Ran ran = Bash(run, kTeacher);
+    ASSERT_EQ(ran.status, 1) << ran.output.toStdString();
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_FALSE(printed.empty()) << ran.output.toStdString();
+    for (const Printed &command : printed) {
+        SCOPED_TRACE(command.command.toStdString());
+        EXPECT_FALSE(command.command.contains(QStringLiteral("(or")));
+        const Ran followed = Bash(QStringLiteral("env -u XDG_CONFIG_HOME -u PEMBERIC_SETTINGS "
+                                                 "HOME=%1 ")
+                                          .arg(Word(home())) +
+                                      command.command,
+                                  kTeacher);
+        EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    }
+    EXPECT_EQ(Bash(run, kTeacher).status, 0);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(net()).constData(), 02770), 0);
+    const std::map<QString, QByteArray> before = classFiles();
+    const Ran refused = Bash(QStringLiteral("PEMBERIC_SETTINGS=%1 %2 network-mode")
+                                 .arg(Word(net() + QStringLiteral("/ann.ini")), Word(tool_)),
+                             kStudent);
+    EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("chown"))) << refused.output.toStdString();
+    EXPECT_EQ(classFiles(), before);
+}
+
 // PEMBERIC_SETTINGS naming a folder that does not exist: the file, the folder and whose folder
 // it would be made in are named, and the printed command runs as printed.
 TEST_F(WrongAccountTest, ASettingsFileInAFolderThatIsNotThereNamesTheWayOn)
