@@ -3,7 +3,8 @@
 # and any further packages named as arguments (a benchmark's tools).
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libgtest-dev fonts-liberation
-          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils acl strace "$@")
+          libbenchmark-dev fonts-dejavu-core fonts-urw-base35 xvfb xauth poppler-utils acl strace
+          openbox xdotool wmctrl x11-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -156,7 +156,8 @@ void RunDiagnosticTest()
             QStringLiteral("results.") + kCrLf + kCrLf +
             QStringLiteral(
                 "Would you like to take the test again (and erase the previous results)?");
-        if (pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation) == pf::vbNo)
+        // Yes erases the results kept: Return presses No.
+        if (pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2) == pf::vbNo)
             return;
     }
 

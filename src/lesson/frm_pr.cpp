@@ -108,11 +108,14 @@ bool settling()
     return pf::HighResCounterSeconds() - gWaitStartTime < kSettleSeconds;
 }
 
+// Yes ends the test and drops its answers: Return presses No, so that Escape (which asks) and
+// a stray Return after it leave the test going.
 bool askToEnd(const char *what)
 {
     const QString prompt = QStringLiteral("You are doing a ") + QLatin1String(what) +
                            QStringLiteral(".\r\n\r\nDo you want to end the test?");
-    return pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation, QString()) == pf::vbYes;
+    return pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2, QString()) ==
+           pf::vbYes;
 }
 
 // Asks before each running test is left; false when the student answered No.
@@ -213,6 +216,16 @@ bool continueButtonEvent(FrmPR &window, QEvent *e)
     }
 }
 
+// The focus goes where the student goes on: to CONTINUE where it is shown, else to the button
+// outside the window that holds it unseen, so that Space and Return never press a button that
+// leaves the screen (Return to Menu among them) that Tab or a click left holding it.
+void FocusWhereTheStudentGoesOn(FrmPR &window)
+{
+    QPushButton *continueButton = window.cmdNavigate(2);
+    (continueButton->isVisible() ? continueButton : window.cmdHidden)
+        ->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 void ClearTestState()
@@ -244,8 +257,10 @@ FrmPR::FrmPR(QWidget *parent) : QMainWindow(parent)
     // The screen is a picture of the lesson: the focus shows on it only once the keyboard moved it.
     pf::ShowFocusAfterKeyboardOnly(this);
     setWindowTitle(QStringLiteral("Animation Test"));
-    // A fixed single border without minimise, maximise or close box.
+    // A fixed single border without minimise, maximise or close box. With the menu hidden it is
+    // the program's only window: a desktop that minimises it all the same gets it straight back.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    pf::KeepWindowInReach(this);
     buildControls();
     buildMenus();
     // The form sees key presses before its controls do.
@@ -773,8 +788,7 @@ bool FrmPR::eventFilter(QObject *watched, QEvent *e)
             if (watched == cmdNavigate(i) && reason != Qt::TabFocusReason &&
                 reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason &&
                 reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
-                (cmdNavigate(2)->isVisible() ? cmdNavigate(2) : cmdHidden)
-                    ->setFocus(Qt::OtherFocusReason);
+                FocusWhereTheStudentGoesOn(*this);
     }
     if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
@@ -826,6 +840,10 @@ void FrmPR::cmdNavigate_Click(int index)
 {
     if (busy() || settling())
         return;
+    // A button that moves through the lesson (Tab and Space may have pressed it) hands the focus
+    // on to where the student goes on: it may hide with the screen it belongs to.
+    if (index != 2 && index != 3)
+        FocusWhereTheStudentGoesOn(*this);
     switch (index) {
     case 0: { // PREVIOUS SCREEN: back to the start of the current screen
         const int16_t target = gScreenNum;
@@ -896,6 +914,9 @@ void FrmPR::picNav_Click(int index)
         MakeRandomSeeds();
     }
     gHideNav = 0;
+    // A new section: the button Tab left the focus on (Return to Menu, say) keeps it no longer,
+    // however the section was chosen (a click on the section bar takes no focus of its own).
+    FocusWhereTheStudentGoesOn(*this);
 }
 
 void FrmPR::picScreenNum_Click(int index)
@@ -1009,6 +1030,7 @@ void FrmPR::mnuFileRestart_Click()
     ClearTestState();
     gRunLessonAgain = 1;
     gLessonPart = 1;
+    FocusWhereTheStudentGoesOn(*this);
 }
 
 void FrmPR::mnuFileReturn_Click()

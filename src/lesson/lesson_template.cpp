@@ -387,8 +387,10 @@ void LessonTemplate::LessonExplain(const QString &text, bool wait)
 
 void LessonTemplate::LessonAskAnotherExample()
 {
-    const int reply = pf::MsgBox(QStringLiteral("Would you like to see another example?"),
-                                 pf::vbYesNo, QString());
+    // The example it follows stays in view, its rule line included, where the screen has room.
+    const int reply =
+        pf::MsgBox(QStringLiteral("Would you like to see another example?"), pf::vbYesNo, QString(),
+                   [](QWidget *box) { PlaceClearOfTheProblem(box); });
     anotherExample = reply == pf::vbYes ? 1 : 2;
 }
 

@@ -116,10 +116,42 @@ QMessageBox::Icon QtIcon(int buttons)
     }
 }
 
+// Calls `place` with the box when it is shown, before it is on the screen: after the box's own
+// handling of its show, which gives a message box its final size. Watchers installed after it
+// see the show first.
+class PlaceOnShow final : public QObject
+{
+  public:
+    PlaceOnShow(QWidget *box, std::function<void(QWidget *)> place)
+        : QObject(box), place_(std::move(place))
+    {
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !place_)
+            return false;
+        watched->event(event);
+        place_(static_cast<QWidget *>(watched));
+        return true;
+    }
+
+  private:
+    std::function<void(QWidget *)> place_;
+};
+
 class DialogQuestions final : public QuestionHandler
 {
   public:
     int message(const QString &prompt, int buttons, const QString &title) override
+    {
+        return messagePlaced(prompt, buttons, title, {});
+    }
+
+    int messagePlaced(const QString &prompt, int buttons, const QString &title,
+                      const std::function<void(QWidget *)> &place) override
     {
         if (!CanShowWidgets())
             return CarefulAnswer(buttons);
@@ -156,6 +188,10 @@ class DialogQuestions final : public QuestionHandler
             grid->addItem(new QSpacerItem(WidthForTitle(box, title), 0, QSizePolicy::Minimum,
                                           QSizePolicy::Minimum),
                           grid->rowCount(), 0, 1, grid->columnCount());
+        // Placed last of all the box's watchers (the first one installed), which see its show
+        // before it does.
+        if (place)
+            new PlaceOnShow(&box, place);
         KeepAnswerBoxOnScreen(&box);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
@@ -270,12 +306,18 @@ QString AppTitle()
 
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    return MsgBox(prompt, buttons, title, {});
+}
+
+int MsgBox(const QString &prompt, int buttons, const QString &title,
+           const std::function<void(QWidget *)> &place)
+{
     const int set = ButtonSet(buttons);
     if (set != vbOKOnly && set != vbOKCancel && set != vbYesNo)
         EndWithMessage(QStringLiteral("Invalid procedure call or argument"));
     // Bounded here, once for every message: a path of any length never buries the rest.
-    return CurrentQuestionHandler()->message(BoundedMessage(prompt), buttons,
-                                             TitleOrAppTitle(title));
+    return CurrentQuestionHandler()->messagePlaced(BoundedMessage(prompt), buttons,
+                                                   TitleOrAppTitle(title), place);
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

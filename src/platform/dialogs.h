@@ -5,8 +5,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace pf
 {
@@ -61,6 +63,14 @@ class QuestionHandler
         (void)twips;
         return input(prompt, title, defaultText);
     }
+    // A message box that `place` moves where it is to stand, called with the box once it has its
+    // size, before it is shown. A handler that places nothing answers it as any message box.
+    virtual int messagePlaced(const QString &prompt, int buttons, const QString &title,
+                              const std::function<void(QWidget *)> &place)
+    {
+        (void)place;
+        return message(prompt, buttons, title);
+    }
     // Shows the dialog modally in a nested event loop and returns its result code.
     virtual int modalForm(QDialog *dialog) = 0;
     virtual void beep() = 0;
@@ -75,6 +85,9 @@ void SetAppTitle(const QString &title);
 QString AppTitle();
 
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
+// The same box, moved by `place` once it has its size and before it shows (see messagePlaced).
+int MsgBox(const QString &prompt, int buttons, const QString &title,
+           const std::function<void(QWidget *)> &place);
 QString InputBox(const QString &prompt, const QString &title = QString(),
                  const QString &defaultText = QString());
 // The same box with its top left corner at (twips.x, twips.y) from the screen's top left.

@@ -1,6 +1,8 @@
 #include "platform/file_replace.h"
 
+#include "platform/file_io.h"
 #include "platform/file_trust.h"
+#include "platform/recordfile.h"
 
 #include <QDateTime>
 #include <QList>
@@ -577,6 +579,129 @@ StopsWait::~StopsWait()
 {
     if (held_)
         LetStopsIn();
+}
+
+void HeldFd::reset(int opened)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = opened;
+}
+
+Replacement::~Replacement()
+{
+    giveUp();
+}
+
+int Replacement::fail(Stage stage, int error)
+{
+    stage_ = stage;
+    errno = error;
+    return error;
+}
+
+int Replacement::make(int folder, const QByteArray &name)
+{
+    giveUp();
+    folder_ = folder;
+    name_ = name;
+    size_ = 0;
+    named_ = false;
+    stage_ = Stage::None;
+    ScratchFile made = MakeScratchFile(folder, name, O_RDWR, 0600);
+    if (made.fd < 0)
+        return fail(Stage::Make, made.error);
+    fd_.reset(made.fd);
+    scratch_ = made.name;
+    // Locked before it has a name others see: a save that finds it at the name waits for it.
+    if (!TryRecordFileLock(fd_.get(), true)) {
+        const int error = errno;
+        giveUp();
+        return fail(Stage::Lock, error);
+    }
+    return 0;
+}
+
+bool Replacement::append(const char *data, qint64 length)
+{
+    if (length == 0)
+        return true;
+    if (!WriteAll(fd_.get(), data, length, size_)) {
+        fail(Stage::Fill, errno);
+        return false;
+    }
+    size_ += length;
+    return true;
+}
+
+bool Replacement::cutBack(qint64 length)
+{
+    if (::ftruncate(fd_.get(), length) != 0)
+        return false;
+    size_ = length;
+    return true;
+}
+
+int Replacement::flush()
+{
+    return ::fsync(fd_.get()) == 0 ? 0 : fail(Stage::Flush, errno);
+}
+
+int Replacement::seal(Writers writers)
+{
+    if (const int error = flush())
+        return error;
+    if (WidenToClass(fd_.get(), folder_, writers) == mode_t(-1))
+        return fail(Stage::Widen, errno);
+    return 0;
+}
+
+int Replacement::swapIn(bool *swapped)
+{
+    const int error = PutInPlace(folder_, scratch_, name_, PutRule::Exchange, swapped);
+    if (error != 0)
+        return fail(Stage::Name, error);
+    named_ = true;
+    return 0;
+}
+
+int Replacement::takeFreeName()
+{
+    const int error = PutInPlace(folder_, scratch_, name_, PutRule::OnlyWhereFree);
+    if (error != 0)
+        return fail(Stage::Name, error);
+    named_ = true;
+    return 0;
+}
+
+int Replacement::swapBack(bool *back)
+{
+    *back = false;
+    const int error = PutInPlace(folder_, scratch_, name_, PutRule::Exchange, back);
+    if (error == 0 && *back && NameLeadsTo(folder_, scratch_, fd_.get()))
+        named_ = false;
+    else
+        *back = false;
+    return error;
+}
+
+QByteArray Replacement::putAside(const QByteArray &nameOf)
+{
+    return MoveAside(folder_, scratch_, nameOf);
+}
+
+int Replacement::removeSwappedOut(int fd)
+{
+    return RemoveScratch(folder_, scratch_, fd);
+}
+
+int Replacement::giveUp()
+{
+    if (!fd_.isOpen() || named_)
+        return 0;
+    const int left = RemoveScratch(folder_, scratch_, fd_.get());
+    fd_.reset();
+    return left;
 }
 
 } // namespace pf

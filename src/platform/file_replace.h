@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <sys/types.h>
+#include <utility>
 
 namespace pf
 {
@@ -160,6 +161,98 @@ class StopsWait
 
   private:
     bool held_;
+};
+
+// A descriptor closed when it goes.
+class HeldFd
+{
+  public:
+    HeldFd() = default;
+    explicit HeldFd(int opened) : fd_(opened) {}
+    HeldFd(HeldFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    HeldFd &operator=(HeldFd &&other) noexcept
+    {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    ~HeldFd() { reset(); }
+    void reset(int opened = -1);
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+enum class Writers; // recordfile.h
+
+// One replacement of the file at a name in an open folder, which lands whole or not at all: the
+// new file is made (MakeScratchFile: born this account's alone, 0600, without a name where the
+// file system can), held with the writers' lock of a record file before anyone else could open
+// it, filled, flushed and only then widened to the class (seal), and swapped in at the name in
+// one step (swapIn) or given it where it is free (takeFreeName). What the swap took off the name
+// is then put aside (putAside) or, where it is the file whose every byte the new one holds,
+// removed (removeSwappedOut). Until it has the name, giveUp (and the end of the object) removes
+// the new file again, so that a run that fails, or is stopped, leaves the name as it was.
+class Replacement
+{
+  public:
+    // Where a replacement failed.
+    enum class Stage { None, Make, Lock, Fill, Flush, Widen, Name };
+
+    Replacement() = default;
+    ~Replacement();
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+
+    // Makes the new file that is to take `name` in the open folder `folder`, and takes its
+    // writers' lock: 0, or the errno of the failure (stage() says which; nothing is left then).
+    int make(int folder, const QByteArray &name);
+    // Writes `length` bytes at the end of what it holds: false, errno set, when writing failed
+    // (stage() Fill).
+    bool append(const char *data, qint64 length);
+    // Cuts what it holds back to `length` bytes, as it was before a fill that failed part-way:
+    // false, errno set, when it could not be.
+    bool cutBack(qint64 length);
+    // Flushes what it holds to the disk (stage() Flush on failure): 0 or the errno.
+    int flush();
+    // Flushes it, then gives it the class's group and mode (WidenToClass): 0 or the errno (stage()
+    // Flush or Widen).
+    int seal(Writers writers);
+    // Swaps it with whatever is at the name (PutRule::Exchange): 0 or the errno (stage() Name).
+    // *swapped tells whether anything was there, which is then at scratchName().
+    int swapIn(bool *swapped);
+    // Gives it the name where nothing is there (PutRule::OnlyWhereFree): 0 or the errno.
+    int takeFreeName();
+    // Swaps the two names back after swapIn: 0 and *back true when the new file is at
+    // scratchName() again (and may be given up), what it had taken off the name back there.
+    int swapBack(bool *back);
+    // What swapIn took off the name, moved aside (MoveAside) under `nameOf` + ".old-...": its
+    // new name, or an empty one with errno set.
+    QByteArray putAside(const QByteArray &nameOf);
+    // What swapIn took off the name, removed while it is still the file open as `fd`: for a file
+    // whose every byte the new file holds. 0, or the errno of the removal that failed.
+    int removeSwappedOut(int fd);
+    // Removes the new file while it has not taken the name: 0, or the errno of the removal that
+    // failed (the new file then stays at scratchName(), holding nothing but copies).
+    int giveUp();
+
+    int fd() const { return fd_.get(); }
+    const QByteArray &scratchName() const { return scratch_; }
+    qint64 size() const { return size_; }
+    bool hasName() const { return named_; }
+    Stage stage() const { return stage_; }
+
+  private:
+    int fail(Stage stage, int error);
+
+    int folder_ = -1;
+    QByteArray name_;
+    QByteArray scratch_;
+    HeldFd fd_;
+    qint64 size_ = 0;
+    bool named_ = false;
+    Stage stage_ = Stage::None;
 };
 
 } // namespace pf

@@ -81,12 +81,13 @@ void OfferOnlyMoveAndClose(QWidget *form, bool closable, bool keepTitle)
     xcb_flush(connection);
 }
 
-// A modal form waiting for an answer, minimised from outside, is shown again at once, and the
-// window it stands over with it: the program would otherwise wait with nothing on the screen.
-void BringBack(QWidget *form)
+// A modal form waiting for an answer (or a window kept in reach whether modal or not),
+// minimised from outside, is shown again at once, and the window it stands over with it: the
+// program would otherwise wait with nothing on the screen.
+void BringBack(QWidget *form, bool modalOnly)
 {
-    QTimer::singleShot(0, form, [form] {
-        if (!form->isVisible() || !form->isModal())
+    QTimer::singleShot(0, form, [form, modalOnly] {
+        if (!form->isVisible() || (modalOnly && !form->isModal()))
             return;
         QWidget *under = form->parentWidget() ? form->parentWidget()->window() : nullptr;
         const bool underDown = under && under->isMinimized();
@@ -103,18 +104,22 @@ void BringBack(QWidget *form)
 // The frame of a form that waits for an answer: what the window manager offers on it, and a
 // minimise from outside undone, of the form or of the window it stands over (a window manager
 // minimises a window with the boxes over it, or a box with the window under it, in either order).
+// A window kept in reach (`modalOnly` false) comes back whether or not it is modal.
 class AnswerFormFrame final : public QObject
 {
   public:
-    AnswerFormFrame(QWidget *form, bool keepTitle) : QObject(form), keepTitle_(keepTitle) {}
+    AnswerFormFrame(QWidget *form, bool keepTitle, bool modalOnly)
+        : QObject(form), keepTitle_(keepTitle), modalOnly_(modalOnly)
+    {
+    }
 
-    static void On(QWidget *form, bool keepTitle = false)
+    static void On(QWidget *form, bool keepTitle = false, bool modalOnly = true)
     {
         static constexpr char kInstalled[] = "pemberic_answerFormFrame";
         if (form->property(kInstalled).toBool())
             return;
         form->setProperty(kInstalled, true);
-        form->installEventFilter(new AnswerFormFrame(form, keepTitle));
+        form->installEventFilter(new AnswerFormFrame(form, keepTitle, modalOnly));
     }
 
   protected:
@@ -126,8 +131,8 @@ class AnswerFormFrame final : public QObject
         if (watched != form) {
             // The window under the form, watched while the form is shown.
             if (event->type() == QEvent::WindowStateChange && under_ && under_->isMinimized() &&
-                form->isVisible() && form->isModal())
-                BringBack(form);
+                form->isVisible() && waits(form))
+                BringBack(form, modalOnly_);
             return false;
         }
         // The window system's hints are read when the window is mapped, after Qt wrote its own.
@@ -138,12 +143,14 @@ class AnswerFormFrame final : public QObject
         }
         if (event->type() == QEvent::Hide)
             watchUnder(nullptr);
-        if (event->type() == QEvent::WindowStateChange && form->isMinimized() && form->isModal())
-            BringBack(form);
+        if (event->type() == QEvent::WindowStateChange && form->isMinimized() && waits(form))
+            BringBack(form, modalOnly_);
         return false;
     }
 
   private:
+    bool waits(const QWidget *form) const { return !modalOnly_ || form->isModal(); }
+
     void watchUnder(QWidget *under)
     {
         if (under_ == under)
@@ -156,6 +163,7 @@ class AnswerFormFrame final : public QObject
     }
 
     bool keepTitle_;
+    bool modalOnly_;
     QPointer<QWidget> under_;
 };
 
@@ -588,6 +596,15 @@ void KeepAnswerBoxOnScreen(QWidget *form)
     AnswerFormFrame::On(form, true);
 }
 
+void KeepWindowInReach(QWidget *window)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    if (flags != window->windowFlags())
+        window->setWindowFlags(flags);
+    AnswerFormFrame::On(window, true, false);
+}
+
 QStyle *NewProgramStyle()
 {
     return new FocusShownStyle;
@@ -639,15 +656,32 @@ OverTheWindowUnder::~OverTheWindowUnder()
 
 int WidthForTitle(const QWidget &window, const QString &title)
 {
-    // The window manager's title font is its own: taken as the program's font in bold, or the
-    // window's own font where that is wider.
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int titleWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(title),
-                                    window.fontMetrics().horizontalAdvance(title));
-    // The window's icon, its close button and the room round them and the title.
-    const int titleBarButtons = 100;
-    const int wanted = titleWidth + titleBarButtons;
+    // The window manager's title font is its own, set in its settings: where none is set it is
+    // the desktop's sans-serif in bold, at about the program's size. The title is measured in
+    // that font, in the program's font in bold where that is wider (a desktop whose font is
+    // larger), and in the window's own font where that is wider still.
+    QFont programFont = QApplication::font();
+    programFont.setBold(true);
+    QFont sansFont(QStringLiteral("Sans"));
+    sansFont.setPointSizeF(programFont.pointSizeF() > 0 ? programFont.pointSizeF() : 9.0);
+    sansFont.setBold(true);
+    const QFontMetrics program(programFont), sans(sansFont);
+    const int titleWidth =
+        std::max({program.horizontalAdvance(title), sans.horizontalAdvance(title),
+                  window.fontMetrics().horizontalAdvance(title)});
+    // A title bar is about as tall as its font's line with a few pixels round it, and its
+    // buttons are squares about that tall with a gap between them: minimise, maximise and close
+    // at one end, the window's icon or menu at the other. Some window managers draw all three
+    // whatever the window asks for, and some centre the title on the whole bar, so that it must
+    // stay clear of the three buttons on both sides. Room for three buttons at each end is then
+    // what the bar needs beside its title, whether it centres the title or sets it beside the
+    // icon; measured in the title font's line, it grows with the desktop's font as the bar's
+    // buttons do, where a fixed room in pixels fell short of a wider font's buttons.
+    const int lineHeight = std::max(program.height(), sans.height());
+    const int buttonAndGap = lineHeight + 6;
+    const int buttonsAtEachEnd = 3;
+    const int frameBorders = 4;
+    const int wanted = titleWidth + 2 * buttonsAtEachEnd * buttonAndGap + frameBorders;
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }

@@ -85,6 +85,12 @@ void IgnoreCloseFromTitleBar(QWidget *form);
 // kept so. Call it before the box is shown: changing window flags hides a visible window.
 void KeepAnswerBoxOnScreen(QWidget *form);
 
+// A window the program must not lose while it is the only one shown (the lesson window, with the
+// menu hidden): the window manager is offered neither minimise nor maximise on it, and where a
+// desktop minimises it all the same (its title bar's button, a taskbar, a command) it comes
+// straight back, as a box the program waits on does. Call it before the window is shown.
+void KeepWindowInReach(QWidget *window);
+
 // The window a box or form the program opens now stands over: the box the program waits on, else
 // the active window, else the program's window on the screen (minimised or not). Never `box`.
 QWidget *WindowUnderNewBox(const QWidget *box = nullptr);
@@ -107,8 +113,8 @@ class OverTheWindowUnder
 };
 
 // How wide a window must be for the window manager's title bar to show `title` whole: the title
-// in the title bar's font (or the window's own, whichever is wider) with room to spare, and the
-// title bar's buttons; never wider than the screen.
+// in the title bar's font (or the window's own, whichever is wider), and room for the title bar's
+// buttons at both ends, in proportion to the font's line; never wider than the screen.
 int WidthForTitle(const QWidget &window, const QString &title);
 
 // Every text field of the program: Alt and a character that no access key of the window answers

@@ -39,10 +39,19 @@ class RecordRowsModel final : public QAbstractListModel
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_)
+        if (!index.isValid() || index.row() >= count_)
             return {};
-        return pf::GlyphText(FormatRecordLine(gRecordLines[static_cast<std::size_t>(index.row())]),
-                             QStringLiteral("Courier New"));
+        const QString &line = gRecordLines[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole)
+            return pf::GlyphText(FormatRecordLine(line), QStringLiteral("Courier New"));
+        // The row keeps the lesson column its fixed width, under its head; a longer title is
+        // shown whole where the pointer rests on its row, as the printout shows it.
+        if (role == Qt::ToolTipRole) {
+            const QString title = ViewOfRecordLine(line).title;
+            if (title.size() > kDisplayRowLayout.titleWidth)
+                return pf::GlyphText(title, QStringLiteral("MS Sans Serif"));
+        }
+        return {};
     }
 
   private:

@@ -12,10 +12,12 @@
 #include "records/records_state.h"
 #include "resources/catalogue.h"
 #include "shell/frm_menu.h"
+#include "support/return_on_next_box.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -258,7 +260,9 @@ TEST_F(DiagnosticRunTest, AScriptedRunWritesTheRecordAndARetakeReplacesIt)
             .expectMessage(kAgain, pf::vbYes)
             .expectMessage(kCompleted, pf::vbOK);
         frmMenu->mnuDiagnosticsTest_Click();
-        EXPECT_EQ(questions.asked()[1].buttons, pf::vbYesNo + pf::vbExclamation);
+        // Yes erases the results kept: Return presses No.
+        EXPECT_EQ(questions.asked()[1].buttons,
+                  pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
     }
     EXPECT_EQ(gDiagRecordIndex, 2);
     EXPECT_EQ(ReadDiag(), other + Record("9907", AllE, Cycle));
@@ -281,6 +285,32 @@ TEST_F(DiagnosticRunTest, NoToEitherQuestionChangesNothing)
     }
     EXPECT_TRUE(seen_.isEmpty());
     EXPECT_EQ(frmPR, nullptr);
+    EXPECT_EQ(gInDiagTest, 0);
+    EXPECT_EQ(ReadDiag(), mine);
+}
+
+// On the real boxes: Yes to begin, then a stray Return on the question whose Yes erases the
+// results kept presses No, and the results stay.
+TEST_F(DiagnosticRunTest, AStrayReturnOnTheRetakeQuestionErasesNothing)
+{
+    const QByteArray mine = Record("9907", Cycle, Twice);
+    WriteDiag(mine);
+    AnswerEveryQuestion(AllE, AllE);
+    pf::test::AnsweredByReturn answered;
+    pf::test::OnTheNextBox([&](QMessageBox &intro) {
+        EXPECT_TRUE(intro.text().contains(kIntro)) << intro.text().toStdString();
+        pf::test::PressReturnOnTheNextBox(answered);
+        intro.button(QMessageBox::Yes)->click();
+    });
+    pf::QuestionHandler *const unexpected = pf::CurrentQuestionHandler();
+    pf::SetQuestionHandler(nullptr); // the real boxes
+    frmMenu->mnuDiagnosticsTest_Click();
+    pf::SetQuestionHandler(unexpected);
+
+    EXPECT_TRUE(answered.prompt.contains(QStringLiteral("erase the previous results")))
+        << answered.prompt.toStdString();
+    EXPECT_EQ(answered.defaultButton, QStringLiteral("No"));
+    EXPECT_TRUE(seen_.isEmpty());
     EXPECT_EQ(gInDiagTest, 0);
     EXPECT_EQ(ReadDiag(), mine);
 }

@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QAction>
@@ -239,7 +240,8 @@ TEST_F(LessonWindowProtocol, EscapeAsksOnceAndNoChangesNothing)
         EXPECT_EQ(questions.asked()[0].prompt,
                   QString::fromLatin1(c.question) +
                       QStringLiteral("\r\n\r\nDo you want to end the test?"));
-        EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbExclamation);
+        EXPECT_EQ(questions.asked()[0].buttons,
+                  pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
         EXPECT_EQ(gContinue, 0);
         EXPECT_EQ(gReturnToMenu, 0);
         EXPECT_EQ(*c.flag, 1);
@@ -367,6 +369,21 @@ TEST_F(LessonWindowProtocol, RestartGoesBackToTheConcept)
     EXPECT_EQ(gRunLessonAgain, 1);
     EXPECT_EQ(gLessonPart, 1);
     EXPECT_EQ(gInLessonTest, 0);
+}
+
+// With the menu hidden the lesson window is the only one shown: it asks for no minimise, and a
+// desktop that minimises it all the same (the window system reports the new state) gets it back.
+TEST_F(LessonWindowProtocol, AWindowMinimisedFromOutsideComesBack)
+{
+    EXPECT_FALSE(frmPR->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(frmPR->windowFlags() & Qt::WindowMaximizeButtonHint);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        frmPR->setWindowState(frmPR->windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(frmPR->isMinimized());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !frmPR->isMinimized(); }, pf::test::kHangLimitMs));
+        EXPECT_TRUE(frmPR->isVisible());
+    }
 }
 
 TEST_F(LessonWindowProtocol, WindowIsLaidOutInPixels)

@@ -13,14 +13,17 @@
 #include "lesson/test_forms.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "records/records_state.h"
 #include "resources/catalogue.h"
 #include "shell/frm_menu.h"
 #include "support/menu_fixture.h"
+#include "support/return_on_next_box.h"
 #include "support/scripted_questions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -220,6 +224,149 @@ TEST_F(LessonTemplateTest, AfterTryADifferentProblemFromTheKeyboardSpaceLeavesNo
     EXPECT_EQ(driver.answerWaits(), 2);
     EXPECT_TRUE(stayedAfterSpace) << "Space on " << focusOnTheNewProblem.toStdString()
                                   << " left the lesson";
+}
+
+// Tab has left the focus on Return to Menu, its frame shown; the student then changes the section
+// with the mouse or a key. Wherever the lesson goes on, Space and then Return go on with it:
+// neither leaves the lesson.
+TEST_F(LessonTemplateTest, AfterEveryChangeOfSectionSpaceAndReturnStayInTheLesson)
+{
+    const struct {
+        const char *how;
+        bool inTheExample; // made at the example's first wait, else at the first concept screen
+        std::function<void()> change;
+    } changes[] = {
+        {"a click on PRACTICE PROBLEMS", false,
+         [] { QTest::mouseClick(frmPR->picNav(3), Qt::LeftButton); }},
+        {"a click on EXAMPLES", false, [] { QTest::mouseClick(frmPR->picNav(2), Qt::LeftButton); }},
+        {"a click on LESSON TEST", false,
+         [] { QTest::mouseClick(frmPR->picNav(4), Qt::LeftButton); }},
+        {"a click on screen box 2", false,
+         [] {
+             pf::VirtualClock::Advance(0.11);
+             QTest::mouseClick(frmPR->picScreenNum(2), Qt::LeftButton);
+         }},
+        {"a click on PRACTICE PROBLEMS during the example", true,
+         [] { QTest::mouseClick(frmPR->picNav(3), Qt::LeftButton); }},
+        {"Tab on to BEGIN EXAMPLE, then Space", true,
+         [] {
+             frmPR->cmdNavigate(8)->setFocus(Qt::TabFocusReason);
+             EXPECT_EQ(frmPR->focusWidget(), frmPR->cmdNavigate(8));
+             LessonDriver::pressKey(Qt::Key_Space);
+         }},
+        {"File, Restart Lesson from the keyboard", false, [] { frmPR->mnuFileRestart->trigger(); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.how);
+        enum { AtTheFirstScreen, Changed, Checked } step = AtTheFirstScreen;
+        QString focusAfter;
+        bool stayed = false;
+        const auto spaceThenReturn = [&] {
+            step = Checked;
+            QWidget *focus = frmPR->focusWidget();
+            focusAfter = focus ? focus->objectName() : QStringLiteral("nothing");
+            LessonDriver::pressKey(Qt::Key_Space);
+            LessonDriver::pressKey(Qt::Key_Return);
+            stayed = frmPR && frmPR->isVisible() && gReturnToMenu != 1;
+        };
+        const auto leave = [] {
+            pf::test::ScriptedQuestions ending;
+            if (gInLessonTest == 1)
+                ending.expectMessage(QStringLiteral("Do you want to end the test?"), pf::vbYes);
+            LessonDriver::clickNavigate(3);
+        };
+        driver.onContinue = [&](int) {
+            if (step == AtTheFirstScreen && c.inTheExample && gProblemMode == 9) {
+                LessonDriver::clickSection(2);
+            } else if (step == AtTheFirstScreen) {
+                // Tab once: Return to Menu takes the focus and shows its frame.
+                QApplication::setActiveWindow(frmPR);
+                QTest::keyClick(frmPR->focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(frmPR->focusWidget(), frmPR->cmdNavigate(3));
+                EXPECT_TRUE(pf::ShowsKeyboardFocus(frmPR->cmdNavigate(3)));
+                step = Changed;
+                c.change();
+                if (gContinue != 1) { // the change never came: leave rather than wait on
+                    ADD_FAILURE() << "the section did not change";
+                    step = Checked;
+                    leave();
+                }
+            } else if (step == Changed) {
+                spaceThenReturn();
+                if (gReturnToMenu != 1)
+                    leave();
+            } else {
+                leave();
+            }
+        };
+        driver.onAnswer = [&](int) {
+            if (step == Changed)
+                spaceThenReturn();
+            if (gReturnToMenu != 1)
+                leave();
+        };
+        pf::test::ScriptedQuestions questions;
+
+        DispatchLesson();
+
+        EXPECT_EQ(step, Checked);
+        EXPECT_TRUE(stayed) << "Space and Return on " << focusAfter.toStdString()
+                            << " left the lesson";
+        EXPECT_TRUE(frmMenu->isVisible());
+    }
+}
+
+// Escape asks whether the running test is to end; a stray Return on that real box presses No, and
+// the test goes on: the lesson test as the student takes it, and the unit test and the diagnostic
+// test, whose question the same key asks.
+TEST_F(LessonTemplateTest, EscapeThenReturnDuringATestLeavesTheTestGoing)
+{
+    const struct {
+        const char *test;
+        int16_t *running; // set while the answer waits, where the lesson test is not the one
+    } tests[] = {{"Lesson Test", nullptr},
+                 {"Unit Test", &gInChapterTest},
+                 {"Diagnostic Test", &gInDiagTest}};
+    for (const auto &t : tests) {
+        SCOPED_TRACE(t.test);
+        pf::test::AnsweredByReturn answered;
+        bool stillInTest = false;
+        driver.onContinue = [&](int) {
+            if (gProblemMode == 9)
+                LessonDriver::clickSection(t.running ? 3 : 4);
+            else
+                LessonDriver::clickContinue();
+        };
+        driver.onAnswer = [&](int) {
+            int16_t *const running = t.running ? t.running : &gInLessonTest;
+            *running = 1;
+            pf::QuestionHandler *const scripted = pf::CurrentQuestionHandler();
+            pf::SetQuestionHandler(nullptr); // the real box
+            pf::test::PressReturnOnTheNextBox(answered);
+            QWidget *focus = frmPR->focusWidget() ? frmPR->focusWidget() : frmPR;
+            QTest::keyClick(focus, Qt::Key_Escape);
+            pf::SetQuestionHandler(scripted);
+            stillInTest = *running == 1 && gReturnToMenu != 1 && frmPR && frmPR->isVisible();
+            if (t.running)
+                *running = 0;
+            pf::test::ScriptedQuestions ending;
+            if (gInLessonTest == 1)
+                ending.expectMessage(QStringLiteral("Do you want to end the test?"), pf::vbYes);
+            LessonDriver::clickNavigate(3);
+        };
+        pf::test::ScriptedQuestions questions;
+
+        DispatchLesson();
+
+        EXPECT_TRUE(
+            answered.prompt.contains(QStringLiteral("You are doing a ") + QLatin1String(t.test)))
+            << answered.prompt.toStdString();
+        EXPECT_EQ(answered.defaultButton, QStringLiteral("No"));
+        EXPECT_TRUE(stillInTest);
+        EXPECT_TRUE(frmMenu->isVisible());
+    }
+    gInDiagTest = 0;
+    gInChapterTest = 0;
 }
 
 TEST_F(LessonTemplateTest, LessonTestSavesOnceShowsThePercentAndReviewsRebuildTheProblem)

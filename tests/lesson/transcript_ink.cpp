@@ -1,5 +1,6 @@
 #include "transcript_ink.h"
 
+#include "lesson/drawn_shapes.h"
 #include "lesson/frm_pr.h"
 #include "platform/colors.h"
 #include "platform/gdi.h"
@@ -156,6 +157,69 @@ fillUnderText(const QImage &image, const QRect &cell, const Mask &drawn, const M
     return fill;
 }
 
+// What is wrong where a character drawn otherwise whose drawing was watched whole stands,
+// against the shape kept for it (drawn_shapes.h), apart from what its drawing set: the cell must
+// show at least three quarters of that shape's pixels in another colour than the cell's ground
+// (the most common colour round the shape: the background, a box's fill, a glyph's own
+// background from the sheet). The shape may stand a pixel off the kept one each way (a
+// character drawn from a place between pixels). Nothing when it shows, or when no shape is kept
+// for the character as drawn.
+QString lessThanItsKeptShape(const QImage &image, const TranscriptCell &cell)
+{
+    const auto kept = KeptDrawnShapes().find({cell.text, cell.drawnAs});
+    if (kept == KeptDrawnShapes().end() || kept->second.empty())
+        return QString();
+    const DrawnShape &shape = kept->second;
+    const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
+                    static_cast<int>(std::lround(cell.glyphAt.y())));
+    QRect round;
+    for (const QPoint &p : shape)
+        round |= QRect(at + p, QSize(1, 1));
+    round = round.adjusted(-2, -2, 2, 2) & image.rect();
+    std::set<std::pair<int, int>> near; // the shape's pixels and those next to them
+    for (const QPoint &p : shape)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                near.emplace(at.x() + p.x() + dx, at.y() + p.y() + dy);
+    std::map<QRgb, int> around;
+    for (int y = round.top(); y <= round.bottom(); ++y)
+        for (int x = round.left(); x <= round.right(); ++x)
+            if (!near.count({x, y}))
+                ++around[image.pixel(x, y) & 0xFFFFFF];
+    if (around.empty())
+        return QString();
+    const QRgb ground =
+        std::max_element(around.begin(), around.end(), [](const auto &a, const auto &b) {
+            return a.second < b.second;
+        })->first;
+    int total = 0;
+    int best = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int in = 0;
+            int shown = 0;
+            for (const QPoint &p : shape) {
+                const QPoint pixel = at + p + QPoint(dx, dy);
+                if (!image.rect().contains(pixel))
+                    continue;
+                ++in;
+                shown += (image.pixel(pixel) & 0xFFFFFF) != ground;
+            }
+            if (dx == 0 && dy == 0)
+                total = in;
+            best = std::max(best, shown);
+        }
+    }
+    if (total < 3 || best * 4 >= total * 3)
+        return QString();
+    if (best < 3)
+        return QStringLiteral("\"%1\" is in the transcript but not on the screen").arg(cell.text);
+    return QStringLiteral("the screen shows %1 of the %2 pixels of the shape kept for \"%3\"")
+        .arg(best)
+        .arg(total)
+        .arg(cell.text);
+}
+
 // What is wrong where a character of the transcript drawn otherwise (lines, the glyph sheet, a
 // font of symbols) stands, or nothing. With its shape known and no drawing laid over it since,
 // it shows that shape as the renderer set it in its cell, the pixels in their colours, not only
@@ -165,6 +229,11 @@ QString drawnCharacterMissing(const QImage &image, const Mask &screen, const Dra
 {
     const QString gone =
         QStringLiteral("\"%1\" is in the transcript but not on the screen").arg(cell.text);
+    if (!cell.covered && !cell.drawnAs.isEmpty()) {
+        const QString less = lessThanItsKeptShape(image, cell);
+        if (!less.isEmpty())
+            return less;
+    }
     if (cell.shape.empty() || cell.covered) {
         const QRect box = reach(frame, cell).adjusted(-2, -2, 2, 2) & image.rect();
         for (int y = box.top(); y <= box.bottom(); ++y)

@@ -19,6 +19,7 @@
 #include "engine/text/transcript.h"
 #include "engine/text/word_wrap.h"
 #include "lesson/answer_boxes.h"
+#include "lesson/drawn_shapes.h"
 #include "lesson/lesson_state.h"
 #include "platform/gdi.h"
 
@@ -177,6 +178,121 @@ TEST_F(TranscriptInkTest, ADrawnCharacterLostFromTheScreenIsFound)
         pf::BitBlt(p, 0, 0, kept.width(), kept.height(), kept, 0, 0, pf::SRCCOPY);
         EXPECT_EQ(cellsOf(found, false), (std::set<std::pair<int, int>>{{l.row, l.col}}));
         EXPECT_TRUE(cellsOf(found, true).empty());
+    }
+}
+
+// A drawn character is held to the shape kept for it, apart from what its own drawing set: drawn
+// in the background's colour, or not drawn at all, it is found in its cell, next to an x whose
+// ink reaches it, and in a filled box whose fill shows where it should stand.
+TEST_F(TranscriptInkTest, ACharacterTheRendererDrawsWronglyIsFound)
+{
+    const QString delta(QChar(127));
+    const QString cross(QChar(141));
+    const int32_t grey = pf::Rgb(224, 224, 224);
+    const auto draw = [&] {
+        Locate(6, 1);
+        kbPrint(delta + QStringLiteral("x") + QChar(136) + QStringLiteral("0"));
+        kbIntegralSign(8, 2, 1);
+        Locate(8, 3);
+        kbPrint(QStringLiteral("x dx"));
+        kbDrawBoxFilled(10, 1, 10.9f, 10, grey);
+        Locate(10, 2);
+        SetDontEraseBackground();
+        kbColorPrint(QStringLiteral("7 ") + cross + QStringLiteral(" 7 ") + delta +
+                         QStringLiteral("x"),
+                     pf::vbBlack);
+        RestoreEraseBackground();
+    };
+    const struct {
+        const char *what;
+        QString character;
+        DrawnCharacterFault fault;
+        std::set<std::pair<int, int>> cells;
+    } rows[] = {
+        // In the grey box the window's background colour shows: that delta is there.
+        {"every delta in the background colour",
+         QStringLiteral("Δ"),
+         DrawnCharacterFault::InBackground,
+         {{6, 1}}},
+        {"every delta not drawn",
+         QStringLiteral("Δ"),
+         DrawnCharacterFault::NotDrawn,
+         {{6, 1}, {10, 8}}},
+        {"the cross not drawn in its grey box",
+         QStringLiteral("×"),
+         DrawnCharacterFault::NotDrawn,
+         {{10, 4}}},
+        {"the integral sign not drawn",
+         QStringLiteral("∫"),
+         DrawnCharacterFault::NotDrawn,
+         {{8, 2}}},
+        {"the integral sign in the background colour",
+         QStringLiteral("∫"),
+         DrawnCharacterFault::InBackground,
+         {{8, 2}}},
+    };
+    draw();
+    {
+        const auto found = mismatches();
+        ASSERT_TRUE(found.empty()) << found.front().row << "," << found.front().col << ": "
+                                   << found.front().what.toStdString();
+    }
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        panel().Cls();
+        SetDrawnCharacterFault([&](const QString &c) {
+            return c == row.character ? row.fault : DrawnCharacterFault::None;
+        });
+        draw();
+        SetDrawnCharacterFault({});
+        const auto found = mismatches();
+        EXPECT_EQ(cellsOf(found, false), row.cells);
+        EXPECT_TRUE(cellsOf(found, true).empty());
+        for (const InkMismatch &m : found)
+            EXPECT_TRUE(m.what.contains(row.character)) << m.what.toStdString();
+    }
+}
+
+// The shapes kept with the tests are those the renderer draws now: each character the lesson
+// window draws otherwise than in its font, and the integral sign, drawn alone sets the very
+// pixels kept for it (a drawing changed on purpose needs the shapes written again, see
+// docs/testing.md).
+TEST_F(TranscriptInkTest, TheKeptShapesAreTheOnesTheRendererDraws)
+{
+    pf::PictureBox &p = panel();
+    const auto check = [&](const QString &what) {
+        SCOPED_TRACE(what.toStdString());
+        const std::vector<TranscriptCell> cells = transcript.cells(p);
+        const auto drawn = std::find_if(cells.begin(), cells.end(), [](const TranscriptCell &c) {
+            return !c.drawnAs.isEmpty();
+        });
+        ASSERT_NE(drawn, cells.end());
+        const auto kept = KeptDrawnShapes().find({drawn->text, drawn->drawnAs});
+        ASSERT_NE(kept, KeptDrawnShapes().end()) << drawn->drawnAs.toStdString();
+        std::set<std::pair<int, int>> set;
+        for (const ShapePixel &px : drawn->shape)
+            set.emplace(px.offset.x(), px.offset.y());
+        std::set<std::pair<int, int>> keptSet;
+        for (const QPoint &px : kept->second)
+            keptSet.emplace(px.x(), px.y());
+        EXPECT_EQ(set, keptSet);
+    };
+    int codes = 0;
+    for (int code = 127; code < 255; ++code) {
+        if (!IsSpecialCharCode(code))
+            continue;
+        ++codes;
+        p.Cls();
+        RestorePelkoFont();
+        Locate(4, 2);
+        kbTextOut(QString(QChar(code)));
+        check(QStringLiteral("code %1").arg(code));
+    }
+    EXPECT_GE(codes, 30);
+    for (const double ht : {1.0, 1.5, 2.3}) {
+        p.Cls();
+        kbIntegralSign(8, 2, ht);
+        check(QStringLiteral("integral sign of height %1").arg(ht));
     }
 }
 

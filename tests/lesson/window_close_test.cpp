@@ -148,7 +148,7 @@ TEST_F(LessonWindowClose, ClosingDuringALessonTestAsksFirst)
     EXPECT_EQ(stayedOnProblem, 1);
     EXPECT_EQ(questions.unanswered(), 0);
     ASSERT_FALSE(questions.asked().empty());
-    EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbExclamation);
+    EXPECT_EQ(questions.asked()[0].buttons, pf::vbYesNo + pf::vbExclamation + pf::vbDefaultButton2);
     EXPECT_EQ(frmPR, nullptr);
     EXPECT_TRUE(frmMenu->isVisible());
     EXPECT_EQ(gInLessonTest, 0);

@@ -214,6 +214,76 @@ int Fault(pf::PutStep step)
     return fault == gFaults.end() ? 0 : fault->second;
 }
 
+// One replacement lands whole or not at all: given up (or dropped) before it has the name, it
+// leaves the folder as it was, on a file system that makes files without names and on one that
+// cannot; swapped in, the name holds every byte written and the file is locked against other
+// writers until the replacement ends; what it took off the name is removed only while it is the
+// file the caller names.
+TEST_F(FileReplaceTest, AReplacementLandsWholeOrLeavesTheFolderAsItWas)
+{
+    const auto names = [&] {
+        return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "made with a scratch name" : "made without a name");
+        for (const QString &name : names())
+            QFile::remove(dir_.filePath(name));
+        Put("FILE", "old");
+        const QStringList before = names();
+        const auto make = [&](pf::Replacement &replacement) {
+            if (named)
+                pf::SetPutFaultForTest(&FileReplaceTest::CannotMakeUnnamed);
+            const int made = replacement.make(folder_, "FILE");
+            pf::SetPutFaultForTest(nullptr);
+            return made;
+        };
+        {
+            pf::Replacement given;
+            ASSERT_EQ(make(given), 0);
+            ASSERT_TRUE(given.append("new", 3));
+            EXPECT_EQ(given.giveUp(), 0);
+            EXPECT_EQ(names(), before);
+            pf::Replacement dropped;
+            ASSERT_EQ(make(dropped), 0);
+            ASSERT_TRUE(dropped.append("new", 3));
+        }
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(Read("FILE"), "old");
+
+        pf::Replacement kept;
+        ASSERT_EQ(make(kept), 0);
+        ASSERT_TRUE(kept.append("ne", 2) && kept.append("wer", 3));
+        ASSERT_TRUE(kept.cutBack(3));
+        EXPECT_EQ(kept.size(), 3);
+        EXPECT_EQ(kept.flush(), 0);
+        const int old = ::openat(folder_, "FILE", O_RDONLY);
+        ASSERT_GE(old, 0);
+        bool swapped = false;
+        ASSERT_EQ(kept.swapIn(&swapped), 0);
+        EXPECT_TRUE(swapped);
+        EXPECT_TRUE(kept.hasName());
+        EXPECT_EQ(Read("FILE"), "new");
+        EXPECT_EQ(Read(kept.scratchName()), "old");
+        // Another open of the new file cannot take the writers' lock while it lives.
+        const int other = ::openat(folder_, "FILE", O_RDWR);
+        ASSERT_GE(other, 0);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        EXPECT_NE(::fcntl(other, F_OFD_SETLK, &lock), 0);
+        ::close(other);
+        // What the swap took off is removed only as the file named.
+        EXPECT_EQ(kept.removeSwappedOut(kept.fd()), 0);
+        EXPECT_EQ(Read(kept.scratchName()), "old");
+        EXPECT_EQ(kept.removeSwappedOut(old), 0);
+        ::close(old);
+        EXPECT_EQ(Read(kept.scratchName()), "(none)");
+        // Once it has the name, giving up leaves it there.
+        EXPECT_EQ(kept.giveUp(), 0);
+        EXPECT_EQ(Read("FILE"), "new");
+        EXPECT_EQ(names(), QStringList{QStringLiteral("FILE")});
+    }
+}
+
 // On a file system that cannot rename only where the name is free (nor swap two names), the file
 // takes a free name by a second name and the scratch name goes; when the scratch name cannot go,
 // the failure is said and the name is free again, the scratch name alone holding the file, as

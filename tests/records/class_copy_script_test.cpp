@@ -731,13 +731,15 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
                         "root mends it with: chmod +t %1; nothing was changed.")
              .arg(folder_.path())},
         // The class folder itself without its sticky bit: a classmate could rename the program's
-        // folder and put one of their own at its name.
+        // folder and put one of their own at its name. It is refused as every class tool refuses
+        // such a class folder, before anything in it is read.
         {03775, kTeacher,
-         QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
-                        "(its group may change it, and it has no sticky bit), so another account "
-                        "could put a program of its own in the copy, which runs as this account; "
-                        "the account 4711, who owns it, mends it with: chmod +t %1; nothing was "
-                        "changed.")
+         QStringLiteral("The folder %1 may be changed by another account (its group may change "
+                        "it), and it has no sticky bit: whoever may write it could put a file or a "
+                        "link of their own at any name made there, and the program refuses such a "
+                        "class folder; nothing was read or changed. Its owner, 4711, gives it the "
+                        "sticky bit, which keeps each file to its owner and the folder's owner, "
+                        "with:\n\n    chmod +t %1\n")
              .arg(classFolder),
          02775},
     };

@@ -4,6 +4,7 @@
 // its step hook handing each moment to the test.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 #include "named_class_tool.h"
 
@@ -636,19 +637,20 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
     QFile::copy(DataFile(QStringLiteral("list.txt")), folder_.path() + QStringLiteral("/the-list"));
     ASSERT_TRUE(QFile::remove(DataFile(QStringLiteral("list.txt"))));
 
-    // Mounts the small disk, puts the old lists on it and fills it but for a page, runs the
-    // script, and copies what the disk then holds into the folder.
+    // Mounts the small disk, puts the old lists on it and fills it but for two pages (one for
+    // the class tools' lock, which says which run holds it, and one for the new class list),
+    // runs the script, and copies what the disk then holds, but the lock, into the folder.
     const char *onASmallDisk = R"(
         folder=$1 script=$2
         mount -t tmpfs -o size=64k tmpfs "$folder/disk" || exit 90
         printf '%s' "$3" > "$folder/disk/classes.dat"
         printf '%s' "$4" > "$folder/disk/students.dat"
         dd if=/dev/zero of="$folder/disk/filler" bs=4k 2> /dev/null
-        truncate -s -4096 "$folder/disk/filler"
+        truncate -s -8192 "$folder/disk/filler"
         bash "$script" "$folder/the-list" "$folder/disk"
         status=$?
         rm "$folder/disk/filler"
-        ls -A "$folder/disk" > "$folder/left"
+        ls -A "$folder/disk" | grep -vxF .pemberic-class-lock > "$folder/left"
         cp "$folder/disk/classes.dat" "$folder/disk/students.dat" "$folder/"
         exit $status)";
     const char *withAFileSizeLimit = R"(
@@ -659,7 +661,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
         ulimit -f 4
         bash "$script" "$folder/the-list" "$folder/disk"
         status=$?
-        ls -A "$folder/disk" > "$folder/left"
+        ls -A "$folder/disk" | grep -vxF .pemberic-class-lock > "$folder/left"
         cp "$folder/disk/classes.dat" "$folder/disk/students.dat" "$folder/"
         exit $status)";
     const bool mayMount =
@@ -1495,8 +1497,8 @@ TEST_F(ClassFilesToolTest, AFileSwappedBetweenTheLookAndTheOpenIsNeverRead)
 // Everything in the class folder, hidden names too, as it is spelt there.
 QStringList Everything(const QString &folder)
 {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return records_test::WithoutToolsLock(QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name));
 }
 
 // Removes everything in the folder.

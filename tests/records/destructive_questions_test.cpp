@@ -5,16 +5,12 @@
 #include "records/frm_records.h"
 #include "records/frm_students.h"
 #include "shell/shell_fixture.h"
+#include "support/return_on_next_box.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <functional>
 
 namespace
@@ -35,43 +31,6 @@ class DestructiveQuestionsTest : public ShellTest
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
-
-// What the real box asked and which button it had as the default, once Return was pressed on it.
-struct Answered {
-    QString prompt;
-    QString defaultButton;
-};
-
-// Presses Return on the next message box the program shows, where its focus is.
-void PressReturnOnTheNextBox(Answered &answered)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(poll, &QTimer::timeout, [poll, waited, &answered] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (waited.elapsed() > pf::test::kHangLimitMs) {
-                ADD_FAILURE() << "no message box came";
-                poll->deleteLater();
-                poll->stop();
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        answered.prompt = box->text();
-        answered.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
-        QTest::keyClick(focus, Qt::Key_Return);
-        if (box->isVisible()) {
-            ADD_FAILURE() << "Return left the box open";
-            box->reject();
-        }
-    });
-    poll->start();
-}
 
 TEST_F(DestructiveQuestionsTest, AStrayReturnErasesNothing)
 {
@@ -119,12 +78,12 @@ TEST_F(DestructiveQuestionsTest, AStrayReturnErasesNothing)
     pf::SetQuestionHandler(nullptr); // the real boxes
     for (const auto &c : cases) {
         SCOPED_TRACE(c.question);
-        Answered answered;
-        PressReturnOnTheNextBox(answered);
+        pf::test::AnsweredByReturn answered;
+        pf::test::PressReturnOnTheNextBox(answered);
         c.ask();
         EXPECT_TRUE(answered.prompt.contains(QString::fromLatin1(c.question)))
             << answered.prompt.toStdString();
-        EXPECT_EQ(answered.defaultButton.remove(QLatin1Char('&')), QStringLiteral("No"));
+        EXPECT_EQ(answered.defaultButton, QStringLiteral("No"));
         EXPECT_EQ(readData(QStringLiteral("STUDENTS.DAT")), roster);
         EXPECT_EQ(readData(QStringLiteral("RECORDS.DAT")), records);
         EXPECT_EQ(gSessionRecords.count(), 1);

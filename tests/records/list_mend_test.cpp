@@ -6,6 +6,7 @@
 
 #include "as_account.h"
 #include "class_tool_commands.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 
 #include "platform/file_replace.h"
@@ -14,6 +15,7 @@
 #include "records/frm_students.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -123,9 +125,10 @@ class ListMendTest : public LoginTest
 
     QStringList names() const
     {
-        return QDir(folder_.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
+        return records_test::WithoutToolsLock(
+            QDir(folder_.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name));
     }
     QStringList listsAside() const
     {
@@ -333,31 +336,35 @@ TEST_F(ListMendTest, ATakeInBringsEachStudentInOnceAndTakesNoNumberFromItsStuden
     EXPECT_TRUE(run.said.contains(QStringLiteral("Zed was not taken in: the number 3 is Eve's")))
         << run.said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
-    const QStringList taken =
-        names().filter(QRegularExpression(QStringLiteral("^kept\\.taken-in\\.old-")));
-    ASSERT_EQ(taken.size(), 1);
+    // The list taken in is left as it was, at its name.
+    EXPECT_EQ(ReadData(QStringLiteral("kept")), theirs);
 
-    // Its owner names it back, or the teacher takes in the name it has now: nothing comes in twice.
-    for (const bool back : {true, false}) {
-        SCOPED_TRACE(back ? "named back" : "under its new name");
-        const QString name = names().filter(QRegularExpression(QStringLiteral("^kept"))).front();
-        if (back)
-            ASSERT_EQ(
-                ::rename(native(name).constData(), native(QStringLiteral("kept")).constData()), 0);
-        run = MendInChild(kTeacher, {folder_.path(), QStringLiteral("--take-in"),
-                                     back ? QStringLiteral("kept") : name});
+    // Taken in again, under its name or another its owner gives it: nothing comes in twice, and
+    // nothing changes.
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "under another name" : "under its name");
+        if (renamed)
+            ASSERT_EQ(::rename(native(QStringLiteral("kept")).constData(),
+                               native(QStringLiteral("kept-again")).constData()),
+                      0);
+        const QStringList before = names();
+        run = MendInChild(kTeacher,
+                          {folder_.path(), QStringLiteral("--take-in"),
+                           renamed ? QStringLiteral("kept-again") : QStringLiteral("kept")});
         EXPECT_EQ(run.status, 0) << run.said.toStdString();
         EXPECT_TRUE(run.said.contains(QStringLiteral("No name of"))) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("nothing was changed")))
+            << run.said.toStdString();
         EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), after);
+        EXPECT_EQ(names(), before);
     }
 
     // What is refused leaves everything as it was.
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     const QByteArray outside = QFile::encodeName(other.path()) + "/STUDENTS.DAT";
-    ASSERT_TRUE(QFile::copy(
-        folder_.filePath(names().filter(QRegularExpression(QStringLiteral("^kept"))).front()),
-        QFile::decodeName(outside)));
+    ASSERT_TRUE(
+        QFile::copy(folder_.filePath(QStringLiteral("kept-again")), QFile::decodeName(outside)));
     ASSERT_EQ(::link(outside.constData(), native(QStringLiteral("linked")).constData()), 0);
     ASSERT_EQ(::symlink(outside.constData(), native(QStringLiteral("pointer")).constData()), 0);
     const QStringList before = names();
@@ -395,6 +402,124 @@ TEST_F(ListMendTest, ATakeInWithNoListMakesTheListOfItsStudents)
     TeacherAddsAStudent(kList, 2);
 }
 
+// A list given a second name is put aside unread, and the mend prints an rm only of the other
+// names it found in the folder, never of the name aside, so that no rm it prints, run before or
+// after its owner removes their own link, can remove the list's last name. The rm and the
+// take-in, run as printed, bring every student back with their number; where the other name is
+// elsewhere (too), no rm is printed.
+TEST_F(ListMendTest, ALinkedListIsGivenAnRmOnlyOfTheOtherNamesFound)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString list = QStringLiteral("STUDENTS.DAT");
+    const QByteArray away = QFile::encodeName(elsewhere.path()) + "/STUDENTS.DAT";
+    enum Where { Here, Elsewhere, Both };
+    for (const Where where : {Here, Elsewhere, Both}) {
+        SCOPED_TRACE(where == Here        ? "its other name in the class folder"
+                     : where == Elsewhere ? "its other name elsewhere"
+                                          : "other names here and elsewhere");
+        const bool here = where == Here;
+        for (const QString &name : names())
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+        Put(list, kList, kStudentB, 0640);
+        const QByteArray other = here ? native(QStringLiteral("x")) : away;
+        ::unlink(away.constData());
+        ASSERT_EQ(::link(native(list).constData(), other.constData()), 0);
+        if (where == Both)
+            ASSERT_EQ(::link(native(list).constData(), native(QStringLiteral("x")).constData()), 0);
+
+        const MendRun run = MendInChild(kTeacher, {folder_.path()});
+        ASSERT_EQ(run.status, 0) << run.said.toStdString();
+        ASSERT_EQ(listsAside().size(), 1);
+        const QString aside = folder_.filePath(listsAside().front());
+        // The recorder gives the message's line ends as blanks.
+        QStringList removals;
+        for (const QRegularExpressionMatch &rm :
+             QRegularExpression(QStringLiteral("\\brm -- \\S+")).globalMatch(run.said))
+            removals.append(rm.captured());
+        if (!here) {
+            EXPECT_TRUE(removals.isEmpty()) << run.said.toStdString();
+            EXPECT_EQ(run.said.contains(QStringLiteral("find ")), where == Elsewhere)
+                << run.said.toStdString();
+            continue;
+        }
+        const QString takeIn =
+            mend() + QStringLiteral(" --take-in ") + pf::ShellWord(listsAside().front());
+        ASSERT_TRUE(run.said.contains(takeIn)) << run.said.toStdString();
+        ASSERT_EQ(removals,
+                  QStringList{QStringLiteral("rm -- ") + pf::ShellWord(QFile::decodeName(other))})
+            << run.said.toStdString();
+        ASSERT_TRUE(Runs(removals.front(), kTeacher));
+        EXPECT_EQ(ReadData(listsAside().front()), kList);
+        const QString took = Printed(takeIn, kTeacher);
+        EXPECT_TRUE(took.endsWith(QStringLiteral("result:done\n"))) << took.toStdString();
+        EXPECT_EQ(ReadData(list), kList);
+        EXPECT_TRUE(QFileInfo::exists(aside));
+    }
+}
+
+// A student's script that holds a reader's lock on the list keeps the class's changes out but
+// lets the mend's own reading in at once: the mend mends without a wait, and says that the lock
+// was had at once, never that it waited its ten seconds.
+TEST_F(ListMendTest, AReadersLockGrantedAtOnceIsNotSaidToHaveBeenWaitedFor)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kTeacher, 0664);
+    const QByteArray held = native(QStringLiteral("STUDENTS.DAT"));
+    const pid_t script = HoldAs(kStudentA, [&] {
+        const int fd = ::open(held.constData(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+    });
+    ASSERT_GT(script, 0);
+    QElapsedTimer took;
+    took.start();
+    const MendRun run = MendInChild(kTeacher, {folder_.path()});
+    const qint64 elapsed = took.elapsed();
+    ::kill(script, SIGKILL);
+    ::waitpid(script, nullptr, 0);
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_LT(elapsed, 8000) << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("let in at once"))) << run.said.toStdString();
+    EXPECT_FALSE(run.said.contains(QStringLiteral("all the while the mend waited")))
+        << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+}
+
+// The take-in adds to the teacher's own list alone: into a student's list the whole class may
+// write (0666) it takes nothing, and nothing changes; a list a student keeps 0666 is taken in
+// like any other, every student with their number.
+TEST_F(ListMendTest, ATakeInAddsOnlyToTheTeachersListAndTakesInAStudentsOpenList)
+{
+    const QByteArray theirs = RosterRecord("Bob", 2);
+    for (const bool studentsList : {true, false}) {
+        SCOPED_TRACE(studentsList ? "into a student's 0666 list" : "of a student's 0666 list");
+        for (const QString &name : names())
+            ASSERT_TRUE(QFile::remove(folder_.filePath(name))) << name.toStdString();
+        Put(QStringLiteral("STUDENTS.DAT"), kList, studentsList ? kStudentB : kTeacher,
+            studentsList ? 0666 : 0640);
+        Put(QStringLiteral("kept"), theirs, kStudentB, 0666);
+        const QStringList before = names();
+        const MendRun run = MendInChild(
+            kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+        if (studentsList) {
+            EXPECT_EQ(run.status, 1) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(QStringLiteral("Nothing was changed.")))
+                << run.said.toStdString();
+            EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+            EXPECT_EQ(statOf(QStringLiteral("STUDENTS.DAT")).st_uid, kStudentB.uid);
+            EXPECT_EQ(names(), before);
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.said.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList + theirs);
+        const struct stat made = statOf(QStringLiteral("STUDENTS.DAT"));
+        EXPECT_EQ(made.st_uid, kTeacher.uid);
+        EXPECT_EQ(made.st_mode & 07777, 0640u);
+        EXPECT_EQ(names(), before);
+    }
+}
+
 // The mend's own guards, each at the moment it guards.
 
 // A process of the account that holds the writers' lock on the file at `path`, has told the test
@@ -426,6 +551,18 @@ pid_t HoldLockThen(const Account &account, const QByteArray &path,
     return told ? holder : -1;
 }
 
+// A student's program that holds the writers' lock on the list and, two seconds on, gives it a
+// second name in `elsewhere`, a folder of the student's: its process, or -1.
+pid_t LinkWhileLocked(const QByteArray &list, const QTemporaryDir &elsewhere)
+{
+    const QByteArray away = QFile::encodeName(elsewhere.path());
+    if (!elsewhere.isValid() || ::chown(away.constData(), kStudentB.uid, kStudentB.gid) != 0)
+        return -1;
+    const QByteArray second = away + "/second";
+    return HoldLockThen(kStudentB, list,
+                        [&](int) { return ::link(list.constData(), second.constData()) == 0; });
+}
+
 // A writer of the list that holds its lock as the mend starts, and writes a student while it
 // holds it: the mend waits, and the student is in the new list.
 TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
@@ -452,13 +589,7 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
 {
     Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    const QByteArray away = QFile::encodeName(elsewhere.path());
-    ASSERT_EQ(::chown(away.constData(), kStudentB.uid, kStudentB.gid), 0);
-    const QByteArray path = native(QStringLiteral("STUDENTS.DAT"));
-    const QByteArray second = away + "/second";
-    const pid_t holder = HoldLockThen(
-        kStudentB, path, [&](int) { return ::link(path.constData(), second.constData()) == 0; });
+    const pid_t holder = LinkWhileLocked(native(QStringLiteral("STUDENTS.DAT")), elsewhere);
     ASSERT_GT(holder, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
@@ -468,6 +599,25 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), QByteArray());
     ASSERT_EQ(listsAside().size(), 1);
     EXPECT_EQ(statOf(listsAside().front()).st_nlink, 2u);
+}
+
+// The same for the take-in: the teacher's list, given a second name while the take-in waits for
+// its lock, takes nothing in, and nothing changes.
+TEST_F(ListMendTest, ATakeInIntoAListGivenASecondNameWhileItWaitsAddsNothing)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kTeacher, 0660);
+    Put(QStringLiteral("kept"), RosterRecord("Bob", 2), kStudentB, 0644);
+    QTemporaryDir elsewhere;
+    const pid_t holder = LinkWhileLocked(native(QStringLiteral("STUDENTS.DAT")), elsewhere);
+    ASSERT_GT(holder, 0);
+    const MendRun run = MendInChild(
+        kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(run.status, 1) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
+    EXPECT_EQ(statOf(QStringLiteral("STUDENTS.DAT")).st_nlink, 2u);
 }
 
 // Notes the mode the scratch file was born with: at its name, or, where it has none, the newest

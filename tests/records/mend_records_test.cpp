@@ -3,6 +3,7 @@
 // class's to write, nothing a link points at touched, a save made meanwhile not lost.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "owned_files.h"
 #include "platform/dialogs.h"
 #include "platform/file_replace.h"
@@ -164,6 +165,31 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         EXPECT_EQ(Read(recordsFile()), records);
     }
 
+    // The teacher's mend run in a child with the step hook `hook` and the fault `fault` (none:
+    // nullptr): whether it ended with `status`, and what it said on standard output and error.
+    std::pair<bool, QString> MendInChildWith(void (*hook)(class_tools::MendStep),
+                                             int (*fault)(pf::PutStep), int status)
+    {
+        MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
+        const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
+        const QString folder = records_;
+        const records_test::ChildReport mend = records_test::RunInChild(
+            [folder, out, hook, fault, status] {
+                class_tools::SetMendStepHookForTest(hook);
+                pf::SetPutFaultForTest(fault);
+                const int said = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (said < 0 || ::dup2(said, STDOUT_FILENO) < 0 || ::dup2(said, STDERR_FILENO) < 0)
+                    return false;
+                const bool ended = class_tools::MendRecords({folder}) == status;
+                std::fflush(stdout);
+                std::fflush(stderr);
+                return ended;
+            },
+            kTeacher);
+        return {mend.output.contains(QStringLiteral("result:done")),
+                QString::fromLocal8Bit(Read(QFile::decodeName(out)))};
+    }
+
     // Runs the mend's command as the teacher, whose messages never address root.
     static Ran Mend(const QString &command)
     {
@@ -200,9 +226,10 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
     QString home_;
 };
 
+// A class folder the class may write without the sticky bit is refused by every class tool
+// before anything in it is read (one_run_at_a_time_test.cpp), the mend too.
 INSTANTIATE_TEST_SUITE_P(Folders, MendRecordsTest,
                          ::testing::Values(Layout{"ClassFolder3775", 03775, false},
-                                           Layout{"ClassFolder2775", 02775, false},
                                            Layout{"ProgramFolderOfOneComputer", 02755, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -383,8 +410,12 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
         }
         if (c.teachersOwnLinked) {
             // Its other name goes first, by whoever made it; then the teacher takes it in.
+            // Meanwhile the teacher's own file aside is closed to the class's writes.
             EXPECT_TRUE(mend.output.contains(QStringLiteral("2 names")))
                 << mend.output.toStdString();
+            struct stat info;
+            ASSERT_EQ(::stat(QFile::encodeName(aside).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0022, 0u);
             ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0);
         } else {
             const QString chmod = CommandIn(mend.output, QStringLiteral("chmod"));
@@ -395,10 +426,13 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
             const Ran made = RunAs(chmod, kAnn);
             EXPECT_EQ(made.status, 0) << made.output.toStdString();
         }
-        // The take-in, run twice, brings the records in once.
+        // The take-in, run twice, brings the records in once: the second run reaches the file
+        // and finds nothing lacking.
         for (int run = 0; run < 2; ++run) {
             const Ran took = Mend(takeIn);
-            EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            EXPECT_EQ(took.output.contains(QStringLiteral("lacks none")), run == 1)
+                << took.output.toStdString();
             EXPECT_EQ(Read(recordsFile()), kRecords) << took.output.toStdString();
         }
         ExpectASaveLands(kRecords);
@@ -959,8 +993,8 @@ records_test::Account AccountOf(uid_t uid)
 // The names in a folder.
 QStringList NamesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                  QDir::NoDotAndDotDot);
+    return records_test::WithoutToolsLock(QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 char gReplaceFolder[512];
@@ -1044,9 +1078,115 @@ TEST_P(MendRecordsTest, WhatCameMeanwhileIsNotReadWhereTheNamesCannotBeSwappedBa
     const QString takeIn = command() + QStringLiteral(" --take-in ") + Asides().front();
     for (int run = 0; run < 2; ++run) {
         const Ran took = Mend(takeIn);
-        EXPECT_EQ(took.status, run == 0 ? 0 : 1) << took.output.toStdString();
+        EXPECT_EQ(took.status, 0) << took.output.toStdString();
         EXPECT_EQ(Read(recordsFile()), kRecords + kElsewhere);
     }
+}
+
+int gReplaced = 0;
+// A classmate's program that, holding no lock, puts another file at the name each time the mend
+// has looked at it: the files `.r-0`, `.r-1` ... laid ready beside it.
+void ReplaceAtEachWalk(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Walked)
+        return;
+    (void)::rename(
+        QFile::encodeName(gFolder + QStringLiteral("/.r-%1").arg(gReplaced++)).constData(),
+        QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT")).constData());
+}
+
+// A student whose program puts a new file at the name each time the mend looks, holding no lock
+// (so that no wait of the mend's runs out), stops no mend: on its last try the new file takes the
+// name from whatever is there, which goes aside unread, with its owner named and its take-in,
+// which brings its records in.
+TEST_P(MendRecordsTest, AStudentWhoKeepsReplacingTheFileWithoutALockStopsNoMend)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    for (int n = 0; n < 40; ++n)
+        PutFile(records_ + QStringLiteral("/.r-%1").arg(n), kElsewhere, kAnn.uid, kClassGroup,
+                0644);
+    gFolder = records_;
+    gReplaced = 0;
+    const auto [done, said] = MendInChildWith(ReplaceAtEachWalk, nullptr, 0);
+    EXPECT_TRUE(done) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("took the name"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(pf::AccountName(kAnn.uid))) << said.toStdString();
+    const QString takeIn = CommandIn(said, command() + QStringLiteral(" --take-in"));
+    ASSERT_FALSE(takeIn.isEmpty()) << said.toStdString();
+    const Ran took = Mend(takeIn);
+    EXPECT_EQ(took.status, 0) << took.output.toStdString();
+    ExpectMended(kElsewhere);
+}
+
+// What a take-in adds is what RECORDS.DAT lacks, by the records' bytes: a record held n times in
+// RECORDS.DAT and m times in the file taken in is there max(n, m) times after, whatever the
+// file's name, the order of its records or how often it is taken in.
+TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
+{
+    const QByteArray a = kRecords.left(25);
+    const QByteArray b = kRecords.mid(25, 25);
+    const QByteArray c = kRecords.mid(50, 25);
+    const QByteArray d = "K612040102050254005003004";
+    struct Case {
+        const char *what;
+        QByteArray records; // RECORDS.DAT
+        QByteArray taken;   // the file taken in
+        QByteArray after;   // RECORDS.DAT after, however often it is taken in
+    };
+    for (const Case &t : {
+             Case{"a copy of RECORDS.DAT", kRecords, kRecords, kRecords},
+             Case{"a copy with one record more", kRecords, kRecords + d, kRecords + d},
+             Case{"its records in another order", kRecords, c + a + b, kRecords},
+             Case{"a record held more often there", a + a + b, a + a + a + d, a + a + b + a + d},
+             Case{"a record held more often here", a + a + a, a + c, a + a + a + c},
+             Case{"an empty RECORDS.DAT", QByteArray(), b + a + b, b + a + b},
+             Case{"pieces that are no record", kRecords, kFragment + "xxxxxxxxxxxxxxxxx" + d,
+                  kRecords + d},
+         }) {
+        SCOPED_TRACE(t.what);
+        QFile::remove(recordsFile());
+        PutFile(recordsFile(), t.records, kTeacher.uid, kClassGroup, 0660);
+        PutFile(records_ + QStringLiteral("/kept"), t.taken, kAnn.uid, kClassGroup, 0644);
+        for (const char *name : {"kept", "kept", "renamed"}) {
+            if (QLatin1String(name) == QLatin1String("renamed"))
+                ASSERT_TRUE(QFile::rename(records_ + QStringLiteral("/kept"),
+                                          records_ + QStringLiteral("/renamed")));
+            const Ran took = Mend(command() + QStringLiteral(" --take-in ") + QLatin1String(name));
+            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            ExpectMended(t.after);
+        }
+        EXPECT_EQ(Read(records_ + QStringLiteral("/renamed")), t.taken);
+        QFile::remove(records_ + QStringLiteral("/renamed"));
+    }
+}
+
+// The records a mend copied into the teacher's file come back from a later mend's aside: a
+// student's file mended, then the teacher's file given a second name by a student, mended again
+// and put aside: the printed rm and take-in, run as printed, bring its records back, and
+// RECORDS.DAT is not left empty.
+TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    ASSERT_EQ(Mend(command()).status, 0);
+    ExpectMended(kRecords);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT x").arg(records_), kAnn).status, 0);
+    const Ran second = Mend(command());
+    ASSERT_EQ(second.status, 0) << second.output.toStdString();
+    const QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
+    const QString takeIn = CommandIn(second.output, command() + QStringLiteral(" --take-in"));
+    ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
+    ASSERT_FALSE(takeIn.isEmpty()) << second.output.toStdString();
+    EXPECT_EQ(RunAs(rm, kTeacher).status, 0);
+    for (int run = 0; run < 2; ++run) {
+        const Ran took = Mend(takeIn);
+        EXPECT_EQ(took.status, 0) << took.output.toStdString();
+        ExpectMended(kRecords);
+    }
+    ExpectASaveLands(kRecords);
 }
 
 // The cases a mend meets, each run as the teacher runs it, and then every command it prints run
@@ -1114,31 +1254,27 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
          },
          kRecords,
          [&](const Ran &mend, const QStringList &) {
-             // The take-in of the name it was given, of that name taken back, and of a copy.
-             const QStringList taken = QDir(records_).entryList(
-                 {QStringLiteral("*.taken-in.old-*")}, QDir::Files | QDir::Hidden);
-             ASSERT_EQ(taken.size(), 1) << NamesIn(records_).join(u' ').toStdString();
-             const QString takenPath = QDir(records_).filePath(taken.front());
+             // The take-in of the name it was given again, of a copy under a new name, and of
+             // the file itself with its records in another order: each adds nothing.
+             ASSERT_EQ(Asides().size(), 1);
+             const QString asidePath = QDir(records_).filePath(Asides().front());
              const QString takeIn =
                  CommandIn(mend.output, command() + QStringLiteral(" --take-in"));
-             const QString asideName = takeIn.section(u' ', -1);
              const QString baseCommand = command() + QStringLiteral(" --take-in ");
-             EXPECT_EQ(Mend(baseCommand + pf::ShellWord(taken.front())).status, 1);
+             EXPECT_EQ(Mend(takeIn).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
-             // A copy of it, under a new name, and then the file itself, given a record more and
-             // its old name back.
              ASSERT_EQ(
-                 RunAs(QStringLiteral("cp %1 %2/copy").arg(takenPath, records_), kAnn, 022).status,
+                 RunAs(QStringLiteral("cp %1 %2/copy").arg(asidePath, records_), kAnn, 022).status,
                  0);
-             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 1);
+             EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
-             ASSERT_EQ(RunAs(QStringLiteral("chmod 644 %1 && printf %4 >> %1 && mv %1 %2/%3")
-                                 .arg(takenPath, records_, asideName,
-                                      QStringLiteral("K612040102050254005003004")),
+             const QByteArray reordered = kRecords.mid(50) + kRecords.left(50);
+             ASSERT_EQ(RunAs(QStringLiteral("printf %1 > %2")
+                                 .arg(QString::fromLatin1(reordered), asidePath),
                              kAnn)
                            .status,
                        0);
-             EXPECT_EQ(Mend(takeIn).status, 1);
+             EXPECT_EQ(Mend(takeIn).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
          }},
         {"a student who keeps moving a new locked copy onto the name", true,
@@ -1188,6 +1324,21 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_EQ(again.status, 0) << again.output.toStdString();
              EXPECT_EQ(Read(recordsFile()), kRecords);
          }},
+        {"the class's file given a second name at its journal's name", false,
+         [&] {
+             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+             ASSERT_EQ(
+                 RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT-journal").arg(records_),
+                       kAnn)
+                     .status,
+                 0);
+         },
+         kRecords,
+         [&](const Ran &mend, const QStringList &) {
+             EXPECT_TRUE(mend.output.contains(QStringLiteral("RECORDS.DAT-journal")))
+                 << mend.output.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/RECORDS.DAT-journal")));
+         }},
         {"a healthy file: nothing to mend", false,
          [&] { PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660); }, kRecords,
          [&](const Ran &mend, const QStringList &before) {
@@ -1206,9 +1357,11 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
                         &aside),
                  0);
              EXPECT_EQ(aside.st_mode & 0022, 0u);
-             // What the mend read is on the list of what was taken in: its take-in adds nothing.
-             EXPECT_EQ(Mend(command() + QStringLiteral(" --take-in ") + Asides().front()).status,
-                       1);
+             // Every record the mend read is in the new file: its take-in adds nothing.
+             const Ran took = Mend(command() + QStringLiteral(" --take-in ") + Asides().front());
+             EXPECT_EQ(took.status, 0) << took.output.toStdString();
+             EXPECT_TRUE(took.output.contains(QStringLiteral("lacks none")))
+                 << took.output.toStdString();
          }},
     };
     for (const Case &c : cases) {
@@ -1247,8 +1400,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
                 EXPECT_GE(named.st_nlink, 2u) << mend.output.toStdString();
             }
             const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
-            // A take-in of what is in already is refused, and find says so of a folder it may
-            // not read: the records, checked below, tell what they did.
+            // A take-in of a file that keeps a second name is refused, and find says so of a
+            // folder it may not read: the records, checked below, tell what they did.
             if (!printed.command.contains(QStringLiteral("--take-in")) &&
                 !printed.command.startsWith(QStringLiteral("find "))) {
                 EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
@@ -1312,6 +1465,57 @@ TEST_P(MendRecordsTest, ASecondNameGivenWhileTheLockIsWaitedForIsFound)
         EXPECT_TRUE(output.contains(QStringLiteral("where the mend looked")))
             << output.toStdString();
     }
+}
+
+// A student who, while the mend waits for the lock the student's script holds, puts another file
+// at the name: once the lock is had, the mend finds the name no longer leads to the file it
+// holds, and mends what is there now, never the file that left the name.
+TEST_P(MendRecordsTest, AFileReplacedWhileTheLockIsWaitedForIsNotMendedAsTheOldOne)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray more = "K605010102050254005003004";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0664);
+    PutFile(records_ + QStringLiteral("/next"), more, kAnn.uid, kClassGroup, 0664);
+    const pid_t holder =
+        records_test::HoldWriteLockAs(kAnn, QFile::encodeName(recordsFile()), F_SETLK);
+    ASSERT_GT(holder, 0);
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setChildProcessModifier([] { records_test::BecomeOrExit(kTeacher); });
+    run.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
+    ASSERT_TRUE(run.waitForStarted());
+    ::usleep(1500 * 1000);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mv next RECORDS.DAT").arg(records_), kAnn).status, 0);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    ExpectMended(more);
+}
+
+int gRemovals = 0;
+// Every removal of a scratch name fails.
+int FailTheRemoval(pf::PutStep step)
+{
+    return step == pf::PutStep::Remove && ++gRemovals > 0 ? EIO : 0;
+}
+
+// Where the names were swapped back but the new file cannot then be removed from its scratch name,
+// the mend does not start again as if nothing were left: it says where its new file stays and
+// ends with a failure, the class's file at its name as it was.
+TEST_P(MendRecordsTest, ANewFileLeftAfterTheSwapBackIsSaid)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    gFolder = records_;
+    gRemovals = 0;
+    const auto [failed, said] = MendInChildWith(MakeANewcomer, FailTheRemoval, 1);
+    EXPECT_TRUE(failed) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("could not be removed from"))) << said.toStdString();
+    EXPECT_EQ(Read(recordsFile()), kElsewhere);
 }
 
 // The take-in adds only to a RECORDS.DAT of the teacher's own, of one name: into a student's, or

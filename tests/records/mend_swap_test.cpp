@@ -3,6 +3,7 @@
 // record is lost, and each file is flushed where it should be.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "owned_files.h"
 #include "platform/file_replace.h"
 #include "platform/process.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,14 +76,16 @@ void TellAndWait(class_tools::MendStep step)
     (void)!::read(gDown, &byte, 1);
 }
 
-// A mend of the teacher's in a child, which waits at `step` for the test: its process and the
-// pipes, with the mend's messages written to a file.
+// A mend of the teacher's in a child (or, given `takeIn`, the take-in of that name), which waits
+// at `step` for the test: its process and the pipes, with the mend's messages written to a file.
+// Where `stopsCaught`, a stop does what it does in the tool.
 struct MendInChild {
     pid_t pid = -1;
     int up = -1;   // the test hears the mend here
     int down = -1; // and tells it to go on here
 
-    MendInChild(const QString &folder, class_tools::MendStep step, const QString &said)
+    MendInChild(const QString &folder, class_tools::MendStep step, const QString &said,
+                const QString &takeIn = QString(), bool stopsCaught = false)
     {
         int toTest[2];
         int toMend[2];
@@ -98,7 +102,11 @@ struct MendInChild {
             gDown = toMend[0];
             gWaitAt = step;
             class_tools::SetMendStepHookForTest(&TellAndWait);
-            const int status = class_tools::MendRecords({folder});
+            if (stopsCaught)
+                pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
+            const int status = class_tools::MendRecords(
+                takeIn.isEmpty() ? QStringList{folder}
+                                 : QStringList{folder, QStringLiteral("--take-in"), takeIn});
             std::fflush(stdout);
             std::fflush(stderr);
             ::_exit(status);
@@ -173,8 +181,8 @@ class MendSwapTest : public ::testing::Test
     QMap<QString, QByteArray> Files() const
     {
         QMap<QString, QByteArray> files;
-        for (const QString &name :
-             QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString &name : records_test::WithoutToolsLock(
+                 QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System)))
             files.insert(name, Read(QDir(records_).filePath(name)));
         return files;
     }
@@ -209,6 +217,60 @@ TEST_F(MendSwapTest, AMendKilledBetweenTheSwapAndTheMoveAsideCostsNoRecord)
     files = Files();
     EXPECT_EQ(files.value(QStringLiteral("RECORDS.DAT")), kRecords);
     EXPECT_EQ(files.value(outAt), kRecords) << again.output.toStdString();
+
+    // What the killed mend left, taken in, adds nothing: its records are the class's already.
+    const Ran taken =
+        RunAs(command() + QStringLiteral(" --take-in ") + pf::ShellWord(outAt), kTeacher);
+    EXPECT_EQ(taken.status, 0) << taken.output.toStdString();
+    EXPECT_EQ(Read(recordsFile()), kRecords) << taken.output.toStdString();
+}
+
+// A take-in stopped at any of its steps, by Ctrl+C's SIGTERM or by kill -9, leaves RECORDS.DAT as
+// it was or finished, never part-way; run again, it brings each record in once, and what a kill
+// left at a scratch name, taken in, adds nothing.
+TEST_F(MendSwapTest, ATakeInStoppedAnywhereAndRunAgainTakesEachRecordInOnce)
+{
+    const QByteArray kept = kRecords.mid(25) + kSaved + "K612050102050254005003004";
+    const QByteArray after = kRecords + kSaved + "K612050102050254005003004";
+    // A stop that lands after the child has ended must not end the test.
+    const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+    for (const class_tools::MendStep step :
+         {class_tools::MendStep::Walked, class_tools::MendStep::Copied,
+          class_tools::MendStep::Swapped})
+        for (const int signal : {SIGTERM, SIGKILL}) {
+            SCOPED_TRACE(testing::Message() << "step " << int(step) << ", signal " << signal);
+            for (const QString &name :
+                 QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QFile::remove(QDir(records_).filePath(name));
+            PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+            PutFile(records_ + QStringLiteral("/kept"), kept, kAnn.uid, kClassGroup, 0644);
+            {
+                MendInChild takeIn(records_, step, saidFile(), QStringLiteral("kept"), true);
+                ASSERT_EQ(Hear(takeIn.up), 's');
+                ::kill(takeIn.pid, signal);
+                takeIn.Go(); // a stop the step holds off lands once it is done
+                const int ended = takeIn.Ended();
+                EXPECT_TRUE(signal == SIGKILL ? WIFSIGNALED(ended)
+                                              : WIFEXITED(ended) && WEXITSTATUS(ended) != 0)
+                    << Read(saidFile()).toStdString();
+            }
+            const QByteArray stopped = Read(recordsFile());
+            EXPECT_TRUE(stopped == kRecords || stopped == after) << stopped.toStdString();
+            for (int run = 0; run < 2; ++run) {
+                const Ran again = RunAs(command() + QStringLiteral(" --take-in kept"), kTeacher);
+                EXPECT_EQ(again.status, 0) << again.output.toStdString();
+                EXPECT_EQ(Read(recordsFile()), after) << again.output.toStdString();
+            }
+            for (const QString &left : QDir(records_).entryList({QStringLiteral(".RECORDS.DAT*")},
+                                                                QDir::Files | QDir::Hidden)) {
+                SCOPED_TRACE(left.toStdString());
+                const Ran leftover = RunAs(
+                    command() + QStringLiteral(" --take-in ") + pf::ShellWord(left), kTeacher);
+                EXPECT_EQ(leftover.status, 0) << leftover.output.toStdString();
+                EXPECT_EQ(Read(recordsFile()), after) << leftover.output.toStdString();
+            }
+        }
+    ::signal(SIGPIPE, pipeWas);
 }
 
 // A classmate who gives the class's file a scratch name of the mend's form (`ln RECORDS.DAT
@@ -371,6 +433,42 @@ pid_t StartPlanter(const QString &folder, int count, bool link, const QString &t
     }
 }
 
+// The teacher's mend run in a child while Ann's planter (StartPlanter) plants at the first `count`
+// names the old file could go aside under, just before the mend tries each: whether the mend
+// ended with `status`. What it said on standard output and error is in `said`.
+bool MendBesidePlanter(const QString &folder, const QString &said, int count, bool link,
+                       const QString &target, int status)
+{
+    int toPlanter[2];
+    int fromPlanter[2];
+    if (::pipe(toPlanter) != 0 || ::pipe(fromPlanter) != 0)
+        return false;
+    const pid_t planter = StartPlanter(folder, count, link, target, toPlanter, fromPlanter);
+    ::close(toPlanter[0]);
+    ::close(fromPlanter[1]);
+    const QByteArray out = QFile::encodeName(said);
+    const int to = toPlanter[1];
+    const int from = fromPlanter[0];
+    const records_test::ChildReport mend = records_test::RunInChild(
+        [folder, out, to, from, status] {
+            gToPlanter = to;
+            gFromPlanter = from;
+            pf::SetAsideNameHookForTest(&SendAsideName);
+            const int file = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0 || ::dup2(file, STDERR_FILENO) < 0)
+                return false;
+            const bool ended = class_tools::MendRecords({folder}) == status;
+            std::fflush(stdout);
+            std::fflush(stderr);
+            return ended;
+        },
+        kTeacher);
+    ::close(toPlanter[1]);
+    ::close(fromPlanter[0]);
+    ::waitpid(planter, nullptr, 0);
+    return mend.output.contains(QStringLiteral("result:done"));
+}
+
 // A classmate who makes the very names the old file could go aside under, just before the mend
 // tries each (a file, or a link to a file of the teacher's), stops no mend and is never
 // followed nor replaced: the old file goes aside under a name nothing was at, which the message
@@ -384,34 +482,9 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
         for (const QString &name : QDir(records_).entryList(QDir::Files | QDir::System))
             QFile::remove(QDir(records_).filePath(name));
         PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
-        int toPlanter[2];
-        int fromPlanter[2];
-        ASSERT_EQ(::pipe(toPlanter), 0);
-        ASSERT_EQ(::pipe(fromPlanter), 0);
-        const pid_t planter = StartPlanter(records_, 3, link, secret, toPlanter, fromPlanter);
-        ::close(toPlanter[0]);
-        ::close(fromPlanter[1]);
-        const QString folder = records_;
-        const QByteArray out = QFile::encodeName(saidFile());
-        const int to = toPlanter[1];
-        const int from = fromPlanter[0];
-        const records_test::ChildReport mend = records_test::RunInChild(
-            [folder, out, to, from] {
-                gToPlanter = to;
-                gFromPlanter = from;
-                pf::SetAsideNameHookForTest(&SendAsideName);
-                const bool done = std::freopen(out.constData(), "w", stdout) &&
-                                  class_tools::MendRecords({folder}) == 0;
-                std::fflush(stdout);
-                return done;
-            },
-            kTeacher);
-        ::close(toPlanter[1]);
-        ::close(fromPlanter[0]);
-        ::waitpid(planter, nullptr, 0);
-        EXPECT_TRUE(mend.output.contains(QStringLiteral("result:done")))
-            << mend.output.toStdString();
+        const bool done = MendBesidePlanter(records_, saidFile(), 3, link, secret, 0);
         const QString said = QString::fromLocal8Bit(Read(saidFile()));
+        EXPECT_TRUE(done) << said.toStdString();
         EXPECT_EQ(Read(recordsFile()), kRecords);
         EXPECT_EQ(Read(secret), "the teacher's own\n");
         QStringList plantedNames;
@@ -430,6 +503,24 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
         EXPECT_EQ(Read(asides.front()), kRecords);
         EXPECT_TRUE(said.contains(asides.front())) << said.toStdString();
     }
+}
+
+// A classmate who makes every name the old file could go aside under, before the mend tries it,
+// keeps it at the scratch name the swap left it at: the mend says so and where it stays, and ends
+// with a failure, not as if done; the new file has the name, and no record is lost.
+TEST_F(MendSwapTest, AMendWhoseOldFileCannotGoAsideEndsWithAFailure)
+{
+    const bool failed = MendBesidePlanter(records_, saidFile(), std::numeric_limits<int>::max(),
+                                          false, QString(), 1);
+    const QString said = QString::fromLocal8Bit(Read(saidFile()));
+    EXPECT_TRUE(failed) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("could not be moved aside"))) << said.toStdString();
+    EXPECT_EQ(Read(recordsFile()), kRecords);
+    const QStringList left = QDir(records_).entryList({QStringLiteral(".RECORDS.DAT.new-*")},
+                                                      QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << said.toStdString();
+    EXPECT_EQ(Read(QDir(records_).filePath(left.front())), kRecords);
+    EXPECT_TRUE(said.contains(QDir(records_).filePath(left.front()))) << said.toStdString();
 }
 
 // The new file is born readable and writable by the teacher alone, without a name, written,
@@ -468,6 +559,7 @@ TEST_F(MendSwapTest, TheNewFileIsFlushedBeforeTheSwapAndTheFolderAfterIt)
             EXPECT_TRUE(open.captured(2).endsWith(QStringLiteral(", 0600"))) << line.toStdString();
             fd = open.captured(3);
             madeAt = i;
+            writtenAt = -1; // the last file made is the mend's new one (the tools' lock is before)
         } else if (!fd.isEmpty() && line.contains(QStringLiteral("pwrite64(%1<").arg(fd))) {
             writtenAt = writtenAt < 0 ? i : writtenAt;
         } else if (!fd.isEmpty() && line.contains(QStringLiteral("fchmod(%1<").arg(fd)) &&

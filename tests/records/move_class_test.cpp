@@ -4,6 +4,7 @@
 // step that fails leaves every file as it was.
 
 #include "as_account.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 
 #include "platform/file_replace.h"
@@ -46,8 +47,8 @@ struct FileState {
 std::map<QString, FileState> Snapshot(const QString &folder)
 {
     std::map<QString, FileState> files;
-    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                      QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &name : records_test::WithoutToolsLock(QDir(folder).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))) {
         const QByteArray path = QFile::encodeName(folder + u'/' + name);
         struct stat info {
         };
@@ -259,9 +260,11 @@ TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
                                              Activity("K6", 12, 2) + Activity("K6", 12, 1));
     ExpectTheClassesAlone();
     EXPECT_EQ(Snapshot(program_), oneComputer);
-    EXPECT_EQ(QDir(shared_.path())
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"RECORDS.DAT", "classes.dat", "students.dat"}));
+    EXPECT_EQ(
+        records_test::WithoutToolsLock(
+            QDir(shared_.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)),
+        QStringList({"RECORDS.DAT", "classes.dat", "students.dat"}));
 
     const auto moved = Snapshot(shared_.path());
     const CommandRun again = shell(kTeacher, command);

@@ -37,6 +37,16 @@ inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
+// The class tool this build made, put into the program's folder as the install puts it there,
+// the account's, of the group, 0755: the tool a message names and a test runs as printed.
+inline void PutToolIn(const QString &programFolder, uid_t uid, gid_t gid)
+{
+    const QString tool = programFolder + QStringLiteral("/pemberic-class");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool));
+    ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), uid, gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
+}
+
 struct Ran {
     int status = -1;
     QString output;

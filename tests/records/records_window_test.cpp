@@ -307,6 +307,39 @@ TEST_F(RecordsWindowTest, DisplayingAllStudentsShowsEveryRowOrSaysThereAreNone)
     EXPECT_EQ(frmDisplay, nullptr);
 }
 
+// The lesson column keeps its width under its head and cuts a longer title; where the pointer
+// rests on that row the title shows whole, as the printout prints it.
+TEST_F(RecordsWindowTest, ATitleLongerThanItsColumnShowsWholeWhereThePointerRests)
+{
+    FrmRecords form;
+    pf::test::ScriptedQuestions questions;
+    questions.expectForm(QStringLiteral("frmDisplay"), [](QDialog &dialog) {
+        auto &display = static_cast<FrmDisplay &>(dialog);
+        QListView &list = *display.lstRecords;
+        const QStringList rows = ListRows(list);
+        const QString whole = QStringLiteral("Unit 3: ") + gChapterName(3);
+        ASSERT_GT(whole.size(), 24);
+        int cut = -1, shortTitle = -1;
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows[row].contains(whole.left(24)) && !rows[row].contains(whole))
+                cut = row;
+            if (rows[row].contains(QStringLiteral("Evaluating Functions")))
+                shortTitle = row;
+        }
+        ASSERT_GE(cut, 0) << rows.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(shortTitle, 0);
+        // The tip the list shows where the pointer rests on a row.
+        const auto tipAt = [&](int row) {
+            return list.model()->index(row, 0).data(Qt::ToolTipRole).toString();
+        };
+        EXPECT_EQ(tipAt(cut), whole);
+        EXPECT_EQ(tipAt(shortTitle), QString()) << "a title shown whole needs no tip";
+        display.cmdOK->click();
+    });
+    form.cmdAll[1]->click();
+    EXPECT_EQ(questions.unanswered(), 0);
+}
+
 using SessionViewTest = RecordLinesTest;
 
 TEST_F(SessionViewTest, EverySavedActivityIsARowInTheOrderOfSaving)

@@ -5,6 +5,7 @@
 
 #include "as_account.h"
 #include "class_tool_commands.h"
+#include "folder_tree.h"
 #include "login_fixture.h"
 
 #include "platform/process.h"
@@ -75,8 +76,8 @@ class SingleComputerClassTest : public LoginTest
 
     QStringList names() const
     {
-        return QDir(folder_.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return records_test::WithoutToolsLock(
+            QDir(folder_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     // The lists the list's mend kept aside, by name.
@@ -914,14 +915,15 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
         EXPECT_EQ(ReadData(aside.front()), list);
 
         if (c.secondName) {
-            // Another class's list: the teacher removes this name alone, and that class keeps
-            // its list.
-            const QString rm = CommandAfter(
-                said, QStringLiteral("removes this name alone, which leaves the list under its "
-                                     "other name:"));
-            EXPECT_EQ(rm,
-                      QStringLiteral("rm -- ") + pf::ShellWord(QString::fromLocal8Bit(asidePath)))
+            // Another class's list: no rm is printed, for the name aside may be the list's last
+            // once its other name goes; the teacher is given the search for the other name, and
+            // once it is found, removes this name alone, and that class keeps its list.
+            EXPECT_FALSE(said.contains(QStringLiteral("rm -- "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("-samefile ") +
+                                      pf::ShellWord(QString::fromLocal8Bit(asidePath))))
                 << said.toStdString();
+            const QString rm =
+                QStringLiteral("rm -- ") + pf::ShellWord(QString::fromLocal8Bit(asidePath));
             EXPECT_TRUE(Runs(rm, kTeacher));
             struct stat other = {};
             ASSERT_EQ(::stat(theirs.constData(), &other), 0);

@@ -331,8 +331,10 @@ TEST_F(StoppedToolTest, ARunInProgressKeepsItsScratchFilesThroughAnotherRun)
 {
     const FilesMade named(true); // files without a name have no name another run could meet
     for (const ToolCase &c : kTools) {
-        if (!c.again || c.tool == Tool::MakeFiles)
-            continue; // make-files holds the lists' lock while it writes: a second run waits
+        // make-files holds the lists' lock while it writes, and the tools that act on a class
+        // folder run one at a time: a second run waits.
+        if (!c.again || c.tool == Tool::MakeFiles || c.tool == Tool::Copy)
+            continue;
         SCOPED_TRACE(c.what);
         Fresh();
         const QStringList arguments = Prepare(c.tool);

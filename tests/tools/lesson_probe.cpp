@@ -4,6 +4,7 @@
 //   lesson_probe --lesson "<full title>" [--unit N] --section concept|examples|practice|test
 //                [--seed N] [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
 //                [--picks N,N,...] [--list-picks all] [--check-ink]
+//                [--fault CHARACTER:not-drawn|background[:N]]
 //
 // --unit names the unit whose entry the title is; a title that is an entry of more than one unit
 // (every unit has a "Unit Test") needs it. A unit's "Unit Test" has the one section test: it runs
@@ -27,7 +28,9 @@
 // compares, at every wait, the ink of every surface of the lesson window that shows (the lesson
 // panel, the answer boxes, the explanation boxes, the comment boxes, the notes) with the glyphs
 // its transcript names, names each cell where they differ on standard error and ends with exit
-// code 4 if any did.
+// code 4 if any did. --fault makes the renderer draw a character drawn otherwise than in a font
+// (as the transcript reads it: Δ, ×, ∫) wrongly, not at all or in the surface's background
+// colour, every time or only the Nth time it is drawn, to show the ink check finding it.
 //
 // A run that goes round in a circle ends with exit code 3 and says why on standard error,
 // rather than running on for ever: the same question asked again and again with no wait for the
@@ -36,6 +39,7 @@
 // that ends the program itself (an impossible state) ends the probe with exit code 5.
 
 #include "engine/text/draw_target.h"
+#include "engine/text/text_out.h"
 #include "engine/text/transcript.h"
 #include "lesson/answer_cycle.h"
 #include "lesson/chapter_test.h"
@@ -71,6 +75,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -311,10 +316,34 @@ int main(int argc, char **argv)
     const QCommandLineOption checkInkOption(
         QStringLiteral("check-ink"),
         QStringLiteral("At every wait, check that the window's transcript accounts for its ink."));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("Draw a character drawn otherwise than in a font wrongly: not-drawn or "
+                       "background, every time or only the Nth time."),
+        QStringLiteral("character:fault[:N]"));
     parser.addOptions({lessonOption, unitOption, sectionOption, seedOption, answerOption,
                        explainOption, pngOption, inputsOption, picksOption, listPicksOption,
-                       checkInkOption});
+                       checkInkOption, faultOption});
     parser.process(app);
+    if (parser.isSet(faultOption)) {
+        const QStringList fault = parser.value(faultOption).split(QLatin1Char(':'));
+        const std::map<QString, DrawnCharacterFault> kinds = {
+            {QStringLiteral("not-drawn"), DrawnCharacterFault::NotDrawn},
+            {QStringLiteral("background"), DrawnCharacterFault::InBackground}};
+        bool nthIsNumber = fault.size() < 3;
+        const int nth = fault.size() < 3 ? 0 : fault[2].toInt(&nthIsNumber);
+        if (fault.size() < 2 || fault.size() > 3 || fault[0].isEmpty() || !kinds.count(fault[1]) ||
+            !nthIsNumber || nth < 0)
+            return fail(QStringLiteral("--fault must be CHARACTER:not-drawn or "
+                                       "CHARACTER:background, with :N for the Nth time only"));
+        SetDrawnCharacterFault([character = fault[0], kind = kinds.at(fault[1]), nth,
+                                drawn = 0](const QString &c) mutable {
+            if (c != character)
+                return DrawnCharacterFault::None;
+            ++drawn;
+            return nth == 0 || drawn == nth ? kind : DrawnCharacterFault::None;
+        });
+    }
 
     const QString title = parser.value(lessonOption);
     const QString section = parser.value(sectionOption);

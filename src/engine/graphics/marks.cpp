@@ -4,6 +4,7 @@
 #include "engine/graphics/graphics_internal.h"
 #include "engine/text/draw_target.h"
 #include "engine/text/grid.h"
+#include "engine/text/text_out.h"
 #include "engine/text/transcript.h"
 #include "engine/text/utilities.h"
 #include "platform/colors.h"
@@ -13,6 +14,7 @@
 #include "platform/surface.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -110,23 +112,32 @@ void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
     pf::PictureBox &box = *s.box;
     // Its lines in its own cell are its shape.
     NoteDrawnCharacter(box, rp, col, QStringLiteral("∫"));
-    const TranscriptDrawnGlyph shape(box, QRect(pf::CInt(s.L(col)), pf::CInt(s.T(rp)) + 4,
-                                                pf::CInt(s.cellWidth), pf::CInt(s.cellHeight)));
-    const int keptWidth = box.DrawWidth();
-    box.setDrawWidth(2);
     const double g = 12 * (ht - 1);
-    const double x = s.L(col) + s.cellWidth / 2;
     const double ytop = s.T(rp) - 2 - g;
     const double ybot = s.T(rp) + s.cellHeight + 2 + g;
-    box.LineBox(x, ytop, x + 1, ybot, std::nullopt, true);
-    box.setDrawWidth(3);
-    // The top hook curls up and to the right, the bottom one down and to the left.
-    box.Line(x, ytop, x + 1, ytop - 2);
-    box.Line(x + 1, ytop - 2, x + 4, ytop - 2);
-    box.Line(x + 4, ytop - 2, x + 5, ytop);
-    box.Line(x, ybot, x - 1, ybot + 2);
-    box.Line(x - 1, ybot + 2, x - 4, ybot + 2);
-    box.Line(x - 4, ybot + 2, x - 5, ybot);
+    // In its own cell the sign is its stem and what of its hooks reaches the cell: a sign taller
+    // than its row is the stem alone, whatever its height.
+    const int cellTop = pf::CInt(s.T(rp)) + 4;
+    const int cellHeight = pf::CInt(s.cellHeight);
+    const TranscriptDrawnGlyph shape(
+        box, QRect(pf::CInt(s.L(col)), cellTop, pf::CInt(s.cellWidth), cellHeight),
+        QStringLiteral("integral sign, its hooks from %1 and %2 of its cell")
+            .arg(std::max(pf::CInt(ytop) - cellTop, -1))
+            .arg(std::min(pf::CInt(ybot) - cellTop, cellHeight)));
+    const int keptWidth = box.DrawWidth();
+    DrawWithTestFault(box, QStringLiteral("∫"), [&] {
+        box.setDrawWidth(2);
+        const double x = s.L(col) + s.cellWidth / 2;
+        box.LineBox(x, ytop, x + 1, ybot, std::nullopt, true);
+        box.setDrawWidth(3);
+        // The top hook curls up and to the right, the bottom one down and to the left.
+        box.Line(x, ytop, x + 1, ytop - 2);
+        box.Line(x + 1, ytop - 2, x + 4, ytop - 2);
+        box.Line(x + 4, ytop - 2, x + 5, ytop);
+        box.Line(x, ybot, x - 1, ybot + 2);
+        box.Line(x - 1, ybot + 2, x - 4, ybot + 2);
+        box.Line(x - 4, ybot + 2, x - 5, ybot);
+    });
     box.setDrawWidth(keptWidth);
 }
 

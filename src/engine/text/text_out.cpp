@@ -22,6 +22,12 @@ namespace
 
 constexpr int kMaxRuns = 30;
 
+std::function<DrawnCharacterFault(const QString &)> &testFault()
+{
+    static std::function<DrawnCharacterFault(const QString &)> fault;
+    return fault;
+}
+
 constexpr std::array<int, 39> kSpecialCodes = {
     127, 129, 130, 131, 132, 133, 134, 135, 136, 141, 157, 161, 162,
     163, 164, 165, 166, 167, 168, 169, 170, 171, 173, 174, 176, 177,
@@ -366,7 +372,79 @@ std::vector<Run> splitRuns(const QString &s, const CellTextTarget &target)
     return runs;
 }
 
+// Whether the drawing of a special code sets a letter of the surface's own font (with lines
+// added, or alone).
+bool drawnInTheSurfaceFont(int code, const SpecialCharStyle &chars)
+{
+    switch (code) {
+    case 129: // theta
+    case 162: // the overbarred letters
+    case 163:
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+    case 176:
+    case 168: // congruent
+    case 177: // similar
+    case 216: // degree
+        return true;
+    case 248: // multiplication dot
+        return chars.symbolFont;
+    default:
+        return false;
+    }
+}
+
+// What a special character's drawing depends on beside its code: the surface's way of drawing
+// the codes, and its font where the drawing sets a letter of it (the comment boxes' strokes are
+// chosen by its size).
+QString drawnFamily(const CellTextTarget &target, int code)
+{
+    const pf::PictureBox &box = target.box;
+    const QString font = QStringLiteral("font %1 %2%3")
+                             .arg(box.FontName())
+                             .arg(box.FontSize())
+                             .arg(box.FontBold() ? QStringLiteral(" bold") : QString());
+    if (target.drawnCodes)
+        return QStringLiteral("strokes of the box, ") + font;
+    const SpecialCharStyle &c = target.chars;
+    return QStringLiteral("codes a%1 s%2 i%3/%4 b%5 p%6/%7 g%8/%9")
+               .arg(int(c.arrows))
+               .arg(int(c.symbolFont))
+               .arg(c.infinitySize)
+               .arg(c.infinityDy)
+               .arg(c.glyphBlock)
+               .arg(c.piSize)
+               .arg(c.piDy)
+               .arg(int(c.sheetArrowAndInfinity))
+               .arg(c.glyphDy) +
+           (drawnInTheSurfaceFont(code, c) ? QStringLiteral(", ") + font : QString());
+}
+
 } // namespace
+
+void SetDrawnCharacterFault(std::function<DrawnCharacterFault(const QString &character)> fault)
+{
+    testFault() = std::move(fault);
+}
+
+void DrawWithTestFault(pf::PictureBox &box, const QString &character,
+                       const std::function<void()> &draw)
+{
+    const DrawnCharacterFault fault =
+        testFault() ? testFault()(character) : DrawnCharacterFault::None;
+    if (fault == DrawnCharacterFault::NotDrawn)
+        return;
+    if (fault == DrawnCharacterFault::None) {
+        draw();
+        return;
+    }
+    const int32_t foreColour = box.ForeColor();
+    box.setForeColor(box.BackColor());
+    draw();
+    box.setForeColor(foreColour);
+}
 
 bool IsSpecialCharCode(int code, const SpecialCharStyle &chars)
 {
@@ -416,16 +494,20 @@ void DrawCellText(const CellTextTarget &target, const QString &s)
             pf::TextOut(box, x, target.y, text);
             x += length * cellWidth;
         } else {
-            NoteGlyphs(box, x, target.y, s.mid(run.first, 1), false, target.eraseBackground);
+            const QString character = s.mid(run.first, 1);
+            NoteGlyphs(box, x, target.y, character, false, target.eraseBackground);
             // What the character sets in its cell (the pixels a print there clears) is its shape.
             const TranscriptDrawnGlyph shape(
-                box, QRect(x - target.glyphShift, target.y + 4, cellWidth, gCellHeight));
-            if (target.drawnCodes) {
-                target.drawnCodes->draw(box, run.code, x, target.y);
-            } else {
-                CellPen pen(target, x);
-                drawSpecial(pen, run.code);
-            }
+                box, QRect(x - target.glyphShift, target.y + 4, cellWidth, gCellHeight),
+                drawnFamily(target, run.code));
+            DrawWithTestFault(box, TranscriptFromCodes(character), [&] {
+                if (target.drawnCodes) {
+                    target.drawnCodes->draw(box, run.code, x, target.y);
+                } else {
+                    CellPen pen(target, x);
+                    drawSpecial(pen, run.code);
+                }
+            });
             x += cellWidth;
         }
         box.Refresh();

@@ -104,3 +104,19 @@ void DrawSpecialCharGlyph(int code, int x, int y, int target, int boxIndex);
 // Copies the glyph of code from a block (1 to 3) of the sheet, background included, to
 // (x, y + 4) of any box: the cell whose print position is (x, y).
 void CopySpecialCharGlyph(int code, int block, pf::PictureBox &dest, int x, int y);
+
+// ---- For tests ----------------------------------------------------------------------------------
+// A fault a test gives the drawing of characters drawn otherwise than in a font (the special
+// codes, the integral sign), to show that the ink check finds a character the screen lost.
+enum class DrawnCharacterFault {
+    None,
+    NotDrawn,     // nothing is drawn; the cells are still cleared and reported
+    InBackground, // drawn in the surface's background colour
+};
+// The fault for each such character (as the transcript reads it: "Δ", "×", "∫"), from now on;
+// an empty function gives none.
+void SetDrawnCharacterFault(std::function<DrawnCharacterFault(const QString &character)> fault);
+
+// Draws one such character through `draw`, with the fault a test gave it, if any.
+void DrawWithTestFault(pf::PictureBox &box, const QString &character,
+                       const std::function<void()> &draw);

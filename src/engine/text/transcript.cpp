@@ -61,6 +61,8 @@ struct Cell {
     // A glyph drawn otherwise whose drawing was watched: the pixels it set in its own cell, from
     // its print position (glyphAt).
     std::vector<ShapePixel> shape = {};
+    // How it was drawn (TranscriptCell::drawnAs), while its glyph is whole.
+    QString drawnAs = {};
 };
 
 // A composite (a fraction, a radical, a mixed number) as printed: what it reads while it is
@@ -736,8 +738,10 @@ TranscriptDrawing::~TranscriptDrawing()
         addDrawing(&surface_, surface, regionOf(inked));
 }
 
-TranscriptDrawnGlyph::TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell)
-    : surface_(surface), cell_(cell & surface.image().rect())
+TranscriptDrawnGlyph::TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell,
+                                           const QString &family)
+    : surface_(surface), cell_(cell & surface.image().rect()),
+      family_(QStringLiteral("%1, cell %2x%3").arg(family).arg(cell.width()).arg(cell.height()))
 {
     // One character at a time: a drawing inside another's is part of that one.
     if (!gState || gState->watchedBox != nullptr || gState->glyphBox != &surface ||
@@ -791,6 +795,7 @@ TranscriptDrawnGlyph::~TranscriptDrawnGlyph()
         }
     }
     cell->shape = std::move(shape);
+    cell->drawnAs = family_;
 }
 
 void NoteCopied(pf::PictureBox &source, const QRect &from, pf::PictureBox &target, const QPoint &to)
@@ -1016,6 +1021,7 @@ void NoteMoved(pf::PictureBox &surface, const QRect &from, const QRect &to, bool
             continue;
         cell.font.reset();
         cell.shape.clear();
+        cell.drawnAs.clear();
         drawing += cut.translated(to.topLeft() - from.topLeft());
     }
     if (copying) {
@@ -1359,7 +1365,7 @@ std::vector<TranscriptCell> Transcript::cells(const pf::PictureBox &surface) con
         out.push_back({cell.row, cell.col, cell.text, cell.kind, cell.inCells, cell.glyphShift,
                        cell.width, cell.height, cell.font,
                        QPointF(frame.L(cell.col), frame.T(cell.row)) + cell.glyphAt, cell.shadows,
-                       cell.covered, cell.shape});
+                       cell.covered, cell.shape, cell.drawnAs});
     return out;
 }
 

@@ -119,10 +119,13 @@ void NoteDrawnCharacter(pf::PictureBox &surface, double row, double col, const Q
 // the drawing changes (a font of symbols, the glyph sheet), are its shape, each with the colour
 // it shows once drawn. The ink check looks for that shape where the character stands. Its own
 // lines do not count as a drawing laid over it.
+// `family` names how the character is drawn (the way of drawing and what it depends on, such as
+// the surface's font), so that the ink check can find the shape the character must show apart
+// from what this drawing set.
 class TranscriptDrawnGlyph
 {
   public:
-    TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell);
+    TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell, const QString &family);
     ~TranscriptDrawnGlyph();
     TranscriptDrawnGlyph(const TranscriptDrawnGlyph &) = delete;
     TranscriptDrawnGlyph &operator=(const TranscriptDrawnGlyph &) = delete;
@@ -130,6 +133,7 @@ class TranscriptDrawnGlyph
   private:
     pf::PictureBox &surface_;
     QRect cell_;
+    QString family_;
     QImage before_;
     int id_ = 0;
 };
@@ -239,6 +243,10 @@ struct TranscriptCell {
     // A glyph drawn otherwise whose drawing was watched (TranscriptDrawnGlyph): the pixels it
     // set in its own cell, from glyphAt. Empty for any other, and once a move cut the glyph.
     std::vector<ShapePixel> shape = {};
+    // How a glyph drawn otherwise whose drawing was watched was drawn: its family and its cell's
+    // size ("..., cell 16x25"), kept while its glyph is whole (a move that cut it forgets it).
+    // Empty for any other.
+    QString drawnAs = {};
 };
 
 // The frame of the surface's cells the transcript numbers its rows and columns in: the lesson

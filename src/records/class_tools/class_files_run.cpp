@@ -84,21 +84,8 @@ bool ClassFilesRun::walkFolder(QString *problem)
                        .arg(shownFolder());
         return false;
     }
-    // Whoever else may write a folder without the sticky bit may rename or remove anything in
-    // it, and put a link of their own at a name the tool is about to use.
-    if (pf::WhoElseMayReplaceIn(folderInfo_, ::geteuid(), folderInfo_.st_uid, folderFd_).isEmpty())
-        return true;
-    *problem =
-        QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
-                       "sticky bit: whoever may write it could put a file or a link of "
-                       "their own at any name made there, and the program refuses such a "
-                       "class folder; nothing was written. Its owner, %3, gives it the sticky "
-                       "bit, which keeps each file to its owner and the folder's owner, "
-                       "with:\n\n    chmod +t %1\n\n(or, for a folder only the teacher "
-                       "writes, chmod go-w %1), and then runs this command again.")
-            .arg(shownFolder(), pf::WhoElseMayChange(folderInfo_, folderInfo_.st_uid, folderFd_),
-                 pf::AccountName(folderInfo_.st_uid));
-    return false;
+    *problem = pf::ClassFolderWithoutStickyBit(folderInfo_, folderFd_, shownFolder());
+    return problem->isEmpty();
 }
 
 QString ClassFilesRun::oldListMend(const Old &old) const

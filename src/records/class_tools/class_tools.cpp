@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace class_tools
 {
@@ -113,11 +116,10 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
         .arg(shown, me, command);
 }
 
-QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
-                   const QString &made, const QString &shown, const QString &me,
-                   const QString &command)
+QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
+                   const QString &me, const QString &command)
 {
-    const int put = pf::PutInPlace(folder, scratch, name, pf::PutRule::Exchange, swapped);
+    const int put = fresh.swapIn(swapped);
     if (put == EOPNOTSUPP)
         return QStringLiteral(
                    "the file system that holds it cannot swap two names in one step (a "
@@ -130,6 +132,101 @@ QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name
         return QStringLiteral("the new %1 could not take the name %2 (%3); nothing was changed")
             .arg(made, shown, SystemReason(put));
     return QString();
+}
+
+QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
+                          const QByteArray &ownName, const QString &folderPath)
+{
+    if (!asideName.isEmpty() && !asideName.contains('/') && asideName != "." && asideName != ".." &&
+        asideName.compare(walkName, Qt::CaseInsensitive) != 0 &&
+        asideName.compare(ownName, Qt::CaseInsensitive) != 0)
+        return QString();
+    return QStringLiteral("it is to be the name of a file in %1 other than %2. Nothing was "
+                          "changed.")
+        .arg(folderPath, QLatin1String(ownName));
+}
+
+QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
+                           gid_t classGroup, mode_t keep)
+{
+    if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() ||
+        (seen.st_mode & 07777 & ~keep) == 0 ||
+        (pf::HasSecondName(seen) && seen.st_gid != classGroup))
+        return QString();
+    QString problem;
+    const pf::HeldFd held(pf::OpenWhatWasSeen(folder, aside, seen, O_RDONLY, &problem));
+    if (!held.isOpen())
+        return problem;
+    if (::fchmod(held.get(), seen.st_mode & keep) != 0)
+        return SystemReason(errno);
+    return QString();
+}
+
+QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
+                           const QByteArray &aside, const QString &me, const QString &takeIn,
+                           const QString &fileName, const QString &held, const QString &bringIn)
+{
+    const auto word = [&](const QByteArray &entry) {
+        return pf::ShellWord(QDir(folderPath).filePath(QFile::decodeName(entry)));
+    };
+    QList<QByteArray> others;
+    const int looked = pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        struct stat entry;
+        if (name != aside &&
+            ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            pf::SameFile(entry, info))
+            others.append(name);
+        return qsizetype(others.size()) + 1 < qsizetype(info.st_nlink);
+    });
+    const int listError = errno;
+    const QString asideWord = word(aside);
+    if (!others.isEmpty()) {
+        QStringList shown;
+        QStringList commands;
+        for (const QByteArray &name : others) {
+            shown.append(word(name));
+            commands.append(QStringLiteral("rm -- ") + word(name));
+        }
+        if (qint64(others.size()) + 1 >= qint64(info.st_nlink))
+            return QStringLiteral(" Its other %1 in this folder: %2, the same file as %3. The "
+                                  "account %4 removes %5, which leaves the file and its %6 "
+                                  "under %3 alone, and then %7:\n\n    %8\n    %9\n")
+                .arg(others.size() == 1 ? QStringLiteral("name is") : QStringLiteral("names are"),
+                     shown.join(QStringLiteral(", ")), asideWord, me,
+                     others.size() == 1 ? QStringLiteral("that name") : QStringLiteral("them"),
+                     held, bringIn, commands.join(QStringLiteral("\n    ")), takeIn);
+        return QStringLiteral(" Of its other names, %1 %2 in this folder, the same file as %3; "
+                              "the others are in another folder, which the mend does not look "
+                              "in. Nothing is removed here.")
+            .arg(shown.join(QStringLiteral(", ")),
+                 others.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), asideWord);
+    }
+    const QString where =
+        looked < 0
+            ? QStringLiteral("%1, which could not be listed (%2)")
+                  .arg(folderPath, SystemReason(listError))
+            : QStringLiteral("%1, where the mend looked at %2 names").arg(folderPath).arg(looked);
+    return QStringLiteral(
+               " None of its other names is in %1: its other name is in another folder, maybe "
+               "another class's %2, linked in here by a student of both classes. While it has a "
+               "second name, the class whose file it is cannot use it. Nothing is removed here: "
+               "a name elsewhere may be the last of that class's %3. The account %4 finds its "
+               "other names with\n\n    find %5 -xdev -samefile %6 2>/dev/null\n\nand once one "
+               "is found, that name holds its %3, and %6 is a name the class needs no more. "
+               "Where it is this class's own file, whoever gave it its other name removes that "
+               "name; then the account %4 %7:\n\n    %8\n")
+        .arg(where, fileName, held, me, pf::ShellWord(QFileInfo(folderPath).path()), asideWord,
+             bringIn, takeIn);
+}
+
+QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
+                              const QString &word)
+{
+    if (info.st_uid == ::geteuid())
+        return QStringLiteral("chmod u+r %1").arg(word);
+    if (info.st_gid == folder.st_gid)
+        return QStringLiteral("chmod 640 %1").arg(word);
+    return QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
 }
 
 QString ScratchLeft(const QString &where, int error)
@@ -155,14 +252,21 @@ bool MendWaitOutLock(int fd, bool exclusive, QString *holder)
 }
 
 QString MendLockedAllTheWhile(const QString &file, const QString &held, const QString &holder,
-                              const QString &where)
+                              const QString &where, bool waited)
 {
-    return QStringLiteral(" The old %1 was held locked all the while the mend waited (%2 "
-                          "seconds): %3. The %4 it held then are in the new %1, and anything "
-                          "written to the old %1 from now on is only in %5, aside with its lock.")
-        .arg(file)
-        .arg(pf::kToolLockWaitSeconds)
-        .arg(holder, held, where);
+    const QString how =
+        waited ? QStringLiteral(" The old %1 was held locked all the while the mend waited (%2 "
+                                "seconds): %3.")
+                     .arg(file)
+                     .arg(pf::kToolLockWaitSeconds)
+                     .arg(holder)
+               : QStringLiteral(" The old %1 was held with a lock that keeps the class's "
+                                "changes out, though the mend's own reading was let in at once: "
+                                "%2.")
+                     .arg(file, holder);
+    return how + QStringLiteral(" The %1 it held then are in the new %2, and anything written to "
+                                "the old %2 from now on is only in %3, aside with its lock.")
+                     .arg(held, file, where);
 }
 
 QString MendPutJournalAside(int folder, const QByteArray &journalName,

@@ -21,7 +21,9 @@
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
 
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/folder_run_lock.h"
 #include "platform/message_words.h"
 
 #include <QString>
@@ -79,14 +81,46 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
 // That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
 
-// Swaps the new `made` ("file", "list"), at the name `scratch` in the open folder `folder`, with
-// what is at `name` (`shown` in messages) in one step, so that the name never stands free;
-// *swapped tells whether anything was there to take the scratch name. An empty text, or why it
-// could not, for the mend's refusal (nothing was changed then): a file system that cannot swap
-// two names in one step (NFS) is named, with where the mend runs instead.
-QString MendSwapIn(int folder, const QByteArray &scratch, const QByteArray &name, bool *swapped,
-                   const QString &made, const QString &shown, const QString &me,
-                   const QString &command);
+// Swaps the new `made` ("file", "list") of the replacement `fresh` with what is at its name
+// (`shown` in messages) in one step, so that the name never stands free; *swapped tells whether
+// anything was there to take the scratch name. An empty text, or why it could not, for the
+// mend's refusal (nothing was changed then): a file system that cannot swap two names in one
+// step (NFS) is named, with where the mend runs instead.
+QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
+                   const QString &me, const QString &command);
+
+// Why `asideName` may not be taken in beside the file the walk reached as `walkName` (the tool's
+// own name for it `ownName`, in the folder `folderPath`): a name of no file of the folder, or a
+// spelling of the file itself. Empty where it may.
+QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
+                          const QByteArray &ownName, const QString &folderPath);
+
+// Closes the file that `seen` describes, aside at `aside` in the open folder `folder` of the
+// class `classGroup`, to the class's writes, keeping of its mode only `keep`, where it is a
+// regular file of this account's own that others may write: nothing the class writes goes to a
+// file aside. A file of several names is closed only where it has the class's group: another
+// class's file, linked in, keeps its mode, for that class saves to it. Empty, or why it could not
+// be, for a message.
+QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
+                           gid_t classGroup, mode_t keep);
+
+// What a mend says of a file of several names (`info`) it kept aside as `aside` in the open
+// folder `folder` (`folderPath`): where its other names are, looked for in that folder alone
+// (never waiting, a bounded number of names), and the commands for what was found, each run by
+// the account `me`. An rm is printed only where the mend found every other name: it removes
+// those, never the name aside, so that the file keeps a name; a name elsewhere may be the last
+// of another class's `held` ("records"), in its own `fileName`, and is only looked for (find).
+// `takeIn` is the take-in of the name aside, which `bringIn` says in words.
+QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
+                           const QByteArray &aside, const QString &me, const QString &takeIn,
+                           const QString &fileName, const QString &held, const QString &bringIn);
+
+// The command by which the owner of a file aside that `info` describes, at `word` (a shell word),
+// lets this account read it: only its owner may, opening it to the class folder's (`folder`)
+// group, of which the owner is a member (a file made in the class folder has that group
+// already); this account's own file it opens to itself.
+QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
+                              const QString &word);
 
 // What a mend that gave up says of its new file when its scratch name could not be removed
 // (RemoveScratch's `error`, at `where`): empty when it was (0).
@@ -97,12 +131,13 @@ QString ScratchLeft(const QString &where, int error);
 // holds it, in words, in *holder (empty when the lock was taken). False, errno set, when locking
 // failed otherwise.
 bool MendWaitOutLock(int fd, bool exclusive, QString *holder);
-// What a mend says of an old `file` ("file", "list") that another held locked all the while it
-// waited (`holder`, from MendWaitOutLock) and that is now aside at `where`: what it held then
-// (`held`: "records", "students") is in the new one, and what is written to it from now on is
-// only there.
+// What a mend says of an old `file` ("file", "list") that another held locked (`holder`, in
+// words) and that is now aside at `where`: all the while it waited, where it `waited` (from
+// MendWaitOutLock), or else with a lock beside which the mend's own was had at once but that
+// keeps the class's writers out; what it held then (`held`: "records", "students") is in the new
+// one, and what is written to it from now on is only there.
 QString MendLockedAllTheWhile(const QString &file, const QString &held, const QString &holder,
-                              const QString &where);
+                              const QString &where, bool waited = true);
 
 // Moves aside the journal `journalName` beside the mended file in the open folder `folder`, which
 // is no unfinished change of this account's to finish now (`journalInfo` describes it): the

@@ -925,6 +925,9 @@ int CopyNetworkClass(const QStringList &arguments)
                                      "1-98> <copy folder>"));
         return 2;
     }
+    pf::FolderRun run;
+    if (const QString held = pf::HoldFolderForRun(arguments[0], &run); !held.isEmpty())
+        return Refuse(held);
     const std::optional<Refusal> refused = Copy(arguments);
     std::fflush(stdout);
     if (!refused)

@@ -221,6 +221,9 @@ int MakeClassFiles(const QStringList &arguments)
             WrongFolder(FolderUse::NetworkLists, folder, MakeFilesCommand(offset, rest[0], folder));
         !wrong.isEmpty())
         return Refuse(wrong);
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(folder, &run); !refused.isEmpty())
+        return Refuse(refused);
     return ClassFilesRun(offset, rest[0], folder).run();
 }
 

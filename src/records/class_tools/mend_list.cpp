@@ -14,8 +14,10 @@
 //     had. A change that held the lock is in what is read; one that comes later waits until the
 //     old list is aside, then finds the new one. A lock nobody lets go of within the one wait
 //     stops nothing: the students the list holds then are read, and it goes aside with its lock.
-//  3. The new list is born this account's alone under a scratch name, locked, given every
-//     student with the number they had, flushed, and only then widened to the class.
+//  3. The new list is born this account's alone (without a name where the file system can make
+//     one so, else under a scratch name of its own), locked, given every student with the number
+//     they had, flushed, and only then widened to the class, through one replacement
+//     (pf::Replacement), which lands whole or is given up whole.
 //  4. The two names are swapped in one step, so that the name never stands free; what the swap
 //     takes off the name goes aside under a name nobody could make first, still locked, and the
 //     message says whether it is the list that was read. An old list of this account's own is
@@ -24,12 +26,12 @@
 //
 // A list that was not read (one this account may not read, one with a second name, a link) goes
 // aside unread, the new list empty. Its names come in once they may be read, with
-// `mend-list FOLDER --take-in NAME`: the file named is renamed first, under the writers' lock of
-// the list, so that a second run does not find it under the name it was given, and each of its
-// students whose number is free comes in with it; a student already in the list with that number
-// is not brought in twice, and a number another student has is never taken from them. Where
-// there is no list at all, the take-in makes it, as the mend makes a new list. Nothing is
-// deleted.
+// `mend-list FOLDER --take-in NAME`: under the writers' lock of the list, each of its students
+// whose number is free comes in, in a new list swapped in at the name in one step; a student
+// already in the list with that number is not brought in twice, and a number another student has
+// is never taken from them, so that a take-in run twice, under any name, adds nothing the second
+// time. Where there is no list at all, the take-in makes it, as the mend makes a new list. The
+// list taken in is left as it was.
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -47,6 +49,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <functional>
 #include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,22 +65,6 @@ namespace
 constexpr char kListName[] = "STUDENTS.DAT";
 constexpr char kTakeIn[] = "--take-in";
 constexpr int kMostStudents = 99;
-
-// A descriptor closed when it goes.
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int opened) : fd(opened) {}
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    ~Fd() { reset(); }
-    void reset(int opened = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = opened;
-    }
-};
 
 // One student of a list: the name in its 21 characters, and the number.
 struct Student {
@@ -171,9 +158,8 @@ QString Named(const std::vector<Student> &students)
     return named.join(QStringLiteral(", "));
 }
 
-// An account as a message names it.
-// How a step ended: go on, or the run is over (its status in `status_`).
-enum class Step { Done, Over };
+// How a step ended: go on to the next step, or the run has ended (its status in `status_`).
+enum class Step { Done, RunEnded };
 
 class ListMend
 {
@@ -199,13 +185,13 @@ class ListMend
     Step refuse(const QString &text)
     {
         status_ = Refuse(text);
-        return Step::Over;
+        return Step::RunEnded;
     }
     Step say(const QString &text)
     {
         Print(stdout, text);
         status_ = 0;
-        return Step::Over;
+        return Step::RunEnded;
     }
 
     Step walk();
@@ -219,13 +205,11 @@ class ListMend
     Step putAside();
     Step report();
     Step giveUp(const QString &why);
+    Step makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail);
     Step holdList();
     Step holdAside();
-    Step makeListOfAside();
-    Step renameAside();
-    Step putListInPlace();
-    Step putBack(const QString &why);
-    Step addStudents();
+    Step sortStudents();
+    Step replaceList();
     Step reportTakeIn();
     QString unreadSaid(const QString &where) const;
     QString linkSaid() const;
@@ -245,11 +229,12 @@ class ListMend
     struct stat journalInfo_ = {};
 
     // The old list.
-    Fd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
-    Fd old_; // open on it, with the readers' lock, when it is read
+    pf::HeldFd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
+    pf::HeldFd old_; // open on it, with the readers' lock, when it is read
     struct stat oldInfo_ = {};
-    QString unreadWhy_; // why it was not read
-    QString holder_;    // who held it locked all the while, in words
+    QString unreadWhy_;            // why it was not read
+    QString holder_;               // who held it locked all the while, in words
+    bool holderWaitedOut_ = false; // the mend's own lock was not had within the wait
     Students students_;
     QByteArray linkTarget_; // where a link at the name led
     bool linkLedSomewhere_ = false;
@@ -257,8 +242,7 @@ class ListMend
     struct stat linkThere_ = {};
 
     // The new list.
-    pf::ScratchFile scratch_;
-    Fd fresh_;
+    pf::Replacement fresh_;
 
     // What the swap and the put-aside did.
     bool swapped_ = false;
@@ -268,13 +252,13 @@ class ListMend
     QString notAside_;        // why what the swap took off the name could not go aside
 
     // The take-in: the list, held with the writers' lock, and the list taken in.
-    Fd list_;
+    pf::HeldFd list_;
     struct stat listInfo_ = {};
     QByteArray asideName_;
     QString notTaken_;
-    Fd aside_;
-    bool quiet_ = true; // nobody held it locked all the while
-    QByteArray taken_;  // its name once renamed
+    QString swappedOut_; // what the take-in's swap took off the name, where it did not go
+    pf::HeldFd aside_;
+    bool asideLockHad_ = true; // its readers' lock was had within the wait
     Students from_;
     Students added_;
     std::vector<Student> already_;
@@ -339,7 +323,7 @@ Step ListMend::lookAtLink()
 Step ListMend::holdOld()
 {
     pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
-    if (pin_.fd < 0 || !pf::IsWhatTheWalkFound(pin_.fd, walk_.info, &oldInfo_))
+    if (!pin_.isOpen() || !pf::IsWhatTheWalkFound(pin_.get(), walk_.info, &oldInfo_))
         return refuse(MendAnotherFileCame(shown_, me_, command_));
     if (S_ISLNK(oldInfo_.st_mode)) {
         unreadWhy_ = QStringLiteral("it is a symbolic link, which the mend never follows");
@@ -352,26 +336,27 @@ Step ListMend::holdOld()
     QString problem;
     old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDONLY, &problem));
     const int error = errno;
-    if (old_.fd < 0 && (error == EACCES || error == EMLINK)) {
+    if (!old_.isOpen() && (error == EACCES || error == EMLINK)) {
         unreadWhy_ = error == EACCES ? QStringLiteral("this account may not read it") : problem;
         return Step::Done;
     }
-    if (old_.fd < 0 && (error == ESTALE || error == ENOENT || error == ELOOP))
+    if (!old_.isOpen() && (error == ESTALE || error == ENOENT || error == ELOOP))
         return refuse(MendAnotherFileCame(shown_, me_, command_));
-    if (old_.fd < 0)
+    if (!old_.isOpen())
         return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
                           .arg(shown_, problem));
     // The lock first, then the measure: a change that holds the lock now is in what is read.
-    if (!MendWaitOutLock(old_.fd, false, &holder_))
+    if (!MendWaitOutLock(old_.get(), false, &holder_))
         return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     // The mend holds the readers' lock, beside which a reader's lock is had too; a lock that
     // keeps the class's writers out all the same (a reader that never lets go) is a holder.
-    if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.fd, true))
-        holder_ = pf::DescribeLockHolder(old_.fd, true);
-    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.fd))
+    holderWaitedOut_ = !holder_.isEmpty();
+    if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.get(), true))
+        holder_ = pf::DescribeLockHolder(old_.get(), true);
+    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
         return refuse(MendAnotherFileCame(shown_, me_, command_));
-    if (::fstat(old_.fd, &oldInfo_) != 0)
+    if (::fstat(old_.get(), &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     if (pf::HasSecondName(oldInfo_)) { // given its second name while the lock was waited for
@@ -384,7 +369,7 @@ Step ListMend::holdOld()
 Step ListMend::readOld()
 {
     bool longer = false;
-    if (old_.fd >= 0 && !ReadList(old_.fd, &students_, &longer))
+    if (old_.isOpen() && !ReadList(old_.get(), &students_, &longer))
         return refuse(QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     return Step::Done;
@@ -394,7 +379,7 @@ Step ListMend::readOld()
 // class able to read it, no journal beside it and every record a student, needs no mend.
 Step ListMend::nothingToMend()
 {
-    if (old_.fd < 0 || !holder_.isEmpty() || journal_ || oldInfo_.st_uid != ::geteuid() ||
+    if (!old_.isOpen() || !holder_.isEmpty() || journal_ || oldInfo_.st_uid != ::geteuid() ||
         students_.leftOut > 0 ||
         (pf::IsClassFolder(walk_.folderInfo) && !pf::ClassMayRead(walk_.folderInfo, oldInfo_)))
         return Step::Done;
@@ -414,42 +399,48 @@ Step ListMend::nothingToMend()
 
 Step ListMend::giveUp(const QString &why)
 {
-    const int left = fresh_.fd >= 0 ? pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd) : 0;
-    fresh_.reset();
+    const int left = fresh_.giveUp();
     return refuse(QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath_, why) +
-                  ScratchLeft(pathOf(scratch_.name), left));
+                  ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
-// Step 3: the new list, born this account's alone (0600) under a scratch name, held with the
-// writers' lock before anyone else may open it, the students in it, on disk, and only then the
-// class's to read.
+// Step 3: the new list, born this account's alone (0600, without a name where the file system
+// can make one so, else under a scratch name of its own), held with the writers' lock before
+// anyone else may open it, the students in it, on disk, and only then the class's to read.
+// `fail` says why it failed, with the new list given up.
+Step ListMend::makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail)
+{
+    if (const int error = fresh_.make(walk_.folder, walk_.name))
+        return fresh_.stage() == pf::Replacement::Stage::Lock
+                   ? fail(QStringLiteral("the new list could not be locked (%1)")
+                              .arg(SystemReason(error)))
+                   : fail(QStringLiteral("no new list could be made in %1 (%2)")
+                              .arg(folderPath_, SystemReason(error)));
+    if (!fresh_.append(records.constData(), records.size()))
+        return fail(
+            QStringLiteral("the new list could not be written (%1)").arg(SystemReason(errno)));
+    if (const int error = fresh_.seal(pf::Writers::Owner))
+        return fail(fresh_.stage() == pf::Replacement::Stage::Widen
+                        ? QStringLiteral("the new list could not be given the class's mode (%1)")
+                              .arg(SystemReason(error))
+                        : QStringLiteral("the new list could not be written (%1)")
+                              .arg(SystemReason(error)));
+    return Step::Done;
+}
+
 Step ListMend::makeNew()
 {
-    scratch_ = pf::MakeScratchFile(walk_.folder, walk_.name, O_RDWR, 0600);
-    fresh_.reset(scratch_.fd);
-    if (fresh_.fd < 0)
-        return refuse(QStringLiteral("No new list could be made in %1 (%2). Nothing was changed.")
-                          .arg(folderPath_, SystemReason(scratch_.error)));
-    if (!pf::TryRecordFileLock(fresh_.fd, true))
-        return giveUp(QStringLiteral("the new list could not be locked (%1); nothing was changed")
-                          .arg(SystemReason(errno)));
-    const QByteArray records = students_.records();
-    if (!pf::WriteAll(fresh_.fd, records.constData(), records.size(), 0) || ::fsync(fresh_.fd) != 0)
-        return giveUp(QStringLiteral("the new list could not be written (%1); nothing was changed")
-                          .arg(SystemReason(errno)));
-    if (pf::WidenToClass(fresh_.fd, walk_.folder, pf::Writers::Owner) == mode_t(-1))
-        return giveUp(QStringLiteral("the new list could not be given the class's mode (%1); "
-                                     "nothing was changed")
-                          .arg(SystemReason(errno)));
-    return Step::Done;
+    return makeList(students_.records(), [this](const QString &why) {
+        return giveUp(why + QStringLiteral("; nothing was changed"));
+    });
 }
 
 // Step 4: the new list and whatever is at the name swap names in one step.
 Step ListMend::swap()
 {
     swapped_ = false;
-    const QString notSwapped = MendSwapIn(walk_.folder, scratch_.name, walk_.name, &swapped_,
-                                          QStringLiteral("list"), shown_, me_, command_);
+    const QString notSwapped =
+        MendSwapIn(fresh_, &swapped_, QStringLiteral("list"), shown_, me_, command_);
     if (!notSwapped.isEmpty())
         return giveUp(notSwapped);
     return Step::Done;
@@ -466,8 +457,8 @@ Step ListMend::putAside()
             QStringLiteral("The old list was gone from its name when the new one took it"));
     } else {
         struct stat there = {};
-        const bool isOld = pf::NameLeadsTo(walk_.folder, scratch_.name, pin_.fd, &there);
-        const QByteArray aside = pf::MoveAside(walk_.folder, scratch_.name, walk_.name);
+        const bool isOld = pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), pin_.get(), &there);
+        const QByteArray aside = fresh_.putAside(walk_.name);
         if (aside.isEmpty()) {
             notAside_ = QStringLiteral("%1 could not be moved aside from %2 (%3): it stays under "
                                        "that name")
@@ -475,7 +466,7 @@ Step ListMend::putAside()
                                        : QStringLiteral("What came to the name while it was "
                                                         "mended (%1)")
                                              .arg(pf::DescribeWhatIsAt(there)),
-                                 pathOf(scratch_.name), SystemReason(errno));
+                                 pathOf(fresh_.scratchName()), SystemReason(errno));
             asides_.append(notAside_);
         } else if (isOld) {
             oldAsideName_ = aside;
@@ -489,10 +480,17 @@ Step ListMend::putAside()
                                           "kept aside, unread, as %2")
                                .arg(pf::DescribeWhatIsAt(there), pathOf(aside)));
         }
-        if (isOld && old_.fd >= 0 && oldInfo_.st_uid == ::geteuid() &&
-            ::fchmod(old_.fd, oldInfo_.st_mode & 0755) != 0)
-            asides_.append(QStringLiteral("The class may still write the old list (%1)")
-                               .arg(SystemReason(errno)));
+        QString notClosed;
+        if (isOld && old_.isOpen() && oldInfo_.st_uid == ::geteuid()) {
+            if (::fchmod(old_.get(), oldInfo_.st_mode & 0755) != 0)
+                notClosed = SystemReason(errno);
+        } else if (!aside.isEmpty()) {
+            notClosed = CloseToClassWrites(walk_.folder, aside, isOld ? oldInfo_ : there,
+                                           walk_.folderInfo.st_gid, 0755);
+        }
+        if (!notClosed.isEmpty())
+            asides_.append(
+                QStringLiteral("The class may still write what went aside (%1)").arg(notClosed));
     }
     old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
     if (journal_)
@@ -514,7 +512,7 @@ QString ListMend::readSaid() const
                     .arg(students_.leftOut);
     if (!oldAside_.isEmpty() && !holder_.isEmpty())
         text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"), holder_,
-                                      oldAside_);
+                                      oldAside_, holderWaitedOut_);
     if (!oldAside_.isEmpty())
         text += QStringLiteral(" The list kept aside may be deleted once the teacher has checked "
                                "the names in Records > Manage Student Names.");
@@ -571,27 +569,16 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber;
     const QString takeIn = takeInCommand(oldAsideName_);
     if (pf::HasSecondName(oldInfo_))
-        return renumber +
-               QStringLiteral(" Its other name may be another class's STUDENTS.DAT, linked in "
-                              "here by a student of both classes. Where it is another class's "
-                              "list, the account %1 removes this name alone, which leaves the "
-                              "list under its other name:\n\n    rm -- %2\n\nWhere it is this "
-                              "class's own, whoever gave it its other name removes that name; "
-                              "then the account %1 takes its names in, each with their number, "
-                              "once:\n\n    %3\n")
-                   .arg(me_, where, takeIn);
+        return renumber + MendOtherNamesSaid(walk_.folder, folderPath_, oldInfo_, oldAsideName_,
+                                             me_, takeIn, QStringLiteral("STUDENTS.DAT"),
+                                             QStringLiteral("names"),
+                                             QStringLiteral("takes its names in, each with "
+                                                            "their number, once"));
     if (oldInfo_.st_uid == 0)
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")
                               .arg(where);
-    // Only its owner may open it to the class's group, of which the owner is a member (a file
-    // made in the class folder has that group already).
-    const QString word = where;
-    const QString open = oldInfo_.st_uid == ::geteuid() ? QStringLiteral("chmod u+r %1").arg(word)
-                         : oldInfo_.st_gid == walk_.folderInfo.st_gid
-                             ? QStringLiteral("chmod 640 %1").arg(word)
-                             : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
-                                   .arg(pf::GroupWord(walk_.folderInfo.st_gid), word);
+    const QString open = MendOpenToReadCommand(oldInfo_, walk_.folderInfo, where);
     return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
                                      "read it: the account %1 runs\n\n    %2\n\nand then the "
                                      "account %3 takes its names in, each with their number, "
@@ -604,7 +591,7 @@ Step ListMend::report()
 {
     const int flushed = pf::FlushFolder(walk_.folder);
     struct stat made;
-    if (::fstat(fresh_.fd, &made) != 0)
+    if (::fstat(fresh_.fd(), &made) != 0)
         return refuse(QStringLiteral("The new %1 could not be measured (%2). %3.")
                           .arg(shown_, SystemReason(errno), asides_.join(QStringLiteral(". "))));
     QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
@@ -628,7 +615,7 @@ Step ListMend::report()
     Print(stdout, text);
     if (flushed != 0)
         return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
-    return Step::Over;
+    return Step::RunEnded;
 }
 
 int ListMend::mend()
@@ -652,13 +639,14 @@ int ListMend::mend()
 Step ListMend::holdList()
 {
     if (refuseOwnJournal() != Step::Done)
-        return Step::Over;
+        return Step::RunEnded;
     QString problem;
     list_.reset(walk_.exists
                     ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
                     : -1);
-    const bool usable = list_.fd >= 0 && !journal_ && pf::WaitForRecordFileLock(list_.fd, true) &&
-                        pf::NameLeadsTo(walk_.folder, walk_.name, list_.fd, &listInfo_) &&
+    const bool usable = list_.isOpen() && !journal_ &&
+                        pf::WaitForRecordFileLock(list_.get(), true) &&
+                        pf::NameLeadsTo(walk_.folder, walk_.name, list_.get(), &listInfo_) &&
                         listInfo_.st_uid == ::geteuid() && !pf::HasSecondName(listInfo_);
     if (!usable)
         return refuse(notTaken_ + QStringLiteral("%1 is not a list of the account %2's own that "
@@ -674,73 +662,32 @@ Step ListMend::holdAside()
 {
     struct stat seen;
     if (::fstatat(walk_.folder, asideName_.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return refuse(
-            notTaken_ +
-            QStringLiteral("there is nothing at that name (%1; a list whose "
-                           "names were taken in has its name followed by "
-                           ".taken-in.old-, the date and time and six letters and digits). "
-                           "Nothing was changed.")
-                .arg(SystemReason(errno)));
+        return refuse(notTaken_ + QStringLiteral("there is nothing at that name (%1). Nothing was "
+                                                 "changed.")
+                                      .arg(SystemReason(errno)));
     QString problem;
     aside_.reset(pf::OpenOneNamed(walk_.folder, asideName_, seen, O_RDONLY, &problem));
-    if (aside_.fd < 0)
+    if (!aside_.isOpen())
         return refuse(notTaken_ + QStringLiteral("%1 (%2). Nothing was changed.")
                                       .arg(problem, pf::DescribeWhatIsAt(seen)));
     // A lock held on it all the while stops nothing: no change goes to a list aside.
-    quiet_ = pf::WaitForRecordFileLock(aside_.fd, false);
+    asideLockHad_ = pf::WaitForRecordFileLock(aside_.get(), false);
     return Step::Done;
 }
 
-// With no list at the name, the new list holds the students of the list taken in: made as the
-// mend makes one, before the list taken in is renamed.
-Step ListMend::makeListOfAside()
-{
-    bool longer = false;
-    if (!ReadList(aside_.fd, &from_, &longer))
-        return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
-                                      .arg(SystemReason(errno)));
-    students_ = from_;
-    added_ = from_;
-    return makeNew();
-}
-
-// The list taken in is renamed first, so that a second run does not find it under the name it
-// was given.
-Step ListMend::renameAside()
-{
-    taken_ = pf::MoveAside(walk_.folder, asideName_, asideName_ + ".taken-in");
-    if (taken_.isEmpty())
-        return refuse(notTaken_ + QStringLiteral("it could not be renamed (%1). Nothing was "
-                                                 "changed.")
-                                      .arg(SystemReason(errno)));
-    struct stat asideInfo;
-    if (!pf::NameLeadsTo(walk_.folder, taken_, aside_.fd, &asideInfo) ||
-        pf::HasSecondName(asideInfo))
-        return putBack(QStringLiteral("another file was put at its name while it was opened."));
-    return Step::Done;
-}
-
-// The list taken in goes back to its name, and the take-in is refused for `why`.
-Step ListMend::putBack(const QString &why)
-{
-    if (::renameat2(walk_.folder, taken_.constData(), walk_.folder, asideName_.constData(),
-                    RENAME_NOREPLACE) != 0)
-        return refuse(notTaken_ + why +
-                      QStringLiteral(" It could not be given its name back (%1): it is now named "
-                                     "%2, and nothing else was changed.")
-                          .arg(SystemReason(errno), pathOf(taken_)));
-    return refuse(notTaken_ + why + QStringLiteral(" Nothing was changed."));
-}
-
-// Each student of the list taken in whose number the list does not give yet is added after the
-// list's last whole record, on disk before anything is said.
-Step ListMend::addStudents()
+// Each student of the list taken in is added where the list does not give that number yet; one
+// already in the list with that number is not added twice, and a number another student has is
+// never taken from them.
+Step ListMend::sortStudents()
 {
     Students in;
     bool longer = false;
-    if (!ReadList(aside_.fd, &from_, &longer) || !ReadList(list_.fd, &in, &longer) ||
-        ::fstat(list_.fd, &listInfo_) != 0)
-        return putBack(QStringLiteral("it could not be read (%1).").arg(SystemReason(errno)));
+    if (!ReadList(aside_.get(), &from_, &longer))
+        return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
+                                      .arg(SystemReason(errno)));
+    if (list_.isOpen() && !ReadList(list_.get(), &in, &longer))
+        return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
+                                      .arg(shown_, SystemReason(errno)));
     for (const Student &student : from_.kept) {
         const Student *holder = in.withNumber(student.number);
         if (!holder)
@@ -750,36 +697,62 @@ Step ListMend::addStudents()
         else
             refused_.push_back({student, *holder});
     }
-    const qint64 end = listInfo_.st_size / kStudentRecordLength * kStudentRecordLength;
-    const QByteArray records = added_.records();
-    if (pf::WriteAll(list_.fd, records.constData(), records.size(), end) &&
-        ::fsync(list_.fd) == 0) {
-        pf::NoteChangedForStop(walk_.folder, walk_.name);
-        return Step::Done;
-    }
-    const int error = errno;
-    if (::ftruncate(list_.fd, listInfo_.st_size) != 0)
-        return refuse(notTaken_ + QStringLiteral("writing %1 failed (%2), and it could not be cut "
-                                                 "back to its %3 bytes (%4): some of the names "
-                                                 "of %5 may be in it.")
-                                      .arg(shown_, SystemReason(error))
-                                      .arg(listInfo_.st_size)
-                                      .arg(SystemReason(errno), pathOf(taken_)));
-    return putBack(
-        QStringLiteral("%1 could not be written (%2).").arg(shown_, SystemReason(error)));
+    return Step::Done;
 }
 
-// With no list at the name, the new list takes the name where it is still free.
-Step ListMend::putListInPlace()
+// The new list, the list as it is and then the students added, replaces it in one step, as the
+// mend's does: a stop leaves the list as it was or with every one of them. With no list at the
+// name, the new list takes the name where it is still free.
+Step ListMend::replaceList()
 {
-    const int put =
-        pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::OnlyWhereFree);
-    if (put == 0) {
-        fresh_.reset();
+    if (added_.kept.empty() && list_.isOpen())
+        return Step::Done;
+    QByteArray bytes;
+    if (list_.isOpen() &&
+        !pf::ReadUpTo(list_.get(), listInfo_.st_size / kStudentRecordLength * kStudentRecordLength,
+                      &bytes))
+        return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
+                                      .arg(shown_, SystemReason(errno)));
+    const auto fail = [this](const QString &why) {
+        const int left = fresh_.giveUp();
+        return refuse(notTaken_ + why + QStringLiteral(". Nothing was changed.") +
+                      ScratchLeft(pathOf(fresh_.scratchName()), left));
+    };
+    if (makeList(bytes + added_.records(), fail) != Step::Done)
+        return Step::RunEnded;
+    if (!list_.isOpen()) {
+        if (const int error = fresh_.takeFreeName())
+            return fail(QStringLiteral("the new list could not take the name %1 (%2)")
+                            .arg(shown_, SystemReason(error)));
         return Step::Done;
     }
-    return putBack(QStringLiteral("the new list could not take the name %1 (%2).")
-                       .arg(shown_, SystemReason(put)));
+    bool swapped = false;
+    const QString notSwapped =
+        MendSwapIn(fresh_, &swapped, QStringLiteral("list"), shown_, me_, command_);
+    if (!notSwapped.isEmpty())
+        return fail(notSwapped);
+    // What the swap took off the name is the list held with the writers' lock, every student of
+    // which is in the new one: it goes. Anything else (the folder's group may rename any file
+    // where the folder is not sticky) goes aside.
+    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), list_.get())) {
+        if (const int error = fresh_.removeSwappedOut(list_.get()))
+            swappedOut_ = QStringLiteral(" The old list, every student of which is in the new "
+                                         "one, could not be removed from %1 (%2): it holds "
+                                         "nothing but copies.")
+                              .arg(pathOf(fresh_.scratchName()), SystemReason(error));
+    } else if (swapped) {
+        const QByteArray put = fresh_.putAside(walk_.name);
+        swappedOut_ =
+            put.isEmpty()
+                ? QStringLiteral(" What was at %1 in place of the list read could not be moved "
+                                 "aside from %2 (%3).")
+                      .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno))
+                : QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
+                                 "where it is the class's list, the account %3 takes in the "
+                                 "students the list lacks:\n\n    %4\n")
+                      .arg(shown_, pathOf(put), me_, takeInCommand(put));
+    }
+    return Step::Done;
 }
 
 // What the take-in did, each student named.
@@ -796,8 +769,6 @@ Step ListMend::reportTakeIn()
         text = QStringLiteral("There was no %1: it is now a list of the account %2's own. ")
                    .arg(shown_, me_) +
                text;
-    text += QStringLiteral(" %1 is now named %2, so that its names are taken in once.")
-                .arg(asideShown, pathOf(taken_));
     if (!already_.empty())
         text += QStringLiteral(" Already in the list with their numbers, and not added again: "
                                "%1.")
@@ -811,52 +782,41 @@ Step ListMend::reportTakeIn()
     if (from_.leftOut > 0)
         text += QStringLiteral(" %1 records of it that are no student of a list were left out.")
                     .arg(from_.leftOut);
-    if (!quiet_)
+    if (!asideLockHad_)
         text += QStringLiteral(" Another program held %1 locked all the while; its names as "
                                "they stood were taken in.")
                     .arg(asideShown);
+    text += QStringLiteral(" %1 is left as it was: a take-in of it again adds nothing%2.")
+                .arg(asideShown, added_.kept.empty() ? QStringLiteral(", and nothing was changed")
+                                                     : QString()) +
+            swappedOut_;
     Print(stdout, text);
     if (flushed != 0)
-        return refuse(QStringLiteral("The folder %1 could not be flushed (%2): after a power cut "
-                                     "the new name of %3 may be lost.")
-                          .arg(folderPath_, SystemReason(flushed), asideShown));
-    return Step::Over;
+        return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+    return Step::RunEnded;
 }
 
-// Takes into the list the names of a list kept aside in the folder, once: under the writers' lock
-// of the list the file is renamed first, and each of its students whose number is free is added
-// with it. A student already in the list with that number is not added twice, and no number is
-// taken from the student who has it. A failure puts the name back.
+// Takes into the list the students of a list in the folder that it lacks, in one step: under the
+// writers' lock of the list, a new list holding the list as it is and each student of the list
+// taken in whose number is free is swapped in at the name. A student already in the list with
+// that number is not added twice, and no number is taken from the student who has it, so that a
+// take-in run twice, under any name, adds nothing the second time. The list taken in is left as
+// it was.
 int ListMend::takeIn(const QByteArray &asideName)
 {
     if (walk() != Step::Done)
         return status_;
     asideName_ = asideName;
     notTaken_ = QStringLiteral("The names of %1 were not taken in: ").arg(pathOf(asideName));
-    if (asideName.isEmpty() || asideName.contains('/') || asideName == "." || asideName == ".." ||
-        asideName.compare(walk_.name, Qt::CaseInsensitive) == 0 ||
-        asideName.compare(QByteArray(kListName), Qt::CaseInsensitive) == 0)
-        return Refuse(notTaken_ + QStringLiteral("it is to be the name of a file in %1 other than "
-                                                 "%2. Nothing was changed.")
-                                      .arg(folderPath_, QLatin1String(kListName)));
-    // A stop waits until the take-in has landed whole, or has put everything back.
-    const pf::StopsWait landsWhole;
-    const bool listThere = walk_.exists;
-    Step step = listThere ? holdList() : Step::Done;
-    if (step == Step::Done)
-        step = holdAside();
-    if (step == Step::Done && !listThere)
-        step = makeListOfAside();
-    if (step == Step::Done)
-        step = renameAside();
-    if (step == Step::Done)
-        step = listThere ? addStudents() : putListInPlace();
-    if (step == Step::Done)
-        step = reportTakeIn();
-    // A new list that did not take the name goes.
-    const int left = fresh_.fd >= 0 ? pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd) : 0;
-    if (left != 0)
-        Print(stderr, ScratchLeft(pathOf(scratch_.name), left).trimmed());
+    const QString wrongName =
+        TakeInNameRefusal(asideName, walk_.name, QByteArray(kListName), folderPath_);
+    if (!wrongName.isEmpty())
+        return Refuse(notTaken_ + wrongName);
+    Step step = walk_.exists ? holdList() : Step::Done;
+    for (Step (ListMend::*next)() : {&ListMend::holdAside, &ListMend::sortStudents,
+                                     &ListMend::replaceList, &ListMend::reportTakeIn})
+        if (step == Step::Done)
+            step = (this->*next)();
     return status_;
 }
 
@@ -876,6 +836,9 @@ int MendList(const QStringList &arguments)
                         ToolCommand("mend-list", QStringList{folderPath} + arguments.mid(1)));
         !wrong.isEmpty())
         return Refuse(wrong);
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
+        return Refuse(refused);
     ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }

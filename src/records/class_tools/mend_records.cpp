@@ -21,27 +21,31 @@
 //     its lock. A file of this account's, of one name and the class's mode, holding records
 //     alone, needs no mending: the mend says so and changes nothing.
 //  3. A sealed journal of this account's own beside it is finished first.
-//  4. The new file is born this account's alone under a scratch name, locked, given every whole
-//     record (and nothing that is no record), flushed, and only then widened to the class.
+//  4. The new file is born this account's alone (without a name where the file system can make
+//     one so, else under a scratch name of its own), locked, given every whole record (and
+//     nothing that is no record), flushed, and only then widened to the class, all through one
+//     replacement (pf::Replacement), which lands whole or is given up whole.
 //  5. The two names are swapped in one step, so that the name never stands free. What the swap
 //     takes off the name is the old file, or, where the old file left the name while it was
-//     held, a file made there meanwhile. Its records are taken in only where the writers' lock
-//     kept other mends out; otherwise it may be another mend's new file, holding the old file's
-//     records again, and the names are swapped back and the mend starts again. Where they cannot
-//     be swapped back, or on the last try (other files kept taking the name, or one wait for a
-//     lock ran out and the name then went to another file), the new file keeps the name and what
-//     came is not read: it goes aside, with the take-in that brings its records in once.
+//     held, a file made there meanwhile. The records of it the new file lacks are taken in where
+//     the writers' lock kept other mends out; otherwise the names are swapped back and the mend
+//     starts again, to read what is at the name under its lock. Where they cannot be swapped
+//     back, or on the last try (other files kept taking the name, or one wait for a lock ran out
+//     and the name then went to another file), the new file keeps the name and what came is not
+//     read: it goes aside, with the take-in that brings in the records the class's file lacks.
 //  6. The old file goes aside under a name nobody could make first, and what the message names
-//     there is what the mend finds there; an old file of this account's is closed to the class's
-//     writes. A file of several names is said with the other names the mend finds in the folder;
-//     a link, with where it led and what is there.
+//     there is what the mend finds there; a file of this account's that goes aside is closed to
+//     the class's writes. A file of several names is said with the other names the mend finds in
+//     the folder; a link, with where it led and what is there.
 //  7. The folder is flushed, and the message says what was done.
 //
 // Records kept aside unread (a file the teacher could not read, once its owner has opened it)
-// come in with `mend-records FOLDER --take-in NAME`: under the lock of RECORDS.DAT the file is
-// looked up on the list of what was taken in (TakenInList), renamed, put on the list, and only
-// then are its records appended, so that they come in once, whatever the file is called later.
-// Nothing is deleted.
+// come in with `mend-records FOLDER --take-in NAME`, which adds to RECORDS.DAT only the records
+// it lacks, by what they hold: a record held n times in RECORDS.DAT and m times in the file taken
+// in is held max(n, m) times after. A take-in run twice, under any name, in any order or after
+// any stop, is one take-in. A record carries no time of day, so two identical visits count
+// once. The take-in replaces RECORDS.DAT in one step as the mend does, the writers' lock held from
+// its measure to the swap; the file taken in is left as it was.
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -55,13 +59,13 @@
 #include "records/record_files.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,26 +103,6 @@ QString Records(qint64 count)
     return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
 }
 
-// A descriptor closed when it goes.
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int opened) : fd(opened) {}
-    Fd(Fd &&other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        reset(std::exchange(other.fd, -1));
-        return *this;
-    }
-    ~Fd() { reset(); }
-    void reset(int opened = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = opened;
-    }
-};
-
 // A name in a folder others may write, as a message shows it: one shell word, quoted where it
 // needs to be.
 QString Quoted(const QString &text)
@@ -136,20 +120,6 @@ template <typename Each> int EachEntry(int folder, const Each &each)
         return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
                each(name, info);
     });
-}
-
-// The other names of the file `info` describes in the open folder `folder`, beside `except`:
-// *looked says how many entries were looked at (-1: the folder could not be listed).
-QList<QByteArray> OtherNamesIn(int folder, const struct stat &info, const QByteArray &except,
-                               int *looked)
-{
-    QList<QByteArray> names;
-    *looked = EachEntry(folder, [&](const QByteArray &name, const struct stat &entry) {
-        if (name != except && pf::SameFile(entry, info))
-            names.append(name);
-        return qsizetype(names.size()) + 1 < qsizetype(info.st_nlink);
-    });
-    return names;
 }
 
 // One spelling of RECORDS.DAT in the class folder.
@@ -211,193 +181,125 @@ template <typename Each> bool ScanPieces(int from, qint64 size, const Each &each
 // What one copy took from a file.
 struct Copied {
     qint64 records = 0;    // records copied
+    qint64 already = 0;    // records the new file held already, not copied again
     qint64 notRecords = 0; // 25-byte pieces that are no record, left out
     qint64 oldest = 0;     // records left out, the oldest, for want of room
 };
 
-// Appends the whole records of the open file `from` (of `size` bytes) to `to` at *written: what
-// is no record is left out, and so are the oldest records where they would not all fit below
-// `most` bytes. False, errno set, when reading (*readFailed) or writing fails.
-bool CopyRecords(int from, qint64 size, int to, qint64 *written, qint64 most, Copied *copied,
-                 bool *readFailed)
+// The records a file holds, to tell which of another file's it lacks: a record held n times
+// here and m times there is lacking max(0, m - n) times, so that once those are added it is held
+// max(n, m) times, whatever the order, the names or how often the same file is taken in. A
+// record carries no time of day: two identical visits are one.
+class HeldRecords
 {
-    qint64 found = 0;
+  public:
+    explicit HeldRecords(QByteArray held) : held_(std::move(held))
+    {
+        const qint64 count = held_.size() / kActivityRecordLength;
+        order_.resize(size_t(count));
+        for (qint64 i = 0; i < count; ++i)
+            order_[size_t(i)] = quint32(i);
+        std::sort(order_.begin(), order_.end(),
+                  [this](quint32 a, quint32 b) { return std::memcmp(at(a), at(b), kLength) < 0; });
+        used_.assign(order_.size(), 0);
+    }
+
+    // Whether the record is lacking; from now on it counts as held once more either way.
+    bool lacks(const char *record)
+    {
+        const auto [low, high] =
+            std::equal_range(order_.begin(), order_.end(), record, Compare{this});
+        if (low == high)
+            return true;
+        quint32 &used = used_[size_t(low - order_.begin())];
+        if (used == quint32(high - low))
+            return true;
+        ++used;
+        return false;
+    }
+
+    // Forgets what lacks() counted.
+    void restart() { std::fill(used_.begin(), used_.end(), 0); }
+
+  private:
+    static constexpr size_t kLength = kActivityRecordLength;
+    const char *at(quint32 index) const { return held_.constData() + qint64(index) * kLength; }
+    struct Compare {
+        const HeldRecords *held;
+        bool operator()(quint32 a, const char *b) const
+        {
+            return std::memcmp(held->at(a), b, kLength) < 0;
+        }
+        bool operator()(const char *a, quint32 b) const
+        {
+            return std::memcmp(a, held->at(b), kLength) < 0;
+        }
+    };
+
+    QByteArray held_;
+    std::vector<quint32> order_;
+    std::vector<quint32> used_;
+};
+
+// Appends to the new file `to` the whole records of the open file `from` (of `size` bytes) that
+// it lacks (HeldRecords): what is no record is left out, and so are the oldest lacking records
+// where they would not all fit below `most` bytes. False, errno set, when reading (*readFailed)
+// or writing fails; `to` may then hold some of them (Replacement::cutBack).
+bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copied *copied,
+                   bool *readFailed)
+{
+    *readFailed = false;
+    QByteArray held(to.size(), Qt::Uninitialized);
+    if (!pf::ReadAll(to.fd(), held.data(), held.size(), 0))
+        return false;
+    HeldRecords records(std::move(held));
     qint64 pieces = 0;
+    qint64 found = 0;
+    qint64 lacking = 0;
     *readFailed = true;
     if (!ScanPieces(from, size, [&](const char *piece) {
             ++pieces;
-            found += IsActivityRecord(piece);
+            if (IsActivityRecord(piece)) {
+                ++found;
+                lacking += records.lacks(piece);
+            }
             return true;
         }))
         return false;
-    const qint64 room = std::max<qint64>(0, most - *written) / kActivityRecordLength;
-    const qint64 skip = std::max<qint64>(0, found - room);
+    const qint64 room = std::max<qint64>(0, most - to.size()) / kActivityRecordLength;
+    const qint64 skip = std::max<qint64>(0, lacking - room);
+    records.restart();
     qint64 seen = 0;
-    qint64 kept = 0;
     QByteArray out;
     bool wrote = true;
     const auto flush = [&] {
-        wrote = pf::WriteAll(to, out.constData(), out.size(), *written);
-        if (wrote)
-            *written += out.size();
+        wrote = to.append(out.constData(), out.size());
         out.clear();
         return wrote;
     };
     if (!ScanPieces(from, size, [&](const char *piece) {
-            if (!IsActivityRecord(piece) || seen++ < skip)
+            if (!IsActivityRecord(piece) || !records.lacks(piece) || seen++ < skip)
                 return true;
-            if (kept == room)
-                return false;
             out.append(piece, kActivityRecordLength);
-            ++kept;
             return out.size() < kBlock || flush();
         }))
         return false;
     *readFailed = false;
     if (!wrote || !flush())
         return false;
-    copied->records += kept;
+    copied->records += lacking - skip;
+    copied->already += found - lacking;
     copied->notRecords += pieces - found;
-    copied->oldest += found - kept;
+    copied->oldest += skip;
     return true;
 }
-
-// The identity of the open file `info` describes, for the list of what was taken in: its device,
-// its inode and its birth time, which no account sets (a freed inode number comes back, with
-// another birth time); "dev:ino:0.0" where the file system keeps no birth time.
-QByteArray IdentityOf(int fd, const struct stat &info)
-{
-    struct statx extended;
-    qint64 born = 0;
-    qint64 bornNs = 0;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &extended) == 0 &&
-        (extended.stx_mask & STATX_BTIME)) {
-        born = extended.stx_btime.tv_sec;
-        bornNs = extended.stx_btime.tv_nsec;
-    }
-    return QByteArray::number(quint64(info.st_dev)) + ':' +
-           QByteArray::number(quint64(info.st_ino)) + ':' + QByteArray::number(born) + '.' +
-           QByteArray::number(bornNs);
-}
-
-// The digest of the records the open file holds within the bound (what is no record left out, as
-// the take-in leaves it out), in hex; "-" where it holds none. False, errno set, when reading
-// fails.
-bool DigestOfRecords(int fd, qint64 size, QByteArray *digest)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 records = 0;
-    if (!ScanPieces(fd, size, [&](const char *piece) {
-            if (IsActivityRecord(piece)) {
-                hash.addData(QByteArrayView(piece, kActivityRecordLength));
-                ++records;
-            }
-            return true;
-        }))
-        return false;
-    *digest = records == 0 ? QByteArray("-") : hash.result().toHex();
-    return true;
-}
-
-// The list of the files whose records were taken in: a file of this account's alone beside
-// RECORDS.DAT (0600, one name), a line for each file taken in, its identity and the digest of its
-// records. A file whose identity or records are on it is not taken in again, whatever its name
-// now; a student, who cannot write the list, can neither add a file to it nor take one off. It
-// is read and written under the writers' lock of RECORDS.DAT.
-class TakenInList
-{
-  public:
-    static constexpr char kName[] = "RECORDS.DAT-taken-in";
-    // Its bound: some 8,000 files taken in.
-    static constexpr qint64 kMostBytes = qint64(1) << 20;
-
-    // Opens it in the open folder `folder`, made where there is none: empty, or why it may not be
-    // used, for a message.
-    QString open(int folder)
-    {
-        struct stat seen;
-        for (int tries = 0; tries < 2 && fd_.fd < 0; ++tries) {
-            if (::fstatat(folder, kName, &seen, AT_SYMLINK_NOFOLLOW) == 0) {
-                QString problem;
-                fd_.reset(pf::OpenOneNamed(folder, kName, seen, O_RDWR, &problem));
-                if (fd_.fd < 0)
-                    return QStringLiteral("%1: %2").arg(pf::DescribeWhatIsAt(seen), problem);
-            } else if (errno != ENOENT) {
-                return SystemReason(errno);
-            } else {
-                // Another run of this account's may make it first: it is looked at again.
-                fd_.reset(pf::OpenInFolder(folder, kName, O_RDWR | O_CREAT | O_EXCL, 0600));
-                if (fd_.fd < 0 && errno != EEXIST)
-                    return SystemReason(errno);
-            }
-        }
-        struct stat info;
-        if (fd_.fd < 0 || ::fstat(fd_.fd, &info) != 0)
-            return SystemReason(fd_.fd < 0 ? EEXIST : errno);
-        if (info.st_uid != ::geteuid() || (info.st_mode & 0022) != 0)
-            return QStringLiteral("it is %1, mode %2, not a file this account alone writes")
-                .arg(pf::DescribeWhatIsAt(info), pf::OctalMode(info.st_mode));
-        // Two runs of this account's at once (a mend beside a take-in) each add their line whole;
-        // nobody else may open it to hold it.
-        if (!pf::WaitForLock([this] { return ::flock(fd_.fd, LOCK_EX | LOCK_NB) == 0; }) ||
-            ::fstat(fd_.fd, &info) != 0)
-            return SystemReason(errno);
-        if (info.st_size > kMostBytes)
-            return QStringLiteral("it is %1 bytes long, past its bound of %2")
-                .arg(info.st_size)
-                .arg(kMostBytes);
-        text_.resize(info.st_size);
-        if (!pf::ReadAll(fd_.fd, text_.data(), text_.size(), 0))
-            return SystemReason(errno);
-        return QString();
-    }
-
-    // Whether a file of this identity, or with these very records, was taken in.
-    bool holds(const QByteArray &identity, const QByteArray &digest) const
-    {
-        for (const QByteArray &line : text_.split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() == 2 &&
-                (fields[0] == identity || (digest != "-" && fields[1] == digest)))
-                return true;
-        }
-        return false;
-    }
-
-    // Adds the file, on disk before its records are taken in. False, errno set, when it failed.
-    bool add(const QByteArray &identity, const QByteArray &digest)
-    {
-        const QByteArray line = identity + ' ' + digest + '\n';
-        if (text_.size() + line.size() > kMostBytes) {
-            errno = EFBIG;
-            return false;
-        }
-        if (!pf::WriteAll(fd_.fd, line.constData(), line.size(), text_.size()) ||
-            ::fsync(fd_.fd) != 0)
-            return undo() && false;
-        return true;
-    }
-
-    // Takes the file added off again: its records were not taken in. False when it could not be.
-    bool undo()
-    {
-        const int error = errno;
-        const bool done = ::ftruncate(fd_.fd, text_.size()) == 0 && ::fsync(fd_.fd) == 0;
-        errno = error;
-        return done;
-    }
-
-  private:
-    Fd fd_;
-    QByteArray text_;
-};
 
 // How the old file is held.
 enum class Held {
-    Nothing,  // nothing at the name
-    Writers,  // the writers' lock: no save and no other mend beside it
-    Readers,  // the readers' lock (this account may only read it): no save beside it
-    Unfound,  // another held its lock all the while: read as it stood
+    Nothing,         // nothing at the name
+    Writers,         // the writers' lock: no save and no other mend beside it
+    Readers,         // the readers' lock (this account may only read it): no save beside it
+    LockedElsewhere, // another held its lock all the while the mend waited: read as it stood
     Unopened, // not read: no regular file, a second name, or a file this account may not read
     Replaced, // not read: on the last try, the name went to another file while it was looked at
 };
@@ -415,9 +317,6 @@ class Mend
 
     int mend();
     int takeIn(const QByteArray &asideName);
-    int copyIn(int records, int aside, TakenInList &list, const QByteArray &identity,
-               const QByteArray &digest, const QByteArray &asideName, const QByteArray &taken,
-               bool quiet);
 
   private:
     QString pathOf(const QByteArray &entry) const
@@ -450,9 +349,9 @@ class Mend
     QString linkSaid() const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
-    void listRead();
-    QString listTaken(int fd, const struct stat &info);
+    QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
     Step giveUp(const QString &why);
+    int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
     const QString folderPath_;
     const QString command_;
@@ -465,15 +364,17 @@ class Mend
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
     QString spellingsSaid_;
-    // The last try: whatever is at the name then gives it to the new file, unread where the mend
-    // did not read it, with no wait for a lock once one wait ran out.
-    bool forced_ = false;
+    // The new file takes the name from whatever is there then, unread where the mend did not
+    // read it, with no swap back: on the last try, or once one wait for a lock ran out (a
+    // student's program that keeps its lock while it keeps putting new files at the name would
+    // otherwise cost a wait each try).
+    bool takeNameAsItIs_ = false;
     bool waited_ = false; // a wait for the old file's lock ran out
 
     // The old file.
     Held held_ = Held::Nothing;
-    Fd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
-    Fd old_; // open on it, when it is read
+    pf::HeldFd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
+    pf::HeldFd old_; // open on it, when it is read
     struct stat oldInfo_ = {};
     QString unopened_; // why it was not read
     QString holder_;   // who held it locked all the while, in words
@@ -485,9 +386,7 @@ class Mend
     QString finished_;
 
     // The new file.
-    pf::ScratchFile scratch_;
-    Fd fresh_;
-    qint64 written_ = 0;
+    pf::Replacement fresh_;
     Copied fromOld_;
     Copied fromNewcomer_;
 
@@ -495,8 +394,7 @@ class Mend
     bool swapped_ = false;
     bool newcomer_ = false;
     bool newcomerUnread_ = false;
-    Fd newcomerRead_; // open on what came to the name meanwhile, where its records were read
-    struct stat newcomerInfo_ = {};
+    QString newcomerWhy_; // why its records are not in the new file, where they are not
     QStringList asides_;
     QString unreadAside_;
 };
@@ -549,7 +447,7 @@ Step Mend::holdOld()
     // The name went to another file while it was looked at: the mend starts again, but on its last
     // try it goes on, and what the swap takes off the name then goes aside unread.
     const auto replaced = [this] {
-        if (!forced_)
+        if (!takeNameAsItIs_)
             return Step::Again;
         old_.reset();
         pin_.reset();
@@ -557,7 +455,7 @@ Step Mend::holdOld()
         return Step::Done;
     };
     pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
-    if (pin_.fd < 0 || !pf::IsWhatTheWalkFound(pin_.fd, walk_.info, &oldInfo_))
+    if (!pin_.isOpen() || !pf::IsWhatTheWalkFound(pin_.get(), walk_.info, &oldInfo_))
         return replaced();
     held_ = Held::Unopened;
     if (!S_ISREG(oldInfo_.st_mode)) {
@@ -567,11 +465,11 @@ Step Mend::holdOld()
     QString problem;
     bool writable = true;
     old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDWR, &problem));
-    if (old_.fd < 0 && (errno == EACCES || errno == EROFS)) {
+    if (!old_.isOpen() && (errno == EACCES || errno == EROFS)) {
         writable = false;
         old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDONLY, &problem));
     }
-    if (old_.fd < 0) {
+    if (!old_.isOpen()) {
         const int error = errno;
         if (error == ESTALE || error == ENOENT || error == ELOOP)
             return replaced();
@@ -586,20 +484,20 @@ Step Mend::holdOld()
     // mend waits for a lock once: once a wait ran out, a lock held is not waited for again.
     bool locked = false;
     if (!waited_) {
-        locked = MendWaitOutLock(old_.fd, writable, &holder_);
-    } else if (!(locked = pf::TryRecordFileLock(old_.fd, writable)) &&
-               (errno == EAGAIN || errno == EACCES)) {
-        holder_ = pf::DescribeLockHolder(old_.fd, writable);
+        locked = MendWaitOutLock(old_.get(), writable, &holder_);
+    } else if (!(locked = pf::TryRecordFileLock(old_.get(), writable)) &&
+               pf::IsLockHeldElsewhere(errno)) {
+        holder_ = pf::DescribeLockHolder(old_.get(), writable);
         locked = true;
     }
     if (!locked)
         return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     waited_ = waited_ || !holder_.isEmpty();
-    held_ = !holder_.isEmpty() ? Held::Unfound : writable ? Held::Writers : Held::Readers;
-    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.fd))
+    held_ = !holder_.isEmpty() ? Held::LockedElsewhere : writable ? Held::Writers : Held::Readers;
+    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
         return replaced();
-    if (::fstat(old_.fd, &oldInfo_) != 0)
+    if (::fstat(old_.get(), &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     if (pf::HasSecondName(oldInfo_)) { // given its second name while the lock was waited for
@@ -621,19 +519,20 @@ Step Mend::settleJournal()
     finished_.clear();
     journalAside_ =
         ::fstatat(walk_.folder, journalName_.constData(), &journalInfo_, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!journalAside_ || journalInfo_.st_uid != ::geteuid() || old_.fd < 0)
+    if (!journalAside_ || journalInfo_.st_uid != ::geteuid() || !old_.isOpen())
         return Step::Done;
     const QString journalShown = pathOf(journalName_);
     QString detail;
     const pf::JournalFound journal =
-        pf::InspectJournal(old_.fd, walk_.folder, journalShown, &detail);
+        pf::InspectJournal(old_.get(), walk_.folder, journalShown, &detail);
     if (journal == pf::JournalFound::Unreadable || journal == pf::JournalFound::Older)
         return refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs the "
                                      "mend again:\n\n    %4")
                           .arg(shown_, detail, me_, command_));
-    if (journal != pf::JournalFound::Sealed || held_ == Held::Unfound)
+    if (journal != pf::JournalFound::Sealed || held_ == Held::LockedElsewhere)
         return Step::Done;
-    if (held_ != Held::Writers || !pf::SettleJournal(old_.fd, walk_.folder, journalShown, &detail))
+    if (held_ != Held::Writers ||
+        !pf::SettleJournal(old_.get(), walk_.folder, journalShown, &detail))
         return refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 could "
                                      "not be finished (%3). Nothing was changed; the account %4 "
                                      "runs the mend again:\n\n    %5")
@@ -642,7 +541,7 @@ Step Mend::settleJournal()
                                                                  "file")
                                                 : detail,
                                me_, command_));
-    if (::fstat(old_.fd, &oldInfo_) != 0)
+    if (::fstat(old_.get(), &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     finished_ =
@@ -653,105 +552,115 @@ Step Mend::settleJournal()
 
 Step Mend::giveUp(const QString &why)
 {
-    const int left = fresh_.fd >= 0 ? pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd) : 0;
-    fresh_.reset();
+    const int left = fresh_.giveUp();
     return refuse(QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath_, why) +
-                  ScratchLeft(pathOf(scratch_.name), left));
+                  ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
-// Step 4: the new file, born this account's alone (0600) under a scratch name, held with the
-// writers' lock before it has a name others see, so that a save that finds it at the name waits
-// for the mend; the records in it, on disk, and only then widened to the class.
+// Step 4: the new file, born this account's alone (0600, without a name where the file system
+// can make one so, else under a scratch name of its own), held with the writers' lock before it
+// has a name others see, so that a save that finds it at the name waits for the mend; the
+// records in it, on disk, and only then widened to the class.
 Step Mend::makeNew()
 {
-    written_ = 0;
     fromOld_ = Copied();
     fromNewcomer_ = Copied();
-    scratch_ = pf::MakeScratchFile(walk_.folder, walk_.name, O_RDWR, 0600);
-    fresh_.reset(scratch_.fd);
-    if (fresh_.fd < 0)
-        return refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was changed.")
-                          .arg(folderPath_, SystemReason(scratch_.error)));
-    if (!pf::TryRecordFileLock(fresh_.fd, true))
-        return giveUp(QStringLiteral("the new file could not be locked (%1); nothing was changed")
-                          .arg(SystemReason(errno)));
+    if (const int error = fresh_.make(walk_.folder, walk_.name))
+        return fresh_.stage() == pf::Replacement::Stage::Lock
+                   ? giveUp(QStringLiteral("the new file could not be locked (%1); nothing was "
+                                           "changed")
+                                .arg(SystemReason(error)))
+                   : refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was "
+                                           "changed.")
+                                .arg(folderPath_, SystemReason(error)));
     bool readFailed = false;
-    if (old_.fd >= 0 && !CopyRecords(old_.fd, oldInfo_.st_size, fresh_.fd, &written_,
-                                     kMostMendedBytes, &fromOld_, &readFailed))
+    if (old_.isOpen() && !AppendLacking(old_.get(), oldInfo_.st_size, fresh_, kMostMendedBytes,
+                                        &fromOld_, &readFailed))
         return giveUp(readFailed ? QStringLiteral("%1 could not be read (%2); nothing was changed")
                                        .arg(shown_, SystemReason(errno))
                                  : QStringLiteral("the new file could not be written in %1 (%2); "
                                                   "nothing was changed")
                                        .arg(folderPath_, SystemReason(errno)));
-    if (::fsync(fresh_.fd) != 0)
-        return giveUp(QStringLiteral("the new file could not be written (%1); nothing was changed")
-                          .arg(SystemReason(errno)));
-    if (pf::WidenToClass(fresh_.fd, walk_.folder, pf::Writers::Class) == mode_t(-1))
-        return giveUp(QStringLiteral("the new file could not be given the class's mode (%1); "
-                                     "nothing was changed")
-                          .arg(SystemReason(errno)));
+    if (const int error = fresh_.seal(pf::Writers::Class))
+        return giveUp(fresh_.stage() == pf::Replacement::Stage::Widen
+                          ? QStringLiteral("the new file could not be given the class's mode "
+                                           "(%1); nothing was changed")
+                                .arg(SystemReason(error))
+                          : QStringLiteral("the new file could not be written (%1); nothing was "
+                                           "changed")
+                                .arg(SystemReason(error)));
     Reached(MendStep::Copied);
     return Step::Done;
 }
 
 // Step 5: the new file and whatever is at the name swap names in one step. What came to the
-// name after the old file left it is taken in where the writers' lock kept every other mend
-// out; otherwise it may be another mend's new file, holding the old file's records again, so
-// the names are swapped back and the mend starts again. On the last try, or where the names
-// could not be swapped back, it is not read: it goes aside, and the take-in brings its records
-// in once.
+// name after the old file left it is taken in, the records the new file lacks, where the
+// writers' lock kept every other mend out; otherwise the names are swapped back and the mend
+// starts again, to read the file at the name under the lock. On the last try, or where the names
+// could not be swapped back, it is not read: it goes aside, and its take-in brings in the
+// records the class's file lacks.
 Step Mend::swap()
 {
     swapped_ = false;
     newcomer_ = false;
     newcomerUnread_ = false;
-    const QString notSwapped = MendSwapIn(walk_.folder, scratch_.name, walk_.name, &swapped_,
-                                          QStringLiteral("file"), shown_, me_, command_);
+    newcomerWhy_.clear();
+    const QString notSwapped =
+        MendSwapIn(fresh_, &swapped_, QStringLiteral("file"), shown_, me_, command_);
     if (!notSwapped.isEmpty())
         return giveUp(notSwapped);
-    if (!swapped_ || (pin_.fd >= 0 && pf::NameLeadsTo(walk_.folder, scratch_.name, pin_.fd)))
+    if (!swapped_ ||
+        (pin_.isOpen() && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), pin_.get())))
         return Step::Done;
     struct stat thereInfo;
-    if (::fstatat(walk_.folder, scratch_.name.constData(), &thereInfo, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(walk_.folder, fresh_.scratchName().constData(), &thereInfo,
+                  AT_SYMLINK_NOFOLLOW) != 0)
         return Step::Done; // gone already: its owner took it away
     newcomer_ = true;
     if (held_ != Held::Writers) {
         bool back = false;
-        if (!forced_ &&
-            pf::PutInPlace(walk_.folder, scratch_.name, walk_.name, pf::PutRule::Exchange, &back) ==
-                0 &&
-            back && pf::NameLeadsTo(walk_.folder, scratch_.name, fresh_.fd)) {
-            if (const int left = pf::RemoveScratch(walk_.folder, scratch_.name, fresh_.fd))
+        if (!takeNameAsItIs_ && fresh_.swapBack(&back) == 0 && back) {
+            if (const int left = fresh_.giveUp())
                 return refuse(QStringLiteral("The records in %1 were not mended: another file "
                                              "came to the name meanwhile; nothing was changed.")
                                   .arg(folderPath_) +
-                              ScratchLeft(pathOf(scratch_.name), left));
-            fresh_.reset();
+                              ScratchLeft(pathOf(fresh_.scratchName()), left));
             return Step::Again;
         }
         newcomerUnread_ = true;
         return Step::Done;
     }
-    // A newcomer: its records are taken in as the old file's were.
+    // A newcomer: the records of it the new file lacks are taken in, under its lock.
     QString problem;
-    Fd &newcomer = newcomerRead_;
-    newcomer.reset(
-        pf::OpenOneNamed(walk_.folder, scratch_.name, thereInfo, O_RDONLY, &problem, &thereInfo));
+    const pf::HeldFd newcomer(pf::OpenOneNamed(walk_.folder, fresh_.scratchName(), thereInfo,
+                                               O_RDONLY, &problem, &thereInfo));
+    const qint64 before = fresh_.size();
     bool readFailed = false;
-    if (newcomer.fd >= 0 && pf::WaitForRecordFileLock(newcomer.fd, false) &&
-        ::fstat(newcomer.fd, &thereInfo) == 0 &&
-        CopyRecords(newcomer.fd, thereInfo.st_size, fresh_.fd, &written_, kMostMendedBytes,
-                    &fromNewcomer_, &readFailed) &&
-        ::fsync(fresh_.fd) == 0) {
-        newcomerInfo_ = thereInfo;
+    if (!newcomer.isOpen()) {
+        newcomerWhy_ = problem;
+    } else if (!pf::WaitForRecordFileLock(newcomer.get(), false) ||
+               ::fstat(newcomer.get(), &thereInfo) != 0) {
+        newcomerWhy_ = SystemReason(errno);
+    } else if (!AppendLacking(newcomer.get(), thereInfo.st_size, fresh_, kMostMendedBytes,
+                              &fromNewcomer_, &readFailed) ||
+               fresh_.flush() != 0) {
+        const int error = errno;
+        newcomerWhy_ = QStringLiteral("%1 failed: %2")
+                           .arg(readFailed ? QStringLiteral("reading it")
+                                           : QStringLiteral("writing the new file"),
+                                SystemReason(error));
+        // What a copy stopped part-way, or a flush that failed, left in the new file goes again,
+        // so that the message says truly what is in it.
+        if (!fresh_.cutBack(before) || fresh_.flush() != 0)
+            newcomerWhy_ += QStringLiteral(", and the new file could not be cut back to what it "
+                                           "held before (%1), so some of its records may be in "
+                                           "the new file too")
+                                .arg(SystemReason(errno));
+    } else {
         return Step::Done;
     }
-    newcomer.reset();
-    if (S_ISREG(thereInfo.st_mode))
-        unreadAside_ = QStringLiteral(" None of the records of the file that came to the name "
-                                      "while it was mended are in the new file: they are kept "
-                                      "in it, aside.");
     fromNewcomer_ = Copied();
+    newcomerUnread_ = true;
     return Step::Done;
 }
 
@@ -782,19 +691,12 @@ QString Mend::unreadSaid(const QString &where) const
         return QStringLiteral(" It has %1 names (hard links), so none of its records were read.")
                    .arg(qint64(oldInfo_.st_nlink)) +
                secondNameSaid(oldInfo_, asideName);
-    const uid_t self = ::geteuid();
     if (oldInfo_.st_uid == 0)
         return QStringLiteral(" The account %1 may not read it, and it belongs to the system's "
                               "own account, so none of its records is in the new file: they "
                               "are kept in %2, unread.")
             .arg(me_, word);
-    // Only its owner may open it to the class's group, of which the owner is a member (a file
-    // made in the class folder has that group already).
-    const QString open = oldInfo_.st_uid == self ? QStringLiteral("chmod u+r %1").arg(word)
-                         : oldInfo_.st_gid == walk_.folderInfo.st_gid
-                             ? QStringLiteral("chmod 640 %1").arg(word)
-                             : QStringLiteral("chgrp %1 %2 && chmod 640 %2")
-                                   .arg(pf::GroupWord(walk_.folderInfo.st_gid), word);
+    const QString open = MendOpenToReadCommand(oldInfo_, walk_.folderInfo, word);
     return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
                           "new file: they are kept in %2, unread. Its owner, the account %3, "
                           "alone can let this account read them: the account %3 runs\n\n    "
@@ -802,53 +704,12 @@ QString Mend::unreadSaid(const QString &where) const
         .arg(me_, word, owner, open, takeIn);
 }
 
-// What the message says of a file of several names kept aside as `aside` in the folder: where its
-// other names are, looked for in the class folder (never waiting, a bounded number of names),
-// and the commands for what was found. No command removes a name unless the file keeps another
-// name the mend found: a name elsewhere may be the last of another class's records.
+// What the message says of a file of several names kept aside as `aside` in the folder.
 QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) const
 {
-    int looked = 0;
-    const QList<QByteArray> others = OtherNamesIn(walk_.folder, info, aside, &looked);
-    const QString asideWord = Quoted(pathOf(aside));
-    if (!others.isEmpty()) {
-        QStringList shown;
-        QStringList commands;
-        for (const QByteArray &name : others) {
-            shown.append(Quoted(pathOf(name)));
-            commands.append(QStringLiteral("rm -- ") + Quoted(pathOf(name)));
-        }
-        if (qint64(others.size()) + 1 >= qint64(info.st_nlink))
-            return QStringLiteral(" Its other %1 in this folder: %2, the same file as %3. The "
-                                  "account %4 removes %5, which leaves the file and its records "
-                                  "under %3 alone, and then takes its records in, once:\n\n    "
-                                  "%6\n    %7\n")
-                .arg(others.size() == 1 ? QStringLiteral("name is") : QStringLiteral("names are"),
-                     shown.join(QStringLiteral(", ")), asideWord, me_,
-                     others.size() == 1 ? QStringLiteral("that name") : QStringLiteral("them"),
-                     commands.join(QStringLiteral("\n    ")), takeInCommand(aside));
-        return QStringLiteral(" Of its other names, %1 %2 in this folder, the same file as %3; "
-                              "the others are in another folder, which the mend does not look "
-                              "in. Nothing is removed here.")
-            .arg(shown.join(QStringLiteral(", ")),
-                 others.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), asideWord);
-    }
-    const QString where =
-        looked < 0
-            ? QStringLiteral("%1, which could not be listed (%2)")
-                  .arg(folderPath_, SystemReason(errno))
-            : QStringLiteral("%1, where the mend looked at %2 names").arg(folderPath_).arg(looked);
-    return QStringLiteral(
-               " None of its other names is in %1: its other name is in another folder, maybe "
-               "another class's RECORDS.DAT, linked in here by a student of both classes. While "
-               "it has a second name, the class whose file it is cannot save to it. Nothing is "
-               "removed here: a name elsewhere may be the last of that class's records. The "
-               "account %2 finds its other names with\n\n    find %3 -xdev -samefile %4 "
-               "2>/dev/null\n\nand once one is found, that name holds its records, and %4 is a "
-               "name the class needs no more. Where it is this class's own file, whoever gave it "
-               "its other name removes that name; then the account %2 takes its records in, "
-               "once:\n\n    %5\n")
-        .arg(where, me_, Quoted(QFileInfo(folderPath_).path()), asideWord, takeInCommand(aside));
+    return MendOtherNamesSaid(walk_.folder, folderPath_, info, aside, me_, takeInCommand(aside),
+                              QStringLiteral("RECORDS.DAT"), QStringLiteral("records"),
+                              QStringLiteral("takes in those of its records RECORDS.DAT lacks"));
 }
 
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
@@ -857,7 +718,7 @@ QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) c
 QString Mend::linkSaid() const
 {
     char target[4096];
-    const ssize_t length = pin_.fd >= 0 ? ::readlinkat(pin_.fd, "", target, sizeof target) : -1;
+    const ssize_t length = pin_.isOpen() ? ::readlinkat(pin_.get(), "", target, sizeof target) : -1;
     if (length <= 0 || size_t(length) == sizeof target)
         return QString();
     const QByteArray led(target, int(length));
@@ -883,17 +744,22 @@ QString Mend::linkSaid() const
 // now aside at `where`: whose it is, and the take-in that brings its records in once.
 QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
 {
-    QString text = QStringLiteral(" None of the records of %1 (%2) were read")
-                       .arg(Quoted(where), Described(info));
-    if (held_ == Held::Replaced || forced_)
+    QString text = newcomerWhy_.isEmpty()
+                       ? QStringLiteral(" None of the records of %1 (%2) were read")
+                             .arg(Quoted(where), Described(info))
+                       : QStringLiteral(" None of the records of %1 (%2) were taken into the new "
+                                        "file (%3)")
+                             .arg(Quoted(where), Described(info), newcomerWhy_);
+    if (newcomerWhy_.isEmpty() && (held_ == Held::Replaced || takeNameAsItIs_))
         text += QStringLiteral(": other files took the name each time the mend looked, so the new "
                                "file took it from whatever was there, a file of the account %1")
                     .arg(Quoted(pf::AccountName(info.st_uid)));
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
         return text + u'.';
-    return text + QStringLiteral(". Where its records are the class's, the account %1 takes them "
-                                 "in, once:\n\n    %2\n")
-                      .arg(me_, takeInCommand(QFile::encodeName(QFileInfo(where).fileName())));
+    return text +
+           QStringLiteral(". Where its records are the class's, the account %1 takes in "
+                          "those %3 lacks, each once:\n\n    %2\n")
+               .arg(me_, takeInCommand(QFile::encodeName(QFileInfo(where).fileName())), shown_);
 }
 
 // Step 6: what the swap put on the scratch name goes aside under a name nobody could make first.
@@ -902,29 +768,36 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
 Step Mend::putAside()
 {
     asides_.clear();
+    if (swapped_)
+        Reached(MendStep::Swapped);
+    // The journal's name goes first, so that what is said below of the old file's other names is
+    // what is at them then: a student may have given the old file the journal's name.
+    const QString journalSaid =
+        journalAside_ ? MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_)
+                      : QString();
     if (!swapped_) {
         if (held_ != Held::Nothing)
             asides_.append(
                 QStringLiteral("The old %1 was gone from its name when the new file took it")
                     .arg(shown_));
     } else {
-        Reached(MendStep::Swapped);
-        const QByteArray aside = pf::MoveAside(walk_.folder, scratch_.name, walk_.name);
+        const QByteArray aside = fresh_.putAside(walk_.name);
         struct stat there;
         if (aside.isEmpty())
             return refuse(QStringLiteral("The new %1 has its name, but what was at it could not "
                                          "be moved aside from %2 (%3): it stays under that name, "
-                                         "and no record is lost.")
-                              .arg(shown_, pathOf(scratch_.name), SystemReason(errno)));
+                                         "and no record is lost.%4")
+                              .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno),
+                                   journalSaid.isEmpty() ? QString() : u' ' + journalSaid + u'.'));
         const QString where = pathOf(aside);
         const bool isOld =
-            !newcomer_ && pin_.fd >= 0 && pf::NameLeadsTo(walk_.folder, aside, pin_.fd);
+            !newcomer_ && pin_.isOpen() && pf::NameLeadsTo(walk_.folder, aside, pin_.get());
         if (isOld) {
             asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                                .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
             if (held_ == Held::Unopened)
-                unreadAside_ = unreadSaid(where);
-            if (held_ == Held::Unfound)
+                unreadAside_ = unreadSaid(where) + closedSaid(aside, oldInfo_);
+            if (held_ == Held::LockedElsewhere)
                 unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
                                                      QStringLiteral("records"), holder_, where);
         } else if (::fstatat(walk_.folder, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -938,13 +811,14 @@ Step Mend::putAside()
                          pf::DescribeWhatIsAt(there), where));
             if (newcomerUnread_)
                 unreadAside_ = newcomerSaid(there, where);
+            unreadAside_ += closedSaid(aside, there);
         } else {
             asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
                                .arg(shown_, where));
         }
     }
-    if (journalAside_)
-        asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
+    if (!journalSaid.isEmpty())
+        asides_.append(journalSaid);
     return Step::Done;
 }
 
@@ -991,12 +865,12 @@ Step Mend::spellingsAside()
         // One of this account's own, of one name, is closed to the class's writes there.
         if (S_ISREG(other.info.st_mode) && other.info.st_uid == ::geteuid() &&
             !pf::HasSecondName(other.info)) {
-            QString problem;
-            const Fd held(pf::OpenOneNamed(walk_.folder, aside, other.info, O_RDONLY, &problem));
-            if (held.fd < 0 || ::fchmod(held.fd, other.info.st_mode & 0740) != 0)
+            const QString notClosed =
+                CloseToClassWrites(walk_.folder, aside, other.info, walk_.folderInfo.st_gid, 0740);
+            if (!notClosed.isEmpty())
                 text += QStringLiteral(" The class may still write it: it could not be closed to "
                                        "the class (%1).")
-                            .arg(held.fd < 0 ? problem : SystemReason(errno));
+                            .arg(notClosed);
         }
         if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
             text += secondNameSaid(other.info, aside);
@@ -1016,7 +890,7 @@ Step Mend::spellingsAside()
 // beside it.
 bool Mend::healthy()
 {
-    if (held_ != Held::Writers || old_.fd < 0 || journalAside_ || !finished_.isEmpty() ||
+    if (held_ != Held::Writers || !old_.isOpen() || journalAside_ || !finished_.isEmpty() ||
         oldInfo_.st_uid != ::geteuid() || pf::HasSecondName(oldInfo_) ||
         oldInfo_.st_size > kMostMendedBytes || oldInfo_.st_size % kActivityRecordLength != 0 ||
         !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
@@ -1024,9 +898,22 @@ bool Mend::healthy()
             pf::ClassFileMode(walk_.folderInfo, oldInfo_.st_gid, pf::Writers::Class))
         return false;
     bool records = true;
-    return ScanPieces(old_.fd, oldInfo_.st_size,
+    return ScanPieces(old_.get(), oldInfo_.st_size,
                       [&](const char *piece) { return records = IsActivityRecord(piece); }) &&
            records;
+}
+
+// A file of this account's own that went aside as `aside` unread, closed to the class's writes
+// (CloseToClassWrites): empty, or what the message says when it could not be.
+QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
+{
+    const QString problem =
+        CloseToClassWrites(walk_.folder, aside, seen, walk_.folderInfo.st_gid, 0740);
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral(" The class may still write %1: it could not be closed to the class "
+                          "(%2).")
+        .arg(Quoted(pathOf(aside)), problem);
 }
 
 // The old file, once the swap took it off the name and where it is this account's own with one
@@ -1034,45 +921,13 @@ bool Mend::healthy()
 // writes goes to a file aside. Empty, or what the message says when it could not be.
 void Mend::closeAside()
 {
-    if (!swapped_ || newcomer_ || old_.fd < 0 || oldInfo_.st_uid != ::geteuid() ||
+    if (!swapped_ || newcomer_ || !old_.isOpen() || oldInfo_.st_uid != ::geteuid() ||
         pf::HasSecondName(oldInfo_))
         return;
-    if (::fchmod(old_.fd, oldInfo_.st_mode & 0740) != 0)
+    if (::fchmod(old_.get(), oldInfo_.st_mode & 0740) != 0)
         unreadAside_ += QStringLiteral(" The class may still write the old file aside: it could "
                                        "not be closed to the class (%1).")
                             .arg(SystemReason(errno));
-}
-
-// The files whose records the mend read into the new file, now that it has the name, go on the
-// list of what was taken in, so that no take-in brings their records in again, whatever the files
-// are called later.
-void Mend::listRead()
-{
-    if (old_.fd >= 0 && fromOld_.records > 0)
-        unreadAside_ += listTaken(old_.fd, oldInfo_);
-    if (newcomerRead_.fd >= 0 && fromNewcomer_.records > 0)
-        unreadAside_ += listTaken(newcomerRead_.fd, newcomerInfo_);
-    newcomerRead_.reset();
-}
-
-// Puts the open file `info` describes on the list of what was taken in: empty, or what the
-// message says when it could not.
-QString Mend::listTaken(int fd, const struct stat &info)
-{
-    TakenInList list;
-    QString problem = list.open(walk_.folder);
-    QByteArray digest;
-    if (problem.isEmpty() && !DigestOfRecords(fd, info.st_size, &digest))
-        problem = SystemReason(errno);
-    const QByteArray identity = IdentityOf(fd, info);
-    if (problem.isEmpty() && !list.holds(identity, digest) && !list.add(identity, digest))
-        problem = SystemReason(errno);
-    if (problem.isEmpty())
-        return QString();
-    return QStringLiteral(" The list of what was taken in, %1, could not be given the file "
-                          "whose records were read (%2): a take-in of that file would bring "
-                          "them in again.")
-        .arg(pathOf(TakenInList::kName), problem);
 }
 
 // Step 7: the names on disk, the new file still at its name, and the message.
@@ -1080,12 +935,12 @@ int Mend::report()
 {
     const int flushed = pf::FlushFolder(walk_.folder);
     struct stat made;
-    if (::fstat(fresh_.fd, &made) != 0)
+    if (::fstat(fresh_.fd(), &made) != 0)
         return Refuse(QStringLiteral("The new %1 could not be measured (%2).")
                           .arg(shown_, SystemReason(errno)));
     // Where the class may rename any name (a folder without the sticky bit), another account may
     // have moved the new file off the name by now: that is said, not a mend.
-    if (!pf::NameLeadsTo(walk_.folder, walk_.name, fresh_.fd))
+    if (!pf::NameLeadsTo(walk_.folder, walk_.name, fresh_.fd()))
         return Refuse(QStringLiteral("The records of %1 were copied into a new file, but another "
                                      "account put something else at its name meanwhile: the "
                                      "folder %2 lets its group rename any file in it. %3. The "
@@ -1116,7 +971,7 @@ int Mend::report()
             QStringLiteral(" and %1 saved while it was mended").arg(Records(fromNewcomer_.records));
     text += QStringLiteral(".") + finished_ + spellingsSaid_;
     // The last try went on whatever was at the name: whose it was is said.
-    if (forced_ && held_ != Held::Nothing && held_ != Held::Replaced)
+    if (takeNameAsItIs_ && held_ != Held::Nothing && held_ != Held::Replaced)
         text += QStringLiteral(" Other files took the name while the mend looked, so the new file "
                                "took it from what was there then, a file of the account %1.")
                     .arg(Quoted(pf::AccountName(oldInfo_.st_uid)));
@@ -1132,7 +987,7 @@ int Mend::report()
         text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
                                "save; they are only in the file kept aside.")
                     .arg(Records(oldest));
-    if (old_.fd >= 0 && oldInfo_.st_size > pf::kMaxRecordFileBytes)
+    if (old_.isOpen() && oldInfo_.st_size > pf::kMaxRecordFileBytes)
         text += QStringLiteral(" The old file was %1 bytes long; what lies past %2 bytes, "
                                "which the program never writes, is only in the file kept aside.")
                     .arg(oldInfo_.st_size)
@@ -1178,7 +1033,7 @@ int Mend::mend()
         unreadAside_.clear();
         // One wait for a lock ran out and the name then went to another file, or this is the
         // last try: the name goes to the new file whatever is there.
-        forced_ = waited_ || tries == kMostTries - 1;
+        takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
         if (walk() == Step::Refused || spellingsAside() == Step::Refused)
             return refused();
         Reached(MendStep::Walked);
@@ -1198,172 +1053,174 @@ int Mend::mend()
         if (step == Step::Refused)
             return refused();
         closeAside();
-        listRead();
         return report();
     }
     return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
                       .arg(folderPath_)); // the last try goes on whatever is at the name
 }
 
-// Takes into RECORDS.DAT the records of a file kept aside in the folder, once: under the
-// writers' lock of RECORDS.DAT the file is looked up on the list of what was taken in, which
-// keeps its identity and the digest of its records, so that it is never taken in again, whatever
-// it is called by then; it is renamed first, under a name nobody could make first, and put on the
-// list; its whole records (no file with a second name, no file of another folder) are then
-// appended. A failure takes it off the list again and puts the name back, and says where it is.
+// Takes into RECORDS.DAT the records of a file in the folder that it lacks, in one step, as the
+// mend replaces it: under the writers' lock of RECORDS.DAT, held from its measure to the swap, a
+// new file is made holding RECORDS.DAT as it is and then each record of the file taken in that
+// it lacks (a record held n times in RECORDS.DAT and m times there ends up max(n, m) times), and
+// swapped in at the name. The old RECORDS.DAT, every byte of which the new one holds, goes. The
+// file taken in is left as it was: a take-in of it again, under any name, adds nothing, and a
+// take-in stopped anywhere leaves RECORDS.DAT as it was or finished.
 int Mend::takeIn(const QByteArray &asideName)
 {
     if (walk() == Step::Refused)
         return Refuse(refusal_);
-    const QString asideShown = Quoted(pathOf(asideName));
+    Reached(MendStep::Walked);
     const QString notTaken =
-        QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
-    if (asideName.isEmpty() || asideName.contains('/') || asideName == "." || asideName == ".." ||
-        asideName.compare(walk_.name, Qt::CaseInsensitive) == 0 ||
-        asideName.compare(QByteArray(kRecordsName), Qt::CaseInsensitive) == 0 ||
-        asideName == TakenInList::kName)
-        return Refuse(notTaken + QStringLiteral("it is to be the name of a file in %1 other than "
-                                                "%2 and %3. Nothing was changed.")
-                                     .arg(folderPath_, QLatin1String(kRecordsName),
-                                          QLatin1String(TakenInList::kName)));
-    // RECORDS.DAT: the folder owner's own, one name, held with the writers' lock.
+        QStringLiteral("The records of %1 were not taken in: ").arg(Quoted(pathOf(asideName)));
+    const QString wrongName =
+        TakeInNameRefusal(asideName, walk_.name, QByteArray(kRecordsName), folderPath_);
+    if (!wrongName.isEmpty())
+        return Refuse(notTaken + wrongName);
+    // RECORDS.DAT: the folder owner's own, of one name, whole records within the bound and no
+    // journal beside it (as the mend leaves it), held with the writers' lock.
     QString problem;
-    Fd records(walk_.exists
-                   ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
-                   : -1);
+    pf::HeldFd records(
+        walk_.exists ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
+                     : -1);
     struct stat recordsInfo;
-    const bool usable = records.fd >= 0 && pf::WaitForRecordFileLock(records.fd, true) &&
-                        pf::NameLeadsTo(walk_.folder, walk_.name, records.fd, &recordsInfo) &&
-                        recordsInfo.st_uid == ::geteuid() && !pf::HasSecondName(recordsInfo);
+    struct stat journal;
+    const bool usable = records.isOpen() && pf::WaitForRecordFileLock(records.get(), true) &&
+                        pf::NameLeadsTo(walk_.folder, walk_.name, records.get(), &recordsInfo) &&
+                        recordsInfo.st_uid == ::geteuid() && !pf::HasSecondName(recordsInfo) &&
+                        recordsInfo.st_size % kActivityRecordLength == 0 &&
+                        recordsInfo.st_size <= pf::kMaxRecordFileBytes &&
+                        ::fstatat(walk_.folder, (walk_.name + "-journal").constData(), &journal,
+                                  AT_SYMLINK_NOFOLLOW) != 0;
     if (!usable)
         return Refuse(notTaken + QStringLiteral("%1 is not a file of the account %2's own, of one "
-                                                "name, that it may lock now. Nothing was changed. "
+                                                "name, whole records alone and no journal beside "
+                                                "it, that it may lock now. Nothing was changed. "
                                                 "The account %2 mends it first, then runs this "
                                                 "command again:\n\n    %3")
                                      .arg(shown_, me_, command_));
-    TakenInList list;
-    const QString listProblem = list.open(walk_.folder);
-    if (!listProblem.isEmpty())
-        return Refuse(notTaken + QStringLiteral("the list of what was taken in, %1, may not be "
-                                                "used (%2). Nothing was changed. The account %3 "
-                                                "moves it aside, and runs the take-in again:\n\n"
-                                                "    %4")
-                                     .arg(pathOf(TakenInList::kName), listProblem, me_,
-                                          MoveNameAsideCommand(pathOf(TakenInList::kName))));
+    return takeInto(records.get(), recordsInfo, asideName);
+}
+
+// The rest of the take-in, with RECORDS.DAT open as `records`, locked and measured.
+int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName)
+{
+    const QString asideShown = Quoted(pathOf(asideName));
+    const QString notTaken =
+        QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
     struct stat seen;
     if (::fstatat(walk_.folder, asideName.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return Refuse(notTaken + QStringLiteral("there is nothing at that name (%1). Nothing was "
                                                 "changed.")
                                      .arg(SystemReason(errno)));
+    QString problem;
     struct stat asideInfo;
-    Fd aside(pf::OpenOneNamed(walk_.folder, asideName, seen, O_RDONLY, &problem, &asideInfo));
-    if (aside.fd < 0)
+    const pf::HeldFd aside(
+        pf::OpenOneNamed(walk_.folder, asideName, seen, O_RDONLY, &problem, &asideInfo));
+    if (!aside.isOpen())
         return Refuse(notTaken + QStringLiteral("%1 (%2). Nothing was changed.")
                                      .arg(problem, pf::DescribeWhatIsAt(seen)));
     // A lock held on it all the while stops nothing: no save goes to a file aside.
-    const bool quiet = pf::WaitForRecordFileLock(aside.fd, false);
-    QByteArray digest;
-    if (::fstat(aside.fd, &asideInfo) != 0 ||
-        !DigestOfRecords(aside.fd, asideInfo.st_size, &digest))
-        return Refuse(notTaken + QStringLiteral("it could not be read (%1). Nothing was changed.")
-                                     .arg(SystemReason(errno)));
-    const QByteArray identity = IdentityOf(aside.fd, asideInfo);
-    if (list.holds(identity, digest))
-        return Refuse(notTaken + QStringLiteral("they were taken in already, once (%1 keeps what "
-                                                "was taken in, whatever it is called now). "
-                                                "Nothing was changed.")
-                                     .arg(pathOf(TakenInList::kName)));
-    // The name goes first, so that no second run finds it under the name it was given.
-    const QByteArray taken = pf::MoveAside(walk_.folder, asideName, asideName + ".taken-in");
-    if (taken.isEmpty())
-        return Refuse(notTaken + QStringLiteral("it could not be renamed (%1). Nothing was "
+    const bool lockHad = pf::WaitForRecordFileLock(aside.get(), false);
+    if (::fstat(aside.get(), &asideInfo) != 0)
+        return Refuse(notTaken + QStringLiteral("it could not be measured (%1). Nothing was "
                                                 "changed.")
                                      .arg(SystemReason(errno)));
-    return copyIn(records.fd, aside.fd, list, identity, digest, asideName, taken, quiet);
-}
-
-// The rest of the take-in, once the file is renamed `taken`: put on the list, its records
-// appended to RECORDS.DAT (open as `records`, locked), and what was done said.
-int Mend::copyIn(int records, int aside, TakenInList &list, const QByteArray &identity,
-                 const QByteArray &digest, const QByteArray &asideName, const QByteArray &taken,
-                 bool quiet)
-{
-    const QString asideShown = Quoted(pathOf(asideName));
-    const QString notTaken =
-        QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
-    // Nothing was taken in: the file gets its name back, and the message says where it is.
-    const auto putBack = [&](const QString &why) {
-        if (::renameat2(walk_.folder, taken.constData(), walk_.folder, asideName.constData(),
-                        RENAME_NOREPLACE) == 0)
-            return Refuse(notTaken + why + QStringLiteral(" Nothing was changed."));
-        return Refuse(notTaken + why +
-                      QStringLiteral(" It could not be given its name back (%1): it is now named "
-                                     "%2, and holds its records as before; nothing else was "
-                                     "changed.")
-                          .arg(SystemReason(errno), Quoted(pathOf(taken))));
+    // The new file: RECORDS.DAT as it is, then what it lacks.
+    const auto notMade = [&](const QString &why) {
+        const int left = fresh_.giveUp();
+        return Refuse(notTaken + why + QStringLiteral(" Nothing was changed.") +
+                      ScratchLeft(pathOf(fresh_.scratchName()), left));
     };
-    struct stat asideInfo;
-    struct stat recordsInfo;
-    if (!pf::NameLeadsTo(walk_.folder, taken, aside))
-        return putBack(QStringLiteral("another file was put at its name while it was opened."));
-    if (::fstat(aside, &asideInfo) != 0 || ::fstat(records, &recordsInfo) != 0)
-        return putBack(QStringLiteral("it could not be measured (%1).").arg(SystemReason(errno)));
-    if (!list.add(identity, digest))
-        return putBack(QStringLiteral("the list of what was taken in, %1, could not be written "
-                                      "(%2).")
-                           .arg(pathOf(TakenInList::kName), SystemReason(errno)));
-    const qint64 before = recordsInfo.st_size / kActivityRecordLength * kActivityRecordLength;
-    qint64 written = before;
+    if (const int error = fresh_.make(walk_.folder, walk_.name))
+        return notMade(QStringLiteral("no new file could be made in %1 (%2).")
+                           .arg(folderPath_, SystemReason(error)));
+    QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
     Copied copied;
     bool readFailed = false;
-    if (!CopyRecords(aside, asideInfo.st_size, records, &written, pf::kMaxRecordFileBytes, &copied,
-                     &readFailed) ||
-        ::fsync(records) != 0) {
-        const int error = errno;
-        if (::ftruncate(records, recordsInfo.st_size) != 0)
-            return Refuse(notTaken + QStringLiteral("writing %1 failed (%2), and it could not be "
-                                                    "cut back to its %3 bytes (%4): the records "
-                                                    "of %5 may be in it in part.")
-                                         .arg(shown_, SystemReason(error))
-                                         .arg(recordsInfo.st_size)
-                                         .arg(SystemReason(errno), Quoted(pathOf(taken))));
-        if (!list.undo())
-            return Refuse(notTaken +
-                          QStringLiteral("%1 could not be %2 (%3), and %4 could not be "
-                                         "taken off the list of what was taken in (%5): "
-                                         "it is now named %4, and its records are in it "
-                                         "alone; the account %6 copies them by hand.")
-                              .arg(readFailed ? asideShown : shown_,
-                                   readFailed ? QStringLiteral("read") : QStringLiteral("written"),
-                                   SystemReason(error), Quoted(pathOf(taken)), SystemReason(errno),
-                                   me_));
-        return putBack(QStringLiteral("%1 could not be %2 (%3).")
-                           .arg(readFailed ? asideShown : shown_,
+    if (!pf::ReadAll(records, held.data(), held.size(), 0))
+        return notMade(
+            QStringLiteral("%1 could not be read (%2).").arg(shown_, SystemReason(errno)));
+    if (!fresh_.append(held.constData(), held.size()) ||
+        !AppendLacking(aside.get(), asideInfo.st_size, fresh_, pf::kMaxRecordFileBytes, &copied,
+                       &readFailed))
+        return notMade(QStringLiteral("%1 could not be %2 (%3).")
+                           .arg(readFailed ? asideShown : QStringLiteral("the new file"),
                                 readFailed ? QStringLiteral("read") : QStringLiteral("written"),
+                                SystemReason(errno)));
+    const QString left = QStringLiteral(" %1 is left as it was.").arg(asideShown);
+    if (copied.records == 0 && copied.oldest == 0) {
+        const int scratchLeft = fresh_.giveUp();
+        QString text = QStringLiteral("%1 lacks none of the records of %2: it holds every one "
+                                      "of them already, as often as %2 does. Nothing was "
+                                      "changed.")
+                           .arg(shown_, asideShown);
+        if (copied.notRecords > 0)
+            text += QStringLiteral(" %1 pieces of 25 bytes of %2 that are no record were left "
+                                   "out.")
+                        .arg(copied.notRecords)
+                        .arg(asideShown);
+        Print(stdout, text + ScratchLeft(pathOf(fresh_.scratchName()), scratchLeft));
+        return 0;
+    }
+    if (const int error = fresh_.seal(pf::Writers::Class))
+        return notMade(QStringLiteral("the new file could not be %1 (%2).")
+                           .arg(fresh_.stage() == pf::Replacement::Stage::Widen
+                                    ? QStringLiteral("given the class's mode")
+                                    : QStringLiteral("written"),
                                 SystemReason(error)));
+    Reached(MendStep::Copied);
+    bool swapped = false;
+    const QString notSwapped =
+        MendSwapIn(fresh_, &swapped, QStringLiteral("file"), shown_, me_, command_);
+    if (!notSwapped.isEmpty())
+        return notMade(notSwapped + u'.');
+    Reached(MendStep::Swapped);
+    // What the swap took off the name is the RECORDS.DAT held with the writers' lock, every byte
+    // of which is in the new file: it goes. Anything else (the folder's group may rename any
+    // file where the folder is not sticky) goes aside.
+    QString out;
+    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), records)) {
+        if (const int error = fresh_.removeSwappedOut(records))
+            out = QStringLiteral(" The old %1, every record of which is in the new one, could not "
+                                 "be removed from %2 (%3): it holds nothing but copies.")
+                      .arg(shown_, Quoted(pathOf(fresh_.scratchName())), SystemReason(error));
+    } else if (swapped) {
+        const QByteArray put = fresh_.putAside(walk_.name);
+        out = put.isEmpty()
+                  ? QStringLiteral(" What was at %1 in place of the file read could not be moved "
+                                   "aside from %2 (%3).")
+                        .arg(shown_, Quoted(pathOf(fresh_.scratchName())), SystemReason(errno))
+                  : QStringLiteral(" What was at %1 in place of the file read is kept aside as "
+                                   "%2; where its records are the class's, the account %3 takes "
+                                   "in those %1 lacks:\n\n    %4\n")
+                        .arg(shown_, Quoted(pathOf(put)), me_, takeInCommand(put));
     }
     const int flushed = pf::FlushFolder(walk_.folder);
-    QString text = QStringLiteral("%1 of %2 went into %3, which now holds %4. %2 is now named "
-                                  "%5, and is on the list of what was taken in, so that its "
-                                  "records are taken in once, whatever it is called.")
+    QString text = QStringLiteral("%1 of %2 went into %3, those it lacked; it now holds %4.")
                        .arg(Records(copied.records), asideShown, shown_,
-                            Records(written / kActivityRecordLength), Quoted(pathOf(taken)));
+                            Records(fresh_.size() / kActivityRecordLength));
+    if (copied.already > 0)
+        text += QStringLiteral(" %1 of %2 %3 in it already, and %4 not added again: a record "
+                               "carries no time of day, so two identical records count once.")
+                    .arg(Records(copied.already), asideShown,
+                         copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                         copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (copied.notRecords > 0)
         text += QStringLiteral(" %1 pieces of 25 bytes that are no record were left out.")
                     .arg(copied.notRecords);
     if (copied.oldest > 0)
-        text += QStringLiteral(" The oldest %1 were left out, for want of room; they are only "
-                               "in %2.")
-                    .arg(Records(copied.oldest), Quoted(pathOf(taken)));
-    if (!quiet)
+        text += QStringLiteral(" The oldest %1 it lacked were left out, for want of room; they "
+                               "are only in %2.")
+                    .arg(Records(copied.oldest), asideShown);
+    if (!lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its records as "
                                "they stood were taken in.")
                     .arg(asideShown);
+    text += left + QStringLiteral(" A take-in of it again adds nothing.") + out;
     Print(stdout, text);
     if (flushed != 0)
-        return Refuse(QStringLiteral("The folder %1 could not be flushed (%2): after a power cut "
-                                     "the new name of %3 may be lost.")
-                          .arg(folderPath_, SystemReason(flushed), asideShown));
+        return Refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     return 0;
 }
 
@@ -1388,6 +1245,9 @@ int MendRecords(const QStringList &arguments)
                         ToolCommand("mend-records", QStringList{folderPath} + arguments.mid(1)));
         !wrong.isEmpty())
         return Refuse(wrong);
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
+        return Refuse(refused);
     Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
 }

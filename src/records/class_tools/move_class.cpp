@@ -267,6 +267,9 @@ int MoveClass(const QStringList &arguments)
     if (::geteuid() == 0)
         return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
                                      "never root; nothing was changed."));
+    pf::FolderRun run;
+    if (const QString refused = pf::HoldFolderForRun(arguments[4], &run); !refused.isEmpty())
+        return Refuse(refused);
 
     FromFolder from;
     from.shown = QDir::cleanPath(arguments[0]);

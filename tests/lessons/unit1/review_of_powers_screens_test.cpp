@@ -7,6 +7,7 @@
 #include "engine/text/text_macros.h"
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
+#include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_fixture.h"
@@ -18,12 +19,15 @@
 #include "platform/surface.h"
 #include "resources/catalogue.h"
 #include "support/image_ink.h"
+#include "support/return_on_next_box.h"
 #include "support/scripted_questions.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
@@ -318,4 +322,32 @@ TEST_F(LessonRunTest, AFullStopAfterARaisedRunStandsCloseToIt)
         EXPECT_LE(gap, 12);
         EXPECT_GE(gap, 3);
     }
+}
+
+// The question after an example stands clear of what the example showed, its rule line included,
+// where the screen has room for it (the centred box would hide part of it).
+TEST_F(LessonRunTest, AnotherExampleIsAskedClearOfTheExample)
+{
+    SelectInMenu(kTitle);
+    driver.onContinue = [&](int) {
+        if (gProblemMode == 9)
+            LessonDriver::clickSection(2);
+        else
+            LessonDriver::clickContinue();
+    };
+    driver.onAnswer = [&](int) { LessonDriver::clickNavigate(3); };
+    bool asked = false;
+    pf::test::OnTheNextBox([&](QMessageBox &box) {
+        asked = box.text().contains(QStringLiteral("another example"));
+        ExpectReviewClearOfTheProblem(box, QStringLiteral("powers_another_example_question"));
+        box.button(QMessageBox::No)->click();
+    });
+    pf::QuestionHandler *const unexpected = pf::CurrentQuestionHandler();
+    pf::SetQuestionHandler(nullptr); // the real box
+
+    DispatchLesson();
+
+    pf::SetQuestionHandler(unexpected);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(driver.answerWaits(), 1);
 }

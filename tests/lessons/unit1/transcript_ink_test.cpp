@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -105,6 +109,89 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
             const auto it = rows.find(row);
             EXPECT_EQ(it == rows.end() ? QString() : Squeezed(it->second), text) << "row " << row;
         }
+    }
+}
+
+// A character drawn otherwise than in a font is held to the shape kept for it, not to what its
+// own drawing set: drawn in the background's colour beside a letter whose ink reaches its cell,
+// or not drawn at all inside a filled box, it is found in its cell at every wait it stands,
+// and nowhere else. Each row runs its lesson as it is (it passes) and with the renderer given the
+// fault (the probe's --fault).
+TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell)
+{
+    using Cell = std::tuple<std::string, int, int>; // surface, row, column
+    const std::string lesson = "lesson window";
+    struct Row {
+        const char *what;
+        QStringList pass;
+        const char *fault;
+        std::set<Cell> cells; // the cells named, all of them, or none to check only `some`
+        std::set<Cell> some = {};
+    };
+    const Row rows[] = {
+        {"the delta of \"Δx→0\" in the background colour beside its x",
+         {"--lesson", "Product Rule", "--section", "concept"},
+         "Δ:background:3",
+         // Where it stands, and where the next screens copy its line to.
+         {{lesson, 5, 6}, {lesson, 9, 5}, {lesson, 9, 6}}},
+        {"every delta in the background colour",
+         {"--lesson", "Product Rule", "--section", "concept"},
+         "Δ:background",
+         {},
+         {{lesson, 3, 14}, {lesson, 5, 15}, {lesson, 5, 6}, {"explanation box 1", 2, 10}}},
+        {"the crosses of \"7 × 7 × 7 × 7\" not drawn in their grey box",
+         {"--lesson", "Review of Powers and Exponents", "--section", "concept"},
+         "×:not-drawn",
+         {{lesson, 5, 16}, {lesson, 5, 20}, {lesson, 5, 24}}},
+        {"the integral sign not drawn",
+         {"--lesson", "Integration of Monomials I", "--section", "practice", "--seed", "0"},
+         "∫:not-drawn",
+         {{lesson, 9, 10}}},
+    };
+    // Runs the probe with the ink checked; its exit code and the cells it named, with what it
+    // said of each.
+    const auto probe = [](QStringList arguments) {
+        arguments << "--check-ink";
+        QProcess run;
+        run.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
+        EXPECT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
+        const QRegularExpression line(
+            QStringLiteral("^lesson_probe: wait \\d+, (.+), row (\\d+), column (\\d+): (.*)$"));
+        std::map<Cell, QString> named;
+        for (const QString &l : QString::fromUtf8(run.readAllStandardError()).split('\n')) {
+            const QRegularExpressionMatch m = line.match(l);
+            if (m.hasMatch())
+                named[{m.captured(1).toStdString(), m.captured(2).toInt(), m.captured(3).toInt()}] =
+                    m.captured(4);
+        }
+        return std::make_pair(run.exitCode(), named);
+    };
+    const auto describe = [](const std::map<Cell, QString> &named) {
+        std::string out;
+        for (const auto &[cell, what] : named)
+            out += std::get<0>(cell) + " " + std::to_string(std::get<1>(cell)) + "," +
+                   std::to_string(std::get<2>(cell)) + ": " + what.toStdString() + "\n";
+        return out;
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            const auto [code, named] = probe(row.pass);
+            EXPECT_EQ(code, 0) << describe(named);
+        }
+        const auto [code, named] = probe(row.pass + QStringList{"--fault", row.fault});
+        EXPECT_EQ(code, 4) << "the ink check passed it";
+        const QString character = QString::fromUtf8(row.fault).section(':', 0, 0);
+        std::set<Cell> cells;
+        for (const auto &[cell, what] : named) {
+            cells.insert(cell);
+            EXPECT_TRUE(what.contains('"' + character + '"')) << describe({{cell, what}});
+        }
+        if (!row.cells.empty())
+            EXPECT_EQ(cells, row.cells) << describe(named);
+        for (const Cell &cell : row.some)
+            EXPECT_TRUE(cells.count(cell))
+                << std::get<0>(cell) << " " << std::get<1>(cell) << "," << std::get<2>(cell);
     }
 }
 

@@ -1,0 +1,435 @@
+#include "platform/folder_run_lock.h"
+
+#include "platform/file_replace.h"
+#include "platform/file_trust.h"
+#include "platform/message_words.h"
+#include "platform/recordfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf
+{
+
+namespace
+{
+
+double gWaitForTest = -1;
+
+// The most of a holder's description that is read: it is the owner's own file, but a bound
+// costs nothing.
+constexpr qsizetype kMostDescription = 4096;
+// The most of this run's command line that is written into it.
+constexpr qsizetype kMostCommandLine = 2048;
+
+const QByteArray kName(kFolderRunLockName);
+
+// A lock file of the owner's: a plain file no other account may open.
+bool IsLockFile(const struct stat &info, uid_t owner)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == owner && (info.st_mode & 07777) == 0600;
+}
+
+// Reads at most `most` bytes of a file of the system's (/proc) or the owner's.
+QByteArray ReadSmall(int fd, qsizetype most)
+{
+    QByteArray bytes(most, '\0');
+    qsizetype got = 0;
+    while (got < most) {
+        const ssize_t part = ::pread(fd, bytes.data() + got, size_t(most - got), got);
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part <= 0)
+            break;
+        got += part;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+QByteArray ReadProc(const QByteArray &path, qsizetype most)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray bytes = ReadSmall(fd, most);
+    ::close(fd);
+    return bytes;
+}
+
+// What /proc says of a process: its state letter and its start (clock ticks after boot), or an
+// empty state where there is no such process here.
+struct ProcessState {
+    char state = 0;
+    QByteArray start;
+};
+
+ProcessState StateOf(pid_t pid)
+{
+    const QByteArray stat = ReadProc("/proc/" + QByteArray::number(pid) + "/stat", 1024);
+    // The name in parentheses is the process's own: the fields are counted after its last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // After the name: state (field 3), ..., starttime (field 22).
+    if (fields.size() < 20 || fields[0].isEmpty())
+        return {};
+    return {fields[0][0], fields[19]};
+}
+
+QByteArray HostName()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return QByteArray();
+    return QByteArray(host);
+}
+
+// Says in the lock's file which run holds it: its process, the process's start (so that a
+// number reused after a killed run is told apart), the computer, since when and its command.
+void WriteDescription(int fd)
+{
+    QByteArray command = ReadProc("/proc/self/cmdline", kMostCommandLine);
+    const QByteArray text = QByteArray::number(::getpid()) + '\n' + StateOf(::getpid()).start +
+                            '\n' + HostName() + '\n' +
+                            QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n' + command;
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+}
+
+// The run that holds the lock, as its file describes it.
+struct Holder {
+    pid_t pid = 0;     // 0: unknown (it has not said yet, or what it says is not read)
+    bool here = false; // on this computer
+    bool seen = false; // its process is there, the very one that wrote it
+    bool stopped = false;
+    uid_t account = uid_t(-1);
+    QString text; // in words, for a message
+};
+
+Holder DescribeHolder(int fd)
+{
+    Holder holder;
+    holder.text = QStringLiteral("another run of the class tools (it has not said which yet)");
+    const QByteArray bytes = ReadSmall(fd, kMostDescription);
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 5)
+        return holder;
+    bool sound = false;
+    const pid_t pid = lines[0].toInt(&sound);
+    const QByteArray start = lines[1];
+    const QByteArray host = lines[2];
+    const qint64 since = lines[3].toLongLong();
+    if (!sound || pid <= 0)
+        return holder;
+    QByteArray command =
+        bytes.mid(lines[0].size() + lines[1].size() + lines[2].size() + lines[3].size() + 4);
+    command.replace('\0', ' ');
+    command = command.trimmed();
+    holder.here = host == HostName();
+    if (holder.here) {
+        const ProcessState state = StateOf(pid);
+        // Another process under a number a killed run had: not the holder, which has not said
+        // who it is yet.
+        if (state.state == 0 || state.start != start)
+            return holder;
+        holder.seen = true;
+        holder.stopped = state.state == 'T' || state.state == 't';
+        struct stat info;
+        if (::stat(("/proc/" + QByteArray::number(pid)).constData(), &info) == 0)
+            holder.account = info.st_uid;
+    }
+    holder.pid = pid;
+    const QString when =
+        QDateTime::fromSecsSinceEpoch(since).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    holder.text =
+        QStringLiteral("process %1 (%2)%3, since %4")
+            .arg(pid)
+            .arg(ShownName(command),
+                 holder.here
+                     ? (holder.account == uid_t(-1)
+                            ? QString()
+                            : QStringLiteral(" of the account %1").arg(AccountName(holder.account)))
+                     : QStringLiteral(" on the computer %1").arg(ShownName(host)),
+                 when);
+    return holder;
+}
+
+// Makes the lock's file, whole (the owner's, 0600) before it has its name, where nothing is
+// at it: the open file, or -1 with errno set (EEXIST when something came to the name).
+int MakeLockFile(int folder, uid_t owner)
+{
+    int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    // A file system that cannot make a file without a name: made at the name, exclusively.
+    if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        fd = OpenInFolder(folder, kName, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return -1;
+    // Root that may not give the file to the owner (a file system that maps root to nobody)
+    // makes no lock of its own: EPERM, whatever the system said.
+    int error = 0;
+    if (::geteuid() != owner && ::fchown(fd, owner, gid_t(-1)) != 0)
+        error = EPERM;
+    else if (::fchmod(fd, 0600) != 0 ||
+             (unnamed && ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                                  folder, kName.constData(), AT_SYMLINK_FOLLOW) != 0))
+        error = errno;
+    if (error != 0) {
+        if (!unnamed)
+            (void)RemoveScratch(folder, kName, fd);
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// What was found at the lock's name.
+struct Found {
+    enum Kind { Opened, Again, HeldUnread, NoLock, Failed } kind = Again;
+    int fd = -1;
+    QString failure;
+};
+
+Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
+{
+    const QString shown = ShellWord(shownFolder + u'/' + QLatin1String(kFolderRunLockName));
+    struct stat seen;
+    if (::fstatat(folder, kName.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return {
+                Found::Failed, -1,
+                QStringLiteral("%1 could not be looked at (%2)").arg(shown, SystemReason(errno))};
+        const int fd = MakeLockFile(folder, owner);
+        if (fd >= 0)
+            return {Found::Opened, fd, {}};
+        // A folder its owner may not write is one no run of the class tools changes; root that
+        // may not give a file to the owner makes none of its own. On a full disk nothing can
+        // be changed either: the tool's own words say so, naming what it could not write.
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
+            errno == EDQUOT)
+            return {Found::NoLock, -1, {}};
+        if (errno == EEXIST)
+            return {Found::Again, -1, {}};
+        return {Found::Failed, -1,
+                QStringLiteral("%1, the file that keeps the class tools' runs one at a time, could "
+                               "not be made (%2)")
+                    .arg(shown, SystemReason(errno))};
+    }
+    if (IsLockFile(seen, owner)) {
+        // A second name may be a classmate's link to any file of the owner's: never written.
+        // Where a run holds it all the same, that run is waited for, unread.
+        const bool oneName = !HasSecondName(seen);
+        const int fd = OpenWhatWasSeen(folder, kName, seen, oneName ? O_RDWR : O_RDONLY, nullptr);
+        if (fd < 0)
+            return errno == ESTALE || errno == ENOENT || errno == ELOOP
+                       ? Found{Found::Again, -1, {}}
+                       : Found{Found::Failed, -1,
+                               QStringLiteral("%1 could not be opened (%2)")
+                                   .arg(shown, SystemReason(errno))};
+        if (oneName)
+            return {Found::Opened, fd, {}};
+        const bool held = AnotherHoldsLock(fd, true);
+        ::close(fd);
+        if (held)
+            return {Found::HeldUnread, -1, {}};
+    }
+    // Not the lock of a run: a classmate's file, link, pipe or folder, or a file with a second
+    // name that no run holds. It is kept, aside, as it is.
+    const QByteArray aside = MoveAside(folder, kName, kName);
+    if (aside.isEmpty()) {
+        if (errno == ENOENT)
+            return {Found::Again, -1, {}};
+        // A folder its owner may not write is one no run of the class tools changes.
+        if (errno == EACCES || errno == EROFS)
+            return {Found::NoLock, -1, {}};
+        return {Found::Failed, -1,
+                QStringLiteral("%1 (%2) is no lock of the class tools', and it could not be moved "
+                               "aside (%3)")
+                    .arg(shown, DescribeWhatIsAt(seen), SystemReason(errno))};
+    }
+    // Another run may have put the thing aside and made its lock in the meantime: what went aside
+    // is then that lock, which goes back to its name while the name is free.
+    struct stat moved;
+    if (::fstatat(folder, aside.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !SameFile(moved, seen)) {
+        (void)::renameat2(folder, aside.constData(), folder, kName.constData(), RENAME_NOREPLACE);
+        return {Found::Again, -1, {}};
+    }
+    Print(stderr, QStringLiteral("%1 (%2) was no lock of the class tools' runs: it is kept, as it "
+                                 "was, as %3.")
+                      .arg(shown, DescribeWhatIsAt(seen),
+                           ShellWord(shownFolder + u'/' + QFile::decodeName(aside))));
+    return {Found::Again, -1, {}};
+}
+
+QString StillHeld(const QString &shownFolder, const Holder &holder, double bound, uid_t owner)
+{
+    const QString lead =
+        QStringLiteral("The class tools run on the folder %1 one at a time, and another run still "
+                       "holds it after the %2 seconds this run waited: %3. Nothing was read or "
+                       "changed.")
+            .arg(shownFolder)
+            .arg(bound)
+            .arg(holder.text);
+    const QString account = AccountName(holder.account == uid_t(-1) ? owner : holder.account);
+    if (holder.pid > 0 && holder.seen && holder.stopped)
+        return lead + QStringLiteral(" That run is stopped (Ctrl+Z, say): the account %1 goes on "
+                                     "with it with fg in the terminal it was started in, or ends "
+                                     "it with:\n\n    kill %2 && kill -CONT %2\n\nand then runs "
+                                     "this command again.")
+                          .arg(account)
+                          .arg(holder.pid);
+    if (holder.pid > 0 && holder.seen)
+        return lead + QStringLiteral(" That run is still at work (on a large file or a slow disk, "
+                                     "say): the account %1 lets it end and runs this command "
+                                     "again, or ends it with:\n\n    kill %2\n\nand then runs "
+                                     "this command again.")
+                          .arg(account)
+                          .arg(holder.pid);
+    if (holder.pid > 0 && !holder.here)
+        return lead + QStringLiteral(" The account %1 lets that run end on that computer, or ends "
+                                     "it there, and then runs this command again.")
+                          .arg(account);
+    return lead + QStringLiteral(" The account %1 lets that run end, or ends it where it was "
+                                 "started, and then runs this command again.")
+                      .arg(account);
+}
+
+} // namespace
+
+FolderRun::~FolderRun()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QString ClassFolderWithoutStickyBit(const struct stat &folder, int fd, const QString &shownFolder)
+{
+    // Whoever else may write a folder without the sticky bit may rename or remove anything in
+    // it, and put a link of their own at a name a tool is about to use.
+    if (WhoElseMayReplaceIn(folder, ::geteuid(), folder.st_uid, fd).isEmpty())
+        return QString();
+    return QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
+                          "sticky bit: whoever may write it could put a file or a link of their "
+                          "own at any name made there, and the program refuses such a class "
+                          "folder; nothing was read or changed. Its owner, %3, gives it the "
+                          "sticky bit, which keeps each file to its owner and the folder's "
+                          "owner, with:\n\n    chmod +t %1\n\nand then runs this command again.")
+        .arg(shownFolder, WhoElseMayChange(folder, folder.st_uid, fd), AccountName(folder.st_uid));
+}
+
+QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
+{
+    const QString cleaned = QDir::cleanPath(folderPath);
+    TrustedPath walk =
+        WalkTrustedPath(cleaned + u'/' + QLatin1String(kFolderRunLockName), kNoOtherOwner,
+                        MissingFolders::Leave, false, WalkRule::LinksInSharedFolders);
+    if (!walk.refused.isEmpty() || walk.folder < 0)
+        return QString();
+    const QString shown = ShellWord(cleaned);
+    const QString sticky = ClassFolderWithoutStickyBit(walk.folderInfo, walk.folder, shown);
+    if (!sticky.isEmpty())
+        return sticky;
+    const uid_t owner = walk.folderInfo.st_uid;
+    if (::geteuid() != owner && ::geteuid() != 0)
+        return QString();
+
+    const double bound = gWaitForTest >= 0 ? gWaitForTest : kToolLockWaitSeconds;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto waited = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    bool told = false;
+    int pauseMs = 2;
+    Holder holder;
+    for (;;) {
+        Found found = OpenLockFile(walk.folder, owner, cleaned);
+        if (found.kind == Found::Failed)
+            return QStringLiteral("The class tools' runs on the folder %1 were not kept one at a "
+                                  "time: %2. Nothing was read or changed; the account %3 runs "
+                                  "this command again.")
+                .arg(shown, found.failure, AccountName(owner));
+        if (found.kind == Found::NoLock)
+            return QString();
+        if (found.kind == Found::Opened) {
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            if (::fcntl(found.fd, F_OFD_SETLK, &lock) == 0) {
+                // Still the one file at the name: a run that put a classmate's second name aside
+                // meanwhile made a new one, which is the lock from then on.
+                struct stat now;
+                if (NameLeadsTo(walk.folder, kName, found.fd) && ::fstat(found.fd, &now) == 0 &&
+                    !HasSecondName(now)) {
+                    WriteDescription(found.fd);
+                    run->fd_ = found.fd;
+                    if (told)
+                        Print(stderr, QStringLiteral("That run has ended; this one goes on."));
+                    return QString();
+                }
+                ::close(found.fd);
+                found.kind = Found::Again;
+            }
+        }
+        if (found.kind == Found::Opened) {
+            const int error = errno;
+            if (error != EAGAIN && error != EACCES) {
+                ::close(found.fd);
+                return QStringLiteral("The class tools' runs on the folder %1 were not kept one "
+                                      "at a time: its lock could not be taken (%2). Nothing was "
+                                      "read or changed; the account %3 runs this command again.")
+                    .arg(shown, SystemReason(error), AccountName(owner));
+            }
+            holder = DescribeHolder(found.fd);
+            ::close(found.fd);
+        } else if (found.kind == Found::HeldUnread) {
+            holder = Holder();
+            holder.text = QStringLiteral("another run of the class tools, whose lock file a "
+                                         "classmate gave a second name (so what it says of "
+                                         "itself is not read)");
+        }
+        const double now = waited();
+        // Said once, as soon as the holder has said who it is (or after a moment all the same).
+        if (!told && found.kind != Found::Again && (holder.pid > 0 || now >= 1.0)) {
+            Print(stderr, QStringLiteral("The class tools run on the folder %1 one at a time, and "
+                                         "another run holds it: %2. This run waits for it to "
+                                         "end, up to %3 seconds.")
+                              .arg(shown, holder.text)
+                              .arg(bound));
+            told = true;
+        }
+        if (now >= bound) {
+            if (found.kind == Found::Again)
+                return QStringLiteral("The class tools' runs on the folder %1 were not kept one at "
+                                      "a time: something else kept coming to the name of its "
+                                      "lock, %2, for %3 seconds. Nothing was read or changed; "
+                                      "the account %4 runs this command again.")
+                    .arg(shown, ShellWord(cleaned + u'/' + QLatin1String(kFolderRunLockName)))
+                    .arg(bound)
+                    .arg(AccountName(owner));
+            return StillHeld(shown, holder, bound, owner);
+        }
+        if (found.kind != Found::Again || now > 0.05) {
+            const double left = std::max(0.0, bound - now);
+            ::usleep(useconds_t(std::min(double(pauseMs), left * 1000.0 + 1.0) * 1000.0));
+            pauseMs = std::min(pauseMs * 2, 100);
+        }
+    }
+}
+
+void SetFolderRunWaitForTest(double seconds)
+{
+    gWaitForTest = seconds;
+}
+
+} // namespace pf

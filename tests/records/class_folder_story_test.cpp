@@ -1,0 +1,519 @@
+// The class folder's story: random sequences, from a seed, of what a class does to its folder
+// over a term. Students save records through the program's own record code and play with every
+// name the tools use or print (ln, ln -s, cp, mv, rm, chmod); the teacher mends and takes in, two
+// runs at once too; a mend or a take-in is stopped at each of its moments by Ctrl+C, SIGTERM or
+// kill -9, or stopped (Ctrl+Z) while another run tries the folder, and then let go on. Then every
+// command the tools printed is run, as printed, by the account it addresses, in the order printed
+// and once more. RECORDS.DAT must then be the teacher's file at its name, holding every record
+// saved, each once (each save is a record of its own). A failure names its seed and its steps;
+// PEMBERIC_STORY_SEED=N replays one seed alone, and PEMBERIC_STORY_COUNT=N runs N seeds from
+// PEMBERIC_STORY_FIRST (scripts/class-folder-story.sh).
+
+#include "folder_tree.h"
+#include "owned_files.h"
+#include "tool_child.h"
+
+#include "platform/recordfile.h"
+#include "records/class_tools/class_tools.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using records_test::Account;
+using records_test::MendMoment;
+using records_test::Ran;
+using records_test::RunAs;
+using records_test::ToolChild;
+using records_test::ToolChildSetup;
+using records_test::ToolEnded;
+
+constexpr gid_t kClass = 61600;
+const Account kTeacher{61601, 61601, {kClass}};
+const Account kAnn{61602, 61602, {kClass}};
+const Account kBen{61603, 61603, {kClass}};
+constexpr int kRecordLength = 25;
+// The most commands run after a sequence (the tools' own runs print more).
+constexpr int kMostCommands = 60;
+
+QString NameOf(const Account &account)
+{
+    return account.uid == kTeacher.uid ? QStringLiteral("teacher")
+           : account.uid == kAnn.uid   ? QStringLiteral("ann")
+                                       : QStringLiteral("ben");
+}
+
+// A command a tool printed, and the account its message addresses.
+struct Printed {
+    QString command;
+    Account runner;
+    QString runnerWord; // as the message names it
+};
+
+class Story
+{
+  public:
+    explicit Story(quint32 seed) : seed_(seed), random_(seed) {}
+
+    // Plays the story: an empty text when it held, else what went wrong, its seed and its steps.
+    QString play()
+    {
+        if (!setUp())
+            return report(QStringLiteral("the class folder could not be laid out"));
+        const int length = 12 + int(random_() % 10);
+        for (int step = 0; step < length && problem_.isEmpty(); ++step)
+            act();
+        // The class tells the teacher (each refused save says so), and the teacher mends.
+        if (problem_.isEmpty())
+            runTool({QStringLiteral("mend-records"), folder_}, " (at the end)");
+        if (problem_.isEmpty())
+            runPrinted();
+        if (problem_.isEmpty())
+            check();
+        return problem_.isEmpty() ? QString() : report(problem_);
+    }
+
+    // What was played, one step a line.
+    QString steps() const { return steps_.join(u'\n'); }
+
+  private:
+    bool setUp()
+    {
+        if (!base_.isValid() || ::chmod(QFile::encodeName(base_.path()).constData(), 0755) != 0)
+            return false;
+        folder_ = base_.path() + QStringLiteral("/maths");
+        program_ = folder_ + QStringLiteral("/Program");
+        records_test::MakeFolder(folder_, kTeacher.uid, kClass, 03770);
+        records_test::MakeFolder(program_, kTeacher.uid, kClass, 02755);
+        records_test::PutToolIn(program_, kTeacher.uid, kClass);
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        // As make-files leaves a new class, the teacher's empty file, the class's to write; or
+        // none, as in a folder made by hand, where the first save makes a file of the student's.
+        if (pick(2) == 0) {
+            records_test::PutFile(records(), QByteArray(), kTeacher.uid, kClass, 0660);
+            note(QStringLiteral("the teacher's empty RECORDS.DAT"));
+        } else {
+            note(QStringLiteral("no RECORDS.DAT yet"));
+        }
+        return !::testing::Test::HasFatalFailure();
+    }
+
+    QString records() const { return folder_ + QStringLiteral("/RECORDS.DAT"); }
+
+    void note(const QString &step) { steps_.append(step); }
+
+    quint32 pick(quint32 count) { return random_() % count; }
+
+    template <typename T, size_t N> const T &pickOf(const T (&items)[N]) { return items[pick(N)]; }
+
+    // The names in the folder whose first part is a records file's, as the tools use or print
+    // them: the file, its other spellings, its journal and list, the lock, scratch and aside
+    // names, and whatever the tools or the students put aside.
+    QStringList namesInUse() const
+    {
+        QStringList names = {QStringLiteral("RECORDS.DAT"),
+                             QStringLiteral("Records.dat"),
+                             QStringLiteral("records.dat"),
+                             QStringLiteral("RECORDS.DAT-journal"),
+                             QStringLiteral("RECORDS.DAT-taken-in"),
+                             QLatin1String(pf::kFolderRunLockName),
+                             QStringLiteral(".RECORDS.DAT.new-a1b2c3d4e5"),
+                             QStringLiteral("mine")};
+        for (const QString &entry : QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot))
+            if (entry.contains(QStringLiteral(".old-")) && !names.contains(entry))
+                names.append(entry);
+        return names;
+    }
+
+    QStringList asides() const
+    {
+        QStringList found;
+        for (const QString &entry :
+             QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (entry.contains(QStringLiteral(".old-")) &&
+                !entry.startsWith(QLatin1String(pf::kFolderRunLockName)))
+                found.append(entry);
+        return found;
+    }
+
+    void act()
+    {
+        switch (pick(12)) {
+        case 0:
+        case 1:
+        case 2:
+            return save();
+        case 3:
+        case 4:
+        case 5:
+            return studentPlays();
+        case 6:
+            return runTool(mendOrTakeIn(), "");
+        case 7:
+            return twoAtOnce();
+        case 8:
+        case 9:
+        case 10:
+            return stopped();
+        default:
+            return stoppedWhileAnotherTries();
+        }
+    }
+
+    // A record of its own, saved by the program as a student.
+    void save()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const QString record =
+            QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) + "02050254005003004";
+        const QString folder = folder_;
+        const records_test::ChildReport saved = records_test::RunInChild(
+            [folder, record] {
+                gDataPath = folder + u'/';
+                return AppendRecord(record);
+            },
+            student);
+        const bool done = saved.output.contains(QStringLiteral("result:done"));
+        if (done)
+            saved_.append(record.toLatin1());
+        note(QStringLiteral("%1 saves %2: %3")
+                 .arg(NameOf(student), record,
+                      done ? QStringLiteral("saved")
+                           : QStringLiteral("not saved (") + saved.output.simplified() + u')'));
+    }
+
+    // A student's ln, ln -s, cp, mv, rm or chmod at the names the tools use or print.
+    void studentPlays()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const QStringList names = namesInUse();
+        // Most often the class's file itself, the one worth a link or a copy.
+        const QString from = pick(2) == 0 ? QStringLiteral("RECORDS.DAT")
+                                          : pf::ShellWord(names[int(pick(quint32(names.size())))]);
+        const QString to = pf::ShellWord(names[int(pick(quint32(names.size())))]);
+        const QString commands[] = {
+            QStringLiteral("ln %1 %2").arg(from, to), QStringLiteral("ln -s %1 %2").arg(from, to),
+            QStringLiteral("cp %1 %2").arg(from, to), QStringLiteral("cp RECORDS.DAT %1").arg(to),
+            QStringLiteral("mv %1 %2").arg(from, to), QStringLiteral("rm -f %1").arg(to),
+            QStringLiteral("chmod 600 %1").arg(to),   QStringLiteral("chmod 666 %1").arg(to),
+        };
+        const QString command = pickOf(commands);
+        const Ran ran =
+            RunAs(QStringLiteral("cd %1 && %2").arg(pf::ShellWord(folder_), command), student);
+        note(QStringLiteral("%1: %2 (status %3)").arg(NameOf(student), command).arg(ran.status));
+    }
+
+    // The arguments of a mend, or of a take-in of something aside.
+    QStringList mendOrTakeIn()
+    {
+        const QStringList found = asides();
+        if (found.isEmpty() || pick(2) == 0)
+            return {QStringLiteral("mend-records"), folder_};
+        return {QStringLiteral("mend-records"), folder_, QStringLiteral("--take-in"),
+                found[int(pick(quint32(found.size())))]};
+    }
+
+    static QString Shown(const QStringList &arguments)
+    {
+        return arguments.mid(0, 1).join(u' ') +
+               (arguments.size() > 2 ? u' ' + arguments.mid(2).join(u' ') : QString());
+    }
+
+    void runTool(const QStringList &arguments, const char *how)
+    {
+        ToolChild run(arguments, ToolChildSetup{kTeacher, program_, {}, -1});
+        took(run.end(), Shown(arguments) + QLatin1String(how));
+    }
+
+    void twoAtOnce()
+    {
+        const QStringList first = mendOrTakeIn();
+        const QStringList second = mendOrTakeIn();
+        ToolChild a(first, ToolChildSetup{kTeacher, program_, {}, -1});
+        ToolChild b(second, ToolChildSetup{kTeacher, program_, {}, -1});
+        took(a.end(), Shown(first) + QStringLiteral(" (at once with the next)"));
+        took(b.end(), Shown(second) + QStringLiteral(" (at once with the one before)"));
+    }
+
+    static MendMoment AnyMoment(quint32 number)
+    {
+        const MendMoment moments[] = {MendMoment::Walked, MendMoment::Copied, MendMoment::Swapped,
+                                      MendMoment::ScratchMade};
+        return moments[number % 4];
+    }
+
+    // A mend or take-in stopped at one of its moments by Ctrl+C, SIGTERM or kill -9.
+    void stopped()
+    {
+        const QStringList arguments = mendOrTakeIn();
+        const MendMoment moment = AnyMoment(pick(4));
+        const int signals[] = {SIGINT, SIGTERM, SIGKILL};
+        const int signal = pickOf(signals);
+        ToolChild run(arguments, ToolChildSetup{kTeacher, program_, moment, -1});
+        const bool reached = run.waiting();
+        if (reached) {
+            run.signal(signal);
+            run.goOn(); // a stop that waits for a step to land comes once it has
+        }
+        took(run.end(), QStringLiteral("%1, stopped by signal %2 at moment %3%4")
+                            .arg(Shown(arguments))
+                            .arg(signal)
+                            .arg(int(moment))
+                            .arg(reached ? QString() : QStringLiteral(" (not reached)")));
+    }
+
+    // A mend or take-in stopped (Ctrl+Z) at one of its moments while another run tries the
+    // folder, which must stop having changed nothing; then it goes on.
+    void stoppedWhileAnotherTries()
+    {
+        const QStringList arguments = mendOrTakeIn();
+        const MendMoment moment = AnyMoment(pick(4));
+        ToolChild run(arguments, ToolChildSetup{kTeacher, program_, moment, -1});
+        if (!run.waiting()) {
+            took(run.end(), Shown(arguments) + QStringLiteral(" (its moment not reached)"));
+            return;
+        }
+        run.signal(SIGSTOP);
+        const auto before = records_test::Tree(folder_);
+        const QStringList other = mendOrTakeIn();
+        ToolChild second(other, ToolChildSetup{kTeacher, program_, {}, 0.3});
+        const ToolEnded refused = second.end();
+        note(QStringLiteral("teacher: %1, while the one before is stopped: status %2")
+                 .arg(Shown(other))
+                 .arg(refused.status));
+        if (!refused.exited(1) ||
+            !refused.said.contains(QStringLiteral("process %1 (").arg(run.pid())))
+            problem_ = QStringLiteral("a run while another was stopped did not stop naming it: ") +
+                       refused.said;
+        else if (records_test::Tree(folder_) != before)
+            problem_ = QStringLiteral("a run while another was stopped changed the folder");
+        collect(refused.said);
+        run.signal(SIGCONT);
+        run.goOn();
+        took(run.end(), QStringLiteral("%1, stopped (SIGSTOP) at moment %2 and let go on")
+                            .arg(Shown(arguments))
+                            .arg(int(moment)));
+    }
+
+    void took(const ToolEnded &ended, const QString &what)
+    {
+        note(QStringLiteral("teacher: %1: status %2: %3")
+                 .arg(what)
+                 .arg(ended.status)
+                 .arg(ended.said.simplified().left(600)));
+        collect(ended.said);
+    }
+
+    // The commands a message gives (its indented lines), each with the account the text before
+    // it addresses: the last account or root it names.
+    void collect(const QString &said)
+    {
+        static const QRegularExpression runner(
+            QStringLiteral("\\b(61601|61602|61603)\\b|\\broot\\b"));
+        QString before;
+        for (const QString &line : said.split(u'\n')) {
+            if (!line.startsWith(QStringLiteral("    ")) || line.trimmed().isEmpty()) {
+                before += line + u'\n';
+                continue;
+            }
+            QString word;
+            for (auto it = runner.globalMatch(before); it.hasNext();)
+                word = it.next().captured(0);
+            before.clear();
+            Printed printed{line.trimmed(), kTeacher, word};
+            if (word == QLatin1String("61602"))
+                printed.runner = kAnn;
+            else if (word == QLatin1String("61603"))
+                printed.runner = kBen;
+            printed_.append(printed);
+        }
+    }
+
+    void runPrinted()
+    {
+        for (int pass = 0; pass < 2 && problem_.isEmpty(); ++pass) {
+            const qsizetype count = printed_.size();
+            for (qsizetype i = 0; i < printed_.size() && i < kMostCommands; ++i) {
+                if (pass == 1 && i >= count)
+                    break;
+                const Printed printed = printed_[i];
+                // The run a kill names ended long ago: its number may be another process's now.
+                if (printed.command.startsWith(QStringLiteral("kill "))) {
+                    note(QStringLiteral("(not run, its run is over: %1)").arg(printed.command));
+                    continue;
+                }
+                if (printed.runnerWord == QLatin1String("root")) {
+                    problem_ = QStringLiteral("a command was given to root: ") + printed.command;
+                    return;
+                }
+                const Ran ran = RunAs(printed.command, printed.runner);
+                note(QStringLiteral("%1 runs, as printed: %2: status %3: %4")
+                         .arg(NameOf(printed.runner), printed.command)
+                         .arg(ran.status)
+                         .arg(ran.output.simplified().left(600)));
+                if (ran.output.startsWith(QStringLiteral("(hung)"))) {
+                    problem_ = QStringLiteral("a printed command hung: ") + printed.command;
+                    return;
+                }
+                if (pass == 0)
+                    collect(ran.output);
+            }
+        }
+    }
+
+    void check()
+    {
+        // The class's file in whichever spelling it has (the program matches the name without
+        // regard to case): the teacher's, of one name, the only such spelling.
+        QStringList teachers;
+        for (const QString &entry : QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat info;
+            if (entry.compare(QStringLiteral("RECORDS.DAT"), Qt::CaseInsensitive) == 0 &&
+                ::lstat(QFile::encodeName(QDir(folder_).filePath(entry)).constData(), &info) == 0 &&
+                S_ISREG(info.st_mode) && info.st_uid == kTeacher.uid && info.st_nlink == 1)
+                teachers.append(entry);
+        }
+        if (teachers.size() != 1) {
+            problem_ = QStringLiteral("the folder holds %1 files of the teacher's of one name "
+                                      "called RECORDS.DAT in some spelling, not one")
+                           .arg(teachers.size());
+            return;
+        }
+        QFile file(QDir(folder_).filePath(teachers.front()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            problem_ = QStringLiteral("RECORDS.DAT could not be read");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() % kRecordLength != 0) {
+            problem_ =
+                QStringLiteral("RECORDS.DAT holds part of a record (%1 bytes)").arg(bytes.size());
+            return;
+        }
+        std::map<QByteArray, int> held;
+        for (qsizetype at = 0; at < bytes.size(); at += kRecordLength)
+            ++held[bytes.mid(at, kRecordLength)];
+        QStringList wrong;
+        for (const QByteArray &record : saved_)
+            if (held[record] != 1)
+                wrong.append(QStringLiteral("%1 held %2 times")
+                                 .arg(QLatin1String(record))
+                                 .arg(held[record]));
+        for (const auto &[record, count] : held)
+            if (!saved_.contains(record))
+                wrong.append(QStringLiteral("%1, never saved, held %2 times")
+                                 .arg(QLatin1String(record))
+                                 .arg(count));
+        if (!wrong.isEmpty())
+            problem_ = QStringLiteral("RECORDS.DAT holds %1 records, of %2 saved: %3")
+                           .arg(bytes.size() / kRecordLength)
+                           .arg(saved_.size())
+                           .arg(wrong.join(QStringLiteral("; ")));
+    }
+
+    QString report(const QString &what) const
+    {
+        return QStringLiteral("The class folder's story with seed %1 failed: %2\nIts steps:\n  %3\n"
+                              "Replay it alone with: bash scripts/class-folder-story.sh --seed %1")
+            .arg(seed_)
+            .arg(what, steps_.join(QStringLiteral("\n  ")));
+    }
+
+    quint32 seed_;
+    std::mt19937 random_;
+    QTemporaryDir base_{QStringLiteral("/tmp/class-story-XXXXXX")};
+    QString folder_;
+    QString program_;
+    int made_ = 0;
+    QList<QByteArray> saved_;
+    QList<Printed> printed_;
+    QStringList steps_;
+    QString problem_;
+};
+
+// A test's pipe to a child that has ended must not end the test.
+class StoryTest : public ::testing::TestWithParam<quint32>
+{
+  protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the story is played by the teacher's and students' own accounts, "
+                            "which only root may act as";
+        previous_ = ::signal(SIGPIPE, SIG_IGN);
+    }
+    void TearDown() override
+    {
+        if (::geteuid() == 0)
+            ::signal(SIGPIPE, previous_);
+    }
+    static void Play(quint32 seed)
+    {
+        const QString failed = Story(seed).play();
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+
+  private:
+    sighandler_t previous_ = SIG_DFL;
+};
+
+TEST_P(StoryTest, EveryRecordSavedIsInTheClasssFileOnce)
+{
+    const QByteArray only = qgetenv("PEMBERIC_STORY_SEED");
+    if (!only.isEmpty())
+        GTEST_SKIP() << "PEMBERIC_STORY_SEED plays one seed alone, in ClassFolderStory/LongRun";
+    Play(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u));
+
+// The longer run (scripts/class-folder-story.sh): PEMBERIC_STORY_COUNT seeds from
+// PEMBERIC_STORY_FIRST, stopping at the first that fails, or the one seed PEMBERIC_STORY_SEED.
+using LongStoryTest = StoryTest;
+TEST_F(LongStoryTest, LongRun)
+{
+    bool one = false;
+    const quint32 seed = qEnvironmentVariableIntValue("PEMBERIC_STORY_SEED", &one);
+    bool counted = false;
+    const int count = qEnvironmentVariableIntValue("PEMBERIC_STORY_COUNT", &counted);
+    if (!one && !counted)
+        GTEST_SKIP() << "set PEMBERIC_STORY_COUNT (scripts/class-folder-story.sh COUNT) or "
+                        "PEMBERIC_STORY_SEED to play the story with more seeds";
+    if (one) {
+        // Replayed alone: its steps are shown whether it holds or not.
+        Story story(seed);
+        const QString failed = story.play();
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        if (failed.isEmpty())
+            std::printf("Seed %u held. Its steps:\n%s\n", seed, qPrintable(story.steps()));
+        return;
+    }
+    const quint32 first = quint32(qEnvironmentVariableIntValue("PEMBERIC_STORY_FIRST"));
+    for (int i = 0; i < count; ++i) {
+        const QString failed = Story(first + quint32(i)).play();
+        if (!failed.isEmpty()) {
+            ADD_FAILURE() << failed.toStdString();
+            std::printf("failed seed: %u\n", first + quint32(i));
+            return;
+        }
+        std::printf("seed %u held\n", first + quint32(i));
+        std::fflush(stdout);
+    }
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// The class tools on one folder run one at a time, under a lock only the folder's owner can take:
+// a second run waits, says which run holds the folder, and, past its wait, stops having changed
+// nothing and names how that run goes on or ends; a run killed outright blocks nothing; nothing a
+// classmate puts at the lock's name makes the teacher's run wait or fail. A class folder the
+// class may write without the sticky bit is refused by every tool before anything is read.
+
+#include "folder_tree.h"
+#include "owned_files.h"
+#include "tool_child.h"
+
+#include "platform/folder_run_lock.h"
+#include "platform/recordfile.h"
+#include "records/class_tools/class_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using records_test::Account;
+using records_test::MendMoment;
+using records_test::Ran;
+using records_test::RunAs;
+using records_test::ToolChild;
+using records_test::ToolChildSetup;
+using records_test::ToolEnded;
+using records_test::Tree;
+
+constexpr gid_t kClass = 61500;
+const Account kTeacher{61501, 61501, {kClass}};
+const Account kAnn{61502, 61502, {kClass}};
+
+const QByteArray kRecords = "K612010102050254005003004"
+                            "K612020102050254005003004";
+
+struct Layout {
+    const char *name;
+    mode_t mode;
+    bool single; // the program's own folder holds the class's files (one computer)
+};
+
+class OneRunAtATimeTest : public ::testing::TestWithParam<Layout>
+{
+  protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the runs are the teacher's and the plants a student's, accounts only "
+                            "root may act as";
+        ASSERT_TRUE(base_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        folder_ = base_.path() + QStringLiteral("/maths");
+        records_test::MakeFolder(folder_, kTeacher.uid, kClass, GetParam().mode);
+        program_ = GetParam().single ? folder_ : folder_ + QStringLiteral("/Program");
+        if (!GetParam().single)
+            records_test::MakeFolder(program_, kTeacher.uid, kClass, 02755);
+        records_test::PutToolIn(program_, kTeacher.uid, kClass);
+        // A student's file (in the program's folder, one left from before), which the mend makes
+        // the teacher's.
+        records_test::PutFile(records(), kRecords, kAnn.uid, kClass, 0660);
+    }
+
+    QString records() const { return folder_ + QStringLiteral("/RECORDS.DAT"); }
+    QString lock() const { return folder_ + u'/' + QLatin1String(pf::kFolderRunLockName); }
+    QString mend() const { return class_tools::MendRecordsCommand(program_, folder_); }
+
+    ToolChildSetup asTeacher(std::optional<MendMoment> waitAt = {}, double lockWait = -1) const
+    {
+        return ToolChildSetup{kTeacher, program_, waitAt, lockWait};
+    }
+    QStringList mendArguments() const { return {QStringLiteral("mend-records"), folder_}; }
+
+    // The lock's file as only the folder's owner may have it: a plain file of one name, the
+    // teacher's, 0600, that a student cannot open.
+    void ExpectTheTeachersLock() const
+    {
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(lock()).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, kTeacher.uid);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_nlink, 1u);
+        const QByteArray path = QFile::encodeName(lock());
+        const records_test::ChildReport opened = records_test::RunInChild(
+            [path] { return ::open(path.constData(), O_RDONLY | O_NONBLOCK) >= 0; }, kAnn);
+        EXPECT_TRUE(opened.output.endsWith(QStringLiteral("result:refused\n")))
+            << opened.output.toStdString();
+    }
+
+    QTemporaryDir base_{QStringLiteral("/tmp/one-run-XXXXXX")};
+    QString folder_;
+    QString program_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, OneRunAtATimeTest,
+                         ::testing::Values(Layout{"ClassFolder3770", 03770, false},
+                                           Layout{"ProgramFolderOfOneComputer", 02750, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The state letter of a process, as /proc gives it.
+char StateOf(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() ? line[close + 2] : char(0);
+}
+
+// The indented command line of a message that starts with `start`.
+QString CommandIn(const QString &said, const QString &start)
+{
+    for (const QString &line : said.split(u'\n'))
+        if (line.trimmed().startsWith(start))
+            return line.trimmed();
+    return QString();
+}
+
+// While a mend holds the folder, a second mend (and a list mend) waits, names it, and past the
+// wait stops having read and changed nothing: first while the holder works on, then while it is
+// stopped (Ctrl+Z). The command the stopped run's message gives, run by the teacher as printed,
+// ends it, saying so, and the next mend goes through at once.
+TEST_P(OneRunAtATimeTest, ASecondRunStopsNamingTheRunThatHoldsTheFolder)
+{
+    ToolChild first(mendArguments(), asTeacher(MendMoment::Walked));
+    ASSERT_TRUE(first.waiting());
+    const auto before = Tree(base_.path());
+    const QString process = QStringLiteral("process %1 (").arg(first.pid());
+
+    ToolChild second(mendArguments(), asTeacher({}, 1.0));
+    const ToolEnded busy = second.end();
+    EXPECT_TRUE(busy.exited(1)) << busy.said.toStdString();
+    EXPECT_TRUE(busy.said.contains(QStringLiteral("one at a time"))) << busy.said.toStdString();
+    EXPECT_TRUE(busy.said.contains(process)) << busy.said.toStdString();
+    // Its command line, quoted (here the test's own, whose child the run is).
+    EXPECT_TRUE(busy.said.contains(process + u'"')) << busy.said.toStdString();
+    EXPECT_TRUE(busy.said.contains(QStringLiteral("Nothing was read or changed")))
+        << busy.said.toStdString();
+    EXPECT_EQ(CommandIn(busy.said, QStringLiteral("kill")),
+              QStringLiteral("kill %1").arg(first.pid()))
+        << busy.said.toStdString();
+    EXPECT_EQ(Tree(base_.path()), before);
+
+    first.signal(SIGSTOP);
+    for (int waited = 0; waited < 10000 && StateOf(first.pid()) != 'T'; waited += 10)
+        ::usleep(10000);
+    ASSERT_EQ(StateOf(first.pid()), 'T');
+    ToolChild list({QStringLiteral("mend-list"), folder_}, asTeacher({}, 1.0));
+    const ToolEnded stopped = list.end();
+    EXPECT_TRUE(stopped.exited(1)) << stopped.said.toStdString();
+    EXPECT_TRUE(stopped.said.contains(QStringLiteral("is stopped (Ctrl+Z, say)")))
+        << stopped.said.toStdString();
+    EXPECT_TRUE(stopped.said.contains(QStringLiteral("with fg"))) << stopped.said.toStdString();
+    EXPECT_EQ(Tree(base_.path()), before);
+    const QString end = CommandIn(stopped.said, QStringLiteral("kill"));
+    ASSERT_EQ(end, QStringLiteral("kill %1 && kill -CONT %1").arg(first.pid()))
+        << stopped.said.toStdString();
+    const Ran ended = RunAs(end, kTeacher);
+    EXPECT_EQ(ended.status, 0) << ended.output.toStdString();
+    const ToolEnded firstEnded = first.end();
+    EXPECT_TRUE(firstEnded.exited(128 + SIGTERM)) << firstEnded.status;
+    EXPECT_TRUE(firstEnded.said.contains(QStringLiteral("was stopped by SIGTERM")))
+        << firstEnded.said.toStdString();
+
+    const Ran next = RunAs(mend(), kTeacher);
+    EXPECT_EQ(next.status, 0) << next.output.toStdString();
+    EXPECT_FALSE(next.output.contains(QStringLiteral("one at a time")))
+        << next.output.toStdString();
+    ExpectTheTeachersLock();
+}
+
+// A run that ends within the wait lets the waiting one go on, which says so; a run killed
+// outright (kill -9) leaves nothing that makes the next one wait.
+TEST_P(OneRunAtATimeTest, AWaitingRunGoesOnOnceTheHolderEndsAndAKilledRunBlocksNothing)
+{
+    {
+        ToolChild first(mendArguments(), asTeacher(MendMoment::Copied));
+        ASSERT_TRUE(first.waiting());
+        ToolChild second(mendArguments(), asTeacher({}, 120.0));
+        EXPECT_TRUE(second.saysSoon(QStringLiteral("This run waits for it to end")));
+        first.goOn();
+        EXPECT_TRUE(first.end().exited(0));
+        const ToolEnded after = second.end();
+        EXPECT_TRUE(after.exited(0)) << after.said.toStdString();
+        EXPECT_TRUE(after.said.contains(QStringLiteral("process %1 (").arg(first.pid())))
+            << after.said.toStdString();
+        EXPECT_TRUE(after.said.contains(QStringLiteral("this one goes on")))
+            << after.said.toStdString();
+        QFile file(records());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kRecords);
+    }
+    for (const MendMoment moment : {MendMoment::Walked, MendMoment::ScratchMade}) {
+        // Something to mend again.
+        ASSERT_TRUE(QFile::remove(records()));
+        records_test::PutFile(records(), kRecords, kAnn.uid, kClass, 0660);
+        ToolChild killed(mendArguments(), asTeacher(moment));
+        ASSERT_TRUE(killed.waiting());
+        killed.signal(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(killed.end().status));
+        ToolChild next(mendArguments(), asTeacher({}, 0.0));
+        const ToolEnded ran = next.end();
+        EXPECT_TRUE(ran.exited(0)) << ran.said.toStdString();
+        EXPECT_FALSE(ran.said.contains(QStringLiteral("one at a time"))) << ran.said.toStdString();
+    }
+    ExpectTheTeachersLock();
+}
+
+// Whatever a student puts at the lock's name first, a file the student holds locked, a link to
+// the teacher's own file, a pipe, a folder, or a second name of a file of the teacher's, the
+// teacher's mend goes through at once: the thing is kept aside as it was, unread, and the lock is
+// a file of the teacher's that the student cannot open.
+TEST_P(OneRunAtATimeTest, NothingAStudentPutsAtTheLocksNameHoldsUpTheTeacher)
+{
+    const QString secret = base_.path() + QStringLiteral("/teachers-own");
+    records_test::PutFile(secret, "the teacher's own\n", kTeacher.uid, kTeacher.gid, 0600);
+    const QByteArray lockPath = QFile::encodeName(lock());
+    const struct {
+        const char *what;
+        QString plant; // run by root
+        mode_t type;
+        bool students = true; // then given to the student
+        bool held = false;    // and held locked by the student
+    } plants[] = {
+        {"a file the student holds locked", QStringLiteral("touch %1 && chmod 666 %1"), S_IFREG,
+         true, true},
+        {"a link to the teacher's own file",
+         QStringLiteral("ln -s ") + secret + QStringLiteral(" %1"), S_IFLNK},
+        {"a pipe", QStringLiteral("mkfifo -m 666 %1"), S_IFIFO},
+        {"a folder", QStringLiteral("mkdir -m 777 %1"), S_IFDIR},
+        {"a second name of the teacher's own file",
+         QStringLiteral("ln ") + secret + QStringLiteral(" %1"), S_IFREG, false},
+    };
+    for (const auto &c : plants) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot))
+            if (name.startsWith(QLatin1String(pf::kFolderRunLockName)))
+                ASSERT_EQ(RunAs(QStringLiteral("rm -rf ") + QDir(folder_).filePath(name)).status,
+                          0);
+        ASSERT_EQ(RunAs(c.plant.arg(lock())).status, 0);
+        if (c.students)
+            ASSERT_EQ(::lchown(lockPath.constData(), kAnn.uid, kClass), 0);
+        pid_t holder = -1;
+        if (c.held) {
+            holder = records_test::HoldWriteLockAs(kAnn, lockPath);
+            ASSERT_GT(holder, 0);
+        }
+        const Ran ran = RunAs(mend(), kTeacher);
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+        EXPECT_FALSE(ran.output.contains(QStringLiteral("one at a time")))
+            << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("was no lock of the class tools' runs")))
+            << ran.output.toStdString();
+        ExpectTheTeachersLock();
+        const QStringList aside = QDir(folder_).entryList(
+            {QLatin1String(pf::kFolderRunLockName) + QStringLiteral(".old-*")},
+            QDir::AllEntries | QDir::Hidden | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        struct stat kept;
+        ASSERT_EQ(
+            ::lstat(QFile::encodeName(QDir(folder_).filePath(aside.front())).constData(), &kept),
+            0);
+        EXPECT_EQ(kept.st_mode & S_IFMT, c.type);
+        QFile own(secret);
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), "the teacher's own\n");
+    }
+}
+
+// A class folder the class may write without the sticky bit (2770) is refused by every class tool
+// that acts on it, before anything is read or changed, with the owner's chmod +t, which, run as
+// printed, lets the mend through.
+TEST(OneRunAtATimeFolders, AClassFolderWithoutTheStickyBitIsRefusedByEveryTool)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the tools are run as the teacher's account, which only root may act as";
+    QTemporaryDir base(QStringLiteral("/tmp/one-run-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString folder = base.path() + QStringLiteral("/maths");
+    records_test::MakeFolder(folder, kTeacher.uid, kClass, 02770);
+    const QString program = folder + QStringLiteral("/Program");
+    records_test::MakeFolder(program, kTeacher.uid, kClass, 02755);
+    records_test::PutToolIn(program, kTeacher.uid, kClass);
+    const QString tool = program + QStringLiteral("/pemberic-class");
+    records_test::PutFile(folder + QStringLiteral("/RECORDS.DAT"), kRecords, kAnn.uid, kClass,
+                          0660);
+    records_test::PutFile(folder + QStringLiteral("/RECORDS.DAT.old-20260101-000000-abcdef"),
+                          kRecords, kAnn.uid, kClass, 0660);
+    records_test::PutFile(folder + QStringLiteral("/STUDENTS.DAT.old-20260101-000000-abcdef"),
+                          "Ann                  1 99", kTeacher.uid, kClass, 0640);
+    records_test::PutFile(base.path() + QStringLiteral("/list.txt"),
+                          "class 12 80 Period 3\nstudent 1 - Ann Lee\n", kTeacher.uid, kClass,
+                          0644);
+    const QString home = base.path() + QStringLiteral("/home");
+    records_test::MakeFolder(home, kTeacher.uid, kTeacher.gid, 0700);
+    const QString w = pf::ShellWord(tool) + u' ';
+    const QString f = u' ' + pf::ShellWord(folder);
+    const QString runs[] = {
+        w + QStringLiteral("mend-records") + f,
+        w + QStringLiteral("mend-records") + f +
+            QStringLiteral(" --take-in RECORDS.DAT.old-20260101-000000-abcdef"),
+        w + QStringLiteral("mend-list") + f,
+        w + QStringLiteral("mend-list") + f +
+            QStringLiteral(" --take-in STUDENTS.DAT.old-20260101-000000-abcdef"),
+        w + QStringLiteral("make-files ") + base.path() + QStringLiteral("/list.txt") + f,
+        w + QStringLiteral("copy") + f + QStringLiteral(" 12 ") + home + QStringLiteral("/copy"),
+        w + QStringLiteral("move-class ") + base.path() + QStringLiteral("/nowhere 12 80 Maths") +
+            f,
+    };
+    const QString chmod = QStringLiteral("chmod +t ") + pf::ShellWord(folder);
+    for (const QString &run : runs) {
+        SCOPED_TRACE(run.toStdString());
+        const auto before = Tree(base.path());
+        const Ran refused = RunAs(run, kTeacher);
+        EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+        EXPECT_TRUE(refused.output.contains(QStringLiteral("it has no sticky bit")))
+            << refused.output.toStdString();
+        EXPECT_EQ(CommandIn(refused.output, QStringLiteral("chmod")), chmod)
+            << refused.output.toStdString();
+        EXPECT_EQ(Tree(base.path()), before);
+        EXPECT_FALSE(QFile::exists(folder + u'/' + QLatin1String(pf::kFolderRunLockName)));
+    }
+    ASSERT_EQ(RunAs(chmod, kTeacher).status, 0);
+    const Ran mended = RunAs(runs[0], kTeacher);
+    EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+}
+
+} // namespace
