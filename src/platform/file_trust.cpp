@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -258,10 +260,11 @@ QString Joined(const QString &folder, const QByteArray &name)
     return (folder.endsWith(u'/') ? folder : folder + u'/') + QFile::decodeName(name);
 }
 
-// The account a command that mends ownership gives a file to.
-uid_t Keeper(uid_t alsoTrusted)
+// Whether the folder is in this account's home (or is it), by its path.
+bool OwnHomeFolder(const QString &path)
 {
-    return alsoTrusted != kNoOtherOwner ? alsoTrusted : ::geteuid();
+    const QString home = QDir::cleanPath(QDir::homePath());
+    return home != QLatin1String("/") && (path == home || path.startsWith(home + u'/'));
 }
 
 int OpenNoFollow(int folder, const QByteArray &name)
@@ -380,12 +383,16 @@ TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder)
             .arg(folder.path, others,
                  ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit") : QString()),
         folder.path,
-        ownersOwn
-            ? QStringLiteral("chmod go-w %1 (or, for a folder others must write, chmod +t %1)")
-                  .arg(ShellWord(folder.path))
-            : QStringLiteral("chown -h %1 %2")
-                  .arg(Keeper(alsoTrusted_))
-                  .arg(ShellWord(folder.path)),
+        // One command, which runs as printed: a folder of this account's home that is no
+        // class's (not setgid) is its owner's alone to write; any other folder others write is
+        // kept with the sticky bit, which keeps each name its owner's and takes no class's
+        // write away.
+        ownersOwn ? QStringLiteral("chmod %1 %2")
+                        .arg(OwnHomeFolder(folder.path) && !(folder.info.st_mode & S_ISGID)
+                                 ? QStringLiteral("go-w")
+                                 : QStringLiteral("+t"),
+                             ShellWord(folder.path))
+                  : QString(), // another account's folder is given to nobody
         ownersOwn ? folder.info.st_uid : 0);
 }
 
@@ -545,16 +552,22 @@ TrustedWalk::Taken TrustedWalk::refusedForItsOwner(const struct stat &info, cons
                                      "account %2 made")
                           .arg(partPath, owner),
                       partPath, QString());
+    // Another account's folder is never given to this one, nor anyone's file (which may be a
+    // second name of any file): where the folder stands in a folder of this account's, this
+    // account moves it aside (the name alone, never over a name that is taken); anywhere else it
+    // is its owner's, who may have made it on purpose, and no command is given.
+    const uid_t me = ::geteuid();
+    const bool inMine = me != 0 && chain_.back().info.st_uid == me && S_ISDIR(info.st_mode);
     const QString mend =
-        QStringLiteral("chown -h %1 %2").arg(Keeper(alsoTrusted_)).arg(ShellWord(partPath));
-    // A file may be a second name of anyone's file: nobody is told to change its owner.
-    // Only a folder, which has no second name, is given back.
+        inMine ? QStringLiteral("mv -n -T %1 %2")
+                     .arg(ShellWord(partPath), ShellWord(partPath + QStringLiteral(".moved-aside")))
+               : QString();
     if (end)
-        return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath,
-                      S_ISDIR(info.st_mode) ? mend : QString());
+        return refuse(QStringLiteral("it belongs to the account %1").arg(owner), partPath, mend,
+                      me);
     return refuse(
         QStringLiteral("the folder %1 above it belongs to the account %2").arg(partPath, owner),
-        partPath, mend);
+        partPath, mend, me);
 }
 
 // Whether the part the walk opened (`fd`) may be followed, entered or ended on: its owner, the
@@ -638,6 +651,58 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                             bool followLast, WalkRule rule, const LastNamePicker &pickLast)
 {
     return TrustedWalk(alsoTrusted, missing, followLast, rule, pickLast).run(path);
+}
+
+QString NoRoomWords(const QString &shownFile, uid_t fileOwner, const QString &folder, int error)
+{
+    struct statvfs room;
+    const bool measured = ::statvfs(QFile::encodeName(folder).constData(), &room) == 0;
+    struct stat holder;
+    const bool seen = ::stat(QFile::encodeName(folder).constData(), &holder) == 0;
+    const QString left = measured ? QStringLiteral(" (%1 bytes left for this account)")
+                                        .arg(quint64(room.f_bavail) * quint64(room.f_frsize))
+                                  : QString();
+    const QString full =
+        error == EDQUOT
+            ? QStringLiteral("the disk quota of the file's owner is used up")
+            : QStringLiteral("the disk that holds %1 is full%2").arg(ShellWord(folder), left);
+    return QStringLiteral("The file is %1, the account %2's, and %3: nothing was changed. Once "
+                          "room is made there (the account %4, who owns the folder, removes "
+                          "what it no longer needs, such as the files kept aside that "
+                          "docs/teachers.md, Files kept aside, says may go), the same change "
+                          "is made again.")
+        .arg(shownFile, AccountName(fileOwner), full,
+             seen ? AccountName(holder.st_uid) : QStringLiteral("that owns it"));
+}
+
+bool NoRoomAt(const QString &path)
+{
+    struct statvfs room;
+    // Less than a few blocks: what a record or a journal needs.
+    return ::statvfs(QFile::encodeName(path).constData(), &room) == 0 &&
+           quint64(room.f_bavail) * quint64(room.f_frsize) < 64 * 1024;
+}
+
+TrustedPath WalkToOwnFile(const QString &path, MissingFolders missing)
+{
+    TrustedPath walk = WalkTrustedPath(path, kNoOtherOwner, missing);
+    const QString holder = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    if (walk.refused.isEmpty() || walk.refusedPart != holder)
+        return walk;
+    // Looked at by name only to learn whom to ask about: the second walk judges every part
+    // again, and counts only if it ends in a sticky folder of that very account.
+    struct stat folder;
+    if (::lstat(QFile::encodeName(holder).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        !(folder.st_mode & S_ISVTX) || IsTrustedAccount(folder.st_uid))
+        return walk;
+    TrustedPath kept = WalkTrustedPath(path, folder.st_uid, missing);
+    const bool sameFolder =
+        kept.refused.isEmpty() && kept.folder >= 0 && kept.folderInfo.st_uid == folder.st_uid &&
+        (kept.folderInfo.st_mode & S_ISVTX) &&
+        QFileInfo(QDir::cleanPath(path)).fileName().toUtf8() == kept.name && !kept.throughLink;
+    if (sameFolder && (!kept.exists || kept.info.st_uid == ::geteuid()))
+        return kept;
+    return walk;
 }
 
 int OpenInFolder(int folder, const QByteArray &name, int flags, mode_t mode)

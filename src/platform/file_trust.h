@@ -152,6 +152,24 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwn
                             WalkRule rule = WalkRule::EveryPart,
                             const LastNamePicker &pickLast = {});
 
+// What a change that failed for want of room says (ENOSPC, or EDQUOT for the owner's quota):
+// the file `shownFile` and its owner `fileOwner`, that the file system holding the folder
+// `folder` is full (with the room left on it), that nothing was changed, and the way on: the
+// folder's owner makes room there (the files kept aside, which docs/teachers.md says when they
+// may go, or anything else on that disk), and then the same change is made again.
+QString NoRoomWords(const QString &shownFile, uid_t fileOwner, const QString &folder, int error);
+
+// Whether the file system that holds `path` has no room left for this account: the look that
+// tells a full disk from another failure after the fact.
+bool NoRoomAt(const QString &path);
+
+// Walks to a file that is this account's own alone (its settings), under WalkRule::EveryPart, with
+// one more folder kept: a sticky folder of another account that holds the file itself (a class
+// folder, 3770, of the teacher's) keeps each name in it its owner's, so the file counts there
+// when nothing else on the way is refused and the file is this account's own, or not there yet.
+// That folder's owner, who may rename in it anyway, is trusted for that folder alone.
+TrustedPath WalkToOwnFile(const QString &path, MissingFolders missing = MissingFolders::Leave);
+
 // The widest mode a file is made with: no group or other write, whatever the umask. A file that
 // others must write is made with at most this and widened afterwards, once it is there.
 inline constexpr mode_t kMostCreatedMode = 0644;

@@ -1,5 +1,7 @@
 #include "platform/message_words.h"
 
+#include "platform/recordfile.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QStringList>
@@ -212,6 +214,34 @@ QString ShownName(const QString &text)
     for (const char32_t c : text.toUcs4())
         shown << ShownCharacter(c);
     return QuotedShown(shown, QStringLiteral("%1 characters").arg(text.size()));
+}
+
+QString ShellWordOfBytes(const QByteArray &bytes)
+{
+    QString spelled = QStringLiteral("$'");
+    bool utf8 = true;
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t c = 0;
+        const int length = Utf8At(bytes, at, &c);
+        if (length == 0) {
+            utf8 = false;
+            spelled += QStringLiteral("\\x%1").arg(uint(uchar(bytes.at(at))), 2, 16, QChar(u'0'));
+            ++at;
+            continue;
+        }
+        at += length;
+        if (c == u'\'' || c == u'\\')
+            spelled += QString(u'\\') + QChar(char16_t(c));
+        else if (c < 0x80 && Escaped(c))
+            spelled += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar(u'0'));
+        else if (Escaped(c))
+            spelled += EscapeOf(c);
+        else
+            spelled += QString::fromUcs4(&c, 1);
+    }
+    if (utf8)
+        return ShellWord(QString::fromUtf8(bytes));
+    return spelled + u'\'';
 }
 
 QString ShownAccountName(const QByteArray &name)

@@ -36,6 +36,12 @@ inline constexpr int kLongestShownName = 100;
 QString ShownName(const QByteArray &bytes);
 QString ShownName(const QString &text);
 
+// A file's name or path, as the system holds its bytes, as one word of a shell command: the bytes
+// that are not UTF-8 (a name made with $'n\xff\xfe') are written as the shell's \xff escapes in
+// its $'...' quotes, never as a stand-in character, so that the command acts on that very name;
+// a word that is UTF-8 throughout is written as ShellWord writes it.
+QString ShellWordOfBytes(const QByteArray &bytes);
+
 // An account's name as a message shows it: as it is when it is a name the system's own tools make
 // (letters, digits, '.', '_' and '-', not starting with '-', at most 32 characters), which nothing
 // can be read into; any other name as ShownName shows it.

@@ -89,7 +89,7 @@ QString SettingsPath()
 SettingsFileContent ReadSettingsFile()
 {
     SettingsFileContent result;
-    const TrustedPath place = WalkTrustedPath(SettingsPath());
+    const TrustedPath place = WalkToOwnFile(SettingsPath());
     if (!place.refused.isEmpty()) {
         result.othersMayChange = place.refused;
         result.mend = place.mend;
@@ -231,7 +231,7 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
     SettingAddResult result;
     // Only where nobody else could change the file or put another in its place; a fresh
     // account's missing folders are made on the way, each readable by its owner alone.
-    const TrustedPath place = WalkTrustedPath(SettingsPath(), kNoOtherOwner, MissingFolders::Make);
+    const TrustedPath place = WalkToOwnFile(SettingsPath(), MissingFolders::Make);
     if (!place.refused.isEmpty()) {
         result.problem = place.refused;
         result.mend = place.mend;

@@ -1060,10 +1060,15 @@ QString FileFailureMend(const QString &fileName, pf::FileError failure)
                               "the account that runs it ends it.")
             .arg(path);
     }
-    default:
+    default: {
         // Whatever else keeps it from being read (another account's file the reader may not
-        // read, a link, a pipe, a file too long): the mend of the file, from the same look.
-        return DataFileMend(found, fileName);
+        // read, a link, a pipe, a file too long): the mend of the file, from the same look. A
+        // disk with no room left says so, with the file and whose it is.
+        const QString mend = DataFileMend(found, fileName);
+        if (mend.isEmpty() && found.exists && pf::NoRoomAt(QDir::cleanPath(gDataPath)))
+            return pf::NoRoomWords(path, found.info.st_uid, QDir::cleanPath(gDataPath), ENOSPC);
+        return mend;
+    }
     }
 }
 

@@ -18,6 +18,18 @@
 namespace
 {
 
+// Whether bash runs the script to a status of 0.
+bool BashRuns(const QByteArray &script)
+{
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(shell, &status, 0) == shell && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 QString Long(int length, QChar fill = u'a')
 {
     return QStringLiteral("/srv/") + QString(length - 10, fill) + QStringLiteral("/file");
@@ -173,18 +185,48 @@ TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath(QStringLiteral("out"));
-    const QByteArray script = ("printf %s " + word + " > " + pf::ShellWord(out)).toUtf8();
-    const pid_t shell = ::fork();
-    if (shell == 0) {
-        ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(shell, &status, 0), shell);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(BashRuns(("printf %s " + word + " > " + pf::ShellWord(out)).toUtf8()));
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), odd.toUtf8());
+}
+
+// A name whose bytes are not UTF-8 is written as the shell's escapes of those very bytes, never as
+// a stand-in character, and shown with the same escapes: bash reads each word back as the name,
+// so a printed rm or mv acts on the file the message names.
+TEST(ShellWordOfBytes, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
+{
+    const struct {
+        QByteArray name;
+        const char *word; // empty: as ShellWord writes the UTF-8 text
+        const char *shown;
+    } cases[] = {
+        {"n\xff\xfe", "$'n\\xff\\xfe'", "\"n\\xff\\xfe\""},
+        {"it's \xe9t\xe9", "$'it\\'s \\xe9t\\xe9'", "\"it's \\xe9t\\xe9\""},
+        {"\x1b[31m\xc3", "$'\\x1b[31m\\xc3'", "\"\\x1b[31m\\xc3\""},
+        {"caf\xc3\xa9 menu", "", "\"caf\xc3\xa9 menu\""},
+        {"RECORDS.DAT", "", "\"RECORDS.DAT\""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString word = pf::ShellWordOfBytes(c.name);
+        EXPECT_EQ(word.toStdString(), *c.word
+                                          ? std::string(c.word)
+                                          : pf::ShellWord(QString::fromUtf8(c.name)).toStdString());
+        EXPECT_FALSE(word.contains(QChar(0xfffd)));
+        EXPECT_EQ(pf::ShownName(c.name).toUtf8().toStdString(), std::string(c.shown));
+        // Made by that name, and removed by the printed word: nothing else is there after.
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const int made = ::open((folder + '/' + c.name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(made, 0);
+        ::close(made);
+        const QByteArray script =
+            ("cd " + pf::ShellWord(dir.path()) + " && rm -- " + word + " && [ -z \"$(ls -A)\" ]")
+                .toUtf8();
+        EXPECT_TRUE(BashRuns(script)) << script.toStdString();
+    }
 }
 
 // A process that names itself with line breaks and an indented command, and holds a lock on a

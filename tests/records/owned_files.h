@@ -52,8 +52,10 @@ struct Ran {
     QString output;
 };
 
-// Runs a shell command as the account (root when none is given), as its reader would type it.
-inline Ran RunAs(const QString &command, const Account &account = {}, mode_t umask = 002)
+// Runs a shell command as the account (root when none is given), as its reader would type it,
+// in the shell `program`.
+inline Ran RunAs(const QString &command, const Account &account = {}, mode_t umask = 002,
+                 const QString &program = QStringLiteral("/bin/sh"))
 {
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
@@ -62,7 +64,7 @@ inline Ran RunAs(const QString &command, const Account &account = {}, mode_t uma
         ::umask(umask);
         BecomeOrExit(account);
     });
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    shell.start(program, {QStringLiteral("-c"), command});
     Ran ran;
     if (!shell.waitForFinished(pf::test::kHangLimitMs)) {
         shell.kill();

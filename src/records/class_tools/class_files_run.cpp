@@ -323,9 +323,16 @@ std::optional<int> ClassFilesRun::writeBeside(const QByteArray &records, const O
         return notReplaced(QStringLiteral("could not make a file in %1 (%2)")
                                .arg(shownFolder(), SystemReason(error)));
     const QString list = QLatin1String(what);
-    if (!pf::WriteAll(made->fd, records.constData(), records.size(), 0))
+    if (!pf::WriteAll(made->fd, records.constData(), records.size(), 0)) {
+        const int failed = errno;
         return notReplaced(QStringLiteral("could not write the new %1 list beside the old one (%2)")
-                               .arg(list, SystemReason(errno)));
+                               .arg(list, SystemReason(failed)),
+                           failed == ENOSPC || failed == EDQUOT
+                               ? pf::NoRoomWords(shownPath(old.name),
+                                                 old.exists ? old.info.st_uid : ::geteuid(),
+                                                 folder_, failed)
+                               : QString());
+    }
     if (::fsync(made->fd) != 0)
         return notReplaced(QStringLiteral("could not flush the new %1 list to disk (%2)")
                                .arg(list, SystemReason(errno)));
@@ -519,6 +526,8 @@ int ClassFilesRun::run()
     QString problem;
     if (!walkFolder(&problem))
         return refuse(problem);
+    if (const QString wrong = wrongRun(); !wrong.isEmpty())
+        return refuse(wrong);
     if (const std::optional<int> refused = refuseTheProgramsFolder())
         return *refused;
     ParsedList parsed;

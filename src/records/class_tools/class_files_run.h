@@ -98,6 +98,9 @@ class ClassFilesRun
     }
 
     bool walkFolder(QString *problem);
+    // Why this run may not change the walked folder: another account's class, or a folder of
+    // another kind than a network class's (whose owner may run the same command there).
+    QString wrongRun() const;
     std::optional<int> refuseTheProgramsFolder();
     bool readList(QByteArray *bytes, QString *problem);
 

@@ -154,6 +154,42 @@ QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
                        const QString &me, const QString &command);
 
+// Who runs a tool and what folder it is pointed at, looked at before the tool advises or changes
+// anything: the same questions for every tool, so that none of them advises a folder's owner to
+// undo what the folder's owner did on purpose.
+
+// The command line of the tool's mode `mode` with `words` (paths, numbers, names), as a message
+// gives it for another account to run: the tool beside the program, each word a shell word.
+QString ToolCommand(const char *mode, const QStringList &words);
+
+// Why this account may not run the command on the folder `shownFolder` of the account `owner`,
+// or empty when it may: the folder's owner runs its class's tools, and root is given none of
+// them (what root made there would be root's, and nothing in a class folder is for root to
+// act on). `what` says what the command does ("writes the class lists"); `command` is the whole
+// command the owner runs, from ToolCommand. A folder of root's is nobody's class: empty.
+QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
+                     const QString &command);
+
+// What a folder is, as its names show: an account's home folder, a program folder of a
+// one-computer class (it holds the program, or the class list STUDENTS.DAT), a network class
+// folder (it holds the network list classes.dat, or a program folder), the program folder of a
+// network class (in a network class folder), or anything else (an empty folder).
+enum class FolderKind { Other, Home, OneComputer, NetworkClass, NetworkProgram };
+FolderKind KindOfFolder(int folder);
+
+// The folders the tools take: where the program is installed (install), where the network lists
+// are written (make-files, the TO of move-class), where a one-computer class list is (mend-list,
+// the FROM of move-class), and where a class's records are (mend-records: either layout's).
+enum class FolderUse { Program, NetworkLists, OneComputerList, Records };
+
+// Why the open folder `folder`, at `path`, is not the kind `use` takes, with the folder that was
+// meant or the command that was, or empty when it is. Nothing is made there then.
+QString WrongFolder(FolderUse use, int folder, const QString &path);
+// The same for a folder named by its path, walked as the class tools walk a class folder. One this
+// account may not enter is another account's: whose it is, and that that account runs `command`
+// (when given). Empty where it cannot be reached otherwise, which the tool's own walk then says.
+QString WrongFolder(FolderUse use, const QString &path, const QString &command = QString());
+
 // Prints a refusal or failure on standard error: the exit status 1.
 int Refuse(const QString &text);
 

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -99,6 +100,74 @@ QString AsideName(const QString &path)
     for (int n = 2; n < 100 && ::lstat(QFile::encodeName(name).constData(), &info) == 0; ++n)
         name = first + u'-' + QString::number(n);
     return name;
+}
+
+// Whether this account may write the folder `info` describes through its group or as others.
+bool OthersMayWrite(const struct stat &info)
+{
+    if (info.st_mode & S_IWOTH)
+        return true;
+    if (!(info.st_mode & S_IWGRP))
+        return false;
+    if (info.st_gid == ::getegid())
+        return true;
+    std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+    const int count = ::getgroups(int(groups.size()), groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(0, count), info.st_gid) !=
+           groups.begin() + std::max(0, count);
+}
+
+// Why this account may not install into `folder`, or empty: the first folder on its path that is
+// another account's (not root's) is that account's tree, and the install there is that
+// account's to run, unless this account could have had it planted: in a folder of this
+// account's, or in a shared folder this account may write (then the walk's refusal says how it
+// goes aside), and it holds no program of that account's. Looked at by path only to word the
+// message: nothing is changed here.
+QString WrongAccountForInstall(const QString &folder, bool checkOnly)
+{
+    const uid_t me = ::geteuid();
+    struct stat above;
+    if (::lstat("/", &above) != 0)
+        return QString();
+    QString path;
+    for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + part;
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return QString();
+        if (info.st_uid != 0 && info.st_uid != me) {
+            struct stat program;
+            const bool holdsTheirs =
+                ::lstat(QFile::encodeName(folder + QStringLiteral("/pemberic")).constData(),
+                        &program) == 0 &&
+                S_ISREG(program.st_mode) && program.st_uid == info.st_uid;
+            const bool planted =
+                (me != 0 && above.st_uid == me) || (OthersMayWrite(above) && !holdsTheirs);
+            if (planted)
+                return QString();
+            // The owner runs the tool beside their own program where there is one.
+            const QString theirs = folder + u'/' + QLatin1String(kToolName);
+            const bool theirTool = ::access(QFile::encodeName(theirs).constData(), F_OK) == 0;
+            const QString mode =
+                checkOnly ? QStringLiteral(" install --check ") : QStringLiteral(" install ");
+            const QString command =
+                theirTool ? pf::ShellWord(theirs) + mode + pf::ShellWord(folder)
+                          : ToolCommand("install",
+                                        checkOnly ? QStringList{QStringLiteral("--check"), folder}
+                                                  : QStringList{folder});
+            const QString home = QDir::homePath();
+            QString text = WrongAccount(pf::ShellWord(path), info.st_uid,
+                                        QStringLiteral("installs the program there"), command);
+            if (me != 0 && !home.isEmpty() && home != QLatin1String("/"))
+                text +=
+                    QStringLiteral("\n\nA program of this account's own goes into a folder "
+                                   "of its own, installed with:\n\n    %1")
+                        .arg(ToolCommand("install", {home + QStringLiteral("/Pemberic/Program")}));
+            return text;
+        }
+        above = info;
+    }
+    return QString();
 }
 
 // Says why the walk refused the program's folder, and the mend, with who runs it.
@@ -295,6 +364,18 @@ int InstallProgram(const QStringList &arguments)
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rest.front()));
     if (folder == QLatin1String("/")) {
         Say(QStringLiteral("The program cannot be installed into /: name a folder of its own."));
+        return 1;
+    }
+    if (const QString wrong = WrongAccountForInstall(folder, checkOnly); !wrong.isEmpty()) {
+        Say(QStringLiteral("The program cannot be installed into %1. ").arg(pf::ShellWord(folder)) +
+            wrong);
+        return 1;
+    }
+    // A class folder is refused before the program's rule judges it: that rule would take the
+    // class's write away.
+    if (const QString wrong = WrongFolder(FolderUse::Program, folder); !wrong.isEmpty()) {
+        Say(QStringLiteral("The program cannot be installed into %1: ").arg(pf::ShellWord(folder)) +
+            wrong);
         return 1;
     }
     // Each round makes one missing folder, judged by the walk to it, and walks again: a path of

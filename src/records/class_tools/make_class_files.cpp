@@ -43,6 +43,23 @@ namespace
 // longer one is not a class list, and is refused before it is read.
 constexpr qint64 kMaxListBytes = qint64(1) << 20;
 
+bool HoldsNetworkLists(int folder)
+{
+    struct stat info;
+    return ::fstatat(folder, "classes.dat", &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+           ::fstatat(folder, "students.dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The command as the folder's owner runs it, from any folder.
+QString MakeFilesCommand(int offset, const QString &list, const QString &folder)
+{
+    QStringList words;
+    if (offset != 7)
+        words << QStringLiteral("--offset") << QString::number(offset);
+    words << QDir::current().absoluteFilePath(list) << QDir::current().absoluteFilePath(folder);
+    return ToolCommand("make-files", words);
+}
+
 } // namespace
 
 std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
@@ -63,6 +80,27 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
     if (why.isEmpty()) {
         // The same command, naming the folder the program reads the lists from.
         const QString above = QFileInfo(realFolder_).absolutePath();
+        // Only where this account's command can write them there: the folder above a
+        // one-computer class's program (/srv above /srv/maths) is no class folder of this
+        // account's, and a command there would only fail.
+        struct stat aboveInfo;
+        const int aboveFd = ::openat(folderFd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool ours = aboveFd >= 0 && ::fstat(aboveFd, &aboveInfo) == 0 &&
+                          ::faccessat(aboveFd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+                          (aboveInfo.st_uid == ::geteuid() || HoldsNetworkLists(aboveFd));
+        if (aboveFd >= 0)
+            ::close(aboveFd);
+        if (!ours)
+            return refuse(QStringLiteral("%1 holds the program (pemberic) of a one-computer "
+                                         "class: its class list is STUDENTS.DAT, which Manage "
+                                         "Student Names writes, and the folder above it, %2, is "
+                                         "no network class folder this account may write. "
+                                         "Nothing was written. A network class's lists go into "
+                                         "its class folder, set up as docs/teachers.md, Network "
+                                         "mode, says; this one-computer class is carried into "
+                                         "one with move-class (docs/teachers.md, Moving a class "
+                                         "to a shared folder).")
+                              .arg(shownFolder(), pf::ShellWord(above)));
         const QString command =
             QStringLiteral("%1 make-files%2 %3 %4")
                 .arg(pf::ShellWord(pf::ProgramFolder() + u'/' + QLatin1String(kToolName)),
@@ -143,6 +181,21 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
     return true;
 }
 
+QString ClassFilesRun::wrongRun() const
+{
+    const QString wrongFolder = WrongFolder(FolderUse::NetworkLists, folderFd_, realFolder_);
+    if (!wrongFolder.isEmpty())
+        return wrongFolder;
+    const QString command = moving_ ? moving_->command : MakeFilesCommand(offset_, list_, folder_);
+    // Root's make-files writes lists of the folder owner's (docs/teachers.md, Class files).
+    if (!moving_ && ::geteuid() == 0)
+        return QString();
+    return WrongAccount(shownFolder(), folderInfo_.st_uid,
+                        moving_ ? QStringLiteral("adds a class to its lists and records")
+                                : QStringLiteral("writes its class lists"),
+                        command);
+}
+
 int MakeClassFiles(const QStringList &arguments)
 {
     // A write past the file-size limit fails with EFBIG and is told, rather than ending the tool.
@@ -163,6 +216,11 @@ int MakeClassFiles(const QStringList &arguments)
         return 2;
     }
     QString folder = QDir::cleanPath(rest[1]);
+    // A class folder this account may not even enter is another account's.
+    if (const QString wrong =
+            WrongFolder(FolderUse::NetworkLists, folder, MakeFilesCommand(offset, rest[0], folder));
+        !wrong.isEmpty())
+        return Refuse(wrong);
     pf::FolderRun run;
     if (const QString refused = pf::HoldFolderForRun(folder, &run); !refused.isEmpty())
         return Refuse(refused);

@@ -27,6 +27,7 @@ struct MovingClass {
     QByteArray students;    // its records of students.dat
     int studentCount = 0;
     QByteArray records; // its records of RECORDS.DAT, under its network class number
+    QString command;    // the whole command, as the class folder's owner would run it
 };
 
 // Adds the class to the network lists in the class folder `folder` (keeping every class there,

@@ -830,6 +830,11 @@ int MendList(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    if (const QString wrong =
+            WrongFolder(FolderUse::OneComputerList, folderPath,
+                        ToolCommand("mend-list", QStringList{folderPath} + arguments.mid(1)));
+        !wrong.isEmpty())
+        return Refuse(wrong);
     pf::FolderRun run;
     if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
         return Refuse(refused);

@@ -215,6 +215,31 @@ QString StudentsOf(const QByteArray &list, const QString &shown, int number, Mov
     return QString();
 }
 
+// Why FROM or TO is not the kind of folder it names, or empty: FROM a one-computer class's
+// folder, TO a network class folder. The two swapped, each the other's kind, are named with the
+// command in its right order: read the other way round, a network list is no one-computer list,
+// and its mend would make one of it.
+QString WrongFolders(const FromFolder &from, const QString &fromPath, const QString &toPath,
+                     const MovingClass &moving, int percent)
+{
+    const FolderKind fromKind = KindOfFolder(from.fd);
+    pf::TrustedPath to =
+        pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
+                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
+    const FolderKind toKind =
+        to.refused.isEmpty() && to.folder >= 0 ? KindOfFolder(to.folder) : FolderKind::Other;
+    if (fromKind == FolderKind::NetworkClass &&
+        (toKind == FolderKind::OneComputer || toKind == FolderKind::NetworkProgram))
+        return QStringLiteral("The two folders are the wrong way round: %1 is a network class "
+                              "folder (it holds classes.dat), and %2 the program folder of a "
+                              "one-computer class. Nothing was read or changed. The one-computer "
+                              "class comes first, the network class folder last:\n\n    %3")
+            .arg(pf::ShellWord(fromPath), pf::ShellWord(toPath),
+                 ToolCommand("move-class", {toPath, QString::number(moving.number),
+                                            QString::number(percent), moving.name, fromPath}));
+    return WrongFolder(FolderUse::OneComputerList, from.fd, fromPath);
+}
+
 } // namespace
 
 int MoveClass(const QStringList &arguments)
@@ -248,6 +273,10 @@ int MoveClass(const QStringList &arguments)
 
     FromFolder from;
     from.shown = QDir::cleanPath(arguments[0]);
+    const QString fromPath = QDir::current().absoluteFilePath(from.shown);
+    const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
+    moving.command = ToolCommand("move-class", {fromPath, QString::number(moving.number),
+                                                QString::number(percent), moving.name, toPath});
     {
         pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + QStringLiteral("/STUDENTS.DAT"),
                                                    pf::kNoOtherOwner, pf::MissingFolders::Leave,
@@ -256,12 +285,25 @@ int MoveClass(const QStringList &arguments)
             return Refuse(MendWalkRefusal(
                 QStringLiteral("The folder %1 is not used").arg(pf::ShellWord(from.shown)), walk,
                 from.shown));
+        if (walk.folder < 0 && walk.error == EACCES)
+            if (const QString wrong =
+                    WrongFolder(FolderUse::OneComputerList, fromPath, moving.command);
+                !wrong.isEmpty())
+                return Refuse(wrong);
         if (walk.folder < 0)
             return Refuse(QStringLiteral("No folder at %1 (%2); nothing was changed.")
                               .arg(pf::ShellWord(from.shown), SystemReason(walk.error)));
         from.fd = std::exchange(walk.folder, -1);
         from.info = walk.folderInfo;
     }
+    if (const QString wrong = WrongFolders(from, fromPath, toPath, moving, percent);
+        !wrong.isEmpty())
+        return Refuse(wrong);
+    if (const QString wrong = WrongAccount(
+            pf::ShellWord(from.shown), from.info.st_uid,
+            QStringLiteral("carries its one-computer class elsewhere"), moving.command);
+        !wrong.isEmpty())
+        return Refuse(wrong);
     QString problem;
     bool found = false;
     QByteArray list;

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace class_tools
@@ -41,6 +43,32 @@ QString MendThenAgain(const QString &mend, uid_t mendBy, const QString &again)
 QString OwnMendThenAgain(const QString &path, const QString &again)
 {
     struct stat info = {};
+    // A folder of the path that is not there, and this account may not make (PEMBERIC_SETTINGS
+    // naming a folder that does not exist): no wait passes that. The program started with the
+    // same name would not read the line either, so the way on is a name in a folder of this
+    // account's own, or none.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 && errno == ENOENT) {
+        QString missing = folder;
+        while (QFileInfo(missing).absolutePath() != missing &&
+               ::stat(QFile::encodeName(QFileInfo(missing).absolutePath()).constData(), &info) != 0)
+            missing = QFileInfo(missing).absolutePath();
+        const QString holder = QFileInfo(missing).absolutePath();
+        const bool named = !qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty();
+        return QStringLiteral(" Its folder %1 does not exist, and this account may not make %2 "
+                              "in %3, the account %4's.%5")
+            .arg(pf::ShellWord(folder), pf::ShellWord(missing), pf::ShellWord(holder),
+                 ::stat(QFile::encodeName(holder).constData(), &info) == 0
+                     ? pf::AccountName(info.st_uid)
+                     : QStringLiteral("unknown"),
+                 named ? QStringLiteral(" PEMBERIC_SETTINGS names it: this account names a file "
+                                        "in a folder of its own there (and starts the program "
+                                        "with the same), or sets no PEMBERIC_SETTINGS, for "
+                                        "its own settings file, and runs:\n\n    env -u "
+                                        "PEMBERIC_SETTINGS %1")
+                             .arg(again)
+                       : QString());
+    }
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
         return QStringLiteral(" This account moves what is at that name aside, the name alone "
                               "(nothing it leads to is touched), with:\n\n    %1\n\nand then "

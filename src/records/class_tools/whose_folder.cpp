@@ -1,0 +1,231 @@
+// Who runs a class tool and what the folder it is pointed at is (class_tools.h): asked by every
+// tool before it advises or changes anything, so that a tool run by a student, by a second
+// teacher or by root, or pointed at a home or at the other layout's folder, says so and changes
+// nothing, rather than advising the folder's owner to undo a healthy class.
+
+#include "records/class_tools/class_tools.h"
+
+#include "platform/file_trust.h"
+#include "platform/process.h"
+#include "platform/recordfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace class_tools
+{
+
+namespace
+{
+
+// Whether the open folder holds something at `name` (never followed); its description in *info.
+bool Holds(int folder, const char *name, struct stat *info = nullptr)
+{
+    struct stat seen;
+    const bool there = ::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && info)
+        *info = seen;
+    return there;
+}
+
+// The network lists mark a network class folder: no one-computer class holds them.
+bool HoldsNetworkLists(int folder)
+{
+    return Holds(folder, "classes.dat") || Holds(folder, "CLASSES.DAT");
+}
+
+// A regular file named pemberic: an installed program.
+bool HoldsProgram(int folder)
+{
+    struct stat info;
+    return Holds(folder, "pemberic", &info) && S_ISREG(info.st_mode);
+}
+
+// The home folder of the account `uid`, as the system resolved it; empty when it has none but
+// "/", which is everyone's folder and nobody's home.
+QString HomeOf(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return QString();
+    const QString home = QDir(QFile::decodeName(found->pw_dir)).canonicalPath();
+    return home == QLatin1String("/") ? QString() : home;
+}
+
+bool IsHome(int folder)
+{
+    const QString real = pf::RealPathOf(folder);
+    struct stat info;
+    if (real.isEmpty() || ::fstat(folder, &info) != 0)
+        return false;
+    QStringList homes = {HomeOf(::geteuid()), HomeOf(info.st_uid)};
+    const QString fromEnvironment = QDir(qEnvironmentVariable("HOME")).canonicalPath();
+    if (!qEnvironmentVariable("HOME").isEmpty() && fromEnvironment != QLatin1String("/"))
+        homes.append(fromEnvironment);
+    return homes.contains(real);
+}
+
+// The account a home folder is whose, in words.
+QString WhoseHome(int folder)
+{
+    struct stat info;
+    return ::fstat(folder, &info) == 0 ? pf::AccountName(info.st_uid) : QString();
+}
+
+QString Joined(const QString &folder, const char *name)
+{
+    return QDir::cleanPath(folder + u'/' + QLatin1String(name));
+}
+
+} // namespace
+
+QString ToolCommand(const char *mode, const QStringList &words)
+{
+    QString command =
+        pf::ShellWord(QDir::cleanPath(pf::ProgramFolder() + u'/' + QLatin1String(kToolName))) +
+        u' ' + QLatin1String(mode);
+    for (const QString &word : words)
+        command += u' ' + pf::ShellWord(word);
+    return command;
+}
+
+QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
+                     const QString &command)
+{
+    const uid_t me = ::geteuid();
+    if (owner == 0 || owner == me || owner == pf::kNoOtherOwner)
+        return QString();
+    const QString whose = pf::AccountName(owner);
+    const QString lead =
+        me == 0 ? QStringLiteral("The folder %1 is the account %2's, and root runs no class tool "
+                                 "there: what root made would be root's, and whatever is at a "
+                                 "name in a class folder may be another class's file.")
+                      .arg(shownFolder, whose)
+                : QStringLiteral("The folder %1 is the account %2's, not this account's (%3).")
+                      .arg(shownFolder, whose, pf::AccountName(me));
+    return QStringLiteral("%1 Nothing was changed. Only the account %2 %3, with:\n\n    %4")
+        .arg(lead, whose, what, pf::ShownCommand(command));
+}
+
+FolderKind KindOfFolder(int folder)
+{
+    if (IsHome(folder))
+        return FolderKind::Home;
+    if (HoldsNetworkLists(folder))
+        return FolderKind::NetworkClass;
+    if (HoldsProgram(folder)) {
+        const int above = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const bool network = above >= 0 && HoldsNetworkLists(above);
+        if (above >= 0)
+            ::close(above);
+        return network ? FolderKind::NetworkProgram : FolderKind::OneComputer;
+    }
+    struct stat info;
+    if (Holds(folder, "STUDENTS.DAT", &info) && S_ISREG(info.st_mode))
+        return FolderKind::OneComputer;
+    // A class folder before its first lists: the program's folder in it holds the program.
+    const int program = ::openat(folder, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool holdsProgramFolder = program >= 0 && HoldsProgram(program);
+    if (program >= 0)
+        ::close(program);
+    return holdsProgramFolder ? FolderKind::NetworkClass : FolderKind::Other;
+}
+
+QString WrongFolder(FolderUse use, int folder, const QString &path)
+{
+    const FolderKind kind = KindOfFolder(folder);
+    const QString shown = pf::ShellWord(path);
+    const QString above = QFileInfo(path).absolutePath();
+    const QString nothing = QStringLiteral(" Nothing was made or changed there.");
+    switch (kind) {
+    case FolderKind::Other:
+        return QString();
+    case FolderKind::Home: {
+        const QString program = Joined(path, "Pemberic/Program");
+        const QString lead = QStringLiteral("%1 is a home folder, the account %2's, not a class's "
+                                            "folder.")
+                                 .arg(shown, WhoseHome(folder));
+        switch (use) {
+        case FolderUse::Program:
+            return lead + nothing +
+                   QStringLiteral(" The program goes into a folder of its own, such as:\n\n    %1")
+                       .arg(ToolCommand("install", {program}));
+        case FolderUse::NetworkLists:
+            return lead + nothing +
+                   QStringLiteral(" The network lists go into the class folder, the folder above "
+                                  "the network class's program folder (docs/teachers.md, Network "
+                                  "mode).");
+        case FolderUse::OneComputerList:
+        case FolderUse::Records:
+            return lead + nothing +
+                   QStringLiteral(" A one-computer class keeps its files in the program's "
+                                  "folder (%1, where the run command installs it), a network "
+                                  "class in its class folder, the folder above its program's: "
+                                  "name that folder.")
+                       .arg(pf::ShellWord(program));
+        }
+        return lead;
+    }
+    case FolderKind::NetworkClass:
+        if (use == FolderUse::Program)
+            return QStringLiteral("%1 is a network class folder (it holds the network lists or "
+                                  "the class's program folder), not a program folder.%2 The "
+                                  "class's program goes into its folder Program:\n\n    %3")
+                .arg(shown, nothing, ToolCommand("install", {Joined(path, "Program")}));
+        if (use == FolderUse::OneComputerList)
+            return QStringLiteral("%1 is a network class folder: its lists, classes.dat and "
+                                  "students.dat, are network lists, which make-files writes from "
+                                  "the teacher's plain list (docs/teachers.md, Class files). "
+                                  "The one-computer class list STUDENTS.DAT is in a one-computer "
+                                  "class's program folder.%2")
+                .arg(shown, nothing);
+        return QString();
+    case FolderKind::NetworkProgram:
+        if (use == FolderUse::Records)
+            return QStringLiteral("%1 is the program folder of the network class in %2, whose "
+                                  "records are in that folder, not here.%3 The class's records "
+                                  "are mended with:\n\n    %4")
+                .arg(shown, pf::ShellWord(above), nothing, ToolCommand("mend-records", {above}));
+        if (use == FolderUse::OneComputerList)
+            return QStringLiteral("%1 is the program folder of the network class in %2: a network "
+                                  "class keeps no STUDENTS.DAT; its lists are in %2, written by "
+                                  "make-files from the teacher's plain list (docs/teachers.md, "
+                                  "Class files).%3")
+                .arg(shown, pf::ShellWord(above), nothing);
+        return QString();
+    case FolderKind::OneComputer:
+        // Named by make-files itself: a folder that holds the program with the folder above, a
+        // one-computer list as no network list.
+        return QString();
+    }
+    return QString();
+}
+
+QString WrongFolder(FolderUse use, const QString &path, const QString &command)
+{
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    pf::TrustedPath walk =
+        pf::WalkTrustedPath(folder + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
+                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
+    // Looked at by its name only to say whose it is.
+    struct stat info;
+    if (walk.refused.isEmpty() && walk.folder < 0 && walk.error == EACCES && !command.isEmpty() &&
+        ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        ::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+        return WrongAccount(pf::ShellWord(folder), info.st_uid,
+                            QStringLiteral("runs this command there"), command);
+    if (!walk.refused.isEmpty() || walk.folder < 0)
+        return QString();
+    return WrongFolder(use, walk.folder, folder);
+}
+
+} // namespace class_tools
