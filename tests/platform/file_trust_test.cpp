@@ -606,6 +606,65 @@ TEST(FileTrustTest, AnotherKindOrOwnerOnTheWalkedInodeIsNotWhatTheWalkFound)
     ::close(fd);
 }
 
+// One file is one device and one inode: the same inode number on another file system (a
+// class folder mounted beside the account's own) is another file.
+TEST(FileTrustTest, TheSameInodeOnAnotherDeviceIsAnotherFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    struct stat file = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &file), 0);
+    struct stat elsewhere = file;
+    elsewhere.st_dev = file.st_dev + 1;
+    struct stat another = file;
+    another.st_ino = file.st_ino + 1;
+    EXPECT_TRUE(pf::SameFile(file, file));
+    EXPECT_FALSE(pf::SameFile(file, elsewhere));
+    EXPECT_FALSE(pf::SameFile(elsewhere, file));
+    EXPECT_FALSE(pf::SameFile(file, another));
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat info = {};
+    EXPECT_TRUE(pf::IsWhatTheWalkFound(fd, file, &info));
+    EXPECT_FALSE(pf::IsWhatTheWalkFound(fd, elsewhere, &info));
+    ::close(fd);
+}
+
+// A folder others may fill is never listed to its end: past the bound the listing stops, and
+// says how many entries it looked at; it stops sooner where the caller says so.
+TEST(FileTrustTest, AFolderIsListedUpToItsBound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder =
+        ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (int i = 0; i < pf::kMostEntriesListed + 5; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    }
+    int seen = 0;
+    EXPECT_EQ(pf::EachEntryIn(folder,
+                              [&](const QByteArray &name) {
+                                  EXPECT_TRUE(name.startsWith('f')) << name.constData();
+                                  ++seen;
+                                  return true;
+                              }),
+              pf::kMostEntriesListed);
+    EXPECT_EQ(seen, pf::kMostEntriesListed);
+    seen = 0;
+    EXPECT_EQ(pf::EachEntryIn(folder, [&](const QByteArray &) { return ++seen < 3; }), 3);
+    EXPECT_EQ(seen, 3);
+    ::close(folder);
+    EXPECT_EQ(pf::EachEntryIn(folder, [](const QByteArray &) { return true; }), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
 namespace
 {
 

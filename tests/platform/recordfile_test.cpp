@@ -564,4 +564,34 @@ TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
             << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
 }
 
+// Whether the class reads a file is decided the same way, for files only their owner writes: the
+// folder's group and the group's read bit in a class folder, everyone's in a folder everyone may
+// write, and nobody's in a folder no class shares, whatever the file's mode.
+TEST(RecordFileClassTest, TheClassReadsAFileOnlyWhereAClassSharesTheFolder)
+{
+    const auto info = [](mode_t mode, gid_t gid) {
+        struct stat made = {};
+        made.st_mode = mode;
+        made.st_gid = gid;
+        return made;
+    };
+    const struct {
+        mode_t folder;
+        mode_t file;
+        gid_t fileGroup;
+        bool reads;
+    } cases[] = {
+        {S_IFDIR | 03770, S_IFREG | 0640, 500, true},
+        {S_IFDIR | 03770, S_IFREG | 0600, 500, false},
+        {S_IFDIR | 03770, S_IFREG | 0644, 501, false}, // another group: no class reads it
+        {S_IFDIR | 01777, S_IFREG | 0644, 501, true},
+        {S_IFDIR | 01777, S_IFREG | 0640, 500, false},
+        {S_IFDIR | 0755, S_IFREG | 0600, 500, false}, // no class
+        {S_IFDIR | 0755, S_IFREG | 0644, 500, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pf::ClassMayRead(info(c.folder, 500), info(c.file, c.fileGroup)), c.reads)
+            << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
+}
+
 } // namespace
