@@ -11,10 +11,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -302,6 +305,85 @@ TEST(FileTrustTest, AGroupWhoseOneMemberIsTheOwnerIsTheOwnersOwn)
     ASSERT_EQ(::chown(folder.constData(), 0, 61651), 0);
     ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
     EXPECT_NE(pf::WalkTrustedPath(settings.fileName()).refused, QString());
+}
+
+} // namespace
+
+namespace
+{
+
+// Whether a group is its owner's own is read from the system's account and group lists: each case
+// is asked in a child of a mount namespace of its own, where lists of the case's stand in
+// /etc/passwd and /etc/group. The group's write bit is the owner's own only where no other account
+// is in the group: by the group's member list, by a second group entry with its number, or as the
+// account's primary group.
+TEST(FileTrustTest, AGroupIsTheOwnersOwnOnlyWhenNoOtherAccountIsInIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to put account and group lists of its own in place";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("pemberic.ini"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    const QByteArray passwd = QFile::encodeName(dir.filePath(QStringLiteral("passwd")));
+    const QByteArray group = QFile::encodeName(dir.filePath(QStringLiteral("group")));
+    constexpr uid_t kAnn = 61700;
+    const char *const kAccounts = "root:x:0:0::/root:/bin/sh\n"
+                                  "ann:x:61700:61700::/home/ann:/bin/sh\n";
+    const struct {
+        const char *what;
+        const char *passwd; // after root and ann
+        const char *group;
+        bool ownersOwn;
+    } cases[] = {
+        {"ann's private group", "", "ann:x:61700:\n", true},
+        {"ann named a member of her own group", "", "ann:x:61700:ann\n", true},
+        {"another member listed", "bob:x:61701:61701::/:/bin/sh\n", "ann:x:61700:bob\n", false},
+        {"ann and another listed", "bob:x:61701:61701::/:/bin/sh\n", "ann:x:61700:ann,bob\n",
+         false},
+        {"a second entry with the number", "", "ann:x:61700:\nann2:x:61700:\n", false},
+        {"another account's primary group", "bob:x:61701:61700::/:/bin/sh\n", "ann:x:61700:\n",
+         false},
+        {"a group the system does not know", "", "other:x:61799:\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile accounts(QFile::decodeName(passwd));
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        accounts.write(QByteArray(kAccounts) + c.passwd);
+        accounts.close();
+        QFile groups(QFile::decodeName(group));
+        ASSERT_TRUE(groups.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        groups.write(QByteArray("root:x:0:\n") + c.group);
+        groups.close();
+        const records_test::ChildReport report = records_test::RunInChild([&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(group.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+                pf::MsgBox(QStringLiteral("no namespace: ") +
+                           QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+            struct stat info = {};
+            info.st_uid = kAnn;
+            info.st_gid = kAnn;
+            info.st_mode = S_IFREG | 0664;
+            pf::MsgBox(QStringLiteral("<") + pf::WhoElseMayChange(info, kAnn, fd) +
+                       QStringLiteral(">"));
+            return fd >= 0;
+        });
+        if (report.output.contains(QStringLiteral("no namespace: ")))
+            GTEST_SKIP() << "a mount namespace of its own cannot be made here: "
+                         << report.output.toStdString();
+        ASSERT_TRUE(report.output.contains(QStringLiteral("result:done")))
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.contains(QStringLiteral("<>")), c.ownersOwn)
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.contains(QStringLiteral("<its group may change it>")), !c.ownersOwn)
+            << report.output.toStdString();
+    }
 }
 
 } // namespace
