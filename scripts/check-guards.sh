@@ -24,9 +24,6 @@
 # original text is not found exactly once), does not build, or whose test fails unchanged; 2 for
 # a wrong option.
 set -uo pipefail
-# "&" in a replacement stands for what it replaces under this option (bash 5.2): texts are taken
-# as they are written.
-shopt -u patsub_replacement 2>/dev/null || true
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 table=$root/tests/guard_mutations.tsv
@@ -107,16 +104,22 @@ if [ ${#rows_named[@]} -gt 0 ] || [ -n "$match" ]; then
   fi
 fi
 
-# How many times `text` occurs in the file `path` (without overlapping).
+# How many times `text` occurs in the file `path` (without overlapping). A text never holds a
+# line break (a row is one line), so it is counted line by line, as bytes.
 occurrences() {
-  local path=$1 text=$2 content count=0
-  content=$(cat -- "$path"; printf x) || return 1
-  [ -n "$text" ] || { echo 0; return; }
-  while [[ $content == *"$text"* ]]; do
-    content=${content#*"$text"}
-    count=$((count + 1))
-  done
-  echo "$count"
+  [ -n "$2" ] || { echo 0; return; }
+  TEXT=$2 LC_ALL=C awk 'BEGIN { text = ENVIRON["TEXT"] }
+    { line = $0; while ((at = index(line, text)) > 0) { n++; line = substr(line, at + length(text)) } }
+    END { print n + 0 }' "$1"
+}
+
+# Writes the file `path` with the first `original` in it replaced by `mutation`, both as they are.
+mutate() {
+  ORIGINAL=$2 MUTATION=$3 LC_ALL=C awk 'BEGIN { from = ENVIRON["ORIGINAL"]; to = ENVIRON["MUTATION"] }
+    !done && (at = index($0, from)) > 0 {
+      $0 = substr($0, 1, at - 1) to substr($0, at + length(from)); done = 1
+    }
+    { print }' "$1" > "$1.mutated" && cat "$1.mutated" > "$1" && rm -f "$1.mutated"
 }
 
 # Why row `i` cannot be applied in the tree `tree`, or nothing when it can.
@@ -267,9 +270,7 @@ run_job() {
     path=$tree/${files[i]}
     saved=$work/job$job/saved
     cp -- "$path" "$saved"
-    content=$(cat -- "$path"; printf x)
-    content=${content/"${originals[i]}"/"${mutations[i]}"}
-    printf '%s' "${content%x}" > "$path"
+    mutate "$path" "${originals[i]}" "${mutations[i]}"
     echo "=== mutated" >> "$log"
     if ! build "$tree" "${tests[i]}" "$log"; then
       echo "cannot be applied: $(describe "$i"): the mutation does not build" > "$results/$i"

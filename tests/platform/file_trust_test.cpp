@@ -747,6 +747,73 @@ TEST(FileTrustTest, AFolderIsListedUpToItsBound)
     EXPECT_EQ(errno, EBADF);
 }
 
+// What was seen at a name decides what is opened: a pipe, a folder or a link seen there is never
+// opened as a file, even where opening it would work, and a folder is opened only where one is
+// asked for.
+TEST(FileTrustTest, OnlyARegularFileSeenAtTheNameIsOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder =
+        ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::mkfifoat(folder, "pipe", 0600), 0);
+    ASSERT_EQ(::mkdirat(folder, "sub", 0700), 0);
+    ASSERT_EQ(::symlinkat("sub", folder, "link"), 0);
+    const struct {
+        const char *name;
+        int flags;
+        int error; // 0: opened
+    } cases[] = {
+        {"pipe", O_RDONLY, ENXIO},          {"sub", O_RDONLY, EISDIR},
+        {"link", O_RDONLY, ELOOP},          {"link", O_RDONLY | O_DIRECTORY, ELOOP},
+        {"sub", O_RDONLY | O_DIRECTORY, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat seen = {};
+        ASSERT_EQ(::fstatat(folder, c.name, &seen, AT_SYMLINK_NOFOLLOW), 0);
+        QString problem;
+        const int fd = pf::OpenWhatWasSeen(folder, c.name, seen, c.flags, &problem);
+        const int error = errno;
+        if (c.error == 0) {
+            EXPECT_GE(fd, 0) << problem.toStdString();
+        } else {
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(error, c.error);
+            EXPECT_FALSE(problem.isEmpty());
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::close(folder);
+}
+
+// A name is opened without waiting on what is there: a pipe nobody writes, swapped in for a file
+// after it was looked at, gives a descriptor at once (for reading) or a refusal (for writing,
+// nobody reading it), never a wait. The opens run in a child, so that a wait is seen as one.
+TEST(FileTrustTest, OpeningANameNeverWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkfifo((path + "/pipe").constData(), 0600), 0);
+    const records_test::ChildReport report = records_test::RunInChild([&] {
+        const int folder = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int reading = pf::OpenInFolder(folder, "pipe", O_RDONLY);
+        const int writing = pf::OpenInFolder(folder, "pipe", O_WRONLY);
+        const int error = errno;
+        pf::MsgBox(QStringLiteral("reading %1, writing %2 (%3)")
+                       .arg(reading >= 0 ? QStringLiteral("opened") : QStringLiteral("refused"),
+                            writing >= 0 ? QStringLiteral("opened") : QStringLiteral("refused"))
+                       .arg(error));
+        return true;
+    });
+    ASSERT_TRUE(report.finished) << "the open waited on the pipe: " << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(QStringLiteral("reading opened")))
+        << report.output.toStdString();
+}
+
 namespace
 {
 
@@ -787,6 +854,10 @@ TEST(FileTrustTest, AFileWithASecondNameIsNeverOpenedWhoeverOwnsIt)
     EXPECT_EQ(pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDONLY, &problem), -1);
     EXPECT_EQ(errno, EMLINK);
     EXPECT_EQ(problem, pf::SecondNameReason(seen));
+    // Seen with it, and left with one name by the time of the open: still never opened.
+    ASSERT_EQ(::unlinkat(folder, "sub/keep", 0), 0);
+    EXPECT_EQ(pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDONLY, &problem), -1);
+    EXPECT_EQ(errno, EMLINK);
     ::close(folder);
 }
 
