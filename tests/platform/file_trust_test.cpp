@@ -786,6 +786,13 @@ TEST(FileTrustTest, OnlyARegularFileSeenAtTheNameIsOpened)
         if (fd >= 0)
             ::close(fd);
     }
+    // Nor does opening the name itself follow a link there, to a file or a folder.
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::symlinkat("file", folder, "filelink"), 0);
+    EXPECT_EQ(pf::OpenInFolder(folder, "filelink", O_RDONLY), -1);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(pf::OpenInFolder(folder, "link", O_RDONLY | O_DIRECTORY), -1);
+    EXPECT_EQ(errno, ENOTDIR) << "a link is no folder";
     ::close(folder);
 }
 
