@@ -747,6 +747,24 @@ TEST(FileTrustTest, AFolderIsListedUpToItsBound)
     EXPECT_EQ(errno, EBADF);
 }
 
+// A loop of links ends the walk with ELOOP, as the system ends one, rather than walking on. The
+// walk runs in a child, so that one that never ends is seen as such.
+TEST(FileTrustTest, ALoopOfLinksEndsTheWalk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("a"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+    const QString path = dir.filePath(QStringLiteral("a"));
+    const records_test::ChildReport report = records_test::RunInChild([&] {
+        pf::MsgBox(QStringLiteral("error %1").arg(pf::WalkTrustedPath(path).error));
+        return true;
+    });
+    ASSERT_TRUE(report.finished) << "the walk did not end: " << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(QStringLiteral("error %1").arg(ELOOP)))
+        << report.output.toStdString();
+}
+
 // What was seen at a name decides what is opened: a pipe, a folder or a link seen there is never
 // opened as a file, even where opening it would work, and a folder is opened only where one is
 // asked for.
