@@ -534,17 +534,20 @@ TEST_F(RecordFileTest, TheWaitForALockEndsWhenItIsFreeOrItsTimeHasPassed)
     ::close(waiter);
 }
 
+// A folder or a file as the class's rules read it: its kind and mode, and its group.
+struct stat Described(mode_t mode, gid_t gid)
+{
+    struct stat made = {};
+    made.st_mode = mode;
+    made.st_gid = gid;
+    return made;
+}
+
 // Whether the class writes a file is decided from the folder as the program widens the files the
 // class writes: the folder's group and the group's write bit in a class folder, everyone's in a
 // folder everyone may write, and nothing in a folder no class shares.
 TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
 {
-    const auto info = [](mode_t mode, gid_t gid) {
-        struct stat made = {};
-        made.st_mode = mode;
-        made.st_gid = gid;
-        return made;
-    };
     const struct {
         mode_t folder;
         mode_t file;
@@ -560,7 +563,8 @@ TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
         {S_IFDIR | 0755, S_IFREG | 0600, 501, true}, // no class: its owner alone
     };
     for (const auto &c : cases)
-        EXPECT_EQ(pf::ClassMayWrite(info(c.folder, 500), info(c.file, c.fileGroup)), c.writes)
+        EXPECT_EQ(pf::ClassMayWrite(Described(c.folder, 500), Described(c.file, c.fileGroup)),
+                  c.writes)
             << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
 }
 
@@ -569,12 +573,6 @@ TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
 // write, and nobody's in a folder no class shares, whatever the file's mode.
 TEST(RecordFileClassTest, TheClassReadsAFileOnlyWhereAClassSharesTheFolder)
 {
-    const auto info = [](mode_t mode, gid_t gid) {
-        struct stat made = {};
-        made.st_mode = mode;
-        made.st_gid = gid;
-        return made;
-    };
     const struct {
         mode_t folder;
         mode_t file;
@@ -590,7 +588,8 @@ TEST(RecordFileClassTest, TheClassReadsAFileOnlyWhereAClassSharesTheFolder)
         {S_IFDIR | 0755, S_IFREG | 0644, 500, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(pf::ClassMayRead(info(c.folder, 500), info(c.file, c.fileGroup)), c.reads)
+        EXPECT_EQ(pf::ClassMayRead(Described(c.folder, 500), Described(c.file, c.fileGroup)),
+                  c.reads)
             << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
 }
 
