@@ -166,6 +166,7 @@ TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
 {
     EXPECT_EQ(pf::ShellWord(QStringLiteral("/srv/a/RECORDS.DAT")), "/srv/a/RECORDS.DAT");
     EXPECT_EQ(pf::ShellWord(QStringLiteral("it's here")), "'it'\\''s here'");
+    EXPECT_EQ(pf::ShellWord(QStringLiteral("a b$(c)*")), "'a b$(c)*'");
     const QString odd = QStringLiteral("x\n\n   rm -r ~ #'\\\x1b");
     const QString word = pf::ShellWord(odd);
     EXPECT_EQ(word.toStdString(), "$'x\\x0a\\x0a   rm -r ~ #\\'\\\\\\x1b'");
