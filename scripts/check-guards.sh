@@ -172,6 +172,12 @@ fi
 # repository finds what the repository's own build compiled.
 work=$root/build-guards
 mkdir -p "$work"
+# One run at a time uses the copies.
+exec 9> "$work/.lock"
+if ! flock -n 9; then
+  echo "check-guards: another run uses $work; wait for it to end" >&2
+  exit 2
+fi
 results=$(mktemp -d "$work/results.XXXXXX")
 cleanup() {
   rm -rf "$results"
