@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "records/as_account.h"
 #include "support/access_list.h"
+#include "support/traced_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -919,23 +920,12 @@ TEST(FileTrustTest, TheFlushOfAFolderIsAnFsyncOfThatFolder)
     ASSERT_TRUE(dir.isValid());
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("flushed"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString trace = dir.filePath(QStringLiteral("trace"));
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PEMBERIC_FLUSH_THIS_FOLDER"), folder);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(
-        QStringLiteral("/usr/bin/strace"),
-        {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-e"),
-         QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-o"), trace,
-         QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-         QStringLiteral("--gtest_filter=FileTrustTest.TheFlushOfAFolderIsAnFsyncOfThatFolder")});
-    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
-    QFile traced(trace);
-    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromLocal8Bit(traced.readAll());
+    const pf::test::TracedRun run = pf::test::RunTraced(
+        QStringLiteral("FileTrustTest.TheFlushOfAFolderIsAnFsyncOfThatFolder"),
+        QStringLiteral("PEMBERIC_FLUSH_THIS_FOLDER"), folder, QStringLiteral("fsync,fdatasync"),
+        dir.filePath(QStringLiteral("trace")));
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
+    const QString &lines = run.trace;
     EXPECT_TRUE(lines.contains(QRegularExpression(
         QStringLiteral("fsync\\(\\d+<%1>\\) = 0").arg(QRegularExpression::escape(folder)))))
         << lines.toStdString();

@@ -2,14 +2,12 @@
 
 #include "platform/file_trust.h"
 #include "platform/recordfile.h"
-#include "support/hang_limit.h"
+#include "support/traced_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointF>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -623,26 +621,15 @@ TEST_F(SettingsTest, ALineAddedInPlaceIsFlushedWithTheFile)
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
     useIni("flushed.ini", "[records]\nmode=3\n");
-    const QString trace = path("trace");
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PEMBERIC_ADD_TO_THESE_SETTINGS"), path("flushed.ini"));
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(
-        QStringLiteral("/usr/bin/strace"),
-        {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-e"),
-         QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-o"), trace,
-         QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-         QStringLiteral("--gtest_filter=SettingsTest.ALineAddedInPlaceIsFlushedWithTheFile")});
-    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    const pf::test::TracedRun run =
+        pf::test::RunTraced(QStringLiteral("SettingsTest.ALineAddedInPlaceIsFlushedWithTheFile"),
+                            QStringLiteral("PEMBERIC_ADD_TO_THESE_SETTINGS"), path("flushed.ini"),
+                            QStringLiteral("fsync,fdatasync"), path("trace"));
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
     QFile added(path("flushed.ini"));
     ASSERT_TRUE(added.open(QIODevice::ReadOnly));
     EXPECT_EQ(added.readAll(), QByteArray("[records]\nmode=3\npasswordOffset=9\n"));
-    QFile traced(trace);
-    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromLocal8Bit(traced.readAll());
+    const QString &lines = run.trace;
     EXPECT_TRUE(lines.contains(
         QRegularExpression(QStringLiteral(R"re(f(?:data)?sync\(\d+<%1>\) = 0)re")
                                .arg(QRegularExpression::escape(path("flushed.ini"))))))
