@@ -11,13 +11,12 @@
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/copy_network_class.h"
 #include "support/hang_limit.h"
+#include "support/traced_run.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -503,24 +502,13 @@ TEST_F(StoppedToolTest, EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString trace = dir.filePath(QStringLiteral("trace"));
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PEMBERIC_FLUSHED_TOOL"), QString::number(int(c.tool)));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("/usr/bin/strace"),
-                  {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-e"),
-                   QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2"),
-                   QStringLiteral("-o"), trace,
-                   QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                   QStringLiteral("--gtest_filter=StoppedToolTest."
-                                  "EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName")});
-        ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
-        ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
-        QFile traced(trace);
-        ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
-        const QString lines = QString::fromLocal8Bit(traced.readAll());
+        const pf::test::TracedRun run = pf::test::RunTraced(
+            QStringLiteral("StoppedToolTest.EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName"),
+            QStringLiteral("PEMBERIC_FLUSHED_TOOL"), QString::number(int(c.tool)),
+            QStringLiteral("fsync,fdatasync,rename,renameat,renameat2"),
+            dir.filePath(QStringLiteral("trace")));
+        ASSERT_TRUE(run.ended) << run.output.toStdString();
+        const QString &lines = run.trace;
         QSet<QString> flushed;
         QSet<QString> put;
         for (const QString &line : lines.split(u'\n')) {
