@@ -645,6 +645,48 @@ TEST_F(FileReplaceTest, AStopRemovesTheScratchFilesOfTheRun)
             }
 }
 
+// A stop removes what the run made, not what is at its names: a file another put at a scratch
+// name in the place of the run's own is left as it is.
+TEST_F(FileReplaceTest, AStopLeavesAnotherFileAtAScratchNameAlone)
+{
+    const int folder = folder_;
+    Child run([folder](Child &child) {
+        pf::SetPutFaultForTest(&FileReplaceTest::CannotMakeUnnamed);
+        pf::CleanUpScratchOnStop(pf::OnStop::Say, "the tool");
+        const pf::ScratchFile made = pf::MakeScratchFile(folder, "FILE", O_WRONLY);
+        child.Tell(made.name);
+        Child::WaitToBeStopped();
+    });
+    const QByteArray scratch = run.Hear();
+    ASSERT_TRUE(scratch.startsWith(".FILE.new-")) << scratch.constData();
+    Put("planted", "someone else's");
+    ASSERT_EQ(::renameat(folder_, "planted", folder_, scratch.constData()), 0);
+    run.Stop(SIGTERM);
+    run.Ended();
+    EXPECT_EQ(Read(scratch), "someone else's");
+}
+
+// A file made without a name is named through the caller's descriptor of it: once the caller
+// has closed that descriptor and its number is another file's, that other file is given no name.
+// (The file made is kept open elsewhere meanwhile: a file freed may give its inode number to the
+// next one made, which no look at a descriptor tells from it.)
+TEST_F(FileReplaceTest, ADescriptorClosedAndReusedIsNeverNamed)
+{
+    const pf::ScratchFile made = Scratch();
+    if (Names().contains(QFile::decodeName(made.name)))
+        GTEST_SKIP() << "the file system here cannot make a file without a name";
+    const int kept = ::fcntl(made.fd, F_DUPFD_CLOEXEC, made.fd + 1);
+    ASSERT_GT(kept, made.fd);
+    ::close(made.fd);
+    Put("other", "another file");
+    const int reused = ::openat(folder_, "other", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(reused, made.fd) << "the descriptor's number went to another file";
+    EXPECT_NE(pf::PutInPlace(folder_, made.name, "FILE", pf::PutRule::OnlyWhereFree), 0);
+    EXPECT_EQ(Read("FILE"), "(none)");
+    ::close(reused);
+    ::close(kept);
+}
+
 // A stop that comes while a swap has put the old file at the scratch name waits until it is
 // moved aside: the new file has the name, the old one is aside, no scratch name is left, and the
 // tool says what it had changed rather than that nothing was.

@@ -5,6 +5,7 @@
 #include "platform/recordfile.h"
 #include "records/as_account.h"
 #include "support/access_list.h"
+#include "support/traced_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -304,6 +308,85 @@ TEST(FileTrustTest, AGroupWhoseOneMemberIsTheOwnerIsTheOwnersOwn)
     ASSERT_EQ(::chown(folder.constData(), 0, 61651), 0);
     ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
     EXPECT_NE(pf::WalkTrustedPath(settings.fileName()).refused, QString());
+}
+
+} // namespace
+
+namespace
+{
+
+// Whether a group is its owner's own is read from the system's account and group lists: each case
+// is asked in a child of a mount namespace of its own, where lists of the case's stand in
+// /etc/passwd and /etc/group. The group's write bit is the owner's own only where no other account
+// is in the group: by the group's member list, by a second group entry with its number, or as the
+// account's primary group.
+TEST(FileTrustTest, AGroupIsTheOwnersOwnOnlyWhenNoOtherAccountIsInIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to put account and group lists of its own in place";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("pemberic.ini"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    const QByteArray passwd = QFile::encodeName(dir.filePath(QStringLiteral("passwd")));
+    const QByteArray group = QFile::encodeName(dir.filePath(QStringLiteral("group")));
+    constexpr uid_t kAnn = 61700;
+    const char *const kAccounts = "root:x:0:0::/root:/bin/sh\n"
+                                  "ann:x:61700:61700::/home/ann:/bin/sh\n";
+    const struct {
+        const char *what;
+        const char *passwd; // after root and ann
+        const char *group;
+        bool ownersOwn;
+    } cases[] = {
+        {"ann's private group", "", "ann:x:61700:\n", true},
+        {"ann named a member of her own group", "", "ann:x:61700:ann\n", true},
+        {"another member listed", "bob:x:61701:61701::/:/bin/sh\n", "ann:x:61700:bob\n", false},
+        {"ann and another listed", "bob:x:61701:61701::/:/bin/sh\n", "ann:x:61700:ann,bob\n",
+         false},
+        {"a second entry with the number", "", "ann:x:61700:\nann2:x:61700:\n", false},
+        {"another account's primary group", "bob:x:61701:61700::/:/bin/sh\n", "ann:x:61700:\n",
+         false},
+        {"a group the system does not know", "", "other:x:61799:\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile accounts(QFile::decodeName(passwd));
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        accounts.write(QByteArray(kAccounts) + c.passwd);
+        accounts.close();
+        QFile groups(QFile::decodeName(group));
+        ASSERT_TRUE(groups.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        groups.write(QByteArray("root:x:0:\n") + c.group);
+        groups.close();
+        const records_test::ChildReport report = records_test::RunInChild([&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(group.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+                pf::MsgBox(QStringLiteral("no namespace: ") +
+                           QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+            struct stat info = {};
+            info.st_uid = kAnn;
+            info.st_gid = kAnn;
+            info.st_mode = S_IFREG | 0664;
+            pf::MsgBox(QStringLiteral("<") + pf::WhoElseMayChange(info, kAnn, fd) +
+                       QStringLiteral(">"));
+            return fd >= 0;
+        });
+        if (report.output.contains(QStringLiteral("no namespace: ")))
+            GTEST_SKIP() << "a mount namespace of its own cannot be made here: "
+                         << report.output.toStdString();
+        ASSERT_TRUE(report.output.contains(QStringLiteral("result:done")))
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.contains(QStringLiteral("<>")), c.ownersOwn)
+            << report.output.toStdString();
+        EXPECT_EQ(report.output.contains(QStringLiteral("<its group may change it>")), !c.ownersOwn)
+            << report.output.toStdString();
+    }
 }
 
 } // namespace
@@ -608,6 +691,157 @@ TEST(FileTrustTest, AnotherKindOrOwnerOnTheWalkedInodeIsNotWhatTheWalkFound)
     ::close(fd);
 }
 
+// One file is one device and one inode: the same inode number on another file system (a
+// class folder mounted beside the account's own) is another file.
+TEST(FileTrustTest, TheSameInodeOnAnotherDeviceIsAnotherFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    struct stat file = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &file), 0);
+    struct stat elsewhere = file;
+    elsewhere.st_dev = file.st_dev + 1;
+    struct stat another = file;
+    another.st_ino = file.st_ino + 1;
+    EXPECT_TRUE(pf::SameFile(file, file));
+    EXPECT_FALSE(pf::SameFile(file, elsewhere));
+    EXPECT_FALSE(pf::SameFile(elsewhere, file));
+    EXPECT_FALSE(pf::SameFile(file, another));
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat info = {};
+    EXPECT_TRUE(pf::IsWhatTheWalkFound(fd, file, &info));
+    EXPECT_FALSE(pf::IsWhatTheWalkFound(fd, elsewhere, &info));
+    ::close(fd);
+}
+
+// A folder others may fill is never listed to its end: past the bound the listing stops, and
+// says how many entries it looked at; it stops sooner where the caller says so.
+TEST(FileTrustTest, AFolderIsListedUpToItsBound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder =
+        ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (int i = 0; i < pf::kMostEntriesListed + 5; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    }
+    int seen = 0;
+    EXPECT_EQ(pf::EachEntryIn(folder,
+                              [&](const QByteArray &name) {
+                                  EXPECT_TRUE(name.startsWith('f')) << name.constData();
+                                  ++seen;
+                                  return true;
+                              }),
+              pf::kMostEntriesListed);
+    EXPECT_EQ(seen, pf::kMostEntriesListed);
+    seen = 0;
+    EXPECT_EQ(pf::EachEntryIn(folder, [&](const QByteArray &) { return ++seen < 3; }), 3);
+    EXPECT_EQ(seen, 3);
+    ::close(folder);
+    EXPECT_EQ(pf::EachEntryIn(folder, [](const QByteArray &) { return true; }), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+// A loop of links ends the walk with ELOOP, as the system ends one, rather than walking on. The
+// walk runs in a child, so that one that never ends is seen as such.
+TEST(FileTrustTest, ALoopOfLinksEndsTheWalk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("a"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+    const QString path = dir.filePath(QStringLiteral("a"));
+    const records_test::ChildReport report = records_test::RunInChild([&] {
+        pf::MsgBox(QStringLiteral("error %1").arg(pf::WalkTrustedPath(path).error));
+        return true;
+    });
+    ASSERT_TRUE(report.finished) << "the walk did not end: " << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(QStringLiteral("error %1").arg(ELOOP)))
+        << report.output.toStdString();
+}
+
+// What was seen at a name decides what is opened: a pipe, a folder or a link seen there is never
+// opened as a file, even where opening it would work, and a folder is opened only where one is
+// asked for.
+TEST(FileTrustTest, OnlyARegularFileSeenAtTheNameIsOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder =
+        ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::mkfifoat(folder, "pipe", 0600), 0);
+    ASSERT_EQ(::mkdirat(folder, "sub", 0700), 0);
+    ASSERT_EQ(::symlinkat("sub", folder, "link"), 0);
+    const struct {
+        const char *name;
+        int flags;
+        int error; // 0: opened
+    } cases[] = {
+        {"pipe", O_RDONLY, ENXIO},          {"sub", O_RDONLY, EISDIR},
+        {"link", O_RDONLY, ELOOP},          {"link", O_RDONLY | O_DIRECTORY, ELOOP},
+        {"sub", O_RDONLY | O_DIRECTORY, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat seen = {};
+        ASSERT_EQ(::fstatat(folder, c.name, &seen, AT_SYMLINK_NOFOLLOW), 0);
+        QString problem;
+        const int fd = pf::OpenWhatWasSeen(folder, c.name, seen, c.flags, &problem);
+        const int error = errno;
+        if (c.error == 0) {
+            EXPECT_GE(fd, 0) << problem.toStdString();
+        } else {
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(error, c.error);
+            EXPECT_FALSE(problem.isEmpty());
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Nor does opening the name itself follow a link there, to a file or a folder.
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::symlinkat("file", folder, "filelink"), 0);
+    EXPECT_EQ(pf::OpenInFolder(folder, "filelink", O_RDONLY), -1);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(pf::OpenInFolder(folder, "link", O_RDONLY | O_DIRECTORY), -1);
+    EXPECT_EQ(errno, ENOTDIR) << "a link is no folder";
+    ::close(folder);
+}
+
+// A name is opened without waiting on what is there: a pipe nobody writes, swapped in for a file
+// after it was looked at, gives a descriptor at once (for reading) or a refusal (for writing,
+// nobody reading it), never a wait. The opens run in a child, so that a wait is seen as one.
+TEST(FileTrustTest, OpeningANameNeverWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkfifo((path + "/pipe").constData(), 0600), 0);
+    const records_test::ChildReport report = records_test::RunInChild([&] {
+        const int folder = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int reading = pf::OpenInFolder(folder, "pipe", O_RDONLY);
+        const int writing = pf::OpenInFolder(folder, "pipe", O_WRONLY);
+        const int error = errno;
+        pf::MsgBox(QStringLiteral("reading %1, writing %2 (%3)")
+                       .arg(reading >= 0 ? QStringLiteral("opened") : QStringLiteral("refused"),
+                            writing >= 0 ? QStringLiteral("opened") : QStringLiteral("refused"))
+                       .arg(error));
+        return true;
+    });
+    ASSERT_TRUE(report.finished) << "the open waited on the pipe: " << report.output.toStdString();
+    EXPECT_TRUE(report.output.contains(QStringLiteral("reading opened")))
+        << report.output.toStdString();
+}
+
 namespace
 {
 
@@ -648,6 +882,10 @@ TEST(FileTrustTest, AFileWithASecondNameIsNeverOpenedWhoeverOwnsIt)
     EXPECT_EQ(pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDONLY, &problem), -1);
     EXPECT_EQ(errno, EMLINK);
     EXPECT_EQ(problem, pf::SecondNameReason(seen));
+    // Seen with it, and left with one name by the time of the open: still never opened.
+    ASSERT_EQ(::unlinkat(folder, "sub/keep", 0), 0);
+    EXPECT_EQ(pf::OpenOneNamed(folder, "RECORDS.DAT", seen, O_RDONLY, &problem), -1);
+    EXPECT_EQ(errno, EMLINK);
     ::close(folder);
 }
 
@@ -684,23 +922,12 @@ TEST(FileTrustTest, TheFlushOfAFolderIsAnFsyncOfThatFolder)
     ASSERT_TRUE(dir.isValid());
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("flushed"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString trace = dir.filePath(QStringLiteral("trace"));
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PEMBERIC_FLUSH_THIS_FOLDER"), folder);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(
-        QStringLiteral("/usr/bin/strace"),
-        {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-e"),
-         QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-o"), trace,
-         QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-         QStringLiteral("--gtest_filter=FileTrustTest.TheFlushOfAFolderIsAnFsyncOfThatFolder")});
-    ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
-    QFile traced(trace);
-    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromLocal8Bit(traced.readAll());
+    const pf::test::TracedRun run = pf::test::RunTraced(
+        QStringLiteral("FileTrustTest.TheFlushOfAFolderIsAnFsyncOfThatFolder"),
+        QStringLiteral("PEMBERIC_FLUSH_THIS_FOLDER"), folder, QStringLiteral("fsync,fdatasync"),
+        dir.filePath(QStringLiteral("trace")));
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
+    const QString &lines = run.trace;
     EXPECT_TRUE(lines.contains(QRegularExpression(
         QStringLiteral("fsync\\(\\d+<%1>\\) = 0").arg(QRegularExpression::escape(folder)))))
         << lines.toStdString();

@@ -178,9 +178,13 @@ TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
 {
     EXPECT_EQ(pf::ShellWord(QStringLiteral("/srv/a/RECORDS.DAT")), "/srv/a/RECORDS.DAT");
     EXPECT_EQ(pf::ShellWord(QStringLiteral("it's here")), "'it'\\''s here'");
+    EXPECT_EQ(pf::ShellWord(QStringLiteral("a b$(c)*")), "'a b$(c)*'");
     const QString odd = QStringLiteral("x\n\n   rm -r ~ #'\\\x1b");
     const QString word = pf::ShellWord(odd);
     EXPECT_EQ(word.toStdString(), "$'x\\x0a\\x0a   rm -r ~ #\\'\\\\\\x1b'");
+    // A mark that turns the text's direction around, or breaks its line, is spelled out too.
+    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u202Eb")), "$'a\\u202eb'");
+    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u2028b")), "$'a\\u2028b'");
     // The shell reads the word back as the name it spells.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

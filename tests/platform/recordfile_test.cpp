@@ -534,17 +534,20 @@ TEST_F(RecordFileTest, TheWaitForALockEndsWhenItIsFreeOrItsTimeHasPassed)
     ::close(waiter);
 }
 
+// A folder or a file as the class's rules read it: its kind and mode, and its group.
+struct stat Described(mode_t mode, gid_t gid)
+{
+    struct stat made = {};
+    made.st_mode = mode;
+    made.st_gid = gid;
+    return made;
+}
+
 // Whether the class writes a file is decided from the folder as the program widens the files the
 // class writes: the folder's group and the group's write bit in a class folder, everyone's in a
 // folder everyone may write, and nothing in a folder no class shares.
 TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
 {
-    const auto info = [](mode_t mode, gid_t gid) {
-        struct stat made = {};
-        made.st_mode = mode;
-        made.st_gid = gid;
-        return made;
-    };
     const struct {
         mode_t folder;
         mode_t file;
@@ -560,7 +563,33 @@ TEST(RecordFileClassTest, TheClassWritesAFileWithTheModeTheProgramGivesIt)
         {S_IFDIR | 0755, S_IFREG | 0600, 501, true}, // no class: its owner alone
     };
     for (const auto &c : cases)
-        EXPECT_EQ(pf::ClassMayWrite(info(c.folder, 500), info(c.file, c.fileGroup)), c.writes)
+        EXPECT_EQ(pf::ClassMayWrite(Described(c.folder, 500), Described(c.file, c.fileGroup)),
+                  c.writes)
+            << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
+}
+
+// Whether the class reads a file is decided the same way, for files only their owner writes: the
+// folder's group and the group's read bit in a class folder, everyone's in a folder everyone may
+// write, and nobody's in a folder no class shares, whatever the file's mode.
+TEST(RecordFileClassTest, TheClassReadsAFileOnlyWhereAClassSharesTheFolder)
+{
+    const struct {
+        mode_t folder;
+        mode_t file;
+        gid_t fileGroup;
+        bool reads;
+    } cases[] = {
+        {S_IFDIR | 03770, S_IFREG | 0640, 500, true},
+        {S_IFDIR | 03770, S_IFREG | 0600, 500, false},
+        {S_IFDIR | 03770, S_IFREG | 0644, 501, false}, // another group: no class reads it
+        {S_IFDIR | 01777, S_IFREG | 0644, 501, true},
+        {S_IFDIR | 01777, S_IFREG | 0640, 500, false},
+        {S_IFDIR | 0755, S_IFREG | 0600, 500, false}, // no class
+        {S_IFDIR | 0755, S_IFREG | 0644, 500, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pf::ClassMayRead(Described(c.folder, 500), Described(c.file, c.fileGroup)),
+                  c.reads)
             << std::oct << c.folder << " " << c.file << " group " << std::dec << c.fileGroup;
 }
 

@@ -2,13 +2,16 @@
 
 #include "platform/file_trust.h"
 #include "platform/recordfile.h"
+#include "support/traced_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -600,6 +603,37 @@ TEST_F(SettingsTest, APipeAtTheNameIsNeverOpenedToBeWritten)
     struct pollfd watch = {reader, POLLIN, 0};
     EXPECT_EQ(::poll(&watch, 1, 0), 0) << "revents " << watch.revents; // no writer ever came
     ::close(reader);
+}
+
+// A line added to the settings file in place is flushed with it before the add is done, so that
+// a power cut leaves the file whole, old or new. Run again under strace, this test adds a line to
+// the file named to it; the trace must hold an fsync that strace names as that file.
+TEST_F(SettingsTest, ALineAddedInPlaceIsFlushedWithTheFile)
+{
+    if (const char *named = std::getenv("PEMBERIC_ADD_TO_THESE_SETTINGS")) {
+        pf::SetSettingsPath(QString::fromLocal8Bit(named));
+        const pf::SettingAddResult result =
+            pf::AddSettingLine(QStringLiteral("records"), QStringLiteral("passwordOffset"),
+                               QStringLiteral("9"), false, [](const QByteArray &) { return true; });
+        EXPECT_EQ(result.outcome, pf::SettingAdded::Added) << result.problem.toStdString();
+        return;
+    }
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
+    useIni("flushed.ini", "[records]\nmode=3\n");
+    const pf::test::TracedRun run =
+        pf::test::RunTraced(QStringLiteral("SettingsTest.ALineAddedInPlaceIsFlushedWithTheFile"),
+                            QStringLiteral("PEMBERIC_ADD_TO_THESE_SETTINGS"), path("flushed.ini"),
+                            QStringLiteral("fsync,fdatasync"), path("trace"));
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
+    QFile added(path("flushed.ini"));
+    ASSERT_TRUE(added.open(QIODevice::ReadOnly));
+    EXPECT_EQ(added.readAll(), QByteArray("[records]\nmode=3\npasswordOffset=9\n"));
+    const QString &lines = run.trace;
+    EXPECT_TRUE(lines.contains(
+        QRegularExpression(QStringLiteral(R"re(f(?:data)?sync\(\d+<%1>\) = 0)re")
+                               .arg(QRegularExpression::escape(path("flushed.ini"))))))
+        << lines.toStdString();
 }
 
 } // namespace

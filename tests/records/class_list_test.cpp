@@ -33,6 +33,8 @@ TEST(ClassListTest, WhatIsRefusedNamesTheLine)
          "list.txt, line 1: the list is not UTF-8 text"},
         {"a tab in a name", "class 1 60 A\nstudent 1 - Ann\tLee\n",
          "list.txt, line 2: \"Ann\\tLee\" holds a control character"},
+        {"an escape in a name", "class 1 60 A\nstudent 1 - Ann\x1b[2JLee\n",
+         "list.txt, line 2: \"Ann\\x1b[2JLee\" holds a control character"},
         {"CR-only line ends", "class 1 60 A\rstudent 1 - B\r",
          "list.txt, line 1: \"A\\rstudent 1 - B\" holds a carriage return"},
         {"a name too long", "class 1 60 A\nstudent 1 - Twenty-two characters!\n",

@@ -11,15 +11,19 @@
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/copy_network_class.h"
 #include "support/hang_limit.h"
+#include "support/traced_run.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -462,6 +466,74 @@ TEST_F(StoppedToolTest, TheBuiltToolSaysItWasStopped)
     EXPECT_TRUE(said.contains("pemberic-class was stopped by SIGTERM before it changed anything: "
                               "nothing was changed.\n"))
         << said.right(400).constData();
+}
+
+// Each file a tool puts in place is flushed under its scratch name before it takes its name, so
+// that a power cut never leaves the name on a file whose bytes never reached the disk. Run again
+// under strace, this test runs the tool named to it to its end, its files made at their scratch
+// names (where the file system cannot make them without one); each first rename from a scratch
+// name must come after an fsync that strace names as that very file.
+TEST_F(StoppedToolTest, EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName)
+{
+    if (const char *named = std::getenv("PEMBERIC_FLUSHED_TOOL")) {
+        Fresh();
+        const Tool tool = Tool(std::atoi(named));
+        const FilesMade scratchNames(true);
+        RunToTheEnd(tool, Prepare(tool));
+        return;
+    }
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
+    const QRegularExpression flush(QStringLiteral(R"re(f(?:data)?sync\(\d+<([^>]*)>\) = 0)re"));
+    const QRegularExpression renamed(QStringLiteral(
+        R"re(rename(?:at2?)?\((?:\d+<([^>]*)>, )?"([^"]*)", (?:\d+<[^>]*>, )?"[^"]*"[^)]*\) = 0)re"));
+    const QRegularExpression scratch(QStringLiteral(R"re(^\..+\.new-[a-z0-9]+$)re"));
+    const struct {
+        const char *what;
+        Tool tool;
+        // A file put at a name where nothing was, with no bytes to flush, or empty.
+        const char *empty;
+    } cases[] = {
+        {"install", Tool::Install, ""},
+        {"copy", Tool::Copy, ""},
+        // The class's records file is made empty where there is none.
+        {"make-files", Tool::MakeFiles, ".RECORDS.DAT.new-"},
+        {"network-mode", Tool::NetworkMode, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const pf::test::TracedRun run = pf::test::RunTraced(
+            QStringLiteral("StoppedToolTest.EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName"),
+            QStringLiteral("PEMBERIC_FLUSHED_TOOL"), QString::number(int(c.tool)),
+            QStringLiteral("fsync,fdatasync,rename,renameat,renameat2"),
+            dir.filePath(QStringLiteral("trace")));
+        ASSERT_TRUE(run.ended) << run.output.toStdString();
+        const QString &lines = run.trace;
+        QSet<QString> flushed;
+        QSet<QString> put;
+        for (const QString &line : lines.split(u'\n')) {
+            if (const QRegularExpressionMatch f = flush.match(line); f.hasMatch()) {
+                flushed.insert(f.captured(1));
+                continue;
+            }
+            const QRegularExpressionMatch r = renamed.match(line);
+            if (!r.hasMatch() || !scratch.match(r.captured(2).section(u'/', -1)).hasMatch())
+                continue;
+            const QString from = r.captured(2).startsWith(u'/')
+                                     ? r.captured(2)
+                                     : r.captured(1) + u'/' + r.captured(2);
+            // A swap leaves the old file at the scratch name: only the first rename is the put.
+            if (put.contains(from))
+                continue;
+            put.insert(from);
+            if (*c.empty && from.section(u'/', -1).startsWith(QLatin1String(c.empty)))
+                continue;
+            EXPECT_TRUE(flushed.contains(from)) << line.toStdString();
+        }
+        EXPECT_FALSE(put.isEmpty()) << lines.toStdString();
+    }
 }
 
 } // namespace
