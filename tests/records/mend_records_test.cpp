@@ -1166,27 +1166,36 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
 // student's file mended, then the teacher's file given a second name by a student, mended again
 // and put aside: the printed rm and take-in, run as printed, bring its records back, and
 // RECORDS.DAT is not left empty.
+// The second name may be one whose bytes are not UTF-8: the printed rm names it by its bytes.
 TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
 {
     if (GetParam().single)
         GTEST_SKIP() << "no student may make a file in the program's folder";
-    PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
-    ASSERT_EQ(Mend(command()).status, 0);
-    ExpectMended(kRecords);
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT x").arg(records_), kAnn).status, 0);
-    const Ran second = Mend(command());
-    ASSERT_EQ(second.status, 0) << second.output.toStdString();
-    const QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
-    const QString takeIn = CommandIn(second.output, command() + QStringLiteral(" --take-in"));
-    ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
-    ASSERT_FALSE(takeIn.isEmpty()) << second.output.toStdString();
-    EXPECT_EQ(RunAs(rm, kTeacher).status, 0);
-    for (int run = 0; run < 2; ++run) {
-        const Ran took = Mend(takeIn);
-        EXPECT_EQ(took.status, 0) << took.output.toStdString();
+    for (const char *link : {"x", "$'n\\xff\\xfe'"}) {
+        SCOPED_TRACE(link);
+        QFile::remove(recordsFile());
+        PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+        ASSERT_EQ(Mend(command()).status, 0);
         ExpectMended(kRecords);
+        ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT %2").arg(records_, link), kAnn, 002,
+                        QStringLiteral("/bin/bash"))
+                      .status,
+                  0);
+        const Ran second = Mend(command());
+        ASSERT_EQ(second.status, 0) << second.output.toStdString();
+        const QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
+        const QString takeIn = CommandIn(second.output, command() + QStringLiteral(" --take-in"));
+        ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
+        ASSERT_FALSE(takeIn.isEmpty()) << second.output.toStdString();
+        EXPECT_EQ(RunAs(rm, kTeacher, 002, QStringLiteral("/bin/bash")).status, 0)
+            << rm.toStdString();
+        for (int run = 0; run < 2; ++run) {
+            const Ran took = Mend(takeIn);
+            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            ExpectMended(kRecords);
+        }
+        ExpectASaveLands(kRecords);
     }
-    ExpectASaveLands(kRecords);
 }
 
 // The cases a mend meets, each run as the teacher runs it, and then every command it prints run
@@ -1514,7 +1523,8 @@ TEST_P(MendRecordsTest, ANewFileLeftAfterTheSwapBackIsSaid)
     gRemovals = 0;
     const auto [failed, said] = MendInChildWith(MakeANewcomer, FailTheRemoval, 1);
     EXPECT_TRUE(failed) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("could not be removed from"))) << said.toStdString();
+    for (const char *part : {"is left at", "failed: Input/output error", "rm -- "})
+        EXPECT_TRUE(said.contains(QLatin1String(part))) << part << ": " << said.toStdString();
     EXPECT_EQ(Read(recordsFile()), kElsewhere);
 }
 

@@ -298,7 +298,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
       fail "$what: the run went on"
     fi
     expect_said "$what" "the folder $work/roots, where $work/roots/Program would be made, is the" \
-      "account root (0)'s, and this account, nobody, may not write it" "$root" \
+      "account root (0)'s, and this account, nobody ($(id -u nobody)), may not write it" "$root" \
       "${cmd_prefix}mkdir -m 755 $work/roots/Program && ${cmd_prefix}chown -h nobody:nogroup"
     ! built_targets | grep -qx pemberic || fail "$what: the program was built"
   done

@@ -167,8 +167,14 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                            const QByteArray &aside, const QString &me, const QString &takeIn,
                            const QString &fileName, const QString &held, const QString &bringIn)
 {
+    // Written from the name's own bytes: a name that is not UTF-8 (a student's
+    // ln RECORDS.DAT $'n\xff\xfe') decoded would print a stand-in character, and the rm would
+    // miss the very name it is for.
     const auto word = [&](const QByteArray &entry) {
-        return pf::ShellWord(QDir(folderPath).filePath(QFile::decodeName(entry)));
+        QByteArray path = QFile::encodeName(folderPath);
+        if (!path.endsWith('/'))
+            path += '/';
+        return pf::ShellWordOfBytes(path + entry);
     };
     QList<QByteArray> others;
     const int looked = pf::EachEntryIn(folder, [&](const QByteArray &name) {
