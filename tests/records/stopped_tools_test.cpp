@@ -491,14 +491,12 @@ TEST_F(StoppedToolTest, EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName)
     const struct {
         const char *what;
         Tool tool;
-        // A file put at a name where nothing was, with no bytes to flush, or empty.
-        const char *empty;
     } cases[] = {
-        {"install", Tool::Install, ""},
-        {"copy", Tool::Copy, ""},
-        // The class's records file is made empty where there is none.
-        {"make-files", Tool::MakeFiles, ".RECORDS.DAT.new-"},
-        {"network-mode", Tool::NetworkMode, ""},
+        {"install", Tool::Install},
+        {"copy", Tool::Copy},
+        // Its lists, and the class's empty records file where there is none.
+        {"make-files", Tool::MakeFiles},
+        {"network-mode", Tool::NetworkMode},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -528,8 +526,6 @@ TEST_F(StoppedToolTest, EachFileAToolPutsInPlaceIsFlushedBeforeItTakesItsName)
             if (put.contains(from))
                 continue;
             put.insert(from);
-            if (*c.empty && from.section(u'/', -1).startsWith(QLatin1String(c.empty)))
-                continue;
             EXPECT_TRUE(flushed.contains(from)) << line.toStdString();
         }
         EXPECT_FALSE(put.isEmpty()) << lines.toStdString();

@@ -162,6 +162,12 @@ int ClassFilesRun::makeRecords(QString *said)
         return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
                                             "give it its mode (%2). Run the command again.")
                                  .arg(shownPath(name), SystemReason(errno)));
+    // Its mode and owner on disk before it has the name: after a power cut the class finds the
+    // file it may write, not one only its maker may.
+    if (::fsync(made.fd) != 0)
+        return refuse(lead + QStringLiteral("the empty records file %1 was not made: could not "
+                                            "write it to the disk (%2). Run the command again.")
+                                 .arg(shownPath(name), SystemReason(errno)));
     Reached(MakeFilesStep::Making, name);
     // Never replacing: a file a classmate made at the name meanwhile stays, and is said.
     if (const int putError =
