@@ -350,6 +350,7 @@ class Mend
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
     QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
+    QString strandedSaid(bool *moved);
     Step giveUp(const QString &why);
     int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -397,6 +398,8 @@ class Mend
     QString newcomerWhy_; // why its records are not in the new file, where they are not
     QStringList asides_;
     QString unreadAside_;
+    // The files of several names this run has said already, with their other names.
+    std::vector<struct stat> saidNames_;
 };
 
 // Step 1: the walk the program takes to its records, ending on what is at the name, never
@@ -795,8 +798,10 @@ Step Mend::putAside()
         if (isOld) {
             asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                                .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
-            if (held_ == Held::Unopened)
+            if (held_ == Held::Unopened) {
                 unreadAside_ = unreadSaid(where) + closedSaid(aside, oldInfo_);
+                saidNames_.push_back(oldInfo_);
+            }
             if (held_ == Held::LockedElsewhere)
                 unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
                                                      QStringLiteral("records"), holder_, where);
@@ -872,9 +877,10 @@ Step Mend::spellingsAside()
                                        "the class (%1).")
                             .arg(notClosed);
         }
-        if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
+        if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info)) {
             text += secondNameSaid(other.info, aside);
-        else if (S_ISREG(other.info.st_mode))
+            saidNames_.push_back(other.info);
+        } else if (S_ISREG(other.info.st_mode))
             text += QStringLiteral(" Where its records are the class's, the account %1 takes "
                                    "them in, once:\n\n    %2\n")
                         .arg(me_, takeInCommand(aside));
@@ -914,6 +920,92 @@ QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
     return QStringLiteral(" The class may still write %1: it could not be closed to the class "
                           "(%2).")
         .arg(Quoted(pathOf(aside)), problem);
+}
+
+// What a mend stopped between its swap and its message (by Ctrl+C, SIGTERM or kill -9) left
+// unsaid: the old file of several names (a student gave the class's file another name), put
+// aside or still at the scratch name, unread and so not in RECORDS.DAT. Nothing else brings its
+// records in: a take-in refuses a file of several names. Each such file of this account's found
+// under a name of RECORDS.DAT's (an aside, a scratch name, a student's name for it) is said with
+// its other names here, the `rm` of those and then its take-in; one at the scratch name goes
+// aside first (*moved), so that the name kept is one the take-in takes.
+QString Mend::strandedSaid(bool *moved)
+{
+    *moved = false;
+    struct Stranded {
+        struct stat info;
+        QList<QByteArray> names;
+    };
+    constexpr size_t kMostStranded = 16;
+    std::vector<Stranded> found;
+    const QByteArray dotted = walk_.name + '.';
+    const QByteArray dashed = walk_.name + '-';
+    const auto ofRecords = [&](const QByteArray &entry) {
+        return pf::IsScratchNameOf(entry, walk_.name) ||
+               entry.left(dotted.size()).compare(dotted, Qt::CaseInsensitive) == 0 ||
+               entry.left(dashed.size()).compare(dashed, Qt::CaseInsensitive) == 0;
+    };
+    EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
+        if (!S_ISREG(info.st_mode) || !pf::HasSecondName(info) || info.st_uid != ::geteuid() ||
+            !ofRecords(entry))
+            return true;
+        const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
+        if (std::any_of(saidNames_.begin(), saidNames_.end(), same))
+            return true;
+        const auto at = std::find_if(found.begin(), found.end(),
+                                     [&](const Stranded &s) { return pf::SameFile(s.info, info); });
+        if (at != found.end()) {
+            at->names.append(entry);
+            return true;
+        }
+        if (found.size() == kMostStranded)
+            return false;
+        found.push_back({info, {entry}});
+        return true;
+    });
+    QString text;
+    for (Stranded &stranded : found) {
+        std::sort(stranded.names.begin(), stranded.names.end());
+        // The name kept is an aside of the mend's where there is one; else the scratch name's
+        // file goes aside now.
+        // The old file's own aside first, the name the mend that put it there keeps, so that
+        // the `rm` of one message never takes the name another keeps.
+        const QByteArray ownAside = walk_.name + ".old-";
+        auto aside = std::find_if(stranded.names.begin(), stranded.names.end(),
+                                  [&](const QByteArray &n) { return n.startsWith(ownAside); });
+        if (aside == stranded.names.end())
+            aside = std::find_if(stranded.names.begin(), stranded.names.end(),
+                                 [](const QByteArray &n) { return n.contains(".old-"); });
+        QByteArray kept = aside != stranded.names.end() ? *aside : QByteArray();
+        QString movedSaid;
+        if (kept.isEmpty()) {
+            const auto scratch = std::find_if(
+                stranded.names.begin(), stranded.names.end(),
+                [&](const QByteArray &n) { return pf::IsScratchNameOf(n, walk_.name); });
+            if (scratch == stranded.names.end())
+                continue; // a student's names alone: the file is no aside of a mend's
+            kept = pf::MoveAside(walk_.folder, *scratch, walk_.name);
+            if (kept.isEmpty()) {
+                text += QStringLiteral(" %1 (%2), the old %3 of a mend that was stopped, could not "
+                                       "be moved aside (%4).")
+                            .arg(Quoted(pathOf(*scratch)), Described(stranded.info), shown_,
+                                 SystemReason(errno));
+                continue;
+            }
+            *moved = true;
+            movedSaid = QStringLiteral(", left at %1 by a mend that was stopped, is now kept aside "
+                                       "as %2")
+                            .arg(Quoted(pathOf(*scratch)), Quoted(pathOf(kept)));
+        }
+        text += QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard links): an "
+                               "earlier mend put it aside and was stopped before it said so, and "
+                               "none of its records may be in %5.")
+                    .arg(Quoted(pathOf(kept)), Described(stranded.info), movedSaid)
+                    .arg(qint64(stranded.info.st_nlink))
+                    .arg(shown_) +
+                secondNameSaid(stranded.info, kept);
+    }
+    return text;
 }
 
 // The old file, once the swap took it off the name and where it is this account's own with one
@@ -993,6 +1085,8 @@ int Mend::report()
                     .arg(oldInfo_.st_size)
                     .arg(pf::kMaxRecordFileBytes);
     text += unreadAside_;
+    bool moved = false;
+    text += strandedSaid(&moved);
     // An owner outside the class folder's group cannot give the file the group.
     if (!pf::ClassMayWrite(walk_.folderInfo, made))
         text +=
@@ -1008,15 +1102,18 @@ int Mend::report()
 // Says that the old file needs no mending, and what else was done.
 int Mend::reportHealthy()
 {
+    bool moved = false;
+    const QString stranded = strandedSaid(&moved);
     Print(stdout, QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
-                                 "mode %3, group %4, holding %5, which the class saves to.%6%7")
+                                 "mode %3, group %4, holding %5, which the class saves to.%6%7%8")
                       .arg(shown_, pf::AccountName(oldInfo_.st_uid))
                       .arg(pf::OctalMode(oldInfo_.st_mode))
                       .arg(pf::GroupWord(oldInfo_.st_gid))
                       .arg(Records(oldInfo_.st_size / kActivityRecordLength))
-                      .arg(spellingsSaid_, spellingsSaid_.isEmpty()
-                                               ? QStringLiteral(" Nothing was changed.")
-                                               : QStringLiteral(" Nothing else was changed.")));
+                      .arg(spellingsSaid_, stranded,
+                           spellingsSaid_.isEmpty() && !moved
+                               ? QStringLiteral(" Nothing was changed.")
+                               : QStringLiteral(" Nothing else was changed.")));
     return 0;
 }
 
@@ -1031,6 +1128,7 @@ int Mend::mend()
     };
     for (int tries = 0; tries < kMostTries; ++tries) {
         unreadAside_.clear();
+        saidNames_.clear();
         // One wait for a lock ran out and the name then went to another file, or this is the
         // last try: the name goes to the new file whatever is there.
         takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
