@@ -663,3 +663,39 @@ TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
     }
     ::signal(SIGPIPE, pipeWas);
 }
+
+// A classmate's spelling of the name (`records.dat`) holding a record the class's file lacks goes
+// aside first; a mend stopped right after that never says its take-in. The next mend finds the
+// aside by what it holds and says its take-in, which, run as printed (and once more), brings the
+// record in once; a mend after that names the aside no more.
+TEST_F(MendSwapTest, ASpellingPutAsideByAStoppedMendIsTakenInByWhatTheNextMendSays)
+{
+    const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
+        for (const QString &name :
+             QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        PutFile(records_ + QStringLiteral("/records.dat"), kRecords.left(25) + kSaved, kBen.uid,
+                kClassGroup, 0644);
+        {
+            MendInChild mend(records_, class_tools::MendStep::Walked, saidFile(), QString(),
+                             signal != SIGKILL);
+            ASSERT_EQ(Hear(mend.up), 's');
+            ::kill(mend.pid, signal);
+            mend.Go();
+            mend.Ended();
+        }
+        ASSERT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/records.dat")));
+        const Ran next = RunAs(command(), kTeacher);
+        ASSERT_EQ(next.status, 0) << next.output.toStdString();
+        for (int round = 0; round < 2; ++round)
+            for (const QString &printed : PrintedCommands(next.output))
+                RunAs(printed, kTeacher);
+        EXPECT_EQ(Read(recordsFile()), kRecords + kSaved) << next.output.toStdString();
+        const Ran last = RunAs(command(), kTeacher);
+        EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
+    }
+    ::signal(SIGPIPE, pipeWas);
+}

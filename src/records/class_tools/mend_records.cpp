@@ -351,6 +351,7 @@ class Mend
     void closeAside();
     QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
     QString strandedSaid(bool *moved);
+    QString unsaidSpellingsSaid(int records, qint64 size) const;
     Step giveUp(const QString &why);
     int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -400,6 +401,8 @@ class Mend
     QString unreadAside_;
     // The files of several names this run has said already, with their other names.
     std::vector<struct stat> saidNames_;
+    // The spellings this run put aside (said with their take-ins).
+    QList<QByteArray> spellingAsides_;
 };
 
 // Step 1: the walk the program takes to its records, ending on what is at the name, never
@@ -865,6 +868,7 @@ Step Mend::spellingsAside()
                             .arg(shown, Described(other.info), SystemReason(errno)));
             continue;
         }
+        spellingAsides_.append(aside);
         QString text = QStringLiteral("%1 (%2) is not, and is kept aside as %3.")
                            .arg(shown, Described(other.info), Quoted(pathOf(aside)));
         // One of this account's own, of one name, is closed to the class's writes there.
@@ -1008,6 +1012,58 @@ QString Mend::strandedSaid(bool *moved)
     return text;
 }
 
+// A spelling of RECORDS.DAT that a mend put aside before it was stopped (Ctrl+C, SIGTERM,
+// kill -9) was never said with its take-in: where such an aside (`records.dat.old-...`, of one
+// name) holds records that RECORDS.DAT, open as `records` and `size` bytes long, lacks, its
+// take-in is said. One whose records are all in RECORDS.DAT already is not named again.
+QString Mend::unsaidSpellingsSaid(int records, qint64 size) const
+{
+    constexpr int kMostLooked = 16;
+    const qsizetype length = walk_.name.size();
+    QList<QByteArray> asides;
+    EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
+        if (entry.size() > length && entry.mid(length).startsWith(".old-") &&
+            entry.left(length).compare(walk_.name, Qt::CaseInsensitive) == 0 &&
+            entry.left(length) != walk_.name && S_ISREG(info.st_mode) && !pf::HasSecondName(info) &&
+            info.st_uid != 0 && !spellingAsides_.contains(entry))
+            asides.append(entry);
+        return asides.size() < kMostLooked;
+    });
+    if (asides.isEmpty())
+        return QString();
+    QByteArray held(std::min<qint64>(size, pf::kMaxRecordFileBytes), Qt::Uninitialized);
+    if (!pf::ReadAll(records, held.data(), held.size(), 0))
+        return QString();
+    HeldRecords have(std::move(held));
+    std::sort(asides.begin(), asides.end());
+    QString text;
+    for (const QByteArray &aside : asides) {
+        struct stat seen;
+        if (::fstatat(walk_.folder, aside.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        QString problem;
+        const pf::HeldFd file(
+            pf::OpenOneNamed(walk_.folder, aside, seen, O_RDONLY | O_NONBLOCK, &problem, &seen));
+        if (!file.isOpen())
+            continue;
+        qint64 lacking = 0;
+        have.restart();
+        if (!ScanPieces(file.get(), seen.st_size,
+                        [&](const char *piece) {
+                            lacking += IsActivityRecord(piece) && have.lacks(piece);
+                            return true;
+                        }) ||
+            lacking == 0)
+            continue;
+        text += QStringLiteral(" %1 (%2), a spelling of %3 an earlier mend put aside, holds %4 "
+                               "%3 lacks. Where its records are the class's, the account %5 "
+                               "takes them in, once:\n\n    %6\n")
+                    .arg(Quoted(pathOf(aside)), Described(seen), QLatin1String(kRecordsName),
+                         Records(lacking), me_, takeInCommand(aside));
+    }
+    return text;
+}
+
 // The old file, once the swap took it off the name and where it is this account's own with one
 // name, is closed to the class's writes, through the descriptor the mend holds: nothing the class
 // writes goes to a file aside. Empty, or what the message says when it could not be.
@@ -1086,7 +1142,7 @@ int Mend::report()
                     .arg(pf::kMaxRecordFileBytes);
     text += unreadAside_;
     bool moved = false;
-    text += strandedSaid(&moved);
+    text += strandedSaid(&moved) + unsaidSpellingsSaid(fresh_.fd(), made.st_size);
     // An owner outside the class folder's group cannot give the file the group.
     if (!pf::ClassMayWrite(walk_.folderInfo, made))
         text +=
@@ -1103,17 +1159,20 @@ int Mend::report()
 int Mend::reportHealthy()
 {
     bool moved = false;
-    const QString stranded = strandedSaid(&moved);
-    Print(stdout, QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
-                                 "mode %3, group %4, holding %5, which the class saves to.%6%7%8")
-                      .arg(shown_, pf::AccountName(oldInfo_.st_uid))
-                      .arg(pf::OctalMode(oldInfo_.st_mode))
-                      .arg(pf::GroupWord(oldInfo_.st_gid))
-                      .arg(Records(oldInfo_.st_size / kActivityRecordLength))
-                      .arg(spellingsSaid_, stranded,
-                           spellingsSaid_.isEmpty() && !moved
-                               ? QStringLiteral(" Nothing was changed.")
-                               : QStringLiteral(" Nothing else was changed.")));
+    const QString stranded =
+        strandedSaid(&moved) + unsaidSpellingsSaid(old_.get(), oldInfo_.st_size);
+    Print(stdout,
+          QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
+                         "mode %3, group %4, holding %5, which the class saves to.%6%7%8")
+              .arg(shown_, pf::AccountName(oldInfo_.st_uid))
+              .arg(pf::OctalMode(oldInfo_.st_mode))
+              .arg(pf::GroupWord(oldInfo_.st_gid))
+              .arg(Records(oldInfo_.st_size / kActivityRecordLength))
+              .arg(spellingsSaid_,
+                   moved                      ? QString()
+                   : spellingsSaid_.isEmpty() ? QStringLiteral(" Nothing was changed.")
+                                              : QStringLiteral(" Nothing else was changed."),
+                   stranded));
     return 0;
 }
 
@@ -1129,6 +1188,7 @@ int Mend::mend()
     for (int tries = 0; tries < kMostTries; ++tries) {
         unreadAside_.clear();
         saidNames_.clear();
+        spellingAsides_.clear();
         // One wait for a lock ran out and the name then went to another file, or this is the
         // last try: the name goes to the new file whatever is there.
         takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
