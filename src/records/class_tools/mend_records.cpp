@@ -970,10 +970,9 @@ QString Mend::strandedSaid(bool *moved)
     QString text;
     for (Stranded &stranded : found) {
         std::sort(stranded.names.begin(), stranded.names.end());
-        // The name kept is an aside of the mend's where there is one; else the scratch name's
-        // file goes aside now.
-        // The old file's own aside first, the name the mend that put it there keeps, so that
-        // the `rm` of one message never takes the name another keeps.
+        // The name kept is the old file's own aside, the name the mend that put it there kept,
+        // so that the `rm` of one message never takes the name another keeps; else another
+        // aside; else the file at the scratch name goes aside now.
         const QByteArray ownAside = walk_.name + ".old-";
         auto aside = std::find_if(stranded.names.begin(), stranded.names.end(),
                                   [&](const QByteArray &n) { return n.startsWith(ownAside); });
