@@ -699,3 +699,21 @@ TEST_F(MendSwapTest, ASpellingPutAsideByAStoppedMendIsTakenInByWhatTheNextMendSa
     }
     ::signal(SIGPIPE, pipeWas);
 }
+
+// A classmate's own file of records moved to a scratch name of the mend's form is left there by
+// every mend, but while it holds a record RECORDS.DAT lacks, the mend says its take-in, which, run
+// as printed (and once more), brings the record in once; a mend after that names it no more.
+TEST_F(MendSwapTest, RecordsAtAScratchNameThatTheClassLacksAreSaidWithTheirTakeIn)
+{
+    const QString scratch = records_ + QStringLiteral("/.RECORDS.DAT.new-a1b2c3d4e5");
+    PutFile(scratch, kRecords.left(25) + kSaved, kBen.uid, kClassGroup, 0644);
+    const Ran next = RunAs(command(), kTeacher);
+    ASSERT_EQ(next.status, 0) << next.output.toStdString();
+    for (int round = 0; round < 2; ++round)
+        for (const QString &printed : PrintedCommands(next.output))
+            RunAs(printed, kTeacher);
+    EXPECT_EQ(Read(recordsFile()), kRecords + kSaved) << next.output.toStdString();
+    EXPECT_EQ(Read(scratch), kRecords.left(25) + kSaved);
+    const Ran last = RunAs(command(), kTeacher);
+    EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
+}

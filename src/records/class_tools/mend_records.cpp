@@ -1012,19 +1012,22 @@ QString Mend::strandedSaid(bool *moved)
 }
 
 // A spelling of RECORDS.DAT that a mend put aside before it was stopped (Ctrl+C, SIGTERM,
-// kill -9) was never said with its take-in: where such an aside (`records.dat.old-...`, of one
-// name) holds records that RECORDS.DAT, open as `records` and `size` bytes long, lacks, its
-// take-in is said. One whose records are all in RECORDS.DAT already is not named again.
+// kill -9) was never said with its take-in, nor was a file at a scratch name (a killed mend's old
+// file, or a classmate's file moved there): where such a file (`records.dat.old-...`,
+// `.RECORDS.DAT.new-...`, of one name) holds records that RECORDS.DAT, open as `records` and
+// `size` bytes long, lacks, its take-in is said. One whose records are all in RECORDS.DAT
+// already is not named again.
 QString Mend::unsaidSpellingsSaid(int records, qint64 size) const
 {
     constexpr int kMostLooked = 16;
     const qsizetype length = walk_.name.size();
     QList<QByteArray> asides;
     EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
-        if (entry.size() > length && entry.mid(length).startsWith(".old-") &&
-            entry.left(length).compare(walk_.name, Qt::CaseInsensitive) == 0 &&
-            entry.left(length) != walk_.name && S_ISREG(info.st_mode) && !pf::HasSecondName(info) &&
-            info.st_uid != 0 && !spellingAsides_.contains(entry))
+        const bool spelling = entry.size() > length && entry.mid(length).startsWith(".old-") &&
+                              entry.left(length).compare(walk_.name, Qt::CaseInsensitive) == 0 &&
+                              entry.left(length) != walk_.name;
+        if ((spelling || pf::IsScratchNameOf(entry, walk_.name)) && S_ISREG(info.st_mode) &&
+            !pf::HasSecondName(info) && info.st_uid != 0 && !spellingAsides_.contains(entry))
             asides.append(entry);
         return asides.size() < kMostLooked;
     });
@@ -1054,11 +1057,14 @@ QString Mend::unsaidSpellingsSaid(int records, qint64 size) const
                         }) ||
             lacking == 0)
             continue;
-        text += QStringLiteral(" %1 (%2), a spelling of %3 an earlier mend put aside, holds %4 "
-                               "%3 lacks. Where its records are the class's, the account %5 "
-                               "takes them in, once:\n\n    %6\n")
-                    .arg(Quoted(pathOf(aside)), Described(seen), QLatin1String(kRecordsName),
-                         Records(lacking), me_, takeInCommand(aside));
+        const QString what = pf::IsScratchNameOf(aside, walk_.name)
+                                 ? QStringLiteral("at a scratch name of the mend's")
+                                 : QStringLiteral("a spelling of %1 an earlier mend put aside")
+                                       .arg(QLatin1String(kRecordsName));
+        text += QStringLiteral(" %1 (%2), %3, holds %4 %5 lacks. Where its records are the "
+                               "class's, the account %6 takes them in, once:\n\n    %7\n")
+                    .arg(Quoted(pathOf(aside)), Described(seen), what, Records(lacking),
+                         QLatin1String(kRecordsName), me_, takeInCommand(aside));
     }
     return text;
 }
