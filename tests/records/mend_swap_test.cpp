@@ -645,9 +645,10 @@ TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
         }
         const Ran next = RunAs(command(), kTeacher);
         ASSERT_EQ(next.status, 0) << next.output.toStdString();
-        if (row.signal != 0)
+        if (row.signal != 0) {
             EXPECT_TRUE(next.output.contains(QLatin1String(row.secondName)))
                 << next.output.toStdString();
+        }
         const QStringList commands = PrintedCommands(said) + PrintedCommands(next.output);
         for (int round = 0; round < 2; ++round)
             for (const QString &printed : commands)
