@@ -665,6 +665,21 @@ TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
     ::signal(SIGPIPE, pipeWas);
 }
 
+// The teacher's mend, then every command it printed, as printed and once more: RECORDS.DAT
+// then holds `after`, and a mend after that prints no command.
+static void MendAndRunWhatItPrints(const QString &command, const QString &records,
+                                   const QByteArray &after)
+{
+    const Ran next = RunAs(command, kTeacher);
+    ASSERT_EQ(next.status, 0) << next.output.toStdString();
+    for (int round = 0; round < 2; ++round)
+        for (const QString &printed : PrintedCommands(next.output))
+            RunAs(printed, kTeacher);
+    EXPECT_EQ(Read(records), after) << next.output.toStdString();
+    const Ran last = RunAs(command, kTeacher);
+    EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
+}
+
 // A classmate's spelling of the name (`records.dat`) holding a record the class's file lacks goes
 // aside first; a mend stopped right after that never says its take-in. The next mend finds the
 // aside by what it holds and says its take-in, which, run as printed (and once more), brings the
@@ -689,14 +704,7 @@ TEST_F(MendSwapTest, ASpellingPutAsideByAStoppedMendIsTakenInByWhatTheNextMendSa
             mend.Ended();
         }
         ASSERT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/records.dat")));
-        const Ran next = RunAs(command(), kTeacher);
-        ASSERT_EQ(next.status, 0) << next.output.toStdString();
-        for (int round = 0; round < 2; ++round)
-            for (const QString &printed : PrintedCommands(next.output))
-                RunAs(printed, kTeacher);
-        EXPECT_EQ(Read(recordsFile()), kRecords + kSaved) << next.output.toStdString();
-        const Ran last = RunAs(command(), kTeacher);
-        EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
+        MendAndRunWhatItPrints(command(), recordsFile(), kRecords + kSaved);
     }
     ::signal(SIGPIPE, pipeWas);
 }
@@ -708,13 +716,6 @@ TEST_F(MendSwapTest, RecordsAtAScratchNameThatTheClassLacksAreSaidWithTheirTakeI
 {
     const QString scratch = records_ + QStringLiteral("/.RECORDS.DAT.new-a1b2c3d4e5");
     PutFile(scratch, kRecords.left(25) + kSaved, kBen.uid, kClassGroup, 0644);
-    const Ran next = RunAs(command(), kTeacher);
-    ASSERT_EQ(next.status, 0) << next.output.toStdString();
-    for (int round = 0; round < 2; ++round)
-        for (const QString &printed : PrintedCommands(next.output))
-            RunAs(printed, kTeacher);
-    EXPECT_EQ(Read(recordsFile()), kRecords + kSaved) << next.output.toStdString();
+    MendAndRunWhatItPrints(command(), recordsFile(), kRecords + kSaved);
     EXPECT_EQ(Read(scratch), kRecords.left(25) + kSaved);
-    const Ran last = RunAs(command(), kTeacher);
-    EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
 }
