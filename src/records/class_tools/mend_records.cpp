@@ -932,7 +932,9 @@ QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
 // records in: a take-in refuses a file of several names. Each such file of this account's found
 // under a name of RECORDS.DAT's (an aside, a scratch name, a student's name for it) is said with
 // its other names here, the `rm` of those and then its take-in; one at the scratch name goes
-// aside first (*moved), so that the name kept is one the take-in takes.
+// aside first (*moved), so that the name kept is one the take-in takes. It is closed to the
+// class's writes, as an aside of this account's is, so that no classmate writes over it through
+// the other name meanwhile.
 QString Mend::strandedSaid(bool *moved)
 {
     *moved = false;
@@ -1006,7 +1008,7 @@ QString Mend::strandedSaid(bool *moved)
                     .arg(Quoted(pathOf(kept)), Described(stranded.info), movedSaid)
                     .arg(qint64(stranded.info.st_nlink))
                     .arg(shown_) +
-                secondNameSaid(stranded.info, kept);
+                secondNameSaid(stranded.info, kept) + closedSaid(kept, stranded.info);
     }
     return text;
 }
