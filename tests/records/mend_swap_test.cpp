@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -594,3 +595,135 @@ TEST_F(MendSwapTest, TheNewFileIsFlushedBeforeTheSwapAndTheFolderAfterIt)
 }
 
 } // namespace
+
+namespace
+{
+
+// The commands a message gives: its indented lines, in the order given.
+QStringList PrintedCommands(const QString &said)
+{
+    QStringList commands;
+    for (const QString &line : said.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty())
+            commands.append(line.trimmed());
+    return commands;
+}
+
+struct StrandedCase {
+    const char *secondName; // the name a student gives the class's file
+    int signal;             // what stops the mend after its swap; 0: nothing does
+};
+
+} // namespace
+
+// A student gives the class's file a second name, and the mend that puts it aside unread is
+// stopped (Ctrl+C, SIGTERM, kill -9) after its swap, before it says what to run: the old file is
+// aside or at the scratch name, with the student's name too. The next mend finds it and names its
+// other names; its commands, run as printed by the teacher (and once more), remove those names
+// alone and bring every record back into RECORDS.DAT once.
+TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
+{
+    const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+    const StrandedCase cases[] = {
+        {"RECORDS.DAT-taken-in", SIGKILL}, {"RECORDS.DAT-taken-in", SIGTERM},
+        {"RECORDS.DAT-taken-in", SIGINT},  {"RECORDS.DAT-journal", SIGKILL},
+        {"RECORDS.DAT-journal", SIGINT},   {"RECORDS.DAT-journal", 0},
+    };
+    for (const StrandedCase &row : cases) {
+        SCOPED_TRACE(testing::Message() << row.secondName << ", signal " << row.signal);
+        for (const QString &name :
+             QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT %2")
+                            .arg(pf::ShellWord(records_), QLatin1String(row.secondName)),
+                        kAnn)
+                      .status,
+                  0);
+        QString said;
+        {
+            MendInChild mend(records_, class_tools::MendStep::Swapped, saidFile(), QString(),
+                             row.signal != SIGKILL);
+            ASSERT_EQ(Hear(mend.up), 's');
+            if (row.signal != 0)
+                ::kill(mend.pid, row.signal);
+            mend.Go();
+            mend.Ended();
+            said = QString::fromUtf8(Read(saidFile()));
+        }
+        const Ran next = RunAs(command(), kTeacher);
+        ASSERT_EQ(next.status, 0) << next.output.toStdString();
+        if (row.signal != 0) {
+            EXPECT_TRUE(next.output.contains(QLatin1String(row.secondName)))
+                << next.output.toStdString();
+        }
+        const QStringList commands = PrintedCommands(said) + PrintedCommands(next.output);
+        for (int round = 0; round < 2; ++round)
+            for (const QString &printed : commands)
+                RunAs(printed, kTeacher);
+        EXPECT_EQ(Read(recordsFile()), kRecords) << said.toStdString() << next.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(records_).filePath(QLatin1String(row.secondName))));
+        // The records still stand under one name aside too: nothing printed removed its last.
+        const auto files = Files();
+        EXPECT_EQ(std::count(files.begin(), files.end(), kRecords), 2)
+            << files.keys().join(u' ').toStdString();
+        const Ran last = RunAs(command(), kTeacher);
+        EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
+    }
+    ::signal(SIGPIPE, pipeWas);
+}
+
+// The teacher's mend, then every command it printed, as printed and once more: RECORDS.DAT
+// then holds `after`, and a mend after that prints no command.
+static void MendAndRunWhatItPrints(const QString &command, const QString &records,
+                                   const QByteArray &after)
+{
+    const Ran next = RunAs(command, kTeacher);
+    ASSERT_EQ(next.status, 0) << next.output.toStdString();
+    for (int round = 0; round < 2; ++round)
+        for (const QString &printed : PrintedCommands(next.output))
+            RunAs(printed, kTeacher);
+    EXPECT_EQ(Read(records), after) << next.output.toStdString();
+    const Ran last = RunAs(command, kTeacher);
+    EXPECT_TRUE(PrintedCommands(last.output).isEmpty()) << last.output.toStdString();
+}
+
+// A classmate's spelling of the name (`records.dat`) holding a record the class's file lacks goes
+// aside first; a mend stopped right after that never says its take-in. The next mend finds the
+// aside by what it holds and says its take-in, which, run as printed (and once more), brings the
+// record in once; a mend after that names the aside no more.
+TEST_F(MendSwapTest, ASpellingPutAsideByAStoppedMendIsTakenInByWhatTheNextMendSays)
+{
+    const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
+        for (const QString &name :
+             QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        PutFile(records_ + QStringLiteral("/records.dat"), kRecords.left(25) + kSaved, kBen.uid,
+                kClassGroup, 0644);
+        {
+            MendInChild mend(records_, class_tools::MendStep::Walked, saidFile(), QString(),
+                             signal != SIGKILL);
+            ASSERT_EQ(Hear(mend.up), 's');
+            ::kill(mend.pid, signal);
+            mend.Go();
+            mend.Ended();
+        }
+        ASSERT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/records.dat")));
+        MendAndRunWhatItPrints(command(), recordsFile(), kRecords + kSaved);
+    }
+    ::signal(SIGPIPE, pipeWas);
+}
+
+// A classmate's own file of records moved to a scratch name of the mend's form is left there by
+// every mend, but while it holds a record RECORDS.DAT lacks, the mend says its take-in, which, run
+// as printed (and once more), brings the record in once; a mend after that names it no more.
+TEST_F(MendSwapTest, RecordsAtAScratchNameThatTheClassLacksAreSaidWithTheirTakeIn)
+{
+    const QString scratch = records_ + QStringLiteral("/.RECORDS.DAT.new-a1b2c3d4e5");
+    PutFile(scratch, kRecords.left(25) + kSaved, kBen.uid, kClassGroup, 0644);
+    MendAndRunWhatItPrints(command(), recordsFile(), kRecords + kSaved);
+    EXPECT_EQ(Read(scratch), kRecords.left(25) + kSaved);
+}

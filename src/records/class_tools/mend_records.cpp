@@ -350,6 +350,8 @@ class Mend
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
     QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
+    QString strandedSaid(bool *moved);
+    QString unsaidSpellingsSaid(int records, qint64 size) const;
     Step giveUp(const QString &why);
     int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -397,6 +399,10 @@ class Mend
     QString newcomerWhy_; // why its records are not in the new file, where they are not
     QStringList asides_;
     QString unreadAside_;
+    // The files of several names this run has said already, with their other names.
+    std::vector<struct stat> saidNames_;
+    // The spellings this run put aside (said with their take-ins).
+    QList<QByteArray> spellingAsides_;
 };
 
 // Step 1: the walk the program takes to its records, ending on what is at the name, never
@@ -795,8 +801,10 @@ Step Mend::putAside()
         if (isOld) {
             asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                                .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
-            if (held_ == Held::Unopened)
+            if (held_ == Held::Unopened) {
                 unreadAside_ = unreadSaid(where) + closedSaid(aside, oldInfo_);
+                saidNames_.push_back(oldInfo_);
+            }
             if (held_ == Held::LockedElsewhere)
                 unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
                                                      QStringLiteral("records"), holder_, where);
@@ -860,6 +868,7 @@ Step Mend::spellingsAside()
                             .arg(shown, Described(other.info), SystemReason(errno)));
             continue;
         }
+        spellingAsides_.append(aside);
         QString text = QStringLiteral("%1 (%2) is not, and is kept aside as %3.")
                            .arg(shown, Described(other.info), Quoted(pathOf(aside)));
         // One of this account's own, of one name, is closed to the class's writes there.
@@ -872,9 +881,10 @@ Step Mend::spellingsAside()
                                        "the class (%1).")
                             .arg(notClosed);
         }
-        if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
+        if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info)) {
             text += secondNameSaid(other.info, aside);
-        else if (S_ISREG(other.info.st_mode))
+            saidNames_.push_back(other.info);
+        } else if (S_ISREG(other.info.st_mode))
             text += QStringLiteral(" Where its records are the class's, the account %1 takes "
                                    "them in, once:\n\n    %2\n")
                         .arg(me_, takeInCommand(aside));
@@ -914,6 +924,151 @@ QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
     return QStringLiteral(" The class may still write %1: it could not be closed to the class "
                           "(%2).")
         .arg(Quoted(pathOf(aside)), problem);
+}
+
+// What a mend stopped between its swap and its message (by Ctrl+C, SIGTERM or kill -9) left
+// unsaid: the old file of several names (a student gave the class's file another name), put
+// aside or still at the scratch name, unread and so not in RECORDS.DAT. Nothing else brings its
+// records in: a take-in refuses a file of several names. Each such file of this account's found
+// under a name of RECORDS.DAT's (an aside, a scratch name, a student's name for it) is said with
+// its other names here, the `rm` of those and then its take-in; one at the scratch name goes
+// aside first (*moved), so that the name kept is one the take-in takes. It is closed to the
+// class's writes, as an aside of this account's is, so that no classmate writes over it through
+// the other name meanwhile.
+QString Mend::strandedSaid(bool *moved)
+{
+    *moved = false;
+    struct Stranded {
+        struct stat info;
+        QList<QByteArray> names;
+    };
+    constexpr size_t kMostStranded = 16;
+    std::vector<Stranded> found;
+    const QByteArray dotted = walk_.name + '.';
+    const QByteArray dashed = walk_.name + '-';
+    const auto ofRecords = [&](const QByteArray &entry) {
+        return pf::IsScratchNameOf(entry, walk_.name) ||
+               entry.left(dotted.size()).compare(dotted, Qt::CaseInsensitive) == 0 ||
+               entry.left(dashed.size()).compare(dashed, Qt::CaseInsensitive) == 0;
+    };
+    EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
+        if (!S_ISREG(info.st_mode) || !pf::HasSecondName(info) || info.st_uid != ::geteuid() ||
+            !ofRecords(entry))
+            return true;
+        const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
+        if (std::any_of(saidNames_.begin(), saidNames_.end(), same))
+            return true;
+        const auto at = std::find_if(found.begin(), found.end(),
+                                     [&](const Stranded &s) { return pf::SameFile(s.info, info); });
+        if (at != found.end()) {
+            at->names.append(entry);
+            return true;
+        }
+        if (found.size() == kMostStranded)
+            return false;
+        found.push_back({info, {entry}});
+        return true;
+    });
+    QString text;
+    for (Stranded &stranded : found) {
+        std::sort(stranded.names.begin(), stranded.names.end());
+        // The name kept is the old file's own aside, the name the mend that put it there kept,
+        // so that the `rm` of one message never takes the name another keeps; else another
+        // aside; else the file at the scratch name goes aside now.
+        const QByteArray ownAside = walk_.name + ".old-";
+        auto aside = std::find_if(stranded.names.begin(), stranded.names.end(),
+                                  [&](const QByteArray &n) { return n.startsWith(ownAside); });
+        if (aside == stranded.names.end())
+            aside = std::find_if(stranded.names.begin(), stranded.names.end(),
+                                 [](const QByteArray &n) { return n.contains(".old-"); });
+        QByteArray kept = aside != stranded.names.end() ? *aside : QByteArray();
+        QString movedSaid;
+        if (kept.isEmpty()) {
+            const auto scratch = std::find_if(
+                stranded.names.begin(), stranded.names.end(),
+                [&](const QByteArray &n) { return pf::IsScratchNameOf(n, walk_.name); });
+            if (scratch == stranded.names.end())
+                continue; // a student's names alone: the file is no aside of a mend's
+            kept = pf::MoveAside(walk_.folder, *scratch, walk_.name);
+            if (kept.isEmpty()) {
+                text += QStringLiteral(" %1 (%2), the old %3 of a mend that was stopped, could not "
+                                       "be moved aside (%4).")
+                            .arg(Quoted(pathOf(*scratch)), Described(stranded.info), shown_,
+                                 SystemReason(errno));
+                continue;
+            }
+            *moved = true;
+            movedSaid = QStringLiteral(", left at %1 by a mend that was stopped, is now kept aside "
+                                       "as %2")
+                            .arg(Quoted(pathOf(*scratch)), Quoted(pathOf(kept)));
+        }
+        text += QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard links): an "
+                               "earlier mend put it aside and was stopped before it said so, and "
+                               "none of its records may be in %5.")
+                    .arg(Quoted(pathOf(kept)), Described(stranded.info), movedSaid)
+                    .arg(qint64(stranded.info.st_nlink))
+                    .arg(shown_) +
+                secondNameSaid(stranded.info, kept) + closedSaid(kept, stranded.info);
+    }
+    return text;
+}
+
+// A spelling of RECORDS.DAT that a mend put aside before it was stopped (Ctrl+C, SIGTERM,
+// kill -9) was never said with its take-in, nor was a file at a scratch name (a killed mend's old
+// file, or a classmate's file moved there): where such a file (`records.dat.old-...`,
+// `.RECORDS.DAT.new-...`, of one name) holds records that RECORDS.DAT, open as `records` and
+// `size` bytes long, lacks, its take-in is said. One whose records are all in RECORDS.DAT
+// already is not named again.
+QString Mend::unsaidSpellingsSaid(int records, qint64 size) const
+{
+    constexpr int kMostLooked = 16;
+    const qsizetype length = walk_.name.size();
+    QList<QByteArray> asides;
+    EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
+        const bool spelling = entry.size() > length && entry.mid(length).startsWith(".old-") &&
+                              entry.left(length).compare(walk_.name, Qt::CaseInsensitive) == 0 &&
+                              entry.left(length) != walk_.name;
+        if ((spelling || pf::IsScratchNameOf(entry, walk_.name)) && S_ISREG(info.st_mode) &&
+            !pf::HasSecondName(info) && info.st_uid != 0 && !spellingAsides_.contains(entry))
+            asides.append(entry);
+        return asides.size() < kMostLooked;
+    });
+    if (asides.isEmpty())
+        return QString();
+    QByteArray held(std::min<qint64>(size, pf::kMaxRecordFileBytes), Qt::Uninitialized);
+    if (!pf::ReadAll(records, held.data(), held.size(), 0))
+        return QString();
+    HeldRecords have(std::move(held));
+    std::sort(asides.begin(), asides.end());
+    QString text;
+    for (const QByteArray &aside : asides) {
+        struct stat seen;
+        if (::fstatat(walk_.folder, aside.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        QString problem;
+        const pf::HeldFd file(
+            pf::OpenOneNamed(walk_.folder, aside, seen, O_RDONLY | O_NONBLOCK, &problem, &seen));
+        if (!file.isOpen())
+            continue;
+        qint64 lacking = 0;
+        have.restart();
+        if (!ScanPieces(file.get(), seen.st_size,
+                        [&](const char *piece) {
+                            lacking += IsActivityRecord(piece) && have.lacks(piece);
+                            return true;
+                        }) ||
+            lacking == 0)
+            continue;
+        const QString what = pf::IsScratchNameOf(aside, walk_.name)
+                                 ? QStringLiteral("at a scratch name of the mend's")
+                                 : QStringLiteral("a spelling of %1 an earlier mend put aside")
+                                       .arg(QLatin1String(kRecordsName));
+        text += QStringLiteral(" %1 (%2), %3, holds %4 %5 lacks. Where its records are the "
+                               "class's, the account %6 takes them in, once:\n\n    %7\n")
+                    .arg(Quoted(pathOf(aside)), Described(seen), what, Records(lacking),
+                         QLatin1String(kRecordsName), me_, takeInCommand(aside));
+    }
+    return text;
 }
 
 // The old file, once the swap took it off the name and where it is this account's own with one
@@ -993,6 +1148,8 @@ int Mend::report()
                     .arg(oldInfo_.st_size)
                     .arg(pf::kMaxRecordFileBytes);
     text += unreadAside_;
+    bool moved = false;
+    text += strandedSaid(&moved) + unsaidSpellingsSaid(fresh_.fd(), made.st_size);
     // An owner outside the class folder's group cannot give the file the group.
     if (!pf::ClassMayWrite(walk_.folderInfo, made))
         text +=
@@ -1008,15 +1165,21 @@ int Mend::report()
 // Says that the old file needs no mending, and what else was done.
 int Mend::reportHealthy()
 {
-    Print(stdout, QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
-                                 "mode %3, group %4, holding %5, which the class saves to.%6%7")
-                      .arg(shown_, pf::AccountName(oldInfo_.st_uid))
-                      .arg(pf::OctalMode(oldInfo_.st_mode))
-                      .arg(pf::GroupWord(oldInfo_.st_gid))
-                      .arg(Records(oldInfo_.st_size / kActivityRecordLength))
-                      .arg(spellingsSaid_, spellingsSaid_.isEmpty()
-                                               ? QStringLiteral(" Nothing was changed.")
-                                               : QStringLiteral(" Nothing else was changed.")));
+    bool moved = false;
+    const QString stranded =
+        strandedSaid(&moved) + unsaidSpellingsSaid(old_.get(), oldInfo_.st_size);
+    Print(stdout,
+          QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
+                         "mode %3, group %4, holding %5, which the class saves to.%6%7%8")
+              .arg(shown_, pf::AccountName(oldInfo_.st_uid))
+              .arg(pf::OctalMode(oldInfo_.st_mode))
+              .arg(pf::GroupWord(oldInfo_.st_gid))
+              .arg(Records(oldInfo_.st_size / kActivityRecordLength))
+              .arg(spellingsSaid_,
+                   moved                      ? QString()
+                   : spellingsSaid_.isEmpty() ? QStringLiteral(" Nothing was changed.")
+                                              : QStringLiteral(" Nothing else was changed."),
+                   stranded));
     return 0;
 }
 
@@ -1031,6 +1194,8 @@ int Mend::mend()
     };
     for (int tries = 0; tries < kMostTries; ++tries) {
         unreadAside_.clear();
+        saidNames_.clear();
+        spellingAsides_.clear();
         // One wait for a lock ran out and the name then went to another file, or this is the
         // last try: the name goes to the new file whatever is there.
         takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
