@@ -93,6 +93,10 @@ class ToolChild
         QThreadPool::globalInstance()->waitForDone();
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A group of its own, whose parent (the test) stays in another group of the session:
+            // never an orphaned group, to which the system would send a hang-up the moment one
+            // stopped (as a test stops a run with SIGSTOP) was left in it.
+            ::setpgid(0, 0);
             ::dup2(output_[1], STDOUT_FILENO);
             ::dup2(output_[1], STDERR_FILENO);
             BecomeOrExit(setup.account);
