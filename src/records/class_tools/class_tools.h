@@ -189,6 +189,11 @@ QString WrongFolder(FolderUse use, int folder, const QString &path);
 // account may not enter is another account's: whose it is, and that that account runs `command`
 // (when given). Empty where it cannot be reached otherwise, which the tool's own walk then says.
 QString WrongFolder(FolderUse use, const QString &path, const QString &command = QString());
+// How a tool on the folder at `path` starts: the folder judged as WrongFolder judges it, and only
+// then, so that nothing is made in a folder the tool does not take, the folder's run lock taken
+// into `run` (pf::HoldFolderForRun). Empty where the run may go on, or why it may not.
+QString StartFolderRun(FolderUse use, const QString &path, const QString &command,
+                       pf::FolderRun *run);
 
 // Prints a refusal or failure on standard error: the exit status 1.
 int Refuse(const QString &text);

@@ -217,12 +217,10 @@ int MakeClassFiles(const QStringList &arguments)
     }
     QString folder = QDir::cleanPath(rest[1]);
     // A class folder this account may not even enter is another account's.
-    if (const QString wrong =
-            WrongFolder(FolderUse::NetworkLists, folder, MakeFilesCommand(offset, rest[0], folder));
-        !wrong.isEmpty())
-        return Refuse(wrong);
     pf::FolderRun run;
-    if (const QString refused = pf::HoldFolderForRun(folder, &run); !refused.isEmpty())
+    if (const QString refused = StartFolderRun(FolderUse::NetworkLists, folder,
+                                               MakeFilesCommand(offset, rest[0], folder), &run);
+        !refused.isEmpty())
         return Refuse(refused);
     return ClassFilesRun(offset, rest[0], folder).run();
 }

@@ -830,13 +830,11 @@ int MendList(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    if (const QString wrong =
-            WrongFolder(FolderUse::OneComputerList, folderPath,
-                        ToolCommand("mend-list", QStringList{folderPath} + arguments.mid(1)));
-        !wrong.isEmpty())
-        return Refuse(wrong);
     pf::FolderRun run;
-    if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
+    if (const QString refused = StartFolderRun(
+            FolderUse::OneComputerList, folderPath,
+            ToolCommand("mend-list", QStringList{folderPath} + arguments.mid(1)), &run);
+        !refused.isEmpty())
         return Refuse(refused);
     ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();

@@ -1405,13 +1405,11 @@ int MendRecords(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    if (const QString wrong =
-            WrongFolder(FolderUse::Records, folderPath,
-                        ToolCommand("mend-records", QStringList{folderPath} + arguments.mid(1)));
-        !wrong.isEmpty())
-        return Refuse(wrong);
     pf::FolderRun run;
-    if (const QString refused = pf::HoldFolderForRun(folderPath, &run); !refused.isEmpty())
+    if (const QString refused = StartFolderRun(
+            FolderUse::Records, folderPath,
+            ToolCommand("mend-records", QStringList{folderPath} + arguments.mid(1)), &run);
+        !refused.isEmpty())
         return Refuse(refused);
     Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath));
     return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();

@@ -228,4 +228,12 @@ QString WrongFolder(FolderUse use, const QString &path, const QString &command)
     return WrongFolder(use, walk.folder, folder);
 }
 
+QString StartFolderRun(FolderUse use, const QString &path, const QString &command,
+                       pf::FolderRun *run)
+{
+    if (const QString wrong = WrongFolder(use, path, command); !wrong.isEmpty())
+        return wrong;
+    return pf::HoldFolderForRun(path, run);
+}
+
 } // namespace class_tools
