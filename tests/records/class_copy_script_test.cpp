@@ -391,6 +391,28 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
     }
 }
 
+// A copy folder is written again only where its mark is this account's own file: a mark of another
+// account's, naming the very class asked for, is not believed, and nothing is changed.
+TEST_F(ClassCopyScriptTest, AMarkOfAnotherAccountsNamingTheClassIsNotBelieved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the mark to another account needs root";
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    ASSERT_EQ(Copy(QStringLiteral("12"), copy).code, 0);
+    const QByteArray mark = QFile::encodeName(copy + QStringLiteral("/.network-class-copy"));
+    ASSERT_EQ(::chown(mark.constData(), 61699, 61699), 0);
+    const auto classBefore = Tree(folder_.path());
+    const auto homeBefore = Tree(home_.path());
+    const ScriptRun run = Copy(QStringLiteral("12"), copy);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral(
+        "holds a mark of a copy (.network-class-copy) that is not this account's file")))
+        << run.errors.toStdString();
+    EXPECT_EQ(Tree(folder_.path()), classBefore);
+    EXPECT_EQ(Tree(home_.path()), homeBefore);
+}
+
 // As the teacher's own account, under the umask logins have, in a class folder of Network mode
 // (the class group's, setgid and sticky, RECORDS.DAT a student's): the copy is the teacher's
 // alone. A pipe a student puts in the place of a RECORDS.DAT of their own ends the next run at
