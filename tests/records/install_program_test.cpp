@@ -204,4 +204,22 @@ TEST_F(InstallProgramTest, RefusesAFolderOthersMayChangeWithTheCommandThatMendsI
     }
 }
 
+// A program folder its owner's own group may write (a group with nobody else in it) passes the
+// walk, but the install leaves it writable by its owner alone: whoever joins that group later may
+// not change the program.
+TEST_F(InstallProgramTest, TakesTheGroupsWriteFromAFolderOfTheOwnersOwnGroup)
+{
+    const QString folder = Path(QStringLiteral("Program"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), ::getegid()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0775), 0);
+    QString said;
+    const int code = Install({folder}, &said);
+    if (code != 0 && said.contains(QStringLiteral("its group may change it")))
+        GTEST_SKIP() << "this account's group is not its own alone: " << said.toStdString();
+    ASSERT_EQ(code, 0) << said.toStdString();
+    EXPECT_EQ(Mode(folder), mode_t(0755));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/pemberic")).isFile());
+}
+
 } // namespace
