@@ -636,10 +636,38 @@ TEST_F(ClassCopyScriptTest, AStudentSwappingAFileAtTheMomentOfTheOpenNeverGivesA
     gAtLook = nullptr;
     // Every file is looked at before it is opened, the program too.
     EXPECT_EQ(ReadHome(QStringLiteral("looked")),
-              "classes.dat\nstudents.dat\nRECORDS.DAT\npemberic\n");
+              "Program\nclasses.dat\nstudents.dat\nRECORDS.DAT\npemberic\n");
     const ScriptRun last = CopyInChild(arguments);
     ASSERT_EQ(last.code, 0) << last.errors.toStdString();
     EXPECT_EQ(Tree(copy), copyBefore);
+}
+
+// The class folder swapped for another between its look and the walk of its program folder: the
+// program found is not taken from a folder other than the one looked at, and nothing is copied.
+TEST_F(ClassCopyScriptTest, AClassFolderSwappedBeforeItsProgramIsWalkedIsRefused)
+{
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    const QByteArray path = QFile::encodeName(folder_.path());
+    const QByteArray aside = path + ".looked";
+    gAtLook = [&](const QByteArray &name) {
+        if (name != "Program")
+            return;
+        ASSERT_EQ(::rename(path.constData(), aside.constData()), 0);
+        ASSERT_TRUE(QDir().mkpath(folder_.filePath(QStringLiteral("Program"))));
+        QFile other(folder_.filePath(QStringLiteral("Program/pemberic")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("another program");
+    };
+    const ScriptRun run = CopyInChild({folder_.path(), QStringLiteral("12"), copy});
+    gAtLook = nullptr;
+    ASSERT_TRUE(QDir(folder_.path()).removeRecursively());
+    ASSERT_EQ(::rename(aside.constData(), path.constData()), 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("/Program is not the program folder of the "
+                                                   "class folder")))
+        << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 // An erase journal of the old copy that cannot be removed (here a folder at its name) keeps the
