@@ -391,6 +391,28 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
     }
 }
 
+// A copy folder is written again only where its mark is this account's own file: a mark of another
+// account's, naming the very class asked for, is not believed, and nothing is changed.
+TEST_F(ClassCopyScriptTest, AMarkOfAnotherAccountsNamingTheClassIsNotBelieved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the mark to another account needs root";
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    ASSERT_EQ(Copy(QStringLiteral("12"), copy).code, 0);
+    const QByteArray mark = QFile::encodeName(copy + QStringLiteral("/.network-class-copy"));
+    ASSERT_EQ(::chown(mark.constData(), 61699, 61699), 0);
+    const auto classBefore = Tree(folder_.path());
+    const auto homeBefore = Tree(home_.path());
+    const ScriptRun run = Copy(QStringLiteral("12"), copy);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral(
+        "holds a mark of a copy (.network-class-copy) that is not this account's file")))
+        << run.errors.toStdString();
+    EXPECT_EQ(Tree(folder_.path()), classBefore);
+    EXPECT_EQ(Tree(home_.path()), homeBefore);
+}
+
 // As the teacher's own account, under the umask logins have, in a class folder of Network mode
 // (the class group's, setgid and sticky, RECORDS.DAT a student's): the copy is the teacher's
 // alone. A pipe a student puts in the place of a RECORDS.DAT of their own ends the next run at
@@ -614,10 +636,38 @@ TEST_F(ClassCopyScriptTest, AStudentSwappingAFileAtTheMomentOfTheOpenNeverGivesA
     gAtLook = nullptr;
     // Every file is looked at before it is opened, the program too.
     EXPECT_EQ(ReadHome(QStringLiteral("looked")),
-              "classes.dat\nstudents.dat\nRECORDS.DAT\npemberic\n");
+              "Program\nclasses.dat\nstudents.dat\nRECORDS.DAT\npemberic\n");
     const ScriptRun last = CopyInChild(arguments);
     ASSERT_EQ(last.code, 0) << last.errors.toStdString();
     EXPECT_EQ(Tree(copy), copyBefore);
+}
+
+// The class folder swapped for another between its look and the walk of its program folder: the
+// program found is not taken from a folder other than the one looked at, and nothing is copied.
+TEST_F(ClassCopyScriptTest, AClassFolderSwappedBeforeItsProgramIsWalkedIsRefused)
+{
+    const QString copy = home_.filePath(QStringLiteral("class-12"));
+    const QByteArray path = QFile::encodeName(folder_.path());
+    const QByteArray aside = path + ".looked";
+    gAtLook = [&](const QByteArray &name) {
+        if (name != "Program")
+            return;
+        ASSERT_EQ(::rename(path.constData(), aside.constData()), 0);
+        ASSERT_TRUE(QDir().mkpath(folder_.filePath(QStringLiteral("Program"))));
+        QFile other(folder_.filePath(QStringLiteral("Program/pemberic")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("another program");
+    };
+    const ScriptRun run = CopyInChild({folder_.path(), QStringLiteral("12"), copy});
+    gAtLook = nullptr;
+    ASSERT_TRUE(QDir(folder_.path()).removeRecursively());
+    ASSERT_EQ(::rename(aside.constData(), path.constData()), 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("/Program is not the program folder of the "
+                                                   "class folder")))
+        << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 // An erase journal of the old copy that cannot be removed (here a folder at its name) keeps the

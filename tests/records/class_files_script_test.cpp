@@ -1334,6 +1334,12 @@ TEST_F(ClassFilesToolTest, AnOldListTheToolMayNotUseGivesTheMoveAsideThatLetsThe
              ASSERT_EQ(::link(path.constData(), QFile::encodeName(keep).constData()), 0);
          },
          "has 2 names (hard links)"},
+        // Refused by its length alone, before it is opened or read.
+        {"a list one byte past the bound", "classes.dat",
+         [](const QByteArray &path) {
+             ASSERT_EQ(::truncate(path.constData(), pf::kMaxRecordFileBytes + 1), 0);
+         },
+         "is longer than any file the program writes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "platform/settings.h"
+#include "records/class_tools/class_tools.h"
 #include "support/hang_limit.h"
 
 #include <QDir>
@@ -14,10 +15,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace records_test
@@ -298,6 +301,39 @@ TEST(NetworkModeTool, MakesAFreshAccountsFileAndRefusesOneOthersMayChange)
         EXPECT_EQ(pf::SettingsCopy(ReadAll(shared)).value(QStringLiteral("records/mode")).toInt(),
                   pf::kRecordModeNetwork);
     }
+}
+
+// The settings file network-mode just set, widened to every account before it is read again: what
+// is read then is not taken as network mode, and the message names the widening with its mend.
+QByteArray gWidened;
+
+TEST(NetworkModeTool, AFileWidenedOnceTheLineIsAddedIsNotTakenAsSet)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString settings = home.filePath(QStringLiteral("settings.ini"));
+    Write(settings, "[records]\nmode=1\n");
+    const QString err = home.filePath(QStringLiteral("err"));
+    gWidened = QFile::encodeName(settings);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int e =
+            ::open(QFile::encodeName(err).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(e, 2);
+        pf::SetSettingsPath(settings);
+        class_tools::SetNetworkModeAddedHookForTest([] { ::chmod(gWidened.constData(), 0666); });
+        const int code = class_tools::NetworkMode({});
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    const QString said = QString::fromLocal8Bit(ReadAll(err));
+    EXPECT_TRUE(said.contains(QStringLiteral("is not used: every account may change it")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("chmod go-w ") + pf::ShellWord(settings)))
+        << said.toStdString();
 }
 
 // A path of 100,000 characters given to the tool never comes back whole: where a message names

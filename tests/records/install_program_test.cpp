@@ -204,4 +204,62 @@ TEST_F(InstallProgramTest, RefusesAFolderOthersMayChangeWithTheCommandThatMendsI
     }
 }
 
+// A program folder its owner's own group may write (a group with nobody else in it) passes the
+// walk, but the install leaves it writable by its owner alone: whoever joins that group later may
+// not change the program.
+TEST_F(InstallProgramTest, TakesTheGroupsWriteFromAFolderOfTheOwnersOwnGroup)
+{
+    const QString folder = Path(QStringLiteral("Program"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), ::getegid()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0775), 0);
+    QString said;
+    const int code = Install({folder}, &said);
+    if (code != 0 && said.contains(QStringLiteral("its group may change it")))
+        GTEST_SKIP() << "this account's group is not its own alone: " << said.toStdString();
+    ASSERT_EQ(code, 0) << said.toStdString();
+    EXPECT_EQ(Mode(folder), mode_t(0755));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/pemberic")).isFile());
+}
+
+// Root installing into a shared folder where a student made the program's folder first: the
+// student's folder is not given to anybody or used; the command printed moves it aside, whole,
+// and makes the folder anew, root's, and run as printed the install goes on.
+TEST_F(InstallProgramTest, RootMovesAsideAProgramFolderAStudentMadeFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder another account's needs root";
+    constexpr uid_t kStudent = 61612;
+    const QString shared = Path(QStringLiteral("shared"));
+    const QString folder = shared + QStringLiteral("/Program");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    {
+        QFile planted(folder + QStringLiteral("/notes"));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("the student's notes\n");
+    }
+    for (const QString &path : {folder, folder + QStringLiteral("/notes")})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kStudent, kStudent), 0);
+
+    QString said;
+    EXPECT_EQ(Install({folder}, &said), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/pemberic")));
+    const QStringList lines = said.split(u'\n');
+    const auto printed = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+        return line.trimmed().startsWith(QStringLiteral("mv -T "));
+    });
+    ASSERT_NE(printed, lines.end()) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("chown -h 61612"))) << said.toStdString();
+    ASSERT_EQ(RunPrinted(*printed), 0) << printed->toStdString();
+
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid_t(0));
+    EXPECT_EQ(Bytes(folder + QStringLiteral(".moved-aside/notes")),
+              QByteArray("the student's notes\n"));
+    EXPECT_EQ(Install({folder}, &said), 0) << said.toStdString();
+    EXPECT_EQ(Bytes(folder + QStringLiteral("/pemberic")), Bytes(Built("pemberic")));
+}
+
 } // namespace

@@ -330,6 +330,16 @@ TEST_F(MoveClassTest, AStepThatFailsLeavesEveryFileAsItWas)
         {"a one-computer list that is not one",
          [&] { put(program_ + "/STUDENTS.DAT", "not a class list", kTeacher.uid, 0640); },
          "is not a one-computer class list", false},
+        // One more student than a class holds, each number still once among the first 99: the
+        // list is refused for its length, before any student of it is looked at.
+        {"a one-computer list of 100 students",
+         [&] {
+             QByteArray list;
+             for (int student = 1; student <= 100; ++student)
+                 list += RosterRecord("Student", (student - 1) % 99 + 1);
+             put(program_ + "/STUDENTS.DAT", list, kTeacher.uid, 0640);
+         },
+         "is not a one-computer class list", false},
         // What the one-computer list says goes into the class's lists: only a list nobody but
         // the teacher could have changed is believed.
         {"a one-computer list the class group may change",

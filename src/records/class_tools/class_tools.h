@@ -51,6 +51,9 @@ int MendList(const QStringList &arguments);
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
 int NetworkMode(const QStringList &arguments);
+// Calls `hook` in network-mode once its line is added and before the file is read again, for a
+// test that changes the file then (nullptr: none).
+void SetNetworkModeAddedHookForTest(void (*hook)());
 
 // The tool's file name, beside the program in its folder.
 inline constexpr char kToolName[] = "pemberic-class";

@@ -325,6 +325,8 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
                           : seen.folderInfo.st_uid;
     folder->path = path;
 
+    if (gLookedHook)
+        gLookedHook("Program");
     const QString programFolder = Joined(path, QStringLiteral("Program"));
     const QString programFile = Joined(programFolder, QStringLiteral("pemberic"));
     *program = pf::WalkTrustedPath(programFile, folder->trusted, pf::MissingFolders::Leave, false,

@@ -76,7 +76,15 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
             .arg(MoveNameAsideCommand(path), again);
     return QStringLiteral(" Once that has passed, this account runs again:\n\n    %1").arg(again);
 }
+
+// The test's hook between the add and the read that follows it.
+void (*gAddedHook)() = nullptr;
 } // namespace
+
+void SetNetworkModeAddedHookForTest(void (*hook)())
+{
+    gAddedHook = hook;
+}
 
 int NetworkMode(const QStringList &arguments)
 {
@@ -112,6 +120,8 @@ int NetworkMode(const QStringList &arguments)
             Print(stderr, added.left);
         return 1;
     }
+    if (gAddedHook)
+        gAddedHook();
     // What the program will read: a line of the same key further down, in a second [records]
     // section, would count over the one added.
     const pf::SettingsFileContent now = pf::ReadSettingsFile();
