@@ -1,5 +1,6 @@
 #include "platform/folder_run_lock.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
@@ -263,8 +264,19 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
     struct stat moved;
     if (::fstatat(folder, aside.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
         !SameFile(moved, seen)) {
-        (void)::renameat2(folder, aside.constData(), folder, kName.constData(), RENAME_NOREPLACE);
-        return {Found::Again, -1, {}};
+        if (::renameat2(folder, aside.constData(), folder, kName.constData(), RENAME_NOREPLACE) ==
+            0)
+            return {Found::Again, -1, {}};
+        // That run still holds its lock, now under the aside name: a lock made anew at the name
+        // would let this run work beside it, so this run stops, changing nothing.
+        const int error = errno;
+        const QString asideShown = ShellWord(shownFolder + u'/' + QFile::decodeName(aside));
+        return {
+            Found::Failed, -1,
+            QStringLiteral("another run of the class tools holds its lock at %1, where this "
+                           "run had moved it, and it could not go back to its name (%2); "
+                           "once that run has ended")
+                .arg(asideShown, CleanUpFailed({QStringLiteral("renameat2"), asideShown, error}))};
     }
     Print(stderr, QStringLiteral("%1 (%2) was no lock of the class tools' runs: it is kept, as it "
                                  "was, as %3.")
