@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the table of guards (tests/guard_mutations.tsv): each row's mutation alone, applied to a
-# copy of the tree, the row's test program rebuilt and its test run. A row whose test still passes
-# survives: its guard could go and no test would say so. Slow (a rebuild a row), and not part of
-# the test command; docs/testing.md says when to run it.
+# copy of the tree, the row's test program rebuilt and its test run. A row is caught only where a
+# test its filter chooses fails (gtest's "[  FAILED  ] Suite.Name" for it) or hangs; a test
+# program that ends otherwise (a crash, a test that dies after a first failure) catches nothing,
+# and the row is named. A row whose test still passes survives: its guard could go and no test
+# would say so. Slow (a rebuild a row), and not part of the test command; docs/testing.md says
+# when to run it.
 #
 #   scripts/check-guards.sh [-j N] [--row GUARD] [--match PATTERN] [--keep] [--no-baseline] [-v]
 #   scripts/check-guards.sh --check-table     the table alone: every row's text is found once
@@ -14,15 +17,16 @@
 #   --match PATTERN  the rows whose guard, file or filter matches the extended regular
 #                    expression PATTERN
 #   --keep           leave the copies and their builds (under build-guards/) for the next run,
-#                    which then rebuilds only what changed
+#                    which then rebuilds only what changed, and each row's log (build-guards/logs/,
+#                    named by the row's line in the table)
 #   --no-baseline    do not first run each row's test on the unchanged copy (it must pass there,
 #                    or the row says nothing)
 #   -v, --verbose    print the caught rows too, with the tests that failed
 #   --table FILE     another table (tests of the script itself)
 #
-# Exit status: 0 when every row chosen is caught, 1 when one survives, cannot be applied (its
-# original text is not found exactly once), does not build, or whose test fails unchanged; 2 for
-# a wrong option.
+# Exit status: 0 when every row chosen is caught, 1 when one survives, is not caught by a failure
+# of its test (its test program crashed, say), cannot be applied (its original text is not found
+# exactly once), does not build, or whose test fails unchanged; 2 for a wrong option.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,7 +40,7 @@ rows_named=()
 match=
 
 usage() {
-  sed -n '7,23p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '10,28p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -179,8 +183,13 @@ if ! flock -n 9; then
   exit 2
 fi
 results=$(mktemp -d "$work/results.XXXXXX")
+# Each row's log: what its builds and runs said, named by the row's line in the table.
+logs=$work/logs
+rm -rf "$logs"
+mkdir -p "$logs"
 cleanup() {
   rm -rf "$results"
+  [ $keep = 1 ] || rm -rf "$logs"
   [ $keep = 1 ] || for j in $(seq 1 "$jobs"); do rm -rf "$work/job$j"; done
   [ $keep = 1 ] || rmdir "$work" 2>/dev/null
   true
@@ -233,28 +242,36 @@ run_test() {
     >> "$log" 2>&1
 }
 
-# How many tests the filter chooses in the program.
+# The tests the filter chooses in the program, Suite.Name one a line (a parameterised test's
+# name with its parameter's part, as gtest prints it when it fails).
 tests_chosen() {
   local binary
   binary=$(program "$1" "$2")
-  [ -n "$binary" ] || { echo 0; return; }
+  [ -n "$binary" ] || return 0
   (cd "$(dirname "$binary")" &&
      QT_QPA_PLATFORM=offscreen "$binary" --gtest_list_tests --gtest_filter="$3" 2>/dev/null) |
-    grep -c '^  '
+    awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'
+}
+
+# The tests that failed, as gtest names each when it ends failing ("[  FAILED  ] Suite.Name
+# (12 ms)", or ", where GetParam() = ..." after a parameterised one), in the log from the line
+# `from` on, one a line.
+tests_failed() {
+  sed -n "$2,\$p" "$1" | sed -n 's/^\[  FAILED  \] \([^ ,]*\.[^ ,]*\).*/\1/p' | sort -u
 }
 
 # One job: the rows given, one after another, in the copy `job`. Each row's result is one line
 # in the results folder, named by its place in the table.
 run_job() {
   local job=$1; shift
-  local tree=$work/job$job/tree log i why path saved status
+  local tree=$work/job$job/tree log i why path saved status chosen_tests mutated_from failed
   copy_tree "$work/job$job"
   cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" > "$work/job$job/configure.log" 2>&1 ||
     { for i in "$@"; do echo "cannot be applied: $(describe "$i"): the copy does not configure" \
         "(see $work/job$job/configure.log)" > "$results/$i"; done; return; }
   for i in "$@"; do
-    log=$results/$i.log
+    log=$logs/line-${lines[i]}.log
     : > "$log"
     why=$(unusable "$i" "$tree")
     if [ -n "$why" ]; then
@@ -265,7 +282,8 @@ run_job() {
       echo "cannot be applied: $(describe "$i"): the unchanged copy does not build" > "$results/$i"
       continue
     fi
-    if [ "$(tests_chosen "$tree" "${tests[i]}" "${filters[i]}")" = 0 ]; then
+    chosen_tests=$(tests_chosen "$tree" "${tests[i]}" "${filters[i]}")
+    if [ -z "$chosen_tests" ]; then
       echo "cannot be applied: $(describe "$i"): the filter chooses no test" > "$results/$i"
       continue
     fi
@@ -278,6 +296,7 @@ run_job() {
     cp -- "$path" "$saved"
     mutate "$path" "${originals[i]}" "${mutations[i]}"
     echo "=== mutated" >> "$log"
+    mutated_from=$(($(wc -l < "$log") + 1))
     if ! build "$tree" "${tests[i]}" "$log"; then
       echo "cannot be applied: $(describe "$i"): the mutation does not build" > "$results/$i"
     else
@@ -292,9 +311,17 @@ run_job() {
       elif [ $status -eq 124 ]; then
         echo "caught: ${guards[i]} (the test hung and was ended)" > "$results/$i"
       else
-        failed=$(sed -n '/^=== mutated/,$p' "$log" | sed -n 's/^\[  FAILED  \] \([^ ,]*\.[^ ,]*\).*/\1/p' |
-                   sort -u | tr '\n' ' ')
-        echo "caught: ${guards[i]}${failed:+ (by ${failed% })}" > "$results/$i"
+        # Only a failure of a test the filter chooses, as gtest reports it once the test has
+        # ended, catches the row: not the program's exit status, which a crash, or a test that
+        # dies after a first failure, makes non-zero too.
+        failed=$(grep -Fxf <(printf '%s\n' "$chosen_tests") <(tests_failed "$log" "$mutated_from") |
+                   tr '\n' ' ')
+        if [ -n "$failed" ]; then
+          echo "caught: ${guards[i]} (by ${failed% })" > "$results/$i"
+        else
+          echo "not caught: $(describe "$i") (the test program ended with status $status, and" \
+               "no test the filter chooses failed)" > "$results/$i"
+        fi
       fi
     fi
     # Put back with a new time, so that the next build compiles it again.
@@ -316,15 +343,20 @@ for job in "${!dealt[@]}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-caught=0 survived=0 unapplied=0
+caught=0 survived=0 uncaught=0 unapplied=0
 for i in "${chosen[@]}"; do
   result=$(cat "$results/$i" 2>/dev/null || echo "cannot be applied: $(describe "$i"): no result")
+  log=$logs/line-${lines[i]}.log
   case $result in
     caught:*) caught=$((caught + 1)); [ $verbose = 1 ] && echo "$result" ;;
     survives:*) survived=$((survived + 1)); echo "$result" ;;
+    "not caught:"*) uncaught=$((uncaught + 1)); echo "$result"
+       [ -s "$log" ] && tail -n 20 "$log" | sed 's/^/    /' ;;
     *) unapplied=$((unapplied + 1)); echo "$result"
-       [ -s "$results/$i.log" ] && tail -n 20 "$results/$i.log" | sed 's/^/    /' ;;
+       [ -s "$log" ] && tail -n 20 "$log" | sed 's/^/    /' ;;
   esac
 done
-echo "${#chosen[@]} rows: $caught caught, $survived survived, $unapplied could not be applied"
-[ $survived -eq 0 ] && [ $unapplied -eq 0 ]
+echo "${#chosen[@]} rows: $caught caught, $survived survived, $uncaught not caught by a failing" \
+     "test, $unapplied could not be applied"
+[ $keep = 1 ] && echo "The rows' logs are kept in $logs."
+[ $survived -eq 0 ] && [ $uncaught -eq 0 ] && [ $unapplied -eq 0 ]
