@@ -4,7 +4,18 @@
 // Each is said through the one routine here, which names the system call, the path it was on and
 // the system's reason, so that a reader can tell exactly which step failed and on what; the
 // message of the run then says what is left, where, whose it is, and the one command that
-// removes it, with who runs it.
+// removes it, with who runs it. Among them: a lock file a run of the class tools began at the
+// lock's name and could not remove (folder_run_lock.cpp, on standard error); a new file a
+// Replacement gave up (file_replace.h: its owner says giveUp()'s result, and make() and the
+// destructor say one no owner gave up, on standard error); a journal applied but neither removed
+// nor unsealed (journal.cpp: the rewrite fails, or the open that finished it, saying so).
+//
+// A few failed steps are not said, each where its loss is harmless, with a comment there saying
+// why: the flush of a folder that only makes a journal's removal last (journal.cpp: a removal
+// the disk loses finds the journal unsealed or applied again); a journal sealed and then
+// abandoned that can be neither removed nor unsealed (journal.cpp: the next open finishes the
+// file from it, whole, as the rewrite had decided); the fragment of a record put back after an
+// append failed (recordfile.cpp: a fragment is no record, and no reader takes it).
 
 #include <QString>
 #include <sys/types.h>

@@ -1,10 +1,13 @@
 #include "platform/file_replace.h"
 
+#include "platform/clean_up.h"
 #include "platform/file_io.h"
 #include "platform/file_trust.h"
+#include "platform/message_words.h"
 #include "platform/recordfile.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -588,9 +591,31 @@ void HeldFd::reset(int opened)
     fd_ = opened;
 }
 
+namespace
+{
+
+// Says, as every failed clean-up is said, what a new file no caller gave up left at its scratch
+// name where it could not be removed (`error`, from giveUp()). Root is given no command in a
+// folder the class shares.
+void SayScratchLeft(int folder, const QByteArray &scratch, int error)
+{
+    if (error == 0)
+        return;
+    const QString shown = ShellWord(QFile::decodeName(PathOf(folder, scratch)));
+    Print(stderr, LeftAfterCleanUp({QStringLiteral("unlinkat"), shown, error},
+                                   QStringLiteral("A new file this run had begun"), ::geteuid(),
+                                   ::geteuid() != 0 ? RemoveCommand(shown) : QString(),
+                                   QStringLiteral("It holds nothing but copies.")));
+}
+
+} // namespace
+
 Replacement::~Replacement()
 {
-    giveUp();
+    // A new file its owner neither named nor gave up (an owner that gave it up has said what
+    // was left): given up here, and what could not be removed said.
+    if (fd_.isOpen() && !named_)
+        SayScratchLeft(folder_, scratch_, giveUp());
 }
 
 int Replacement::fail(Stage stage, int error)
@@ -602,7 +627,11 @@ int Replacement::fail(Stage stage, int error)
 
 int Replacement::make(int folder, const QByteArray &name)
 {
-    giveUp();
+    // A new file begun before and neither named nor given up goes first; an owner that gave it
+    // up has said what was left already.
+    if (fd_.isOpen() && !named_)
+        SayScratchLeft(folder_, scratch_, giveUp());
+    left_ = 0;
     folder_ = folder;
     name_ = name;
     size_ = 0;
@@ -616,6 +645,7 @@ int Replacement::make(int folder, const QByteArray &name)
     // Locked before it has a name others see: a save that finds it at the name waits for it.
     if (!TryRecordFileLock(fd_.get(), true)) {
         const int error = errno;
+        // What the removal left is kept for the owner's giveUp(), which says it.
         giveUp();
         return fail(Stage::Lock, error);
     }
@@ -698,10 +728,10 @@ int Replacement::removeSwappedOut(int fd)
 int Replacement::giveUp()
 {
     if (!fd_.isOpen() || named_)
-        return 0;
-    const int left = RemoveScratch(folder_, scratch_, fd_.get());
+        return left_;
+    left_ = RemoveScratch(folder_, scratch_, fd_.get());
     fd_.reset();
-    return left;
+    return left_;
 }
 
 } // namespace pf

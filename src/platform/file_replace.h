@@ -206,7 +206,8 @@ class Replacement
     Replacement &operator=(const Replacement &) = delete;
 
     // Makes the new file that is to take `name` in the open folder `folder`, and takes its
-    // writers' lock: 0, or the errno of the failure (stage() says which; nothing is left then).
+    // writers' lock: 0, or the errno of the failure (stage() says which). Where the lock could
+    // not be taken, the new file is given up, and giveUp() then says whether anything was left.
     int make(int folder, const QByteArray &name);
     // Writes `length` bytes at the end of what it holds: false, errno set, when writing failed
     // (stage() Fill).
@@ -234,7 +235,10 @@ class Replacement
     // whose every byte the new file holds. 0, or the errno of the removal that failed.
     int removeSwappedOut(int fd);
     // Removes the new file while it has not taken the name: 0, or the errno of the removal that
-    // failed (the new file then stays at scratchName(), holding nothing but copies).
+    // failed (the new file then stays at scratchName(), holding nothing but copies), which its
+    // caller says (LeftAfterCleanUp). Asked again, it answers the same until the next make().
+    // A new file its owner neither named nor gave up is given up by make() and as the
+    // replacement is destroyed, each saying on standard error what could not be removed.
     int giveUp();
 
     int fd() const { return fd_.get(); }
@@ -252,6 +256,7 @@ class Replacement
     HeldFd fd_;
     qint64 size_ = 0;
     bool named_ = false;
+    int left_ = 0; // the errno of the last giveUp() that left the new file behind
     Stage stage_ = Stage::None;
 };
 

@@ -24,6 +24,7 @@ namespace
 {
 
 double gWaitForTest = -1;
+void (*gStepHook)(FolderRunStep) = nullptr;
 
 // The most of a holder's description that is read: it is the owner's own file, but a bound
 // costs nothing.
@@ -166,8 +167,10 @@ Holder DescribeHolder(int fd)
 }
 
 // Makes the lock's file, whole (the owner's, 0600) before it has its name, where nothing is
-// at it: the open file, or -1 with errno set (EEXIST when something came to the name).
-int MakeLockFile(int folder, uid_t owner)
+// at it: the open file, or -1 with errno set (EEXIST when something came to the name). A file
+// made at the name that could not be made the owner's and then not removed is said, as every
+// failed clean-up is (`shownLock` the lock's path as messages show it).
+int MakeLockFile(int folder, uid_t owner, const QString &shownLock)
 {
     int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     const bool unnamed = fd >= 0;
@@ -186,8 +189,16 @@ int MakeLockFile(int folder, uid_t owner)
                                   folder, kName.constData(), AT_SYMLINK_FOLLOW) != 0))
         error = errno;
     if (error != 0) {
-        if (!unnamed)
-            (void)RemoveScratch(folder, kName, fd);
+        // Left there, it is no lock of the owner's, or one nobody holds: the next run moves it
+        // aside or takes it as its lock. Said all the same; root is given no command in a class
+        // folder.
+        if (const int left = unnamed ? 0 : RemoveScratch(folder, kName, fd))
+            Print(stderr,
+                  LeftAfterCleanUp({QStringLiteral("unlinkat"), shownLock, left},
+                                   QStringLiteral("The lock file this run had begun"), ::geteuid(),
+                                   ::geteuid() != 0 ? RemoveCommand(shownLock) : QString(),
+                                   QStringLiteral("The next run of the class tools takes it as its "
+                                                  "lock, or moves it aside where it is none.")));
         ::close(fd);
         errno = error;
         return -1;
@@ -211,7 +222,7 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
             return {
                 Found::Failed, -1,
                 QStringLiteral("%1 could not be looked at (%2)").arg(shown, SystemReason(errno))};
-        const int fd = MakeLockFile(folder, owner);
+        const int fd = MakeLockFile(folder, owner, shown);
         if (fd >= 0)
             return {Found::Opened, fd, {}};
         // A folder its owner may not write is one no run of the class tools changes; root that
@@ -248,6 +259,8 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
     // Not the lock of a run: a classmate's file, link, pipe or folder, or a file with a second
     // name that no run holds. It is kept, aside, as it is.
     const QByteArray aside = MoveAside(folder, kName, kName);
+    if (gStepHook && !aside.isEmpty())
+        gStepHook(FolderRunStep::MovedAside);
     if (aside.isEmpty()) {
         if (errno == ENOENT)
             return {Found::Again, -1, {}};
@@ -378,6 +391,8 @@ QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
             lock.l_type = F_WRLCK;
             lock.l_whence = SEEK_SET;
             if (::fcntl(found.fd, F_OFD_SETLK, &lock) == 0) {
+                if (gStepHook)
+                    gStepHook(FolderRunStep::Locked);
                 // Still the one file at the name: a run that put a classmate's second name aside
                 // meanwhile made a new one, which is the lock from then on.
                 struct stat now;
@@ -437,6 +452,11 @@ QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
             pauseMs = std::min(pauseMs * 2, 100);
         }
     }
+}
+
+void SetFolderRunStepHookForTest(void (*hook)(FolderRunStep))
+{
+    gStepHook = hook;
 }
 
 void SetFolderRunWaitForTest(double seconds)

@@ -1,5 +1,6 @@
 #include "platform/journal.h"
 
+#include "platform/clean_up.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/file_trust.h"
@@ -260,15 +261,32 @@ bool Apply(int journalFd, const Heading &heading, int fileFd)
     return true;
 }
 
-// Removes an applied journal, or, where that is not allowed, unseals it through writeFd.
-void Retire(const JournalPlace &journal, int writeFd, qint64 size)
+// Removes an applied journal, or, where that is not allowed, unseals it through writeFd. Where
+// it could be neither, the journal stays sealed, and a later open would apply it again over
+// whatever was written since: the failed step is returned, to be said (`journalPath` names it).
+CleanUpFailure Retire(const JournalPlace &journal, int writeFd, qint64 size,
+                      const QString &journalPath)
 {
-    // A removal the disk loses finds the journal unsealed or applied again: both are harmless.
+    CleanUpFailure failure;
+    // The folder's flush only makes the removal last: a removal the disk loses finds the journal
+    // unsealed or applied again, both harmless, so its failure is not said.
     if (RemoveJournal(journal))
         (void)SyncFolder(journal);
-    else if (writeFd >= 0)
-        (void)Unseal(writeFd, size);
+    else if (writeFd < 0)
+        failure = {QStringLiteral("unlinkat"), journalPath, errno};
+    else if (!Unseal(writeFd, size))
+        failure = {QStringLiteral("pwrite"), journalPath, errno};
     Reached(RewriteStep::JournalRemoved);
+    return failure;
+}
+
+// What a journal applied but left sealed means, its failed step said (Retire).
+QString LeftSealed(const CleanUpFailure &failure)
+{
+    return QStringLiteral("the change was made, but its journal %1 could not be put out of use "
+                          "(%2), and the next open of the file would make the change again over "
+                          "whatever was written since")
+        .arg(failure.path, CleanUpFailed(failure));
 }
 
 struct Inspection {
@@ -348,7 +366,9 @@ bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString
         // Left where it cannot be removed: it is never applied, so it never stops an open.
         if (RemoveJournal(journal)) {
             Reached(RewriteStep::JournalRemoved);
-            (void)SyncFolder(journal); // a leftover found again is removed again
+            // Its flush only makes the removal last: a leftover found again is removed again, so
+            // a failure is not said.
+            (void)SyncFolder(journal);
         }
     }
     if (inspection.found != JournalFound::Sealed) {
@@ -370,8 +390,16 @@ bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString
     if (done) {
         done = Apply(inspection.fd, inspection.heading, fileFd);
         error = errno;
-        if (done)
-            Retire(journal, writeFd, inspection.info.st_size);
+        if (done) {
+            const CleanUpFailure left =
+                Retire(journal, writeFd, inspection.info.st_size, journalPath);
+            if (left.error != 0) {
+                done = false;
+                error = left.error;
+                if (detail)
+                    *detail = LeftSealed(left);
+            }
+        }
     } else if (detail) {
         const QString owner = AccountName(inspection.info.st_uid);
         *detail = QStringLiteral("a change to it was interrupted, and this account may neither "
@@ -508,7 +536,14 @@ FileError JournalledRewrite::finish()
     heading.kept = kept_;
     heading.contentLength = written_;
     if (Apply(fd_, heading, file_.fd_)) {
-        Retire({folderFd_, journalName_}, fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
+        const CleanUpFailure left =
+            Retire({folderFd_, journalName_}, fd_, kJournalHeadBytes + written_ + kJournalEndBytes,
+                   QDir::toNativeSeparators(file_.journalPath()));
+        if (left.error != 0) {
+            systemError_ = left.error;
+            error_ = FileError::Io;
+            detail_ = LeftSealed(left);
+        }
     } else {
         systemError_ = errno;
         error_ = FileError::Io;
@@ -526,6 +561,9 @@ void JournalledRewrite::abandon()
 {
     if (fd_ < 0)
         return;
+    // A sealed journal that can be neither removed nor unsealed is finished from by the next
+    // open, as after a power cut once it was sealed: the file then ends whole, as this rewrite
+    // had decided, so the failure is not said.
     if (!RemoveJournal({folderFd_, journalName_}) && decided_)
         (void)Unseal(fd_, kJournalHeadBytes + written_ + kJournalEndBytes);
     forget();

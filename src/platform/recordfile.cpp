@@ -976,7 +976,10 @@ FileError RecordFile::appendRecords(const QByteArray &records)
     const int writeError = errno;
     const FileError error = FileError::Io;
     // Part of the records may be written (the disk filled up, the file-size limit was reached):
-    // the file goes back to what it was before the failure is reported.
+    // the file goes back to what it was before the failure is reported. The fragment is no
+    // record (every reader takes whole records only), so one not put back loses nothing: the
+    // cut to the old length leaves no more than a fragment there either way, and its failure is
+    // not said.
     (void)WriteAll(fd_, fragment.constData(), fragment.size(), whole * length_);
     int result;
     do {

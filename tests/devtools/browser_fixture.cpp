@@ -1,4 +1,5 @@
 #include "devtools/browser_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/text/transcript.h"
 #include "lesson/frm_pr.h"
@@ -16,7 +17,7 @@
 
 QString BrowserPicturePath(const QString &name)
 {
-    return QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
+    return QDir(pf::test::OutputDir()).filePath(name + QStringLiteral(".png"));
 }
 
 QRect GridCells(double row1, double col1, double row2, double col2)

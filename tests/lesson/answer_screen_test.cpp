@@ -3,6 +3,7 @@
 // above". The screenshot goes to the test output folder.
 
 #include "answer_box_fixture.h"
+#include "support/test_paths.h"
 
 #include "lesson/answer_boxes.h"
 
@@ -138,9 +139,8 @@ TEST_F(AnswerScreenTest, FiveChoicesInLayoutTwo)
     const QPoint bar = box(1).mapTo(frmPR, QPoint(2, 2)) + QPoint(60, 40);
     EXPECT_EQ(pf::FromQRgb(shot.pixel(bar)), pf::vbBlack);
 
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                          QStringLiteral("/answer_boxes_layout2.png")));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(shot.save(pf::test::OutputDir() + QStringLiteral("/answer_boxes_layout2.png")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "records/teacher_access.h"
 #include "resources/catalogue.h"
 #include "resources/small_forms.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,8 +101,8 @@ TEST(BoxTitles, EveryTitleShowsWholeAtTheBoxsWidth)
                     << control->objectName().toStdString() << " stands outside the box";
             }
         if (c.lessonName == QStringLiteral("Review of Powers and Exponents"))
-            form->grab().save(QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
-                                  .filePath(QStringLiteral("review-box-title.png")));
+            form->grab().save(
+                QDir(pf::test::OutputDir()).filePath(QStringLiteral("review-box-title.png")));
         form->hide();
     }
     gInLessonTest = 0;

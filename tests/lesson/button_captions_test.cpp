@@ -8,6 +8,7 @@
 #include "lesson/test_forms.h"
 #include "resources/catalogue.h"
 #include "support/button_captions.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -43,9 +44,8 @@ TEST(LessonButtonCaptions, EveryFormShowsItsWholeCaptions)
     UnloadFrmPR();
     gInLessonTest = 0;
     // The feedback dialog's long captions, wrapped.
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(
-        forms.front()->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/feedback_dialog_captions.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(forms.front()->grab().save(pf::test::OutputDir(u"/feedback_dialog_captions.png")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "lesson/chapter_test.h"
+#include "support/test_paths.h"
 
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
@@ -257,8 +258,8 @@ TEST_F(UnitTestRun, RunsFromTheSetUpFormThroughTheProblemsToTheResultsAndItsRevi
                         QTest::mouseClick(start.optNumProbs(1), Qt::LeftButton);
                         lessonsShown = start.lblNum1->text();
                         problemsShown = start.lblNum2->text();
-                        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-                        form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
+                        QDir().mkpath(pf::test::OutputDir());
+                        form.grab().save(pf::test::OutputDir() +
                                          QStringLiteral("/unit_test_start.png"));
                         QTest::mouseClick(start.cmdStart, Qt::LeftButton);
                     })
@@ -283,8 +284,8 @@ TEST_F(UnitTestRun, RunsFromTheSetUpFormThroughTheProblemsToTheResultsAndItsRevi
                         auto *focused = qobject_cast<QPushButton *>(form.focusWidget());
                         ASSERT_NE(focused, nullptr);
                         EXPECT_TRUE(focused->isDefault());
-                        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-                        form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
+                        QDir().mkpath(pf::test::OutputDir());
+                        form.grab().save(pf::test::OutputDir() +
                                          QStringLiteral("/unit_test_results.png"));
                         QTest::mouseClick(r.cmdReview(5), Qt::LeftButton);
                     })
@@ -368,8 +369,7 @@ TEST_F(UnitTestRun, FourPerLessonOfUnitThreeFillsBothPanels)
             EXPECT_EQ(r.lblCorrectAns(20)->geometry().topLeft(), QPoint(152, 375));
             EXPECT_EQ(r.cmdReview(10)->geometry().topLeft(), QPoint(245, 370));
             EXPECT_EQ(r.cmdReview(11)->geometry().topLeft(), QPoint(246, 10));
-            form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                             QStringLiteral("/unit_test_results_20.png"));
+            form.grab().save(pf::test::OutputDir() + QStringLiteral("/unit_test_results_20.png"));
             QTest::mouseClick(r.cmdContinue, Qt::LeftButton);
         });
     DispatchLesson();
@@ -459,8 +459,8 @@ TEST_F(UnitTestRun, SetUpScreenShowsNoConceptScreenNumber)
     ScriptedQuestions questions;
     questions.expectForm("frmChapterTestStart", [&](QDialog &form) {
         labelShown = frmPR->lblScreenNumber->isVisible();
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-        frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
+        QDir().mkpath(pf::test::OutputDir());
+        frmPR->grab().save(pf::test::OutputDir() +
                            QStringLiteral("/unit_test_start_lesson_window.png"));
         QTest::mouseClick(dynamic_cast<FrmChapterTestStart &>(form).cmdCancel, Qt::LeftButton);
     });

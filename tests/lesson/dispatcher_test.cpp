@@ -1,4 +1,5 @@
 #include "lesson/dispatcher.h"
+#include "support/test_paths.h"
 
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
@@ -226,9 +227,8 @@ TEST_F(DispatcherTest, TestLessonPrintsSpecialCharactersAndWaitsForContinue)
         QTimer::singleShot(0, [&] {
             QTest::mouseClick(frmPR->cmdNavigate(2), Qt::LeftButton);
             earlyClickIgnored = gContinue == 0;
-            QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-            frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                               QStringLiteral("/test_lesson_waiting.png"));
+            QDir().mkpath(pf::test::OutputDir());
+            frmPR->grab().save(pf::test::OutputDir() + QStringLiteral("/test_lesson_waiting.png"));
             pf::VirtualClock::Advance(0.11);
             QTest::mouseClick(frmPR->cmdNavigate(2), Qt::LeftButton);
         });

@@ -1,4 +1,5 @@
 #include "lesson/drawn_shapes.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -63,7 +64,7 @@ const DrawnShapes &KeptDrawnShapes()
 {
     static const DrawnShapes shapes = [] {
         // Without them the check would look at drawn characters far less closely: it stops.
-        QFile file(QStringLiteral(PEMBERIC_DRAWN_SHAPES));
+        QFile file(pf::test::DrawnShapes());
         if (!file.open(QIODevice::ReadOnly))
             qFatal("The shapes of the drawn characters cannot be read from %s: %s",
                    qPrintable(file.fileName()), qPrintable(file.errorString()));

@@ -2,6 +2,7 @@
 // prints signed fractions, so that -1/4 never reads as a double dash.
 
 #include "answer_box_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/boxes/wiper_box.h"
 #include "engine/text/fractions.h"
@@ -87,14 +88,14 @@ TEST_F(FractionSpacingTest, AMinusBeforeAStackedFractionStandsClearOfTheBar)
         // A gap a reader sees (before, two or three pixels).
         EXPECT_GE(pf::test::InkGaps(runs).front(), 8);
     }
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(frmPR->picAnswer(1)->image().save(PEMBERIC_TEST_OUTPUT_DIR
-                                                  "/signed_fraction_answer_box.png"));
-    EXPECT_TRUE(frmPR->picWiperBox->image().save(PEMBERIC_TEST_OUTPUT_DIR
-                                                 "/signed_fraction_wiper_box.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(
+        frmPR->picAnswer(1)->image().save(pf::test::OutputDir(u"/signed_fraction_answer_box.png")));
+    EXPECT_TRUE(
+        frmPR->picWiperBox->image().save(pf::test::OutputDir(u"/signed_fraction_wiper_box.png")));
     EXPECT_TRUE(frmPR->pnlLesson->image()
                     .copy(0, 180, 320, 100)
-                    .save(PEMBERIC_TEST_OUTPUT_DIR "/signed_fraction_lesson_window.png"));
+                    .save(pf::test::OutputDir(u"/signed_fraction_lesson_window.png")));
 }
 
 } // namespace

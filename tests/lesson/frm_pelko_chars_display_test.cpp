@@ -1,6 +1,7 @@
 // The math-symbol table, opened as the lesson window's developer routine opens it.
 
 #include "lesson/frm_pelko_chars_display.h"
+#include "support/test_paths.h"
 
 #include "engine/text/text_state.h"
 #include "lesson/frm_pr.h"
@@ -42,8 +43,8 @@ TEST(MathSymbolTable, SheetDrawsTheGridAndLeavesTheLastCellEmpty)
         pf::PictureBox &sheet = *form.Picture1;
         if (shown++ == 0) {
             first = sheet.image();
-            QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-            form.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/math-symbol-table.png"));
+            QDir().mkpath(pf::test::OutputDir());
+            form.grab().save(pf::test::OutputDir(u"/math-symbol-table.png"));
         } else {
             second = sheet.image();
         }

@@ -1,4 +1,5 @@
 #include "lesson/frm_pr.h"
+#include "support/test_paths.h"
 
 #include "engine/text/text_state.h"
 #include "engine/text/utilities.h"
@@ -405,8 +406,8 @@ TEST_F(LessonWindowProtocol, ReturnToMenuHasAFlatPinkFace)
 {
     QWidget *button = frmPR->cmdNavigate(3);
     const QImage image = button->grab().toImage();
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    image.save(PEMBERIC_TEST_OUTPUT_DIR "/return_to_menu_button.png");
+    QDir().mkpath(pf::test::OutputDir());
+    image.save(pf::test::OutputDir(u"/return_to_menu_button.png"));
     const QColor pink(255, 192, 192);
     for (int y = 2; y < image.height() - 2; ++y) {
         EXPECT_EQ(image.pixelColor(3, y), pink) << "left column, y " << y;
@@ -463,8 +464,8 @@ TEST_F(LessonWindowProtocol, TabShowsWhereTheFocusIsAndTheKeysActThere)
         EXPECT_GE(PlainlyChangedPixels(before, now, place(focus)), 20);
         before = now;
     }
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    before.save(PEMBERIC_TEST_OUTPUT_DIR "/lesson_window_tab_focus.png");
+    QDir().mkpath(pf::test::OutputDir());
+    before.save(pf::test::OutputDir(u"/lesson_window_tab_focus.png"));
     EXPECT_EQ(stops, (std::vector<QWidget *>{frmPR->cmdNavigate(3), frmPR->optAnimSpeed(1),
                                              frmPR->cmdNavigate(2)}));
 

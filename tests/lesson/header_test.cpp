@@ -1,4 +1,5 @@
 #include "engine/text/lesson_window_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/text/draw_target.h"
 #include "engine/text/word_wrap.h"
@@ -69,8 +70,8 @@ TEST_F(LessonScreenTest, AMarkedUpParagraphWrapsOverSeveralLinesInItsColours)
     WordWrap(QStringLiteral("The \\rslope\\z of y = x^2^ at x`1` is 2x`1`, and \\ST\\ is near "
                             "\\y\\249\\\\z when the angle is small, so the graph of y = sin x "
                             "starts out steep."));
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    image().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/marked_up_paragraph.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    image().save(pf::test::OutputDir(u"/marked_up_paragraph.png"));
 
     // T stands for theta and P for pi.
     const QString lines[] = {

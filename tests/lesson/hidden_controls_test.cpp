@@ -10,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/surface.h"
 #include "support/button_captions.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,8 +109,8 @@ TEST_F(HiddenControls, StandInTheirPlacesWithTheirCaptionsAndColours)
     w.cmdShowRulesAndHints->show();
     w.cmdShowRulesandReminders->show();
     pf::test::ExpectCaptionsFit(w);
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    w.grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/lesson_window_hidden_buttons.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    w.grab().save(pf::test::OutputDir(u"/lesson_window_hidden_buttons.png"));
 }
 
 TEST_F(HiddenControls, EveryScreenHidesThemAndClosesTheHintsWindow)

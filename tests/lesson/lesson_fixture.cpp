@@ -1,4 +1,5 @@
 #include "lesson/lesson_fixture.h"
+#include "support/test_paths.h"
 
 #include "lesson/chapter_test.h"
 #include "lesson/dispatcher.h"
@@ -171,8 +172,7 @@ LessonRunTest::UnitTestFromMenu LessonRunTest::RunUnitTestFromMenu(const QString
                         run.continuedRow = rowOf(continued);
                         run.explainedRow = rowOf(explained);
                         EXPECT_TRUE(form.grab().save(
-                            QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/unit%1_unit_test-results.png")
-                                .arg(unit)));
+                            pf::test::OutputDir(u"/unit%1_unit_test-results.png").arg(unit)));
                         QTest::mouseClick(results(form).cmdReview(run.continuedRow),
                                           Qt::LeftButton);
                     })
@@ -388,7 +388,7 @@ QStringList LessonRunTest::BoxTexts() const
 
 void LessonRunTest::SaveScreenshot(const QString &name)
 {
-    const QString path = QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name + ".png");
+    const QString path = QDir(pf::test::OutputDir()).filePath(name + ".png");
     EXPECT_TRUE(frmPR->grab().save(path)) << path.toStdString();
 }
 
@@ -480,6 +480,5 @@ void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &pictureName)
     painter.drawPixmap(dialog.geometry().topLeft() - frmPR->mapToGlobal(QPoint(0, 0)),
                        dialog.grab());
     painter.end();
-    picture.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + pictureName +
-                 QStringLiteral(".png"));
+    picture.save(pf::test::OutputDir(u"/") + pictureName + QStringLiteral(".png"));
 }

@@ -1,4 +1,5 @@
 #include "lesson/move_marks.h"
+#include "support/test_paths.h"
 
 #include "engine/graphics/animation.h"
 #include "engine/text/text_state.h"
@@ -65,9 +66,8 @@ void MoveMarksWatch::witness(const MoveSeen &move)
             ADD_FAILURE() << "ink left at (" << p.x() << ", " << p.y() << ") by the move of "
                           << move.from.x() << ", " << move.from.y() << ", " << move.from.width()
                           << " x " << move.from.height();
-            QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-            now.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + u'/' + picture_ +
-                     QStringLiteral(".png"));
+            QDir().mkpath(pf::test::OutputDir());
+            now.save(pf::test::OutputDir() + u'/' + picture_ + QStringLiteral(".png"));
         }
     }
 }

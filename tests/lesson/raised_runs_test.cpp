@@ -3,6 +3,7 @@
 // raised character keeps its own cell.
 
 #include "answer_box_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/boxes/box_print_info.h"
 #include "engine/boxes/comment_box.h"
@@ -151,8 +152,8 @@ TEST_F(RaisedRunsTest, TheGlyphsOfARunStandCloseAndABlankPartsTwoRunsOnEverySurf
         y += shot.height() + 4;
     }
     painter.end();
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(sheet.save(PEMBERIC_TEST_OUTPUT_DIR "/raised_runs_on_every_surface.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(sheet.save(pf::test::OutputDir(u"/raised_runs_on_every_surface.png")));
 }
 
 // A glyph drawn closer to the raised run before it stays inside its own cell: the minus of
@@ -198,7 +199,7 @@ TEST_F(RaisedRunsTest, TheGlyphAfterARaisedRunKeepsItsInkInItsOwnCell)
     panel.image()
         .copy(cellLeft(2), cellTop(7), 16 * 5, 30)
         .scaled(16 * 5 * 4, 30 * 4)
-        .save(PEMBERIC_TEST_OUTPUT_DIR "/minus_after_raised_run.png");
+        .save(pf::test::OutputDir(u"/minus_after_raised_run.png"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "lesson/print_using_field.h"
 #include "platform/clock.h"
 #include "records/records_state.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,8 +123,7 @@ TEST_F(SessionResultsTest, TheFormListsTheSessionOrSaysThereAreNone)
     EXPECT_EQ(form.Label3->text(), QString());
     ASSERT_EQ(form.lstSessionResults->count(), 2);
     EXPECT_EQ(form.lstSessionResults->item(1)->text(), SessionResultsLine(Entry(1, 54, 5, 5, 'T')));
-    form.grab().save(QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
-                         .filePath(QStringLiteral("frmSessionResults.png")));
+    form.grab().save(QDir(pf::test::OutputDir()).filePath(QStringLiteral("frmSessionResults.png")));
 
     // Esc presses Return to Main Menu, which unloads the form.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -158,8 +158,8 @@ TEST(RulesAndHintsTest, ShowHintsSizesTheWindowToThePictureAndCloseEnablesTheBut
         }
     EXPECT_TRUE(red);
     EXPECT_TRUE(blue);
-    frmRulesAndHints->grab().save(QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
-                                      .filePath(QStringLiteral("frmRulesAndHints.png")));
+    frmRulesAndHints->grab().save(
+        QDir(pf::test::OutputDir()).filePath(QStringLiteral("frmRulesAndHints.png")));
 
     frmRulesAndHints->cmdClose->click();
     EXPECT_EQ(frmRulesAndHints, nullptr);

@@ -13,6 +13,7 @@
 #include "lesson/test_forms.h"
 #include "resources/catalogue.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,9 +161,7 @@ TEST_F(UnderWindowManager, ReviewBoxesOfTheLongestTitlesShowTheirTitlesWhole)
                 const QString name =
                     QStringLiteral("openbox-title-%1.png")
                         .arg(QString(title).replace(QLatin1Char(' '), QLatin1Char('_')));
-                Screen()
-                    .copy(TitleBar(box))
-                    .save(QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name));
+                Screen().copy(TitleBar(box)).save(QDir(pf::test::OutputDir()).filePath(name));
                 ADD_FAILURE() << "the title is cut in a box " << box.width() << " px wide (see "
                               << name.toStdString() << ")";
             }
@@ -246,7 +245,7 @@ TEST_F(UnderWindowManager, TheLessonWindowMinimisedComesBack)
              const QImage screen = Screen();
              const QPoint button = MinimiseButton(screen, TitleBar(*window));
              screen.copy(TitleBar(*window))
-                 .save(QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
+                 .save(QDir(pf::test::OutputDir())
                            .filePath(QStringLiteral("openbox-lesson-window-title-bar.png")));
              ASSERT_FALSE(button.isNull()) << "no minimise button found on the title bar";
              RunTool(QStringLiteral("xdotool"),

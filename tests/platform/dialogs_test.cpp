@@ -4,6 +4,7 @@
 #include "support/hang_limit.h"
 #include "support/param_names.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -324,8 +325,8 @@ TEST(RealDialogsTest, ACommandStandsWholeOnItsLineAndTheTextCanBeSelected)
         copied = label->text().contains(QStringLiteral("white-space:pre"))
                      ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
                      : label->text();
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-        box->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/message-box-command.png"));
+        QDir().mkpath(pf::test::OutputDir());
+        box->grab().save(pf::test::OutputDir(u"/message-box-command.png"));
         box->button(QMessageBox::Ok)->click();
     });
     pf::MsgBox(message, pf::vbExclamation);

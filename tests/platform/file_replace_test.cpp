@@ -284,6 +284,39 @@ TEST_F(FileReplaceTest, AReplacementLandsWholeOrLeavesTheFolderAsItWas)
     }
 }
 
+// The names swapped back after a swap: the new file is back at its scratch name, what it had taken
+// off the name is back there, and giving it up removes it. Where another file took the name from
+// the new file meanwhile, swapping the names back would bring that file to the scratch name: that
+// is no swap back, and the new file, which still holds the name as far as the replacement knows,
+// is not given up, nor is the other file removed.
+TEST_F(FileReplaceTest, SwapsBackOnlyWhileTheNewFileComesBackToItsScratchName)
+{
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "another file took the name" : "the new file kept the name");
+        for (const QString &name : Names())
+            QFile::remove(dir_.filePath(name));
+        Put("FILE", "old");
+        pf::Replacement fresh;
+        ASSERT_EQ(fresh.make(folder_, "FILE"), 0);
+        ASSERT_TRUE(fresh.append("new", 3));
+        bool swapped = false;
+        ASSERT_EQ(fresh.swapIn(&swapped), 0);
+        ASSERT_TRUE(swapped);
+        if (taken) {
+            Put("OTHER", "other");
+            ASSERT_EQ(::renameat(folder_, "OTHER", folder_, "FILE"), 0);
+        }
+        bool back = true;
+        EXPECT_EQ(fresh.swapBack(&back), 0);
+        EXPECT_EQ(Read("FILE"), "old");
+        EXPECT_EQ(back, !taken);
+        EXPECT_EQ(fresh.hasName(), taken);
+        EXPECT_EQ(Read(fresh.scratchName()), taken ? "other" : "new");
+        EXPECT_EQ(fresh.giveUp(), 0);
+        EXPECT_EQ(Read(fresh.scratchName()), taken ? "other" : "(none)");
+    }
+}
+
 // On a file system that cannot rename only where the name is free (nor swap two names), the file
 // takes a free name by a second name and the scratch name goes; when the scratch name cannot go,
 // the failure is said and the name is free again, the scratch name alone holding the file, as

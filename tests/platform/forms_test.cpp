@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "support/desktop_close.h"
+#include "support/test_paths.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -205,8 +206,8 @@ QRegion Grown(const QRegion &region)
 
 void SaveForLooking(const QImage &image, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    image.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
+    QDir().mkpath(pf::test::OutputDir());
+    image.save(pf::test::OutputDir(u"/") + name + QStringLiteral(".png"));
 }
 
 // A widget's picture with the focus on `focused` and without it, in a window that is active.

@@ -2,6 +2,7 @@
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -257,8 +258,8 @@ TEST(Gdi, SampleDrawingPicture)
     box.LineBox(16, 5, 143, 30, pf::vbYellow, true);
     box.setDrawMode(pf::vbCopyPen);
 
-    const QString path = QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
-                             .filePath(QStringLiteral("platform_surface_sample.png"));
+    const QString path =
+        QDir(pf::test::OutputDir()).filePath(QStringLiteral("platform_surface_sample.png"));
     ASSERT_TRUE(box.image().save(path));
     EXPECT_EQ(At(box.image(), 70, 82), pf::vbBlack); // flooded inside the yellow outline
     EXPECT_EQ(At(box.image(), 10, 82), pf::vbBlue);  // and not beyond it

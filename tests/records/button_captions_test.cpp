@@ -12,6 +12,7 @@
 #include "resources/small_forms.h"
 #include "support/button_captions.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QLabel>
@@ -73,9 +74,8 @@ TEST_F(RecordsButtonCaptions, EveryFormShowsItsWholeCaptions)
     forms.emplace_back(new FrmTeacherPassword(FrmTeacherPassword::Purpose::Enter));
     for (const auto &form : forms)
         pf::test::ExpectCaptionsFit(*form);
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(
-        forms.front()->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_captions.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(forms.front()->grab().save(pf::test::OutputDir(u"/records_window_captions.png")));
 }
 
 TEST_F(RecordsButtonCaptions, ADisabledButtonShowsItsCaptionInADarkGreyThatReadsOnItsFace)
@@ -100,8 +100,8 @@ TEST_F(RecordsButtonCaptions, ADisabledButtonShowsItsCaptionInADarkGreyThatReads
     EXPECT_GT(PixelsOf(off, grey), 100);
     EXPECT_EQ(PixelsOf(on, grey), 0);
 
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(form.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_disabled_buttons.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(form.grab().save(pf::test::OutputDir(u"/records_window_disabled_buttons.png")));
 }
 
 TEST_F(RecordsButtonCaptions, ThePasswordNoteKeepsEachRangeOfCharactersOnOneLine)
@@ -135,8 +135,8 @@ TEST_F(RecordsButtonCaptions, ThePasswordNoteKeepsEachRangeOfCharactersOnOneLine
     EXPECT_LE(lines.size() * QFontMetrics(note->font()).lineSpacing(), room.height())
         << all.toStdString();
 
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(form.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/password_note.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(form.grab().save(pf::test::OutputDir(u"/password_note.png")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "named_class_tool.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "support/test_paths.h"
 
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/copy_network_class.h"
@@ -152,8 +153,7 @@ class ClassCopyScriptTest : public records_test::LoginTest
         return judged.join(QStringLiteral(" | "));
     }
 
-    static inline const QString kScript =
-        QStringLiteral(PEMBERIC_SCRIPTS_DIR "/copy-network-class.sh");
+    static inline const QString kScript = pf::test::ScriptsDir(u"/copy-network-class.sh");
     const records_test::NamedClassTool tool_;
     QTemporaryDir home_;
 };
@@ -165,7 +165,7 @@ class ClassCopyScriptTest : public records_test::LoginTest
 // once the choice the script names is clicked.
 TEST_F(ClassCopyScriptTest, TheRecipeCopiesTheClassTheSameEachTimeAndWritesNothingElse)
 {
-    QFile docs(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/../docs/teachers.md"));
+    QFile docs(pf::test::ScriptsDir(u"/../docs/teachers.md"));
     ASSERT_TRUE(docs.open(QIODevice::ReadOnly));
     QStringList recipe;
     for (const QString &line : QString::fromUtf8(docs.readAll()).split(u'\n')) {
@@ -183,7 +183,7 @@ TEST_F(ClassCopyScriptTest, TheRecipeCopiesTheClassTheSameEachTimeAndWritesNothi
               QStringLiteral("PEMBERIC_SETTINGS=~/class-12/pemberic.ini ~/class-12/pemberic"));
     const QString command = QString(recipe[0])
                                 .replace(QStringLiteral("bash scripts/"),
-                                         QStringLiteral("bash " PEMBERIC_SCRIPTS_DIR "/"))
+                                         QStringLiteral("bash ") + pf::test::ScriptsDir(u"/"))
                                 .replace(QStringLiteral("/mnt/maths"), folder_.path());
 
     const auto classBefore = Tree(folder_.path());
@@ -919,7 +919,7 @@ TEST_F(ClassCopyScriptTest,
     const QString records = folder_.filePath(QStringLiteral("RECORDS.DAT"));
     const QString copy = home_.filePath(QStringLiteral("class-12"));
     const auto copyRun = [&] { return Copy(QStringLiteral("12"), copy, kAsTeacher); };
-    const QString tool = QFileInfo(QStringLiteral(PEMBERIC_CLASS_TOOL)).canonicalPath();
+    const QString tool = QFileInfo(pf::test::ClassTool()).canonicalPath();
 
     const auto homeBefore = Tree(home_.path());
     ScriptRun refused = copyRun();

@@ -8,6 +8,7 @@
 #include "folder_tree.h"
 #include "login_fixture.h"
 #include "named_class_tool.h"
+#include "support/test_paths.h"
 
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
@@ -67,7 +68,7 @@ class ClassFilesScriptTest : public LoginTest
             records_test::BecomeOrExit(account);
         });
         script.start(QStringLiteral("bash"),
-                     QStringList{QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh")}
+                     QStringList{pf::test::ScriptsDir(u"/make-class-files.sh")}
                          << options << DataFile(QStringLiteral("list.txt")) << folder_.path());
         EXPECT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
         if (errors)
@@ -311,9 +312,8 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
                                           QFile::ExeOther));
     WriteData(QStringLiteral("list.txt"), kNewList);
     QProcess script;
-    script.start(QStringLiteral("bash"),
-                 {QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh"),
-                  DataFile(QStringLiteral("list.txt")), program});
+    script.start(QStringLiteral("bash"), {pf::test::ScriptsDir(u"/make-class-files.sh"),
+                                          DataFile(QStringLiteral("list.txt")), program});
     ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(script.exitCode(), 1);
     const QString errors = QString::fromUtf8(script.readAllStandardError());
@@ -631,7 +631,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
                     QByteArray::number(student) + "\n";
     }
     WriteData(QStringLiteral("list.txt"), list);
-    const QString script = QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh");
+    const QString script = pf::test::ScriptsDir(u"/make-class-files.sh");
     const QString disk = folder_.path() + QStringLiteral("/disk");
     ASSERT_TRUE(QDir().mkpath(disk));
     QFile::copy(DataFile(QStringLiteral("list.txt")), folder_.path() + QStringLiteral("/the-list"));
@@ -1889,9 +1889,8 @@ TEST_F(ClassFilesScriptTest, AFolderNameWithANewlineAndShellCharactersWorks)
     WriteData(QStringLiteral("list.txt"), kNewList);
     QProcess script;
     script.setWorkingDirectory(folder_.path());
-    script.start(QStringLiteral("bash"),
-                 {QStringLiteral(PEMBERIC_SCRIPTS_DIR "/make-class-files.sh"),
-                  DataFile(QStringLiteral("list.txt")), folder});
+    script.start(QStringLiteral("bash"), {pf::test::ScriptsDir(u"/make-class-files.sh"),
+                                          DataFile(QStringLiteral("list.txt")), folder});
     ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     const QString said = QString::fromUtf8(script.readAllStandardOutput());
     EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
@@ -1952,7 +1951,7 @@ TEST(ClassToolScript, RunsTheNamedToolOrTheBuiltOneUpToDate)
             ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0755), 0);
     };
     for (const char *script : {"class-tool.sh", "make-class-files.sh"}) {
-        QFile real(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/") + QLatin1String(script));
+        QFile real(pf::test::ScriptsDir(u"/") + QLatin1String(script));
         ASSERT_TRUE(real.open(QIODevice::ReadOnly));
         write(QStringLiteral("scripts/") + QLatin1String(script), real.readAll());
     }

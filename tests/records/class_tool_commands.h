@@ -3,6 +3,7 @@
 // where the install puts it, and each printed command run in a shell by the account it addresses.
 
 #include "as_account.h"
+#include "support/test_paths.h"
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
@@ -72,10 +73,7 @@ inline QString Printed(const QString &command, const Account &account)
 class ToolBesideTheProgram
 {
   public:
-    ToolBesideTheProgram()
-    {
-        pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
-    }
+    ToolBesideTheProgram() { pf::SetProgramFolderForTest(pf::test::BinaryDir(u"/..")); }
     ~ToolBesideTheProgram() { pf::SetProgramFolderForTest(QString()); }
 };
 

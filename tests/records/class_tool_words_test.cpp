@@ -2,6 +2,7 @@
 // message of the tool keeps, whatever path it is given.
 
 #include "as_account.h"
+#include "support/test_paths.h"
 
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
@@ -49,7 +50,7 @@ ToolRun RunTool(const QStringList &arguments, const QStringList &environment = {
         ::umask(022);
         BecomeOrExit(account);
     });
-    tool.start(QStringLiteral(PEMBERIC_CLASS_TOOL), arguments);
+    tool.start(pf::test::ClassTool(), arguments);
     ToolRun run;
     if (!tool.waitForFinished(pf::test::kHangLimitMs)) {
         tool.kill();
@@ -187,7 +188,7 @@ TEST(NetworkModeTool, EveryRefusalGivesTheMendAndTheRunAgain)
         return shell.waitForFinished(pf::test::kHangLimitMs) &&
                shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
     };
-    const QString tool = QFileInfo(QStringLiteral(PEMBERIC_CLASS_TOOL)).canonicalFilePath();
+    const QString tool = QFileInfo(pf::test::ClassTool()).canonicalFilePath();
     const struct {
         const char *what;
         std::function<void()> plant;

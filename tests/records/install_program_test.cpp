@@ -3,6 +3,7 @@
 // folder of its own here, beside a small stand-in for the program.
 
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,7 +28,7 @@ class InstallProgramTest : public ::testing::Test
         ASSERT_TRUE(scratch_.isValid());
         build_ = scratch_.filePath(QStringLiteral("build"));
         ASSERT_TRUE(QDir().mkpath(build_));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_CLASS_TOOL), Built("pemberic-class")));
+        ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), Built("pemberic-class")));
         WriteProgram("the program, first build\n");
     }
 

@@ -1,4 +1,5 @@
 #include "records/lesson_status.h"
+#include "support/test_paths.h"
 
 #include "platform/colors.h"
 #include "platform/recordfile.h"
@@ -358,7 +359,7 @@ TEST_F(LessonStatusTest, MarksAreDrawnBesideTheirRows)
     p.drawImage(20 + boxes.unitBox.image().width(), 10, boxes.lessonBox.image());
     p.drawImage(30 + boxes.unitBox.image().width() + boxes.lessonBox.image().width(), 10, legend);
     p.end();
-    EXPECT_TRUE(sheet.save(PEMBERIC_TEST_OUTPUT_DIR "/records_progress_codes.png"));
+    EXPECT_TRUE(sheet.save(pf::test::OutputDir(u"/records_progress_codes.png")));
 }
 
 TEST_F(LessonStatusTest, LegendShowsTheThreeMarks)
@@ -374,7 +375,7 @@ TEST_F(LessonStatusTest, LegendShowsTheThreeMarks)
         }
     EXPECT_GT(blue, 20);
     EXPECT_GT(red, 40);
-    EXPECT_TRUE(legend.save(PEMBERIC_TEST_OUTPUT_DIR "/records_progress_legend.png"));
+    EXPECT_TRUE(legend.save(pf::test::OutputDir(u"/records_progress_legend.png")));
 }
 
 // The progress columns are drawn only on the main menu: a menu window that is not the main menu

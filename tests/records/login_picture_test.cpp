@@ -2,6 +2,7 @@
 // output folder, so that a reviewer can look at them, and checks the colours they must have.
 
 #include "login_fixture.h"
+#include "support/test_paths.h"
 
 #include "platform/clock.h"
 #include "records/frm_login.h"
@@ -29,8 +30,7 @@ QImage Grab(QWidget *widget, const QString &name)
 {
     pf::DoEvents();
     const QImage image = widget->grab().toImage();
-    EXPECT_TRUE(image.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + u'/' + name))
-        << name.toStdString();
+    EXPECT_TRUE(image.save(pf::test::OutputDir() + u'/' + name)) << name.toStdString();
     return image;
 }
 

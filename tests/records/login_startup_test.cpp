@@ -3,6 +3,7 @@
 // only with the teacher password, whatever the login did.
 
 #include "shell/shell_fixture.h"
+#include "support/test_paths.h"
 
 #include "login_fixture.h"
 #include "platform/recordfile.h"
@@ -194,8 +195,8 @@ TEST_F(LoginStartUpTest, TeacherPasswordGuardsTheNameManagerAfterASkippedLogin)
                         const QLabel &prompt = *dialog.lblPrompt;
                         EXPECT_TRUE(prompt.text().contains("teacher password comes first"));
                         EXPECT_LE(prompt.heightForWidth(prompt.width()), prompt.height());
-                        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-                        dialog.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/teacher_password_choose.png");
+                        QDir().mkpath(pf::test::OutputDir());
+                        dialog.grab().save(pf::test::OutputDir(u"/teacher_password_choose.png"));
                         dialog.cmdOK->click();
                         dialog.txtPassword->setText("Owl-17");
                         dialog.txtConfirm->setText("Owl-71");

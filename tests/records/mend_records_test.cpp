@@ -15,6 +15,7 @@
 #include "records/record_files.h"
 #include "records/records_state.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -92,8 +93,7 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
         if (!GetParam().single)
             MakeFolder(program_, kTeacher.uid, kClassGroup, 02755);
         const QString tool = program_ + QStringLiteral("/pemberic-class");
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool));
+        ASSERT_TRUE(QFile::copy(pf::test::BinaryDir(u"/../pemberic-class"), tool));
         ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), kTeacher.uid, kClassGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
         home_ = base_.path() + QStringLiteral("/ann");

@@ -13,6 +13,7 @@
 #include "records/record_files.h"
 #include "records/records_state.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,8 +154,7 @@ class MendSwapTest : public ::testing::Test
         program_ = records_ + QStringLiteral("/Program");
         MakeFolder(program_, kTeacher.uid, kClassGroup, 02755);
         const QString tool = program_ + QStringLiteral("/pemberic-class");
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool));
+        ASSERT_TRUE(QFile::copy(pf::test::BinaryDir(u"/../pemberic-class"), tool));
         ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), kTeacher.uid, kClassGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
         said_ = base_.path() + QStringLiteral("/said");

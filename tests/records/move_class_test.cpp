@@ -6,6 +6,7 @@
 #include "as_account.h"
 #include "folder_tree.h"
 #include "login_fixture.h"
+#include "support/test_paths.h"
 
 #include "platform/file_replace.h"
 #include "platform/process.h"
@@ -226,7 +227,7 @@ class MoveClassTest : public LoginTest
 // refused, naming the class, and doubles nothing.
 TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
 {
-    QFile docs(QStringLiteral(PEMBERIC_SCRIPTS_DIR "/../docs/teachers.md"));
+    QFile docs(pf::test::ScriptsDir(u"/../docs/teachers.md"));
     ASSERT_TRUE(docs.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(docs.readAll());
     const QString section = text.mid(text.indexOf(QStringLiteral("### Moving a class")));
@@ -239,10 +240,10 @@ TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
     ASSERT_EQ(commands, QStringList({QStringLiteral("/mnt/maths/Program/pemberic-class move-class "
                                                     "~/Pemberic/Program 12 60 'Period 3 Calculus' "
                                                     "/mnt/maths")}));
-    const QString command = QString(commands[0])
-                                .replace(QStringLiteral("/mnt/maths/Program/pemberic-class"),
-                                         QStringLiteral(PEMBERIC_CLASS_TOOL))
-                                .replace(QStringLiteral("/mnt/maths"), shared_.path());
+    const QString command =
+        QString(commands[0])
+            .replace(QStringLiteral("/mnt/maths/Program/pemberic-class"), pf::test::ClassTool())
+            .replace(QStringLiteral("/mnt/maths"), shared_.path());
 
     const auto oneComputer = Snapshot(program_);
     const CommandRun run = shell(kTeacher, command);
@@ -427,7 +428,7 @@ TEST_F(MoveClassTest, OnlyTheRecordsOfClass99AreCarried)
 // and the move then goes through, the classmate's program still holding the old file.
 TEST_F(MoveClassTest, ALockNeverReleasedEndsTheMoveWithNothingChanged)
 {
-    pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
+    pf::SetProgramFolderForTest(pf::test::BinaryDir(u"/.."));
     for (const QString &held : {file("RECORDS.DAT"), program_ + QStringLiteral("/RECORDS.DAT")}) {
         SCOPED_TRACE(held.toStdString());
         const QByteArray records = read(held);

@@ -3,6 +3,8 @@
 // NamedClassTool lives, it names the tool this build made, so that a test of a script runs that
 // tool, never an older one the script would find in the repository's build folder.
 
+#include "support/test_paths.h"
+
 #include <QtGlobal>
 
 namespace records_test
@@ -11,7 +13,7 @@ namespace records_test
 class NamedClassTool
 {
   public:
-    NamedClassTool() { qputenv("PEMBERIC_CLASS_TOOL", PEMBERIC_CLASS_TOOL); }
+    NamedClassTool() { qputenv("PEMBERIC_CLASS_TOOL", pf::test::built::kClassTool); }
     ~NamedClassTool() { qunsetenv("PEMBERIC_CLASS_TOOL"); }
     NamedClassTool(const NamedClassTool &) = delete;
     NamedClassTool &operator=(const NamedClassTool &) = delete;

@@ -4,6 +4,7 @@
 
 #include "as_account.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -42,7 +43,7 @@ inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid
 inline void PutToolIn(const QString &programFolder, uid_t uid, gid_t gid)
 {
     const QString tool = programFolder + QStringLiteral("/pemberic-class");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/../pemberic-class"), tool));
+    ASSERT_TRUE(QFile::copy(pf::test::BinaryDir(u"/../pemberic-class"), tool));
     ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), uid, gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
 }

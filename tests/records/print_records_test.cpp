@@ -4,6 +4,7 @@
 #include "records/print_records.h"
 #include "support/hang_limit.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -351,7 +352,7 @@ TEST_F(PrintRecordsTest, CancellingThePrintDialogPrintsNothing)
 {
     pf::test::ScriptedQuestions questions;
     questions.expectForm(QStringLiteral("printDialog"), [](QDialog &dialog) {
-        dialog.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_print_dialog.png");
+        dialog.grab().save(pf::test::OutputDir(u"/records_print_dialog.png"));
         dialog.reject();
     });
     PrintStudentRecords(kAllStudents);

@@ -2,6 +2,7 @@
 #include "records/frm_display.h"
 #include "records/passing_percent.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QHash>
 #include <QListWidget>
@@ -45,7 +46,7 @@ TEST_F(RecordLinesTest, TheDisplayShowsEachRecordAsItsExactRow)
     const QStringList rows = ListRows(*frmDisplay->lstRecords);
     EXPECT_EQ(rows, FixtureRowsByName());
     frmDisplay->show();
-    EXPECT_TRUE(frmDisplay->grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_display.png"));
+    EXPECT_TRUE(frmDisplay->grab().save(pf::test::OutputDir(u"/records_display.png")));
     frmDisplay->hide();
     for (const QString &row : rows)
         EXPECT_EQ(row.size(), 98);

@@ -4,6 +4,7 @@
 #include "records/frm_records.h"
 #include "records/lesson_status.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -109,8 +110,8 @@ TEST_F(RecordsWindowTest, ShownWindowWaitsForAStudentToBeChosen)
     const QRect rect = form.lstStudents->visualItemRect(item);
     EXPECT_LE(QFontMetrics(form.lstStudents->font()).horizontalAdvance(item->text()), rect.width());
     EXPECT_LE(rect.right(), form.lstStudents->viewport()->width());
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(form.grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_nothing_chosen.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(form.grab().save(pf::test::OutputDir(u"/records_window_nothing_chosen.png")));
 
     QTest::mouseClick(form.lstStudents->viewport(), Qt::LeftButton, {}, rect.center());
     for (int i = 1; i <= 3; ++i)
@@ -222,8 +223,8 @@ TEST_F(RecordsWindowTest, AWaitForALockIsShownAndClicksMadeDuringItAreDropped)
         busy = pointer && pointer->shape() == Qt::WaitCursor;
         // The note's pale yellow shows on the window as the teacher sees it.
         const QImage seen = form.grab().toImage();
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-        seen.save(PEMBERIC_TEST_OUTPUT_DIR "/records_window_waiting_for_a_lock.png");
+        QDir().mkpath(pf::test::OutputDir());
+        seen.save(pf::test::OutputDir(u"/records_window_waiting_for_a_lock.png"));
         for (int y = 0; y < seen.height() && !notePainted; ++y)
             for (int x = 0; x < seen.width() && !notePainted; ++x)
                 notePainted = seen.pixelColor(x, y) == QColor(255, 255, 225);

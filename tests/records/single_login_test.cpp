@@ -1,4 +1,5 @@
 #include "login_fixture.h"
+#include "support/test_paths.h"
 
 #include "records/frm_login.h"
 #include "records/frm_students.h"
@@ -243,7 +244,7 @@ TEST_F(LoginTest, DecliningTheFirstPasswordLeadsToALoginThatSaysHowToGoOn)
         questions.expectForm("frmLogin", [&](QDialog &form) {
             ExpectEmptyLoginExplainsItself(AsLogin(form));
             if (!c.stored)
-                AsLogin(form).grab().save(PEMBERIC_TEST_OUTPUT_DIR "/records_login_empty.png");
+                AsLogin(form).grab().save(pf::test::OutputDir(u"/records_login_empty.png"));
             AsLogin(form).cmdSkip->click();
         });
         RunLogin(pf::kRecordModeSingleComputer);

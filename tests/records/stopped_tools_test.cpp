@@ -11,6 +11,7 @@
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/copy_network_class.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 #include "support/traced_run.h"
 
 #include <QByteArray>
@@ -443,7 +444,7 @@ TEST_F(StoppedToolTest, TheBuiltToolSaysItWasStopped)
     if (tool == 0) {
         ::fcntl(error[1], F_SETFL, 0);
         ::dup2(error[1], STDERR_FILENO);
-        ::execl(PEMBERIC_CLASS_TOOL, "pemberic-class", static_cast<char *>(nullptr));
+        ::execl(pf::test::built::kClassTool, "pemberic-class", static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(error[1]);

@@ -6,6 +6,7 @@
 
 #include "as_account.h"
 #include "login_fixture.h"
+#include "support/test_paths.h"
 
 #include "platform/clock.h"
 #include "platform/file_trust.h"
@@ -222,7 +223,7 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
         return questions.asked().empty() ? QString() : questions.asked().back().prompt;
     };
     // The class tool beside the program, as the install puts it: the build's.
-    pf::SetProgramFolderForTest(QStringLiteral(PEMBERIC_TEST_BINARY_DIR "/.."));
+    pf::SetProgramFolderForTest(pf::test::BinaryDir(u"/.."));
     struct Reset {
         ~Reset() { pf::SetProgramFolderForTest(QString()); }
     } reset;

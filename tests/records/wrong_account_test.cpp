@@ -8,6 +8,7 @@
 #include "folder_tree.h"
 #include "login_fixture.h"
 #include "owned_files.h"
+#include "support/test_paths.h"
 
 #include "records/record_files.h"
 
@@ -78,7 +79,7 @@ class WrongAccountTest : public ::testing::Test
         // for an account to run has a program to copy.
         MakeFolder(base_.filePath(QStringLiteral("tool")), 0, 0, 0755);
         tool_ = base_.filePath(QStringLiteral("tool/pemberic-class"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_CLASS_TOOL), tool_));
+        ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), tool_));
         ASSERT_EQ(::chmod(QFile::encodeName(tool_).constData(), 0755), 0);
         PutFile(base_.filePath(QStringLiteral("tool/pemberic")), "#!/bin/sh\n", 0, 0, 0755);
         for (const Account &account : {kStudent, kSecondTeacher})

@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/text/text_state.h"
 #include "lesson/dispatcher.h"
@@ -608,7 +609,7 @@ TEST_F(MainMenuFocus, TheFirstAndLastRowsKeepTheirTextClearOfTheFrames)
             ASSERT_TRUE(l.list->hasFocus());
             const QImage image = l.shown->grab().toImage();
             image.save(
-                QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR))
+                QDir(pf::test::OutputDir())
                     .filePath(QStringLiteral("menu_%1_%2_row.png")
                                   .arg(QLatin1String(l.name))
                                   .arg(last ? QStringLiteral("last") : QStringLiteral("first"))));

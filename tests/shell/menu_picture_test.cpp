@@ -2,6 +2,7 @@
 // reviewer can look at them, and checks a few pixels that must be right.
 
 #include "shell_fixture.h"
+#include "support/test_paths.h"
 
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -20,7 +21,7 @@ namespace
 
 QString OutputPath(const QString &name)
 {
-    return QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + QLatin1Char('/') + name;
+    return pf::test::OutputDir() + QLatin1Char('/') + name;
 }
 
 QImage Grab(QWidget *widget, const QString &name)

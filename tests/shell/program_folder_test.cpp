@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "records/as_account.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ class ProgramFolderTest : public ::testing::Test
         ASSERT_EQ(::chown(Native(home()).constData(), kTeacher.uid, kTeacher.gid), 0);
         ASSERT_EQ(::chmod(Native(home()).constData(), 0700), 0);
         ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("Program")));
-        ASSERT_TRUE(CopyFile(QStringLiteral(PEMBERIC_PROGRAM), program()));
+        ASSERT_TRUE(CopyFile(pf::test::Program(), program()));
         ASSERT_EQ(::chown(Native(program()).constData(), kTeacher.uid, kTeacher.gid), 0);
         ASSERT_EQ(::chmod(Native(program()).constData(), 0755), 0);
         QFile roster(folder() + QStringLiteral("/STUDENTS.DAT"));
@@ -154,7 +155,7 @@ class ProgramFolderTest : public ::testing::Test
     bool plant() const
     {
         const QString planted = folder() + QStringLiteral("/.p");
-        const QString plugin = QStringLiteral(PEMBERIC_PLANTED_PLUGIN);
+        const QString plugin = pf::test::PlantedPlugin();
         const records_test::ChildReport report = RunInChild(
             [&] {
                 ::umask(002);

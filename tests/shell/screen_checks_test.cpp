@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "support/test_paths.h"
 
 #include "platform/clock.h"
 #include "platform/printer.h"
@@ -39,7 +40,7 @@ const QString kResolution = QStringLiteral("The screen resolution setting for yo
 
 QString OutputFile(const QString &name)
 {
-    return QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name);
+    return QDir(pf::test::OutputDir()).filePath(name);
 }
 
 class ScreenChecksTest : public ShellTest

@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "support/test_paths.h"
 
 #include "platform/clock.h"
 #include "platform/colors.h"
@@ -16,7 +17,7 @@ namespace
 
 QString OutputFile(const QString &name)
 {
-    return QDir(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR)).filePath(name);
+    return QDir(pf::test::OutputDir()).filePath(name);
 }
 
 // The arrow of step 2 stands at row 18, column 20 of the lesson grid: pixel (320, 405).

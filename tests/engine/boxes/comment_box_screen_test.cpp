@@ -3,6 +3,7 @@
 // pixels and saved as a picture for a person to look at.
 
 #include "comment_box_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/boxes/notes_gallery.h"
 #include "engine/text/grid.h"
@@ -60,10 +61,9 @@ TEST_F(CommentBoxTest, ScreenWithCommentBoxesANoteAndAGalleryPicture)
     picGalleryImageShow(2);
     gAnimDelay = savedDelay;
 
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    QDir().mkpath(pf::test::OutputDir());
     const QImage screen = frmPR->grab().toImage();
-    EXPECT_TRUE(
-        screen.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/comment_boxes_and_notes.png")));
+    EXPECT_TRUE(screen.save(pf::test::OutputDir(u"/comment_boxes_and_notes.png")));
 
     // Pixels of the screenshot at offsets from the lesson panel's top-left corner.
     const QPoint origin = panel().mapTo(frmPR, QPoint(0, 0));

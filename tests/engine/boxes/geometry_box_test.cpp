@@ -1,4 +1,5 @@
 #include "engine/boxes/geometry_box.h"
+#include "support/test_paths.h"
 
 #include "engine/text/lesson_window_fixture.h"
 #include "lesson/header.h"
@@ -44,8 +45,8 @@ class GeometryBoxTest : public LessonWindowTest
     }
     static void save(const QString &name)
     {
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-        frmGeoUtility->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name);
+        QDir().mkpath(pf::test::OutputDir());
+        frmGeoUtility->grab().save(pf::test::OutputDir(u"/") + name);
     }
 };
 

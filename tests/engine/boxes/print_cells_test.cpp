@@ -1,4 +1,5 @@
 #include "engine/boxes/print_cells.h"
+#include "support/test_paths.h"
 
 #include "engine/text/lesson_window_fixture.h"
 #include "engine/text/text_state.h"
@@ -76,8 +77,8 @@ TEST_F(PrintCellsTest, PrepareLaysOutNineCellsAndSixHeadingsHidden)
     EXPECT_TRUE(table().isVisible());
     picPrintCellPrint(1, QStringLiteral("20%"), pf::vbBlue);
     picPrintCellPrint(5, QStringLiteral("8"), pf::vbRed);
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/print_cell_table.png"));
+    QDir().mkpath(pf::test::OutputDir());
+    frmPR->grab().save(pf::test::OutputDir(u"/print_cell_table.png"));
 
     // The next screen hides the table.
     Header(QStringLiteral("Next"));

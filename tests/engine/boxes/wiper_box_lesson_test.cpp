@@ -1,6 +1,7 @@
 // The whole road: a lesson started from the main menu writes a marked-up explanation into the
 // wiper box, and the box shows it on the lesson window.
 
+#include "support/test_paths.h"
 #include "wiper_box_fixture.h"
 
 #include "engine/text/grid.h"
@@ -81,9 +82,9 @@ TEST_F(WiperBoxLessonTest, ALessonExplainsInTheWiperBox)
         wbWordWrap(explanation());
         WiperBox().setTextOutObserver(nullptr);
 
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+        QDir().mkpath(pf::test::OutputDir());
         screen = frmPR->grab().toImage();
-        screen.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/wiper_box_explanation.png"));
+        screen.save(pf::test::OutputDir(u"/wiper_box_explanation.png"));
         boxOrigin = frmPR->picWiperBox->mapTo(frmPR, QPoint(0, 0));
         boxOffset = frmPR->picWiperBox->pos() - frmPR->pnlLesson->pos();
         ran = true;

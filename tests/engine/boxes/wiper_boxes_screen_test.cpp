@@ -2,6 +2,7 @@
 // first, each with a heading, a fraction and an integral sign; then the first box is wiped.
 // The screen is saved as a picture before and after the wipe.
 
+#include "support/test_paths.h"
 #include "wiper_box_fixture.h"
 
 #include "engine/boxes/wiper_box2.h"
@@ -37,9 +38,8 @@ class WiperBoxesScreenTest : public WiperBoxTest
     static QImage grab() { return frmPR->grab().toImage(); }
     static void save(const QImage &screen, const char *name)
     {
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-        EXPECT_TRUE(
-            screen.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + QString::fromLatin1(name)));
+        QDir().mkpath(pf::test::OutputDir());
+        EXPECT_TRUE(screen.save(pf::test::OutputDir(u"/") + QString::fromLatin1(name)));
     }
     // Counts the pixels of a colour inside a box's client area on the screenshot.
     static int count(const QImage &screen, pf::PictureBox *box, int32_t colour)

@@ -7,6 +7,7 @@
 #include "lesson/header.h"
 #include "lesson/lesson_state.h"
 #include "platform/fatal.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -209,9 +210,8 @@ TEST_F(GraphPanelTest, PictureOfAGraphPanel)
     picGraph2DPrintAt(1, -4.5, 5, QStringLiteral("y = -x/2 + 2"));
     picGraph2DPrepare(2, 19, 2, 36, 4);
     picGraph2DNumberLine(2, QStringLiteral("arrows"), 1);
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                                   QStringLiteral("/graph_panels.png")));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(frmPR->grab().save(pf::test::OutputDir() + QStringLiteral("/graph_panels.png")));
 }
 
 } // namespace

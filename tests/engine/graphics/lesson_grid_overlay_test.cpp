@@ -1,4 +1,5 @@
 #include "drawing_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/graphics/lesson_grid_overlay.h"
 
@@ -14,8 +15,8 @@ using GridOverlayTest = DrawingTest;
 
 void saveWindow(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    frmPR->pnlLesson->image().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name);
+    QDir().mkpath(pf::test::OutputDir());
+    frmPR->pnlLesson->image().save(pf::test::OutputDir(u"/") + name);
 }
 
 TEST_F(GridOverlayTest, OnlyModesOneAndTwoDraw)

@@ -2,6 +2,7 @@
 // picture for a person to look at.
 
 #include "drawing_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/boxes/nice_heading.h"
 #include "engine/graphics/arrows.h"
@@ -108,7 +109,7 @@ TEST_F(DrawingTest, ScreenWithEveryMark)
     EXPECT_GT(Count(img, pf::vbWhite, Box(576, 155, 655, 304)), 250); // dots and their border
     EXPECT_EQ(Count(img, pf::vbWhite, Box(656, 155, 671, 304)), 0);
 
-    const QString dir = QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR);
+    const QString dir = pf::test::OutputDir();
     QDir().mkpath(dir);
     EXPECT_TRUE(img.save(dir + QStringLiteral("/drawing_marks.png")));
 }

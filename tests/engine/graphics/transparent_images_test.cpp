@@ -6,6 +6,7 @@
 #include "platform/gdi.h"
 #include "resources/gallery_pictures.h"
 #include "resources/hold_pictures.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -178,10 +179,9 @@ TEST(GalleryPictures, SheetOfTheStoredPictures)
         rowHeight = std::max(rowHeight, size.height() + 16);
     }
     p.end();
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
+    QDir().mkpath(pf::test::OutputDir());
     EXPECT_TRUE(sheet.copy(0, 0, kSheetWidth, y + rowHeight + 20)
-                    .save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                          QStringLiteral("/gallery_pictures.png")));
+                    .save(pf::test::OutputDir() + QStringLiteral("/gallery_pictures.png")));
 }
 
 TEST_F(TransparentImageTest, PictureOfATransparentImage)
@@ -191,9 +191,9 @@ TEST_F(TransparentImageTest, PictureOfATransparentImage)
     kbPrint(QStringLiteral("3 + 6 x 2 = 15"));
     DisplayTransparentImage(18, 5, 14);
     DisplayTransparentImage(27, 9, 3);
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                                   QStringLiteral("/transparent_images.png")));
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(
+        frmPR->grab().save(pf::test::OutputDir() + QStringLiteral("/transparent_images.png")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/text/documentation_printers.h"
+#include "support/test_paths.h"
 
 #include "lesson_window_fixture.h"
 #include "platform/cp1252.h"
@@ -14,8 +15,8 @@ using pf::test::InkExtent;
 
 void save(const QImage &img, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    img.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name);
+    QDir().mkpath(pf::test::OutputDir());
+    img.save(pf::test::OutputDir(u"/") + name);
 }
 
 using PrintInFontTest = LessonWindowTest;

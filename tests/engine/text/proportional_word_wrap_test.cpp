@@ -1,4 +1,5 @@
 #include "engine/text/proportional_word_wrap.h"
+#include "support/test_paths.h"
 
 #include "engine/text/grid.h"
 #include "engine/text/text_state.h"
@@ -47,8 +48,8 @@ class ProportionalWrapTest : public LessonWindowTest
     }
     static void save(const QString &name)
     {
-        QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-        image().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/") + name);
+        QDir().mkpath(pf::test::OutputDir());
+        image().save(pf::test::OutputDir(u"/") + name);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "lesson_window_fixture.h"
+#include "support/test_paths.h"
 
 #include "engine/text/text_out.h"
 #include "platform/runtime.h"
@@ -187,11 +188,11 @@ TEST_F(LessonWindowTest, PictureOfTheSpecialCharacters)
     SetColor(pf::vbYellow);
     kbPrint(QStringLiteral("x") + Chr(131) + QStringLiteral("2, ") + Chr(230) + Chr(221) +
             Chr(231) + QStringLiteral(", ") + Chr(249) + QStringLiteral("r") + Chr(216));
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(frmPR->grab().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
+    QDir().mkpath(pf::test::OutputDir());
+    EXPECT_TRUE(frmPR->grab().save(pf::test::OutputDir() +
                                    QStringLiteral("/lesson_window_special_chars.png")));
-    EXPECT_TRUE(SpecialCharGlyphSheet().save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) +
-                                             QStringLiteral("/glyph_sheet.png")));
+    EXPECT_TRUE(
+        SpecialCharGlyphSheet().save(pf::test::OutputDir() + QStringLiteral("/glyph_sheet.png")));
 }
 
 } // namespace

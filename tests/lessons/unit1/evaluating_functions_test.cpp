@@ -14,6 +14,7 @@
 #include "shell/frm_menu.h"
 #include "support/image_ink.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -223,8 +224,8 @@ TEST_F(EvaluatingFunctionsTest, NoBraceIsLeftBehindWhenItsValueMovesUp)
             braces += brace;
             if (brace && !inked(pictures[w], 11, 4, 21)) {
                 ADD_FAILURE() << "a brace without its value at wait " << w;
-                pictures[w].save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR
-                                                "/evaluating_functions-brace_left_behind.png"));
+                pictures[w].save(
+                    pf::test::OutputDir(u"/evaluating_functions-brace_left_behind.png"));
                 break;
             }
         }

@@ -5,6 +5,7 @@
 #include "platform/surface.h"
 #include "resources/catalogue.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -33,7 +34,7 @@ struct ProbeRun {
 ProbeRun RunProbe(const QStringList &arguments)
 {
     QProcess probe;
-    probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
+    probe.start(pf::test::LessonProbe(), arguments);
     ProbeRun run;
     if (!probe.waitForFinished(pf::test::kHangLimitMs) ||
         probe.exitStatus() != QProcess::NormalExit) {
@@ -61,9 +62,8 @@ TEST(LessonProbe, ReportsTheWaitsChoiceModeAndSavesTheWholeWindow)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess probe;
-    probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE),
-                {"--lesson", "The Slope of a Line", "--section", "practice", "--seed", "1", "--png",
-                 folder.path()});
+    probe.start(pf::test::LessonProbe(), {"--lesson", "The Slope of a Line", "--section",
+                                          "practice", "--seed", "1", "--png", folder.path()});
     ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     const QJsonObject out = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
@@ -80,7 +80,7 @@ TEST(LessonProbe, ReportsTheWaitsChoiceModeAndSavesTheWholeWindow)
     const QPoint menu = window->cmdNavigate(3)->mapTo(window, QPoint(4, 4));
     EXPECT_EQ(shot.pixelColor(menu), QColor(255, 192, 192));
     UnloadFrmPR();
-    shot.save(PEMBERIC_TEST_OUTPUT_DIR "/lesson_probe_practice.png");
+    shot.save(pf::test::OutputDir(u"/lesson_probe_practice.png"));
 }
 
 // The documentation browser asks for topic numbers in input boxes: --inputs answers them, and a
@@ -88,7 +88,7 @@ TEST(LessonProbe, ReportsTheWaitsChoiceModeAndSavesTheWholeWindow)
 TEST(LessonProbe, AnswersTheBrowsersInputBoxesAndStopsWhenItCannot)
 {
     QProcess probe;
-    probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE),
+    probe.start(pf::test::LessonProbe(),
                 {"--lesson", "OurDocumentation", "--section", "concept", "--inputs", "3,16"});
     ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
@@ -107,7 +107,7 @@ TEST(LessonProbe, AnswersTheBrowsersInputBoxesAndStopsWhenItCannot)
           QStringList{"--lesson", "OurDocumentation", "--section", "concept", "--inputs", "3"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QProcess stuck;
-        stuck.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
+        stuck.start(pf::test::LessonProbe(), arguments);
         ASSERT_TRUE(stuck.waitForFinished(pf::test::kHangLimitMs));
         EXPECT_EQ(stuck.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(stuck.exitCode(), 0);

@@ -21,6 +21,7 @@
 #include "platform/surface.h"
 #include "resources/catalogue.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,8 +33,8 @@ namespace
 
 QString outputPath(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    return QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + u'/' + name;
+    QDir().mkpath(pf::test::OutputDir());
+    return pf::test::OutputDir() + u'/' + name;
 }
 
 // The pixels of the image that are not the colour, as "(x, y)" text (the first few).

@@ -21,6 +21,7 @@
 #include "support/image_ink.h"
 #include "support/return_on_next_box.h"
 #include "support/scripted_questions.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ const QString kTitle = QStringLiteral("Review of Powers and Exponents");
 
 QString outputPath(const QString &name)
 {
-    return QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + u'/' + name;
+    return pf::test::OutputDir() + u'/' + name;
 }
 
 // A seed whose problem is of the given kind (the kind is the first draw after the reseed).

@@ -1,4 +1,5 @@
 #include "lessons/unit1/The_Slope_of_a_Line.h"
+#include "support/test_paths.h"
 
 #include "engine/text/text_state.h"
 #include "engine/text/transcript.h"
@@ -281,8 +282,8 @@ namespace
 
 QString outputPath(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR));
-    return QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR) + QLatin1Char('/') + name;
+    QDir().mkpath(pf::test::OutputDir());
+    return pf::test::OutputDir() + QLatin1Char('/') + name;
 }
 
 std::optional<int16_t> seedFor(const std::function<bool(const SlopeProblem &)> &wanted)

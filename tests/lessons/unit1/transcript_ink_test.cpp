@@ -5,6 +5,7 @@
 // transcript names there, drawn in their fonts, or drawing.
 #include "resources/catalogue.h"
 #include "support/hang_limit.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,7 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
                               "--check-ink", "--png",  folder.path()};
         if (QLatin1String(c.section) == QLatin1String("practice"))
             arguments << "--explain";
-        probe.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
+        probe.start(pf::test::LessonProbe(), arguments);
         ASSERT_TRUE(probe.waitForFinished(pf::test::kHangLimitMs));
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
         const std::map<int, QString> rows = RowsAtWait(folder.path(), c.wait);
@@ -153,7 +154,7 @@ TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell
     const auto probe = [](QStringList arguments) {
         arguments << "--check-ink";
         QProcess run;
-        run.start(QStringLiteral(PEMBERIC_LESSON_PROBE), arguments);
+        run.start(pf::test::LessonProbe(), arguments);
         EXPECT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
         const QRegularExpression line(
             QStringLiteral("^lesson_probe: wait \\d+, (.+), row (\\d+), column (\\d+): (.*)$"));
@@ -265,7 +266,7 @@ TEST_P(EveryLessonsWaits, ShowWhatTheirTranscriptsHold)
         while (!runs.empty() && running.size() < 2) {
             Running r{runs.front(), std::make_unique<QProcess>()};
             runs.pop_front();
-            r.probe->start(QStringLiteral(PEMBERIC_LESSON_PROBE), r.arguments);
+            r.probe->start(pf::test::LessonProbe(), r.arguments);
             running.push_back(std::move(r));
         }
         finish(running.front());

@@ -11,6 +11,7 @@
 #include "platform/colors.h"
 #include "platform/surface.h"
 #include "support/image_ink.h"
+#include "support/test_paths.h"
 #include "unit3_test.h"
 
 #include <QRegularExpression>
@@ -256,7 +257,7 @@ TEST_F(ImplicitTest, TheBracketsOfTheDifferentiatedEquationStandClearOfTheSignsA
                 EXPECT_GE(next->first - stroke.last - 1, 6) << "the stroke at x " << stroke.first;
         }
         EXPECT_EQ(strokes, 6); // three pairs of brackets
-        line.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/implicit-brackets-%1.png").arg(seed));
+        line.save(pf::test::OutputDir(u"/implicit-brackets-%1.png").arg(seed));
     }
 }
 

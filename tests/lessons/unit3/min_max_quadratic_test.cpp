@@ -11,6 +11,7 @@
 #include "platform/surface.h"
 #include "polynomial_text.h"
 #include "support/image_ink.h"
+#include "support/test_paths.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -313,7 +314,7 @@ TEST_F(MinMaxQuadraticTest, TheRaisedMinusAfterDdxStandsClearOfItsBar)
         // Rows 12 to 14 left of the graph: d over dx in columns 2 and 3, the function after it.
         const QImage line = shown.copy(0, 5 + 25 * 10, 16 + 16 * 23, 75);
         if (seed == 35)
-            line.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/min_max_quadratic-ddx.png"));
+            line.save(pf::test::OutputDir(u"/min_max_quadratic-ddx.png"));
         EXPECT_GE(pf::test::BlankAfterFractionBar(line, 16 + 16 * 1, 16 + 16 * 3 - 1, 28), 4);
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/surface.h"
 #include "support/image_ink.h"
 #include "support/menu_fixture.h"
+#include "support/test_paths.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -270,7 +271,7 @@ TEST_F(IntegrationByPartsTest, TheWorkedSolutionPartsVFromItsFunctionAndWritesDu
                                          : QStringLiteral("du = %1 dx").arg(p.a)))
             << du.toStdString();
         if (cases.size() == 1)
-            shown.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/integration_by_parts-v.png"));
+            shown.save(pf::test::OutputDir(u"/integration_by_parts-v.png"));
     }
     EXPECT_EQ(cases.size(), 6u);
 }
@@ -406,8 +407,7 @@ TEST_F(IntegrationByPartsTest, AnIntegralSignsHookStandsClearOfTheRaisedMinusAft
         EXPECT_GT(signs, 0);
         EXPECT_GE(closest, 4);
         if (seed == 5 && !closestPicture.isNull())
-            closestPicture.save(
-                QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/integration_by_parts-hook.png"));
+            closestPicture.save(pf::test::OutputDir(u"/integration_by_parts-hook.png"));
     }
 }
 

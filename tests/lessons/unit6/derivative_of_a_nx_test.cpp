@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "support/image_ink.h"
+#include "support/test_paths.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -202,8 +203,7 @@ TEST_F(DerivativeOfANxTest, TheFactorsLeaveNothingInTheLaneTheyTravelThrough)
             const QRect ink = pf::test::InkExtent(pictures[w], pf::vbWhite, lane);
             EXPECT_TRUE(ink.isNull()) << "wait " << w << ": ink at " << ink.x() << ", " << ink.y();
             if (!ink.isNull())
-                pictures[w].save(
-                    QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/derivative_of_a_nx-lane.png"));
+                pictures[w].save(pf::test::OutputDir(u"/derivative_of_a_nx-lane.png"));
         }
     }
     EXPECT_EQ(widths.size(), 2u);

@@ -1,0 +1,201 @@
+// The run lock of a class folder (platform/folder_run_lock.h), taken in this process on a folder
+// of this account's: who it names as the holder, which file it holds, and what it does with
+// another run's lock it finds it had moved aside.
+
+#include "platform/file_replace.h"
+#include "platform/folder_run_lock.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+class FolderRunLockTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0700), 0);
+        folder_ = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder_, 0);
+        gFolder = folder_;
+        pf::SetFolderRunWaitForTest(0.3);
+    }
+    void TearDown() override
+    {
+        pf::SetFolderRunWaitForTest(-1);
+        pf::SetFolderRunStepHookForTest(nullptr);
+        pf::SetAsideNameHookForTest(nullptr);
+        for (const int fd : gHeld)
+            ::close(fd);
+        gHeld.clear();
+        ::close(folder_);
+        gFolder = -1;
+    }
+
+    // A lock file of this account's, as a run makes one, at `name`, holding `text`, and held by
+    // an open of its own (another run's hold, as far as the lock is concerned): its inode.
+    static ino_t PutHeldLock(const char *name, const QByteArray &text = QByteArray())
+    {
+        const int fd = ::openat(gFolder, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0) << name;
+        if (fd < 0)
+            return 0;
+        EXPECT_EQ(::fchmod(fd, 0600), 0);
+        EXPECT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+        gHeld.push_back(fd);
+        struct stat info;
+        EXPECT_EQ(::fstat(fd, &info), 0);
+        return info.st_ino;
+    }
+    // The inode at `name`, or 0 where nothing is there.
+    ino_t InodeAt(const char *name) const
+    {
+        struct stat info;
+        return ::fstatat(folder_, name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? info.st_ino : 0;
+    }
+    // Whether some run holds the lock of the file at the lock's name (an open of its own cannot
+    // take it).
+    bool TheFileAtTheNameIsHeld() const
+    {
+        const int fd = ::openat(folder_, pf::kFolderRunLockName, O_RDWR | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0;
+        ::close(fd);
+        return held;
+    }
+
+    static inline int gFolder = -1;
+    static inline std::vector<int> gHeld;
+
+    QTemporaryDir dir_;
+    int folder_ = -1;
+};
+
+// This process's start, as /proc gives it (clock ticks after boot), which a holder writes after
+// its process number.
+QByteArray OwnStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+QByteArray HostName()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// A lock held by a run whose file names a process of this computer: named, with the kill that
+// ends it, only where the process's start is the one the file gives. A number the system gave to
+// another process after the holder was killed names that process, which no message may tell
+// anyone to kill.
+TEST_F(FolderRunLockTest, AProcessNumberReusedIsNeverNamedAsTheHolder)
+{
+    const QByteArray start = OwnStart();
+    ASSERT_FALSE(start.isEmpty());
+    const QByteArray pid = QByteArray::number(::getpid());
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the holder's own start" : "another start");
+        for (const int fd : gHeld)
+            ::close(fd);
+        gHeld.clear();
+        ::unlinkat(folder_, pf::kFolderRunLockName, 0);
+        const QByteArray written = same ? start : QByteArray::number(start.toLongLong() + 1);
+        PutHeldLock(pf::kFolderRunLockName,
+                    pid + '\n' + written + '\n' + HostName() + '\n' +
+                        QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
+                        QByteArray("\npemberic-class\0mend-records", 28));
+        pf::FolderRun run;
+        const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+        EXPECT_FALSE(run.held());
+        EXPECT_TRUE(said.contains(QStringLiteral("another run still holds it")))
+            << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("process ") + QString::fromLatin1(pid)), same)
+            << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("kill ") + QString::fromLatin1(pid)), same)
+            << said.toStdString();
+    }
+}
+
+// Another run may put a file of its own at the lock's name between this run's open of the file
+// there and its lock on it: the lock this run then holds is on a file no other run opens, and the
+// run takes the file at the name instead. It holds the file that has the name.
+TEST_F(FolderRunLockTest, TheLockHeldIsOnTheFileAtTheName)
+{
+    static int locked;
+    locked = 0;
+    pf::SetFolderRunStepHookForTest([](pf::FolderRunStep step) {
+        if (step != pf::FolderRunStep::Locked || locked++ > 0)
+            return;
+        const int fd = ::openat(gFolder, "other-runs-lock", O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        ASSERT_EQ(::renameat(gFolder, "other-runs-lock", gFolder, pf::kFolderRunLockName), 0);
+    });
+    pf::FolderRun run;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_GE(locked, 2);
+    EXPECT_TRUE(run.held());
+    EXPECT_TRUE(TheFileAtTheNameIsHeld());
+}
+
+// A run that moves a classmate's file off the lock's name may find that what it moved was another
+// run's lock, made there meanwhile. That lock goes back to its name only while the name is free:
+// where a third run has made its lock there since, the run stops, naming where the other run's
+// lock is, and the third run's lock stays at the name.
+TEST_F(FolderRunLockTest, AnotherRunsLockMovedAsideNeverReplacesTheLockAtTheName)
+{
+    static ino_t second;
+    static ino_t third;
+    second = third = 0;
+    ASSERT_TRUE(QFile(dir_.filePath(QLatin1String(pf::kFolderRunLockName)))
+                    .open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    ASSERT_EQ(::fchmodat(folder_, pf::kFolderRunLockName, 0644, 0), 0);
+    // The second run moves the classmate's file aside and makes its lock, just before this run
+    // moves what is at the name.
+    pf::SetAsideNameHookForTest([](const QByteArray &) {
+        if (second != 0)
+            return;
+        ASSERT_EQ(::renameat(gFolder, pf::kFolderRunLockName, gFolder, "classmates-file"), 0);
+        second = PutHeldLock(pf::kFolderRunLockName);
+    });
+    // The third run finds the name free and makes its lock there.
+    pf::SetFolderRunStepHookForTest([](pf::FolderRunStep step) {
+        if (step == pf::FolderRunStep::MovedAside && third == 0)
+            third = PutHeldLock(pf::kFolderRunLockName);
+    });
+    pf::FolderRun run;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+    ASSERT_NE(second, 0u);
+    ASSERT_NE(third, 0u);
+    EXPECT_FALSE(run.held());
+    EXPECT_EQ(InodeAt(pf::kFolderRunLockName), third);
+    EXPECT_TRUE(said.contains(QStringLiteral("another run of the class tools holds its lock at")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("it could not go back to its name")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nothing was read or changed"))) << said.toStdString();
+}
+
+} // namespace

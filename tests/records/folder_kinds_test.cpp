@@ -1,0 +1,91 @@
+// What kind of folder a class tool is pointed at, known by what the folder holds
+// (class_tools::KindOfFolder), and what the install says of a network class folder: a folder of
+// this account's, looked at in this process.
+
+#include "records/class_tools/class_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using class_tools::FolderKind;
+
+struct KindCase {
+    const char *what;
+    const char *files;  // the files made in the folder, blank-separated ("Program/" a folder)
+    const char *looked; // the folder looked at, under the temporary one
+    FolderKind kind;
+};
+
+// Each layout the tools meet: the network lists in either spelling, a class folder before its
+// first lists (its program folder holds the program), a one-computer class, a network class's
+// program folder, and folders that are none of these.
+TEST(FolderKinds, EachFolderIsKnownByWhatItHolds)
+{
+    const KindCase cases[] = {
+        {"an empty folder", "", ".", FolderKind::Other},
+        {"the network lists", "classes.dat students.dat", ".", FolderKind::NetworkClass},
+        {"the network lists, in capitals", "CLASSES.DAT STUDENTS.DAT", ".",
+         FolderKind::NetworkClass},
+        {"a class folder before its first lists", "Program/ Program/pemberic", ".",
+         FolderKind::NetworkClass},
+        {"a program folder without the program", "Program/", ".", FolderKind::Other},
+        {"a one-computer class", "pemberic STUDENTS.DAT RECORDS.DAT", ".", FolderKind::OneComputer},
+        {"a one-computer class list alone", "STUDENTS.DAT", ".", FolderKind::OneComputer},
+        {"a network class's program folder", "classes.dat Program/ Program/pemberic", "Program",
+         FolderKind::NetworkProgram},
+        {"a network class's program folder, its lists in capitals",
+         "CLASSES.DAT Program/ Program/pemberic", "Program", FolderKind::NetworkProgram},
+    };
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (const QString &name : QString::fromLatin1(c.files).split(u' ', Qt::SkipEmptyParts)) {
+            if (name.endsWith(u'/'))
+                ASSERT_TRUE(QDir(dir.path()).mkpath(name));
+            else
+                ASSERT_TRUE(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+        }
+        const int folder = ::open(QFile::encodeName(dir.filePath(QLatin1String(c.looked))),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        EXPECT_EQ(int(class_tools::KindOfFolder(folder)), int(c.kind));
+        ::close(folder);
+    }
+}
+
+// The install refuses a network class folder, whichever spelling its lists have and before it
+// has any, naming the class's program folder to install into; an empty folder it takes.
+TEST(FolderKinds, TheInstallRefusesANetworkClassFolderBeforeAndAfterItsLists)
+{
+    for (const char *files : {"classes.dat", "CLASSES.DAT", "Program/pemberic", ""}) {
+        SCOPED_TRACE(files);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        if (*files) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Program")));
+            ASSERT_TRUE(QFile(dir.filePath(QLatin1String(files))).open(QIODevice::WriteOnly));
+        }
+        const QString said = class_tools::WrongFolder(class_tools::FolderUse::Program, dir.path());
+        if (!*files) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("is a network class folder")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("install")) &&
+                    said.contains(QDir(dir.path()).filePath(QStringLiteral("Program"))))
+            << said.toStdString();
+    }
+}
+
+} // namespace
