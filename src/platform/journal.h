@@ -50,7 +50,10 @@ class JournalledRewrite
     // Flushes the new content and seals the journal: from then on the change is decided.
     FileError seal();
     // Overwrites the file from the sealed journal, cuts and flushes it, and removes the journal.
-    // When this fails the journal stays, and the next open of the file finishes the change.
+    // When this fails the journal stays, and the next open of the file finishes the change. A
+    // journal applied that can be neither removed nor unsealed fails it too (FileError::Io,
+    // reason() naming the journal and the failed step), as its next open would make the change
+    // again.
     FileError finish();
     // seal(), then finish().
     FileError commit();
@@ -103,8 +106,9 @@ JournalFound InspectJournal(int fileFd, int folderFd, const QString &journalPath
 // writing, the file held exclusively), and the journal removed; one that cannot be removed is
 // unsealed, so that it is never applied twice. A journal that could be neither removed nor
 // unsealed is not applied at all: false with errno EACCES, and *detail naming the journal and
-// its owner. False with errno set, too, when the file could not be finished (the journal then
-// stays for the next open). Unreadable and Older journals are left as they are.
+// its owner; one applied that then could be neither is false too, errno that of the failed step
+// and *detail naming it. False with errno set, too, when the file could not be finished (the
+// journal then stays for the next open). Unreadable and Older journals are left as they are.
 bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail = nullptr);
 
 // The moments of a journalled rewrite, for tests that stop the program at each of them.
