@@ -317,6 +317,48 @@ TEST_F(FileReplaceTest, SwapsBackOnlyWhileTheNewFileComesBackToItsScratchName)
     }
 }
 
+// A new file made with a scratch name whose removal fails: the owner that gives it up is told
+// why (asked again, the same), to say what is left; one its owner neither named nor gave up is
+// given up as the replacement goes, and what is left said on standard error, with the failed
+// step and the file's path.
+TEST_F(FileReplaceTest, ANewFileThatCannotBeRemovedIsSaid)
+{
+    static const auto cannotRemove = [](pf::PutStep step) {
+        return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP
+               : step == pf::PutStep::Remove    ? EACCES
+                                                : 0;
+    };
+    pf::SetPutFaultForTest(cannotRemove);
+    {
+        pf::Replacement given;
+        ASSERT_EQ(given.make(folder_, "FILE"), 0);
+        ASSERT_TRUE(given.append("new", 3));
+        EXPECT_EQ(given.giveUp(), EACCES);
+        EXPECT_EQ(given.giveUp(), EACCES);
+        EXPECT_EQ(Read(given.scratchName()), "new");
+    }
+    pf::SetPutFaultForTest(nullptr);
+    for (const QString &name : Names())
+        QFile::remove(dir_.filePath(name));
+
+    const int folder = folder_;
+    Child dropped([folder](Child &child) {
+        pf::SetPutFaultForTest(cannotRemove);
+        pf::Replacement left;
+        if (left.make(folder, "FILE") == 0 && left.append("new", 3))
+            child.Tell(left.scratchName());
+    });
+    const QByteArray scratch = dropped.Hear();
+    QByteArray said;
+    const int status = dropped.Ended(&said);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(scratch.startsWith(".FILE.new-")) << scratch.constData();
+    EXPECT_EQ(Read(scratch), "new");
+    EXPECT_TRUE(said.contains("A new file this run had begun is left at")) << said.constData();
+    EXPECT_TRUE(said.contains("unlinkat(")) << said.constData();
+    EXPECT_TRUE(said.contains(scratch + ") failed: Permission denied")) << said.constData();
+}
+
 // On a file system that cannot rename only where the name is free (nor swap two names), the file
 // takes a free name by a second name and the scratch name goes; when the scratch name cannot go,
 // the failure is said and the name is free again, the scratch name alone holding the file, as
