@@ -135,6 +135,22 @@ void UnloadAndYield(forms::FixedForm *form)
 
 } // namespace
 
+QRect FrameOnScreen(const QWidget *form)
+{
+    const QRect frame = form->frameGeometry();
+    if (frame.size() != form->size())
+        return frame; // framed: the window system said where its frame is
+    const QSize framed =
+        form->size() + QSize(2 * kFrameBorderAllowance, kTitleBarAllowance + kFrameBorderAllowance);
+    // A window not made yet is framed at its place (Qt gives the window system the frame's
+    // corner). One already made, as a box is when it shows, is moved by its inside: the window
+    // system frames it where it stands, its title bar above it.
+    if (!form->testAttribute(Qt::WA_WState_Created))
+        return QRect(form->pos(), framed);
+    return QRect(form->geometry().topLeft() - QPoint(kFrameBorderAllowance, kTitleBarAllowance),
+                 framed);
+}
+
 void PlaceClearOfTheProblem(QWidget *form)
 {
     forms::CenterForm(form);
@@ -142,14 +158,15 @@ void PlaceClearOfTheProblem(QWidget *form)
     if (!frmPR || !frmPR->isVisible() || !screen)
         return;
     const QRect area = screen->availableGeometry();
-    QSize size = form->frameGeometry().size();
-    if (size == form->size())
-        size += QSize(2 * kFrameBorderAllowance, kTitleBarAllowance + kFrameBorderAllowance);
+    const QRect centredFrame = FrameOnScreen(form);
+    const QSize size = centredFrame.size();
     if (size.width() > area.width() || size.height() > area.height())
         return;
 
+    // Each place is judged by the whole frame the window system will draw, title bar and borders
+    // included, against the pixels the lesson window shows.
     const ShownProblem problem(*frmPR);
-    const QPoint centred = form->pos();
+    const QPoint centred = centredFrame.topLeft();
     auto coveredAt = [&](QPoint place) {
         return problem.covered(
             QRect(place, size).adjusted(-kClearance, -kClearance, kClearance, kClearance));
@@ -170,7 +187,9 @@ void PlaceClearOfTheProblem(QWidget *form)
             }
         }
     }
-    form->move(best);
+    // The frame's corner to `best`: where the form is moved by its inside, that inside goes as
+    // far within the frame as the frame's edges take.
+    form->move(best + (form->pos() - centredFrame.topLeft()));
 }
 
 FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)

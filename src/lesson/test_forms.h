@@ -7,6 +7,8 @@
 #include "platform/fixed_array.h"
 #include "platform/form_look.h"
 
+#include <QRect>
+
 class QLabel;
 class QPushButton;
 
@@ -15,6 +17,10 @@ class QPushButton;
 // place; when every place covers something, the one that covers least. Centred when no lesson
 // window is shown.
 void PlaceClearOfTheProblem(QWidget *form);
+// The rectangle of the screen the form takes with its frame: before the window system has framed
+// it (and where there is none), room for borders and a title bar round it, where the window
+// system will put them.
+QRect FrameOnScreen(const QWidget *form);
 
 class FrmLessonTestResults : public forms::FixedForm
 {

@@ -7,8 +7,10 @@
 #include "platform/surface.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -264,6 +266,81 @@ QString drawnCharacterMissing(const QImage &image, const Mask &screen, const Dra
     return QString();
 }
 
+// The first and last pixel rows of some ink, none when bottom is above top.
+struct InkRows {
+    int top = 0;
+    int bottom = -1;
+    bool any() const { return bottom >= top; }
+};
+
+// The rows the text drawn alone in the cell's font where the cell's glyph was drawn sets, when
+// `screen` is given only those where the screen shows ink. Nothing when fewer than three pixels.
+InkRows inkRows(const Mask *screen, const QSize &size, const TranscriptCell &cell,
+                const QString &text)
+{
+    const QFontMetrics metrics(*cell.font);
+    const int margin = 4;
+    const QPoint corner(static_cast<int>(std::floor(cell.glyphAt.x())) - 2 * metrics.maxWidth(),
+                        static_cast<int>(std::floor(cell.glyphAt.y())) - margin);
+    QImage alone(4 * metrics.maxWidth() + 8, metrics.height() + 3 * margin + 8,
+                 QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    DrawGlyph(alone, cell.glyphAt - QPointF(corner), text, *cell.font);
+    InkRows rows{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    int shown = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            const QPoint at = corner + QPoint(x, y);
+            if ((alone.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF || at.x() < 0 || at.y() < 0 ||
+                at.x() >= size.width() || at.y() >= size.height() ||
+                (screen && !screen->at(at.x(), at.y())))
+                continue;
+            ++shown;
+            rows.top = std::min(rows.top, at.y());
+            rows.bottom = std::max(rows.bottom, at.y());
+        }
+    }
+    return shown >= 3 ? rows : InkRows{};
+}
+
+// The screen's ink of the cell's own glyph.
+InkRows glyphInkRows(const Mask &screen, const QSize &size, const TranscriptCell &cell)
+{
+    return inkRows(&screen, size, cell, cell.text);
+}
+
+// Where another text would set its ink, drawn as the cell's glyph was.
+InkRows glyphRows(const QSize &size, const TranscriptCell &cell, const QString &text)
+{
+    return inkRows(nullptr, size, cell, text);
+}
+
+// The character an exponent's character is raised from: the character of the transcript just
+// left of its run on its line, printed in a font and not raised or lowered itself. None where
+// the run follows a blank, a drawn character or a composite (a fraction, a radical).
+const TranscriptCell *baseOf(const std::vector<TranscriptCell> &cells, const TranscriptCell &raised)
+{
+    const TranscriptCell *at = &raised;
+    for (int step = 0; step < 16; ++step) {
+        const TranscriptCell *left = nullptr;
+        for (const TranscriptCell &c : cells) {
+            if (&c == at || c.text.trimmed().isEmpty() || std::abs(c.row - raised.row) >= 0.75 ||
+                c.col >= at->col - 0.2 || c.col < at->col - 1.6)
+                continue;
+            if (!left || c.col > left->col)
+                left = &c;
+        }
+        if (!left || left->kind == PrintedAs::Subscript)
+            return nullptr;
+        if (left->kind == PrintedAs::Exponent) {
+            at = left;
+            continue;
+        }
+        return left->font && !left->covered ? left : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -334,6 +411,47 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
         if (!missing.isEmpty())
             report(static_cast<int>(std::lround(cell.row)), static_cast<int>(std::lround(cell.col)),
                    missing);
+    }
+
+    // An exponent stands raised: the ink of its run ends above the line its base stands on. The
+    // transcript reads a character as an exponent by the printer that printed it, wherever it
+    // stands, and the glyphs are compared where they were drawn: only the ink of the two says
+    // whether the exponent stands where an exponent does. The run's letters and digits are
+    // measured (a raised minus or dot stands higher than they do in any case), and the base's
+    // line is where its font's x stands on it, so that a base's descender (the tail of a
+    // parenthesis, of a y) does not count.
+    std::map<const TranscriptCell *, std::pair<int, const TranscriptCell *>> runs; // lowest ink
+    for (const TranscriptCell &cell : cells) {
+        if (cell.kind != PrintedAs::Exponent || !cell.font || cell.covered ||
+            cell.text.size() != 1 || !cell.text.at(0).isLetterOrNumber())
+            continue;
+        const TranscriptCell *base = baseOf(cells, cell);
+        if (!base)
+            continue;
+        const InkRows raised = glyphInkRows(screen, image.size(), cell);
+        if (!raised.any())
+            continue;
+        auto [at, added] = runs.try_emplace(base, raised.bottom, &cell);
+        if (!added && raised.bottom > at->second.first)
+            at->second = {raised.bottom, &cell};
+    }
+    for (const auto &[base, lowest] : runs) {
+        if (!glyphInkRows(screen, image.size(), *base).any())
+            continue; // the base is not on the screen: the cell check names it
+        const InkRows x = glyphRows(image.size(), *base, QStringLiteral("x"));
+        if (!x.any())
+            continue;
+        const int line = x.bottom;
+        const int enough = std::max(2, (x.bottom - x.top + 1) / 4);
+        if (lowest.first > line - enough)
+            report(static_cast<int>(std::lround(lowest.second->row)),
+                   static_cast<int>(std::lround(lowest.second->col)),
+                   QStringLiteral("the exponent \"%1\" is not raised: its ink reaches down to "
+                                  "pixel row %2, and its base \"%3\" stands on row %4")
+                       .arg(lowest.second->text)
+                       .arg(lowest.first)
+                       .arg(base->text)
+                       .arg(line));
     }
 
     // Every cell of the grid, pixel by pixel: the screen's ink where it is not drawing and not

@@ -47,9 +47,13 @@ double printRaised(TextGrid &grid, const QString &s, int16_t size, double raise,
     // reads as the end of a fraction bar or of an integral sign's hook in the cell before it.
     const int signShift = !subscript && s == QStringLiteral("-") ? pf::CInt(gCellWidth / 4.0) : 0;
     RaisedRun run;
+    const int rowAscent = QFontMetrics(grid.surface().textFont()).ascent();
     for (int i = 1; i <= s.size(); ++i) {
         const QChar ch = s.at(i - 1);
         grid.placeRaised(size, ch, subscript, raise);
+        if (!subscript && ExponentOnBaselineForTest(TranscriptFromCodes(QString(ch))))
+            grid.moveTo(grid.position().x(),
+                        start.y() + rowAscent - QFontMetrics(grid.surface().textFont()).ascent());
         if (subscript) {
             grid.printText(QString(ch));
         } else {

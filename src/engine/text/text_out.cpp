@@ -436,7 +436,7 @@ void DrawWithTestFault(pf::PictureBox &box, const QString &character,
         testFault() ? testFault()(character) : DrawnCharacterFault::None;
     if (fault == DrawnCharacterFault::NotDrawn)
         return;
-    if (fault == DrawnCharacterFault::None) {
+    if (fault != DrawnCharacterFault::InBackground) {
         draw();
         return;
     }
@@ -444,6 +444,11 @@ void DrawWithTestFault(pf::PictureBox &box, const QString &character,
     box.setForeColor(box.BackColor());
     draw();
     box.setForeColor(foreColour);
+}
+
+bool ExponentOnBaselineForTest(const QString &character)
+{
+    return testFault() && testFault()(character) == DrawnCharacterFault::OnBaseline;
 }
 
 bool IsSpecialCharCode(int code, const SpecialCharStyle &chars)

@@ -116,7 +116,8 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
 // A character drawn otherwise than in a font is held to the shape kept for it, not to what its
 // own drawing set: drawn in the background's colour beside a letter whose ink reaches its cell,
 // or not drawn at all inside a filled box, it is found in its cell at every wait it stands,
-// and nowhere else. Each row runs its lesson as it is (it passes) and with the renderer given the
+// and nowhere else. So is an exponent drawn on its base's line, which the transcript still reads
+// as an exponent. Each row runs its lesson as it is (it passes) and with the renderer given the
 // fault (the probe's --fault).
 TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell)
 {
@@ -148,6 +149,16 @@ TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell
          {"--lesson", "Integration of Monomials I", "--section", "practice", "--seed", "0"},
          "∫:not-drawn",
          {{lesson, 9, 10}}},
+        // An exponent's ink must stand above its base's: the transcript reads it as an exponent
+        // wherever it was drawn.
+        {"the 9 of d^9 drawn on its base's line, where it stands and where it is moved and copied",
+         {"--lesson", "Review of Powers and Exponents", "--section", "examples", "--seed", "2"},
+         "9:on-baseline:1",
+         {{lesson, 6, 16}, {lesson, 6, 20}, {lesson, 6, 23}}},
+        {"the exponent 6 of two answer boxes drawn on its base's line",
+         {"--lesson", "Derivative of Monomials", "--section", "practice", "--seed", "1"},
+         "6:on-baseline",
+         {{"answer box B", 1, 7}, {"answer box C", 1, 7}}},
     };
     // Runs the probe with the ink checked; its exit code and the cells it named, with what it
     // said of each.

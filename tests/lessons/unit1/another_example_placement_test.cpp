@@ -1,0 +1,154 @@
+// "Would you like to see another example?" stands clear of the example it follows, over every
+// example of every lesson: each lesson with examples is started from the main menu, its example
+// is shown for a few seeds (Yes each time, with the next seed), and at each question the real
+// message box's frame must cover no pixel the lesson panel shows drawn and no control over it.
+#include "lesson/dispatcher.h"
+#include "lesson/frm_pr.h"
+#include "lesson/lesson_fixture.h"
+#include "lesson/lesson_state.h"
+#include "lesson/test_forms.h"
+#include "platform/colors.h"
+#include "platform/dialogs.h"
+#include "platform/surface.h"
+#include "resources/catalogue.h"
+#include "support/menu_fixture.h"
+#include "support/return_on_next_box.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+// The seeds each lesson's example is shown with.
+const std::vector<int16_t> kSeeds = {1, 2, 3, 4, 5, 6};
+
+// How far from the frame a drawn pixel must be: a frame touching the ink of an exponent hides
+// as much of it as the eye needs.
+constexpr int kMargin = 4;
+
+// What the lesson window shows in the screen rectangle `frame`: the panel's pixels in another
+// colour than its background, and the visible controls over the panel.
+struct Hidden {
+    int pixels = 0;
+    QStringList controls;
+};
+
+Hidden HiddenUnder(const QRect &frame)
+{
+    Hidden hidden;
+    const pf::PictureBox &panel = *frmPR->pnlLesson;
+    for (const QWidget *child :
+         panel.parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != &panel && child->isVisible() &&
+            child->geometry().intersects(panel.geometry()) &&
+            QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).intersects(frame))
+            hidden.controls << child->objectName();
+    const QImage &image = panel.image();
+    const QRgb back = pf::ToQRgb(panel.BackColor()) & 0xFFFFFF;
+    const QPoint origin =
+        panel.mapToGlobal(QPoint(0, 0)) + QPoint((panel.width() - panel.clientWidth()) / 2,
+                                                 (panel.height() - panel.clientHeight()) / 2);
+    const QRect over = frame.translated(-origin) & image.rect();
+    for (int y = over.top(); y <= over.bottom(); ++y)
+        for (int x = over.left(); x <= over.right(); ++x)
+            hidden.pixels += (image.pixel(x, y) & 0xFFFFFF) != back;
+    return hidden;
+}
+
+class AnotherExampleQuestion : public LessonRunTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(AnotherExampleQuestion, StandsClearOfEveryExample)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.width() < 1024 || area.height() < 768)
+        GTEST_SKIP() << "the screen (" << area.width() << "x" << area.height()
+                     << ") is smaller than the program asks for; "
+                        "AnotherExampleQuestion.At1024x768 runs this on one of 1024 x 768";
+    const int chapter = GetParam();
+    unit = static_cast<int16_t>(chapter);
+    int lessons = 0;
+    for (int entry = 1; entry <= gNumLessons(chapter); ++entry) {
+        const QString title = gLessonFullTitle(chapter, entry);
+        if (title == QLatin1String("Unit Test") || gNotInChapterTest(chapter, entry) == 1)
+            continue; // no examples
+        SCOPED_TRACE(title.toStdString());
+        ++lessons;
+        if (lessons > 1) { // each lesson from a fresh menu
+            TearDown();
+            SetUp();
+        }
+        pf::test::SelectLesson(title, chapter);
+        std::size_t asked = 0;
+        const auto showExample = [&] {
+            gProblemSeed = kSeeds[asked];
+            gReplayExample = 1;
+        };
+        driver.onContinue = [&](int) {
+            if (gProblemMode == 9) {
+                showExample();
+                LessonDriver::clickSection(2);
+            } else {
+                LessonDriver::clickContinue();
+            }
+        };
+        driver.onAnswer = [&](int) { LessonDriver::clickNavigate(3); };
+        std::function<void(QMessageBox &)> answer = [&](QMessageBox &box) {
+            SCOPED_TRACE("seed " + std::to_string(kSeeds[asked]));
+            EXPECT_TRUE(box.text().contains(QStringLiteral("another example")))
+                << box.text().toStdString();
+            // Judged as the student sees it: shown, placed and framed where a window system
+            // frames it.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+            const QRect frame = FrameOnScreen(&box);
+            const Hidden hidden = HiddenUnder(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+            EXPECT_EQ(hidden.pixels, 0);
+            EXPECT_TRUE(hidden.controls.isEmpty()) << hidden.controls.join(' ').toStdString();
+            if (hidden.pixels > 0 || !hidden.controls.isEmpty()) {
+                QImage picture = frmPR->grab().toImage();
+                QPainter painter(&picture);
+                const QPoint at = box.geometry().topLeft() - frmPR->mapToGlobal(QPoint(0, 0));
+                painter.drawPixmap(at, box.grab());
+                painter.setPen(Qt::red);
+                painter.drawRect(frame.translated(-frmPR->mapToGlobal(QPoint(0, 0))));
+                painter.end();
+                picture.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/another_example_%1_%2.png")
+                                 .arg(QString(title).replace(QRegularExpression("\\W+"), "_"))
+                                 .arg(kSeeds[asked]));
+            }
+            ++asked;
+            if (asked < kSeeds.size()) {
+                showExample();
+                pf::test::OnTheNextBox(answer);
+                box.button(QMessageBox::Yes)->click();
+            } else {
+                box.button(QMessageBox::No)->click();
+            }
+        };
+        pf::test::OnTheNextBox(answer);
+        pf::QuestionHandler *const unexpected = pf::CurrentQuestionHandler();
+        pf::SetQuestionHandler(nullptr); // the real box
+        DispatchLesson();
+        pf::SetQuestionHandler(unexpected);
+        EXPECT_EQ(asked, kSeeds.size());
+    }
+    EXPECT_GT(lessons, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnotherExampleQuestion, AnotherExampleQuestion,
+                         testing::Values(1, 2, 3, 4, 5, 6, 7),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return "Unit" + std::to_string(info.param);
+                         });
+
+} // namespace
