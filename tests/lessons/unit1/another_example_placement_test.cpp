@@ -13,6 +13,7 @@
 #include "resources/catalogue.h"
 #include "support/menu_fixture.h"
 #include "support/return_on_next_box.h"
+#include "support/test_paths.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -122,7 +123,7 @@ TEST_P(AnotherExampleQuestion, StandsClearOfEveryExample)
                 painter.setPen(Qt::red);
                 painter.drawRect(frame.translated(-frmPR->mapToGlobal(QPoint(0, 0))));
                 painter.end();
-                picture.save(QStringLiteral(PEMBERIC_TEST_OUTPUT_DIR "/another_example_%1_%2.png")
+                picture.save(pf::test::OutputDir(u"/another_example_%1_%2.png")
                                  .arg(QString(title).replace(QRegularExpression("\\W+"), "_"))
                                  .arg(kSeeds[asked]));
             }
