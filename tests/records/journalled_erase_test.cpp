@@ -950,6 +950,14 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
         {"STUDENTS.DAT", InTheWay::ListedOnly, "only that account or root may erase"},
     };
     ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0777), 0);
+    QTemporaryDir decoy;
+    const QByteArray decoyFile = QFile::encodeName(decoy.filePath(QStringLiteral("decoy")));
+    {
+        QFile file(QFile::decodeName(decoyFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("decoy"), 5);
+    }
+    ASSERT_EQ(::chmod(decoyFile.constData(), 0666), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << ", case " << int(c.what));
         WriteData("RECORDS.DAT", records);
@@ -963,7 +971,11 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
             ASSERT_EQ(::mkfifo(journal.constData(), 0666), 0);
             break;
         case InTheWay::Link:
-            ASSERT_EQ(::symlink("/dev/null", journal.constData()), 0);
+            // The link leads to a file of the test's own, never to one of the system's: a journal
+            // that followed it (the guard script runs such code, as root) harms only that file,
+            // which must come through as it was.
+            ASSERT_TRUE(decoy.isValid());
+            ASSERT_EQ(::symlink(decoyFile.constData(), journal.constData()), 0);
             break;
         case InTheWay::Folder:
             ASSERT_EQ(::mkdir(journal.constData(), 0777), 0);
@@ -999,6 +1011,11 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
         EXPECT_EQ(ReadData("RECORDS.DAT"), records);
         EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
         EXPECT_EQ(folderEntries().join(u','), before);
+        struct stat decoyNow {
+        };
+        ASSERT_EQ(::stat(decoyFile.constData(), &decoyNow), 0);
+        EXPECT_EQ(decoyNow.st_mode & 07777, 0666u);
+        EXPECT_EQ(decoyNow.st_size, 5);
         holder.close();
         for (const char *name : {"RECORDS.DAT-journal", "STUDENTS.DAT-journal"}) {
             if (::rmdir(native(name).constData()) != 0)
