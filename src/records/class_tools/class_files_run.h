@@ -6,6 +6,8 @@
 // under its lock (move-class). Internal to the class tools.
 
 #include "records/class_tools/class_list.h"
+#include "platform/file_io.h"
+#include "platform/folder_run_lock.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
 
@@ -78,7 +80,7 @@ class ClassFilesRun
     // The path of a name in the folder, as messages show it.
     QString pathOf(const QByteArray &name) const
     {
-        return folder_ + u'/' + QFile::decodeName(name);
+        return folder_ + u'/' + pf::PathOfNative(name);
     }
     QString shownPath(const QByteArray &name) const { return pf::ShellWord(pathOf(name)); }
     QString shownFolder() const { return pf::ShellWord(folder_); }
@@ -154,6 +156,7 @@ class ClassFilesRun
     qint64 recordsBefore_ = 0;                // the records it held before
     bool keepRecords_ = false;
     QString recordsPath_; // as messages show it
+    pf::FolderRun run_;   // the folder's run lock, once the run is judged
 };
 
 } // namespace class_tools
