@@ -51,7 +51,8 @@ int Utf8Length(const QByteArray &bytes, qsizetype at)
 bool CarriesByte(const QString &path, qsizetype at)
 {
     const char16_t c = path.at(at).unicode();
-    return c >= kFirstCarried && c <= kLastCarried && (at == 0 || !path.at(at - 1).isHighSurrogate());
+    return c >= kFirstCarried && c <= kLastCarried &&
+           (at == 0 || !path.at(at - 1).isHighSurrogate());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/folder_run_lock.h"
 
-#include "platform/file_io.h"
 #include "platform/clean_up.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"

@@ -146,7 +146,7 @@ QString EscapedControls(const QString &line)
         if (u >= 0xdc80 && u <= 0xdcff && (at == 0 || !line.at(at - 1).isHighSurrogate()))
             out += QStringLiteral("\\x%1").arg(uint(u - 0xdc00), 2, 16, QChar(u'0'));
         else if (u != u'\t' && u != u'\r' &&
-            (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029))
+                 (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029))
             out += EscapeOf(u);
         else
             out += c;

@@ -1,7 +1,7 @@
 #include "records/class_tools/class_tools.h"
 
-#include "platform/file_io.h"
 #include "platform/clean_up.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"

@@ -135,7 +135,7 @@ struct ClassFolder {
 QString RecordsMend(const ClassFolder &folder, bool readable)
 {
     const QString owner = pf::AccountName(folder.info.st_uid);
-    const QString mend = MendRecordsCommand(pf::ProgramFolder(), folder.path);
+    const QString mend = CommandFor(folder.info.st_uid, folder.path, "mend-records", {folder.path});
     if (readable)
         return QStringLiteral("to make it a file of the class folder's owner again, keeping every "
                               "record, the account %1 runs: %2")
@@ -764,15 +764,15 @@ void NoteRecordsOwner(const ClassFolder &folder, const ClassFile &records, QStri
     QString mend = RecordsMend(folder, true);
     mend[0] = mend[0].toUpper();
     if (pf::HasSecondName(records.info))
-        notes->append(QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
-                                     "records were copied, and the class's programs refuse "
-                                     "it. The account %4 runs the mend, which puts it aside "
-                                     "unread and says how its records come back once it has "
-                                     "one name: %5.")
-                          .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid),
-                               pf::SecondNameReason(records.info),
-                               pf::AccountName(folder.info.st_uid),
-                               MendRecordsCommand(pf::ProgramFolder(), folder.path)));
+        notes->append(
+            QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
+                           "records were copied, and the class's programs refuse "
+                           "it. The account %4 runs the mend, which puts it aside "
+                           "unread and says how its records come back once it has "
+                           "one name: %5.")
+                .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid),
+                     pf::SecondNameReason(records.info), pf::AccountName(folder.info.st_uid),
+                     CommandFor(folder.info.st_uid, folder.path, "mend-records", {folder.path})));
     else if (others)
         notes->append(
             QStringLiteral("%1 is the account %2's, not the class folder owner's, "

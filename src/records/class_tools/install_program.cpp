@@ -13,8 +13,8 @@
 
 #include "records/class_tools/class_tools.h"
 
-#include "platform/file_io.h"
 #include "platform/clean_up.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
@@ -154,11 +154,11 @@ QString WrongAccountForInstall(const QString &folder, bool checkOnly)
                 checkOnly ? QStringList{QStringLiteral("--check"), folder} : QStringList{folder},
                 true);
             const QString home = QDir::homePath();
-            QString text = WrongAccount(
-                pf::ShellWord(path), info.st_uid,
-                QStringLiteral("installs the program there, from its own install "
-                               "(~/Pemberic/Program, where the run command puts it)"),
-                command);
+            QString text =
+                WrongAccount(pf::ShellWord(path), info.st_uid,
+                             QStringLiteral("installs the program there, from its own install "
+                                            "(~/Pemberic/Program, where the run command puts it)"),
+                             command);
             if (me != 0 && !home.isEmpty() && home != QLatin1String("/"))
                 text +=
                     QStringLiteral("\n\nA program of this account's own goes into a folder "

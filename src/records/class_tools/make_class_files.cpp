@@ -134,9 +134,8 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
                                          "to a shared folder).")
                               .arg(shownFolder(), pf::ShellWord(above)));
         // move-class names its class and the folder above; make-files its list.
-        const QString command = moving_
-                                    ? MoveClassCommand(*moving_, ::geteuid(), above)
-                                    : MakeFilesCommand(::geteuid(), offset_, list_, above);
+        const QString command = moving_ ? MoveClassCommand(*moving_, ::geteuid(), above)
+                                        : MakeFilesCommand(::geteuid(), offset_, list_, above);
         return refuse(QStringLiteral("%1 holds the program (pemberic), which reads the network "
                                      "lists from the folder above its own, %2: name that "
                                      "folder; nothing was written. Write them there with:\n\n"

@@ -834,10 +834,12 @@ int MendList(const QStringList &arguments)
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
     const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-list", QStringList{folderPath} + arguments.mid(1));
+        return CommandFor(owner, folderPath, "mend-list",
+                          QStringList{folderPath} + arguments.mid(1));
     };
     pf::FolderRun run;
-    if (const QString refused = StartFolderRun(FolderUse::OneComputerList, folderPath, ownersCommand, &run);
+    if (const QString refused =
+            StartFolderRun(FolderUse::OneComputerList, folderPath, ownersCommand, &run);
         !refused.isEmpty())
         return Refuse(refused);
     ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), ownersCommand);

@@ -765,10 +765,9 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
                     .arg(Quoted(pf::AccountName(info.st_uid)));
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
         return text + u'.';
-    return text +
-           QStringLiteral(". Where its records are the class's, the account %1 takes in "
-                          "those %3 lacks, each once:\n\n    %2\n")
-               .arg(me_, takeInCommand(pf::NativePath(QFileInfo(where).fileName())), shown_);
+    return text + QStringLiteral(". Where its records are the class's, the account %1 takes in "
+                                 "those %3 lacks, each once:\n\n    %2\n")
+                      .arg(me_, takeInCommand(pf::NativePath(QFileInfo(where).fileName())), shown_);
 }
 
 // Step 6: what the swap put on the scratch name goes aside under a name nobody could make first.
@@ -1409,7 +1408,8 @@ int MendRecords(const QStringList &arguments)
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
     const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-records", QStringList{folderPath} + arguments.mid(1));
+        return CommandFor(owner, folderPath, "mend-records",
+                          QStringList{folderPath} + arguments.mid(1));
     };
     pf::FolderRun run;
     if (const QString refused = StartFolderRun(FolderUse::Records, folderPath, ownersCommand, &run);

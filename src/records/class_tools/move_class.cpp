@@ -70,8 +70,8 @@ QString FromMend(const FromFolder &from, const char *name, bool readsIt)
                           "with:\n\n    %5\n\nand then runs this command again.")
         .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown), QLatin1String(name),
              keeps,
-             list ? MendListCommand(pf::ProgramFolder(), folder)
-                  : MendRecordsCommand(pf::ProgramFolder(), folder));
+             CommandFor(from.info.st_uid, QDir::cleanPath(folder),
+                        list ? "mend-list" : "mend-records", {QDir::cleanPath(folder)}));
 }
 
 // Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
@@ -137,12 +137,15 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                        .arg(shown, others);
         // The list is the only such file: its mend makes it the folder owner's, every student
         // keeping their number.
-        *problem += QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
-                                   "own with every student's number kept, with:\n\n    %3\n\n"
-                                   "and then runs this again.")
-                        .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
-                             MendListCommand(pf::ProgramFolder(),
-                                             QDir::current().absoluteFilePath(from.shown)));
+        *problem +=
+            QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
+                           "own with every student's number kept, with:\n\n    %3\n\n"
+                           "and then runs this again.")
+                .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
+                     CommandFor(from.info.st_uid,
+                                QDir::cleanPath(QDir::current().absoluteFilePath(from.shown)),
+                                "mend-list",
+                                {QDir::cleanPath(QDir::current().absoluteFilePath(from.shown))}));
         return false;
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
@@ -237,7 +240,6 @@ QString WrongFolders(const FromFolder &from, const QString &fromPath, const QStr
             .arg(pf::ShellWord(fromPath), pf::ShellWord(toPath),
                  ToolCommand("move-class", {toPath, QString::number(moving.number),
                                             QString::number(percent), moving.name, fromPath}));
-    // (This account's own command: FROM and TO are the teacher's own folders here.)
     return WrongFolder(FolderUse::OneComputerList, from.fd, fromPath);
 }
 
@@ -248,19 +250,18 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
     if (runner == ::geteuid())
         return false;
     struct stat info;
-    return ::lstat(pf::NativePath(moving.from).constData(), &info) != 0 ||
-           !S_ISDIR(info.st_mode) || info.st_uid != runner;
+    return ::lstat(pf::NativePath(moving.from).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+           info.st_uid != runner;
 }
 
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(to));
-    return CommandFor(runner, whole, "move-class",
-                      {MoveClassNamesRunnersOwnFrom(moving, runner)
-                           ? QStringLiteral("~/Pemberic/Program")
-                           : moving.from,
-                       QString::number(moving.number), QString::number(moving.percent),
-                       moving.name, whole});
+    return CommandFor(
+        runner, whole, "move-class",
+        {MoveClassNamesRunnersOwnFrom(moving, runner) ? QStringLiteral("~/Pemberic/Program")
+                                                      : moving.from,
+         QString::number(moving.number), QString::number(moving.percent), moving.name, whole});
 }
 
 int MoveClass(const QStringList &arguments)
@@ -294,14 +295,13 @@ int MoveClass(const QStringList &arguments)
     // Every file made is the folder owner's, as the teacher runs it: root would make root's. The
     // class folder's owner is named, with the command built for that account.
     if (::geteuid() == 0) {
-        pf::TrustedPath to = pf::WalkTrustedPath(
-            toPath + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner, pf::MissingFolders::Leave,
-            false, pf::WalkRule::LinksInSharedFolders);
+        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
+                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
+                                                 false, pf::WalkRule::LinksInSharedFolders);
         const uid_t owner = to.refused.isEmpty() && to.folder >= 0 ? to.folderInfo.st_uid : 0;
-        if (const QString wrong =
-                WrongAccount(pf::ShellWord(toPath), owner,
-                             QStringLiteral("adds a class to its lists and records"),
-                             command(owner));
+        if (const QString wrong = WrongAccount(
+                pf::ShellWord(toPath), owner,
+                QStringLiteral("adds a class to its lists and records"), command(owner));
             !wrong.isEmpty())
             return Refuse(wrong);
         return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
@@ -318,8 +318,7 @@ int MoveClass(const QStringList &arguments)
                 QStringLiteral("The folder %1 is not used").arg(pf::ShellWord(from.shown)), walk,
                 from.shown));
         if (walk.folder < 0 && walk.error == EACCES)
-            if (const QString wrong =
-                    WrongFolder(FolderUse::OneComputerList, fromPath, command);
+            if (const QString wrong = WrongFolder(FolderUse::OneComputerList, fromPath, command);
                 !wrong.isEmpty())
                 return Refuse(wrong);
         if (walk.folder < 0)

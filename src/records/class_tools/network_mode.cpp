@@ -120,18 +120,18 @@ int NetworkMode(const QStringList &arguments)
     // file's name, and make a file where a folder was meant.
     if (named.endsWith(u'/') || (!named.isEmpty() && QFileInfo(named).fileName() == u"..") ||
         (!named.isEmpty() && QFileInfo(named).fileName() == u".")) {
-        Print(stderr, QStringLiteral("PEMBERIC_SETTINGS names %1, a folder, not a settings file: "
-                                     "nothing was made or changed. This account names a file "
-                                     "(such as %2, in a folder of its own that is there, and "
-                                     "starts the program with the same), or sets no "
-                                     "PEMBERIC_SETTINGS, for its own settings file, and runs:\n\n"
-                                     "    env -u PEMBERIC_SETTINGS %3")
-                          .arg(pf::ShellWord(named),
-                               pf::ShellWord(QDir::cleanPath(named) +
-                                             QStringLiteral("/pemberic.ini")),
-                               pf::ShellWord(QDir::cleanPath(pf::ProgramFolder() + u'/' +
-                                                             QLatin1String(kToolName))) +
-                                   QStringLiteral(" network-mode")));
+        Print(stderr,
+              QStringLiteral("PEMBERIC_SETTINGS names %1, a folder, not a settings file: "
+                             "nothing was made or changed. This account names a file "
+                             "(such as %2, in a folder of its own that is there, and "
+                             "starts the program with the same), or sets no "
+                             "PEMBERIC_SETTINGS, for its own settings file, and runs:\n\n"
+                             "    env -u PEMBERIC_SETTINGS %3")
+                  .arg(pf::ShellWord(named),
+                       pf::ShellWord(QDir::cleanPath(named) + QStringLiteral("/pemberic.ini")),
+                       pf::ShellWord(
+                           QDir::cleanPath(pf::ProgramFolder() + u'/' + QLatin1String(kToolName))) +
+                           QStringLiteral(" network-mode")));
         return 1;
     }
     const QString key = QStringLiteral("records/mode");

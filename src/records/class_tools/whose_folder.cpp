@@ -136,8 +136,8 @@ QString ClassesOwnTool(const QString &folder, uid_t runner)
 
 } // namespace
 
-QString CommandFor(uid_t runner, const QString &folder, const char *mode,
-                   const QStringList &words, bool ownInstall)
+QString CommandFor(uid_t runner, const QString &folder, const char *mode, const QStringList &words,
+                   bool ownInstall)
 {
     if (runner == ::geteuid())
         return ToolCommand(mode, words);
@@ -148,8 +148,8 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode,
         tool = QStringLiteral("~/Pemberic/Program/") + QLatin1String(kToolName);
     QString command = tool + u' ' + QLatin1String(mode);
     for (const QString &word : words)
-        command += u' ' +
-                   (word.startsWith(QLatin1String(kRunnersHome)) ? word : pf::ShellWord(word));
+        command +=
+            u' ' + (word.startsWith(QLatin1String(kRunnersHome)) ? word : pf::ShellWord(word));
     return command;
 }
 
