@@ -435,10 +435,10 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          {net()},
          teacher,
          false},
-        {"a second teacher's take-in of records",
+        {"a second teacher's mend-records of the one-computer class",
          kSecondTeacher,
          "mend-records",
-         {one(), "--take-in", "RECORDS.DAT.old-x"},
+         {one()},
          teacher,
          false},
         // Root, over every tool it is refused.
@@ -512,8 +512,9 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
                 if (c.account.uid != kRoot.uid)
                     EXPECT_FALSE(printed.command.contains(homeOf(c.account)));
             }
-            const Ran followed = Bash(
-                QStringLiteral("HOME=%1 ").arg(Word(homeOf(runner))) + printed.command, runner);
+            const Ran followed =
+                Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command,
+                     runner);
             EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
         }
         if (!c.contentsMayChange) {
@@ -717,9 +718,10 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("\\xff\\xfe"))) << ran.output.toStdString();
-    for (const QString &line : GivenCommands(ran.output)) {
-        const Ran byRoot = Bash(QStringLiteral("sudo() { \"$@\"; }; ") + line.trimmed(), kRoot);
-        EXPECT_EQ(byRoot.status, 0) << line.toStdString() << ": " << byRoot.output.toStdString();
+    for (const Printed &line : CommandsIn(ran.output)) {
+        const Ran byRoot = Bash(QStringLiteral("sudo() { \"$@\"; }; ") + line.command, kRoot);
+        EXPECT_EQ(byRoot.status, 0)
+            << line.command.toStdString() << ": " << byRoot.output.toStdString();
     }
     EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
     ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + install, kTeacher);
@@ -755,8 +757,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\xff\\xfe")))
         << printed.front().command.toStdString();
     // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
-    const Ran followed =
-        Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + printed.front().command, kTeacher);
+    const Ran followed = Bash(
+        QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
     EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
     EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
 
@@ -771,6 +773,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
     EXPECT_TRUE(ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains("K8"))
         << ran.output.toStdString();
+    // Names Qt cannot spell are removed by their bytes, for the fixture's own clean-up.
+    EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
 }
 
 } // namespace

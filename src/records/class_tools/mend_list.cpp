@@ -842,7 +842,11 @@ int MendList(const QStringList &arguments)
             StartFolderRun(FolderUse::OneComputerList, folderPath, ownersCommand, &run);
         !refused.isEmpty())
         return Refuse(refused);
-    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), ownersCommand);
+    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
+    // makes the file the owner's whatever a take-in named.
+    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
+        return CommandFor(owner, folderPath, "mend-list", {folderPath});
+    });
     return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
 }
 

@@ -1415,7 +1415,11 @@ int MendRecords(const QStringList &arguments)
     if (const QString refused = StartFolderRun(FolderUse::Records, folderPath, ownersCommand, &run);
         !refused.isEmpty())
         return Refuse(refused);
-    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath), ownersCommand);
+    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
+    // makes the file the owner's whatever a take-in named.
+    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
+        return CommandFor(owner, folderPath, "mend-records", {folderPath});
+    });
     return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
 }
 
