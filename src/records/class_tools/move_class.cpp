@@ -308,7 +308,19 @@ int MoveClass(const QStringList &arguments)
                                      "never root; nothing was changed."));
     }
     // No lock is taken here: the class folder's run lock is taken by the step that adds the
-    // class, once it has judged the folder and who runs it, so a refused run makes none.
+    // class, once it has judged the folder and who runs it, so a refused run makes none. A class
+    // folder the class may write without the sticky bit is refused first all the same, as every
+    // tool refuses it, before anything is read.
+    {
+        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
+                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
+                                                 false, pf::WalkRule::LinksInSharedFolders);
+        if (to.refused.isEmpty() && to.folder >= 0)
+            if (const QString sticky = pf::ClassFolderWithoutStickyBit(to.folderInfo, to.folder,
+                                                                       pf::ShellWord(toPath));
+                !sticky.isEmpty())
+                return Refuse(sticky);
+    }
     {
         pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + QStringLiteral("/STUDENTS.DAT"),
                                                    pf::kNoOtherOwner, pf::MissingFolders::Leave,
