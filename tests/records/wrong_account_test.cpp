@@ -474,6 +474,14 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          {one(), "14", "60", "X", program()},
          "holds the program",
          true},
+        // A folder of the wrong kind, given by another account: what was meant is the
+        // teacher's, and built for the teacher.
+        {"a student's mend-records on the network program folder",
+         kStudent,
+         "mend-records",
+         {program()},
+         "program folder of the network class",
+         false},
         {"move-class to a home",
          kTeacher,
          "move-class",

@@ -164,7 +164,8 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
 // undo what the folder's owner did on purpose.
 
 // The command line of the tool's mode `mode` with `words` (paths, numbers, names), as a message
-// gives it for another account to run: the tool beside the program, each word a shell word.
+// gives it for this account to run again: the tool beside the program this run was started from,
+// each word a shell word. A command for any other account is CommandFor's.
 QString ToolCommand(const char *mode, const QStringList &words);
 
 // The command line of the tool's mode `mode` with `words`, as a message gives it for the account
@@ -185,7 +186,7 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
 // or empty when it may: the folder's owner runs its class's tools, and root is given none of
 // them (what root made there would be root's, and nothing in a class folder is for root to
 // act on). `what` says what the command does ("writes the class lists"); `command` is the whole
-// command the owner runs, from ToolCommand. A folder of root's is nobody's class: empty.
+// command the owner runs, from CommandFor. A folder of root's is nobody's class: empty.
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command);
 

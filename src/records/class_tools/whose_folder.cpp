@@ -202,6 +202,20 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     const QString shown = pf::ShellWord(path);
     const QString above = QFileInfo(path).absolutePath();
     const QString nothing = QStringLiteral(" Nothing was made or changed there.");
+    // The command that was meant is the class folder owner's to run (`owner`), built for that
+    // account, and said so where that is not this account.
+    const auto meant = [](uid_t owner, const char *mode, const QString &on, bool ownInstall) {
+        return CommandFor(owner, on, mode, {on}, ownInstall);
+    };
+    const auto by = [](uid_t owner) {
+        return owner == ::geteuid() || owner == 0
+                   ? QString()
+                   : QStringLiteral(" by the account %1").arg(pf::AccountName(owner));
+    };
+    const auto ownerOf = [](int fd) {
+        struct stat info;
+        return fd >= 0 && ::fstat(fd, &info) == 0 ? info.st_uid : ::geteuid();
+    };
     switch (kind) {
     case FolderKind::Other:
         return QString();
@@ -235,8 +249,9 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
         if (use == FolderUse::Program)
             return QStringLiteral("%1 is a network class folder (it holds the network lists or "
                                   "the class's program folder), not a program folder.%2 The "
-                                  "class's program goes into its folder Program:\n\n    %3")
-                .arg(shown, nothing, ToolCommand("install", {Joined(path, "Program")}));
+                                  "class's program goes into its folder Program%3:\n\n    %4")
+                .arg(shown, nothing, by(ownerOf(folder)),
+                     meant(ownerOf(folder), "install", Joined(path, "Program"), true));
         if (use == FolderUse::OneComputerList)
             return QStringLiteral("%1 is a network class folder: its lists, classes.dat and "
                                   "students.dat, are network lists, which make-files writes from "
@@ -246,11 +261,17 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
                 .arg(shown, nothing);
         return QString();
     case FolderKind::NetworkProgram:
-        if (use == FolderUse::Records)
+        if (use == FolderUse::Records) {
+            const int aboveFd = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const uid_t owner = ownerOf(aboveFd);
+            if (aboveFd >= 0)
+                ::close(aboveFd);
             return QStringLiteral("%1 is the program folder of the network class in %2, whose "
                                   "records are in that folder, not here.%3 The class's records "
-                                  "are mended with:\n\n    %4")
-                .arg(shown, pf::ShellWord(above), nothing, ToolCommand("mend-records", {above}));
+                                  "are mended%4 with:\n\n    %5")
+                .arg(shown, pf::ShellWord(above), nothing, by(owner),
+                     meant(owner, "mend-records", above, false));
+        }
         if (use == FolderUse::OneComputerList)
             return QStringLiteral("%1 is the program folder of the network class in %2: a network "
                                   "class keeps no STUDENTS.DAT; its lists are in %2, written by "
