@@ -204,8 +204,9 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     const QString nothing = QStringLiteral(" Nothing was made or changed there.");
     // The command that was meant is the class folder owner's to run (`owner`), built for that
     // account, and said so where that is not this account.
+    // A folder of root's is nobody's class: the command is this account's then.
     const auto meant = [](uid_t owner, const char *mode, const QString &on, bool ownInstall) {
-        return CommandFor(owner, on, mode, {on}, ownInstall);
+        return CommandFor(owner == 0 ? ::geteuid() : owner, on, mode, {on}, ownInstall);
     };
     const auto by = [](uid_t owner) {
         return owner == ::geteuid() || owner == 0
