@@ -781,6 +781,28 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
     EXPECT_TRUE(ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains("K8"))
         << ran.output.toStdString();
+    // A link at the list's name to a list whose name is not UTF-8: the mend names where it led
+    // by its bytes, and the printed move brings that very file in.
+    const QByteArray led = QFile::encodeName(home()) + "/l\xff\xfe";
+    PutBytesAt(led, RosterRecord("Ann Lee", 1), kTeacher.uid, kTeacher.gid, 0640);
+    const QByteArray atList = QFile::encodeName(one()) + "/STUDENTS.DAT";
+    ASSERT_EQ(::unlink(atList.constData()), 0);
+    ASSERT_EQ(::symlink(led.constData(), atList.constData()), 0);
+    ASSERT_EQ(::lchown(atList.constData(), kTeacher.uid, kTeacher.gid), 0);
+    ran = Bash(tool(QStringLiteral("mend-list"), {one()}), kTeacher);
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    bool moved = false;
+    for (const Printed &line : CommandsIn(ran.output)) {
+        if (!line.command.startsWith(QStringLiteral("mv ")))
+            continue;
+        EXPECT_TRUE(line.command.contains(QStringLiteral("\\xff\\xfe")))
+            << line.command.toStdString();
+        EXPECT_EQ(Bash(line.command, kTeacher).status, 0) << line.command.toStdString();
+        moved = true;
+    }
+    EXPECT_TRUE(moved) << ran.output.toStdString();
+    EXPECT_NE(::lstat(led.constData(), &info), 0) << "the list the link led to was not moved";
+
     // Names Qt cannot spell are removed by their bytes, for the fixture's own clean-up.
     EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
 }
