@@ -668,6 +668,19 @@ TEST_F(WrongAccountTest, ASettingsNameEndingInASlashMakesNoFileAtTheFoldersName)
              kTeacher);
     EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
     EXPECT_NE(::lstat(QFile::encodeName(nodir).constData(), &info), 0) << "a file was made";
+    // A folder that is there, named without the /, is named as a folder too, and nothing is
+    // moved aside.
+    MakeFolder(nodir, kTeacher.uid, kTeacher.gid, 0755);
+    const Ran folder = Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 %3 "
+                                           "network-mode")
+                                .arg(Word(home()), Word(nodir), Word(tool_)),
+                            kTeacher);
+    EXPECT_EQ(folder.status, 1) << folder.output.toStdString();
+    EXPECT_TRUE(folder.output.contains(QStringLiteral("a folder, not a settings file")))
+        << folder.output.toStdString();
+    EXPECT_FALSE(folder.output.contains(QStringLiteral("mv "))) << folder.output.toStdString();
+    ASSERT_EQ(::lstat(QFile::encodeName(nodir).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 // A student's PEMBERIC_SETTINGS naming the teacher's settings file: whose it is is said, not

@@ -118,7 +118,14 @@ int NetworkMode(const QStringList &arguments)
     const QString named = qEnvironmentVariable("PEMBERIC_SETTINGS");
     // A name that ends in / names a folder: the walk to it would take its last part for the
     // file's name, and make a file where a folder was meant.
-    if (named.endsWith(u'/') || (!named.isEmpty() && QFileInfo(named).fileName() == u"..") ||
+    // A folder already at the name is one too (looked at by its name only, to word the message:
+    // nothing is made or changed here).
+    struct stat seen;
+    const bool folderThere = !named.isEmpty() &&
+                             ::lstat(pf::NativePath(named).constData(), &seen) == 0 &&
+                             S_ISDIR(seen.st_mode);
+    if (named.endsWith(u'/') || folderThere ||
+        (!named.isEmpty() && QFileInfo(named).fileName() == u"..") ||
         (!named.isEmpty() && QFileInfo(named).fileName() == u".")) {
         Print(stderr,
               QStringLiteral("PEMBERIC_SETTINGS names %1, a folder, not a settings file: "
