@@ -10,8 +10,8 @@ source scripts/root-runs.sh
 # use or spoil that account's build folder, and removing its build folder helps nobody. A clone
 # this account may not write (one root made, say) cannot hold the build folder, and CMake would
 # fail part-way ("Unable to (re)create the private pkgRedirects directory"). Either way the first
-# thing said is the copy of this account's own, before CMake starts; only root's clone may also be
-# given to this account whole. Root may write anywhere, so it is not asked.
+# thing said is the copy of this account's own, before CMake starts, and nothing else. Root may
+# write anywhere, so it is not asked.
 if [ "$(id -u)" -ne 0 ]; then
   owner_id=$(stat -c %u -- . 2>/dev/null || echo unknown)
   if [ "$owner_id" != "$(id -u)" ] && { [ "$owner_id" != 0 ] || [ ! -w . ] || [ ! -x . ]; }; then
@@ -26,13 +26,9 @@ if [ "$(id -u)" -ne 0 ]; then
     upload_pack="git -c safe.directory=$(printf '%q' "$here/.git") upload-pack"
     echo "    git clone --no-local -u $(printf '%q' "$upload_pack") $(printf '%q' "$here")" \
          "~/pemberic" >&2
-    # Root's own clone may also be given to this account whole: chown -R follows no link in it
-    # (-P, its default with -R). Another account's is that account's work, not root's to hand
-    # over.
-    if [ "$owner_id" = 0 ]; then
-      echo "Or have root make this clone this account's, and run the command again:" >&2
-      root_runs chown -R "$(id -un):$(id -gn)" "$PWD"
-    fi
+    # Nothing is given to this account by root, not even root's own clone: a clone made by a
+    # local git clone shares its object files with the repository it came from, by hard link,
+    # and a chown -R of it would give that repository's files to this account too.
     exit 1
   fi
 fi

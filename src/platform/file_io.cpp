@@ -8,9 +8,95 @@
 namespace pf
 {
 
+namespace
+{
+
+// The first of the lone surrogates that carry a byte that is not UTF-8, and the last.
+constexpr char16_t kFirstCarried = 0xdc80;
+constexpr char16_t kLastCarried = 0xdcff;
+
+// The length of the UTF-8 character that starts at `at`, or 0 where the bytes there are none (a
+// stray or cut byte, an overlong form, a surrogate, past U+10FFFF).
+int Utf8Length(const QByteArray &bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return uchar(bytes.at(i)); };
+    const uchar lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if ((lead & 0xe0) == 0xc0)
+        length = 2, value = lead & 0x1f, least = 0x80;
+    else if ((lead & 0xf0) == 0xe0)
+        length = 3, value = lead & 0x0f, least = 0x800;
+    else if ((lead & 0xf8) == 0xf0)
+        length = 4, value = lead & 0x07, least = 0x10000;
+    else
+        return 0;
+    if (at + length > bytes.size())
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return 0;
+        value = (value << 6) | (byte(at + i) & 0x3f);
+    }
+    if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+        return 0;
+    return length;
+}
+
+// Whether the code unit at `at` carries a byte: a lone surrogate of that range, not the second
+// half of a character past U+FFFF.
+bool CarriesByte(const QString &path, qsizetype at)
+{
+    const char16_t c = path.at(at).unicode();
+    return c >= kFirstCarried && c <= kLastCarried &&
+           (at == 0 || !path.at(at - 1).isHighSurrogate());
+}
+
+} // namespace
+
 QByteArray NativePath(const QString &path)
 {
-    return QFile::encodeName(path);
+    if (!HoldsNonUtf8Bytes(path))
+        return path.toUtf8();
+    QByteArray bytes;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < path.size(); ++at) {
+        const char16_t c = path.at(at).unicode();
+        if (!CarriesByte(path, at))
+            continue;
+        bytes += QStringView(path).mid(from, at - from).toUtf8();
+        bytes += char(c - kFirstCarried + 0x80);
+        from = at + 1;
+    }
+    return bytes + QStringView(path).mid(from).toUtf8();
+}
+
+QString PathOfNative(const QByteArray &bytes)
+{
+    QString text;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = Utf8Length(bytes, at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.constData() + from, at - from);
+        text += QChar(char16_t(kFirstCarried + uchar(bytes.at(at)) - 0x80));
+        from = ++at;
+    }
+    return text + QString::fromUtf8(bytes.constData() + from, bytes.size() - from);
+}
+
+bool HoldsNonUtf8Bytes(const QString &path)
+{
+    for (qsizetype at = 0; at < path.size(); ++at)
+        if (CarriesByte(path, at))
+            return true;
+    return false;
 }
 
 bool WriteAll(int fd, const char *bytes, qint64 size, off_t at)

@@ -9,8 +9,15 @@
 namespace pf
 {
 
-// A path in the system's encoding.
+// A path as the system holds its bytes, and back. A name's bytes need not be UTF-8 (a folder
+// made with mkdir $'m\xff\xfe'): each byte that is no part of a UTF-8 character is carried in
+// the text as the lone surrogate U+DC80 + (byte - 0x80), which no UTF-8 text holds, so that a path
+// read from the command line or from a folder comes back to the very same bytes, never to a
+// stand-in character that names another file (Qt's own decoding would make it U+FFFD).
 QByteArray NativePath(const QString &path);
+QString PathOfNative(const QByteArray &bytes);
+// Whether a path's text carries bytes that are not UTF-8 (as PathOfNative carries them).
+bool HoldsNonUtf8Bytes(const QString &path);
 
 // Writes all size bytes at offset `at`, going on after interruptions; false with errno set
 // otherwise (ENOSPC when the system took nothing).

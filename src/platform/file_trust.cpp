@@ -1,5 +1,6 @@
 #include "platform/file_trust.h"
 
+#include "platform/file_io.h"
 #include "platform/recordfile.h"
 
 #include "platform/file_kind.h"
@@ -257,7 +258,7 @@ class FolderChain
 
 QString Joined(const QString &folder, const QByteArray &name)
 {
-    return (folder.endsWith(u'/') ? folder : folder + u'/') + QFile::decodeName(name);
+    return (folder.endsWith(u'/') ? folder : folder + u'/') + pf::PathOfNative(name);
 }
 
 // Whether the folder is in this account's home (or is it), by its path.
@@ -438,9 +439,9 @@ TrustedPath TrustedWalk::run(const QString &path)
 {
     if (path.isEmpty())
         return fail(ENOENT);
-    QByteArray native = QFile::encodeName(path);
+    QByteArray native = pf::NativePath(path);
     if (!native.startsWith('/'))
-        native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+        native = pf::NativePath(QDir::currentPath()) + '/' + native;
     if (!startAtRoot())
         return std::move(result_);
     queue(native);
@@ -656,9 +657,9 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
 QString NoRoomWords(const QString &shownFile, uid_t fileOwner, const QString &folder, int error)
 {
     struct statvfs room;
-    const bool measured = ::statvfs(QFile::encodeName(folder).constData(), &room) == 0;
+    const bool measured = ::statvfs(pf::NativePath(folder).constData(), &room) == 0;
     struct stat holder;
-    const bool seen = ::stat(QFile::encodeName(folder).constData(), &holder) == 0;
+    const bool seen = ::stat(pf::NativePath(folder).constData(), &holder) == 0;
     const QString left = measured ? QStringLiteral(" (%1 bytes left for this account)")
                                         .arg(quint64(room.f_bavail) * quint64(room.f_frsize))
                                   : QString();
@@ -679,7 +680,7 @@ bool NoRoomAt(const QString &path)
 {
     struct statvfs room;
     // Less than a few blocks: what a record or a journal needs.
-    return ::statvfs(QFile::encodeName(path).constData(), &room) == 0 &&
+    return ::statvfs(pf::NativePath(path).constData(), &room) == 0 &&
            quint64(room.f_bavail) * quint64(room.f_frsize) < 64 * 1024;
 }
 
@@ -692,7 +693,7 @@ TrustedPath WalkToOwnFile(const QString &path, MissingFolders missing)
     // Looked at by name only to learn whom to ask about: the second walk judges every part
     // again, and counts only if it ends in a sticky folder of that very account.
     struct stat folder;
-    if (::lstat(QFile::encodeName(holder).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+    if (::lstat(pf::NativePath(holder).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
         !(folder.st_mode & S_ISVTX) || IsTrustedAccount(folder.st_uid))
         return walk;
     TrustedPath kept = WalkTrustedPath(path, folder.st_uid, missing);

@@ -1,6 +1,7 @@
 #include "platform/folder_run_lock.h"
 
 #include "platform/clean_up.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
@@ -283,7 +284,7 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
         // That run still holds its lock, now under the aside name: a lock made anew at the name
         // would let this run work beside it, so this run stops, changing nothing.
         const int error = errno;
-        const QString asideShown = ShellWord(shownFolder + u'/' + QFile::decodeName(aside));
+        const QString asideShown = ShellWord(shownFolder + u'/' + pf::PathOfNative(aside));
         return {
             Found::Failed, -1,
             QStringLiteral("another run of the class tools holds its lock at %1, where this "
@@ -294,7 +295,7 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
     Print(stderr, QStringLiteral("%1 (%2) was no lock of the class tools' runs: it is kept, as it "
                                  "was, as %3.")
                       .arg(shown, DescribeWhatIsAt(seen),
-                           ShellWord(shownFolder + u'/' + QFile::decodeName(aside))));
+                           ShellWord(shownFolder + u'/' + pf::PathOfNative(aside))));
     return {Found::Again, -1, {}};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/message_words.h"
 
+#include "platform/file_io.h"
 #include "platform/recordfile.h"
 
 #include <QByteArray>
@@ -138,10 +139,14 @@ QString QuotedShown(const QStringList &shown, const QString &count)
 QString EscapedControls(const QString &line)
 {
     QString out;
-    for (const QChar c : line) {
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        const QChar c = line.at(at);
         const char16_t u = c.unicode();
-        if (u != u'\t' && u != u'\r' &&
-            (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029))
+        // A byte of a path that is no UTF-8, as the path carries it (NativePath).
+        if (u >= 0xdc80 && u <= 0xdcff && (at == 0 || !line.at(at - 1).isHighSurrogate()))
+            out += QStringLiteral("\\x%1").arg(uint(u - 0xdc00), 2, 16, QChar(u'0'));
+        else if (u != u'\t' && u != u'\r' &&
+                 (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029))
             out += EscapeOf(u);
         else
             out += c;
@@ -210,6 +215,8 @@ QString ShownName(const QByteArray &bytes)
 
 QString ShownName(const QString &text)
 {
+    if (HoldsNonUtf8Bytes(text))
+        return ShownName(NativePath(text));
     QStringList shown;
     for (const char32_t c : text.toUcs4())
         shown << ShownCharacter(c);

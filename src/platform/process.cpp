@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include "platform/file_io.h"
 #include "platform/recordfile.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ bool StartProgram(const QString &path, const QStringList &args, qint64 *pid, QSt
         if (place.error != 0 || !place.exists || !S_ISREG(place.info.st_mode))
             return false;
     }
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = pf::NativePath(path);
     // Everything the children need is made before the fork: after it only calls that are safe
     // in a child of a program with threads are made.
     std::vector<QByteArray> strings;
@@ -179,7 +180,7 @@ ProgramPlace WhoElseMayChangeTheProgram()
     const int opened = OpenInFolder(path.folder, path.name, O_PATH | O_DIRECTORY);
     if (opened < 0)
         return place;
-    const QByteArray name = QFile::encodeName(QFileInfo(file).fileName());
+    const QByteArray name = pf::NativePath(QFileInfo(file).fileName());
     const int program = OpenInFolder(opened, name, O_PATH);
     ::close(opened);
     struct stat info;
@@ -207,7 +208,7 @@ void KeepQtOutOfTheProgramFolder()
         return;
     const bool wasSet = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
     const QByteArray was = qgetenv("QT_PLUGIN_PATH");
-    qputenv("QT_PLUGIN_PATH", QFile::encodeName(folder) + (was.isEmpty() ? "" : ":" + was));
+    qputenv("QT_PLUGIN_PATH", pf::NativePath(folder) + (was.isEmpty() ? "" : ":" + was));
     QStringList paths = QCoreApplication::libraryPaths();
     paths.removeAll(folder);
     QCoreApplication::setLibraryPaths(paths);

@@ -171,11 +171,14 @@ QString RealPathOf(int fd)
     if (length <= 0 || length >= target.size() || target[0] != '/')
         return QString();
     target.truncate(length);
-    return QFile::decodeName(target);
+    return pf::PathOfNative(target);
 }
 
 QString ShellWord(const QString &word)
 {
+    // A path whose bytes are not all UTF-8 is spelled from its bytes, each such byte as \xff.
+    if (HoldsNonUtf8Bytes(word))
+        return ShellWordOfBytes(NativePath(word));
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+@%=:,-]+$"));
     if (plain.match(word).hasMatch())
         return word;
@@ -328,9 +331,9 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     // A spelling is the name itself in other letter cases: nothing in it is read into a message.
     const auto named = [](const Found &spelling) {
         return spelling.owner == kNoOtherOwner
-                   ? QFile::decodeName(spelling.name)
+                   ? pf::PathOfNative(spelling.name)
                    : QStringLiteral("%1 (of the account %2)")
-                         .arg(QFile::decodeName(spelling.name), AccountName(spelling.owner));
+                         .arg(pf::PathOfNative(spelling.name), AccountName(spelling.owner));
     };
     if (found.size() == 1) {
         result.name = found.front().name;
@@ -344,7 +347,7 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
         for (const Found &spelling : found) {
             if (ignoredOnly && spelling.counts)
                 continue;
-            const QString path = shown.filePath(QFile::decodeName(spelling.name));
+            const QString path = shown.filePath(pf::PathOfNative(spelling.name));
             commands +=
                 QStringLiteral("\n\n    mv -n -T -- %1 %2")
                     .arg(ShellWord(path), ShellWord(path + QStringLiteral(".old-spelling")));
@@ -606,7 +609,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
                    Writers writers = Writers::Owner)
 {
     Opened result;
-    const QString given = QFile::decodeName(native);
+    const QString given = pf::PathOfNative(native);
     const QString shownFolder = QFileInfo(given).absolutePath();
     OpenAttempt attempt;
     OpenThroughTheWalk(attempt, given, shownFolder, create, writers, &result);
@@ -614,7 +617,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     const Spelling &spelling = attempt.spelling;
     result.path = spelling.name.isEmpty() || !spelling.refusal.isEmpty()
                       ? given
-                      : QDir(shownFolder).filePath(QFile::decodeName(spelling.name));
+                      : QDir(shownFolder).filePath(pf::PathOfNative(spelling.name));
     result.ignored = spelling.ignored;
     if (walk.folder < 0) {
         SayWhyTheWalkEnded(attempt, &result);

@@ -209,7 +209,7 @@ int MakeFileInFolder(int folder, const QByteArray &name, const QByteArray &conte
         error = PutInPlace(folder, scratch.name, name, PutRule::OnlyWhereFree);
     if (error != 0) {
         const QString at =
-            ShellWord(QFileInfo(SettingsPath()).path() + u'/' + QFile::decodeName(scratch.name));
+            ShellWord(QFileInfo(SettingsPath()).path() + u'/' + pf::PathOfNative(scratch.name));
         *left = LeftAfterCleanUp(
             {QStringLiteral("unlinkat"), at, RemoveScratch(folder, scratch.name, scratch.fd)},
             QStringLiteral("A new settings file the program had begun"), ::geteuid(),

@@ -50,7 +50,7 @@ int SealedCopy(const QByteArray &bytes, QString *name, QString *problem)
         ::futimens(fd, times) == 0 && ::fstat(fd, &made) == 0 &&
         // QSettings must find this very file at that name: without /proc it would find none and
         // read empty settings.
-        (byName = ::open(QFile::encodeName(*name).constData(), O_RDONLY | O_CLOEXEC)) >= 0 &&
+        (byName = ::open(pf::NativePath(*name).constData(), O_RDONLY | O_CLOEXEC)) >= 0 &&
         ::fstat(byName, &named) == 0;
     const int error = errno;
     if (byName >= 0)

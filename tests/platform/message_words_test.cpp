@@ -2,6 +2,7 @@
 // another account chose.
 
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "support/scripted_questions.h"
@@ -230,6 +231,41 @@ TEST(ShellWordOfBytes, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
             ("cd " + pf::ShellWord(dir.path()) + " && rm -- " + word + " && [ -z \"$(ls -A)\" ]")
                 .toUtf8();
         EXPECT_TRUE(BashRuns(script)) << script.toStdString();
+    }
+}
+
+// A path read as bytes (a command-line argument, a name in a folder) comes back to the very same
+// bytes, whatever they are; as a shell word and in a message its bytes that are not UTF-8 are
+// written as escapes, never as a stand-in character. A character past U+FFFF, whose second half
+// lies in the range that carries a byte, is a character, not a byte.
+TEST(NativePath, CarriesEveryByteOfAPathThroughItsText)
+{
+    const struct {
+        QByteArray bytes;
+        const char *word; // as a shell word; empty: as ShellWord writes the UTF-8 text
+    } cases[] = {
+        {"/mnt/m\xff\xfe/Program", "$'/mnt/m\\xff\\xfe/Program'"},
+        {"x\xff", "$'x\\xff'"},
+        {"\xed\xb2\x80 surrogate's bytes", "$'\\xed\\xb2\\x80 surrogate\\'s bytes'"},
+        {"/srv/caf\xc3\xa9 \xf0\x9f\x92\x80", ""},
+        {"/srv/maths", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QString text = pf::PathOfNative(c.bytes);
+        EXPECT_EQ(pf::NativePath(text), c.bytes);
+        EXPECT_FALSE(text.contains(QChar(0xfffd)));
+        EXPECT_EQ(pf::HoldsNonUtf8Bytes(text), *c.word != 0);
+        const QString word = pf::ShellWord(text);
+        EXPECT_EQ(word.toStdString(),
+                  *c.word ? std::string(c.word)
+                          : pf::ShellWord(QString::fromUtf8(c.bytes)).toStdString());
+        EXPECT_EQ(pf::ShownName(text), pf::ShownName(c.bytes));
+        // A message that holds the path as text shows its bytes as escapes.
+        const QString said = pf::BoundedMessage(QStringLiteral("at ") + text);
+        EXPECT_FALSE(said.contains(QChar(0xfffd)));
+        if (*c.word)
+            EXPECT_TRUE(said.contains(QStringLiteral("\\x"))) << said.toStdString();
     }
 }
 

@@ -496,9 +496,13 @@ TEST_F(MoveClassTest, BadArgumentsAndRootChangeNothing)
         EXPECT_EQ(run.code, c.code);
         EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.said))) << run.errors.toStdString();
     }
+    // Root is told whose the class folder is, and the command is the teacher's.
     testing::internal::CaptureStderr();
     EXPECT_EQ(class_tools::MoveClass(arguments()), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("never root"), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("root runs no class tool"), std::string::npos) << said;
+    EXPECT_NE(said.find("Only the account " + std::to_string(kTeacher.uid)), std::string::npos)
+        << said;
     EXPECT_EQ(Snapshot(shared_.path()), before);
 }
 

@@ -890,7 +890,11 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
         const QString refused = Printed(mend, kStudentA);
         EXPECT_TRUE(refused.contains(QStringLiteral("only its owner mends its class list")))
             << refused.toStdString();
-        EXPECT_TRUE(refused.contains(QStringLiteral("the account 61501 runs      ") + mend))
+        // The teacher's own install runs it, never the copy the student started.
+        EXPECT_TRUE(refused.contains(
+            QStringLiteral("the account 61501 runs      ~/Pemberic/Program/pemberic-class "
+                           "mend-list ") +
+            pf::ShellWord(folder_.path())))
             << refused.toStdString();
         EXPECT_FALSE(refused.endsWith(QStringLiteral("result:done\n")));
         EXPECT_EQ(statOf("STUDENTS.DAT").st_ino, before.st_ino);

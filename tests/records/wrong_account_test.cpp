@@ -2,8 +2,11 @@
 // or pointed at a folder of another kind than the one it takes (a home, a program folder, the
 // other layout's folder, the two folders of move-class swapped), says whose the folder is or what
 // it is, and changes nothing. Every command it prints is run as printed, in bash, by the account
-// it is addressed to; then the class's files keep their owners, modes and contents, a student
-// still reads the lists and saves, and the teacher's own next run succeeds.
+// it is addressed to; then the class's files keep their owners, modes and contents (or hold what
+// the teacher's own list says), the class's program is byte for byte the teacher's own install,
+// no command names a file of the refused account's or the copy of the program it ran, the refused
+// run made and rewrote no lock file, a student still reads the lists and saves, and the teacher's
+// own next run succeeds.
 
 #include "folder_tree.h"
 #include "login_fixture.h"
@@ -13,10 +16,12 @@
 #include "records/record_files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +36,33 @@ const Account kTeacher{61701, 61701, {61701, kClass}};
 const Account kStudent{61702, 61702, {61702, kClass}};
 const Account kSecondTeacher{61703, 61703, {61703}};
 const Account kRoot{};
+// The program as the teacher's own install holds it.
+constexpr char kProgram[] = "#!/bin/sh\n";
+
+// Every class tools' lock file under `root`, by path: its file (device and number), its times
+// and its bytes, so that a lock made, rewritten or replaced shows.
+std::map<QString, QByteArray> LockFiles(const QString &root)
+{
+    std::map<QString, QByteArray> locks;
+    QDirIterator it(root, {QLatin1String(pf::kFolderRunLockName)},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        QByteArray &entry = locks[path.mid(root.size())];
+        entry = QByteArray::number(qulonglong(info.st_ino)) + ' ' +
+                QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
+                QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + ' ' +
+                QByteArray::number(qlonglong(info.st_ctim.tv_sec)) + '.' +
+                QByteArray::number(qlonglong(info.st_ctim.tv_nsec)) + ' ';
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            entry += file.readAll();
+    }
+    return locks;
+}
 
 // A command line as bash runs it, as the account, from the folder `/`: its status and what it
 // printed, both streams together.
@@ -60,6 +92,44 @@ std::vector<Printed> CommandsIn(const QString &said)
     return commands;
 }
 
+// The names in a folder, as the system holds their bytes.
+QList<QByteArray> EntriesOf(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const struct dirent *entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// A new file at the bytes of its path, as PutFile makes one.
+void PutBytesAt(const QByteArray &path, const QByteArray &bytes, uid_t uid, gid_t gid, mode_t mode)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ASSERT_EQ(::fchown(fd, uid, gid), 0);
+    ASSERT_EQ(::fchmod(fd, mode), 0);
+    ::close(fd);
+}
+
+// A file's bytes, read by the bytes of its path.
+QByteArray ReadBytes(const QByteArray &path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(none)";
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
+}
+
 QString Word(const QString &text)
 {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
@@ -82,22 +152,45 @@ class WrongAccountTest : public ::testing::Test
         ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), tool_));
         ASSERT_EQ(::chmod(QFile::encodeName(tool_).constData(), 0755), 0);
         PutFile(base_.filePath(QStringLiteral("tool/pemberic")), "#!/bin/sh\n", 0, 0, 0755);
+        // The other accounts' homes, closed to the teacher: a command that names a file of
+        // theirs cannot run as the teacher. The second teacher has a copy of the program of its
+        // own, changed by that account (a byte added); the student a plain list of its own, of
+        // one student.
         for (const Account &account : {kStudent, kSecondTeacher})
-            MakeFolder(homeOf(account), account.uid, account.gid, 0755);
+            MakeFolder(homeOf(account), account.uid, account.gid, 0700);
+        installCopy(homeOf(kSecondTeacher), kSecondTeacher, QByteArray(kProgram) + "#marker\n");
+        PutFile(studentsList(), "class 7 70 Algebra\nstudent 3 - Ann Lee\n", kStudent.uid,
+                kStudent.gid, 0644);
         makeClass();
+    }
+
+    // The program and its tool installed into `home`'s Pemberic/Program, as the run command
+    // installs them, the account's own.
+    void installCopy(const QString &home, const Account &account, const QByteArray &program)
+    {
+        for (const QString &folder :
+             {home + QStringLiteral("/Pemberic"), home + QStringLiteral("/Pemberic/Program")})
+            MakeFolder(folder, account.uid, account.gid, 0755);
+        const QString tool = home + QStringLiteral("/Pemberic/Program/pemberic-class");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_CLASS_TOOL), tool));
+        ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), account.uid, account.gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
+        PutFile(home + QStringLiteral("/Pemberic/Program/pemberic"), program, account.uid,
+                account.gid, 0755);
     }
 
     // The teacher's home, a one-computer class and a network class, as the docs set them up.
     void makeClass()
     {
-        // The teacher's home, with the plain list of the network class.
+        // The teacher's home, with the plain list of the network class (at the name the
+        // commands printed for the teacher give it) and the teacher's own install.
         MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
+        installCopy(home(), kTeacher, kProgram);
         PutFile(list(), "class 7 70 Algebra\nstudent 3 - Ida Moss\nstudent 4 BEN42 Ben Ray\n",
                 kTeacher.uid, kTeacher.gid, 0644);
         // A one-computer class, an account for each student: the teacher's program folder.
         MakeFolder(one(), kTeacher.uid, kClass, 02750);
-        PutFile(one() + QStringLiteral("/pemberic"), "#!/bin/sh\n", kTeacher.uid, kTeacher.gid,
-                0755);
+        PutFile(one() + QStringLiteral("/pemberic"), kProgram, kTeacher.uid, kTeacher.gid, 0755);
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Cy Dow", 2), kTeacher.uid, kClass, 0640);
         PutFile(one() + QStringLiteral("/RECORDS.DAT"),
@@ -105,7 +198,7 @@ class WrongAccountTest : public ::testing::Test
         // A network class folder of the docs' setup, its lists written by the teacher's own run.
         MakeFolder(net(), kTeacher.uid, kClass, 0755);
         MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
-        PutFile(program() + QStringLiteral("/pemberic"), "#!/bin/sh\n", kTeacher.uid, kTeacher.gid,
+        PutFile(program() + QStringLiteral("/pemberic"), kProgram, kTeacher.uid, kTeacher.gid,
                 0755);
         ASSERT_EQ(::chmod(QFile::encodeName(net()).constData(), 03770), 0);
         const Ran made = Bash(tool(QStringLiteral("make-files"), {list(), net()}), kTeacher);
@@ -126,13 +219,21 @@ class WrongAccountTest : public ::testing::Test
                    : base_.filePath(QStringLiteral("home-%1").arg(account.uid));
     }
     QString list() const { return home() + QStringLiteral("/class-list.txt"); }
+    QString studentsList() const { return homeOf(kStudent) + QStringLiteral("/list.txt"); }
+    // The copy of the tool an account runs: the second teacher's own, the others' root's.
+    QString toolOf(const Account &account) const
+    {
+        return account.uid == kSecondTeacher.uid
+                   ? homeOf(account) + QStringLiteral("/Pemberic/Program/pemberic-class")
+                   : tool_;
+    }
     QString one() const { return base_.filePath(QStringLiteral("one")); }
     QString net() const { return base_.filePath(QStringLiteral("net")); }
     QString program() const { return net() + QStringLiteral("/Program"); }
 
-    QString tool(const QString &mode, const QStringList &words) const
+    QString tool(const QString &mode, const QStringList &words, const QString &copy = {}) const
     {
-        QString command = Word(tool_) + u' ' + mode;
+        QString command = Word(copy.isEmpty() ? tool_ : copy) + u' ' + mode;
         for (const QString &word : words)
             command += u' ' + Word(word);
         return command;
@@ -308,18 +409,101 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          {home(), "--take-in", "STUDENTS.DAT.old-x"},
          "is a home folder",
          false},
+        // A student's own list: the teacher is told to use its own, never the student's, which
+        // would leave the class with one student.
+        {"a student's make-files of its own list",
+         kStudent,
+         "make-files",
+         {studentsList(), net()},
+         "own plain list",
+         false},
+        // The second teacher, with its own copy of the program, over every tool.
+        {"a second teacher's install",
+         kSecondTeacher,
+         "install",
+         {program()},
+         "Only the account",
+         false},
+        {"a second teacher's install into the one-computer folder",
+         kSecondTeacher,
+         "install",
+         {one()},
+         "Only the account",
+         false},
+        {"a second teacher's mend-records",
+         kSecondTeacher,
+         "mend-records",
+         {net()},
+         teacher,
+         false},
+        {"a second teacher's mend-records of the one-computer class",
+         kSecondTeacher,
+         "mend-records",
+         {one()},
+         teacher,
+         false},
+        // Root, over every tool it is refused.
+        {"root's mend-records of the one-computer class",
+         kRoot,
+         "mend-records",
+         {one()},
+         teacher,
+         false},
+        {"root's mend-list", kRoot, "mend-list", {one()}, teacher, false},
+        {"root's take-in of a list",
+         kRoot,
+         "mend-list",
+         {one(), "--take-in", "STUDENTS.DAT.old-x"},
+         teacher,
+         false},
+        {"root's install into the one-computer folder",
+         kRoot,
+         "install",
+         {one()},
+         "root runs no class tool",
+         false},
+        {"root's move-class",
+         kRoot,
+         "move-class",
+         {one(), "12", "60", "Period 3", net()},
+         teacher,
+         true},
+        // move-class into the network class's program folder and into a home.
+        {"move-class to the program folder",
+         kTeacher,
+         "move-class",
+         {one(), "14", "60", "X", program()},
+         "holds the program",
+         true},
+        // A folder of the wrong kind, given by another account: what was meant is the
+        // teacher's, and built for the teacher.
+        {"a student's mend-records on the network program folder",
+         kStudent,
+         "mend-records",
+         {program()},
+         "program folder of the network class",
+         false},
+        {"move-class to a home",
+         kTeacher,
+         "move-class",
+         {one(), "14", "60", "X", home()},
+         "is a home folder",
+         false},
     };
     for (const WrongRun &c : cases) {
         SCOPED_TRACE(c.name);
         const std::map<QString, QByteArray> before = classFiles();
+        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
         // A home is known by the account's own HOME, as a home folder has none in the system's
         // list here.
-        const Ran ran =
-            Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) + tool(c.mode, c.words),
-                 c.account);
+        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
+                                 tool(c.mode, c.words, toolOf(c.account)),
+                             c.account);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
         EXPECT_TRUE(ran.output.contains(c.says)) << ran.output.toStdString();
         EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
+        // The refused run made no lock file and rewrote none.
+        EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
         // No command gives a folder or file to anyone, moves a healthy file, or is a
         // line of alternatives.
         for (const Printed &printed : CommandsIn(ran.output)) {
@@ -329,8 +513,17 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
             // Whoever the text before it names runs it: the folder's owner, or this account.
             const bool teachers = printed.lead.contains(teacher);
             const Account &runner = teachers ? kTeacher : c.account;
-            const Ran followed = Bash(
-                QStringLiteral("HOME=%1 ").arg(Word(homeOf(runner))) + printed.command, runner);
+            // A command for another account is that account's own: it names neither the copy
+            // of the program the refused run was started from nor a file of the refused
+            // account's.
+            if (runner.uid != c.account.uid) {
+                EXPECT_FALSE(printed.command.contains(toolOf(c.account)));
+                if (c.account.uid != kRoot.uid)
+                    EXPECT_FALSE(printed.command.contains(homeOf(c.account)));
+            }
+            const Ran followed =
+                Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command,
+                     runner);
             EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
         }
         if (!c.contentsMayChange) {
@@ -342,6 +535,19 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
                 ASSERT_TRUE(after.count(path)) << path.toStdString();
                 EXPECT_EQ(after.at(path).split(' ').mid(0, 2), was.split(' ').mid(0, 2))
                     << path.toStdString();
+            }
+        }
+        // The class's programs are the teacher's own install, byte for byte, whatever install
+        // was printed and run.
+        for (const QString &folder : {program(), one()}) {
+            QFile installed(folder + QStringLiteral("/pemberic"));
+            ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(installed.readAll(), QByteArray(kProgram)) << folder.toStdString();
+            QFile tool(folder + QStringLiteral("/pemberic-class"));
+            QFile teachers(home() + QStringLiteral("/Pemberic/Program/pemberic-class"));
+            if (tool.open(QIODevice::ReadOnly)) {
+                ASSERT_TRUE(teachers.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(tool.readAll() == teachers.readAll()) << folder.toStdString();
             }
         }
         expectTheClassWorks();
@@ -439,6 +645,180 @@ TEST_F(WrongAccountTest, ASettingsFileInAFolderThatIsNotThereNamesTheWayOn)
                                   .arg(Word(home()), printed.front().command),
                               kTeacher);
     EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+}
+
+// PEMBERIC_SETTINGS naming a folder that is not there, with a / at its end: no file is made at
+// the folder's name, and the printed command runs as printed.
+TEST_F(WrongAccountTest, ASettingsNameEndingInASlashMakesNoFileAtTheFoldersName)
+{
+    const QString nodir = home() + QStringLiteral("/nodir");
+    const Ran ran = Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2/ %3 "
+                                        "network-mode")
+                             .arg(Word(home()), Word(nodir), Word(tool_)),
+                         kTeacher);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("a folder, not a settings file")))
+        << ran.output.toStdString();
+    struct stat info;
+    EXPECT_NE(::lstat(QFile::encodeName(nodir).constData(), &info), 0) << "a file was made";
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    const Ran followed =
+        Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2/ %3")
+                 .arg(Word(home()), Word(nodir), printed.front().command),
+             kTeacher);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    EXPECT_NE(::lstat(QFile::encodeName(nodir).constData(), &info), 0) << "a file was made";
+    // A folder that is there, named without the /, is named as a folder too, and nothing is
+    // moved aside.
+    MakeFolder(nodir, kTeacher.uid, kTeacher.gid, 0755);
+    const Ran folder = Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 %3 "
+                                           "network-mode")
+                                .arg(Word(home()), Word(nodir), Word(tool_)),
+                            kTeacher);
+    EXPECT_EQ(folder.status, 1) << folder.output.toStdString();
+    EXPECT_TRUE(folder.output.contains(QStringLiteral("a folder, not a settings file")))
+        << folder.output.toStdString();
+    EXPECT_FALSE(folder.output.contains(QStringLiteral("mv "))) << folder.output.toStdString();
+    ASSERT_EQ(::lstat(QFile::encodeName(nodir).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+// A student's PEMBERIC_SETTINGS naming the teacher's settings file: whose it is is said, not
+// that something may pass; the teacher's file is as it was, and the printed command, run by the
+// student, sets the student's own settings.
+TEST_F(WrongAccountTest, NetworkModeOnAnotherAccountsSettingsFileNamesWhoseItIs)
+{
+    const QString teachers = home() + QStringLiteral("/teacher.ini");
+    PutFile(teachers, "[records]\nmode=2\n", kTeacher.uid, kTeacher.gid, 0644);
+    const Ran ran = Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 %3 "
+                                        "network-mode")
+                             .arg(Word(homeOf(kStudent)), Word(teachers), Word(tool_)),
+                         kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("Once that has passed")))
+        << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QString::number(kTeacher.uid))) << ran.output.toStdString();
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    const Ran followed =
+        Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 %3")
+                 .arg(Word(homeOf(kStudent)), Word(teachers), printed.front().command),
+             kStudent);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    QFile own(homeOf(kStudent) + QStringLiteral("/.config/Pemberic/pemberic.ini"));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(own.readAll().contains("mode=3"));
+    QFile file(teachers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[records]\nmode=2\n"));
+}
+
+// A class folder and a plain list whose names are not UTF-8 (bytes \xff\xfe): the install finds
+// that very folder and root's printed commands make that very name, make-files writes the lists
+// into it, a student's refusal prints a command naming it in $'...' that the teacher runs as
+// printed, and a take-in finds a file of such a name.
+TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
+{
+    const QByteArray base = QFile::encodeName(base_.path());
+    const QByteArray folder = base + "/m\xff\xfe";
+    // As bash reads them.
+    const QString folderWord = QStringLiteral("$'%1/m\\xff\\xfe'").arg(base_.path());
+    const QString listWord = QStringLiteral("$'%1/list\\xff\\xfe'").arg(home());
+    const auto names = [&] {
+        QList<QByteArray> found;
+        for (const QByteArray &name : EntriesOf(base))
+            if (name.startsWith('m'))
+                found << name;
+        return found;
+    };
+    // The teacher's install into a folder below root's: what root runs makes that very folder.
+    const QString install = Word(home() + QStringLiteral("/Pemberic/Program/pemberic-class")) +
+                            QStringLiteral(" install ") + folderWord.chopped(1) +
+                            QStringLiteral("/Program'");
+    Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + install, kTeacher);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("\\xff\\xfe"))) << ran.output.toStdString();
+    for (const Printed &line : CommandsIn(ran.output)) {
+        const Ran byRoot = Bash(QStringLiteral("sudo() { \"$@\"; }; ") + line.command, kRoot);
+        EXPECT_EQ(byRoot.status, 0)
+            << line.command.toStdString() << ": " << byRoot.output.toStdString();
+    }
+    EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + install, kTeacher);
+    ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
+    EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
+    struct stat info;
+    EXPECT_EQ(::lstat((folder + "/Program/pemberic").constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kTeacher.uid);
+
+    // make-files from a list of such a name, into that folder.
+    PutBytesAt(QFile::encodeName(home()) + "/list\xff\xfe",
+               "class 7 70 Algebra\nstudent 3 - Ida Moss\n", kTeacher.uid, kTeacher.gid, 0644);
+    ASSERT_EQ(::lstat((QFile::encodeName(home()) + "/list\xff\xfe").constData(), &info), 0)
+        << "the fixture's list was not made at its bytes";
+    ran = Bash(tool(QStringLiteral("make-files"), {}) + u' ' + listWord + u' ' + folderWord,
+               kTeacher);
+    ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    EXPECT_EQ(::lstat((folder + "/classes.dat").constData(), &info), 0);
+    EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
+
+    // A student's make-files there is refused, and the teacher runs what it prints.
+    ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClass), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+    const QByteArray lists = ReadBytes(folder + "/students.dat");
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                   tool(QStringLiteral("make-files"), {studentsList()}) + u' ' + folderWord,
+               kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_EQ(ReadBytes(folder + "/students.dat"), lists);
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\xff\\xfe")))
+        << printed.front().command.toStdString();
+    // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
+    const Ran followed = Bash(
+        QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
+
+    // A take-in of a file whose name is not UTF-8 finds it.
+    PutBytesAt(QFile::encodeName(one()) + "/x\xff", Activity("K8", 99, 1), kTeacher.uid, kClass,
+               0640);
+    ASSERT_EQ(::lstat((QFile::encodeName(one()) + "/x\xff").constData(), &info), 0)
+        << "the fixture's file was not made at its bytes";
+    ran = Bash(tool(QStringLiteral("mend-records"), {one(), QStringLiteral("--take-in")}) +
+                   QStringLiteral(" $'x\\xff'"),
+               kTeacher);
+    EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+    EXPECT_TRUE(ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains("K8"))
+        << ran.output.toStdString();
+    // A link at the list's name to a list whose name is not UTF-8: the mend names where it led
+    // by its bytes, and the printed move brings that very file in.
+    const QByteArray led = QFile::encodeName(home()) + "/l\xff\xfe";
+    PutBytesAt(led, RosterRecord("Ann Lee", 1), kTeacher.uid, kTeacher.gid, 0640);
+    const QByteArray atList = QFile::encodeName(one()) + "/STUDENTS.DAT";
+    ASSERT_EQ(::unlink(atList.constData()), 0);
+    ASSERT_EQ(::symlink(led.constData(), atList.constData()), 0);
+    ASSERT_EQ(::lchown(atList.constData(), kTeacher.uid, kTeacher.gid), 0);
+    ran = Bash(tool(QStringLiteral("mend-list"), {one()}), kTeacher);
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    bool moved = false;
+    for (const Printed &line : CommandsIn(ran.output)) {
+        if (!line.command.startsWith(QStringLiteral("mv ")))
+            continue;
+        EXPECT_TRUE(line.command.contains(QStringLiteral("\\xff\\xfe")))
+            << line.command.toStdString();
+        EXPECT_EQ(Bash(line.command, kTeacher).status, 0) << line.command.toStdString();
+        moved = true;
+    }
+    EXPECT_TRUE(moved) << ran.output.toStdString();
+    EXPECT_NE(::lstat(led.constData(), &info), 0) << "the list the link led to was not moved";
+
+    // Names Qt cannot spell are removed by their bytes, for the fixture's own clean-up.
+    EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
 }
 
 } // namespace

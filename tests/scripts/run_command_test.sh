@@ -15,8 +15,10 @@
 #     folder it may not make are named, with their mend and who runs it, before CMake starts (for
 #     the program folder: before the program is built); each printed command, run as the one it
 #     names (root, or the teacher), mends it without following a link another account planted,
-#     and the printed git clone makes a copy of root's clone. In a colleague's clone, the git
-#     clone of a copy of one's own is the first and only thing given.
+#     and the printed git clone makes a copy of root's clone; root is given nothing for its clone
+#     (one made by a local git clone shares its object files with another repository), and after
+#     root's printed commands that repository holds no file of the teacher's. In a colleague's
+#     clone, the git clone of a copy of one's own is the first and only thing given.
 #   - A program folder a student made, one below a folder others may change, and a link a student
 #     planted at its name are refused before the program is built or anything copied, in a class
 #     folder of the teacher's or of root's; once mended as printed, the install goes on.
@@ -399,25 +401,32 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     ! ls -A "$folder" | grep -q '[.]new-' ||
     fail "the install followed a link in the program's folder"
 
-  # A clone root owns, with no build folder yet.
+  # A clone root owns, with no build folder yet, made by a local git clone of another repository
+  # of root's: the two share their object files by hard link.
   : > "$calls"
-  rm -rf "$left/build"
-  chown -R 0:0 "$left"
-  git -C "$left" init -q && git -C "$left" add scripts &&
-    git -C "$left" -c user.name=root -c user.email=root@localhost commit -qm scripts
+  rm -rf "$left" "$work/origin"
+  mkdir -p "$work/origin/scripts"
+  cp "$source_dir"/scripts/{run,build,install-deps,root-runs}.sh "$work/origin/scripts/"
+  git -C "$work/origin" init -q && git -C "$work/origin" add scripts &&
+    git -C "$work/origin" -c user.name=root -c user.email=root@localhost commit -qm scripts
+  git clone -q "$work/origin" "$left"
+  [ "$(find "$left/.git/objects" -type f -links +1 | wc -l)" -gt 0 ] ||
+    fail "a local clone of root's: git made no hard links, so the case tests nothing"
   if as_plain "$work/sudo" bash "$left/scripts/build.sh" pemberic; then
     fail "a clone of root's: the build went on"
   fi
-  expect_said "a clone of root's" "The repository's folder $left is root's" \
-    "sudo chown -R nobody:nogroup $left"
+  expect_said "a clone of root's" "The repository's folder $left is root's"
+  ! grep -q 'chown' "$work/output" ||
+    fail "a clone of root's: root is given a chown: $(cat "$work/output")"
   ! grep -q '^cmake' "$calls" || fail "a clone of root's: CMake was started"
-  # Root's chown -R follows no link in the clone: a file of root's a link there leads to stays
-  # root's.
-  ln -s "$work/victim" "$left/scripts/victim-link"
-  as_root "$(printed 'chown -R')" || fail "root's chown -R failed: $(cat "$work/root-output")"
-  [ "$(stat -c %U "$left/scripts/run.sh") $(stat -c %U "$work/victim")" = "nobody root" ] ||
-    fail "root's chown -R of the clone: $(stat -c '%n %U' "$left/scripts/run.sh" "$work/victim")"
-  chown -R 0:0 "$left"
+  # Every command printed for root is run by root: the repository the clone came from keeps no
+  # file of the teacher's.
+  while IFS= read -r line; do
+    [[ $line == sudo\ * ]] || continue
+    as_root "$line" || fail "root's printed $line failed: $(cat "$work/root-output")"
+  done < <(grep -E '^    ' "$work/output" | sed 's/^ *//')
+  [ -z "$(find "$work/origin" "$left" ! -user root -print -quit)" ] ||
+    fail "a clone of root's: root's commands gave files away: $(find "$work/origin" ! -user root | head -n3)"
   # The teacher's own copy, as the message gives it, in the teacher's home.
   home="$work/teacher-home"
   mkdir -p "$home"

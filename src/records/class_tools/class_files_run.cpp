@@ -111,7 +111,7 @@ QString ClassFilesRun::oldListMend(const Old &old) const
         .arg(keeper == ::geteuid()
                  ? QStringLiteral("%1 (this account)").arg(pf::AccountName(keeper))
                  : pf::AccountName(keeper),
-             MoveNameAsideCommand(QDir(folder_).absoluteFilePath(QFile::decodeName(old.name))),
+             MoveNameAsideCommand(QDir(folder_).absoluteFilePath(pf::PathOfNative(old.name))),
              again);
 }
 
@@ -530,6 +530,10 @@ int ClassFilesRun::run()
         return refuse(wrong);
     if (const std::optional<int> refused = refuseTheProgramsFolder())
         return *refused;
+    // Only a run that may change this folder takes its lock: a refused one makes no lock file
+    // and rewrites none.
+    if (const QString held = pf::HoldFolderForRun(folder_, &run_); !held.isEmpty())
+        return refuse(held);
     ParsedList parsed;
     if (moving_) {
         parsed.classes = moving_->classRecord;

@@ -5,6 +5,8 @@
 // both or neither; and the folder's RECORDS.DAT made for the class (make-files) or added to
 // under its lock (move-class). Internal to the class tools.
 
+#include "platform/file_io.h"
+#include "platform/folder_run_lock.h"
 #include "records/class_tools/class_list.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
@@ -13,6 +15,7 @@
 #include "platform/recordfile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -76,12 +79,15 @@ class ClassFilesRun
 
   private:
     // The path of a name in the folder, as messages show it.
-    QString pathOf(const QByteArray &name) const
-    {
-        return folder_ + u'/' + QFile::decodeName(name);
-    }
+    QString pathOf(const QByteArray &name) const { return folder_ + u'/' + pf::PathOfNative(name); }
     QString shownPath(const QByteArray &name) const { return pf::ShellWord(pathOf(name)); }
     QString shownFolder() const { return pf::ShellWord(folder_); }
+    // The records' mend as the folder's owner runs it (CommandFor).
+    QString OwnersMendRecords() const
+    {
+        const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder_));
+        return CommandFor(folderInfo_.st_uid, whole, "mend-records", {whole});
+    }
 
     int refuse(const QString &message)
     {
@@ -154,6 +160,7 @@ class ClassFilesRun
     qint64 recordsBefore_ = 0;                // the records it held before
     bool keepRecords_ = false;
     QString recordsPath_; // as messages show it
+    pf::FolderRun run_;   // the folder's run lock, once the run is judged
 };
 
 } // namespace class_tools

@@ -37,8 +37,7 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
                                    bool readable) const
 {
     const uid_t keeper = folderInfo_.st_uid;
-    const QString command =
-        MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
+    const QString command = OwnersMendRecords();
     const bool unreadable = S_ISREG(info.st_mode) &&
                             !(readable && pf::AccountMayRead(keeper, info, folderInfo_.st_gid));
     // What the mend does with the old file, said as it is: a file with a second name, or one the
@@ -100,9 +99,7 @@ int ClassFilesRun::makeRecords(QString *said)
                            "and the class saves to none of them. The folder's owner, %2, runs "
                            "the mend, which says what each one is, keeps the class's and puts "
                            "the others aside:\n    %3")
-                .arg(shownFolder(), pf::AccountName(folderInfo_.st_uid),
-                     MendRecordsCommand(pf::ProgramFolder(),
-                                        QFileInfo(folder_).absoluteFilePath())));
+                .arg(shownFolder(), pf::AccountName(folderInfo_.st_uid), OwnersMendRecords()));
         return 0;
     }
     if (!spelling.ignored.isEmpty())
@@ -197,8 +194,7 @@ std::optional<int> ClassFilesRun::appendRecords()
 {
     const QString path = folder_ + QStringLiteral("/RECORDS.DAT");
     recordsPath_ = pf::ShellWord(path);
-    const QString mend =
-        MendRecordsCommand(pf::ProgramFolder(), QFileInfo(folder_).absoluteFilePath());
+    const QString mend = OwnersMendRecords();
     const auto refused = [&](const QString &why) {
         return refuse(QStringLiteral("Nothing was changed: the class's records file %1 %2, so the "
                                      "class's records are not added to it. The folder's owner, "

@@ -1,6 +1,7 @@
 #include "records/class_tools/class_tools.h"
 
 #include "platform/clean_up.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
@@ -171,7 +172,7 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
     // ln RECORDS.DAT $'n\xff\xfe') decoded would print a stand-in character, and the rm would
     // miss the very name it is for.
     const auto word = [&](const QByteArray &entry) {
-        QByteArray path = QFile::encodeName(folderPath);
+        QByteArray path = pf::NativePath(folderPath);
         if (!path.endsWith('/'))
             path += '/';
         return pf::ShellWordOfBytes(path + entry);
@@ -282,7 +283,7 @@ QString MendPutJournalAside(int folder, const QByteArray &journalName,
                             const struct stat &journalInfo, const QString &folderPath)
 {
     const auto pathOf = [&](const QByteArray &entry) {
-        return QDir(folderPath).filePath(QFile::decodeName(entry));
+        return QDir(folderPath).filePath(pf::PathOfNative(entry));
     };
     const QByteArray aside = pf::MoveAside(folder, journalName, journalName);
     if (aside.isEmpty())

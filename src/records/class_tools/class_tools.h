@@ -29,6 +29,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
+#include <sys/types.h>
 
 namespace class_tools
 {
@@ -162,14 +164,29 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
 // undo what the folder's owner did on purpose.
 
 // The command line of the tool's mode `mode` with `words` (paths, numbers, names), as a message
-// gives it for another account to run: the tool beside the program, each word a shell word.
+// gives it for this account to run again: the tool beside the program this run was started from,
+// each word a shell word. A command for any other account is CommandFor's.
 QString ToolCommand(const char *mode, const QStringList &words);
+
+// The command line of the tool's mode `mode` with `words`, as a message gives it for the account
+// `runner` to run on the class whose folder is `folder`: built for that account, from the folder
+// as it is. This account's own command is ToolCommand's. Another account's runs the class's own
+// installed tool (beside the program in `folder`, or in its Program, where it is that account's or
+// root's and nobody else may change it), or else the teacher's own install as docs/teachers.md
+// names it, ~/Pemberic/Program/pemberic-class, which the runner's shell finds in its own home;
+// `ownInstall` asks for that one (an install, which copies the program it runs beside). Never the
+// path this run was started from. A word that starts with kRunnersHome is a file of the runner's
+// own, named as the docs name it, and is written as it is, for the runner's shell to expand;
+// every other word is a shell word (a path is made whole by the caller).
+inline constexpr char kRunnersHome[] = "~/";
+QString CommandFor(uid_t runner, const QString &folder, const char *mode, const QStringList &words,
+                   bool ownInstall = false);
 
 // Why this account may not run the command on the folder `shownFolder` of the account `owner`,
 // or empty when it may: the folder's owner runs its class's tools, and root is given none of
 // them (what root made there would be root's, and nothing in a class folder is for root to
 // act on). `what` says what the command does ("writes the class lists"); `command` is the whole
-// command the owner runs, from ToolCommand. A folder of root's is nobody's class: empty.
+// command the owner runs, from CommandFor. A folder of root's is nobody's class: empty.
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command);
 
@@ -188,14 +205,22 @@ enum class FolderUse { Program, NetworkLists, OneComputerList, Records };
 // Why the open folder `folder`, at `path`, is not the kind `use` takes, with the folder that was
 // meant or the command that was, or empty when it is. Nothing is made there then.
 QString WrongFolder(FolderUse use, int folder, const QString &path);
+// The command a refusal gives the account it names (the folder's owner), built for that account
+// once it is known (CommandFor).
+using CommandForOwner = std::function<QString(uid_t owner)>;
 // The same for a folder named by its path, walked as the class tools walk a class folder. One this
 // account may not enter is another account's: whose it is, and that that account runs `command`
 // (when given). Empty where it cannot be reached otherwise, which the tool's own walk then says.
-QString WrongFolder(FolderUse use, const QString &path, const QString &command = QString());
+// `what`, when given, says what the owner does with it, as WrongAccount's `what`.
+QString WrongFolder(FolderUse use, const QString &path,
+                    const CommandForOwner &command = CommandForOwner(),
+                    const CommandForOwner &what = CommandForOwner());
 // How a tool on the folder at `path` starts: the folder judged as WrongFolder judges it, and only
 // then, so that nothing is made in a folder the tool does not take, the folder's run lock taken
-// into `run` (pf::HoldFolderForRun). Empty where the run may go on, or why it may not.
-QString StartFolderRun(FolderUse use, const QString &path, const QString &command,
+// into `run` (pf::HoldFolderForRun), and only by the folder's owner: a run of any other account,
+// root's too, is refused by the tool's own judgement after, and makes no lock and rewrites none.
+// Empty where the run may go on, or why it may not.
+QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
                        pf::FolderRun *run);
 
 // Prints a refusal or failure on standard error: the exit status 1.

@@ -135,7 +135,7 @@ struct ClassFolder {
 QString RecordsMend(const ClassFolder &folder, bool readable)
 {
     const QString owner = pf::AccountName(folder.info.st_uid);
-    const QString mend = MendRecordsCommand(pf::ProgramFolder(), folder.path);
+    const QString mend = CommandFor(folder.info.st_uid, folder.path, "mend-records", {folder.path});
     if (readable)
         return QStringLiteral("to make it a file of the class folder's owner again, keeping every "
                               "record, the account %1 runs: %2")
@@ -179,7 +179,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         return Refusal{shownName + QStringLiteral(": ") + refusal};
     if (!ignored.isEmpty())
         notes->append(shownName + QStringLiteral(": ") + ignored + u'.');
-    const QString path = Joined(folder.path, QFile::decodeName(spelling));
+    const QString path = Joined(folder.path, pf::PathOfNative(spelling));
     const QString word = pf::ShellWord(path);
     struct stat looked;
     if (::fstatat(folder.fd.get(), spelling.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -302,7 +302,7 @@ QString ClassName(const char *field)
 std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder,
                                        pf::TrustedPath *program)
 {
-    if (QFile::encodeName(given).size() >= PATH_MAX)
+    if (pf::NativePath(given).size() >= PATH_MAX)
         return Refusal{QStringLiteral("The class folder's name is %1 characters long, longer than "
                                       "any path the system opens")
                            .arg(given.size())};
@@ -405,7 +405,7 @@ std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath
     QString earlierClass;
     for (const QByteArray &line : mark.split('\n')) {
         if (line.startsWith("folder=") && earlierFolder.isNull())
-            earlierFolder = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(7)));
+            earlierFolder = pf::PathOfNative(QByteArray::fromPercentEncoding(line.mid(7)));
         else if (line.startsWith("class=") && earlierClass.isNull())
             earlierClass = QString::fromLatin1(line.mid(6));
     }
@@ -437,7 +437,7 @@ bool Entries(int folder, QList<QByteArray> *names)
 std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &classPath, int number,
                                       CopyFolder *copy)
 {
-    if (QFile::encodeName(given).size() >= PATH_MAX)
+    if (pf::NativePath(given).size() >= PATH_MAX)
         return Refusal{QStringLiteral("The copy folder's name is %1 characters long, longer than "
                                       "any path the system opens")
                            .arg(given.size())};
@@ -445,7 +445,7 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
     const QString word = pf::ShellWord(path);
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString parentPath = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-    copy->name = QFile::encodeName(path.mid(slash + 1));
+    copy->name = pf::NativePath(path.mid(slash + 1));
     copy->path = path;
     if (copy->name.isEmpty() || parentPath == QStringLiteral("/"))
         return Refusal{QStringLiteral("%1 cannot hold a copy: name a folder in one of your own "
@@ -547,7 +547,7 @@ class CopyWriter
         QStringList left;
         for (const Written &written : std::as_const(scratch_)) {
             const QString path =
-                pf::ShellWord(Joined(copy_.path, QFile::decodeName(written.file.name)));
+                pf::ShellWord(Joined(copy_.path, pf::PathOfNative(written.file.name)));
             left.append(pf::LeftAfterCleanUp(
                 {QStringLiteral("unlinkat"), path,
                  pf::RemoveScratch(copy_.fd.get(), written.file.name, written.file.fd)},
@@ -636,7 +636,7 @@ class CopyWriter
     Refusal failed(const QByteArray &name, int error)
     {
         return Refusal{QStringLiteral("Could not write %1 (%2)")
-                           .arg(pf::ShellWord(Joined(copy_.path, QFile::decodeName(name))),
+                           .arg(pf::ShellWord(Joined(copy_.path, pf::PathOfNative(name))),
                                 SystemReason(error))};
     }
 
@@ -764,15 +764,15 @@ void NoteRecordsOwner(const ClassFolder &folder, const ClassFile &records, QStri
     QString mend = RecordsMend(folder, true);
     mend[0] = mend[0].toUpper();
     if (pf::HasSecondName(records.info))
-        notes->append(QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
-                                     "records were copied, and the class's programs refuse "
-                                     "it. The account %4 runs the mend, which puts it aside "
-                                     "unread and says how its records come back once it has "
-                                     "one name: %5.")
-                          .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid),
-                               pf::SecondNameReason(records.info),
-                               pf::AccountName(folder.info.st_uid),
-                               MendRecordsCommand(pf::ProgramFolder(), folder.path)));
+        notes->append(
+            QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
+                           "records were copied, and the class's programs refuse "
+                           "it. The account %4 runs the mend, which puts it aside "
+                           "unread and says how its records come back once it has "
+                           "one name: %5.")
+                .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid),
+                     pf::SecondNameReason(records.info), pf::AccountName(folder.info.st_uid),
+                     CommandFor(folder.info.st_uid, folder.path, "mend-records", {folder.path})));
     else if (others)
         notes->append(
             QStringLiteral("%1 is the account %2's, not the class folder owner's, "
@@ -826,7 +826,7 @@ std::optional<Refusal> WriteAndPlace(CopyWriter &writer, CopyFolder &copy, const
         "# The copy of a network class that pemberic-class copy makes and brings up to date:\n"
         "# it writes only into a folder that holds this mark for the same class.\n"
         "folder=" +
-        QFile::encodeName(classPath).toPercentEncoding("/") +
+        pf::NativePath(classPath).toPercentEncoding("/") +
         "\nclass=" + QByteArray::number(classNumber) + '\n';
     if (auto refused = writer.write(kMarkName, mark, 0600))
         return refused;
@@ -854,7 +854,7 @@ std::optional<Refusal> WriteAndPlace(CopyWriter &writer, CopyFolder &copy, const
                                "finished on the new files at the next start: %1")
                     .arg(pf::CleanUpFailed(
                         {QStringLiteral("unlinkat"),
-                         pf::ShellWord(Joined(copy.path, QFile::decodeName(entry))), errno}))};
+                         pf::ShellWord(Joined(copy.path, pf::PathOfNative(entry))), errno}))};
     }
     return writer.place();
 }

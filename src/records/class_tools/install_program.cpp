@@ -14,6 +14,7 @@
 #include "records/class_tools/class_tools.h"
 
 #include "platform/clean_up.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
@@ -97,7 +98,7 @@ QString AsideName(const QString &path)
     const QString first = path + QStringLiteral(".moved-aside");
     QString name = first;
     struct stat info;
-    for (int n = 2; n < 100 && ::lstat(QFile::encodeName(name).constData(), &info) == 0; ++n)
+    for (int n = 2; n < 100 && ::lstat(pf::NativePath(name).constData(), &info) == 0; ++n)
         name = first + u'-' + QString::number(n);
     return name;
 }
@@ -133,31 +134,31 @@ QString WrongAccountForInstall(const QString &folder, bool checkOnly)
     for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
         path += u'/' + part;
         struct stat info;
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        if (::lstat(pf::NativePath(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
             return QString();
         if (info.st_uid != 0 && info.st_uid != me) {
             struct stat program;
             const bool holdsTheirs =
-                ::lstat(QFile::encodeName(folder + QStringLiteral("/pemberic")).constData(),
+                ::lstat(pf::NativePath(folder + QStringLiteral("/pemberic")).constData(),
                         &program) == 0 &&
                 S_ISREG(program.st_mode) && program.st_uid == info.st_uid;
             const bool planted =
                 (me != 0 && above.st_uid == me) || (OthersMayWrite(above) && !holdsTheirs);
             if (planted)
                 return QString();
-            // The owner runs the tool beside their own program where there is one.
-            const QString theirs = folder + u'/' + QLatin1String(kToolName);
-            const bool theirTool = ::access(QFile::encodeName(theirs).constData(), F_OK) == 0;
-            const QString mode =
-                checkOnly ? QStringLiteral(" install --check ") : QStringLiteral(" install ");
-            const QString command =
-                theirTool ? pf::ShellWord(theirs) + mode + pf::ShellWord(folder)
-                          : ToolCommand("install",
-                                        checkOnly ? QStringList{QStringLiteral("--check"), folder}
-                                                  : QStringList{folder});
+            // The owner installs its own copy of the program, the one the docs name, never the
+            // copy this run was started from (this account's, which this account could have
+            // changed) nor one in the folder itself.
+            const QString command = CommandFor(
+                info.st_uid, folder, "install",
+                checkOnly ? QStringList{QStringLiteral("--check"), folder} : QStringList{folder},
+                true);
             const QString home = QDir::homePath();
-            QString text = WrongAccount(pf::ShellWord(path), info.st_uid,
-                                        QStringLiteral("installs the program there"), command);
+            QString text =
+                WrongAccount(pf::ShellWord(path), info.st_uid,
+                             QStringLiteral("installs the program there, from its own install "
+                                            "(~/Pemberic/Program, where the run command puts it)"),
+                             command);
             if (me != 0 && !home.isEmpty() && home != QLatin1String("/"))
                 text +=
                     QStringLiteral("\n\nA program of this account's own goes into a folder "
@@ -179,7 +180,7 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     // Whose it is decides who mends it. Looked at by its name only to word the message: the
     // commands below act on the name alone, whatever is there when they run.
     struct stat info;
-    const bool seen = ::lstat(QFile::encodeName(part).constData(), &info) == 0;
+    const bool seen = ::lstat(pf::NativePath(part).constData(), &info) == 0;
     if (seen && !pf::IsTrustedAccount(info.st_uid)) {
         // Moved aside, not removed: whatever is in it is kept. mv -T renames the name itself,
         // never what a link there leads to, and never moves it into a folder at the new name
@@ -187,7 +188,7 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
         const QString aside =
             QStringLiteral("mv -T %1 %2").arg(pf::ShellWord(part), pf::ShellWord(AsideName(part)));
         struct stat holder;
-        const QByteArray above = QFile::encodeName(QFileInfo(part).path());
+        const QByteArray above = pf::NativePath(QFileInfo(part).path());
         if (::geteuid() != 0 && ::lstat(above.constData(), &holder) == 0 &&
             holder.st_uid == ::geteuid()) {
             // The folder that holds it is this account's: in it, sticky or not, this account may
@@ -335,7 +336,7 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
     QString left;
     if (!failed.isEmpty()) {
         // Root is given no command in a folder the class shares.
-        const QString at = pf::ShellWord(folder + u'/' + QFile::decodeName(scratch.name));
+        const QString at = pf::ShellWord(folder + u'/' + pf::PathOfNative(scratch.name));
         left = pf::LeftAfterCleanUp(
             {QStringLiteral("unlinkat"), at, pf::RemoveScratch(into, scratch.name, output)},
             QStringLiteral("The new file it had begun"), ::geteuid(),
@@ -488,8 +489,9 @@ int InstallProgram(const QStringList &arguments)
         ::close(into);
         if (!done)
             return 1;
-        std::printf("Installed %s/pemberic and %s/%s.\n", QFile::encodeName(folder).constData(),
-                    QFile::encodeName(folder).constData(), kToolName);
+        Print(stdout, QStringLiteral("Installed %1 and %2.")
+                          .arg(pf::ShellWord(folder + QStringLiteral("/pemberic")),
+                               pf::ShellWord(folder + u'/' + QLatin1String(kToolName))));
         return 0;
     }
     Say(QStringLiteral("The program cannot be installed into %1: its folders kept changing while "

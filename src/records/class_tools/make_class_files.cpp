@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -50,14 +51,45 @@ bool HoldsNetworkLists(int folder)
            ::fstatat(folder, "students.dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// The command as the folder's owner runs it, from any folder.
-QString MakeFilesCommand(int offset, const QString &list, const QString &folder)
+// The plain list another account names in a command printed for it: its own, as the docs name
+// it, never this account's.
+constexpr char kRunnersList[] = "~/class-list.txt";
+
+// Whether make-files as the account `runner` runs it names that account's own plain list in place
+// of the list `list` this run was given: a list that is not the runner's own (this account's,
+// say) is none of the runner's to read.
+bool NamesRunnersOwnList(uid_t runner, const QString &list)
+{
+    if (runner == ::geteuid())
+        return false;
+    struct stat info;
+    return ::lstat(pf::NativePath(QDir::current().absoluteFilePath(list)).constData(), &info) !=
+               0 ||
+           !S_ISREG(info.st_mode) || info.st_uid != runner;
+}
+
+// The command as the account `runner` runs it, from any folder (CommandFor).
+QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QString &folder)
 {
     QStringList words;
     if (offset != 7)
         words << QStringLiteral("--offset") << QString::number(offset);
-    words << QDir::current().absoluteFilePath(list) << QDir::current().absoluteFilePath(folder);
-    return ToolCommand("make-files", words);
+    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    words << (NamesRunnersOwnList(runner, list) ? QString::fromLatin1(kRunnersList)
+                                                : QDir::current().absoluteFilePath(list))
+          << whole;
+    return CommandFor(runner, whole, "make-files", words);
+}
+
+// What the account `runner` does, for a refusal's words: writes the lists, from its own plain
+// list where this run's is not the runner's.
+QString WritesTheLists(uid_t runner, const QString &list)
+{
+    return NamesRunnersOwnList(runner, list)
+               ? QStringLiteral("writes its class lists, from its own plain list (not this "
+                                "account's; docs/teachers.md, Class files, keeps it as %1)")
+                     .arg(QLatin1String(kRunnersList))
+               : QStringLiteral("writes its class lists");
 }
 
 } // namespace
@@ -101,11 +133,9 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
                                          "one with move-class (docs/teachers.md, Moving a class "
                                          "to a shared folder).")
                               .arg(shownFolder(), pf::ShellWord(above)));
-        const QString command =
-            QStringLiteral("%1 make-files%2 %3 %4")
-                .arg(pf::ShellWord(pf::ProgramFolder() + u'/' + QLatin1String(kToolName)),
-                     offset_ == 7 ? QString() : QStringLiteral(" --offset %1").arg(offset_),
-                     pf::ShellWord(QDir::current().absoluteFilePath(list_)), pf::ShellWord(above));
+        // move-class names its class and the folder above; make-files its list.
+        const QString command = moving_ ? MoveClassCommand(*moving_, ::geteuid(), above)
+                                        : MakeFilesCommand(::geteuid(), offset_, list_, above);
         return refuse(QStringLiteral("%1 holds the program (pemberic), which reads the network "
                                      "lists from the folder above its own, %2: name that "
                                      "folder; nothing was written. Write them there with:\n\n"
@@ -186,13 +216,20 @@ QString ClassFilesRun::wrongRun() const
     const QString wrongFolder = WrongFolder(FolderUse::NetworkLists, folderFd_, realFolder_);
     if (!wrongFolder.isEmpty())
         return wrongFolder;
-    const QString command = moving_ ? moving_->command : MakeFilesCommand(offset_, list_, folder_);
     // Root's make-files writes lists of the folder owner's (docs/teachers.md, Class files).
     if (!moving_ && ::geteuid() == 0)
         return QString();
-    return WrongAccount(shownFolder(), folderInfo_.st_uid,
-                        moving_ ? QStringLiteral("adds a class to its lists and records")
-                                : QStringLiteral("writes its class lists"),
+    const uid_t owner = folderInfo_.st_uid;
+    const QString command = moving_ ? MoveClassCommand(*moving_, owner, folder_)
+                                    : MakeFilesCommand(owner, offset_, list_, folder_);
+    return WrongAccount(shownFolder(), owner,
+                        moving_ ? (MoveClassNamesRunnersOwnFrom(*moving_, owner)
+                                       ? QStringLiteral("adds a class to its lists and records, "
+                                                        "its own one-computer class (not this "
+                                                        "account's; docs/teachers.md keeps it in "
+                                                        "~/Pemberic/Program)")
+                                       : QStringLiteral("adds a class to its lists and records"))
+                                : WritesTheLists(owner, list_),
                         command);
 }
 
@@ -216,10 +253,12 @@ int MakeClassFiles(const QStringList &arguments)
         return 2;
     }
     QString folder = QDir::cleanPath(rest[1]);
-    // A class folder this account may not even enter is another account's.
-    pf::FolderRun run;
-    if (const QString refused = StartFolderRun(FolderUse::NetworkLists, folder,
-                                               MakeFilesCommand(offset, rest[0], folder), &run);
+    // A class folder this account may not even enter is another account's. The run's lock is
+    // taken only once the run has judged the folder and who runs it (ClassFilesRun::run).
+    if (const QString refused = WrongFolder(
+            FolderUse::NetworkLists, folder,
+            [&](uid_t owner) { return MakeFilesCommand(owner, offset, rest[0], folder); },
+            [&](uid_t owner) { return WritesTheLists(owner, rest[0]) + QStringLiteral(" there"); });
         !refused.isEmpty())
         return Refuse(refused);
     return ClassFilesRun(offset, rest[0], folder).run();

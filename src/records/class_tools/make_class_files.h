@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 namespace class_tools
 {
@@ -27,8 +28,17 @@ struct MovingClass {
     QByteArray students;    // its records of students.dat
     int studentCount = 0;
     QByteArray records; // its records of RECORDS.DAT, under its network class number
-    QString command;    // the whole command, as the class folder's owner would run it
+    QString from;       // the one-computer program folder FROM, whole
+    int percent = 0;    // the passing percent
 };
+
+// The whole move-class command that carries `moving` into the class folder `to`, as the account
+// `runner` runs it (CommandFor): a FROM of this account's own, which the runner may not reach, is
+// the runner's own one-computer class as docs/teachers.md names it, ~/Pemberic/Program.
+QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to);
+// Whether MoveClassCommand names the runner's own folder in place of this run's FROM, which the
+// message then says in words.
+bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner);
 
 // Adds the class to the network lists in the class folder `folder` (keeping every class there,
 // refusing a class number already in use) and its records to the folder's RECORDS.DAT: the

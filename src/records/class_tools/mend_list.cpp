@@ -164,8 +164,9 @@ enum class Step { Done, RunEnded };
 class ListMend
 {
   public:
-    ListMend(const QString &folderPath, const QString &command)
-        : folderPath_(folderPath), command_(command), me_(pf::AccountName(::geteuid()))
+    ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
+        : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
+          me_(pf::AccountName(::geteuid()))
     {
     }
 
@@ -175,12 +176,12 @@ class ListMend
   private:
     QString pathOf(const QByteArray &entry) const
     {
-        return pf::ShellWord(QDir(folderPath_).filePath(QFile::decodeName(entry)));
+        return pf::ShellWord(QDir(folderPath_).filePath(pf::PathOfNative(entry)));
     }
     QString takeInCommand(const QByteArray &aside) const
     {
         return QStringLiteral("%1 %2 %3")
-            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(QFile::decodeName(aside)));
+            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
     }
     Step refuse(const QString &text)
     {
@@ -217,6 +218,8 @@ class ListMend
 
     const QString folderPath_;
     const QString command_;
+    // This command as the folder's owner runs it, for a refusal of another account's run.
+    const CommandForOwner ownersCommand_;
     const QString me_;
     int status_ = 0;
 
@@ -281,7 +284,7 @@ Step ListMend::walk()
     if (walk_.folderInfo.st_uid != ::geteuid())
         return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
                                          QStringLiteral("class list"), QStringLiteral("list"),
-                                         command_));
+                                         ownersCommand_(walk_.folderInfo.st_uid)));
     return Step::Done;
 }
 
@@ -523,7 +526,7 @@ QString ListMend::linkSaid() const
 {
     if (linkTarget_.isEmpty())
         return QString();
-    const QString target = QFile::decodeName(linkTarget_);
+    const QString target = pf::PathOfNative(linkTarget_);
     const QString full = target.startsWith(u'/') ? target : folderPath_ + u'/' + target;
     if (!linkLedSomewhere_ && linkError_ == ENOENT)
         return QStringLiteral(" The link led to %1, where nothing is.").arg(pf::ShellWord(target));
@@ -830,14 +833,21 @@ int MendList(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    const CommandForOwner ownersCommand = [&](uid_t owner) {
+        return CommandFor(owner, folderPath, "mend-list",
+                          QStringList{folderPath} + arguments.mid(1));
+    };
     pf::FolderRun run;
-    if (const QString refused = StartFolderRun(
-            FolderUse::OneComputerList, folderPath,
-            ToolCommand("mend-list", QStringList{folderPath} + arguments.mid(1)), &run);
+    if (const QString refused =
+            StartFolderRun(FolderUse::OneComputerList, folderPath, ownersCommand, &run);
         !refused.isEmpty())
         return Refuse(refused);
-    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath));
-    return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
+    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
+    // makes the file the owner's whatever a take-in named.
+    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
+        return CommandFor(owner, folderPath, "mend-list", {folderPath});
+    });
+    return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
 }
 
 } // namespace class_tools

@@ -310,8 +310,9 @@ enum class Step { Done, Again, Refused };
 class Mend
 {
   public:
-    Mend(const QString &folderPath, const QString &command)
-        : folderPath_(folderPath), command_(command), me_(pf::AccountName(::geteuid()))
+    Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
+        : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
+          me_(pf::AccountName(::geteuid()))
     {
     }
 
@@ -321,12 +322,12 @@ class Mend
   private:
     QString pathOf(const QByteArray &entry) const
     {
-        return QDir(folderPath_).filePath(QFile::decodeName(entry));
+        return QDir(folderPath_).filePath(pf::PathOfNative(entry));
     }
     QString takeInCommand(const QByteArray &aside) const
     {
         return QStringLiteral("%1 %2 %3")
-            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(QFile::decodeName(aside)));
+            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
     }
     Step refuse(const QString &text)
     {
@@ -357,6 +358,8 @@ class Mend
 
     const QString folderPath_;
     const QString command_;
+    // This command as the folder's owner runs it, for a refusal of another account's run.
+    const CommandForOwner ownersCommand_;
     const QString me_;
     QString refusal_;
 
@@ -435,7 +438,7 @@ Step Mend::walk()
     if (walk_.folderInfo.st_uid != ::geteuid())
         return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
                                          QStringLiteral("records"), QStringLiteral("file"),
-                                         command_));
+                                         ownersCommand_(walk_.folderInfo.st_uid)));
     return Step::Done;
 }
 
@@ -686,7 +689,7 @@ QString Described(const struct stat &info)
 QString Mend::unreadSaid(const QString &where) const
 {
     const QString word = Quoted(where);
-    const QByteArray asideName = QFile::encodeName(QFileInfo(where).fileName());
+    const QByteArray asideName = pf::NativePath(QFileInfo(where).fileName());
     const QString takeIn = takeInCommand(asideName);
     const QString owner = pf::AccountName(oldInfo_.st_uid);
     if (S_ISLNK(oldInfo_.st_mode))
@@ -728,14 +731,14 @@ QString Mend::linkSaid() const
     if (length <= 0 || size_t(length) == sizeof target)
         return QString();
     const QByteArray led(target, int(length));
-    const QString ledPath = QDir(folderPath_).filePath(QFile::decodeName(led));
+    const QString ledPath = QDir(folderPath_).filePath(pf::PathOfNative(led));
     struct stat there;
     if (::fstatat(walk_.folder, led.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
         return QStringLiteral(" It led to %1, where there is nothing (%2).")
-            .arg(Quoted(QFile::decodeName(led)), SystemReason(errno));
+            .arg(Quoted(pf::PathOfNative(led)), SystemReason(errno));
     QString text = QStringLiteral(" It led to %1, %2 (%3), which the mend did not read: it is "
                                   "in a folder the mend does not trust.")
-                       .arg(Quoted(QFile::decodeName(led)), Quoted(ledPath), Described(there));
+                       .arg(Quoted(pf::PathOfNative(led)), Quoted(ledPath), Described(there));
     if (!S_ISREG(there.st_mode) || pf::HasSecondName(there) || there.st_uid == 0)
         return text;
     const QByteArray into = QByteArray(kRecordsName) + ".from-link-" + pf::RandomNamePart(6);
@@ -762,10 +765,9 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
                     .arg(Quoted(pf::AccountName(info.st_uid)));
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
         return text + u'.';
-    return text +
-           QStringLiteral(". Where its records are the class's, the account %1 takes in "
-                          "those %3 lacks, each once:\n\n    %2\n")
-               .arg(me_, takeInCommand(QFile::encodeName(QFileInfo(where).fileName())), shown_);
+    return text + QStringLiteral(". Where its records are the class's, the account %1 takes in "
+                                 "those %3 lacks, each once:\n\n    %2\n")
+                      .arg(me_, takeInCommand(pf::NativePath(QFileInfo(where).fileName())), shown_);
 }
 
 // Step 6: what the swap put on the scratch name goes aside under a name nobody could make first.
@@ -1405,14 +1407,20 @@ int MendRecords(const QStringList &arguments)
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    const CommandForOwner ownersCommand = [&](uid_t owner) {
+        return CommandFor(owner, folderPath, "mend-records",
+                          QStringList{folderPath} + arguments.mid(1));
+    };
     pf::FolderRun run;
-    if (const QString refused = StartFolderRun(
-            FolderUse::Records, folderPath,
-            ToolCommand("mend-records", QStringList{folderPath} + arguments.mid(1)), &run);
+    if (const QString refused = StartFolderRun(FolderUse::Records, folderPath, ownersCommand, &run);
         !refused.isEmpty())
         return Refuse(refused);
-    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath));
-    return takeIn ? mend.takeIn(QFile::encodeName(arguments[2])) : mend.mend();
+    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
+    // makes the file the owner's whatever a take-in named.
+    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
+        return CommandFor(owner, folderPath, "mend-records", {folderPath});
+    });
+    return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
 }
 
 } // namespace class_tools

@@ -70,8 +70,8 @@ QString FromMend(const FromFolder &from, const char *name, bool readsIt)
                           "with:\n\n    %5\n\nand then runs this command again.")
         .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown), QLatin1String(name),
              keeps,
-             list ? MendListCommand(pf::ProgramFolder(), folder)
-                  : MendRecordsCommand(pf::ProgramFolder(), folder));
+             CommandFor(from.info.st_uid, QDir::cleanPath(folder),
+                        list ? "mend-list" : "mend-records", {QDir::cleanPath(folder)}));
 }
 
 // Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
@@ -87,7 +87,7 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                        .arg(pf::ShellWord(from.shown), QLatin1String(name), spelling.refusal);
         return false;
     }
-    const QString shown = pf::ShellWord(from.shown + u'/' + QFile::decodeName(spelling.name));
+    const QString shown = pf::ShellWord(from.shown + u'/' + pf::PathOfNative(spelling.name));
     struct stat info;
     if (::fstatat(from.fd, spelling.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         *found = false;
@@ -137,12 +137,15 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                        .arg(shown, others);
         // The list is the only such file: its mend makes it the folder owner's, every student
         // keeping their number.
-        *problem += QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
-                                   "own with every student's number kept, with:\n\n    %3\n\n"
-                                   "and then runs this again.")
-                        .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
-                             MendListCommand(pf::ProgramFolder(),
-                                             QDir::current().absoluteFilePath(from.shown)));
+        *problem +=
+            QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
+                           "own with every student's number kept, with:\n\n    %3\n\n"
+                           "and then runs this again.")
+                .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
+                     CommandFor(from.info.st_uid,
+                                QDir::cleanPath(QDir::current().absoluteFilePath(from.shown)),
+                                "mend-list",
+                                {QDir::cleanPath(QDir::current().absoluteFilePath(from.shown))}));
         return false;
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
@@ -242,6 +245,25 @@ QString WrongFolders(const FromFolder &from, const QString &fromPath, const QStr
 
 } // namespace
 
+bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
+{
+    if (runner == ::geteuid())
+        return false;
+    struct stat info;
+    return ::lstat(pf::NativePath(moving.from).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+           info.st_uid != runner;
+}
+
+QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
+{
+    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(to));
+    return CommandFor(
+        runner, whole, "move-class",
+        {MoveClassNamesRunnersOwnFrom(moving, runner) ? QStringLiteral("~/Pemberic/Program")
+                                                      : moving.from,
+         QString::number(moving.number), QString::number(moving.percent), moving.name, whole});
+}
+
 int MoveClass(const QStringList &arguments)
 {
     const auto usage = [] {
@@ -263,20 +285,42 @@ int MoveClass(const QStringList &arguments)
     if (!nameProblem.isEmpty())
         return Refuse(
             QStringLiteral("The class's name: %1; nothing was changed.").arg(nameProblem));
-    // Every file made is the folder owner's, as the teacher runs it: root would make root's.
-    if (::geteuid() == 0)
-        return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
-                                     "never root; nothing was changed."));
-    pf::FolderRun run;
-    if (const QString refused = pf::HoldFolderForRun(arguments[4], &run); !refused.isEmpty())
-        return Refuse(refused);
-
     FromFolder from;
     from.shown = QDir::cleanPath(arguments[0]);
     const QString fromPath = QDir::current().absoluteFilePath(from.shown);
     const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
-    moving.command = ToolCommand("move-class", {fromPath, QString::number(moving.number),
-                                                QString::number(percent), moving.name, toPath});
+    moving.from = QDir::cleanPath(fromPath);
+    moving.percent = percent;
+    const auto command = [&](uid_t runner) { return MoveClassCommand(moving, runner, toPath); };
+    // Every file made is the folder owner's, as the teacher runs it: root would make root's. The
+    // class folder's owner is named, with the command built for that account.
+    if (::geteuid() == 0) {
+        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
+                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
+                                                 false, pf::WalkRule::LinksInSharedFolders);
+        const uid_t owner = to.refused.isEmpty() && to.folder >= 0 ? to.folderInfo.st_uid : 0;
+        if (const QString wrong = WrongAccount(
+                pf::ShellWord(toPath), owner,
+                QStringLiteral("adds a class to its lists and records"), command(owner));
+            !wrong.isEmpty())
+            return Refuse(wrong);
+        return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
+                                     "never root; nothing was changed."));
+    }
+    // No lock is taken here: the class folder's run lock is taken by the step that adds the
+    // class, once it has judged the folder and who runs it, so a refused run makes none. A class
+    // folder the class may write without the sticky bit is refused first all the same, as every
+    // tool refuses it, before anything is read.
+    {
+        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
+                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
+                                                 false, pf::WalkRule::LinksInSharedFolders);
+        if (to.refused.isEmpty() && to.folder >= 0)
+            if (const QString sticky = pf::ClassFolderWithoutStickyBit(to.folderInfo, to.folder,
+                                                                       pf::ShellWord(toPath));
+                !sticky.isEmpty())
+                return Refuse(sticky);
+    }
     {
         pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + QStringLiteral("/STUDENTS.DAT"),
                                                    pf::kNoOtherOwner, pf::MissingFolders::Leave,
@@ -286,8 +330,7 @@ int MoveClass(const QStringList &arguments)
                 QStringLiteral("The folder %1 is not used").arg(pf::ShellWord(from.shown)), walk,
                 from.shown));
         if (walk.folder < 0 && walk.error == EACCES)
-            if (const QString wrong =
-                    WrongFolder(FolderUse::OneComputerList, fromPath, moving.command);
+            if (const QString wrong = WrongFolder(FolderUse::OneComputerList, fromPath, command);
                 !wrong.isEmpty())
                 return Refuse(wrong);
         if (walk.folder < 0)
@@ -301,7 +344,7 @@ int MoveClass(const QStringList &arguments)
         return Refuse(wrong);
     if (const QString wrong = WrongAccount(
             pf::ShellWord(from.shown), from.info.st_uid,
-            QStringLiteral("carries its one-computer class elsewhere"), moving.command);
+            QStringLiteral("carries its one-computer class elsewhere"), command(from.info.st_uid));
         !wrong.isEmpty())
         return Refuse(wrong);
     QString problem;

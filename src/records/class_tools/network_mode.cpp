@@ -6,6 +6,7 @@
 
 #include "records/class_tools/class_tools.h"
 
+#include "platform/file_io.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -48,17 +49,17 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
     // same name would not read the line either, so the way on is a name in a folder of this
     // account's own, or none.
     const QString folder = QFileInfo(path).absolutePath();
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 && errno == ENOENT) {
+    if (::stat(pf::NativePath(folder).constData(), &info) != 0 && errno == ENOENT) {
         QString missing = folder;
         while (QFileInfo(missing).absolutePath() != missing &&
-               ::stat(QFile::encodeName(QFileInfo(missing).absolutePath()).constData(), &info) != 0)
+               ::stat(pf::NativePath(QFileInfo(missing).absolutePath()).constData(), &info) != 0)
             missing = QFileInfo(missing).absolutePath();
         const QString holder = QFileInfo(missing).absolutePath();
         const bool named = !qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty();
         return QStringLiteral(" Its folder %1 does not exist, and this account may not make %2 "
                               "in %3, the account %4's.%5")
             .arg(pf::ShellWord(folder), pf::ShellWord(missing), pf::ShellWord(holder),
-                 ::stat(QFile::encodeName(holder).constData(), &info) == 0
+                 ::stat(pf::NativePath(holder).constData(), &info) == 0
                      ? pf::AccountName(info.st_uid)
                      : QStringLiteral("unknown"),
                  named ? QStringLiteral(" PEMBERIC_SETTINGS names it: this account names a file "
@@ -69,7 +70,25 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
                              .arg(again)
                        : QString());
     }
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    // A file, or the folder it would be made in, of another account's (PEMBERIC_SETTINGS naming
+    // the teacher's settings file, say): no wait passes that either. This account's settings are
+    // a file of its own.
+    const bool there = ::lstat(pf::NativePath(path).constData(), &info) == 0;
+    if ((there && info.st_uid != ::geteuid()) ||
+        (!there && ::stat(pf::NativePath(folder).constData(), &info) == 0 &&
+         info.st_uid != ::geteuid()))
+        return QStringLiteral(" %1 is the account %2's, not this account's (%3): the settings this "
+                              "account changes are in a file of its own.%4")
+            .arg(pf::ShellWord(there ? path : folder), pf::AccountName(info.st_uid),
+                 pf::AccountName(::geteuid()),
+                 !qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty()
+                     ? QStringLiteral(" PEMBERIC_SETTINGS names it: this account names a file of "
+                                      "its own there (and starts the program with the same), or "
+                                      "sets no PEMBERIC_SETTINGS, for its own settings file, and "
+                                      "runs:\n\n    env -u PEMBERIC_SETTINGS %1")
+                           .arg(again)
+                     : QString());
+    if (there && !S_ISREG(info.st_mode))
         return QStringLiteral(" This account moves what is at that name aside, the name alone "
                               "(nothing it leads to is touched), with:\n\n    %1\n\nand then "
                               "runs again, which makes the file anew:\n\n    %2")
@@ -96,6 +115,32 @@ int NetworkMode(const QStringList &arguments)
     // The settings folder the program names (~/.config/Pemberic), as the program sets its name.
     QCoreApplication::setApplicationName(QStringLiteral("Pemberic"));
     const QString path = pf::SettingsPath();
+    const QString named = qEnvironmentVariable("PEMBERIC_SETTINGS");
+    // A name that ends in / names a folder: the walk to it would take its last part for the
+    // file's name, and make a file where a folder was meant.
+    // A folder already at the name is one too (looked at by its name only, to word the message:
+    // nothing is made or changed here).
+    struct stat seen;
+    const bool folderThere = !named.isEmpty() &&
+                             ::lstat(pf::NativePath(named).constData(), &seen) == 0 &&
+                             S_ISDIR(seen.st_mode);
+    if (named.endsWith(u'/') || folderThere ||
+        (!named.isEmpty() && QFileInfo(named).fileName() == u"..") ||
+        (!named.isEmpty() && QFileInfo(named).fileName() == u".")) {
+        Print(stderr,
+              QStringLiteral("PEMBERIC_SETTINGS names %1, a folder, not a settings file: "
+                             "nothing was made or changed. This account names a file "
+                             "(such as %2, in a folder of its own that is there, and "
+                             "starts the program with the same), or sets no "
+                             "PEMBERIC_SETTINGS, for its own settings file, and runs:\n\n"
+                             "    env -u PEMBERIC_SETTINGS %3")
+                  .arg(pf::ShellWord(named),
+                       pf::ShellWord(QDir::cleanPath(named) + QStringLiteral("/pemberic.ini")),
+                       pf::ShellWord(
+                           QDir::cleanPath(pf::ProgramFolder() + u'/' + QLatin1String(kToolName))) +
+                           QStringLiteral(" network-mode")));
+        return 1;
+    }
     const QString key = QStringLiteral("records/mode");
     const auto isNetwork = [&](const QByteArray &content) {
         const pf::SettingsCopy settings(content);

@@ -5,6 +5,7 @@
 
 #include "records/class_tools/class_tools.h"
 
+#include "platform/file_io.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -57,7 +58,7 @@ QString HomeOf(uid_t uid)
     struct passwd *found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return QString();
-    const QString home = QDir(QFile::decodeName(found->pw_dir)).canonicalPath();
+    const QString home = QDir(pf::PathOfNative(found->pw_dir)).canonicalPath();
     return home == QLatin1String("/") ? QString() : home;
 }
 
@@ -98,6 +99,60 @@ QString ToolCommand(const char *mode, const QStringList &words)
     return command;
 }
 
+namespace
+{
+
+// Whether the file or folder at `path` (looked at by its name only, to word a message) is the
+// account `runner`'s or root's, and nobody else may change it.
+bool RunnersOwn(const QString &path, uid_t runner, bool folder, struct stat *seen = nullptr)
+{
+    struct stat info;
+    if (::lstat(pf::NativePath(path).constData(), &info) != 0 ||
+        (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) ||
+        (info.st_uid != runner && info.st_uid != 0) || (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return false;
+    if (seen)
+        *seen = info;
+    return true;
+}
+
+// The class's own installed tool, as the account `runner` runs it: the tool beside the program
+// in the program folder of the class whose folder is `folder` (the folder itself, a one-computer
+// class's or a network class's program folder, or its Program), where it is the runner's or
+// root's, one name, and nobody else may change it; empty where there is none.
+QString ClassesOwnTool(const QString &folder, uid_t runner)
+{
+    for (const QString &programFolder :
+         {folder, QDir::cleanPath(folder + QStringLiteral("/Program"))}) {
+        struct stat tool;
+        if (RunnersOwn(programFolder, runner, true) &&
+            RunnersOwn(Joined(programFolder, kToolName), runner, false, &tool) &&
+            tool.st_nlink == 1 && (tool.st_mode & S_IXUSR) &&
+            RunnersOwn(Joined(programFolder, "pemberic"), runner, false))
+            return pf::ShellWord(Joined(programFolder, kToolName));
+    }
+    return QString();
+}
+
+} // namespace
+
+QString CommandFor(uid_t runner, const QString &folder, const char *mode, const QStringList &words,
+                   bool ownInstall)
+{
+    if (runner == ::geteuid())
+        return ToolCommand(mode, words);
+    // Never the path this run was started from: that copy is this account's, which the runner
+    // might not reach, and which this account could have changed.
+    QString tool = ownInstall ? QString() : ClassesOwnTool(folder, runner);
+    if (tool.isEmpty())
+        tool = QStringLiteral("~/Pemberic/Program/") + QLatin1String(kToolName);
+    QString command = tool + u' ' + QLatin1String(mode);
+    for (const QString &word : words)
+        command +=
+            u' ' + (word.startsWith(QLatin1String(kRunnersHome)) ? word : pf::ShellWord(word));
+    return command;
+}
+
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command)
 {
@@ -112,7 +167,8 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                       .arg(shownFolder, whose)
                 : QStringLiteral("The folder %1 is the account %2's, not this account's (%3).")
                       .arg(shownFolder, whose, pf::AccountName(me));
-    return QStringLiteral("%1 Nothing was changed. Only the account %2 %3, with:\n\n    %4")
+    return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3, with:\n\n    "
+                          "%4")
         .arg(lead, whose, what, pf::ShownCommand(command));
 }
 
@@ -146,6 +202,21 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     const QString shown = pf::ShellWord(path);
     const QString above = QFileInfo(path).absolutePath();
     const QString nothing = QStringLiteral(" Nothing was made or changed there.");
+    // The command that was meant is the class folder owner's to run (`owner`), built for that
+    // account, and said so where that is not this account.
+    // A folder of root's is nobody's class: the command is this account's then.
+    const auto meant = [](uid_t owner, const char *mode, const QString &on, bool ownInstall) {
+        return CommandFor(owner == 0 ? ::geteuid() : owner, on, mode, {on}, ownInstall);
+    };
+    const auto by = [](uid_t owner) {
+        return owner == ::geteuid() || owner == 0
+                   ? QString()
+                   : QStringLiteral(" by the account %1").arg(pf::AccountName(owner));
+    };
+    const auto ownerOf = [](int fd) {
+        struct stat info;
+        return fd >= 0 && ::fstat(fd, &info) == 0 ? info.st_uid : ::geteuid();
+    };
     switch (kind) {
     case FolderKind::Other:
         return QString();
@@ -179,8 +250,9 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
         if (use == FolderUse::Program)
             return QStringLiteral("%1 is a network class folder (it holds the network lists or "
                                   "the class's program folder), not a program folder.%2 The "
-                                  "class's program goes into its folder Program:\n\n    %3")
-                .arg(shown, nothing, ToolCommand("install", {Joined(path, "Program")}));
+                                  "class's program goes into its folder Program%3:\n\n    %4")
+                .arg(shown, nothing, by(ownerOf(folder)),
+                     meant(ownerOf(folder), "install", Joined(path, "Program"), true));
         if (use == FolderUse::OneComputerList)
             return QStringLiteral("%1 is a network class folder: its lists, classes.dat and "
                                   "students.dat, are network lists, which make-files writes from "
@@ -190,11 +262,17 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
                 .arg(shown, nothing);
         return QString();
     case FolderKind::NetworkProgram:
-        if (use == FolderUse::Records)
+        if (use == FolderUse::Records) {
+            const int aboveFd = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const uid_t owner = ownerOf(aboveFd);
+            if (aboveFd >= 0)
+                ::close(aboveFd);
             return QStringLiteral("%1 is the program folder of the network class in %2, whose "
                                   "records are in that folder, not here.%3 The class's records "
-                                  "are mended with:\n\n    %4")
-                .arg(shown, pf::ShellWord(above), nothing, ToolCommand("mend-records", {above}));
+                                  "are mended%4 with:\n\n    %5")
+                .arg(shown, pf::ShellWord(above), nothing, by(owner),
+                     meant(owner, "mend-records", above, false));
+        }
         if (use == FolderUse::OneComputerList)
             return QStringLiteral("%1 is the program folder of the network class in %2: a network "
                                   "class keeps no STUDENTS.DAT; its lists are in %2, written by "
@@ -210,7 +288,8 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     return QString();
 }
 
-QString WrongFolder(FolderUse use, const QString &path, const QString &command)
+QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &command,
+                    const CommandForOwner &what)
 {
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     pf::TrustedPath walk =
@@ -218,21 +297,30 @@ QString WrongFolder(FolderUse use, const QString &path, const QString &command)
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
     // Looked at by its name only to say whose it is.
     struct stat info;
-    if (walk.refused.isEmpty() && walk.folder < 0 && walk.error == EACCES && !command.isEmpty() &&
-        ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        ::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+    if (walk.refused.isEmpty() && walk.folder < 0 && walk.error == EACCES && command &&
+        ::stat(pf::NativePath(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        ::access(pf::NativePath(folder).constData(), X_OK) != 0)
         return WrongAccount(pf::ShellWord(folder), info.st_uid,
-                            QStringLiteral("runs this command there"), command);
+                            what ? what(info.st_uid) : QStringLiteral("runs this command there"),
+                            command(info.st_uid));
     if (!walk.refused.isEmpty() || walk.folder < 0)
         return QString();
     return WrongFolder(use, walk.folder, folder);
 }
 
-QString StartFolderRun(FolderUse use, const QString &path, const QString &command,
+QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
                        pf::FolderRun *run)
 {
     if (const QString wrong = WrongFolder(use, path, command); !wrong.isEmpty())
         return wrong;
+    // Whose the folder is decides whether this run may take its lock at all: looked at through
+    // the walk, which the lock's own walk repeats.
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    pf::TrustedPath walk =
+        pf::WalkTrustedPath(folder + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
+                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
+    if (!walk.refused.isEmpty() || walk.folder < 0 || walk.folderInfo.st_uid != ::geteuid())
+        return QString();
     return pf::HoldFolderForRun(path, run);
 }
 
