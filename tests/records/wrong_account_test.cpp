@@ -172,7 +172,7 @@ class WrongAccountTest : public ::testing::Test
              {home + QStringLiteral("/Pemberic"), home + QStringLiteral("/Pemberic/Program")})
             MakeFolder(folder, account.uid, account.gid, 0755);
         const QString tool = home + QStringLiteral("/Pemberic/Program/pemberic-class");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PEMBERIC_CLASS_TOOL), tool));
+        ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), tool));
         ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), account.uid, account.gid), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
         PutFile(home + QStringLiteral("/Pemberic/Program/pemberic"), program, account.uid,
