@@ -828,6 +828,53 @@ bool SameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool OnlyAccountMayChangeTheWayTo(const QString &path, uid_t account)
+{
+    const QByteArray native = NativePath(path);
+    if (!native.startsWith('/'))
+        return false;
+    const auto ownersOnly = [account](const struct stat &info) {
+        return info.st_uid == 0 || info.st_uid == account;
+    };
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat folderInfo;
+    if (folder < 0 || ::fstat(folder, &folderInfo) != 0 || !ownersOnly(folderInfo)) {
+        if (folder >= 0)
+            ::close(folder);
+        return false;
+    }
+    bool trusted = true;
+    const QList<QByteArray> parts = native.split('/');
+    qsizetype left = 0;
+    for (const QByteArray &part : parts)
+        left += part.isEmpty() ? 0 : 1;
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty())
+            continue;
+        struct stat info {
+        };
+        const int next = part == "." || part == ".."
+                             ? -1
+                             : ::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const bool last = --left == 0;
+        // Others may write the folder: only its sticky bit keeps the part where it is, and only
+        // while the folder and the part are root's or the account's.
+        trusted = next >= 0 && ::fstat(next, &info) == 0 && !S_ISLNK(info.st_mode) &&
+                  ownersOnly(info) && (last || S_ISDIR(info.st_mode)) &&
+                  (WhoElseMayChange(folderInfo, account, folder).isEmpty() ||
+                   (folderInfo.st_mode & S_ISVTX)) &&
+                  (!last || WhoElseMayChange(info, account, next).isEmpty());
+        ::close(folder);
+        folder = next;
+        folderInfo = info;
+        if (!trusted)
+            break;
+    }
+    if (folder >= 0)
+        ::close(folder);
+    return trusted && left == 0;
+}
+
 bool HasSecondName(const struct stat &info)
 {
     return !S_ISDIR(info.st_mode) && info.st_nlink > 1;

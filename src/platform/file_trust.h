@@ -212,6 +212,14 @@ bool SameFile(const struct stat &a, const struct stat &b);
 // too), without following a link; `there`, when given, receives what is at the name.
 bool NameLeadsTo(int folder, const QByteArray &name, int fd, struct stat *there = nullptr);
 
+// Whether a command that the account `account` is told to run may name the absolute `path`:
+// nobody but root and that account could change what the path leads to or the way to it. Every
+// folder from the root down and what the path ends on are root's or that account's, none is a
+// link, and none may be changed by others (what the path ends on not at all; a folder only where
+// its sticky bit keeps the next part, root's or that account's, in its place). The account
+// running this one counts for nothing here: it is the one a refused run may come from.
+bool OnlyAccountMayChangeTheWayTo(const QString &path, uid_t account);
+
 // The second-name rule. A file with more than one name (a hard link) may have been given its
 // name here by another account, and its other name may be another account's or another class's
 // file: it is never read or changed, whoever owns it. A folder's own links ("." and its folders'

@@ -669,6 +669,72 @@ TEST_F(WalkTrustedPathTest, AFolderOthersShareMetThroughALinkJudgesWhatIsPastIt)
 
 // A file removed and a new one made at its name may get the freed inode number: a pipe, or
 // another account's file, in the place of the file the walk looked at is not that file.
+// The program a message tells another account to run (the teacher, say, where a student's run was
+// refused) lies on a way that neither the refused account nor anyone else but that account and
+// root could change, down to the last folder: a folder above the class's that a student owns
+// could swap the class for a tree of the student's before the teacher types the command.
+TEST(FileTrustTest, ACommandForAnotherAccountNamesOnlyAWayNobodyElseMayChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving folders to other accounts needs root";
+    const uid_t teacher = Stranger();
+    const uid_t student = teacher + 1;
+    struct Case {
+        const char *what;
+        uid_t aboveOwner;
+        mode_t aboveMode;
+        uid_t programOwner;
+        mode_t toolMode;
+        bool linkOnTheWay;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"the teacher's own folders", teacher, 0755, teacher, 0755, false, true},
+        {"root's folder above the teacher's", 0, 0755, teacher, 0755, false, true},
+        {"a sticky folder everyone may write", 0, 01777, teacher, 0755, false, true},
+        {"a student's folder above the class", student, 0755, teacher, 0755, false, false},
+        {"a folder everyone may write, without the sticky bit", 0, 0777, teacher, 0755, false,
+         false},
+        {"a student's program folder in a sticky folder", 0, 01777, student, 0755, false, false},
+        {"a tool every account may change", teacher, 0755, teacher, 0757, false, false},
+        {"a link on the way", teacher, 0755, teacher, 0755, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+        const QByteArray above = QFile::encodeName(top.filePath(QStringLiteral("above")));
+        const QByteArray program = above + "/Program";
+        const QByteArray tool = program + "/pemberic-class";
+        ASSERT_EQ(::mkdir(above.constData(), 0700), 0);
+        ASSERT_EQ(::mkdir(program.constData(), 0755), 0);
+        ASSERT_TRUE(QFile(QFile::decodeName(tool)).open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chown(tool.constData(), c.programOwner, c.programOwner), 0);
+        ASSERT_EQ(::chmod(tool.constData(), c.toolMode), 0);
+        ASSERT_EQ(::chown(program.constData(), c.programOwner, c.programOwner), 0);
+        ASSERT_EQ(::chown(above.constData(), c.aboveOwner, c.aboveOwner), 0);
+        ASSERT_EQ(::chmod(above.constData(), c.aboveMode), 0);
+        QByteArray named = tool;
+        if (c.linkOnTheWay) {
+            named =
+                QFile::encodeName(top.filePath(QStringLiteral("way"))) + "/Program/pemberic-class";
+            ASSERT_EQ(::symlink(above.constData(),
+                                QFile::encodeName(top.filePath(QStringLiteral("way"))).constData()),
+                      0);
+        }
+        EXPECT_EQ(pf::OnlyAccountMayChangeTheWayTo(QFile::decodeName(named), teacher), c.trusted);
+        // Asked by the student whose run was refused, which trusts its own folders elsewhere.
+        const QString asked = QFile::decodeName(named);
+        const auto report = records_test::RunInChild(
+            [&] { return pf::OnlyAccountMayChangeTheWayTo(asked, teacher); },
+            {student, student, {}});
+        EXPECT_EQ(report.output.toStdString(), c.trusted ? "result:done\n" : "result:refused\n");
+    }
+    EXPECT_FALSE(pf::OnlyAccountMayChangeTheWayTo(QStringLiteral("Program/pemberic-class"), 0))
+        << "a way from wherever the account stands is no way at all";
+}
+
 TEST(FileTrustTest, AnotherKindOrOwnerOnTheWalkedInodeIsNotWhatTheWalkFound)
 {
     QTemporaryDir dir;

@@ -119,7 +119,9 @@ bool RunnersOwn(const QString &path, uid_t runner, bool folder, struct stat *see
 // The class's own installed tool, as the account `runner` runs it: the tool beside the program
 // in the program folder of the class whose folder is `folder` (the folder itself, a one-computer
 // class's or a network class's program folder, or its Program), where it is the runner's or
-// root's, one name, and nobody else may change it; empty where there is none.
+// root's, one name, and nobody else may change it or the way to it (a folder above the class's,
+// say, that the refused account owns could swap the whole class for a tree of its own before the
+// runner types the command); empty where there is none.
 QString ClassesOwnTool(const QString &folder, uid_t runner)
 {
     for (const QString &programFolder :
@@ -128,7 +130,8 @@ QString ClassesOwnTool(const QString &folder, uid_t runner)
         if (RunnersOwn(programFolder, runner, true) &&
             RunnersOwn(Joined(programFolder, kToolName), runner, false, &tool) &&
             tool.st_nlink == 1 && (tool.st_mode & S_IXUSR) &&
-            RunnersOwn(Joined(programFolder, "pemberic"), runner, false))
+            RunnersOwn(Joined(programFolder, "pemberic"), runner, false) &&
+            pf::OnlyAccountMayChangeTheWayTo(Joined(programFolder, kToolName), runner))
             return pf::ShellWord(Joined(programFolder, kToolName));
     }
     return QString();
