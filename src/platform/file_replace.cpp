@@ -70,6 +70,7 @@ ToRemove gToRemove[kMostToRemove];
 // 0 until CleanUpScratchOnStop, then 1 + the OnStop asked for.
 std::atomic<int> gOnStop{0};
 char gWho[64] = {};
+char gAdvice[2048] = {};
 // What the run has changed, as a stop says it: written only while stops wait.
 char gChanged[4096] = {};
 std::atomic<size_t> gChangedLength{0};
@@ -200,6 +201,7 @@ void OnStopSignal(int signal)
             (void)!::write(STDERR_FILENO, gChanged, changed);
             Write(". The rest of what it was asked to do was not done.\n");
         }
+        Write(gAdvice);
         ::_exit(128 + signal);
     }
     ::signal(signal, SIG_DFL);
@@ -517,6 +519,15 @@ QByteArray MoveAside(int folder, const QByteArray &entry, const QByteArray &name
 void SetAsideNameHookForTest(void (*hook)(const QByteArray &name))
 {
     gAsideNameHook = hook;
+}
+
+void SetStopAdvice(const QByteArray &text)
+{
+    // Written while stops wait, so that a stop never writes half of it.
+    const StopsWait waiting;
+    const size_t length = std::min(size_t(text.size()), sizeof gAdvice - 1);
+    std::memcpy(gAdvice, text.constData(), length);
+    gAdvice[length] = '\0';
 }
 
 void CleanUpScratchOnStop(OnStop how, const QByteArray &who)
