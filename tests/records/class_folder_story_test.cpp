@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sys/stat.h>
@@ -438,7 +439,13 @@ class Story
                 printed.runner = kAnn;
             else if (word == QLatin1String("61603"))
                 printed.runner = kBen;
-            printed_.append(printed);
+            // A command printed again (every message ends with the same sweep) is run where it
+            // was first printed, and again in the second pass.
+            const bool again = std::any_of(printed_.begin(), printed_.end(), [&](const Printed &p) {
+                return p.command == printed.command && p.runnerWord == printed.runnerWord;
+            });
+            if (!again)
+                printed_.append(printed);
         }
     }
 

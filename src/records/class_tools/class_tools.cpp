@@ -367,16 +367,21 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
         file.names.begin(), file.names.end(),
         [&](const QByteArray &a, const QByteArray &b) { return rank(a) < rank(b); });
     QString movedSaid;
-    // A file of this account's of several names at a scratch name: the old file of a mend killed
-    // just after its swap. It goes aside, under a name the take-in is given.
-    if (mayMove && pf::HasSecondName(info) && info.st_uid == ::geteuid() &&
-        pf::IsScratchNameOf(kept, words.name)) {
-        const QByteArray aside = pf::MoveAside(folder, kept, words.name);
+    // A file of this account's of several names at a scratch name, and at no aside: the old file
+    // of a mend killed just after its swap. It goes aside, under a name the take-in is given, and
+    // the names a student gave it are the ones removed.
+    const auto scratch =
+        std::find_if(file.names.begin(), file.names.end(),
+                     [&](const QByteArray &n) { return pf::IsScratchNameOf(n, words.name); });
+    if (mayMove && pf::HasSecondName(info) && info.st_uid == ::geteuid() && rank(kept) >= 2 &&
+        scratch != file.names.end()) {
+        const QByteArray from = *scratch;
+        const QByteArray aside = pf::MoveAside(folder, from, words.name);
         if (!aside.isEmpty()) {
             *moved = true;
             movedSaid = QStringLiteral(", left at %1 by a mend that was stopped, is now kept aside "
                                        "as %2, and")
-                            .arg(pathOf(kept), pathOf(aside));
+                            .arg(pathOf(from), pathOf(aside));
             kept = aside;
         }
     }
