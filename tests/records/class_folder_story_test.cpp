@@ -26,9 +26,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <map>
 #include <random>
 #include <sys/stat.h>

@@ -1780,6 +1780,21 @@ TEST_P(MendRecordsTest, ATakeInHeldUpNamesWhatHoldsItUp)
     RunPrinted(took.output);
     EXPECT_EQ(Read(recordsFile()), kRecords + more);
     EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/RECORDS.DAT-journal")));
+
+    // The class's file given a second name like its own: the refusal names the file, and no
+    // command it prints removes the class's name, which would leave its records under the
+    // student's name alone (a later mend would make the class a new, empty file).
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT.mine").arg(records_), kAnn)
+                  .status,
+              0);
+    const Ran refused = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("2 names"))) << refused.output.toStdString();
+    for (const Printed &printed : PrintedIn(refused.output)) {
+        EXPECT_FALSE(printed.command.startsWith(QStringLiteral("rm")) &&
+                     printed.command.endsWith(QStringLiteral("/RECORDS.DAT")))
+            << refused.output.toStdString();
+    }
 }
 
 } // namespace

@@ -473,11 +473,21 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         *moved = false;
     constexpr size_t kMostFound = 24;
     std::vector<SweptFile> found;
+    // The class's file, in whichever spelling: a file of several names that is also at the class's
+    // name is the mend's to put aside, never one whose other names the sweep would have removed.
+    std::vector<struct stat> classFiles;
     bool more = false;
     pf::EachEntryIn(folder, [&](const QByteArray &entry) {
         struct stat info;
         if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || !LikeName(entry, words.name))
+            !S_ISREG(info.st_mode))
+            return true;
+        if (entry.size() == words.name.size() &&
+            entry.compare(words.name, Qt::CaseInsensitive) == 0) {
+            classFiles.push_back(info);
+            return true;
+        }
+        if (!LikeName(entry, words.name))
             return true;
         const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
         if (std::any_of(said.begin(), said.end(), same))
@@ -496,6 +506,14 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         found.push_back({info, {entry}});
         return true;
     });
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const SweptFile &f) {
+                                   return std::any_of(classFiles.begin(), classFiles.end(),
+                                                      [&](const struct stat &c) {
+                                                          return pf::SameFile(c, f.info);
+                                                      });
+                               }),
+                found.end());
     std::sort(found.begin(), found.end(), [](const SweptFile &a, const SweptFile &b) {
         return *std::min_element(a.names.begin(), a.names.end()) <
                *std::min_element(b.names.begin(), b.names.end());
