@@ -242,9 +242,11 @@ class Story
     void save()
     {
         const Account &student = pick(2) ? kAnn : kBen;
+        // Most often a visit of the last few again: the same lesson, the same score, that day.
+        const qsizetype recent = std::min<qsizetype>(saved_.size(), 3);
         const QString record =
-            !saved_.isEmpty() && pick(3) == 0
-                ? QString::fromLatin1(saved_[qsizetype(pick(quint32(saved_.size())))])
+            recent > 0 && pick(2) == 0
+                ? QString::fromLatin1(saved_[saved_.size() - 1 - qsizetype(pick(quint32(recent)))])
                 : QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) + "02050254005003004";
         const QString folder = folder_;
         const records_test::ChildReport saved = records_test::RunInChild(
@@ -595,7 +597,10 @@ TEST_P(StoryTest, EveryRecordSavedIsInTheClasssFileOnce)
     Play(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u));
+// Seeds 3 and 60 fail on a take-in that adds a record only where RECORDS.DAT holds none like it
+// (a union of kinds, not the max): a visit saved twice into a file that went aside unread, and
+// once again into the new RECORDS.DAT, comes back twice only by the max.
+INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u, 60u));
 
 // The longer run (scripts/class-folder-story.sh): PEMBERIC_STORY_COUNT seeds from
 // PEMBERIC_STORY_FIRST, playing every one (a failure too) and saying how many held, or the one seed
