@@ -1795,6 +1795,20 @@ TEST_P(MendRecordsTest, ATakeInHeldUpNamesWhatHoldsItUp)
                      printed.command.endsWith(QStringLiteral("/RECORDS.DAT")))
             << refused.output.toStdString();
     }
+
+    // A classmate's program that holds the lock of RECORDS.DAT all the while the take-in waits:
+    // the refusal names that process and its account.
+    ASSERT_EQ(
+        ::unlink(QFile::encodeName(records_ + QStringLiteral("/RECORDS.DAT.mine")).constData()), 0);
+    const pid_t holder =
+        records_test::HoldWriteLockAs(kBen, QFile::encodeName(recordsFile()), F_SETLK);
+    ASSERT_GT(holder, 0) << "the lock was not taken";
+    const Ran locked = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_TRUE(locked.output.contains(QStringLiteral("process %1").arg(holder)))
+        << locked.output.toStdString();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
 }
 
 } // namespace
