@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The class folder's story, played with many seeds: the same randomized test that ctest runs with
 # a few fixed seeds (tests/records/class_folder_story_test.cpp), here COUNT seeds from FIRST (1 by
-# default), stopping at the first that fails and printing it. --seed N replays one seed alone,
+# default), printing each that fails and, at the end, how many held. --seed N replays one seed alone,
 # printing its steps when it fails. The story acts as the teacher's and students' accounts: run
 # it as root.
 #   bash scripts/class-folder-story.sh 200          seeds 1 to 200

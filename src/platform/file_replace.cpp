@@ -73,6 +73,7 @@ ToRemove gToRemove[kMostToRemove];
 // 0 until CleanUpScratchOnStop, then 1 + the OnStop asked for.
 std::atomic<int> gOnStop{0};
 char gWho[64] = {};
+char gAdvice[2048] = {};
 // What the run has changed, as a stop says it: written only while stops wait.
 char gChanged[4096] = {};
 std::atomic<size_t> gChangedLength{0};
@@ -203,6 +204,7 @@ void OnStopSignal(int signal)
             (void)!::write(STDERR_FILENO, gChanged, changed);
             Write(". The rest of what it was asked to do was not done.\n");
         }
+        Write(gAdvice);
         ::_exit(128 + signal);
     }
     ::signal(signal, SIG_DFL);
@@ -522,6 +524,15 @@ void SetAsideNameHookForTest(void (*hook)(const QByteArray &name))
     gAsideNameHook = hook;
 }
 
+void SetStopAdvice(const QByteArray &text)
+{
+    // Written while stops wait, so that a stop never writes half of it.
+    const StopsWait waiting;
+    const size_t length = std::min(size_t(text.size()), sizeof gAdvice - 1);
+    std::memcpy(gAdvice, text.constData(), length);
+    gAdvice[length] = '\0';
+}
+
 void CleanUpScratchOnStop(OnStop how, const QByteArray &who)
 {
     const size_t length = std::min(size_t(who.size()), sizeof gWho - 1);
@@ -601,7 +612,7 @@ void SayScratchLeft(int folder, const QByteArray &scratch, int error)
 {
     if (error == 0)
         return;
-    const QString shown = ShellWord(QFile::decodeName(PathOf(folder, scratch)));
+    const QString shown = ShellWord(PathOfNative(PathOf(folder, scratch)));
     Print(stderr, LeftAfterCleanUp({QStringLiteral("unlinkat"), shown, error},
                                    QStringLiteral("A new file this run had begun"), ::geteuid(),
                                    ::geteuid() != 0 ? RemoveCommand(shown) : QString(),

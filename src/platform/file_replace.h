@@ -135,6 +135,11 @@ enum class OnStop {
     EndAsTheSignalWould,
 };
 void CleanUpScratchOnStop(OnStop how, const QByteArray &who = {});
+// What a stop's message (OnStop::Say) ends with, whether or not the run had changed anything: the
+// command that finds, from the folder as the stop left it, what is to be done next (a mend names
+// every file that holds records the class's file lacks). Bounded; empty (the default) adds
+// nothing.
+void SetStopAdvice(const QByteArray &text);
 
 // Registers what is at `name` in `folder` (open as `fd`, any descriptor of it) to be removed at a
 // stop while the name still holds it: a file, or a folder the run made, removed only while it is

@@ -5,7 +5,11 @@
 // kill -9, or stopped (Ctrl+Z) while another run tries the folder, and then let go on. Then every
 // command the tools printed is run, as printed, by the account it addresses, in the order printed
 // and once more. RECORDS.DAT must then be the teacher's file at its name, holding every record
-// saved, each once (each save is a record of its own). A failure names its seed and its steps;
+// saved by what records hold: a student saves the same visit twice at times, as the program does,
+// and a take-in keeps a record as often as the file that held it most often (max, never a record
+// only where RECORDS.DAT holds none like it), so each record is held at least as often as one
+// file in the folder ever held it, and never more often than it was saved. A failure names its
+// seed and its steps;
 // PEMBERIC_STORY_SEED=N replays one seed alone, and PEMBERIC_STORY_COUNT=N runs N seeds from
 // PEMBERIC_STORY_FIRST (scripts/class-folder-story.sh).
 
@@ -22,6 +26,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -46,7 +51,7 @@ const Account kAnn{61602, 61602, {kClass}};
 const Account kBen{61603, 61603, {kClass}};
 constexpr int kRecordLength = 25;
 // The most commands run after a sequence (the tools' own runs print more).
-constexpr int kMostCommands = 60;
+constexpr int kMostCommands = 120;
 
 QString NameOf(const Account &account)
 {
@@ -73,8 +78,10 @@ class Story
         if (!setUp())
             return report(QStringLiteral("the class folder could not be laid out"));
         const int length = 12 + int(random_() % 10);
-        for (int step = 0; step < length && problem_.isEmpty(); ++step)
+        for (int step = 0; step < length && problem_.isEmpty(); ++step) {
             act();
+            look();
+        }
         // The class tells the teacher (each refused save says so), and the teacher mends.
         if (problem_.isEmpty())
             runTool({QStringLiteral("mend-records"), folder_}, " (at the end)");
@@ -131,7 +138,8 @@ class Story
                              QStringLiteral("RECORDS.DAT-taken-in"),
                              QLatin1String(pf::kFolderRunLockName),
                              QStringLiteral(".RECORDS.DAT.new-a1b2c3d4e5"),
-                             QStringLiteral("mine")};
+                             QStringLiteral("RECORDS.DAT.mine"),
+                             QStringLiteral("records.dat.copy")};
         for (const QString &entry : QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
                                                             QDir::System | QDir::NoDotAndDotDot))
             if (entry.contains(QStringLiteral(".old-")) && !names.contains(entry))
@@ -139,20 +147,54 @@ class Story
         return names;
     }
 
+    // Whether a name in the folder is one like RECORDS.DAT's: a spelling of it, a longer name
+    // that begins with one (asides, the journal's, the old ledger's, a student's), or a scratch
+    // name of the mend's.
+    static bool LikeRecords(const QString &entry)
+    {
+        return entry.startsWith(QStringLiteral("RECORDS.DAT"), Qt::CaseInsensitive) ||
+               entry.startsWith(QStringLiteral(".RECORDS.DAT.new-"));
+    }
+
+    // The files a take-in may be given: every name like RECORDS.DAT's but its own, the asides
+    // most often, and copies and students' names too.
     QStringList asides() const
     {
         QStringList found;
         for (const QString &entry :
              QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (entry.contains(QStringLiteral(".old-")) &&
-                !entry.startsWith(QLatin1String(pf::kFolderRunLockName)))
+            if (LikeRecords(entry) &&
+                entry.compare(QStringLiteral("RECORDS.DAT"), Qt::CaseInsensitive) != 0 &&
+                entry != QStringLiteral("RECORDS.DAT-journal"))
                 found.append(entry);
         return found;
     }
 
+    // After each step: how often each record is held in each file of the folder under a name
+    // like RECORDS.DAT's, looked at as root. A take-in keeps the most of these; nothing the
+    // story does destroys a record in such a file (see studentPlays).
+    void look()
+    {
+        for (const QString &entry :
+             QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!LikeRecords(entry))
+                continue;
+            QFile file(QDir(folder_).filePath(entry));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.read(1 << 20);
+            std::map<QByteArray, int> held;
+            for (qsizetype at = 0; at + kRecordLength <= bytes.size(); at += kRecordLength)
+                ++held[bytes.mid(at, kRecordLength)];
+            for (const auto &[record, count] : held)
+                if (timesSaved_.count(record))
+                    mostHeld_[record] = std::max(mostHeld_[record], count);
+        }
+    }
+
     void act()
     {
-        switch (pick(12)) {
+        switch (pick(16)) {
         case 0:
         case 1:
         case 2:
@@ -169,17 +211,43 @@ class Story
         case 9:
         case 10:
             return stopped();
-        default:
+        case 11:
             return stoppedWhileAnotherTries();
+        case 12:
+        case 13:
+            return copyAndSave();
+        default:
+            return runTool(takeIn(), "");
         }
     }
 
-    // A record of its own, saved by the program as a student.
+    // A student's copy of the class's file, then more saves: a copy plus records, for a take-in.
+    void copyAndSave()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const QString copy = QStringLiteral("RECORDS.DAT.copy-%1").arg(++copies_);
+        const Ran ran = RunAs(QStringLiteral("cd %1 && cp RECORDS.DAT %2 && chmod %3 %2")
+                                  .arg(pf::ShellWord(folder_), copy,
+                                       pick(2) ? QStringLiteral("600") : QStringLiteral("660")),
+                              student);
+        note(QStringLiteral("%1: cp RECORDS.DAT %2 (status %3)")
+                 .arg(NameOf(student), copy)
+                 .arg(ran.status));
+        for (quint32 i = 0, more = pick(3); i < more; ++i)
+            save();
+    }
+
+    // A record saved by the program as a student: most often one of its own, at times the same
+    // visit as one saved before (a record carries no time of day).
     void save()
     {
         const Account &student = pick(2) ? kAnn : kBen;
+        // Most often a visit of the last few again: the same lesson, the same score, that day.
+        const qsizetype recent = std::min<qsizetype>(saved_.size(), 3);
         const QString record =
-            QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) + "02050254005003004";
+            recent > 0 && pick(2) == 0
+                ? QString::fromLatin1(saved_[saved_.size() - 1 - qsizetype(pick(quint32(recent)))])
+                : QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) + "02050254005003004";
         const QString folder = folder_;
         const records_test::ChildReport saved = records_test::RunInChild(
             [folder, record] {
@@ -188,7 +256,7 @@ class Story
             },
             student);
         const bool done = saved.output.contains(QStringLiteral("result:done"));
-        if (done)
+        if (done && ++timesSaved_[record.toLatin1()] == 1)
             saved_.append(record.toLatin1());
         note(QStringLiteral("%1 saves %2: %3")
                  .arg(NameOf(student), record,
@@ -212,6 +280,30 @@ class Story
             QStringLiteral("chmod 600 %1").arg(to),   QStringLiteral("chmod 666 %1").arg(to),
         };
         const QString command = pickOf(commands);
+        // A step that would destroy records stays out: a cp, mv or rm onto a name where a file
+        // is (a classmate's cp over RECORDS.DAT, the rm of a name of a student's own file, whose
+        // other name may be one no records file has),
+        // and a move to the tools' lock, whose name is no records file's. The story is of what
+        // the tools do with what students leave, not of what students may destroy in a file the
+        // class must write.
+        const QString target = command.section(u' ', -1);
+        struct stat there;
+        const bool occupied =
+            ::lstat(QFile::encodeName(QDir(folder_).filePath(target.contains(u'\'')
+                                                                 ? target.mid(1, target.size() - 2)
+                                                                 : target))
+                        .constData(),
+                    &there) == 0;
+        if ((occupied && (command.startsWith(QStringLiteral("cp ")) ||
+                          command.startsWith(QStringLiteral("mv ")) ||
+                          (command.startsWith(QStringLiteral("rm ")) && S_ISREG(there.st_mode) &&
+                           there.st_size > 0))) ||
+            (command.startsWith(QStringLiteral("mv ")) &&
+             target.contains(QLatin1String(pf::kFolderRunLockName)))) {
+            note(QStringLiteral("%1: (left out: %2 would destroy records)")
+                     .arg(NameOf(student), command));
+            return;
+        }
         const Ran ran =
             RunAs(QStringLiteral("cd %1 && %2").arg(pf::ShellWord(folder_), command), student);
         note(QStringLiteral("%1: %2 (status %3)").arg(NameOf(student), command).arg(ran.status));
@@ -249,18 +341,28 @@ class Story
         took(b.end(), Shown(second) + QStringLiteral(" (at once with the one before)"));
     }
 
+    // A take-in of something like RECORDS.DAT, where there is any.
+    QStringList takeIn()
+    {
+        const QStringList found = asides();
+        if (found.isEmpty())
+            return {QStringLiteral("mend-records"), folder_};
+        return {QStringLiteral("mend-records"), folder_, QStringLiteral("--take-in"),
+                found[int(pick(quint32(found.size())))]};
+    }
+
     static MendMoment AnyMoment(quint32 number)
     {
         const MendMoment moments[] = {MendMoment::Walked, MendMoment::Copied, MendMoment::Swapped,
-                                      MendMoment::ScratchMade};
-        return moments[number % 4];
+                                      MendMoment::ScratchMade, MendMoment::Aside};
+        return moments[number % 5];
     }
 
     // A mend or take-in stopped at one of its moments by Ctrl+C, SIGTERM or kill -9.
     void stopped()
     {
         const QStringList arguments = mendOrTakeIn();
-        const MendMoment moment = AnyMoment(pick(4));
+        const MendMoment moment = AnyMoment(pick(5));
         const int signals[] = {SIGINT, SIGTERM, SIGKILL};
         const int signal = pickOf(signals);
         ToolChild run(arguments, ToolChildSetup{kTeacher, program_, moment, -1});
@@ -281,7 +383,7 @@ class Story
     void stoppedWhileAnotherTries()
     {
         const QStringList arguments = mendOrTakeIn();
-        const MendMoment moment = AnyMoment(pick(4));
+        const MendMoment moment = AnyMoment(pick(5));
         ToolChild run(arguments, ToolChildSetup{kTeacher, program_, moment, -1});
         if (!run.waiting()) {
             took(run.end(), Shown(arguments) + QStringLiteral(" (its moment not reached)"));
@@ -339,7 +441,13 @@ class Story
                 printed.runner = kAnn;
             else if (word == QLatin1String("61603"))
                 printed.runner = kBen;
-            printed_.append(printed);
+            // A command printed again (every message ends with the same sweep) is run where it
+            // was first printed, and again in the second pass.
+            const bool again = std::any_of(printed_.begin(), printed_.end(), [&](const Printed &p) {
+                return p.command == printed.command && p.runnerWord == printed.runnerWord;
+            });
+            if (!again)
+                printed_.append(printed);
         }
     }
 
@@ -409,11 +517,17 @@ class Story
         for (qsizetype at = 0; at < bytes.size(); at += kRecordLength)
             ++held[bytes.mid(at, kRecordLength)];
         QStringList wrong;
-        for (const QByteArray &record : saved_)
-            if (held[record] != 1)
-                wrong.append(QStringLiteral("%1 held %2 times")
+        for (const QByteArray &record : saved_) {
+            const int least = std::max(1, mostHeld_[record]);
+            const int most = timesSaved_[record];
+            if (held[record] < least || held[record] > most)
+                wrong.append(QStringLiteral("%1 held %2 times (saved %3 times, one file held it "
+                                            "%4 times)")
                                  .arg(QLatin1String(record))
-                                 .arg(held[record]));
+                                 .arg(held[record])
+                                 .arg(most)
+                                 .arg(least));
+        }
         for (const auto &[record, count] : held)
             if (!saved_.contains(record))
                 wrong.append(QStringLiteral("%1, never saved, held %2 times")
@@ -440,7 +554,10 @@ class Story
     QString folder_;
     QString program_;
     int made_ = 0;
-    QList<QByteArray> saved_;
+    int copies_ = 0;
+    QList<QByteArray> saved_; // each record saved, once
+    std::map<QByteArray, int> timesSaved_;
+    std::map<QByteArray, int> mostHeld_; // the most times one file held it (look)
     QList<Printed> printed_;
     QStringList steps_;
     QString problem_;
@@ -480,10 +597,14 @@ TEST_P(StoryTest, EveryRecordSavedIsInTheClasssFileOnce)
     Play(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u));
+// Seeds 3 and 60 fail on a take-in that adds a record only where RECORDS.DAT holds none like it
+// (a union of kinds, not the max): a visit saved twice into a file that went aside unread, and
+// once again into the new RECORDS.DAT, comes back twice only by the max.
+INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u, 60u));
 
 // The longer run (scripts/class-folder-story.sh): PEMBERIC_STORY_COUNT seeds from
-// PEMBERIC_STORY_FIRST, stopping at the first that fails, or the one seed PEMBERIC_STORY_SEED.
+// PEMBERIC_STORY_FIRST, playing every one (a failure too) and saying how many held, or the one seed
+// PEMBERIC_STORY_SEED.
 using LongStoryTest = StoryTest;
 TEST_F(LongStoryTest, LongRun)
 {
@@ -503,17 +624,26 @@ TEST_F(LongStoryTest, LongRun)
             std::printf("Seed %u held. Its steps:\n%s\n", seed, qPrintable(story.steps()));
         return;
     }
+    // Every seed is played, a failure too, so that the run says how many held.
     const quint32 first = quint32(qEnvironmentVariableIntValue("PEMBERIC_STORY_FIRST"));
+    QList<quint32> failedSeeds;
     for (int i = 0; i < count; ++i) {
         const QString failed = Story(first + quint32(i)).play();
         if (!failed.isEmpty()) {
             ADD_FAILURE() << failed.toStdString();
+            failedSeeds.append(first + quint32(i));
             std::printf("failed seed: %u\n", first + quint32(i));
-            return;
+        } else {
+            std::printf("seed %u held\n", first + quint32(i));
         }
-        std::printf("seed %u held\n", first + quint32(i));
         std::fflush(stdout);
     }
+    QStringList failedWords;
+    for (const quint32 seed : std::as_const(failedSeeds))
+        failedWords.append(QString::number(seed));
+    std::printf("%lld of %d seeds held%s%s\n", static_cast<long long>(count - failedSeeds.size()),
+                count,
+                failedSeeds.isEmpty() ? "" : "; failed: ", qPrintable(failedWords.join(u' ')));
 }
 
 } // namespace

@@ -819,5 +819,42 @@ TEST_F(ListMendTest, TheTeachersOwnInterruptedChangeIsFinishedByTheProgramNotPut
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), finished);
 }
 
+// A list of a student's own that a mend stopped before it said so put aside unread (the teacher
+// may not read it), or one under a name the tools use for something else: the next mend, which
+// finds a list that needs no mending, names it from the folder as it is, with its owner's command
+// and its take-in, and those, run as printed, bring its students in with their numbers, once.
+TEST_F(ListMendTest, AListAStoppedMendLeftUnreadIsNamedByTheNext)
+{
+    const QByteArray healthy = RosterRecord("Ann", 1);
+    const QByteArray theirs =
+        RosterRecord("Ann", 1) + RosterRecord("Bob", 2) + RosterRecord("Zed", 4);
+    for (const char *name : {"STUDENTS.DAT.old-20261216-120000-abcdef", "STUDENTS.DAT-taken-in",
+                             ".STUDENTS.DAT.new-zzzzzzzzzz"}) {
+        SCOPED_TRACE(name);
+        for (const QString &entry : names())
+            if (entry.contains(QStringLiteral("STUDENTS.DAT"))) {
+                ASSERT_EQ(::unlink(native(entry).constData()), 0);
+            }
+        Put(QStringLiteral("STUDENTS.DAT"), healthy, kTeacher, 0640);
+        Put(QLatin1String(name), theirs, kStudentA, 0600);
+        const MendRun run = MendInChild(kTeacher, {folder_.path()});
+        ASSERT_EQ(run.status, 0) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("nothing needs mending")))
+            << run.said.toStdString();
+        const QString chmod = CommandAfter(run.said, QStringLiteral("runs"));
+        const QString takeIn = CommandAfter(run.said, QStringLiteral("once:"));
+        ASSERT_TRUE(chmod.startsWith(QStringLiteral("chmod"))) << run.said.toStdString();
+        ASSERT_TRUE(takeIn.contains(QStringLiteral("--take-in"))) << run.said.toStdString();
+        EXPECT_TRUE(Runs(chmod, kStudentA)) << chmod.toStdString();
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_TRUE(Printed(takeIn, kTeacher).endsWith(QStringLiteral("result:done\n")));
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")),
+                  healthy + RosterRecord("Bob", 2) + RosterRecord("Zed", 4));
+        // Once they are in, the mend names it no more.
+        const MendRun after = MendInChild(kTeacher, {folder_.path()});
+        EXPECT_FALSE(after.said.contains(QStringLiteral("--take-in"))) << after.said.toStdString();
+    }
+}
+
 } // namespace
 } // namespace records_test

@@ -16,6 +16,7 @@
 #include "records/records_state.h"
 #include "support/hang_limit.h"
 #include "support/test_paths.h"
+#include "tool_child.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1552,6 +1553,262 @@ TEST_P(MendRecordsTest, TheTakeInAddsOnlyToTheTeachersFileOfOneName)
         EXPECT_EQ(Read(recordsFile()), kRecords);
         EXPECT_EQ(Read(kept), more);
     }
+}
+
+// Runs every command a message prints, as printed, by the account it names, in order; what each
+// said is appended to *said.
+void RunPrinted(const QString &message, QString *said = nullptr)
+{
+    for (const Printed &printed : PrintedIn(message)) {
+        ASSERT_NE(printed.by, uid_t(-1)) << message.toStdString();
+        ASSERT_NE(printed.by, 0u) << message.toStdString();
+        const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
+        if (said)
+            *said += ran.output;
+    }
+}
+
+// A mend stopped (Ctrl+C, SIGTERM) just after the old file went aside, or killed just after its
+// swap, leaves a file it did not read (a student's file it may not read, or one of several names)
+// aside or at its scratch name, holding the class's records: the next mend, which finds a healthy
+// empty RECORDS.DAT, names that file from the folder as it is, with its owner's command and its
+// take-in, and those, run as printed, bring every record back once.
+TEST_P(MendRecordsTest, WhatAStoppedMendLeftUnreadIsNamedByTheNext)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    using records_test::MendMoment;
+    struct Case {
+        const char *what;
+        bool linked; // the class's file a classmate gave a second name, else Ann's own 0600 file
+        MendMoment moment;
+        int signal;
+    };
+    for (const Case &c : {
+             Case{"Ann's own file, SIGTERM just after the aside", false, MendMoment::Aside,
+                  SIGTERM},
+             Case{"Ann's own file, Ctrl+C just after the aside", false, MendMoment::Aside, SIGINT},
+             Case{"Ann's own file, kill -9 just after the swap", false, MendMoment::Swapped,
+                  SIGKILL},
+             Case{"a linked file, Ctrl+C just after the aside", true, MendMoment::Aside, SIGINT},
+             Case{"a linked file, kill -9 just after the swap", true, MendMoment::Swapped, SIGKILL},
+         }) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : NamesIn(records_))
+            if (name != QLatin1String("Program"))
+                QFile::remove(QDir(records_).filePath(name));
+        if (c.linked) {
+            PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+            ASSERT_EQ(
+                RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT.mine").arg(records_),
+                      kAnn)
+                    .status,
+                0);
+        } else {
+            PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0600);
+        }
+        {
+            records_test::ToolChild stopped({QStringLiteral("mend-records"), records_},
+                                            {kTeacher, program_, c.moment, -1});
+            ASSERT_TRUE(stopped.waiting());
+            stopped.signal(c.signal);
+            stopped.goOn();
+            const records_test::ToolEnded ended = stopped.end();
+            ASSERT_TRUE(WIFSIGNALED(ended.status) || WIFEXITED(ended.status)) << ended.status;
+            if (c.signal != SIGKILL) {
+                EXPECT_TRUE(ended.said.contains(command())) << ended.said.toStdString();
+            }
+        }
+        EXPECT_EQ(Read(recordsFile()), QByteArray());
+        const Ran next = Mend(command());
+        ASSERT_EQ(next.status, 0) << next.output.toStdString();
+        EXPECT_TRUE(next.output.contains(QStringLiteral("--take-in"))) << next.output.toStdString();
+        EXPECT_TRUE(next.output.contains(pf::AccountName(c.linked ? kTeacher.uid : kAnn.uid)))
+            << next.output.toStdString();
+        if (!c.linked) {
+            EXPECT_TRUE(next.output.contains(QStringLiteral("may not read")))
+                << next.output.toStdString();
+        }
+        RunPrinted(next.output);
+        EXPECT_EQ(Read(recordsFile()), kRecords) << next.output.toStdString();
+        // Once they are in, the mend names nothing more.
+        const Ran after = Mend(command());
+        EXPECT_FALSE(after.output.contains(QStringLiteral("--take-in")))
+            << after.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), kRecords);
+    }
+}
+
+// A student's own records under a name the tools use for something else: the journal's name
+// (which keeps every take-in out while it is there, so the mend puts it aside, keeping a healthy
+// RECORDS.DAT), the old ledger's name, a scratch name, a name the student chose; readable by the
+// teacher or not, of one name or of two. The mend names each with its owner's command and its
+// take-in, never taking an unread file for an empty one, and the commands, run as printed, bring
+// every record in once.
+TEST_P(MendRecordsTest, RecordsUnderEveryNameTheToolsUseAreNamedAndComeIn)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray ann = "K605010102050254005003004";
+    const QByteArray ben = "K605020102050254005003004";
+    struct Case {
+        const char *name;
+        mode_t mode;
+        const char *secondName; // or nullptr
+    };
+    for (const Case &c : {
+             Case{"RECORDS.DAT-journal", 0600, nullptr},
+             Case{"RECORDS.DAT-journal", 0660, nullptr},
+             Case{"RECORDS.DAT-taken-in", 0600, nullptr},
+             Case{"RECORDS.DAT-taken-in", 0660, "RECORDS.DAT.keep"},
+             Case{".RECORDS.DAT.new-zzzzzzzzzz", 0600, nullptr},
+             Case{".RECORDS.DAT.new-zzzzzzzzzz", 0660, "records.dat.mine"},
+             Case{"records.dat.mine", 0600, nullptr},
+         }) {
+        SCOPED_TRACE(std::string(c.name) + (c.secondName ? " with a second name" : "") +
+                     (c.mode == 0600 ? ", 0600" : ", 0660"));
+        for (const QString &name : NamesIn(records_))
+            if (name != QLatin1String("Program"))
+                QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords + ben, kTeacher.uid, kClassGroup, 0660);
+        // Ann's own RECORDS.DAT from before, a record of hers the class lacks, and one twice.
+        const QString path = QDir(records_).filePath(QLatin1String(c.name));
+        PutFile(path, ann + kRecords + ben + ben, kAnn.uid, kClassGroup, c.mode);
+        if (c.secondName) {
+            ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln -- %2 %3")
+                                .arg(records_, QLatin1String(c.name), QLatin1String(c.secondName)),
+                            kAnn)
+                          .status,
+                      0);
+        }
+        const Ran mend = Mend(command());
+        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid))) << mend.output.toStdString();
+        EXPECT_FALSE(mend.output.contains(QStringLiteral("holding 0 records")));
+        if (c.mode == 0600) {
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("chmod"))) << mend.output.toStdString();
+        }
+        QString said;
+        RunPrinted(mend.output, &said);
+        // A file of the journal's name goes aside first: the take-in is named by the next mend.
+        if (!mend.output.contains(QStringLiteral("--take-in"))) {
+            const Ran again = Mend(command());
+            RunPrinted(again.output, &said);
+        }
+        const QByteArray held = Read(recordsFile());
+        EXPECT_EQ(held.size(), (kRecords + ben + ben + ann).size())
+            << mend.output.toStdString() << said.toStdString();
+        EXPECT_EQ(held.count(ben), 2) << mend.output.toStdString() << said.toStdString();
+        EXPECT_EQ(held.count(ann), 1) << mend.output.toStdString() << said.toStdString();
+    }
+}
+
+// Records (25 bytes each, distinct) from `first`, `count` of them.
+QByteArray ManyRecords(qint64 first, qint64 count)
+{
+    QByteArray bytes(count * 25, Qt::Uninitialized);
+    char one[32];
+    for (qint64 i = 0; i < count; ++i) {
+        std::snprintf(one, sizeof one, "K6%023lld", static_cast<long long>(first + i));
+        std::memcpy(bytes.data() + i * 25, one, 25);
+    }
+    return bytes;
+}
+
+// A take-in of a file past the bound of a records file: RECORDS.DAT never grows past the bound
+// (the oldest of the records it lacks are left out, and said), and what lay past the bound, which
+// no tool reads, is said, never taken for records RECORDS.DAT holds.
+TEST_P(MendRecordsTest, ATakeInStopsAtTheBoundAndSaysWhatLayPast)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "one layout is enough for a file of 64 MiB";
+    const qint64 within = pf::kMaxRecordFileBytes / 25;
+    const QByteArray big = ManyRecords(0, within + 100);
+    const qint64 past = big.size() - pf::kMaxRecordFileBytes;
+    PutFile(records_ + QStringLiteral("/big"), big, kTeacher.uid, kClassGroup, 0640);
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    const Ran took = Mend(command() + QStringLiteral(" --take-in big"));
+    EXPECT_EQ(took.status, 0) << took.output.toStdString();
+    const QByteArray held = Read(recordsFile());
+    EXPECT_LE(held.size(), pf::kMaxRecordFileBytes);
+    const qint64 room = (pf::kMaxRecordFileBytes - kRecords.size()) / 25;
+    EXPECT_EQ(held.size(), kRecords.size() + room * 25);
+    EXPECT_TRUE(held.startsWith(kRecords));
+    EXPECT_TRUE(held.endsWith(big.mid((within - 1) * 25, 25)));
+    EXPECT_TRUE(took.output.contains(QStringLiteral("The oldest %1 records").arg(within - room)))
+        << took.output.left(2000).toStdString();
+    EXPECT_TRUE(took.output.contains(QStringLiteral("%1 bytes").arg(past)) &&
+                took.output.contains(QStringLiteral("not read")))
+        << took.output.left(2000).toStdString();
+    EXPECT_FALSE(took.output.contains(QStringLiteral("lacks none")));
+    // A file no longer than the bound plus a piece: nothing within it is lacking, and what lay
+    // past is said, not "every one".
+    QFile::remove(recordsFile());
+    QFile::remove(records_ + QStringLiteral("/big"));
+    PutFile(recordsFile(), big.left(50), kTeacher.uid, kClassGroup, 0660);
+    PutFile(records_ + QStringLiteral("/big"),
+            big.left(50) +
+                QByteArray(pf::kMaxRecordFileBytes, ' ').left(pf::kMaxRecordFileBytes - 50) +
+                big.mid(within * 25, 100 * 25),
+            kTeacher.uid, kClassGroup, 0640);
+    const Ran again = Mend(command() + QStringLiteral(" --take-in big"));
+    EXPECT_EQ(again.status, 0) << again.output.left(2000).toStdString();
+    EXPECT_TRUE(again.output.contains(QStringLiteral("not read")))
+        << again.output.left(2000).toStdString();
+    EXPECT_EQ(Read(recordsFile()), big.left(50));
+}
+
+// A take-in held up is refused naming what holds it up, with its owner: a student's journal
+// beside RECORDS.DAT; the mend then printed puts that journal aside and keeps the healthy
+// RECORDS.DAT, and the take-in runs.
+TEST_P(MendRecordsTest, ATakeInHeldUpNamesWhatHoldsItUp)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray more = "K605010102050254005003004";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    PutFile(records_ + QStringLiteral("/kept"), more, kTeacher.uid, kClassGroup, 0640);
+    PutFile(records_ + QStringLiteral("/RECORDS.DAT-journal"), QByteArray(), kAnn.uid, kClassGroup,
+            0600);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &before), 0);
+    const Ran took = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(took.status, 1);
+    EXPECT_TRUE(took.output.contains(QStringLiteral("RECORDS.DAT-journal")) &&
+                took.output.contains(pf::AccountName(kAnn.uid)))
+        << took.output.toStdString();
+    RunPrinted(took.output);
+    EXPECT_EQ(Read(recordsFile()), kRecords + more);
+    EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/RECORDS.DAT-journal")));
+
+    // The class's file given a second name like its own: the refusal names the file, and no
+    // command it prints removes the class's name, which would leave its records under the
+    // student's name alone (a later mend would make the class a new, empty file).
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT.mine").arg(records_), kAnn)
+                  .status,
+              0);
+    const Ran refused = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("2 names"))) << refused.output.toStdString();
+    for (const Printed &printed : PrintedIn(refused.output)) {
+        EXPECT_FALSE(printed.command.startsWith(QStringLiteral("rm")) &&
+                     printed.command.endsWith(QStringLiteral("/RECORDS.DAT")))
+            << refused.output.toStdString();
+    }
+
+    // A classmate's program that holds the lock of RECORDS.DAT all the while the take-in waits:
+    // the refusal names that process and its account.
+    ASSERT_EQ(
+        ::unlink(QFile::encodeName(records_ + QStringLiteral("/RECORDS.DAT.mine")).constData()), 0);
+    const pid_t holder =
+        records_test::HoldWriteLockAs(kBen, QFile::encodeName(recordsFile()), F_SETLK);
+    ASSERT_GT(holder, 0) << "the lock was not taken";
+    const Ran locked = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_TRUE(locked.output.contains(QStringLiteral("process %1").arg(holder)))
+        << locked.output.toStdString();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ namespace records_test
 
 // A moment of a mend at which a child may wait: a step of the records mend, or the first new
 // file either mend makes.
-enum class MendMoment { Walked, Copied, Swapped, ScratchMade };
+enum class MendMoment { Walked, Copied, Swapped, ScratchMade, Aside };
 
 struct ToolChildSetup {
     Account account;                  // as the test runs, by default
@@ -64,6 +64,8 @@ inline void AtStep(class_tools::MendStep step)
         return Wait(MendMoment::Copied);
     case class_tools::MendStep::Swapped:
         return Wait(MendMoment::Swapped);
+    case class_tools::MendStep::Aside:
+        return Wait(MendMoment::Aside);
     }
 }
 

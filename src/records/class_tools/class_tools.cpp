@@ -2,7 +2,9 @@
 
 #include "platform/clean_up.h"
 #include "platform/file_io.h"
+#include "platform/file_kind.h"
 #include "platform/file_replace.h"
+#include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "records/record_files.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -309,6 +312,225 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
     return QStringLiteral("The folder %1 could not be flushed (%2): after a power cut the new %3 "
                           "may not be at its name. The account %4 runs the mend again:\n\n    %5")
         .arg(folderPath, SystemReason(error), shown, me, command);
+}
+
+namespace
+{
+
+// One file the sweep found, with each of its names in the folder like the class's file's.
+struct SweptFile {
+    struct stat info;
+    QList<QByteArray> names;
+};
+
+// Whether `entry` is a name like `name` that is not the name itself nor one of its spellings: a
+// name the tools put aside or make (`RECORDS.DAT.old-…`, `.RECORDS.DAT.new-…`,
+// `RECORDS.DAT-journal`), the old ledger's (`RECORDS.DAT-taken-in`), or one a student chose
+// (`records.dat.mine`).
+bool LikeName(const QByteArray &entry, const QByteArray &name)
+{
+    return pf::IsScratchNameOf(entry, name) ||
+           (entry.size() > name.size() &&
+            entry.left(name.size()).compare(name, Qt::CaseInsensitive) == 0);
+}
+
+// A file's kind, owner, length and number of names, for a message.
+QString SweptDescribed(const struct stat &info)
+{
+    return QStringLiteral("%1, %2 bytes, %3")
+        .arg(pf::DescribeWhatIsAt(info))
+        .arg(qint64(info.st_size))
+        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
+                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
+}
+
+// What the sweep says of one file it found.
+QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
+                      const SweepWords &words, SweptFile &file, qint64 recordLength, bool mayMove,
+                      const std::function<SweepLook(int, const struct stat &)> &look, bool *moved)
+{
+    const struct stat &info = file.info;
+    const QByteArray journal = words.name + "-journal";
+    const auto pathOf = [&](const QByteArray &entry) {
+        return pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(entry)));
+    };
+    // The name said: a mend's own aside of the file, the name the mend that put it there kept, so
+    // that the `rm` of one message never takes the name another keeps; else another aside; else
+    // a name a student chose; else a scratch name or the journal's.
+    const auto rank = [&](const QByteArray &n) {
+        return n.startsWith(words.name + ".old-")                    ? 0
+               : n.contains(".old-")                                 ? 1
+               : !pf::IsScratchNameOf(n, words.name) && n != journal ? 2
+                                                                     : 3;
+    };
+    std::sort(file.names.begin(), file.names.end());
+    QByteArray kept = *std::min_element(
+        file.names.begin(), file.names.end(),
+        [&](const QByteArray &a, const QByteArray &b) { return rank(a) < rank(b); });
+    QString movedSaid;
+    // A file of this account's of several names at a scratch name, and at no aside: the old file
+    // of a mend killed just after its swap. It goes aside, under a name the take-in is given, and
+    // the names a student gave it are the ones removed.
+    const auto scratch =
+        std::find_if(file.names.begin(), file.names.end(),
+                     [&](const QByteArray &n) { return pf::IsScratchNameOf(n, words.name); });
+    if (mayMove && pf::HasSecondName(info) && info.st_uid == ::geteuid() && rank(kept) >= 2 &&
+        scratch != file.names.end()) {
+        const QByteArray from = *scratch;
+        const QByteArray aside = pf::MoveAside(folder, from, words.name);
+        if (!aside.isEmpty()) {
+            *moved = true;
+            movedSaid = QStringLiteral(", left at %1 by a mend that was stopped, is now kept aside "
+                                       "as %2, and")
+                            .arg(pathOf(from), pathOf(aside));
+            kept = aside;
+        }
+    }
+    // A file shorter than one record holds none: it needs no reading to tell.
+    if (info.st_size < recordLength)
+        return QString();
+    const QString shown = pathOf(kept);
+    const QString owner = pf::AccountName(info.st_uid);
+    const QString takeIn = words.takeIn + u' ' + pf::ShellWord(pf::PathOfNative(kept));
+    // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
+    // take-in out while it is there, the mend, which puts it aside and names its take-in.
+    const bool atJournal = kept == journal;
+    const QString bring =
+        atJournal ? QStringLiteral("the account %1 runs the mend, which puts it aside and names "
+                                   "its take-in:\n\n    %2\n")
+                        .arg(words.me, words.command)
+                  : QStringLiteral("the account %1 takes in those %2 lacks, once:\n\n    %3\n")
+                        .arg(words.me, words.fileName, takeIn);
+    if (info.st_uid == 0)
+        return QStringLiteral(" %1 (%2) belongs to the system's own account: it was not read, and "
+                              "none of its %3 may be in %4.")
+            .arg(shown, SweptDescribed(info), words.held, words.fileName);
+    if (pf::HasSecondName(info)) {
+        const QString lead = QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
+                                            "links): none of its %5 may be in %6.")
+                                 .arg(shown, SweptDescribed(info), movedSaid)
+                                 .arg(qint64(info.st_nlink))
+                                 .arg(words.held, words.fileName);
+        if (atJournal)
+            return lead + QStringLiteral(" To bring them in, ") + bring;
+        QString text = lead + MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
+                                                 words.fileName, words.held,
+                                                 QStringLiteral("takes in those of its %1 %2 "
+                                                                "lacks")
+                                                     .arg(words.held, words.fileName));
+        const QString notClosed = CloseToClassWrites(folder, kept, info, folderInfo.st_gid, 0740);
+        if (!notClosed.isEmpty())
+            text += QStringLiteral(" The class may still write %1: it could not be closed to the "
+                                   "class (%2).")
+                        .arg(shown, notClosed);
+        return text;
+    }
+    QString problem;
+    struct stat seen;
+    const pf::HeldFd opened(
+        pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
+    if (!opened.isOpen()) {
+        if (errno == EACCES)
+            return QStringLiteral(" %1 (%2) was not read: this account, %3, may not read it, so "
+                                  "it may hold %4 %5 lacks. Its owner, the account %6, alone can "
+                                  "let this account read it: the account %6 runs\n\n    %7\n\nand "
+                                  "then %8")
+                .arg(shown, SweptDescribed(info), words.me, words.held, words.fileName, owner,
+                     MendOpenToReadCommand(info, folderInfo, shown), bring);
+        return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 lacks. Once "
+                              "it can be, %6")
+            .arg(shown, SweptDescribed(info), problem, words.held, words.fileName, bring);
+    }
+    const SweepLook found = look(opened.get(), seen);
+    if (!found.read)
+        return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 lacks. Once "
+                              "it can be, %6")
+            .arg(shown, SweptDescribed(seen), SystemReason(errno), words.held, words.fileName,
+                 bring);
+    if (found.lacks.isEmpty() && found.more.isEmpty())
+        return QString();
+    QString text =
+        QStringLiteral(" %1 (%2) holds %3.")
+            .arg(shown, SweptDescribed(seen),
+                 found.lacks.isEmpty()
+                     ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
+                     : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
+    text += found.more;
+    if (found.lacks.isEmpty() || !found.takeIn)
+        return text;
+    return text + QStringLiteral(" Where they are the class's, ") + bring;
+}
+
+} // namespace
+
+QString SweepFolder(int folder, const QString &folderPath, const struct stat &folderInfo,
+                    const SweepWords &words, const std::vector<struct stat> &said,
+                    qint64 recordLength, bool mayMove,
+                    const std::function<SweepLook(int fd, const struct stat &seen)> &look,
+                    bool *moved)
+{
+    bool movedAny = false;
+    if (moved)
+        *moved = false;
+    constexpr size_t kMostFound = 24;
+    std::vector<SweptFile> found;
+    // The class's file, in whichever spelling: a file of several names that is also at the class's
+    // name is the mend's to put aside, never one whose other names the sweep would have removed.
+    std::vector<struct stat> classFiles;
+    bool more = false;
+    pf::EachEntryIn(folder, [&](const QByteArray &entry) {
+        struct stat info;
+        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            return true;
+        if (entry.size() == words.name.size() &&
+            entry.compare(words.name, Qt::CaseInsensitive) == 0) {
+            classFiles.push_back(info);
+            return true;
+        }
+        if (!LikeName(entry, words.name))
+            return true;
+        const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
+        if (std::any_of(said.begin(), said.end(), same))
+            return true;
+        const auto at = std::find_if(found.begin(), found.end(), [&](const SweptFile &f) {
+            return pf::SameFile(f.info, info);
+        });
+        if (at != found.end()) {
+            at->names.append(entry);
+            return true;
+        }
+        if (found.size() == kMostFound) {
+            more = true;
+            return false;
+        }
+        found.push_back({info, {entry}});
+        return true;
+    });
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const SweptFile &f) {
+                                   return std::any_of(classFiles.begin(), classFiles.end(),
+                                                      [&](const struct stat &c) {
+                                                          return pf::SameFile(c, f.info);
+                                                      });
+                               }),
+                found.end());
+    std::sort(found.begin(), found.end(), [](const SweptFile &a, const SweptFile &b) {
+        return *std::min_element(a.names.begin(), a.names.end()) <
+               *std::min_element(b.names.begin(), b.names.end());
+    });
+    QString text;
+    for (SweptFile &file : found)
+        text += SweptFileSaid(folder, folderPath, folderInfo, words, file, recordLength, mayMove,
+                              look, &movedAny);
+    if (more)
+        text += QStringLiteral(" The folder holds more files under names like %1 than one "
+                               "message names: once those above are dealt with, the account %2 "
+                               "runs the mend again, which names the rest:\n\n    %3\n")
+                    .arg(words.fileName, words.me, words.command);
+    if (moved)
+        *moved = movedAny;
+    return text;
 }
 
 int Refuse(const QString &text)

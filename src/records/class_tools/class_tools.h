@@ -30,7 +30,9 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace class_tools
 {
@@ -44,8 +46,9 @@ int CopyNetworkClass(const QStringList &arguments);
 int MendRecords(const QStringList &arguments);
 // The moments of the mend a test may act at: the walk has looked at RECORDS.DAT and it is not yet
 // opened; the records are copied and the new file does not yet have the name; the new file has
-// the name, and what the swap took off it has been looked at and is not yet aside.
-enum class MendStep { Walked, Copied, Swapped };
+// the name, and what the swap took off it has been looked at and is not yet aside; what the swap
+// took off the name is aside, and nothing is said yet.
+enum class MendStep { Walked, Copied, Swapped, Aside };
 // Calls `hook` in the mend at each of them, for a test that puts another file at the name then
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));
@@ -222,6 +225,42 @@ QString WrongFolder(FolderUse use, const QString &path,
 // Empty where the run may go on, or why it may not.
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
                        pf::FolderRun *run);
+
+// The sweep that ends every message of a mend (mend-records, mend-list) and its take-in: what the
+// folder holds now, not what the run remembers doing, so that whatever an earlier run left when it
+// was stopped at any moment is named by the next.
+struct SweepWords {
+    QByteArray name;  // the class's file's name in the folder ("RECORDS.DAT")
+    QString fileName; // as words name it ("RECORDS.DAT")
+    QString held;     // what it holds ("records", "students")
+    QString me;       // this account, which takes in
+    QString command;  // the mend
+    QString takeIn;   // the take-in, but for the name taken in
+};
+// What the sweep found in one file it could read: how many of what it holds the class's file
+// lacks, in words ("3 records"; empty where none), and what else there is to say of it (what lay
+// past the bound, say); whether its take-in is printed.
+struct SweepLook {
+    bool read = true; // false, errno set, where reading it failed
+    QString lacks;
+    QString more;
+    bool takeIn = true;
+};
+// Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`) under
+// a name like `words.name`'s (a longer name that begins with it, in any case, or a scratch name
+// of it), whoever owns it and however many names it has, that holds or may hold what the class's
+// file lacks: what it holds (`look`, given the file open to read and its stat; a file it may not
+// read, or that could not be read, is said unread, never empty), its owner, the owner's command
+// where this account may not read it, the `rm --` of its other names, and its take-in (for a file
+// at the journal's name, the mend, which puts it aside). Files in `said` (named by the run's own
+// message) are not named again; a file shorter than `recordLength` holds nothing. Where
+// `mayMove`, a file of this account's of several names at a scratch name goes aside first
+// (*moved).
+QString SweepFolder(int folder, const QString &folderPath, const struct stat &folderInfo,
+                    const SweepWords &words, const std::vector<struct stat> &said,
+                    qint64 recordLength, bool mayMove,
+                    const std::function<SweepLook(int fd, const struct stat &seen)> &look,
+                    bool *moved = nullptr);
 
 // Prints a refusal or failure on standard error: the exit status 1.
 int Refuse(const QString &text);

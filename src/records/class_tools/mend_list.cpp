@@ -183,9 +183,13 @@ class ListMend
         return QStringLiteral("%1 %2 %3")
             .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
     }
+    // A refusal, as every message, ends with the sweep of the folder.
     Step refuse(const QString &text)
     {
-        status_ = Refuse(text);
+        status_ = Refuse(text + sweepSaid(old_.isOpen()    ? old_.get()
+                                          : list_.isOpen() ? list_.get()
+                                                           : -1,
+                                          false));
         return Step::RunEnded;
     }
     Step say(const QString &text)
@@ -194,6 +198,7 @@ class ListMend
         status_ = 0;
         return Step::RunEnded;
     }
+    QString sweepSaid(int list, bool mayMove);
 
     Step walk();
     Step refuseOwnJournal();
@@ -217,6 +222,8 @@ class ListMend
     QString readSaid() const;
 
     const QString folderPath_;
+    // The files this run's message names itself, which the sweep does not name again.
+    std::vector<struct stat> saidNames_;
     const QString command_;
     // This command as the folder's owner runs it, for a refusal of another account's run.
     const CommandForOwner ownersCommand_;
@@ -396,7 +403,8 @@ Step ListMend::nothingToMend()
                    .arg(shown_, me_)
                    .arg(pf::OctalMode(oldInfo_.st_mode))
                    .arg(pf::GroupWord(oldInfo_.st_gid))
-                   .arg(StudentCount(int(students_.kept.size()))));
+                   .arg(StudentCount(int(students_.kept.size()))) +
+               sweepSaid(old_.get(), true));
 }
 
 Step ListMend::giveUp(const QString &why)
@@ -471,6 +479,7 @@ Step ListMend::putAside()
                                  pathOf(fresh_.scratchName()), SystemReason(errno));
             asides_.append(notAside_);
         } else if (isOld) {
+            saidNames_.push_back(oldInfo_);
             oldAsideName_ = aside;
             oldAside_ = pathOf(aside);
             asides_.append(S_ISREG(oldInfo_.st_mode)
@@ -588,6 +597,45 @@ QString ListMend::unreadSaid(const QString &where) const
                           .arg(pf::AccountName(oldInfo_.st_uid), open, me_, takeIn);
 }
 
+// The sweep of the folder (SweepFolder) that ends every message: each file under a name like
+// STUDENTS.DAT's that holds or may hold students the list (open as `list`, -1 where there is
+// none) lacks, a student whose number the list gives nobody, whoever owns it, readable or not, of
+// one name or several, named from the folder as it is now with its owner's command and its
+// take-in, so that whatever a stopped run left is named by the next.
+QString ListMend::sweepSaid(int list, bool mayMove)
+{
+    if (walk_.folder < 0 || walk_.folderInfo.st_uid != ::geteuid())
+        return QString();
+    Students in;
+    bool longer = false;
+    if (list >= 0 && !ReadList(list, &in, &longer))
+        in = Students();
+    const auto look = [&](int fd, const struct stat &) {
+        SweepLook found;
+        Students there;
+        bool past = false;
+        if (!ReadList(fd, &there, &past)) {
+            found.read = false;
+            return found;
+        }
+        const int lacking =
+            int(std::count_if(there.kept.begin(), there.kept.end(), [&](const Student &student) {
+                return !in.withNumber(student.number);
+            }));
+        if (lacking > 0)
+            found.lacks = StudentCount(lacking).mid(4);
+        return found;
+    };
+    const SweepWords words{walk_.name,
+                           QLatin1String(kListName),
+                           QStringLiteral("students"),
+                           me_,
+                           command_,
+                           command_ + u' ' + QLatin1String(kTakeIn)};
+    return SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
+                       kStudentRecordLength, mayMove, look);
+}
+
 // The names on disk, and the message.
 Step ListMend::report()
 {
@@ -614,7 +662,7 @@ Step ListMend::report()
         text += MendNotInClassGroup(QStringLiteral("read"), me_, walk_.folderInfo.st_gid, command_);
     if (!notAside_.isEmpty())
         return refuse(text);
-    Print(stdout, text);
+    Print(stdout, text + sweepSaid(fresh_.fd(), true));
     if (flushed != 0)
         return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     return Step::RunEnded;
@@ -792,7 +840,12 @@ Step ListMend::reportTakeIn()
                 .arg(asideShown, added_.kept.empty() ? QStringLiteral(", and nothing was changed")
                                                      : QString()) +
             swappedOut_;
-    Print(stdout, text);
+    // The list taken in is said whole above; the sweep names what else holds students the list
+    // lacks.
+    struct stat taken;
+    if (aside_.isOpen() && ::fstat(aside_.get(), &taken) == 0)
+        saidNames_.push_back(taken);
+    Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : list_.get(), true));
     if (flushed != 0)
         return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     return Step::RunEnded;
@@ -847,6 +900,12 @@ int MendList(const QStringList &arguments)
     ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
         return CommandFor(owner, folderPath, "mend-list", {folderPath});
     });
+    // A stop says what it left; what the folder then holds, the next mend finds and says.
+    pf::SetStopAdvice(pf::NativePath(
+        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
+                       "students %2 lacks, with its take-in:\n\n    %3\n")
+            .arg(pf::AccountName(::geteuid()), QDir(folderPath).filePath(QLatin1String(kListName)),
+                 MendListCommand(pf::ProgramFolder(), folderPath))));
     return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
 }
 

@@ -351,8 +351,7 @@ class Mend
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
     QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
-    QString strandedSaid(bool *moved);
-    QString unsaidSpellingsSaid(int records, qint64 size) const;
+    QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr);
     Step giveUp(const QString &why);
     int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -803,10 +802,11 @@ Step Mend::putAside()
         if (isOld) {
             asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                                .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
-            if (held_ == Held::Unopened) {
+            // What the message says of it is all there is to say: the sweep does not name it
+            // again.
+            saidNames_.push_back(oldInfo_);
+            if (held_ == Held::Unopened)
                 unreadAside_ = unreadSaid(where) + closedSaid(aside, oldInfo_);
-                saidNames_.push_back(oldInfo_);
-            }
             if (held_ == Held::LockedElsewhere)
                 unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
                                                      QStringLiteral("records"), holder_, where);
@@ -821,6 +821,7 @@ Step Mend::putAside()
                          pf::DescribeWhatIsAt(there), where));
             if (newcomerUnread_)
                 unreadAside_ = newcomerSaid(there, where);
+            saidNames_.push_back(there);
             unreadAside_ += closedSaid(aside, there);
         } else {
             asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
@@ -871,6 +872,7 @@ Step Mend::spellingsAside()
             continue;
         }
         spellingAsides_.append(aside);
+        saidNames_.push_back(other.info);
         QString text = QStringLiteral("%1 (%2) is not, and is kept aside as %3.")
                            .arg(shown, Described(other.info), Quoted(pathOf(aside)));
         // One of this account's own, of one name, is closed to the class's writes there.
@@ -883,10 +885,9 @@ Step Mend::spellingsAside()
                                        "the class (%1).")
                             .arg(notClosed);
         }
-        if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info)) {
+        if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
             text += secondNameSaid(other.info, aside);
-            saidNames_.push_back(other.info);
-        } else if (S_ISREG(other.info.st_mode))
+        else if (S_ISREG(other.info.st_mode))
             text += QStringLiteral(" Where its records are the class's, the account %1 takes "
                                    "them in, once:\n\n    %2\n")
                         .arg(me_, takeInCommand(aside));
@@ -898,11 +899,12 @@ Step Mend::spellingsAside()
 }
 
 // Whether the old file needs no mending: this account's, of one name, the class's to write as the
-// program makes it, every piece of it a record, within the room the mend leaves, and no journal
-// beside it.
+// program makes it, every piece of it a record, within the room the mend leaves, and no change of
+// its own in a journal beside it. A journal of another account's, or one never sealed, is no
+// reason to replace a healthy file: it goes aside alone (reportHealthy).
 bool Mend::healthy()
 {
-    if (held_ != Held::Writers || !old_.isOpen() || journalAside_ || !finished_.isEmpty() ||
+    if (held_ != Held::Writers || !old_.isOpen() || !finished_.isEmpty() ||
         oldInfo_.st_uid != ::geteuid() || pf::HasSecondName(oldInfo_) ||
         oldInfo_.st_size > kMostMendedBytes || oldInfo_.st_size % kActivityRecordLength != 0 ||
         !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
@@ -928,149 +930,68 @@ QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
         .arg(Quoted(pathOf(aside)), problem);
 }
 
-// What a mend stopped between its swap and its message (by Ctrl+C, SIGTERM or kill -9) left
-// unsaid: the old file of several names (a student gave the class's file another name), put
-// aside or still at the scratch name, unread and so not in RECORDS.DAT. Nothing else brings its
-// records in: a take-in refuses a file of several names. Each such file of this account's found
-// under a name of RECORDS.DAT's (an aside, a scratch name, a student's name for it) is said with
-// its other names here, the `rm` of those and then its take-in; one at the scratch name goes
-// aside first (*moved), so that the name kept is one the take-in takes. It is closed to the
-// class's writes, as an aside of this account's is, so that no classmate writes over it through
-// the other name meanwhile.
-QString Mend::strandedSaid(bool *moved)
+// The sweep that ends every message of the mend and the take-in (SweepFolder): every file under
+// a name like RECORDS.DAT's that holds or may hold records RECORDS.DAT (open as `records`, -1
+// where there is none, `size` bytes long) lacks, whoever owns it and however many names it has,
+// named from the folder as it is now, so that whatever an earlier run left when it was stopped
+// (Ctrl+C, SIGTERM or kill -9, at any moment) is named by the next. A file this run's message
+// named already (saidNames_) is not named twice.
+QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved)
 {
-    *moved = false;
-    struct Stranded {
-        struct stat info;
-        QList<QByteArray> names;
-    };
-    constexpr size_t kMostStranded = 16;
-    std::vector<Stranded> found;
-    const QByteArray dotted = walk_.name + '.';
-    const QByteArray dashed = walk_.name + '-';
-    const auto ofRecords = [&](const QByteArray &entry) {
-        return pf::IsScratchNameOf(entry, walk_.name) ||
-               entry.left(dotted.size()).compare(dotted, Qt::CaseInsensitive) == 0 ||
-               entry.left(dashed.size()).compare(dashed, Qt::CaseInsensitive) == 0;
-    };
-    EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
-        if (!S_ISREG(info.st_mode) || !pf::HasSecondName(info) || info.st_uid != ::geteuid() ||
-            !ofRecords(entry))
-            return true;
-        const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
-        if (std::any_of(saidNames_.begin(), saidNames_.end(), same))
-            return true;
-        const auto at = std::find_if(found.begin(), found.end(),
-                                     [&](const Stranded &s) { return pf::SameFile(s.info, info); });
-        if (at != found.end()) {
-            at->names.append(entry);
-            return true;
-        }
-        if (found.size() == kMostStranded)
-            return false;
-        found.push_back({info, {entry}});
-        return true;
-    });
+    if (moved)
+        *moved = false;
+    if (walk_.folder < 0 || walk_.folderInfo.st_uid != ::geteuid())
+        return QString();
     QString text;
-    for (Stranded &stranded : found) {
-        std::sort(stranded.names.begin(), stranded.names.end());
-        // The name kept is the old file's own aside, the name the mend that put it there kept,
-        // so that the `rm` of one message never takes the name another keeps; else another
-        // aside; else the file at the scratch name goes aside now.
-        const QByteArray ownAside = walk_.name + ".old-";
-        auto aside = std::find_if(stranded.names.begin(), stranded.names.end(),
-                                  [&](const QByteArray &n) { return n.startsWith(ownAside); });
-        if (aside == stranded.names.end())
-            aside = std::find_if(stranded.names.begin(), stranded.names.end(),
-                                 [](const QByteArray &n) { return n.contains(".old-"); });
-        QByteArray kept = aside != stranded.names.end() ? *aside : QByteArray();
-        QString movedSaid;
-        if (kept.isEmpty()) {
-            const auto scratch = std::find_if(
-                stranded.names.begin(), stranded.names.end(),
-                [&](const QByteArray &n) { return pf::IsScratchNameOf(n, walk_.name); });
-            if (scratch == stranded.names.end())
-                continue; // a student's names alone: the file is no aside of a mend's
-            kept = pf::MoveAside(walk_.folder, *scratch, walk_.name);
-            if (kept.isEmpty()) {
-                text += QStringLiteral(" %1 (%2), the old %3 of a mend that was stopped, could not "
-                                       "be moved aside (%4).")
-                            .arg(Quoted(pathOf(*scratch)), Described(stranded.info), shown_,
-                                 SystemReason(errno));
-                continue;
-            }
-            *moved = true;
-            movedSaid = QStringLiteral(", left at %1 by a mend that was stopped, is now kept aside "
-                                       "as %2")
-                            .arg(Quoted(pathOf(*scratch)), Quoted(pathOf(kept)));
+    QByteArray held;
+    if (records >= 0) {
+        held.resize(std::min<qint64>(size, pf::kMaxRecordFileBytes) / kActivityRecordLength *
+                    kActivityRecordLength);
+        if (!pf::ReadAll(records, held.data(), held.size(), 0)) {
+            text += QStringLiteral(" %1 could not be read again (%2), so the files beside it are "
+                                   "said as if it held no record.")
+                        .arg(shown_, SystemReason(errno));
+            held.clear();
         }
-        text += QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard links): an "
-                               "earlier mend put it aside and was stopped before it said so, and "
-                               "none of its records may be in %5.")
-                    .arg(Quoted(pathOf(kept)), Described(stranded.info), movedSaid)
-                    .arg(qint64(stranded.info.st_nlink))
-                    .arg(shown_) +
-                secondNameSaid(stranded.info, kept) + closedSaid(kept, stranded.info);
     }
-    return text;
-}
-
-// A spelling of RECORDS.DAT that a mend put aside before it was stopped (Ctrl+C, SIGTERM,
-// kill -9) was never said with its take-in, nor was a file at a scratch name (a killed mend's old
-// file, or a classmate's file moved there): where such a file (`records.dat.old-...`,
-// `.RECORDS.DAT.new-...`, of one name) holds records that RECORDS.DAT, open as `records` and
-// `size` bytes long, lacks, its take-in is said. One whose records are all in RECORDS.DAT
-// already is not named again.
-QString Mend::unsaidSpellingsSaid(int records, qint64 size) const
-{
-    constexpr int kMostLooked = 16;
-    const qsizetype length = walk_.name.size();
-    QList<QByteArray> asides;
-    EachEntry(walk_.folder, [&](const QByteArray &entry, const struct stat &info) {
-        const bool spelling = entry.size() > length && entry.mid(length).startsWith(".old-") &&
-                              entry.left(length).compare(walk_.name, Qt::CaseInsensitive) == 0 &&
-                              entry.left(length) != walk_.name;
-        if ((spelling || pf::IsScratchNameOf(entry, walk_.name)) && S_ISREG(info.st_mode) &&
-            !pf::HasSecondName(info) && info.st_uid != 0 && !spellingAsides_.contains(entry))
-            asides.append(entry);
-        return asides.size() < kMostLooked;
-    });
-    if (asides.isEmpty())
-        return QString();
-    QByteArray held(std::min<qint64>(size, pf::kMaxRecordFileBytes), Qt::Uninitialized);
-    if (!pf::ReadAll(records, held.data(), held.size(), 0))
-        return QString();
+    const qint64 room = std::max<qint64>(0, kMostMendedBytes - held.size()) / kActivityRecordLength;
     HeldRecords have(std::move(held));
-    std::sort(asides.begin(), asides.end());
-    QString text;
-    for (const QByteArray &aside : asides) {
-        struct stat seen;
-        if (::fstatat(walk_.folder, aside.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        QString problem;
-        const pf::HeldFd file(
-            pf::OpenOneNamed(walk_.folder, aside, seen, O_RDONLY | O_NONBLOCK, &problem, &seen));
-        if (!file.isOpen())
-            continue;
+    const auto look = [&](int fd, const struct stat &seen) {
+        SweepLook found;
         qint64 lacking = 0;
         have.restart();
-        if (!ScanPieces(file.get(), seen.st_size,
-                        [&](const char *piece) {
-                            lacking += IsActivityRecord(piece) && have.lacks(piece);
-                            return true;
-                        }) ||
-            lacking == 0)
-            continue;
-        const QString what = pf::IsScratchNameOf(aside, walk_.name)
-                                 ? QStringLiteral("at a scratch name of the mend's")
-                                 : QStringLiteral("a spelling of %1 an earlier mend put aside")
-                                       .arg(QLatin1String(kRecordsName));
-        text += QStringLiteral(" %1 (%2), %3, holds %4 %5 lacks. Where its records are the "
-                               "class's, the account %6 takes them in, once:\n\n    %7\n")
-                    .arg(Quoted(pathOf(aside)), Described(seen), what, Records(lacking),
-                         QLatin1String(kRecordsName), me_, takeInCommand(aside));
-    }
-    return text;
+        if (!ScanPieces(fd, seen.st_size, [&](const char *piece) {
+                lacking += IsActivityRecord(piece) && have.lacks(piece);
+                return true;
+            })) {
+            found.read = false; // errno set
+            return found;
+        }
+        if (lacking > 0)
+            found.lacks = Records(lacking);
+        if (seen.st_size > pf::kMaxRecordFileBytes)
+            found.more += QStringLiteral(" What lies past its first %1 bytes, %2 bytes, is past "
+                                         "the bound of a records file, which the program never "
+                                         "writes: no tool reads it, and it is only in that file.")
+                              .arg(pf::kMaxRecordFileBytes)
+                              .arg(qint64(seen.st_size) - pf::kMaxRecordFileBytes);
+        if (lacking > room) {
+            found.more += QStringLiteral(" %1 has room for %2 more below the bound, so that the "
+                                         "class can save: a take-in would leave the oldest of "
+                                         "them out.")
+                              .arg(QLatin1String(kRecordsName), Records(room));
+            found.takeIn = false;
+        }
+        return found;
+    };
+    const SweepWords words{walk_.name,
+                           QLatin1String(kRecordsName),
+                           QStringLiteral("records"),
+                           me_,
+                           command_,
+                           command_ + u' ' + QLatin1String(kTakeIn)};
+    return text + SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
+                              kActivityRecordLength, mayMove, look, moved);
 }
 
 // The old file, once the swap took it off the name and where it is this account's own with one
@@ -1150,8 +1071,7 @@ int Mend::report()
                     .arg(oldInfo_.st_size)
                     .arg(pf::kMaxRecordFileBytes);
     text += unreadAside_;
-    bool moved = false;
-    text += strandedSaid(&moved) + unsaidSpellingsSaid(fresh_.fd(), made.st_size);
+    text += sweepSaid(fresh_.fd(), made.st_size, true);
     // An owner outside the class folder's group cannot give the file the group.
     if (!pf::ClassMayWrite(walk_.folderInfo, made))
         text +=
@@ -1167,9 +1087,14 @@ int Mend::report()
 // Says that the old file needs no mending, and what else was done.
 int Mend::reportHealthy()
 {
-    bool moved = false;
-    const QString stranded =
-        strandedSaid(&moved) + unsaidSpellingsSaid(old_.get(), oldInfo_.st_size);
+    bool moved = journalAside_;
+    const QString journal =
+        journalAside_
+            ? u' ' + MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_) +
+                  u'.'
+            : QString();
+    const QString stranded = sweepSaid(old_.get(), oldInfo_.st_size, true, &moved);
+    moved = moved || journalAside_;
     Print(stdout,
           QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
                          "mode %3, group %4, holding %5, which the class saves to.%6%7%8")
@@ -1177,7 +1102,7 @@ int Mend::reportHealthy()
               .arg(pf::OctalMode(oldInfo_.st_mode))
               .arg(pf::GroupWord(oldInfo_.st_gid))
               .arg(Records(oldInfo_.st_size / kActivityRecordLength))
-              .arg(spellingsSaid_,
+              .arg(spellingsSaid_ + journal,
                    moved                      ? QString()
                    : spellingsSaid_.isEmpty() ? QStringLiteral(" Nothing was changed.")
                                               : QStringLiteral(" Nothing else was changed."),
@@ -1188,11 +1113,12 @@ int Mend::reportHealthy()
 int Mend::mend()
 {
     spellingsSaid_.clear();
-    // A refusal says first what was put aside before it.
+    // A refusal says first what was put aside before it, and ends with the sweep of the folder.
     const auto refused = [this] {
         if (!spellingsSaid_.isEmpty())
             Print(stdout, spellingsSaid_.trimmed());
-        return Refuse(refusal_);
+        return Refuse(refusal_ +
+                      sweepSaid(old_.isOpen() ? old_.get() : -1, oldInfo_.st_size, false));
     };
     for (int tries = 0; tries < kMostTries; ++tries) {
         unreadAside_.clear();
@@ -1220,6 +1146,7 @@ int Mend::mend()
         if (step == Step::Refused)
             return refused();
         closeAside();
+        Reached(MendStep::Aside);
         return report();
     }
     return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
@@ -1245,27 +1172,52 @@ int Mend::takeIn(const QByteArray &asideName)
     if (!wrongName.isEmpty())
         return Refuse(notTaken + wrongName);
     // RECORDS.DAT: the folder owner's own, of one name, whole records within the bound and no
-    // journal beside it (as the mend leaves it), held with the writers' lock.
+    // journal beside it (as the mend leaves it), held with the writers' lock. Where it is not,
+    // the refusal says which of these it is not, and what holds it up, with its owner.
     QString problem;
     pf::HeldFd records(
         walk_.exists ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
                      : -1);
-    struct stat recordsInfo;
+    struct stat recordsInfo = {};
     struct stat journal;
-    const bool usable = records.isOpen() && pf::WaitForRecordFileLock(records.get(), true) &&
-                        pf::NameLeadsTo(walk_.folder, walk_.name, records.get(), &recordsInfo) &&
-                        recordsInfo.st_uid == ::geteuid() && !pf::HasSecondName(recordsInfo) &&
-                        recordsInfo.st_size % kActivityRecordLength == 0 &&
-                        recordsInfo.st_size <= pf::kMaxRecordFileBytes &&
-                        ::fstatat(walk_.folder, (walk_.name + "-journal").constData(), &journal,
-                                  AT_SYMLINK_NOFOLLOW) != 0;
-    if (!usable)
-        return Refuse(notTaken + QStringLiteral("%1 is not a file of the account %2's own, of one "
-                                                "name, whole records alone and no journal beside "
-                                                "it, that it may lock now. Nothing was changed. "
-                                                "The account %2 mends it first, then runs this "
-                                                "command again:\n\n    %3")
-                                     .arg(shown_, me_, command_));
+    const QByteArray journalName = walk_.name + "-journal";
+    QString why;
+    QString mend = QStringLiteral("The account %1 mends it first, then runs this command again:"
+                                  "\n\n    %2\n    %3")
+                       .arg(me_, command_, takeInCommand(asideName));
+    if (!walk_.exists)
+        why = QStringLiteral("there is no %1 (%2).").arg(shown_, SystemReason(ENOENT));
+    else if (!records.isOpen())
+        why = QStringLiteral("%1 (%2) could not be opened to write: %3.")
+                  .arg(shown_, Described(walk_.info), problem);
+    else if (!pf::WaitForRecordFileLock(records.get(), true)) {
+        why = QStringLiteral("another program held %1 locked all the while it waited: %2.")
+                  .arg(shown_, pf::DescribeLockHolder(records.get(), true));
+        mend = QStringLiteral("Once it has let go, the account %1 runs this command again:\n\n"
+                              "    %2")
+                   .arg(me_, takeInCommand(asideName));
+    } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, records.get(), &recordsInfo)) {
+        why = QStringLiteral("another file came to %1 while it was looked at.").arg(shown_);
+    } else if (recordsInfo.st_uid != ::geteuid() || pf::HasSecondName(recordsInfo) ||
+               recordsInfo.st_size % kActivityRecordLength != 0 ||
+               recordsInfo.st_size > pf::kMaxRecordFileBytes) {
+        why = QStringLiteral("%1 (%2) is not a file of the account %3's own, of one name, whole "
+                             "records alone within %4 bytes.")
+                  .arg(shown_, Described(recordsInfo), me_)
+                  .arg(pf::kMaxRecordFileBytes);
+    } else if (::fstatat(walk_.folder, journalName.constData(), &journal, AT_SYMLINK_NOFOLLOW) ==
+               0) {
+        why = QStringLiteral("%1 (%2) is beside it, and no take-in goes on while a journal may "
+                             "hold a change to it.")
+                  .arg(Quoted(pathOf(journalName)), Described(journal));
+        mend = QStringLiteral("The account %1 runs the mend, which puts it aside (keeping %2 as "
+                              "it is where it needs no mending), then this command again:\n\n"
+                              "    %3\n    %4")
+                   .arg(me_, shown_, command_, takeInCommand(asideName));
+    }
+    if (!why.isEmpty())
+        return Refuse(notTaken + why + QStringLiteral(" Nothing was changed. ") + mend + u'\n' +
+                      sweepSaid(records.isOpen() ? records.get() : -1, recordsInfo.st_size, false));
     return takeInto(records.get(), recordsInfo, asideName);
 }
 
@@ -1275,29 +1227,34 @@ int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray
     const QString asideShown = Quoted(pathOf(asideName));
     const QString notTaken =
         QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
+    // A refusal ends with the sweep of the folder, as every message does.
+    const auto refuseSwept = [&](const QString &text) {
+        return Refuse(text + sweepSaid(records, recordsInfo.st_size, false));
+    };
     struct stat seen;
     if (::fstatat(walk_.folder, asideName.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return Refuse(notTaken + QStringLiteral("there is nothing at that name (%1). Nothing was "
-                                                "changed.")
-                                     .arg(SystemReason(errno)));
+        return refuseSwept(notTaken +
+                           QStringLiteral("there is nothing at that name (%1). Nothing was "
+                                          "changed.")
+                               .arg(SystemReason(errno)));
     QString problem;
     struct stat asideInfo;
     const pf::HeldFd aside(
         pf::OpenOneNamed(walk_.folder, asideName, seen, O_RDONLY, &problem, &asideInfo));
     if (!aside.isOpen())
-        return Refuse(notTaken + QStringLiteral("%1 (%2). Nothing was changed.")
-                                     .arg(problem, pf::DescribeWhatIsAt(seen)));
+        return refuseSwept(notTaken + QStringLiteral("%1 (%2). Nothing was changed.")
+                                          .arg(problem, pf::DescribeWhatIsAt(seen)));
     // A lock held on it all the while stops nothing: no save goes to a file aside.
     const bool lockHad = pf::WaitForRecordFileLock(aside.get(), false);
     if (::fstat(aside.get(), &asideInfo) != 0)
-        return Refuse(notTaken + QStringLiteral("it could not be measured (%1). Nothing was "
-                                                "changed.")
-                                     .arg(SystemReason(errno)));
+        return refuseSwept(notTaken + QStringLiteral("it could not be measured (%1). Nothing was "
+                                                     "changed.")
+                                          .arg(SystemReason(errno)));
     // The new file: RECORDS.DAT as it is, then what it lacks.
     const auto notMade = [&](const QString &why) {
         const int left = fresh_.giveUp();
-        return Refuse(notTaken + why + QStringLiteral(" Nothing was changed.") +
-                      ScratchLeft(pathOf(fresh_.scratchName()), left));
+        return refuseSwept(notTaken + why + QStringLiteral(" Nothing was changed.") +
+                           ScratchLeft(pathOf(fresh_.scratchName()), left));
     };
     if (const int error = fresh_.make(walk_.folder, walk_.name))
         return notMade(QStringLiteral("no new file could be made in %1 (%2).")
@@ -1316,18 +1273,37 @@ int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray
                                 readFailed ? QStringLiteral("read") : QStringLiteral("written"),
                                 SystemReason(errno)));
     const QString left = QStringLiteral(" %1 is left as it was.").arg(asideShown);
+    // What lies past the bound of a records file is never read: said, never taken for nothing.
+    const qint64 past = std::max<qint64>(0, qint64(asideInfo.st_size) - pf::kMaxRecordFileBytes);
+    const QString pastSaid =
+        past == 0 ? QString()
+                  : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
+                                   "bytes (%5 records' length), is past the bound of a records "
+                                   "file, which the program never writes, and was not read; it "
+                                   "is only in %1.")
+                        .arg(asideShown)
+                        .arg(qint64(asideInfo.st_size))
+                        .arg(pf::kMaxRecordFileBytes)
+                        .arg(past)
+                        .arg(past / kActivityRecordLength);
+    // The message says all there is to say of the file taken in: the sweep does not name it.
+    saidNames_.push_back(asideInfo);
     if (copied.records == 0 && copied.oldest == 0) {
         const int scratchLeft = fresh_.giveUp();
-        QString text = QStringLiteral("%1 lacks none of the records of %2: it holds every one "
+        QString text = QStringLiteral("%1 lacks none of the records of %2%3: it holds every one "
                                       "of them already, as often as %2 does. Nothing was "
                                       "changed.")
-                           .arg(shown_, asideShown);
+                           .arg(shown_, asideShown,
+                                past == 0 ? QString()
+                                          : QStringLiteral(" within its first %1 bytes")
+                                                .arg(pf::kMaxRecordFileBytes));
         if (copied.notRecords > 0)
             text += QStringLiteral(" %1 pieces of 25 bytes of %2 that are no record were left "
                                    "out.")
                         .arg(copied.notRecords)
                         .arg(asideShown);
-        Print(stdout, text + ScratchLeft(pathOf(fresh_.scratchName()), scratchLeft));
+        Print(stdout, text + pastSaid + ScratchLeft(pathOf(fresh_.scratchName()), scratchLeft) +
+                          sweepSaid(records, recordsInfo.st_size, true));
         return 0;
     }
     if (const int error = fresh_.seal(pf::Writers::Class))
@@ -1384,10 +1360,10 @@ int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray
         text += QStringLiteral(" Another program held %1 locked all the while; its records as "
                                "they stood were taken in.")
                     .arg(asideShown);
-    text += left + QStringLiteral(" A take-in of it again adds nothing.") + out;
-    Print(stdout, text);
+    text += pastSaid + left + QStringLiteral(" A take-in of it again adds nothing.") + out;
+    Print(stdout, text + sweepSaid(fresh_.fd(), fresh_.size(), true));
     if (flushed != 0)
-        return Refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+        return refuseSwept(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     return 0;
 }
 
@@ -1420,6 +1396,13 @@ int MendRecords(const QStringList &arguments)
     Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
         return CommandFor(owner, folderPath, "mend-records", {folderPath});
     });
+    // A stop says what it left; what the folder then holds, the next mend finds and says.
+    pf::SetStopAdvice(pf::NativePath(
+        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
+                       "records %2 lacks, with its take-in:\n\n    %3\n")
+            .arg(pf::AccountName(::geteuid()),
+                 QDir(folderPath).filePath(QLatin1String(kRecordsName)),
+                 MendRecordsCommand(pf::ProgramFolder(), folderPath))));
     return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
 }
 
