@@ -473,8 +473,9 @@ TEST_F(RecordFileTest, ASaveThatWaitedForAFileMovedAsideLandsInTheFileAtTheName)
     ASSERT_EQ(::rename(name.constData(), (name + ".old-aside").constData()), 0);
     writeBytes("RECORDS.DAT", QByteArray());
     ::close(holder);
-    // The retry that costs no walk gets the old file's lock, and finds it off the name.
-    EXPECT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
+    // The retry that costs no walk gets the old file's lock, and finds it off the name (a file
+    // opened here would make the next open a fatal "File already open": the test stops instead).
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
               FileError::LockConflict);
     ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
               FileError::None);

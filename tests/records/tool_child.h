@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,8 +146,23 @@ class ToolChild
         char word = 0;
         return ::poll(&ready, 1, pf::test::kHangLimitMs) == 1 && ::read(tell_, &word, 1) == 1;
     }
-    // Lets a run that waits at its moment go on.
-    void goOn() { (void)!::write(goOn_, "g", 1); }
+    // Lets a run that waits at its moment go on. A run the test has just killed may be gone
+    // already, its end of the pipe closed: the write then fails with EPIPE, and the SIGPIPE it
+    // raises is held and taken back rather than ending the test.
+    void goOn()
+    {
+        sigset_t pipe;
+        sigset_t before;
+        ::sigemptyset(&pipe);
+        ::sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, &before);
+        if (::write(goOn_, "g", 1) < 0 && errno == EPIPE) {
+            const timespec none = {0, 0};
+            while (::sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
     void signal(int signal) const { ::kill(pid_, signal); }
 
     // Reads its output until it has said `text` (true), or it ends or the hang limit passes.
