@@ -15,18 +15,27 @@ namespace
 constexpr char16_t kFirstCarried = 0xdc80;
 constexpr char16_t kLastCarried = 0xdcff;
 
-// The length of the UTF-8 character that starts at `at`, or 0 where the bytes there are none (a
-// stray or cut byte, an overlong form, a surrogate, past U+10FFFF).
-int Utf8Length(const QByteArray &bytes, qsizetype at)
+// Whether the code unit at `at` carries a byte: a lone surrogate of that range, not the second
+// half of a character past U+FFFF.
+bool CarriesByte(const QString &path, qsizetype at)
+{
+    const char16_t c = path.at(at).unicode();
+    return c >= kFirstCarried && c <= kLastCarried &&
+           (at == 0 || !path.at(at - 1).isHighSurrogate());
+}
+
+} // namespace
+
+int Utf8At(const QByteArray &bytes, qsizetype at, char32_t *character)
 {
     const auto byte = [&](qsizetype i) { return uchar(bytes.at(i)); };
     const uchar lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    char32_t value = 0;
+    int length = 1;
+    char32_t value = lead;
     char32_t least = 0;
-    if ((lead & 0xe0) == 0xc0)
+    if (lead < 0x80)
+        length = 1;
+    else if ((lead & 0xe0) == 0xc0)
         length = 2, value = lead & 0x1f, least = 0x80;
     else if ((lead & 0xf0) == 0xe0)
         length = 3, value = lead & 0x0f, least = 0x800;
@@ -43,19 +52,10 @@ int Utf8Length(const QByteArray &bytes, qsizetype at)
     }
     if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
         return 0;
+    if (character)
+        *character = value;
     return length;
 }
-
-// Whether the code unit at `at` carries a byte: a lone surrogate of that range, not the second
-// half of a character past U+FFFF.
-bool CarriesByte(const QString &path, qsizetype at)
-{
-    const char16_t c = path.at(at).unicode();
-    return c >= kFirstCarried && c <= kLastCarried &&
-           (at == 0 || !path.at(at - 1).isHighSurrogate());
-}
-
-} // namespace
 
 QByteArray NativePath(const QString &path)
 {
@@ -79,7 +79,7 @@ QString PathOfNative(const QByteArray &bytes)
     QString text;
     qsizetype from = 0;
     for (qsizetype at = 0; at < bytes.size();) {
-        const int length = Utf8Length(bytes, at);
+        const int length = Utf8At(bytes, at);
         if (length > 0) {
             at += length;
             continue;

@@ -19,6 +19,11 @@ QString PathOfNative(const QByteArray &bytes);
 // Whether a path's text carries bytes that are not UTF-8 (as PathOfNative carries them).
 bool HoldsNonUtf8Bytes(const QString &path);
 
+// The length of the UTF-8 character whose bytes start at `at`, and that character in *character
+// when asked; 0 where the bytes there are none (a stray or cut byte, an overlong form, a
+// surrogate, past U+10FFFF).
+int Utf8At(const QByteArray &bytes, qsizetype at, char32_t *character = nullptr);
+
 // Writes all size bytes at offset `at`, going on after interruptions; false with errno set
 // otherwise (ENOSPC when the system took nothing).
 bool WriteAll(int fd, const char *bytes, qint64 size, off_t at);

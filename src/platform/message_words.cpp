@@ -85,41 +85,6 @@ QString ShownCharacter(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
-// The length of the UTF-8 sequence that starts at `at` and its character, or 0 where the bytes
-// there are not UTF-8 (a stray or cut byte, a long form, a surrogate, past the last character).
-int Utf8At(const QByteArray &bytes, qsizetype at, char32_t *c)
-{
-    const auto byte = [&](qsizetype i) { return uchar(bytes.at(i)); };
-    const uchar lead = byte(at);
-    if (lead < 0x80) {
-        *c = lead;
-        return 1;
-    }
-    int length = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if ((lead & 0xe0) == 0xc0) {
-        length = 2, value = lead & 0x1f, least = 0x80;
-    } else if ((lead & 0xf0) == 0xe0) {
-        length = 3, value = lead & 0x0f, least = 0x800;
-    } else if ((lead & 0xf8) == 0xf0) {
-        length = 4, value = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size())
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xc0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(at + i) & 0x3f);
-    }
-    if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-        return 0;
-    *c = value;
-    return length;
-}
-
 // The shown form of a name's characters, in quotes, cut where it grows past the bound. `count`
 // is the name's length as the note of a cut gives it.
 QString QuotedShown(const QStringList &shown, const QString &count)
