@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +215,92 @@ struct Found {
     QString failure;
 };
 
+// Makes the lock whole and swaps it in for what is at the name, in one step: the name is never
+// free, so a classmate who makes a file there again and again cannot take it back. What was there
+// (`seen`, or whatever came since) is kept aside, as it is, and said. Another run's lock that came
+// to the name meanwhile goes back to it, and this run's goes. Nothing where the file system cannot
+// make such a file or swap two names: the caller moves what is there aside instead.
+std::optional<Found> SwapLockIn(int folder, uid_t owner, const struct stat &seen,
+                                const QString &shownFolder)
+{
+    const QString shown = ShellWord(shownFolder + u'/' + QLatin1String(kFolderRunLockName));
+    ScratchFile made = MakeScratchFile(folder, kName, O_RDWR, 0600);
+    if (made.fd < 0)
+        return made.error == EOPNOTSUPP ? std::nullopt
+                                        : std::optional<Found>(Found{
+                                              Found::Failed, -1,
+                                              QStringLiteral("the file that keeps the class tools' "
+                                                             "runs one at a time could not be "
+                                                             "made beside %1 (%2)")
+                                                  .arg(shown, SystemReason(made.error))});
+    // Gives up the scratch file, saying any failure as every failed clean-up is said.
+    const auto giveUp = [&] {
+        const QString scratch = ShellWord(shownFolder + u'/' + PathOfNative(made.name));
+        if (const int left = RemoveScratch(folder, made.name, made.fd))
+            Print(stderr,
+                  LeftAfterCleanUp({QStringLiteral("unlinkat"), scratch, left},
+                                   QStringLiteral("The lock file this run had begun"), ::geteuid(),
+                                   ::geteuid() != 0 ? RemoveCommand(scratch) : QString()));
+        ::close(made.fd);
+    };
+    // Root that may not give the file to the owner makes no lock of its own.
+    if ((::geteuid() != owner && ::fchown(made.fd, owner, gid_t(-1)) != 0) ||
+        ::fchmod(made.fd, 0600) != 0) {
+        giveUp();
+        return Found{Found::NoLock, -1, {}};
+    }
+    bool swapped = false;
+    const int error = PutInPlace(folder, made.name, kName, PutRule::Exchange, &swapped);
+    if (error == EOPNOTSUPP) {
+        giveUp();
+        return std::nullopt;
+    }
+    if (error != 0) {
+        giveUp();
+        return Found{Found::Failed, -1,
+                     QStringLiteral("%1 (%2) is no lock of the class tools', and the lock could "
+                                    "not take its place (%3)")
+                         .arg(shown, DescribeWhatIsAt(seen), SystemReason(error))};
+    }
+    if (!swapped)
+        return Found{Found::Opened, made.fd, {}};
+    // What was at the name is now at the scratch name.
+    struct stat moved;
+    if (::fstatat(folder, made.name.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !SameFile(moved, seen) && IsLockFile(moved, owner)) {
+        // Another run made its lock at the name meanwhile: it goes back, and this run's goes.
+        const int back = PutInPlace(folder, made.name, kName, PutRule::Exchange, &swapped);
+        if (back != 0) {
+            const QString scratch = ShellWord(shownFolder + u'/' + PathOfNative(made.name));
+            ::close(made.fd);
+            return Found{
+                Found::Failed, -1,
+                QStringLiteral("another run of the class tools holds its lock at %1, "
+                               "where this run had swapped it, and it could not go back "
+                               "to its name (%2); once that run has ended")
+                    .arg(scratch, CleanUpFailed({QStringLiteral("renameat2"), scratch, back}))};
+        }
+        giveUp();
+        return Found{Found::Again, -1, {}};
+    }
+    const QByteArray aside = MoveAside(folder, made.name, kName);
+    if (gStepHook && !aside.isEmpty())
+        gStepHook(FolderRunStep::MovedAside);
+    if (aside.isEmpty()) {
+        const QString scratch = ShellWord(shownFolder + u'/' + PathOfNative(made.name));
+        Print(stderr, QStringLiteral("%1 (%2) was no lock of the class tools' runs: it is kept, as "
+                                     "it was, as %3, since it could not be given a name of its "
+                                     "own beside it (%4).")
+                          .arg(shown, DescribeWhatIsAt(moved), scratch, SystemReason(errno)));
+        return Found{Found::Opened, made.fd, {}};
+    }
+    Print(stderr, QStringLiteral("%1 (%2) was no lock of the class tools' runs: it is kept, as it "
+                                 "was, as %3.")
+                      .arg(shown, DescribeWhatIsAt(moved),
+                           ShellWord(shownFolder + u'/' + PathOfNative(aside))));
+    return Found{Found::Opened, made.fd, {}};
+}
+
 Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
 {
     const QString shown = ShellWord(shownFolder + u'/' + QLatin1String(kFolderRunLockName));
@@ -259,6 +346,10 @@ Found OpenLockFile(int folder, uid_t owner, const QString &shownFolder)
     }
     // Not the lock of a run: a classmate's file, link, pipe or folder, or a file with a second
     // name that no run holds. It is kept, aside, as it is.
+    if (std::optional<Found> swapped = SwapLockIn(folder, owner, seen, shownFolder))
+        return std::move(*swapped);
+    // A file system that cannot swap two names: moved aside first, and the lock made at the name
+    // on the next turn.
     const QByteArray aside = MoveAside(folder, kName, kName);
     if (gStepHook && !aside.isEmpty())
         gStepHook(FolderRunStep::MovedAside);

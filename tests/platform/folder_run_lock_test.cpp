@@ -7,11 +7,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -166,6 +169,13 @@ TEST_F(FolderRunLockTest, TheLockHeldIsOnTheFileAtTheName)
 // lock is, and the third run's lock stays at the name.
 TEST_F(FolderRunLockTest, AnotherRunsLockMovedAsideNeverReplacesTheLockAtTheName)
 {
+    // A file system that cannot swap two names, where what is at the lock's name is moved aside
+    // before the lock is made.
+    pf::SetPutFaultForTest(
+        [](pf::PutStep step) { return step == pf::PutStep::Swap ? EOPNOTSUPP : 0; });
+    struct Unfault {
+        ~Unfault() { pf::SetPutFaultForTest(nullptr); }
+    } unfault;
     static ino_t second;
     static ino_t third;
     second = third = 0;
@@ -196,6 +206,84 @@ TEST_F(FolderRunLockTest, AnotherRunsLockMovedAsideNeverReplacesTheLockAtTheName
     EXPECT_TRUE(said.contains(QStringLiteral("it could not go back to its name")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("Nothing was read or changed"))) << said.toStdString();
+}
+
+// A classmate who makes a file at the lock's name over and over, as fast as a loop can, before
+// any run has made the lock there: the run makes its lock whole and swaps it in for what is at
+// the name in one step, so that the name is never free to be taken again, keeps that one thing
+// aside, and holds the folder.
+TEST_F(FolderRunLockTest, AClassmateRemakingTheLocksNameInALoopHoldsNoRunOff)
+{
+    pf::SetFolderRunWaitForTest(3);
+    const pid_t classmate = ::fork();
+    if (classmate == 0) {
+        for (;;) {
+            const int fd =
+                ::openat(gFolder, pf::kFolderRunLockName, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) {
+                (void)!::fchmod(fd, 0644);
+                ::close(fd);
+            }
+            // Takes the name back the moment it is free, as a classmate's script would.
+            struct stat info;
+            if (::fstatat(gFolder, pf::kFolderRunLockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (info.st_mode & 07777) == 0600)
+                ::_exit(0);
+        }
+    }
+    ASSERT_GT(classmate, 0);
+    // The classmate's file is there before the run starts.
+    while (InodeAt(pf::kFolderRunLockName) == 0)
+        ::usleep(1000);
+    pf::FolderRun run;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+    ::kill(classmate, SIGKILL);
+    ::waitpid(classmate, nullptr, 0);
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_TRUE(run.held());
+    EXPECT_TRUE(TheFileAtTheNameIsHeld());
+    // What the classmate made is kept aside, a few times at the most: never once for every
+    // turn of its loop.
+    int asides = 0;
+    QDir folder(dir_.path());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        asides += name.startsWith(QLatin1String(pf::kFolderRunLockName) + QLatin1String(".old-"));
+    EXPECT_GE(asides, 1);
+    EXPECT_LE(asides, 3);
+}
+
+// Another run makes its lock at the name in the moment between this run's look and its swap: the
+// swap takes that lock off the name, and it goes straight back, this run's lock going; this run
+// then waits for that one, as for any run that holds the folder.
+TEST_F(FolderRunLockTest, AnotherRunsLockSwappedOffTheNameGoesStraightBack)
+{
+    static ino_t second;
+    second = 0;
+    ASSERT_TRUE(QFile(dir_.filePath(QLatin1String(pf::kFolderRunLockName)))
+                    .open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    ASSERT_EQ(::fchmodat(folder_, pf::kFolderRunLockName, 0644, 0), 0);
+    pf::SetScratchMadeHookForTest([](const QByteArray &) {
+        if (second != 0)
+            return;
+        ASSERT_EQ(::renameat(gFolder, pf::kFolderRunLockName, gFolder, "classmates-file"), 0);
+        second = PutHeldLock(pf::kFolderRunLockName);
+    });
+    pf::FolderRun run;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+    pf::SetScratchMadeHookForTest(nullptr);
+    ASSERT_NE(second, 0u);
+    EXPECT_FALSE(run.held());
+    EXPECT_EQ(InodeAt(pf::kFolderRunLockName), second);
+    EXPECT_TRUE(said.contains(QStringLiteral("another run still holds it"))) << said.toStdString();
+    // Nothing of this run's is left beside it.
+    QDir folder(dir_.path());
+    EXPECT_EQ(
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .size(),
+        2)
+        << folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
 }
 
 } // namespace
