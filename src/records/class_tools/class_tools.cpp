@@ -391,7 +391,8 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
         return QString();
     const QString shown = pathOf(kept);
     const QString owner = pf::AccountName(info.st_uid);
-    const QString takeIn = words.takeIn + u' ' + pf::ShellWord(pf::PathOfNative(kept));
+    const QString takeIn = words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
+                           pf::ShellWord(pf::PathOfNative(kept));
     // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
     // take-in out while it is there, the mend, which puts it aside and names its take-in.
     const bool atJournal = kept == journal;

@@ -62,6 +62,8 @@ void SetNetworkModeAddedHookForTest(void (*hook)());
 
 // The tool's file name, beside the program in its folder.
 inline constexpr char kToolName[] = "pemberic-class";
+// The mends' word for a take-in: `mend-records FOLDER --take-in NAME`.
+inline constexpr char kTakeIn[] = "--take-in";
 
 // The command that mends the RECORDS.DAT of the records folder `recordsFolder` (one computer:
 // the program's folder; network mode: the class folder), as a message gives it to the folder's
@@ -234,8 +236,7 @@ struct SweepWords {
     QString fileName; // as words name it ("RECORDS.DAT")
     QString held;     // what it holds ("records", "students")
     QString me;       // this account, which takes in
-    QString command;  // the mend
-    QString takeIn;   // the take-in, but for the name taken in
+    QString command;  // the mend, whose take-in is the mend with kTakeIn and the name
 };
 // What the sweep found in one file it could read: how many of what it holds the class's file
 // lacks, in words ("3 records"; empty where none), and what else there is to say of it (what lay

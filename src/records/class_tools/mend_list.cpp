@@ -63,7 +63,6 @@ namespace
 {
 
 constexpr char kListName[] = "STUDENTS.DAT";
-constexpr char kTakeIn[] = "--take-in";
 constexpr int kMostStudents = 99;
 
 // One student of a list: the name in its 21 characters, and the number.
@@ -626,12 +625,8 @@ QString ListMend::sweepSaid(int list, bool mayMove)
             found.lacks = StudentCount(lacking).mid(4);
         return found;
     };
-    const SweepWords words{walk_.name,
-                           QLatin1String(kListName),
-                           QStringLiteral("students"),
-                           me_,
-                           command_,
-                           command_ + u' ' + QLatin1String(kTakeIn)};
+    const SweepWords words{walk_.name, QLatin1String(kListName), QStringLiteral("students"), me_,
+                           command_};
     return SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
                        kStudentRecordLength, mayMove, look);
 }

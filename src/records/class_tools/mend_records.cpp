@@ -81,7 +81,6 @@ namespace
 {
 
 constexpr char kRecordsName[] = "RECORDS.DAT";
-constexpr char kTakeIn[] = "--take-in";
 // The most the mended file holds, so that the class has room to save: 4 MiB below the bound
 // is some 167,000 records.
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - (qint64(4) << 20);
@@ -984,12 +983,8 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved)
         }
         return found;
     };
-    const SweepWords words{walk_.name,
-                           QLatin1String(kRecordsName),
-                           QStringLiteral("records"),
-                           me_,
-                           command_,
-                           command_ + u' ' + QLatin1String(kTakeIn)};
+    const SweepWords words{walk_.name, QLatin1String(kRecordsName), QStringLiteral("records"), me_,
+                           command_};
     return text + SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
                               kActivityRecordLength, mayMove, look, moved);
 }
