@@ -1715,6 +1715,30 @@ QByteArray ManyRecords(qint64 first, qint64 count)
     return bytes;
 }
 
+// Files already taken in stay until the teacher removes them, holding nothing the class lacks:
+// however many there are, they never keep a later file that holds records the class lacks from
+// being named with its take-in.
+TEST_P(MendRecordsTest, FilesTakenInNeverKeepTheRestFromBeingNamed)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray more = "K605010102050254005003004";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    for (int i = 0; i < 200; ++i)
+        PutFile(records_ + QStringLiteral("/RECORDS.DAT.copy%1").arg(i, 3, 10, QLatin1Char('0')),
+                kRecords, kTeacher.uid, kClassGroup, 0640);
+    PutFile(records_ + QStringLiteral("/RECORDS.DAT.zz-last"), kRecords + more, kTeacher.uid,
+            kClassGroup, 0640);
+    const Ran mend = Mend(command());
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("RECORDS.DAT.zz-last")))
+        << mend.output.toStdString();
+    EXPECT_FALSE(mend.output.contains(QStringLiteral("RECORDS.DAT.copy")))
+        << mend.output.toStdString();
+    RunPrinted(mend.output);
+    EXPECT_EQ(Read(recordsFile()), kRecords + more);
+}
+
 // A take-in of a file past the bound of a records file: RECORDS.DAT never grows past the bound
 // (the oldest of the records it lacks are left out, and said), and what lay past the bound, which
 // no tool reads, is said, never taken for records RECORDS.DAT holds.

@@ -473,7 +473,11 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
     bool movedAny = false;
     if (moved)
         *moved = false;
-    constexpr size_t kMostFound = 24;
+    // Files looked at, and files named, at the most. A file taken in stays until the teacher
+    // removes it, saying nothing more: the bound of files named is on those with something to
+    // say, so that such files never keep the rest from being named.
+    constexpr size_t kMostFound = 256;
+    constexpr int kMostSaid = 24;
     std::vector<SweptFile> found;
     // The class's file, in whichever spelling: a file of several names that is also at the class's
     // name is the mend's to put aside, never one whose other names the sweep would have removed.
@@ -521,9 +525,17 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
                *std::min_element(b.names.begin(), b.names.end());
     });
     QString text;
-    for (SweptFile &file : found)
-        text += SweptFileSaid(folder, folderPath, folderInfo, words, file, recordLength, mayMove,
-                              look, &movedAny);
+    int named = 0;
+    for (SweptFile &file : found) {
+        if (named == kMostSaid) {
+            more = true;
+            break;
+        }
+        const QString one = SweptFileSaid(folder, folderPath, folderInfo, words, file, recordLength,
+                                          mayMove, look, &movedAny);
+        named += one.isEmpty() ? 0 : 1;
+        text += one;
+    }
     if (more)
         text += QStringLiteral(" The folder holds more files under names like %1 than one "
                                "message names: once those above are dealt with, the account %2 "
