@@ -59,7 +59,7 @@ constexpr int kFrameBorderAllowance = 8;
 constexpr int kTitleBarAllowance = 32;
 // How many times a box is placed again from its real frame before it is left where the window
 // manager keeps it (one that moves it wherever it is put).
-constexpr int kPlacingsFromItsFrame = 3;
+constexpr int kPlacingsFromItsFrame = 4;
 constexpr char kAwaitsItsFrame[] = "pemberic_awaitsItsFrame";
 // Candidate places are tried this many pixels apart, and keep this far from what the problem
 // shows.
@@ -242,13 +242,13 @@ QPoint ClearCorner(const QWidget &form)
 class PlacedOnceFramed final : public QObject
 {
   public:
-    static void Watch(QWidget *form, QPoint corner)
+    static void Watch(QWidget *form, const QRect &placed)
     {
         // A box placed again is watched from its new place only.
         for (QObject *child : form->children())
             if (auto *old = dynamic_cast<PlacedOnceFramed *>(child))
                 old->stop();
-        new PlacedOnceFramed(form, corner);
+        new PlacedOnceFramed(form, placed);
     }
 
   protected:
@@ -264,7 +264,8 @@ class PlacedOnceFramed final : public QObject
     }
 
   private:
-    PlacedOnceFramed(QWidget *form, QPoint corner) : QObject(form), form_(form), corner_(corner)
+    PlacedOnceFramed(QWidget *form, const QRect &placed)
+        : QObject(form), form_(form), placed_(placed)
     {
         form->setProperty(kAwaitsItsFrame, true);
         form->installEventFilter(this);
@@ -279,15 +280,15 @@ class PlacedOnceFramed final : public QObject
             return;
         LastFrameSeen() = FrameOf(form_);
         const QRect frame = FrameOnScreen(form_);
-        if (frame.topLeft() == corner_ || placings_ >= kPlacingsFromItsFrame || !frmPR ||
+        if (frame == placed_ || placings_ >= kPlacingsFromItsFrame || !frmPR ||
             !frmPR->isVisible()) {
             form_->setProperty(kAwaitsItsFrame, false);
             stop();
             return;
         }
         ++placings_;
-        corner_ = ClearCorner(*form_);
-        form_->move(corner_ + (form_->pos() - frame.topLeft()));
+        placed_ = QRect(ClearCorner(*form_), frame.size());
+        form_->move(placed_.topLeft() + (form_->pos() - frame.topLeft()));
     }
 
     void stop()
@@ -302,7 +303,7 @@ class PlacedOnceFramed final : public QObject
     }
 
     QPointer<QWidget> form_;
-    QPoint corner_;
+    QRect placed_; // the frame where it was placed last
     int placings_ = 0;
 };
 
@@ -339,7 +340,7 @@ void PlaceClearOfTheProblem(QWidget *form)
     // The frame's corner to `corner`: where the form is moved by its inside, that inside goes as
     // far within the frame as the frame's edges take.
     form->move(corner + (form->pos() - FrameOnScreen(form).topLeft()));
-    PlacedOnceFramed::Watch(form, corner);
+    PlacedOnceFramed::Watch(form, QRect(corner, ShownSize(*form).grownBy(FrameRound(*form))));
 }
 
 bool AwaitsItsFrame(const QWidget *form)

@@ -126,6 +126,23 @@ QRect StandingFrame(const QMessageBox &box)
                            edges[1].trimmed().toInt(), edges[3].trimmed().toInt());
 }
 
+// Where the X server holds a window, under a window manager; nothing elsewhere.
+std::string WhereTheServerHolds(const QWidget &window)
+{
+    if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
+        return std::string();
+    const QString info =
+        Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    const auto value = [&](const char *name) {
+        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(name))
+            .match(info)
+            .captured(1)
+            .toStdString();
+    };
+    return " (" + value("Width") + "x" + value("Height") + "+" + value("Absolute upper-left X") +
+           "+" + value("Absolute upper-left Y") + " on the X server)";
+}
+
 class AnotherExampleQuestion : public LessonRunTest, public testing::WithParamInterface<int>
 {
 };
@@ -176,7 +193,10 @@ TEST_P(AnotherExampleQuestion, StandsClearOfEveryExample)
             EXPECT_TRUE(area.contains(frame)) << "the frame " << Describe(frame)
                                               << " leaves the screen's area " << Describe(area);
             const Hidden hidden = HiddenUnder(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
-            EXPECT_EQ(hidden.pixels, 0);
+            EXPECT_EQ(hidden.pixels, 0)
+                << "the frame " << Describe(frame) << " round the box at "
+                << Describe(box.geometry()) << ", the lesson window at "
+                << Describe(frmPR->geometry()) << WhereTheServerHolds(*frmPR);
             EXPECT_TRUE(hidden.controls.isEmpty()) << hidden.controls.join(' ').toStdString();
             if (hidden.pixels > 0 || !hidden.controls.isEmpty()) {
                 QImage picture = frmPR->grab().toImage();
