@@ -57,8 +57,8 @@ QLabel *MakeColouredLabel(QWidget *parent, const QRect &place, double points, co
 // kept for borders and a title bar.
 constexpr int kFrameBorderAllowance = 8;
 constexpr int kTitleBarAllowance = 32;
-// How many times a box is placed again from its real frame before it is left where the window
-// manager keeps it (one that moves it wherever it is put).
+// How many times a box is placed again from its real frame before it is left where it stands (a
+// window manager that moves it wherever it is put, or a student who moves it on purpose).
 constexpr int kPlacingsFromItsFrame = 4;
 constexpr char kAwaitsItsFrame[] = "pemberic_awaitsItsFrame";
 // Candidate places are tried this many pixels apart, and keep this far from what the problem
@@ -237,8 +237,8 @@ QPoint ClearCorner(const QWidget &form)
 
 // Checks a box placed clear of the problem once the window system has framed it (its frame is
 // known when the window system reports the box's place): where the frame stands elsewhere than
-// placed, the box is placed again from its real frame. Then the box is left to the student, who
-// may move it.
+// placed, the box is placed again from its real frame, as often as the window system moves it,
+// a few times at most; then the box is left where it stands.
 class PlacedOnceFramed final : public QObject
 {
   public:
@@ -280,12 +280,17 @@ class PlacedOnceFramed final : public QObject
             return;
         LastFrameSeen() = FrameOf(form_);
         const QRect frame = FrameOnScreen(form_);
-        if (frame == placed_ || placings_ >= kPlacingsFromItsFrame || !frmPR ||
-            !frmPR->isVisible()) {
+        if (placings_ >= kPlacingsFromItsFrame || !frmPR || !frmPR->isVisible()) {
             form_->setProperty(kAwaitsItsFrame, false);
             stop();
             return;
         }
+        // Where it was placed it waits for the student. A window manager busy taking it in may
+        // still report, or give it, a place it had before: it is placed again from there.
+        const bool placed = frame == placed_;
+        form_->setProperty(kAwaitsItsFrame, !placed);
+        if (placed)
+            return;
         ++placings_;
         placed_ = QRect(ClearCorner(*form_), frame.size());
         form_->move(placed_.topLeft() + (form_->pos() - frame.topLeft()));

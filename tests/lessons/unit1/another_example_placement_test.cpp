@@ -103,14 +103,19 @@ QRect StandingFrame(const QMessageBox &box)
         return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
                      value("Height"));
     };
-    // Framed, checked against its frame, and where the program holds it.
+    // Framed, checked against its frame, and where the program holds it, twice in a row (a
+    // window manager still taking the box in may report an old place after a new one).
     QRect inside;
+    int agreed = 0;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            if (AwaitsItsFrame(&box))
+            if (AwaitsItsFrame(&box)) {
+                agreed = 0;
                 return false;
+            }
             inside = held();
-            return inside == box.geometry();
+            agreed = inside == box.geometry() ? agreed + 1 : 0;
+            return agreed >= 2;
         },
         pf::test::kHangLimitMs))
         << "the box was never framed where it stands: " << Describe(inside) << " on the screen, "
