@@ -83,6 +83,21 @@ QString Run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// A window's inside as the X server holds it (the test's display).
+QRect HeldByTheServer(const QWidget &window)
+{
+    const QString info =
+        Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    const auto value = [&](const char *name) {
+        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(name))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                 value("Height"));
+}
+
 // Where the box really stands with its frame. Under a window manager (the ctest entry
 // UnderWindowManager.AnotherExampleQuestion), once it has framed the box and the box was
 // checked against its frame: the box's inside as the X server holds it and the frame the window
@@ -93,16 +108,6 @@ QRect StandingFrame(const QMessageBox &box)
     if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
         return FrameOnScreen(&box);
     const QString id = QString::number(box.winId());
-    // The box's inside as the X server holds it.
-    const auto held = [&] {
-        const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        const auto value = [&](const char *name) {
-            const QRegularExpression field(QStringLiteral("%1:\\s*(-?\\d+)").arg(name));
-            return field.match(info).captured(1).toInt();
-        };
-        return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-                     value("Height"));
-    };
     // Framed, checked against its frame, and where the program holds it, twice in a row (a
     // window manager still taking the box in may report an old place after a new one).
     QRect inside;
@@ -113,7 +118,7 @@ QRect StandingFrame(const QMessageBox &box)
                 agreed = 0;
                 return false;
             }
-            inside = held();
+            inside = HeldByTheServer(box);
             agreed = inside == box.geometry() ? agreed + 1 : 0;
             return agreed >= 2;
         },
@@ -136,16 +141,7 @@ std::string WhereTheServerHolds(const QWidget &window)
 {
     if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
         return std::string();
-    const QString info =
-        Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
-    const auto value = [&](const char *name) {
-        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(name))
-            .match(info)
-            .captured(1)
-            .toStdString();
-    };
-    return " (" + value("Width") + "x" + value("Height") + "+" + value("Absolute upper-left X") +
-           "+" + value("Absolute upper-left Y") + " on the X server)";
+    return " (" + Describe(HeldByTheServer(window)) + " on the X server)";
 }
 
 class AnotherExampleQuestion : public LessonRunTest, public testing::WithParamInterface<int>
