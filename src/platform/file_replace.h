@@ -43,6 +43,17 @@ struct ScratchFile {
 // swept: no other file in the folder is touched.
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
+// The one maker of a file without a name: made in the open folder `folder` (O_TMPFILE), with
+// `flags` and `mode` within kMostCreatedMode, where nobody else can open it until it is given a
+// name through its descriptor's link in /proc (NameUnnamedFile). The open file, or -1 with errno
+// set: EOPNOTSUPP where the file system cannot make one, or /proc is not there to name it.
+// MakeScratchFile and the run lock make theirs so.
+int MakeUnnamedFile(int folder, int flags, mode_t mode = 0600);
+
+// Gives the file MakeUnnamedFile made, open as `fd`, the name `name` in the open folder, never
+// over anything there (EEXIST then): 0, or -1 with errno set.
+int NameUnnamedFile(int fd, int folder, const QByteArray &name);
+
 // Called with each scratch name MakeScratchFile is about to try, before it tries it, for tests
 // that put something at that very name first; nullptr (the default) calls nothing.
 void SetScratchNameHookForTest(void (*hook)(const QByteArray &name));
@@ -91,8 +102,8 @@ int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, Pu
 // so gives EINVAL, one that cannot make a file without a name EOPNOTSUPP), or 0 to take the step;
 // nullptr (the default) takes every step. The one switch for every such file system a test plays.
 enum class PutStep {
-    MakeUnnamed,     // the scratch file made without a name
-    Name,            // a file without a name given one
+    MakeUnnamed,     // a file made without a name (MakeUnnamedFile)
+    Name,            // a file without a name given one (NameUnnamedFile)
     RenameWhereFree, // rename only where the name is free
     Swap,            // swap the two names
     Link,            // a second name, where a file system cannot rename only where free

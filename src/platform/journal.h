@@ -123,4 +123,10 @@ enum class RewriteStep {
 };
 void SetRewriteStepHookForTest(void (*hook)(RewriteStep));
 
+// The two ways an applied journal is taken out of use (removed, or unsealed where it cannot be),
+// and a failure a test puts in place of each: `fault` gives the errno the step fails with, or 0
+// to take it; nullptr (the default) takes every step.
+enum class RetireStep { Remove, Unseal };
+void SetRetireFaultForTest(int (*fault)(RetireStep step));
+
 } // namespace pf
