@@ -323,6 +323,13 @@ TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChang
                        0);
          },
          false},
+        {"a tool the class may change",
+         [&](const QString &folder) {
+             const QByteArray tool = path(folder + QStringLiteral("/Program/pemberic-class"));
+             ASSERT_EQ(::chown(tool.constData(), kTeacher.uid, kClass), 0);
+             ASSERT_EQ(::chmod(tool.constData(), 0775), 0);
+         },
+         false},
         {"a student's folder above the program folder",
          [&](const QString &folder) {
              ASSERT_EQ(::chown(path(folder).constData(), kStudent.uid, kStudent.gid), 0);
