@@ -28,9 +28,24 @@
 namespace pf
 {
 
+namespace
+{
+
+// The accounts a judgement trusts: root and one or two more.
+struct Trust {
+    uid_t account;
+    uid_t also = kNoOtherOwner;
+    bool has(uid_t uid) const
+    {
+        return uid == 0 || uid == account || (also != kNoOtherOwner && uid == also);
+    }
+};
+
+} // namespace
+
 bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted)
 {
-    return uid == 0 || uid == ::geteuid() || (alsoTrusted != kNoOtherOwner && uid == alsoTrusted);
+    return Trust{::geteuid(), alsoTrusted}.has(uid);
 }
 
 QString AccountName(uid_t uid)
@@ -160,16 +175,6 @@ bool IsOwnersOwnGroup(gid_t gid, uid_t owner)
 
 namespace
 {
-
-// The accounts a judgement trusts: root and one or two more.
-struct Trust {
-    uid_t account;
-    uid_t also = kNoOtherOwner;
-    bool has(uid_t uid) const
-    {
-        return uid == 0 || uid == account || (also != kNoOtherOwner && uid == also);
-    }
-};
 
 Others OnTheWay(Others others, const QString &part)
 {
