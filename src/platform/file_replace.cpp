@@ -5,6 +5,7 @@
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 
 #include <QDateTime>
 #include <QFile>

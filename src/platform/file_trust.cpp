@@ -5,6 +5,7 @@
 
 #include "platform/file_kind.h"
 #include "platform/message_words.h"
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QFile>

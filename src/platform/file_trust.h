@@ -283,10 +283,6 @@ inline constexpr int kMostEntriesListed = 10000;
 // itself: it never opens, follows or waits on what is in it.
 int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each);
 
-// A failure a test puts in place of EachEntryIn's next readdir, once `looked` entries were looked
-// at: the errno to fail with, or 0 to read on. nullptr (the default) reads every entry.
-void SetListFaultForTest(int (*fault)(int looked));
-
 // What is at a name, for a message: "a file of the account jo (1002)", "a symbolic link of the
 // account root (0)", "a pipe of ...", "a folder of ...".
 QString DescribeWhatIsAt(const struct stat &info);

@@ -4,6 +4,7 @@
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/file_trust.h"
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "platform/file_trust.h"
 #include "platform/journal.h"
 #include "platform/message_words.h"
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QFileInfo>

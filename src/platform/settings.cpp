@@ -6,6 +6,7 @@
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 
 #include <QFile>
 #include <QFileInfo>

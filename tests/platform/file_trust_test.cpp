@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "records/as_account.h"
 #include "support/access_list.h"
 #include "support/traced_run.h"

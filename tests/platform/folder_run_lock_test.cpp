@@ -4,6 +4,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/folder_run_lock.h"
+#include "platform/test_hooks.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -8,6 +8,7 @@
 
 #include "platform/journal.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "records/frm_students.h"
 #include "records/record_files.h"
 #include "support/scripted_questions.h"

@@ -8,7 +8,9 @@
 #include "platform/file_replace.h"
 #include "platform/folder_run_lock.h"
 #include "platform/process.h"
+#include "platform/test_hooks.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "support/hang_limit.h"
 
 #include <QByteArray>

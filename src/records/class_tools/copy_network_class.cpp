@@ -12,7 +12,7 @@
 // is written; the copy's files are made in the copy folder, born the teacher's alone, and renamed
 // into place.
 
-#include "records/class_tools/copy_network_class.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/clean_up.h"
 #include "platform/cp1252.h"

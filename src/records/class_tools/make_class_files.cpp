@@ -18,6 +18,7 @@
 // second name or cannot be read is named, with the mend its folder's owner runs.
 
 #include "records/class_tools/class_files_run.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
