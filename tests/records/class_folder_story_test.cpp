@@ -264,13 +264,19 @@ class Story
     void copyAndSave()
     {
         const Account &student = pick(2) ? kAnn : kBen;
-        const QString copy = QStringLiteral("RECORDS.DAT.copy-%1").arg(++copies_);
-        const Ran ran = RunAs(QStringLiteral("cd %1 && cp RECORDS.DAT %2 && chmod %3 %2")
-                                  .arg(pf::ShellWord(folder_), copy,
+        copyThenSave(student, QStringLiteral("RECORDS.DAT.copy-%1").arg(++copies_));
+    }
+
+    // The student's copy of RECORDS.DAT at `copy`, never over a file, at 0600 or 0660; then
+    // more saves.
+    void copyThenSave(const Account &student, const QString &copy)
+    {
+        const Ran ran = RunAs(QStringLiteral("cd %1 && cp -n RECORDS.DAT %2 && chmod %3 %2")
+                                  .arg(pf::ShellWord(folder_), pf::ShellWord(copy),
                                        pick(2) ? QStringLiteral("600") : QStringLiteral("660")),
                               student);
         note(QStringLiteral("%1: cp RECORDS.DAT %2 (status %3)")
-                 .arg(NameOf(student), copy)
+                 .arg(NameOf(student), pf::ShellWord(copy))
                  .arg(ran.status));
         for (quint32 i = 0, more = pick(3); i < more; ++i)
             save();
@@ -295,21 +301,11 @@ class Story
                  .arg(ran.status));
     }
 
-    // A student's file manager copies RECORDS.DAT under a name of its own, never over a file;
-    // then more saves.
+    // A student's file manager copies RECORDS.DAT under a name of its own; then more saves.
     void fileManagerCopy()
     {
         const Account &student = pick(2) ? kAnn : kBen;
-        const QString copy = kFileManagerNames()[int(pick(quint32(kFileManagerNames().size())))];
-        const Ran ran = RunAs(QStringLiteral("cd %1 && cp -n RECORDS.DAT %2 && chmod %3 %2")
-                                  .arg(pf::ShellWord(folder_), pf::ShellWord(copy),
-                                       pick(2) ? QStringLiteral("600") : QStringLiteral("660")),
-                              student);
-        note(QStringLiteral("%1: a file manager copies RECORDS.DAT to %2 (status %3)")
-                 .arg(NameOf(student), copy)
-                 .arg(ran.status));
-        for (quint32 i = 0, more = pick(3); i < more; ++i)
-            save();
+        copyThenSave(student, kFileManagerNames()[int(pick(quint32(kFileManagerNames().size())))]);
     }
 
     // A student moves a file of their own away from the name and puts a link at it to a file of

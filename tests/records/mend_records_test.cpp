@@ -143,6 +143,14 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
     }
 
     QString recordsFile() const { return records_ + QStringLiteral("/RECORDS.DAT"); }
+    // Removes every file of the records folder, the program's folder kept.
+    void EmptyTheFolder() const
+    {
+        for (const QString &name : records_test::WithoutToolsLock(QDir(records_).entryList(
+                 QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)))
+            if (name != QLatin1String("Program"))
+                QFile::remove(QDir(records_).filePath(name));
+    }
     QString command() const { return class_tools::MendRecordsCommand(program_, records_); }
 
     // The names in the records folder that the mend put aside.
@@ -1791,9 +1799,7 @@ TEST_P(MendRecordsTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
             SCOPED_TRACE(std::string(c.name) + (mode == 0600 ? ", 0600" : ", 0660") +
                          (c.beside ? ", beside " + std::to_string(c.besideCount) + " files"
                                    : std::string()));
-            for (const QString &name : NamesIn(records_))
-                if (name != QLatin1String("Program"))
-                    QFile::remove(QDir(records_).filePath(name));
+            EmptyTheFolder();
             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
             // The file that holds records first, then the files beside it: a folder listed newest
             // first lists it last.
@@ -1827,9 +1833,7 @@ TEST_P(MendRecordsTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
                 << after.output.left(3000).toStdString();
         }
     }
-    for (const QString &name : NamesIn(records_))
-        if (name != QLatin1String("Program"))
-            QFile::remove(QDir(records_).filePath(name));
+    EmptyTheFolder();
 }
 
 // What one message names and what one mend reads are bounded, and each bound is said, never
@@ -1856,9 +1860,7 @@ TEST_P(MendRecordsTest, TheBoundsOfWhatIsSaidAndReadAreSaidAndHideNothing)
     RunPrinted(second.output, &said);
     EXPECT_EQ(Read(recordsFile()), kRecords + lacking) << said.toStdString();
 
-    for (const QString &name : NamesIn(records_))
-        if (name != QLatin1String("Program"))
-            QFile::remove(QDir(records_).filePath(name));
+    EmptyTheFolder();
     PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
     // Large files of the teacher's own (sparse: they take no room), holding no record, read
     // first, and then a file that holds one.
@@ -1878,9 +1880,7 @@ TEST_P(MendRecordsTest, TheBoundsOfWhatIsSaidAndReadAreSaidAndHideNothing)
         << bounded.output.toStdString();
     RunPrinted(bounded.output);
     EXPECT_EQ(Read(recordsFile()), kRecords + more);
-    for (const QString &name : NamesIn(records_))
-        if (name != QLatin1String("Program"))
-            QFile::remove(QDir(records_).filePath(name));
+    EmptyTheFolder();
 }
 
 // A take-in of a file past the bound of a records file: RECORDS.DAT never grows past the bound
