@@ -892,7 +892,8 @@ TEST_F(ListMendTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
             "K612010102050254005003004K612020102050254005003004", kStudentA, 0640);
         for (int i = 0; i < c.besideCount; ++i)
             Put(QStringLiteral("STUDENTS.DAT.junk%1").arg(i), QByteArray(), kStudentA, 0640);
-        Put(QLatin1String(c.name), healthy + c.holds, kStudentA, c.mode);
+        // A list of one student is that student alone.
+        Put(QLatin1String(c.name), c.holds == one ? one : healthy + c.holds, kStudentA, c.mode);
         const MendRun run = MendInChild(kTeacher, {folder_.path()});
         ASSERT_EQ(run.status, 0) << run.said.toStdString();
         EXPECT_FALSE(run.said.contains(QStringLiteral("RECORDS.DAT.old-x")))

@@ -1780,16 +1780,18 @@ TEST_P(MendRecordsTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
     const QByteArray one = three.left(25);
     struct Case {
         const char *name;
-        QByteArray holds;
+        QByteArray holds;   // the records of it the class lacks
         const char *beside; // the prefix of the empty files beside it, or nullptr
         int besideCount;
+        bool alone = false; // it holds them alone, else after the class's own
     };
     std::vector<Case> cases;
     for (const char *name : {"Copy of RECORDS.DAT", "RECORDS (copy).DAT", "records dat",
                              "RECORDS_DAT", ".RECORDS.DAT.new-mine", ".RECORDS.DAT.old-x",
                              "RECORDS.DAT (1)", "RECORDS.DAT copy", "notes"})
         cases.push_back({name, three, nullptr, 0});
-    cases.push_back({"RECORDS.DAT.one", one, nullptr, 0});
+    // A file of exactly one record: a visit a stopped mend stranded.
+    cases.push_back({"RECORDS.DAT.one", one, nullptr, 0, true});
     cases.push_back({"RECORDS.DAT.mine", three, "RECORDS.DAT.junk", 2000});
     cases.push_back({"zz-mine", three, "f", 40000});
     for (const Case &c : cases) {
@@ -1804,7 +1806,7 @@ TEST_P(MendRecordsTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
             // The file that holds records first, then the files beside it: a folder listed newest
             // first lists it last.
             const QString path = QDir(records_).filePath(QLatin1String(c.name));
-            PutFile(path, kRecords + c.holds, kAnn.uid, kClassGroup, mode);
+            PutFile(path, c.alone ? c.holds : kRecords + c.holds, kAnn.uid, kClassGroup, mode);
             if (c.beside)
                 MakeEmptyFiles(records_, c.beside, c.besideCount);
             const Ran mend = Mend(command());
