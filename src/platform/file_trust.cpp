@@ -893,7 +893,7 @@ int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &e
     }
     int looked = 0;
     int error = 0;
-    while (looked < kMostEntriesListed) {
+    while (error == 0) {
         // readdir says the end and a failure alike with nullptr: only errno tells them apart.
         errno = 0;
         const int fault = gListFault ? gListFault(looked) : 0;

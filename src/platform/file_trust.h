@@ -271,13 +271,10 @@ int OpenOneNamed(int folder, const QByteArray &name, const struct stat &seen, in
 // folder is opened for reading through it and flushed. 0, or the errno of the failure.
 int FlushFolder(int folder);
 
-// How many entries of a folder EachEntryIn looks at, at the most: a folder others may fill is
-// never read to its end.
-inline constexpr int kMostEntriesListed = 10000;
-
 // Lists the open folder `folder` (an O_PATH descriptor will do): calls `each` with the name of
-// every entry but "." and "..", until it returns false or kMostEntriesListed entries were looked
-// at. The number looked at, or -1 with errno set when the folder could not be listed, or could
+// every entry but "." and "..", until it returns false. No count stops the listing: a caller that
+// judges a folder by what is in it sees every entry, however many others put there. The number
+// looked at, or -1 with errno set when the folder could not be listed, or could
 // not be read to the end (readdir failed part-way: `each` has seen only some of the entries, and
 // the caller may not take what it saw for the whole folder). Listing reads only the folder
 // itself: it never opens, follows or waits on what is in it.

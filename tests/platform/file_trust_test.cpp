@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -846,33 +848,42 @@ TEST(FileTrustTest, TheSameInodeOnAnotherDeviceIsAnotherFile)
     ::close(fd);
 }
 
-// A folder others may fill is never listed to its end: past the bound the listing stops, and
-// says how many entries it looked at; it stops sooner where the caller says so.
-TEST(FileTrustTest, AFolderIsListedUpToItsBound)
+// However many entries others put in a folder, a listing sees every one of them, each once; it
+// stops sooner only where the caller says so.
+TEST(FileTrustTest, AFolderIsListedToItsEnd)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const int folder =
         ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
-    for (int i = 0; i < pf::kMostEntriesListed + 5; ++i) {
+    constexpr int kFiles = 12000;
+    for (int i = 0; i < kFiles; ++i) {
         const QByteArray name = "f" + QByteArray::number(i);
         const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0) << name.constData();
         ::close(fd);
     }
-    int seen = 0;
+    std::vector<bool> seen(kFiles);
+    int looked = 0;
     EXPECT_EQ(pf::EachEntryIn(folder,
                               [&](const QByteArray &name) {
-                                  EXPECT_TRUE(name.startsWith('f')) << name.constData();
-                                  ++seen;
+                                  bool number = false;
+                                  const int i = name.mid(1).toInt(&number);
+                                  EXPECT_TRUE(name.startsWith('f') && number && i >= 0 &&
+                                              i < kFiles && !seen[size_t(i)])
+                                      << name.constData();
+                                  if (number && i >= 0 && i < kFiles)
+                                      seen[size_t(i)] = true;
+                                  ++looked;
                                   return true;
                               }),
-              pf::kMostEntriesListed);
-    EXPECT_EQ(seen, pf::kMostEntriesListed);
-    seen = 0;
-    EXPECT_EQ(pf::EachEntryIn(folder, [&](const QByteArray &) { return ++seen < 3; }), 3);
-    EXPECT_EQ(seen, 3);
+              kFiles);
+    EXPECT_EQ(looked, kFiles);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kFiles);
+    int stopped = 0;
+    EXPECT_EQ(pf::EachEntryIn(folder, [&](const QByteArray &) { return ++stopped < 3; }), 3);
+    EXPECT_EQ(stopped, 3);
     ::close(folder);
     EXPECT_EQ(pf::EachEntryIn(folder, [](const QByteArray &) { return true; }), -1);
     EXPECT_EQ(errno, EBADF);

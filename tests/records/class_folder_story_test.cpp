@@ -1,17 +1,19 @@
 // The class folder's story: random sequences, from a seed, of what a class does to its folder
-// over a term. Students save records through the program's own record code and play with every
-// name the tools use or print (ln, ln -s, cp, mv, rm, chmod); the teacher mends and takes in, two
-// runs at once too; a mend or a take-in is stopped at each of its moments by Ctrl+C, SIGTERM or
-// kill -9, or stopped (Ctrl+Z) while another run tries the folder, and then let go on. Then every
-// command the tools printed is run, as printed, by the account it addresses, in the order printed
-// and once more. RECORDS.DAT must then be the teacher's file at its name, holding every record
-// saved by what records hold: a student saves the same visit twice at times, as the program does,
-// and a take-in keeps a record as often as the file that held it most often (max, never a record
-// only where RECORDS.DAT holds none like it), so each record is held at least as often as one
-// file in the folder ever held it, and never more often than it was saved. A failure names its
-// seed and its steps;
-// PEMBERIC_STORY_SEED=N replays one seed alone, and PEMBERIC_STORY_COUNT=N runs N seeds from
-// PEMBERIC_STORY_FIRST (scripts/class-folder-story.sh).
+// over a term. Students save records through the program's own record code, or append to
+// RECORDS.DAT by hand, and play with every name the tools use or print (ln, ln -s, cp, mv, rm,
+// chmod); they copy RECORDS.DAT under a file manager's names, make many files, put a link of
+// their own at the name, and a classmate's file may be at the run lock's name before the first
+// run; a student's program holds RECORDS.DAT's lock all the while a mend runs, or saves while it
+// runs; the teacher mends and takes in, two runs at once too; a mend or a take-in is stopped at
+// each of its moments by Ctrl+C, SIGTERM or kill -9, or stopped (Ctrl+Z) while another run tries
+// the folder, and then let go on. Then every command the tools printed is run, as printed, by the
+// account it addresses, in the order printed and once more. RECORDS.DAT must then be the teacher's
+// file at its name, holding every record saved by what records hold: a student saves the same visit
+// twice at times, as the program does, and a take-in keeps a record as often as the file that held
+// it most often (max, never a record only where RECORDS.DAT holds none like it), so each record is
+// held at least as often as one file in the folder ever held it, and never more often than it was
+// saved. A failure names its seed and its steps; PEMBERIC_STORY_SEED=N replays one seed alone, and
+// PEMBERIC_STORY_COUNT=N runs N seeds from PEMBERIC_STORY_FIRST (scripts/class-folder-story.sh).
 
 #include "folder_tree.h"
 #include "owned_files.h"
@@ -28,10 +30,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -115,6 +119,15 @@ class Story
         } else {
             note(QStringLiteral("no RECORDS.DAT yet"));
         }
+        // A classmate's file at the run lock's name before the tools ever ran.
+        if (pick(4) == 0) {
+            const bool open = pick(2) == 0;
+            records_test::PutFile(QDir(folder_).filePath(QLatin1String(pf::kFolderRunLockName)),
+                                  open ? QByteArray("ben's\n") : QByteArray(), kBen.uid, kClass,
+                                  open ? 0666 : 0600);
+            note(QStringLiteral("ben's file at the run lock's name, mode %1")
+                     .arg(open ? QStringLiteral("666") : QStringLiteral("600")));
+        }
         return !::testing::Test::HasFatalFailure();
     }
 
@@ -153,7 +166,19 @@ class Story
     static bool LikeRecords(const QString &entry)
     {
         return entry.startsWith(QStringLiteral("RECORDS.DAT"), Qt::CaseInsensitive) ||
-               entry.startsWith(QStringLiteral(".RECORDS.DAT.new-"));
+               entry.startsWith(QStringLiteral(".RECORDS.DAT.new-")) ||
+               kFileManagerNames().contains(entry) || entry.startsWith(QStringLiteral("mine-"));
+    }
+
+    // The names a file manager gives a copy, and a student's own names for one.
+    static const QStringList &kFileManagerNames()
+    {
+        static const QStringList names = {
+            QStringLiteral("Copy of RECORDS.DAT"), QStringLiteral("RECORDS (copy).DAT"),
+            QStringLiteral("RECORDS.DAT (1)"),     QStringLiteral("RECORDS.DAT copy"),
+            QStringLiteral("records dat"),         QStringLiteral("RECORDS_DAT"),
+            QStringLiteral(".RECORDS.DAT.old-x")};
+        return names;
     }
 
     // The files a take-in may be given: every name like RECORDS.DAT's but its own, the asides
@@ -170,15 +195,13 @@ class Story
         return found;
     }
 
-    // After each step: how often each record is held in each file of the folder under a name
-    // like RECORDS.DAT's, looked at as root. A take-in keeps the most of these; nothing the
-    // story does destroys a record in such a file (see studentPlays).
+    // After each step: how often each record is held in each file of the folder, whatever its
+    // name, looked at as root. A take-in keeps the most of these; nothing the story does
+    // destroys a record in such a file (see studentPlays).
     void look()
     {
         for (const QString &entry :
              QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (!LikeRecords(entry))
-                continue;
             QFile file(QDir(folder_).filePath(entry));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
@@ -194,7 +217,23 @@ class Story
 
     void act()
     {
-        switch (pick(16)) {
+        switch (pick(23)) {
+        case 16:
+            return makesManyFiles();
+        case 17:
+        case 18:
+            return fileManagerCopy();
+        case 19:
+            return linkAtTheName();
+        case 20:
+            return appendsByHand();
+        case 21:
+            return savesWhileAMendRuns();
+        case 22:
+            // Held all the while costs the mend's whole wait: seldom.
+            if (pick(3) == 0)
+                return heldAllTheWhile();
+            return save();
         case 0:
         case 1:
         case 2:
@@ -225,29 +264,141 @@ class Story
     void copyAndSave()
     {
         const Account &student = pick(2) ? kAnn : kBen;
-        const QString copy = QStringLiteral("RECORDS.DAT.copy-%1").arg(++copies_);
-        const Ran ran = RunAs(QStringLiteral("cd %1 && cp RECORDS.DAT %2 && chmod %3 %2")
-                                  .arg(pf::ShellWord(folder_), copy,
+        copyThenSave(student, QStringLiteral("RECORDS.DAT.copy-%1").arg(++copies_));
+    }
+
+    // The student's copy of RECORDS.DAT at `copy`, never over a file, at 0600 or 0660; then
+    // more saves.
+    void copyThenSave(const Account &student, const QString &copy)
+    {
+        const Ran ran = RunAs(QStringLiteral("cd %1 && cp -n RECORDS.DAT %2 && chmod %3 %2")
+                                  .arg(pf::ShellWord(folder_), pf::ShellWord(copy),
                                        pick(2) ? QStringLiteral("600") : QStringLiteral("660")),
                               student);
         note(QStringLiteral("%1: cp RECORDS.DAT %2 (status %3)")
-                 .arg(NameOf(student), copy)
+                 .arg(NameOf(student), pf::ShellWord(copy))
                  .arg(ran.status));
         for (quint32 i = 0, more = pick(3); i < more; ++i)
             save();
     }
 
-    // A record saved by the program as a student: most often one of its own, at times the same
-    // visit as one saved before (a record carries no time of day).
+    // A student makes many files: empty look-alikes of RECORDS.DAT's name, or files of any name.
+    void makesManyFiles()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const int count = 50 + int(pick(400));
+        const QString prefix = pick(2) ? QStringLiteral("RECORDS.DAT.junk-%1-").arg(++copies_)
+                                       : QStringLiteral("notes-%1-").arg(++copies_);
+        const Ran ran = RunAs(QStringLiteral("cd %1 && for i in $(seq %2); do : > %3$i; done")
+                                  .arg(pf::ShellWord(folder_))
+                                  .arg(count)
+                                  .arg(prefix),
+                              student);
+        note(QStringLiteral("%1 makes %2 empty files %3N (status %4)")
+                 .arg(NameOf(student))
+                 .arg(count)
+                 .arg(prefix)
+                 .arg(ran.status));
+    }
+
+    // A student's file manager copies RECORDS.DAT under a name of its own; then more saves.
+    void fileManagerCopy()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        copyThenSave(student, kFileManagerNames()[int(pick(quint32(kFileManagerNames().size())))]);
+    }
+
+    // A student moves a file of their own away from the name and puts a link at it to a file of
+    // their own (where nothing is at the name, the link alone); then saves.
+    void linkAtTheName()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const QString mine = QStringLiteral("mine-%1").arg(++copies_);
+        const Ran ran = RunAs(
+            QStringLiteral("cd %1 && { test ! -e RECORDS.DAT || mv -n -T RECORDS.DAT %2; } && "
+                           "touch %2 && ln -s %2 RECORDS.DAT")
+                .arg(pf::ShellWord(folder_), mine),
+            student);
+        note(QStringLiteral("%1: mv RECORDS.DAT %2, ln -s %2 RECORDS.DAT (status %3)")
+                 .arg(NameOf(student), mine)
+                 .arg(ran.status));
+        for (quint32 i = 0, more = pick(3); i < more; ++i)
+            save();
+    }
+
+    // A new record, or most often a visit of the last few again: the same lesson, the same
+    // score, that day (a record carries no time of day).
+    QString nextRecord()
+    {
+        const qsizetype recent = std::min<qsizetype>(saved_.size(), 3);
+        return recent > 0 && pick(2) == 0
+                   ? QString::fromLatin1(
+                         saved_[saved_.size() - 1 - qsizetype(pick(quint32(recent)))])
+                   : QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) +
+                         "02050254005003004";
+    }
+
+    // What the story knows of a record that landed in a file of the folder.
+    void landed(const QByteArray &record)
+    {
+        if (++timesSaved_[record] == 1)
+            saved_.append(record);
+    }
+
+    // A student appends a record to RECORDS.DAT by hand, without the program or its lock: to a
+    // file of whole records at the name, never through a link.
+    void appendsByHand()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const QString record = nextRecord();
+        const Ran ran =
+            RunAs(QStringLiteral("cd %1 && test -f RECORDS.DAT && test ! -L RECORDS.DAT && "
+                                 "test $(($(stat -c %s RECORDS.DAT) % %2)) -eq 0 && "
+                                 "printf %s %3 >> RECORDS.DAT")
+                      .arg(pf::ShellWord(folder_))
+                      .arg(kRecordLength)
+                      .arg(record),
+                  student);
+        if (ran.status == 0)
+            landed(record.toLatin1());
+        note(QStringLiteral("%1 appends %2 to RECORDS.DAT by hand (status %3)")
+                 .arg(NameOf(student), record)
+                 .arg(ran.status));
+    }
+
+    // A student's program saves while a mend or take-in runs.
+    void savesWhileAMendRuns()
+    {
+        const QStringList arguments = mendOrTakeIn();
+        ToolChild run(arguments, ToolChildSetup{kTeacher, program_, {}, -1});
+        for (quint32 i = 0, count = 1 + pick(4); i < count; ++i)
+            save();
+        took(run.end(), Shown(arguments) + QStringLiteral(" (while the saves before were made)"));
+    }
+
+    // A student's program holds RECORDS.DAT's lock all the while a mend or take-in waits for it;
+    // it lets go once the run has ended, and saves again.
+    void heldAllTheWhile()
+    {
+        const Account &student = pick(2) ? kAnn : kBen;
+        const pid_t holder =
+            records_test::HoldWriteLockAs(student, QFile::encodeName(records()), F_SETLK);
+        note(QStringLiteral("%1's program holds RECORDS.DAT's lock%2")
+                 .arg(NameOf(student),
+                      holder > 0 ? QString() : QStringLiteral(" (it could not: nothing held)")));
+        runTool(mendOrTakeIn(), " (while a student's program held the lock)");
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        save();
+    }
+
+    // A record saved by the program as a student.
     void save()
     {
         const Account &student = pick(2) ? kAnn : kBen;
-        // Most often a visit of the last few again: the same lesson, the same score, that day.
-        const qsizetype recent = std::min<qsizetype>(saved_.size(), 3);
-        const QString record =
-            recent > 0 && pick(2) == 0
-                ? QString::fromLatin1(saved_[saved_.size() - 1 - qsizetype(pick(quint32(recent)))])
-                : QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) + "02050254005003004";
+        const QString record = nextRecord();
         const QString folder = folder_;
         const records_test::ChildReport saved = records_test::RunInChild(
             [folder, record] {
@@ -256,8 +407,8 @@ class Story
             },
             student);
         const bool done = saved.output.contains(QStringLiteral("result:done"));
-        if (done && ++timesSaved_[record.toLatin1()] == 1)
-            saved_.append(record.toLatin1());
+        if (done)
+            landed(record.toLatin1());
         note(QStringLiteral("%1 saves %2: %3")
                  .arg(NameOf(student), record,
                       done ? QStringLiteral("saved")

@@ -840,7 +840,8 @@ TEST_F(ListMendTest, AListAStoppedMendLeftUnreadIsNamedByTheNext)
         Put(QLatin1String(name), theirs, kStudentA, 0600);
         const MendRun run = MendInChild(kTeacher, {folder_.path()});
         ASSERT_EQ(run.status, 0) << run.said.toStdString();
-        EXPECT_TRUE(run.said.contains(QStringLiteral("nothing needs mending")))
+        // A list beside a file the mend may not read is never said to need no mending.
+        EXPECT_FALSE(run.said.contains(QStringLiteral("nothing needs mending")))
             << run.said.toStdString();
         const QString chmod = CommandAfter(run.said, QStringLiteral("runs"));
         const QString takeIn = CommandAfter(run.said, QStringLiteral("once:"));
@@ -854,6 +855,68 @@ TEST_F(ListMendTest, AListAStoppedMendLeftUnreadIsNamedByTheNext)
         // Once they are in, the mend names it no more.
         const MendRun after = MendInChild(kTeacher, {folder_.path()});
         EXPECT_FALSE(after.said.contains(QStringLiteral("--take-in"))) << after.said.toStdString();
+    }
+}
+
+// Every file of the class's folder is judged by what it holds, not by its name nor by how many
+// lie beside it: a list under any name, of a single student the list lacks too, readable or not,
+// beside 2,000 empty look-alikes, is named with its take-in, which brings its students in once; a
+// copy of RECORDS.DAT, whose records read as names and numbers, is no list and is not named.
+TEST_F(ListMendTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
+{
+    const QByteArray healthy = RosterRecord("Ann", 1);
+    struct Case {
+        const char *name;
+        QByteArray holds;
+        mode_t mode;
+        int besideCount; // empty STUDENTS.DAT.junkN beside it
+    };
+    const QByteArray two = RosterRecord("Bob", 2) + RosterRecord("Zed", 4);
+    const QByteArray one = RosterRecord("Cy", 5);
+    std::vector<Case> cases;
+    for (const char *name :
+         {"Copy of STUDENTS.DAT", "STUDENTS (copy).DAT", "students dat", "STUDENTS_DAT",
+          ".STUDENTS.DAT.new-mine", ".STUDENTS.DAT.old-x", "class list"})
+        for (const mode_t mode : {mode_t(0640), mode_t(0600)})
+            cases.push_back({name, two, mode, 0});
+    cases.push_back({"STUDENTS.DAT.one", one, 0640, 0});
+    cases.push_back({"STUDENTS.DAT.one", one, 0600, 0});
+    cases.push_back({"STUDENTS.DAT.mine", two, 0640, 2000});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.mode == 0600 ? ", 0600" : ", 0640") +
+                     (c.besideCount ? ", beside empty files" : ""));
+        for (const QString &entry : names())
+            ASSERT_EQ(::unlink(native(entry).constData()), 0) << entry.toStdString();
+        Put(QStringLiteral("STUDENTS.DAT"), healthy, kTeacher, 0640);
+        // An aside of the records, which no list mend names: its records are no students.
+        Put(QStringLiteral("RECORDS.DAT.old-x"),
+            "K612010102050254005003004K612020102050254005003004", kStudentA, 0640);
+        for (int i = 0; i < c.besideCount; ++i)
+            Put(QStringLiteral("STUDENTS.DAT.junk%1").arg(i), QByteArray(), kStudentA, 0640);
+        // A list of one student is that student alone.
+        Put(QLatin1String(c.name), c.holds == one ? one : healthy + c.holds, kStudentA, c.mode);
+        const MendRun run = MendInChild(kTeacher, {folder_.path()});
+        ASSERT_EQ(run.status, 0) << run.said.toStdString();
+        EXPECT_FALSE(run.said.contains(QStringLiteral("RECORDS.DAT.old-x")))
+            << run.said.toStdString();
+        EXPECT_EQ(run.said.contains(QStringLiteral("nothing needs mending")), c.mode != 0600)
+            << run.said.toStdString();
+        const QString takeIn = CommandAfter(run.said, QStringLiteral("once:"));
+        ASSERT_TRUE(takeIn.contains(QStringLiteral("--take-in")) &&
+                    takeIn.contains(pf::ShellWord(QLatin1String(c.name))))
+            << run.said.toStdString();
+        if (c.mode == 0600) {
+            const QString chmod = CommandAfter(run.said, QStringLiteral("runs"));
+            ASSERT_TRUE(chmod.startsWith(QStringLiteral("chmod"))) << run.said.toStdString();
+            EXPECT_TRUE(Runs(chmod, kStudentA)) << chmod.toStdString();
+        }
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_TRUE(Printed(takeIn, kTeacher).endsWith(QStringLiteral("result:done\n")));
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), healthy + c.holds);
+        const MendRun after = MendInChild(kTeacher, {folder_.path()});
+        EXPECT_FALSE(after.said.contains(QStringLiteral("--take-in"))) << after.said.toStdString();
+        EXPECT_TRUE(after.said.contains(QStringLiteral("nothing needs mending")))
+            << after.said.toStdString();
     }
 }
 

@@ -145,6 +145,14 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
     }
 
     QString recordsFile() const { return records_ + QStringLiteral("/RECORDS.DAT"); }
+    // Removes every file of the records folder, the program's folder kept.
+    void EmptyTheFolder() const
+    {
+        for (const QString &name : records_test::WithoutToolsLock(QDir(records_).entryList(
+                 QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)))
+            if (name != QLatin1String("Program"))
+                QFile::remove(QDir(records_).filePath(name));
+    }
     QString command() const { return class_tools::MendRecordsCommand(program_, records_); }
 
     // The names in the records folder that the mend put aside.
@@ -1739,6 +1747,144 @@ TEST_P(MendRecordsTest, FilesTakenInNeverKeepTheRestFromBeingNamed)
         << mend.output.toStdString();
     RunPrinted(mend.output);
     EXPECT_EQ(Read(recordsFile()), kRecords + more);
+}
+
+// `count` empty files, `prefix` and a number, made in the folder at `path` by this account: made
+// through one open folder, as fast as a student's loop makes them.
+void MakeEmptyFiles(const QString &path, const QByteArray &prefix, int count)
+{
+    const int folder =
+        ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = prefix + QByteArray::number(i);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    }
+    ::close(folder);
+}
+
+// Every file of the class folder is judged by what it holds, never by its name nor by how many
+// lie beside it: a student's file that holds records the class lacks is named with its owner, its
+// owner's command (where the teacher may not read it) and its take-in, under any name a student
+// or a file manager gives it, at 0660 and 0600, beside thousands of empty look-alikes or tens of
+// thousands of other files; a single record the class lacks counts. Those commands, run as
+// printed, bring each record in once, and the next mend names nothing. While a file the mend
+// could not read is there, it never says that RECORDS.DAT needs no mending.
+TEST_P(MendRecordsTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray three = "K605010102050254005003004"
+                             "K605020102050254005003004"
+                             "K605030102050254005003004";
+    const QByteArray one = three.left(25);
+    struct Case {
+        const char *name;
+        QByteArray holds;   // the records of it the class lacks
+        const char *beside; // the prefix of the empty files beside it, or nullptr
+        int besideCount;
+        bool alone = false; // it holds them alone, else after the class's own
+    };
+    std::vector<Case> cases;
+    for (const char *name : {"Copy of RECORDS.DAT", "RECORDS (copy).DAT", "records dat",
+                             "RECORDS_DAT", ".RECORDS.DAT.new-mine", ".RECORDS.DAT.old-x",
+                             "RECORDS.DAT (1)", "RECORDS.DAT copy", "notes"})
+        cases.push_back({name, three, nullptr, 0});
+    // A file of exactly one record: a visit a stopped mend stranded.
+    cases.push_back({"RECORDS.DAT.one", one, nullptr, 0, true});
+    cases.push_back({"RECORDS.DAT.mine", three, "RECORDS.DAT.junk", 2000});
+    cases.push_back({"zz-mine", three, "f", 40000});
+    for (const Case &c : cases) {
+        for (const mode_t mode : {mode_t(0660), mode_t(0600)}) {
+            if (c.besideCount > 0 && mode == 0600)
+                continue; // the number beside it, not the mode, is what these cases try
+            SCOPED_TRACE(std::string(c.name) + (mode == 0600 ? ", 0600" : ", 0660") +
+                         (c.beside ? ", beside " + std::to_string(c.besideCount) + " files"
+                                   : std::string()));
+            EmptyTheFolder();
+            PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+            // The file that holds records first, then the files beside it: a folder listed newest
+            // first lists it last.
+            const QString path = QDir(records_).filePath(QLatin1String(c.name));
+            PutFile(path, c.alone ? c.holds : kRecords + c.holds, kAnn.uid, kClassGroup, mode);
+            if (c.beside)
+                MakeEmptyFiles(records_, c.beside, c.besideCount);
+            const Ran mend = Mend(command());
+            ASSERT_EQ(mend.status, 0) << mend.output.left(3000).toStdString();
+            const QString said = mend.output.left(3000);
+            EXPECT_TRUE(mend.output.contains(pf::ShellWord(path))) << said.toStdString();
+            EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid))) << said.toStdString();
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("--take-in"))) << said.toStdString();
+            if (mode == 0600) {
+                EXPECT_TRUE(mend.output.contains(QStringLiteral("chmod"))) << said.toStdString();
+                EXPECT_FALSE(mend.output.contains(QStringLiteral("needs no mending")))
+                    << said.toStdString();
+            } else {
+                EXPECT_TRUE(mend.output.contains(QStringLiteral("holds %1 RECORDS.DAT lacks")
+                                                     .arg(c.holds.size() == 25
+                                                              ? QStringLiteral("1 record")
+                                                              : QStringLiteral("3 records"))))
+                    << said.toStdString();
+            }
+            RunPrinted(mend.output);
+            EXPECT_EQ(Read(recordsFile()), kRecords + c.holds) << said.toStdString();
+            const Ran after = Mend(command());
+            EXPECT_FALSE(after.output.contains(QStringLiteral("--take-in")))
+                << after.output.left(3000).toStdString();
+            EXPECT_TRUE(after.output.contains(QStringLiteral("needs no mending")))
+                << after.output.left(3000).toStdString();
+        }
+    }
+    EmptyTheFolder();
+}
+
+// What one message names and what one mend reads are bounded, and each bound is said, never
+// hiding a file: files that hold records the class lacks past the number one message names are
+// counted, with the mend that names the next, and run as printed the commands bring every record
+// in; a file past what one mend reads (large files before it) is named unread with its take-in,
+// and the mend does not say that RECORDS.DAT needs no mending.
+TEST_P(MendRecordsTest, TheBoundsOfWhatIsSaidAndReadAreSaidAndHideNothing)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    const QByteArray lacking = ManyRecords(1000, 30);
+    for (int i = 0; i < 30; ++i)
+        PutFile(records_ + QStringLiteral("/saved-%1").arg(i, 2, 10, QLatin1Char('0')),
+                lacking.mid(i * 25, 25), kAnn.uid, kClassGroup, 0640);
+    const Ran first = Mend(command());
+    ASSERT_EQ(first.status, 0) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("6 more files that hold records")))
+        << first.output.toStdString();
+    QString said;
+    RunPrinted(first.output, &said);
+    const Ran second = Mend(command());
+    RunPrinted(second.output, &said);
+    EXPECT_EQ(Read(recordsFile()), kRecords + lacking) << said.toStdString();
+
+    EmptyTheFolder();
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    // Large files of the teacher's own (sparse: they take no room), holding no record, read
+    // first, and then a file that holds one.
+    for (int i = 0; i < 16; ++i) {
+        const QString big = records_ + QStringLiteral("/big-%1").arg(i, 2, 10, QLatin1Char('0'));
+        PutFile(big, QByteArray(), kTeacher.uid, kClassGroup, 0640);
+        ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), pf::kMaxRecordFileBytes), 0);
+    }
+    const QByteArray more = "K605010102050254005003004";
+    PutFile(records_ + QStringLiteral("/zz-last"), more, kAnn.uid, kClassGroup, 0640);
+    const Ran bounded = Mend(command());
+    ASSERT_EQ(bounded.status, 0) << bounded.output.toStdString();
+    EXPECT_TRUE(bounded.output.contains(QStringLiteral("zz-last")) &&
+                bounded.output.contains(QStringLiteral("was not read")))
+        << bounded.output.toStdString();
+    EXPECT_FALSE(bounded.output.contains(QStringLiteral("needs no mending")))
+        << bounded.output.toStdString();
+    RunPrinted(bounded.output);
+    EXPECT_EQ(Read(recordsFile()), kRecords + more);
+    EmptyTheFolder();
 }
 
 // A take-in of a file past the bound of a records file: RECORDS.DAT never grows past the bound

@@ -76,8 +76,13 @@ inline void AtStep(class_tools::MendStep step)
     }
 }
 
-inline void AtScratchMade(const QByteArray &)
+// The mend's own scratch file: the run lock's, made while the run takes the folder (where a
+// classmate's file was at the lock's name), is no moment of the mend, and the run does not hold
+// the folder yet.
+inline void AtScratchMade(const QByteArray &name)
 {
+    if (pf::IsScratchNameOf(name, pf::kFolderRunLockName))
+        return;
     Wait(MendMoment::ScratchMade);
 }
 

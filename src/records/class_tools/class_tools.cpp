@@ -17,7 +17,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
+#include <utility>
 
 namespace class_tools
 {
@@ -317,21 +319,39 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
 namespace
 {
 
-// One file the sweep found, with each of its names in the folder like the class's file's.
+// One file the sweep found, with each of its names in the folder.
 struct SweptFile {
     struct stat info;
     QList<QByteArray> names;
 };
 
+// What the sweep says of one file: empty where it holds nothing the class's file lacks; whether
+// it was judged by what it holds (read), or may hold what the class lacks unread.
+struct SweptSaid {
+    QString text;
+    bool judged = true;
+};
+
 // Whether `entry` is a name like `name` that is not the name itself nor one of its spellings: a
 // name the tools put aside or make (`RECORDS.DAT.old-…`, `.RECORDS.DAT.new-…`,
 // `RECORDS.DAT-journal`), the old ledger's (`RECORDS.DAT-taken-in`), or one a student chose
-// (`records.dat.mine`).
+// (`records.dat.mine`). It orders what is judged first, never what is looked at.
 bool LikeName(const QByteArray &entry, const QByteArray &name)
 {
     return pf::IsScratchNameOf(entry, name) ||
            (entry.size() > name.size() &&
             entry.left(name.size()).compare(name, Qt::CaseInsensitive) == 0);
+}
+
+// Whether `entry` is the name, in any spelling, of one of the class's own files other than the
+// one mended: the lists and the records file each hold what the program writes there, and are
+// judged by their own mends, never as a copy of another.
+bool AtAnotherClassFileName(const QByteArray &entry)
+{
+    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "Diag.dat"})
+        if (entry.compare(own, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // A file's kind, owner, length and number of names, for a message.
@@ -344,10 +364,16 @@ QString SweptDescribed(const struct stat &info)
                                 : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
 }
 
-// What the sweep says of one file it found.
-QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
-                      const SweepWords &words, SweptFile &file, qint64 recordLength, bool mayMove,
-                      const std::function<SweepLook(int, const struct stat &)> &look, bool *moved)
+// The bytes one sweep reads of the files it judges, at the most: a folder others fill with large
+// files would keep the mend reading for hours. Past it, a file is named unread, with its take-in,
+// which judges it alone.
+constexpr qint64 kMostSweptBytes = qint64(1) << 30;
+
+// What the sweep says of one file it found, having `budget` bytes left to read.
+SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
+                        const SweepWords &words, SweptFile &file, qint64 recordLength, bool mayMove,
+                        const std::function<SweepLook(int, const struct stat &)> &look,
+                        qint64 *budget, bool *moved)
 {
     const struct stat &info = file.info;
     const QByteArray journal = words.name + "-journal";
@@ -388,7 +414,7 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
     }
     // A file shorter than one record holds none: it needs no reading to tell.
     if (info.st_size < recordLength)
-        return QString();
+        return {};
     const QString shown = pathOf(kept);
     const QString owner = pf::AccountName(info.st_uid);
     const QString takeIn = words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
@@ -402,10 +428,11 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
                         .arg(words.me, words.command)
                   : QStringLiteral("the account %1 takes in those %2 lacks, once:\n\n    %3\n")
                         .arg(words.me, words.fileName, takeIn);
+    const auto unread = [](const QString &text) { return SweptSaid{text, false}; };
     if (info.st_uid == 0)
-        return QStringLiteral(" %1 (%2) belongs to the system's own account: it was not read, and "
-                              "none of its %3 may be in %4.")
-            .arg(shown, SweptDescribed(info), words.held, words.fileName);
+        return unread(QStringLiteral(" %1 (%2) belongs to the system's own account: it was not "
+                                     "read, and none of its %3 may be in %4.")
+                          .arg(shown, SweptDescribed(info), words.held, words.fileName));
     if (pf::HasSecondName(info)) {
         const QString lead = QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
                                             "links): none of its %5 may be in %6.")
@@ -413,7 +440,7 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
                                  .arg(qint64(info.st_nlink))
                                  .arg(words.held, words.fileName);
         if (atJournal)
-            return lead + QStringLiteral(" To bring them in, ") + bring;
+            return unread(lead + QStringLiteral(" To bring them in, ") + bring);
         QString text = lead + MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
                                                  words.fileName, words.held,
                                                  QStringLiteral("takes in those of its %1 %2 "
@@ -424,32 +451,43 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
             text += QStringLiteral(" The class may still write %1: it could not be closed to the "
                                    "class (%2).")
                         .arg(shown, notClosed);
-        return text;
+        return unread(text);
     }
+    const qint64 cost = std::min<qint64>(info.st_size, pf::kMaxRecordFileBytes);
+    if (cost > *budget)
+        return unread(QStringLiteral(" %1 (%2) was not read: one mend reads at most %3 bytes of "
+                                     "the files beside %4, and the files before it took them, so "
+                                     "it may hold %5 %4 lacks. Its take-in reads it alone: %6")
+                          .arg(shown, SweptDescribed(info))
+                          .arg(kMostSweptBytes)
+                          .arg(words.fileName, words.held, bring));
+    *budget -= cost;
     QString problem;
     struct stat seen;
     const pf::HeldFd opened(
         pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
     if (!opened.isOpen()) {
         if (errno == EACCES)
-            return QStringLiteral(" %1 (%2) was not read: this account, %3, may not read it, so "
-                                  "it may hold %4 %5 lacks. Its owner, the account %6, alone can "
-                                  "let this account read it: the account %6 runs\n\n    %7\n\nand "
-                                  "then %8")
-                .arg(shown, SweptDescribed(info), words.me, words.held, words.fileName, owner,
-                     MendOpenToReadCommand(info, folderInfo, shown), bring);
-        return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 lacks. Once "
-                              "it can be, %6")
-            .arg(shown, SweptDescribed(info), problem, words.held, words.fileName, bring);
+            return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                                         "it, so it may hold %4 %5 lacks. Its owner, the account "
+                                         "%6, alone can let this account read it: the account %6 "
+                                         "runs\n\n    %7\n\nand then %8")
+                              .arg(shown, SweptDescribed(info), words.me, words.held,
+                                   words.fileName, owner,
+                                   MendOpenToReadCommand(info, folderInfo, shown), bring));
+        return unread(
+            QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
+                           "lacks. Once it can be, %6")
+                .arg(shown, SweptDescribed(info), problem, words.held, words.fileName, bring));
     }
     const SweepLook found = look(opened.get(), seen);
     if (!found.read)
-        return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 lacks. Once "
-                              "it can be, %6")
-            .arg(shown, SweptDescribed(seen), SystemReason(errno), words.held, words.fileName,
-                 bring);
+        return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
+                                     "lacks. Once it can be, %6")
+                          .arg(shown, SweptDescribed(seen), SystemReason(errno), words.held,
+                               words.fileName, bring));
     if (found.lacks.isEmpty() && found.more.isEmpty())
-        return QString();
+        return {};
     QString text =
         QStringLiteral(" %1 (%2) holds %3.")
             .arg(shown, SweptDescribed(seen),
@@ -458,8 +496,8 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
     text += found.more;
     if (found.lacks.isEmpty() || !found.takeIn)
-        return text;
-    return text + QStringLiteral(" Where they are the class's, ") + bring;
+        return {text};
+    return {text + QStringLiteral(" Where they are the class's, ") + bring};
 }
 
 } // namespace
@@ -468,50 +506,52 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
                     const SweepWords &words, const std::vector<struct stat> &said,
                     qint64 recordLength, bool mayMove,
                     const std::function<SweepLook(int fd, const struct stat &seen)> &look,
-                    bool *moved)
+                    bool *moved, bool *judgedAll)
 {
     bool movedAny = false;
     if (moved)
         *moved = false;
-    // Files looked at, and files named, at the most. A file taken in stays until the teacher
-    // removes it, saying nothing more: the bound of files named is on those with something to
-    // say, so that such files never keep the rest from being named.
-    constexpr size_t kMostFound = 256;
+    if (judgedAll)
+        *judgedAll = true;
+    // Every regular file of the folder is looked at, whatever its name and however many lie
+    // beside it; what bounds the sweep is what it reads (kMostSweptBytes) and how many files one
+    // message names (kMostSaid), and each bound is said.
     constexpr int kMostSaid = 24;
     std::vector<SweptFile> found;
+    // Files of several names, by file, to gather their names: a file of one name is found once.
+    std::map<std::pair<dev_t, ino_t>, size_t> severalNames;
     // The class's file, in whichever spelling: a file of several names that is also at the class's
     // name is the mend's to put aside, never one whose other names the sweep would have removed.
     std::vector<struct stat> classFiles;
-    bool more = false;
-    pf::EachEntryIn(folder, [&](const QByteArray &entry) {
+    const int looked = pf::EachEntryIn(folder, [&](const QByteArray &entry) {
         struct stat info;
         if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(info.st_mode))
             return true;
-        if (entry.size() == words.name.size() &&
-            entry.compare(words.name, Qt::CaseInsensitive) == 0) {
+        if (entry.compare(words.name, Qt::CaseInsensitive) == 0) {
             classFiles.push_back(info);
             return true;
         }
-        if (!LikeName(entry, words.name))
+        // A file of one name too short to hold a record needs nothing more: there are as many
+        // of those as a student cares to make.
+        if (AtAnotherClassFileName(entry) ||
+            (info.st_size < recordLength && !pf::HasSecondName(info)))
             return true;
         const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
         if (std::any_of(said.begin(), said.end(), same))
             return true;
-        const auto at = std::find_if(found.begin(), found.end(), [&](const SweptFile &f) {
-            return pf::SameFile(f.info, info);
-        });
-        if (at != found.end()) {
-            at->names.append(entry);
-            return true;
-        }
-        if (found.size() == kMostFound) {
-            more = true;
-            return false;
+        if (pf::HasSecondName(info)) {
+            const auto [at, added] =
+                severalNames.emplace(std::make_pair(info.st_dev, info.st_ino), found.size());
+            if (!added) {
+                found[at->second].names.append(entry);
+                return true;
+            }
         }
         found.push_back({info, {entry}});
         return true;
     });
+    const int listError = errno;
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const SweptFile &f) {
                                    return std::any_of(classFiles.begin(), classFiles.end(),
@@ -520,27 +560,72 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
                                                       });
                                }),
                 found.end());
-    std::sort(found.begin(), found.end(), [](const SweptFile &a, const SweptFile &b) {
-        return *std::min_element(a.names.begin(), a.names.end()) <
-               *std::min_element(b.names.begin(), b.names.end());
+    // Names like the class's file's are judged first, the likeliest to hold what it lacks; then
+    // the rest, each in the order of its names.
+    for (SweptFile &file : found)
+        std::sort(file.names.begin(), file.names.end());
+    const auto like = [&](const SweptFile &f) {
+        return std::any_of(f.names.begin(), f.names.end(),
+                           [&](const QByteArray &n) { return LikeName(n, words.name); });
+    };
+    std::sort(found.begin(), found.end(), [&](const SweptFile &a, const SweptFile &b) {
+        const bool aLike = like(a);
+        const bool bLike = like(b);
+        return aLike != bLike ? aLike : a.names.front() < b.names.front();
     });
-    QString text;
-    int named = 0;
+    qint64 budget = kMostSweptBytes;
+    // What is said, files that hold what the class's file lacks before those that may.
+    QStringList holding;
+    QStringList unread;
     for (SweptFile &file : found) {
-        if (named == kMostSaid) {
-            more = true;
-            break;
-        }
-        const QString one = SweptFileSaid(folder, folderPath, folderInfo, words, file, recordLength,
-                                          mayMove, look, &movedAny);
-        named += one.isEmpty() ? 0 : 1;
-        text += one;
+        const SweptSaid one = SweptFileSaid(folder, folderPath, folderInfo, words, file,
+                                            recordLength, mayMove, look, &budget, &movedAny);
+        if (!one.judged && judgedAll)
+            *judgedAll = false;
+        if (!one.text.isEmpty())
+            (one.judged ? holding : unread).append(one.text);
     }
-    if (more)
-        text += QStringLiteral(" The folder holds more files under names like %1 than one "
-                               "message names: once those above are dealt with, the account %2 "
-                               "runs the mend again, which names the rest:\n\n    %3\n")
-                    .arg(words.fileName, words.me, words.command);
+    const qsizetype namedHolding = std::min<qsizetype>(holding.size(), kMostSaid);
+    const qsizetype namedUnread = std::min<qsizetype>(unread.size(), kMostSaid - namedHolding);
+    QString text =
+        holding.mid(0, namedHolding).join(QString()) + unread.mid(0, namedUnread).join(QString());
+    const qsizetype restHolding = holding.size() - namedHolding;
+    const qsizetype restUnread = unread.size() - namedUnread;
+    if (restHolding + restUnread > 0) {
+        const auto more = [](qsizetype count) {
+            return QStringLiteral("%1 more %2")
+                .arg(count)
+                .arg(count == 1 ? QStringLiteral("file that") : QStringLiteral("files that"));
+        };
+        QStringList rest;
+        if (restHolding > 0)
+            rest.append(
+                QStringLiteral("%1 %2 %3 %4 lacks")
+                    .arg(more(restHolding),
+                         restHolding == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
+                         words.held, words.fileName));
+        if (restUnread > 0)
+            rest.append(QStringLiteral("%1 %2 not read and may hold %3 it lacks")
+                            .arg(more(restUnread),
+                                 restUnread == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                                 words.held));
+        text += QStringLiteral(" One message names %1 files, and the folder holds %2: they are "
+                               "not named here. Once those above are taken in (a file taken in "
+                               "is named no more), the account %3 runs the mend again, which "
+                               "names the next:\n\n    %4\n")
+                    .arg(kMostSaid)
+                    .arg(rest.join(QStringLiteral(" and ")), words.me, words.command);
+    }
+    if (looked < 0) {
+        if (judgedAll)
+            *judgedAll = false;
+        text += QStringLiteral(" The folder %1 could not be listed to its end (%2): a file in it "
+                               "that was not looked at may hold %3 %4 lacks. Once it can be "
+                               "listed, the account %5 runs the mend again, which looks at every "
+                               "file in it:\n\n    %6\n")
+                    .arg(folderPath, SystemReason(listError), words.held, words.fileName, words.me,
+                         words.command);
+    }
     if (moved)
         *moved = movedAny;
     return text;

@@ -236,21 +236,28 @@ struct SweepLook {
     QString more;
     bool takeIn = true;
 };
-// Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`) under
-// a name like `words.name`'s (a longer name that begins with it, in any case, or a scratch name
-// of it), whoever owns it and however many names it has, that holds or may hold what the class's
-// file lacks: what it holds (`look`, given the file open to read and its stat; a file it may not
-// read, or that could not be read, is said unread, never empty), its owner, the owner's command
-// where this account may not read it, the `rm --` of its other names, and its take-in (for a file
-// at the journal's name, the mend, which puts it aside). Files in `said` (named by the run's own
-// message) are not named again; a file shorter than `recordLength` holds nothing. Where
-// `mayMove`, a file of this account's of several names at a scratch name goes aside first
-// (*moved).
+// Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
+// whatever its name and however many files lie beside it, that holds or may hold what the
+// class's file lacks, judged by what it holds, never by its name: what it holds (`look`, given
+// the file open to read and its stat; a file it may not read, or that could not be read, is said
+// unread, never empty), its owner, the owner's command where this account may not read it, the
+// `rm --` of its other names, and its take-in (for a file at the journal's name, the mend, which
+// puts it aside). Not looked at: the class's file at its name in any spelling, and every file that
+// is also at that name; the class's other files at their own names (the lists, RECORDS.DAT,
+// Diag.dat), judged by their own mends; files in `said` (named by the run's own message); what is
+// no regular file (the program folder, a pipe, a link). A file shorter than `recordLength`
+// holds nothing. Where `mayMove`, a file of this account's of several names at a scratch name
+// goes aside first (*moved). What the sweep reads in one run and how many files one message names
+// are bounded, and the bounds are said: a file past the first is named unread with its take-in,
+// and those past the second are counted, with the mend that names the next. *judgedAll tells
+// whether every file the folder holds was looked at and judged by what it holds: false where
+// the folder could not be listed to its end or any file was named unread, and a mend then never
+// says its file needs no mending.
 QString SweepFolder(int folder, const QString &folderPath, const struct stat &folderInfo,
                     const SweepWords &words, const std::vector<struct stat> &said,
                     qint64 recordLength, bool mayMove,
                     const std::function<SweepLook(int fd, const struct stat &seen)> &look,
-                    bool *moved = nullptr);
+                    bool *moved = nullptr, bool *judgedAll = nullptr);
 
 // Prints a refusal or failure on standard error: the exit status 1.
 int Refuse(const QString &text);

@@ -39,6 +39,7 @@
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 
@@ -197,7 +198,7 @@ class ListMend
         status_ = 0;
         return Step::RunEnded;
     }
-    QString sweepSaid(int list, bool mayMove);
+    QString sweepSaid(int list, bool mayMove, bool *judgedAll = nullptr);
 
     Step walk();
     Step refuseOwnJournal();
@@ -396,14 +397,20 @@ Step ListMend::nothingToMend()
     if ((oldInfo_.st_mode & 07777) != mode ||
         (pf::IsClassFolder(walk_.folderInfo) && oldInfo_.st_gid != walk_.folderInfo.st_gid))
         return Step::Done;
+    bool judgedAll = true;
+    const QString swept = sweepSaid(old_.get(), true, &judgedAll);
+    // Whether the list lacks a student is known only once every file beside it was judged.
     return say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one "
-                              "name and %5, each a name and a number: nothing needs mending, "
-                              "and nothing was changed.")
+                              "name and %5, each a name and a number: %6, and nothing was "
+                              "changed.")
                    .arg(shown_, me_)
                    .arg(pf::OctalMode(oldInfo_.st_mode))
                    .arg(pf::GroupWord(oldInfo_.st_gid))
-                   .arg(StudentCount(int(students_.kept.size()))) +
-               sweepSaid(old_.get(), true));
+                   .arg(StudentCount(int(students_.kept.size())),
+                        judgedAll ? QStringLiteral("nothing needs mending")
+                                  : QStringLiteral("whether it lacks a student is known only "
+                                                   "once the files named below are judged")) +
+               swept);
 }
 
 Step ListMend::giveUp(const QString &why)
@@ -596,13 +603,15 @@ QString ListMend::unreadSaid(const QString &where) const
                           .arg(pf::AccountName(oldInfo_.st_uid), open, me_, takeIn);
 }
 
-// The sweep of the folder (SweepFolder) that ends every message: each file under a name like
-// STUDENTS.DAT's that holds or may hold students the list (open as `list`, -1 where there is
-// none) lacks, a student whose number the list gives nobody, whoever owns it, readable or not, of
-// one name or several, named from the folder as it is now with its owner's command and its
-// take-in, so that whatever a stopped run left is named by the next.
-QString ListMend::sweepSaid(int list, bool mayMove)
+// The sweep of the folder (SweepFolder) that ends every message: each file of the folder, by
+// what it holds, whatever its name, that holds or may hold students the list (open as `list`, -1
+// where there is none) lacks, a student whose number the list gives nobody, whoever owns it,
+// readable or not, of one name or several, named from the folder as it is now with its owner's
+// command and its take-in, so that whatever a stopped run left is named by the next.
+QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
 {
+    if (judgedAll)
+        *judgedAll = true;
     if (walk_.folder < 0 || walk_.folderInfo.st_uid != ::geteuid())
         return QString();
     Students in;
@@ -617,9 +626,13 @@ QString ListMend::sweepSaid(int list, bool mayMove)
             found.read = false;
             return found;
         }
+        // A copy of RECORDS.DAT is no list, though its 25-byte records read as names and
+        // numbers: a record of the class's activity is no student.
         const int lacking =
             int(std::count_if(there.kept.begin(), there.kept.end(), [&](const Student &student) {
-                return !in.withNumber(student.number);
+                const QByteArray record =
+                    student.name + QByteArray::number(student.number).leftJustified(2) + "99";
+                return !IsActivityRecord(record.constData()) && !in.withNumber(student.number);
             }));
         if (lacking > 0)
             found.lacks = StudentCount(lacking).mid(4);
@@ -628,7 +641,7 @@ QString ListMend::sweepSaid(int list, bool mayMove)
     const SweepWords words{walk_.name, QLatin1String(kListName), QStringLiteral("students"), me_,
                            command_};
     return SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
-                       kStudentRecordLength, mayMove, look);
+                       kStudentRecordLength, mayMove, look, nullptr, judgedAll);
 }
 
 // The names on disk, and the message.

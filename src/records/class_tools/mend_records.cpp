@@ -111,8 +111,8 @@ QString Quoted(const QString &text)
 }
 
 // Calls `each` with the name and description of every entry of the open folder `folder`, never
-// following a link, until it returns false or pf::EachEntryIn has looked at as many as it looks
-// at: the number looked at, or -1 (errno set) when the folder could not be listed.
+// following a link, until it returns false: the number looked at, or -1 (errno set) when the folder
+// could not be listed.
 template <typename Each> int EachEntry(int folder, const Each &each)
 {
     return pf::EachEntryIn(folder, [&](const QByteArray &name) {
@@ -351,7 +351,8 @@ class Mend
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
     QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
-    QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr);
+    QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr,
+                      bool *judgedAll = nullptr);
     Step giveUp(const QString &why);
     int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -930,16 +931,18 @@ QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
         .arg(Quoted(pathOf(aside)), problem);
 }
 
-// The sweep that ends every message of the mend and the take-in (SweepFolder): every file under
-// a name like RECORDS.DAT's that holds or may hold records RECORDS.DAT (open as `records`, -1
-// where there is none, `size` bytes long) lacks, whoever owns it and however many names it has,
-// named from the folder as it is now, so that whatever an earlier run left when it was stopped
-// (Ctrl+C, SIGTERM or kill -9, at any moment) is named by the next. A file this run's message
-// named already (saidNames_) is not named twice.
-QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved)
+// The sweep that ends every message of the mend and the take-in (SweepFolder): every file of the
+// folder, by what it holds, whatever its name, that holds or may hold records RECORDS.DAT (open as
+// `records`, -1 where there is none, `size` bytes long) lacks, whoever owns it and however many
+// names it has, named from the folder as it is now, so that whatever an earlier run left when it
+// was stopped (Ctrl+C, SIGTERM or kill -9, at any moment) is named by the next. A file this run's
+// message named already (saidNames_) is not named twice.
+QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, bool *judgedAll)
 {
     if (moved)
         *moved = false;
+    if (judgedAll)
+        *judgedAll = true;
     if (walk_.folder < 0 || walk_.folderInfo.st_uid != ::geteuid())
         return QString();
     QString text;
@@ -987,7 +990,7 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved)
     const SweepWords words{walk_.name, QLatin1String(kRecordsName), QStringLiteral("records"), me_,
                            command_};
     return text + SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
-                              kActivityRecordLength, mayMove, look, moved);
+                              kActivityRecordLength, mayMove, look, moved, judgedAll);
 }
 
 // The old file, once the swap took it off the name and where it is this account's own with one
@@ -1089,11 +1092,18 @@ int Mend::reportHealthy()
             ? u' ' + MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_) +
                   u'.'
             : QString();
-    const QString stranded = sweepSaid(old_.get(), oldInfo_.st_size, true, &moved);
+    bool judgedAll = true;
+    const QString stranded = sweepSaid(old_.get(), oldInfo_.st_size, true, &moved, &judgedAll);
     moved = moved || journalAside_;
+    // Whether the class's records are whole is known only once every file beside it was judged.
     Print(stdout,
-          QStringLiteral("%1 needs no mending: it is a file of the account %2 of one name, "
-                         "mode %3, group %4, holding %5, which the class saves to.%6%7%8")
+          (judgedAll ? QStringLiteral("%1 needs no mending: it is a file of the account %2 of one "
+                                      "name, mode %3, group %4, holding %5, which the class saves "
+                                      "to.%6%7%8")
+                     : QStringLiteral("%1 is a file of the account %2 of one name, mode %3, group "
+                                      "%4, holding %5, which the class saves to; whether it lacks "
+                                      "records is known only once the files named below are "
+                                      "judged.%6%7%8"))
               .arg(shown_, pf::AccountName(oldInfo_.st_uid))
               .arg(pf::OctalMode(oldInfo_.st_mode))
               .arg(pf::GroupWord(oldInfo_.st_gid))
