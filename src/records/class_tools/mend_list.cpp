@@ -882,8 +882,11 @@ int MendList(const QStringList &arguments)
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
     const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-list",
-                          QStringList{folderPath} + arguments.mid(1));
+        CommandWords words{folderPath};
+        // The take-in's option and name, each quoted: a name in the folder, never a path.
+        for (const QString &word : arguments.mid(1))
+            words.push_back(CommandWord::Plain(word));
+        return CommandFor(owner, folderPath, "mend-list", words);
     };
     pf::FolderRun run;
     if (const QString refused =
