@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <dirent.h>
 #include <fcntl.h>
@@ -805,6 +806,15 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\xff\\xfe")))
         << printed.front().command.toStdString();
+    // A student's mends there name the folder as commands name it, $'...', in every sentence,
+    // never its bytes' escapes bare.
+    for (const char *mend : {"mend-records", "mend-list"}) {
+        const Ran mended = Bash(tool(QLatin1String(mend), {}) + u' ' + folderWord, kStudent);
+        EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
+        QString bare = mended.output;
+        bare.remove(QRegularExpression(QStringLiteral("\\$'[^']*'")));
+        EXPECT_FALSE(bare.contains(QStringLiteral("\\x"))) << mended.output.toStdString();
+    }
     // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
     const Ran followed = Bash(
         QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);

@@ -879,6 +879,19 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     if (auto refused = ReadClassNumber(arguments[1], &classNumber))
         return refused;
 
+    // A class folder the class may write without the sticky bit is refused first, as every tool
+    // refuses it, with its owner's mend.
+    {
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[0]));
+        const pf::TrustedPath walk = pf::WalkTrustedPath(
+            path + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner, pf::MissingFolders::Leave,
+            false, pf::WalkRule::LinksInSharedFolders);
+        if (walk.refused.isEmpty() && walk.folder >= 0)
+            if (const QString sticky = pf::ClassFolderWithoutStickyBit(walk.folderInfo, walk.folder,
+                                                                       pf::ShellWord(path));
+                !sticky.isEmpty())
+                return Refusal{sticky, {}, true};
+    }
     ClassFolder folder;
     pf::TrustedPath programPlace;
     if (auto refused = WalkClassFolder(arguments[0], &folder, &programPlace))

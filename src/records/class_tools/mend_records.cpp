@@ -429,9 +429,9 @@ Step Mend::walk()
     walk_ = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
                                 pf::WalkRule::LinksInSharedFolders, pick);
     if (walk_.folder < 0)
-        return refuse(
-            MendWalkRefusal(QStringLiteral("The records in %1 were not mended").arg(folderPath_),
-                            walk_, folderPath_));
+        return refuse(MendWalkRefusal(
+            QStringLiteral("The records in %1 were not mended").arg(pf::ShellWord(folderPath_)),
+            walk_, folderPath_));
     shown_ = pathOf(walk_.name);
     if (walk_.folderInfo.st_uid != ::geteuid())
         return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
@@ -560,7 +560,8 @@ Step Mend::settleJournal()
 Step Mend::giveUp(const QString &why)
 {
     const int left = fresh_.giveUp();
-    return refuse(QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath_, why) +
+    return refuse(QStringLiteral("The records in %1 were not mended: %2.")
+                      .arg(pf::ShellWord(folderPath_), why) +
                   ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
@@ -579,7 +580,7 @@ Step Mend::makeNew()
                                 .arg(SystemReason(error)))
                    : refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was "
                                            "changed.")
-                                .arg(folderPath_, SystemReason(error)));
+                                .arg(pf::ShellWord(folderPath_), SystemReason(error)));
     bool readFailed = false;
     if (old_.isOpen() && !AppendLacking(old_.get(), oldInfo_.st_size, fresh_, kMostMendedBytes,
                                         &fromOld_, &readFailed))
@@ -587,7 +588,7 @@ Step Mend::makeNew()
                                        .arg(shown_, SystemReason(errno))
                                  : QStringLiteral("the new file could not be written in %1 (%2); "
                                                   "nothing was changed")
-                                       .arg(folderPath_, SystemReason(errno)));
+                                       .arg(pf::ShellWord(folderPath_), SystemReason(errno)));
     if (const int error = fresh_.seal(pf::Writers::Class))
         return giveUp(fresh_.stage() == pf::Replacement::Stage::Widen
                           ? QStringLiteral("the new file could not be given the class's mode "
@@ -630,7 +631,7 @@ Step Mend::swap()
             if (const int left = fresh_.giveUp())
                 return refuse(QStringLiteral("The records in %1 were not mended: another file "
                                              "came to the name meanwhile; nothing was changed.")
-                                  .arg(folderPath_) +
+                                  .arg(pf::ShellWord(folderPath_)) +
                               ScratchLeft(pathOf(fresh_.scratchName()), left));
             return Step::Again;
         }
@@ -1144,8 +1145,9 @@ int Mend::mend()
         Reached(MendStep::Aside);
         return report();
     }
-    return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
-                      .arg(folderPath_)); // the last try goes on whatever is at the name
+    return Refuse(
+        QStringLiteral("The records in %1 were not mended. Nothing was changed.")
+            .arg(pf::ShellWord(folderPath_))); // the last try goes on whatever is at the name
 }
 
 // Takes into RECORDS.DAT the records of a file in the folder that it lacks, in one step, as the
@@ -1253,7 +1255,7 @@ int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray
     };
     if (const int error = fresh_.make(walk_.folder, walk_.name))
         return notMade(QStringLiteral("no new file could be made in %1 (%2).")
-                           .arg(folderPath_, SystemReason(error)));
+                           .arg(pf::ShellWord(folderPath_), SystemReason(error)));
     QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
     Copied copied;
     bool readFailed = false;
