@@ -178,16 +178,17 @@ constexpr char kWithheld[] = "# No command is given here. ";
 // The word as the runner's shell reads it, or empty where it may not be printed.
 QString WordFor(uid_t runner, const CommandWord &word, QString *withheld)
 {
+    const QString quoted = pf::ShellWord(word.text());
     switch (word.kind()) {
     case CommandWord::Kind::Plain:
-        return pf::ShellWord(word.text());
+        return quoted;
     case CommandWord::Kind::RunnersHome:
-        return QStringLiteral("~/") + pf::ShellWord(word.text());
+        return QStringLiteral("~/") + quoted;
     case CommandWord::Kind::Path:
         break;
     }
     if (PathPrintableFor(runner, word.text()))
-        return pf::ShellWord(word.text());
+        return quoted;
     // The path another account's link or folder led through may lead to a place whose way is
     // the runner's: that place, never the way given.
     const QString real = QFileInfo(word.text()).canonicalFilePath();
