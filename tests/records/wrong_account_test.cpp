@@ -1060,6 +1060,22 @@ TEST_F(WrongAccountTest, ALinkOfTheRefusedAccountOnTheWayIsNeverPrinted)
     EXPECT_EQ(Tree(classes.path()), before);
     EXPECT_EQ(Tree(own), students);
     EXPECT_FALSE(HoldsMarker(base_.path()));
+
+    // A class of the teacher's in a folder of the student's: there is no way to it that only
+    // the teacher and root may change, and no command naming it is given; the message says why.
+    const QString students2 = classes.filePath(QStringLiteral("s"));
+    MakeFolder(students2, kStudent.uid, kStudent.gid, 0755);
+    MakeFolder(students2 + QStringLiteral("/one"), kTeacher.uid, kClass, 02750);
+    PutFile(students2 + QStringLiteral("/one/RECORDS.DAT"), Activity("K6", 99, 1), kTeacher.uid,
+            kClass, 0660);
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                   tool(QStringLiteral("mend-records"), {students2 + QStringLiteral("/one")}),
+               kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("No command is given")))
+        << ran.output.toStdString();
+    for (const Printed &line : CommandsIn(ran.output))
+        EXPECT_TRUE(line.command.startsWith(u'#')) << ran.output.toStdString();
 }
 
 // A refused copy opens nothing for writing and takes no lock, whoever runs it: the teacher's

@@ -108,6 +108,12 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
                               "folder's owner mends its %2 (the new %3 must be the folder "
                               "owner's). Nothing was changed.")
             .arg(pf::ShellWord(folderPath), what, made);
+    if (IsWithheld(command))
+        return QStringLiteral("The folder %1 belongs to the account %2, and only its owner mends "
+                              "its %3 (the new %4 must be the folder owner's). %5 Nothing was "
+                              "changed.")
+            .arg(pf::ShellWord(folderPath), pf::AccountName(owner), what, made,
+                 WithheldWords(command));
     return QStringLiteral("The folder %1 belongs to the account %2, and only its owner mends its "
                           "%3 (the new %4 must be the folder owner's): the account %2 runs\n\n"
                           "    %5\n\nNothing was changed.")

@@ -225,8 +225,9 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // where it is pasted.
 QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall = false);
-// Whether CommandFor gave no command, for a message that says so in words.
+// Whether CommandFor gave no command, for a message that says so in words; those words.
 bool IsWithheld(const QString &command);
+QString WithheldWords(const QString &command);
 
 // Why this account may not run the command on the folder `shownFolder` of the account `owner`,
 // or empty when it may: the folder's owner runs its class's tools, and root is given none of

@@ -236,6 +236,11 @@ bool IsWithheld(const QString &command)
     return command.startsWith(QLatin1String(kWithheld));
 }
 
+QString WithheldWords(const QString &command)
+{
+    return command.mid(qstrlen(kWithheld));
+}
+
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command)
 {
@@ -252,7 +257,7 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                       .arg(shownFolder, whose, pf::AccountName(me));
     if (IsWithheld(command))
         return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3. %4")
-            .arg(lead, whose, what, command.mid(qstrlen(kWithheld)));
+            .arg(lead, whose, what, WithheldWords(command));
     return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3, with:\n\n    "
                           "%4")
         .arg(lead, whose, what, pf::ShownCommand(command));
