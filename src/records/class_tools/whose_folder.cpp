@@ -238,7 +238,7 @@ bool IsWithheld(const QString &command)
 
 QString WithheldWords(const QString &command)
 {
-    return command.mid(qstrlen(kWithheld));
+    return command.mid(2); // without the comment's "# "
 }
 
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
