@@ -507,13 +507,6 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          {one(), "13", "60", "P4", program()},
          teacher,
          true},
-        // Root writes no class's lists: the teacher does, from its own list.
-        {"root's make-files",
-         kRoot,
-         "make-files",
-         {list(), net()},
-         "root runs no class tool",
-         false},
         // An account of neither the class nor its teachers.
         {"an outsider's mend-records", kOutsider, "mend-records", {one()}, teacher, false},
         {"an outsider's make-files", kOutsider, "make-files", {list(), net()}, teacher, false},
@@ -879,65 +872,47 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
         QStringLiteral("~/$(touch ~/P)"), QStringLiteral("`touch ~/P`"),
         QStringLiteral("x;touch ~/P"),    QStringLiteral("x|touch ~/P"),
         QStringLiteral("x\ntouch ~/P"),   QStringLiteral("x' ; touch ~/P ; '")};
+    // Each case's words, the hostile word at every "<hostile>".
     struct Hostile {
         const char *name;
         Account account;
         QString mode;
-        std::function<QStringList(const QString &word)> words;
-        bool contentsMayChange; // the teacher's printed command adds a class or makes a copy
+        QStringList words;
+        bool contentsMayChange = false; // the teacher's printed command adds a class or a copy
     };
+    const QString w = QStringLiteral("<hostile>");
     const std::vector<Hostile> cases = {
-        {"a student's take-in of records", kStudent, "mend-records",
-         [&](const QString &w) {
-             return QStringList{net(), "--take-in", w};
-         },
-         false},
-        {"a second teacher's take-in of a list", kSecondTeacher, "mend-list",
-         [&](const QString &w) {
-             return QStringList{one(), "--take-in", w};
-         },
-         false},
-        {"an outsider's take-in of records", kOutsider, "mend-records",
-         [&](const QString &w) {
-             return QStringList{one(), "--take-in", w};
-         },
-         false},
-        {"root's take-in of a list", kRoot, "mend-list",
-         [&](const QString &w) {
-             return QStringList{one(), "--take-in", w};
-         },
-         false},
-        {"a take-in on the wrong folder", kTeacher, "mend-records",
-         [&](const QString &w) {
-             return QStringList{program(), "--take-in", w};
-         },
-         false},
-        {"a student's make-files of a list so named", kStudent, "make-files",
-         [&](const QString &w) {
-             return QStringList{homeOf(kStudent) + u'/' + w, net()};
-         },
-         false},
-        {"an outsider's make-files of a list so named", kOutsider, "make-files",
-         [&](const QString &w) {
-             return QStringList{w, net()};
-         },
-         false},
-        {"a student's move-class of a class so named", kStudent, "move-class",
-         [&](const QString &w) {
-             return QStringList{one(), "12", "60", w, net()};
-         },
+        {"a student's take-in of records", kStudent, "mend-records", {net(), "--take-in", w}},
+        {"a second teacher's take-in of a list",
+         kSecondTeacher,
+         "mend-list",
+         {one(), "--take-in", w}},
+        {"an outsider's take-in of records", kOutsider, "mend-records", {one(), "--take-in", w}},
+        {"root's take-in of a list", kRoot, "mend-list", {one(), "--take-in", w}},
+        {"a take-in on the wrong folder", kTeacher, "mend-records", {program(), "--take-in", w}},
+        {"a student's make-files of a list so named",
+         kStudent,
+         "make-files",
+         {homeOf(kStudent) + u'/' + w, net()}},
+        {"an outsider's make-files of a list so named", kOutsider, "make-files", {w, net()}},
+        {"a student's move-class of a class so named",
+         kStudent,
+         "move-class",
+         {one(), "12", "60", w, net()},
          true},
-        {"root's move-class of a class so named", kRoot, "move-class",
-         [&](const QString &w) {
-             return QStringList{one(), "12", "60", w, program()};
-         },
+        {"root's move-class of a class so named",
+         kRoot,
+         "move-class",
+         {one(), "12", "60", w, program()},
          true},
-        {"a second teacher's install into a folder so named", kSecondTeacher, "install",
-         [&](const QString &w) { return QStringList{net() + u'/' + w}; }, false},
-        {"root's copy into a folder so named", kRoot, "copy",
-         [&](const QString &w) {
-             return QStringList{net(), "7", base_.filePath(w)};
-         },
+        {"a second teacher's install into a folder so named",
+         kSecondTeacher,
+         "install",
+         {net() + u'/' + w}},
+        {"root's copy into a folder so named",
+         kRoot,
+         "copy",
+         {net(), "7", base_.filePath(w)},
          true},
     };
     for (const Hostile &c : cases) {
@@ -945,9 +920,10 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
             SCOPED_TRACE(std::string(c.name) + ": " + word.toStdString());
             const std::map<QString, QByteArray> before = classFiles();
             const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
-            const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
-                                     tool(c.mode, c.words(word), toolOf(c.account)),
-                                 c.account);
+            const Ran ran = Bash(
+                QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
+                    tool(c.mode, QStringList(c.words).replaceInStrings(w, word), toolOf(c.account)),
+                c.account);
             EXPECT_NE(ran.status, 0) << ran.output.toStdString();
             EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
             EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();

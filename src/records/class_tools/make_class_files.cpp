@@ -217,8 +217,9 @@ QString ClassFilesRun::wrongRun() const
     const QString wrongFolder = WrongFolder(FolderUse::NetworkLists, folderFd_, realFolder_);
     if (!wrongFolder.isEmpty())
         return wrongFolder;
-    // Root writes no class's lists: the teacher does (docs/teachers.md, Class files), from the
-    // teacher's own plain list.
+    // Root's make-files writes lists of the folder owner's (docs/teachers.md, Class files).
+    if (!moving_ && ::geteuid() == 0)
+        return QString();
     const uid_t owner = folderInfo_.st_uid;
     const QString command = moving_ ? MoveClassCommand(*moving_, owner, folder_)
                                     : MakeFilesCommand(owner, offset_, list_, folder_);
