@@ -285,6 +285,27 @@ class WrongAccountTest : public ::testing::Test
         }
     }
 
+    // Runs the tool's `mode` with `words` as the account, with its own HOME, as the account's
+    // own copy of the tool: it is refused, saying `says`, and the class's files and every lock
+    // file are as they were.
+    Ran expectRefused(const Account &account, const QString &mode, const QStringList &words,
+                      const QString &says) const
+    {
+        const std::map<QString, QByteArray> before = classFiles();
+        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
+        // A home is known by the account's own HOME, as a home folder has none in the system's
+        // list here.
+        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(account))) +
+                                 tool(mode, words, toolOf(account)),
+                             account);
+        EXPECT_NE(ran.status, 0) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(says)) << ran.output.toStdString();
+        EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
+        // The refused run made no lock file and rewrote none.
+        EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
+        return ran;
+    }
+
     QTemporaryDir base_;
     QString tool_;
 };
@@ -514,17 +535,8 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
     for (const WrongRun &c : cases) {
         SCOPED_TRACE(c.name);
         const std::map<QString, QByteArray> before = classFiles();
-        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
-        // A home is known by the account's own HOME, as a home folder has none in the system's
-        // list here.
-        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
-                                 tool(c.mode, c.words, toolOf(c.account)),
-                             c.account);
+        const Ran ran = expectRefused(c.account, c.mode, c.words, c.says);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-        EXPECT_TRUE(ran.output.contains(c.says)) << ran.output.toStdString();
-        EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
-        // The refused run made no lock file and rewrote none.
-        EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
         // No command gives a folder or file to anyone, moves a healthy file, or is a
         // line of alternatives.
         for (const Printed &printed : CommandsIn(ran.output)) {
@@ -919,14 +931,8 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
         for (const QString &word : hostile) {
             SCOPED_TRACE(std::string(c.name) + ": " + word.toStdString());
             const std::map<QString, QByteArray> before = classFiles();
-            const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
-            const Ran ran = Bash(
-                QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
-                    tool(c.mode, QStringList(c.words).replaceInStrings(w, word), toolOf(c.account)),
-                c.account);
-            EXPECT_NE(ran.status, 0) << ran.output.toStdString();
-            EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
-            EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
+            const Ran ran = expectRefused(
+                c.account, c.mode, QStringList(c.words).replaceInStrings(w, word), QString());
             for (const Printed &printed : CommandsIn(ran.output)) {
                 const Account &runner = printed.lead.contains(teacher) ? kTeacher : c.account;
                 Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command,
@@ -1091,15 +1097,8 @@ TEST_F(WrongAccountTest, ARefusedCopyTakesNoLockAndAStudentsCopyChangesNoClassFi
     };
     for (const WrongRun &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::map<QString, QByteArray> before = classFiles();
-        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
-        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
-                                 tool(c.mode, c.words, toolOf(c.account)),
-                             c.account);
+        const Ran ran = expectRefused(c.account, c.mode, c.words, c.says);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-        EXPECT_TRUE(ran.output.contains(c.says)) << ran.output.toStdString();
-        EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
-        EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(base_.filePath(QStringLiteral("roots/c"))));
         const std::vector<Printed> printed = CommandsIn(ran.output);
         EXPECT_EQ(printed.size(), c.contentsMayChange ? 1u : 0u) << ran.output.toStdString();
