@@ -196,7 +196,7 @@ using CommandWords = std::vector<CommandWord>;
 
 // Whether a command printed for the account `runner` may name the absolute `path` of a refused
 // run: nobody but that account and root could change it or any folder on the way to it from "/"
-// (pf::OnlyAccountMayChangeTheWayTo), a folder that others may write counting only where its
+// (pf::OthersWhoMayChangeTheWayTo), a folder that others may write counting only where its
 // sticky bit keeps what is in it (a class folder, 3770); a path not there yet, where the way to
 // the folder it would be made in is the runner's.
 bool PathPrintableFor(uid_t runner, const QString &path);

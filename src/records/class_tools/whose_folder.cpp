@@ -143,7 +143,7 @@ bool PathPrintableFor(uid_t runner, const QString &path)
 {
     if (!path.startsWith(u'/') || QDir::cleanPath(path) != path)
         return false;
-    if (pf::OnlyAccountMayChangeTheWayTo(path, runner))
+    if (pf::OthersWhoMayChangeTheWayTo(path, runner).nobody())
         return true;
     if (path == QLatin1String("/"))
         return false;
