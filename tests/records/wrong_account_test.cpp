@@ -385,6 +385,9 @@ TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChang
         const QString expected =
             c.classesOwn ? pf::ShellWord(folder + QStringLiteral("/Program/pemberic-class"))
                          : QStringLiteral("~/Pemberic/Program/pemberic-class");
+        // A class folder of the student's is no way of the teacher's to name at all: no command.
+        if (!c.classesOwn && class_tools::IsWithheld(command))
+            continue;
         EXPECT_TRUE(command.startsWith(expected + QStringLiteral(" mend-records ")))
             << command.toStdString();
     }
