@@ -8,13 +8,18 @@
 #include "platform/forms.h"
 #include "platform/surface.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 using forms::DesignFont;
@@ -48,10 +53,14 @@ QLabel *MakeColouredLabel(QWidget *parent, const QRect &place, double points, co
     return label;
 }
 
-// Until the window system has framed a form its frame is not known: room is kept for borders
-// and a title bar.
+// Until the window system has framed a window of the program its frame is not known: room is
+// kept for borders and a title bar.
 constexpr int kFrameBorderAllowance = 8;
 constexpr int kTitleBarAllowance = 32;
+// How many times a box is placed again from its real frame before it is left where it stands (a
+// window manager that moves it wherever it is put, or a student who moves it on purpose).
+constexpr int kPlacingsFromItsFrame = 4;
+constexpr char kAwaitsItsFrame[] = "pemberic_awaitsItsFrame";
 // Candidate places are tried this many pixels apart, and keep this far from what the problem
 // shows.
 constexpr int kPlaceStep = 4;
@@ -126,53 +135,89 @@ class ShownProblem
     std::vector<int64_t> sums_;
 };
 
-// Closing a form lets the events it left pending run before the lesson goes on.
-void UnloadAndYield(forms::FixedForm *form)
+// The borders and title bar round a window, as the window system says it drew them (asked
+// afresh: a widget's own frame is the one it knew when it last moved); none before it framed it,
+// nor while it takes the window in, when what Qt makes of the windows round it is no frame (an
+// edge inside the window).
+QMargins FrameOf(const QWidget *window)
 {
-    form->unload();
-    pf::DoEvents();
+    if (!window->isWindow() || !window->windowHandle())
+        return QMargins();
+    const QMargins frame = window->windowHandle()->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return QMargins();
+    return frame;
 }
 
-} // namespace
-
-QRect FrameOnScreen(const QWidget *form)
+// Whether the window system has framed the window: it says where its frame is.
+bool Framed(const QWidget *window)
 {
-    const QRect frame = form->frameGeometry();
-    if (frame.size() != form->size())
-        return frame; // framed: the window system said where its frame is
-    const QSize framed =
-        form->size() + QSize(2 * kFrameBorderAllowance, kTitleBarAllowance + kFrameBorderAllowance);
-    // A window not made yet is framed at its place (Qt gives the window system the frame's
-    // corner). One already made, as a box is when it shows, is moved by its inside: the window
-    // system frames it where it stands, its title bar above it.
-    if (!form->testAttribute(Qt::WA_WState_Created))
-        return QRect(form->pos(), framed);
-    return QRect(form->geometry().topLeft() - QPoint(kFrameBorderAllowance, kTitleBarAllowance),
-                 framed);
+    return !FrameOf(window).isNull();
 }
 
-void PlaceClearOfTheProblem(QWidget *form)
+// The frame the window system drew round the last window of the program it was seen to frame.
+std::optional<QMargins> &LastFrameSeen()
 {
-    forms::CenterForm(form);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!frmPR || !frmPR->isVisible() || !screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect centredFrame = FrameOnScreen(form);
-    const QSize size = centredFrame.size();
+    static std::optional<QMargins> frame;
+    return frame;
+}
+
+// The frame the window system will draw round a window it has not framed yet: the one it drew
+// round the last box it framed, else the one round a window of the program it framed (the
+// lesson window), else room for the widest borders and title bar.
+QMargins ForeseenFrame(const QWidget *form)
+{
+    if (!LastFrameSeen()) {
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            const bool titled =
+                window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
+            if (window != form && titled && window->isVisible() &&
+                !window->windowFlags().testFlag(Qt::FramelessWindowHint) && Framed(window)) {
+                LastFrameSeen() = FrameOf(window);
+                break;
+            }
+        }
+    }
+    return LastFrameSeen().value_or(QMargins(kFrameBorderAllowance, kTitleBarAllowance,
+                                             kFrameBorderAllowance, kFrameBorderAllowance));
+}
+
+// The frame round the form: the one the window system drew, once it framed it; the one it will
+// draw, before.
+QMargins FrameRound(const QWidget &form)
+{
+    return Framed(&form) ? FrameOf(&form) : ForeseenFrame(&form);
+}
+
+// The size the form is shown at: its own, or the size it holds itself to (a message box fixes
+// its size when it shows) while the window system reports another for a moment, as it does
+// while it takes a new window in (the window's first size, or a pixel square).
+QSize ShownSize(const QWidget &form)
+{
+    return form.size().expandedTo(form.minimumSize());
+}
+
+// Where the top left corner of the form's frame stands clear of the problem the lesson window
+// shows (PlaceClearOfTheProblem), for its frame round it at its shown size.
+QPoint ClearCorner(const QWidget &form)
+{
+    const QSize size = ShownSize(form).grownBy(FrameRound(form));
+    const QPoint centred = pf::CentredCorner(size);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     if (size.width() > area.width() || size.height() > area.height())
-        return;
+        return centred;
 
     // Each place is judged by the whole frame the window system will draw, title bar and borders
     // included, against the pixels the lesson window shows.
     const ShownProblem problem(*frmPR);
-    const QPoint centred = centredFrame.topLeft();
     auto coveredAt = [&](QPoint place) {
         return problem.covered(
             QRect(place, size).adjusted(-kClearance, -kClearance, kClearance, kClearance));
     };
+    // The centred place where it is inside the area and no other covers less.
     QPoint best = centred;
-    int64_t bestCovered = coveredAt(centred);
+    int64_t bestCovered = area.contains(QRect(centred, size)) ? coveredAt(centred)
+                                                              : std::numeric_limits<int64_t>::max();
     int64_t bestDistance = 0;
     for (int y = area.top(); y <= area.bottom() - size.height() + 1; y += kPlaceStep) {
         for (int x = area.left(); x <= area.right() - size.width() + 1; x += kPlaceStep) {
@@ -187,9 +232,125 @@ void PlaceClearOfTheProblem(QWidget *form)
             }
         }
     }
-    // The frame's corner to `best`: where the form is moved by its inside, that inside goes as
+    return best;
+}
+
+// Checks a box placed clear of the problem once the window system has framed it (its frame is
+// known when the window system reports the box's place): where the frame stands elsewhere than
+// placed, the box is placed again from its real frame, as often as the window system moves it,
+// a few times at most; then the box is left where it stands.
+class PlacedOnceFramed final : public QObject
+{
+  public:
+    static void Watch(QWidget *form, const QRect &placed)
+    {
+        // A box placed again is watched from its new place only.
+        for (QObject *child : form->children())
+            if (auto *old = dynamic_cast<PlacedOnceFramed *>(child))
+                old->stop();
+        new PlacedOnceFramed(form, placed);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Show || type == QEvent::Expose ||
+            type == QEvent::Resize)
+            check();
+        if (type == QEvent::Show && watched == form_ && form_->windowHandle())
+            form_->windowHandle()->installEventFilter(this);
+        return false;
+    }
+
+  private:
+    PlacedOnceFramed(QWidget *form, const QRect &placed)
+        : QObject(form), form_(form), placed_(placed)
+    {
+        form->setProperty(kAwaitsItsFrame, true);
+        form->installEventFilter(this);
+        if (form->windowHandle())
+            form->windowHandle()->installEventFilter(this);
+    }
+
+    void check()
+    {
+        // A place reported for a moment, at another size than the box's, is no place to judge.
+        if (!form_ || !form_->isVisible() || !Framed(form_) || form_->size() != ShownSize(*form_))
+            return;
+        LastFrameSeen() = FrameOf(form_);
+        const QRect frame = FrameOnScreen(form_);
+        if (placings_ >= kPlacingsFromItsFrame || !frmPR || !frmPR->isVisible()) {
+            form_->setProperty(kAwaitsItsFrame, false);
+            stop();
+            return;
+        }
+        // Where it was placed it waits for the student. A window manager busy taking it in may
+        // still report, or give it, a place it had before: it is placed again from there.
+        const bool placed = frame == placed_;
+        form_->setProperty(kAwaitsItsFrame, !placed);
+        if (placed)
+            return;
+        ++placings_;
+        placed_ = QRect(ClearCorner(*form_), frame.size());
+        form_->move(placed_.topLeft() + (form_->pos() - frame.topLeft()));
+    }
+
+    void stop()
+    {
+        if (!form_)
+            return;
+        form_->removeEventFilter(this);
+        if (form_->windowHandle())
+            form_->windowHandle()->removeEventFilter(this);
+        form_ = nullptr;
+        deleteLater();
+    }
+
+    QPointer<QWidget> form_;
+    QRect placed_; // the frame where it was placed last
+    int placings_ = 0;
+};
+
+// Closing a form lets the events it left pending run before the lesson goes on.
+void UnloadAndYield(forms::FixedForm *form)
+{
+    form->unload();
+    pf::DoEvents();
+}
+
+} // namespace
+
+QRect FrameOnScreen(const QWidget *form)
+{
+    const QMargins frame = FrameRound(*form);
+    if (Framed(form)) // the window system said where its frame is
+        return form->geometry().marginsAdded(frame);
+    const QSize framed = form->size().grownBy(frame);
+    // A window not made yet is framed at its place (Qt gives the window system the frame's
+    // corner). One already made, as a box is when it shows, is moved by its inside: the window
+    // system frames it where it stands, its title bar above it.
+    if (!form->testAttribute(Qt::WA_WState_Created))
+        return QRect(form->pos(), framed);
+    return QRect(form->geometry().topLeft() - QPoint(frame.left(), frame.top()), framed);
+}
+
+void PlaceClearOfTheProblem(QWidget *form)
+{
+    if (!frmPR || !frmPR->isVisible() || !QGuiApplication::primaryScreen()) {
+        forms::CenterForm(form);
+        return;
+    }
+    const QPoint corner = ClearCorner(*form);
+    // The frame's corner to `corner`: where the form is moved by its inside, that inside goes as
     // far within the frame as the frame's edges take.
-    form->move(best + (form->pos() - centredFrame.topLeft()));
+    form->move(corner + (form->pos() - FrameOnScreen(form).topLeft()));
+    PlacedOnceFramed::Watch(form, QRect(corner, ShownSize(*form).grownBy(FrameRound(*form))));
+}
+
+bool AwaitsItsFrame(const QWidget *form)
+{
+    return form->property(kAwaitsItsFrame).toBool();
 }
 
 FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)

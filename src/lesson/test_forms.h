@@ -15,11 +15,21 @@ class QPushButton;
 // A box over a problem under review or its explanation stands where it hides none of it: of the
 // places on the screen that cover nothing the lesson window shows, the one nearest the centred
 // place; when every place covers something, the one that covers least. Centred when no lesson
-// window is shown.
+// window is shown. Each place is judged by the whole frame the window system will draw, title
+// bar included, kept inside the screen's available area, so that a window manager has no reason
+// to move it. Once the window system has framed the box, its place is checked against its real
+// frame, and it is placed again from that frame whenever it stands elsewhere (a window manager
+// that moved it, or framed it otherwise than foreseen), a few times at most while it shows.
 void PlaceClearOfTheProblem(QWidget *form);
-// The rectangle of the screen the form takes with its frame: before the window system has framed
-// it (and where there is none), room for borders and a title bar round it, where the window
-// system will put them.
+// Whether a box placed clear of the problem does not yet stand framed where it was placed: it is
+// not shown yet, or the window system has not framed it yet, or it reported it elsewhere and the
+// box was placed again. Where no window system frames windows (the offscreen platform) a shown
+// box stays so.
+bool AwaitsItsFrame(const QWidget *form);
+// The rectangle of the screen the form takes with its frame: the frame the window system drew,
+// once it has framed the form; before (and where there is none), the frame it drew round the
+// last window of the program it framed, or, where it framed none yet, room for borders and a
+// title bar round it, where the window system will put them.
 QRect FrameOnScreen(const QWidget *form);
 
 class FrmLessonTestResults : public forms::FixedForm

@@ -532,16 +532,22 @@ void MoveTwips(QWidget *widget, double left, double top, double width, double he
     KeepOnScreen(widget);
 }
 
-void CenterForm(QWidget *form)
+QPoint CentredCorner(const QSize &frame)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return QPoint();
     const QRect area = screen->availableGeometry();
-    const QRect frame = form->frameGeometry();
     const int left = HalfTwips(area.width()) - HalfTwips(frame.width());
     const int top = HalfTwips(area.height()) - HalfTwips(frame.height());
-    form->move(area.x() + TwipsToPixels(left), area.y() + TwipsToPixels(top));
+    return QPoint(area.x() + TwipsToPixels(left), area.y() + TwipsToPixels(top));
+}
+
+void CenterForm(QWidget *form)
+{
+    if (!QGuiApplication::primaryScreen())
+        return;
+    form->move(CentredCorner(form->frameGeometry().size()));
     KeepOnScreen(form);
 }
 

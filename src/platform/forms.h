@@ -30,6 +30,9 @@ void MoveTwips(QWidget *widget, double left, double top, double width, double he
 // half the window's width, each half a whole number of twips by integer division; top alike.
 // A window larger than the area is then moved in as KeepOnScreen does.
 void CenterForm(QWidget *form);
+// Where CenterForm puts the top left corner of a window whose frame has this size (the origin
+// where there is no screen).
+QPoint CentredCorner(const QSize &frame);
 
 // Moves a window onto its screen's available area: wholly inside it where it fits, and with its
 // top left corner (its title bar and menu bar) inside it where it is larger, so that on a small

@@ -159,21 +159,17 @@ fillUnderText(const QImage &image, const QRect &cell, const Mask &drawn, const M
     return fill;
 }
 
-// What is wrong where a character drawn otherwise whose drawing was watched whole stands,
-// against the shape kept for it (drawn_shapes.h), apart from what its drawing set: the cell must
-// show at least three quarters of that shape's pixels in another colour than the cell's ground
-// (the most common colour round the shape: the background, a box's fill, a glyph's own
-// background from the sheet). The shape may stand a pixel off the kept one each way (a
-// character drawn from a place between pixels). Nothing when it shows, or when no shape is kept
-// for the character as drawn.
-QString lessThanItsKeptShape(const QImage &image, const TranscriptCell &cell)
+// How much of a shape (its pixels from `at`) a picture shows: its pixels inside the picture, and
+// of them those in another colour than the ground round the shape (the most common colour of the
+// pixels round it, apart from its own and those next to them: the background, a box's fill, a
+// glyph's own background from the sheet), the shape taken where it shows most within `slack`
+// pixels each way. Nothing shown where nothing is round it.
+struct ShapeSeen {
+    int total = 0;
+    int shown = 0;
+};
+ShapeSeen shapeSeen(const QImage &image, QPoint at, const DrawnShape &shape, int slack)
 {
-    const auto kept = KeptDrawnShapes().find({cell.text, cell.drawnAs});
-    if (kept == KeptDrawnShapes().end() || kept->second.empty())
-        return QString();
-    const DrawnShape &shape = kept->second;
-    const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
-                    static_cast<int>(std::lround(cell.glyphAt.y())));
     QRect round;
     for (const QPoint &p : shape)
         round |= QRect(at + p, QSize(1, 1));
@@ -189,15 +185,14 @@ QString lessThanItsKeptShape(const QImage &image, const TranscriptCell &cell)
             if (!near.count({x, y}))
                 ++around[image.pixel(x, y) & 0xFFFFFF];
     if (around.empty())
-        return QString();
+        return {};
     const QRgb ground =
         std::max_element(around.begin(), around.end(), [](const auto &a, const auto &b) {
             return a.second < b.second;
         })->first;
-    int total = 0;
-    int best = 0;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
+    ShapeSeen seen;
+    for (int dy = -slack; dy <= slack; ++dy) {
+        for (int dx = -slack; dx <= slack; ++dx) {
             int in = 0;
             int shown = 0;
             for (const QPoint &p : shape) {
@@ -208,18 +203,59 @@ QString lessThanItsKeptShape(const QImage &image, const TranscriptCell &cell)
                 shown += (image.pixel(pixel) & 0xFFFFFF) != ground;
             }
             if (dx == 0 && dy == 0)
-                total = in;
-            best = std::max(best, shown);
+                seen.total = in;
+            seen.shown = std::max(seen.shown, shown);
         }
     }
-    if (total < 3 || best * 4 >= total * 3)
+    return seen;
+}
+
+// What is wrong where a character drawn otherwise whose drawing was watched whole stands,
+// against the shape kept for it (drawn_shapes.h), apart from what its own drawing set: the cell
+// must show at least three quarters of that shape's pixels (shapeSeen). The shape may stand a
+// pixel off the kept one each way (a character drawn from a place between pixels). Nothing when
+// it shows, or when no shape is kept for the character as drawn.
+QString lessThanItsKeptShape(const QImage &image, const TranscriptCell &cell)
+{
+    const auto kept = KeptDrawnShapes().find({cell.text, cell.drawnAs});
+    if (kept == KeptDrawnShapes().end() || kept->second.empty())
         return QString();
-    if (best < 3)
+    const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
+                    static_cast<int>(std::lround(cell.glyphAt.y())));
+    const ShapeSeen seen = shapeSeen(image, at, kept->second, 1);
+    if (seen.total < 3 || seen.shown * 4 >= seen.total * 3)
+        return QString();
+    if (seen.shown < 3)
         return QStringLiteral("\"%1\" is in the transcript but not on the screen").arg(cell.text);
     return QStringLiteral("the screen shows %1 of the %2 pixels of the shape kept for \"%3\"")
-        .arg(best)
-        .arg(total)
+        .arg(seen.shown)
+        .arg(seen.total)
         .arg(cell.text);
+}
+
+// The pixels the cell's text sets drawn alone in its font, from the pixel its glyph was drawn
+// from (rounded): the glyph as the font draws it, which no drawing under test made.
+DrawnShape fontShape(const TranscriptCell &cell)
+{
+    const QFontMetrics metrics(*cell.font);
+    const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
+                    static_cast<int>(std::lround(cell.glyphAt.y())));
+    const QPoint corner(2 * metrics.maxWidth() + 4, 4);
+    QImage alone(4 * metrics.maxWidth() + 8, metrics.height() + 8, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    DrawGlyph(alone, cell.glyphAt - QPointF(at) + QPointF(corner), cell.text, *cell.font);
+    DrawnShape shape;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if ((alone.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                shape.push_back(QPoint(x, y) - corner);
+    return shape;
+}
+
+// The pixel row a character printed in a font stands on: its glyph's baseline.
+double baselineOf(const TranscriptCell &cell)
+{
+    return std::lround(cell.glyphAt.y()) + QFontMetrics(*cell.font).ascent();
 }
 
 // What is wrong where a character of the transcript drawn otherwise (lines, the glyph sheet, a
@@ -341,6 +377,35 @@ const TranscriptCell *baseOf(const std::vector<TranscriptCell> &cells, const Tra
     return nullptr;
 }
 
+// The character an exponent's character stands raised beside: its base (baseOf); where the run
+// has none, as a raised minus before a number after a blank, the character just right of the
+// run on its line, printed in a font and not raised or lowered itself.
+const TranscriptCell *besideOf(const std::vector<TranscriptCell> &cells,
+                               const TranscriptCell &raised)
+{
+    if (const TranscriptCell *base = baseOf(cells, raised))
+        return base;
+    const TranscriptCell *at = &raised;
+    for (int step = 0; step < 16; ++step) {
+        const TranscriptCell *right = nullptr;
+        for (const TranscriptCell &c : cells) {
+            if (&c == at || c.text.trimmed().isEmpty() || std::abs(c.row - raised.row) >= 0.75 ||
+                c.col <= at->col + 0.2 || c.col > at->col + 1.6)
+                continue;
+            if (!right || c.col < right->col)
+                right = &c;
+        }
+        if (!right || right->kind == PrintedAs::Subscript)
+            return nullptr;
+        if (right->kind == PrintedAs::Exponent) {
+            at = right;
+            continue;
+        }
+        return right->font && !right->covered ? right : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface &frame,
@@ -452,6 +517,51 @@ std::vector<InkMismatch> InkMismatches(const QImage &picture, const DrawSurface 
                        .arg(lowest.first)
                        .arg(base->text)
                        .arg(line));
+    }
+
+    // Each character of an exponent (its letters and digits, and a raised minus or dot, whose ink
+    // is too little to tell a cell apart) shows where the transcript says it was drawn: its glyph,
+    // drawn again there in its font by this check, is on the screen, three quarters of its pixels
+    // at least. And it stands raised: its baseline is above its base's by three quarters at least
+    // of the rise a glyph of its font printed level with its base's top gets (how far the
+    // renderer raises exponents), so that one drawn on its base's line, or half as high as it
+    // should be, is found, whatever its ink. Its base is found as for the run above, or, where
+    // the run has none (a raised minus after a blank), it is the character right of the run.
+    for (const TranscriptCell &cell : cells) {
+        if (cell.kind != PrintedAs::Exponent || !cell.font || cell.covered ||
+            cell.text.trimmed().isEmpty())
+            continue;
+        const int row = static_cast<int>(std::lround(cell.row));
+        const int col = static_cast<int>(std::lround(cell.col));
+        const QPoint at(static_cast<int>(std::lround(cell.glyphAt.x())),
+                        static_cast<int>(std::lround(cell.glyphAt.y())));
+        const ShapeSeen seen = shapeSeen(image, at, fontShape(cell), 0);
+        if (seen.total >= 1 && seen.shown * 4 < seen.total * 3) {
+            report(row, col,
+                   seen.shown == 0
+                       ? QStringLiteral("the exponent \"%1\" is in the transcript but not on the "
+                                        "screen")
+                             .arg(cell.text)
+                       : QStringLiteral("the screen shows %1 of the %2 pixels of the exponent "
+                                        "\"%3\" where it was drawn")
+                             .arg(seen.shown)
+                             .arg(seen.total)
+                             .arg(cell.text));
+            continue;
+        }
+        const TranscriptCell *base = besideOf(cells, cell);
+        if (!base)
+            continue;
+        const double rise = baselineOf(*base) - baselineOf(cell);
+        const double full = QFontMetrics(*base->font).ascent() - QFontMetrics(*cell.font).ascent();
+        if (full > 0 && rise * 4 < full * 3)
+            report(row, col,
+                   QStringLiteral("the exponent \"%1\" is not raised: it stands %2 pixels above "
+                                  "its base \"%3\"'s line, less than three quarters of %4")
+                       .arg(cell.text)
+                       .arg(rise)
+                       .arg(base->text)
+                       .arg(full));
     }
 
     // Every cell of the grid, pixel by pixel: the screen's ink where it is not drawing and not

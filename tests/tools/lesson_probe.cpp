@@ -4,7 +4,7 @@
 //   lesson_probe --lesson "<full title>" [--unit N] --section concept|examples|practice|test
 //                [--seed N] [--answer A..E] [--explain] [--png DIR] [--inputs TEXT,TEXT,...]
 //                [--picks N,N,...] [--list-picks all] [--check-ink]
-//                [--fault CHARACTER:not-drawn|background|on-baseline[:N]]
+//                [--fault CHARACTER:not-drawn|background|on-baseline|half-raised[:N]]
 //
 // --unit names the unit whose entry the title is; a title that is an entry of more than one unit
 // (every unit has a "Unit Test") needs it. A unit's "Unit Test" has the one section test: it runs
@@ -30,8 +30,9 @@
 // its transcript names, names each cell where they differ on standard error and ends with exit
 // code 4 if any did. --fault makes the renderer draw a character drawn otherwise than in a font
 // (as the transcript reads it: Δ, ×, ∫) wrongly, not at all or in the surface's background
-// colour, or an exponent's character (8 of d^8) on its row's baseline instead of raised, every
-// time or only the Nth time it is drawn, to show the ink check finding it.
+// colour, or an exponent's character (8 of d^8, the raised minus of -4x) not at all, on its
+// row's baseline or half way there instead of raised, every time or only the Nth time it is
+// drawn, to show the ink check finding it.
 //
 // A run that goes round in a circle ends with exit code 3 and says why on standard error,
 // rather than running on for ever: the same question asked again and again with no wait for the
@@ -319,9 +320,9 @@ int main(int argc, char **argv)
         QStringLiteral("At every wait, check that the window's transcript accounts for its ink."));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
-        QStringLiteral("Draw a character drawn otherwise than in a font wrongly (not-drawn or "
-                       "background), or an exponent's character on-baseline, every time or "
-                       "only the Nth time."),
+        QStringLiteral("Draw a character drawn otherwise than in a font or an exponent's "
+                       "character wrongly (not-drawn or background), or an exponent's character "
+                       "on-baseline or half-raised, every time or only the Nth time."),
         QStringLiteral("character:fault[:N]"));
     parser.addOptions({lessonOption, unitOption, sectionOption, seedOption, answerOption,
                        explainOption, pngOption, inputsOption, picksOption, listPicksOption,
@@ -332,14 +333,15 @@ int main(int argc, char **argv)
         const std::map<QString, DrawnCharacterFault> kinds = {
             {QStringLiteral("not-drawn"), DrawnCharacterFault::NotDrawn},
             {QStringLiteral("background"), DrawnCharacterFault::InBackground},
-            {QStringLiteral("on-baseline"), DrawnCharacterFault::OnBaseline}};
+            {QStringLiteral("on-baseline"), DrawnCharacterFault::OnBaseline},
+            {QStringLiteral("half-raised"), DrawnCharacterFault::HalfRaised}};
         bool nthIsNumber = fault.size() < 3;
         const int nth = fault.size() < 3 ? 0 : fault[2].toInt(&nthIsNumber);
         if (fault.size() < 2 || fault.size() > 3 || fault[0].isEmpty() || !kinds.count(fault[1]) ||
             !nthIsNumber || nth < 0)
             return fail(QStringLiteral("--fault must be CHARACTER:not-drawn, "
-                                       "CHARACTER:background or CHARACTER:on-baseline, with :N "
-                                       "for the Nth time only"));
+                                       "CHARACTER:background, CHARACTER:on-baseline or "
+                                       "CHARACTER:half-raised, with :N for the Nth time only"));
         SetDrawnCharacterFault([character = fault[0], kind = kinds.at(fault[1]), nth,
                                 drawn = 0](const QString &c) mutable {
             if (c != character)

@@ -51,14 +51,26 @@ double printRaised(TextGrid &grid, const QString &s, int16_t size, double raise,
     for (int i = 1; i <= s.size(); ++i) {
         const QChar ch = s.at(i - 1);
         grid.placeRaised(size, ch, subscript, raise);
-        if (!subscript && ExponentOnBaselineForTest(TranscriptFromCodes(QString(ch))))
-            grid.moveTo(grid.position().x(),
-                        start.y() + rowAscent - QFontMetrics(grid.surface().textFont()).ascent());
+        const DrawnCharacterFault fault =
+            subscript ? DrawnCharacterFault::None
+                      : ExponentFaultForTest(TranscriptFromCodes(QString(ch)));
+        if (fault == DrawnCharacterFault::OnBaseline || fault == DrawnCharacterFault::HalfRaised) {
+            const int baseline =
+                start.y() + rowAscent - QFontMetrics(grid.surface().textFont()).ascent();
+            const int raised = grid.position().y();
+            grid.moveTo(grid.position().x(), fault == DrawnCharacterFault::OnBaseline
+                                                 ? baseline
+                                                 : (baseline + raised) / 2);
+        }
         if (subscript) {
             grid.printText(QString(ch));
         } else {
             const int shift = run.shiftAt(start.x() + gCellWidth * (i - 1), start.y());
-            grid.printShifted(QString(ch), signShift + shift);
+            // Not drawn, an exponent's character is printed in the colour its cell is cleared to.
+            DrawWithFault(grid.surface(),
+                          fault == DrawnCharacterFault::NotDrawn ? DrawnCharacterFault::InBackground
+                                                                 : fault,
+                          [&] { grid.printShifted(QString(ch), signShift + shift); });
             run.take(grid.surface().textFont(), ch, gCellWidth);
         }
         grid.restoreFontSize();

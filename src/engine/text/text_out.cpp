@@ -432,8 +432,12 @@ void SetDrawnCharacterFault(std::function<DrawnCharacterFault(const QString &cha
 void DrawWithTestFault(pf::PictureBox &box, const QString &character,
                        const std::function<void()> &draw)
 {
-    const DrawnCharacterFault fault =
-        testFault() ? testFault()(character) : DrawnCharacterFault::None;
+    DrawWithFault(box, testFault() ? testFault()(character) : DrawnCharacterFault::None, draw);
+}
+
+void DrawWithFault(pf::PictureBox &box, DrawnCharacterFault fault,
+                   const std::function<void()> &draw)
+{
     if (fault == DrawnCharacterFault::NotDrawn)
         return;
     if (fault != DrawnCharacterFault::InBackground) {
@@ -446,9 +450,9 @@ void DrawWithTestFault(pf::PictureBox &box, const QString &character,
     box.setForeColor(foreColour);
 }
 
-bool ExponentOnBaselineForTest(const QString &character)
+DrawnCharacterFault ExponentFaultForTest(const QString &character)
 {
-    return testFault() && testFault()(character) == DrawnCharacterFault::OnBaseline;
+    return testFault() ? testFault()(character) : DrawnCharacterFault::None;
 }
 
 bool IsSpecialCharCode(int code, const SpecialCharStyle &chars)

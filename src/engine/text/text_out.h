@@ -108,13 +108,17 @@ void CopySpecialCharGlyph(int code, int block, pf::PictureBox &dest, int x, int 
 // ---- For tests ----------------------------------------------------------------------------------
 // A fault a test gives the drawing of characters drawn otherwise than in a font (the special
 // codes, the integral sign), to show that the ink check finds a character the screen lost; or
-// the drawing of an exponent's character, to show that it finds one that does not stand raised.
+// the drawing of an exponent's character, to show that it finds one the screen lost or that does
+// not stand raised.
 enum class DrawnCharacterFault {
     None,
-    NotDrawn,     // nothing is drawn; the cells are still cleared and reported
+    NotDrawn,     // nothing is drawn; the cells are still cleared and reported (an exponent's
+                  // character: its glyph is drawn in the colour of the ground it is printed on)
     InBackground, // drawn in the surface's background colour
     OnBaseline,   // an exponent's character drawn in its small font on its row's baseline, where
                   // the characters beside it stand, and reported as drawn there
+    HalfRaised,   // an exponent's character drawn half way between its raised place and its
+                  // row's baseline, and reported as drawn there
 };
 // The fault for each such character (as the transcript reads it: "Δ", "×", "∫"), from now on;
 // an empty function gives none.
@@ -123,7 +127,11 @@ void SetDrawnCharacterFault(std::function<DrawnCharacterFault(const QString &cha
 // Draws one such character through `draw`, with the fault a test gave it, if any.
 void DrawWithTestFault(pf::PictureBox &box, const QString &character,
                        const std::function<void()> &draw);
+// Draws through `draw` with the fault given: nothing for NotDrawn, in the surface's background
+// colour for InBackground, as it is for any other.
+void DrawWithFault(pf::PictureBox &box, DrawnCharacterFault fault,
+                   const std::function<void()> &draw);
 
-// Whether a test gave the exponent character `character` (as the transcript reads it) the
-// fault OnBaseline for this time it is drawn.
-bool ExponentOnBaselineForTest(const QString &character);
+// The fault a test gave the exponent character `character` (as the transcript reads it) for this
+// time it is drawn; asked once each time.
+DrawnCharacterFault ExponentFaultForTest(const QString &character);

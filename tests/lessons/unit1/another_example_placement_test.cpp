@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/surface.h"
 #include "resources/catalogue.h"
+#include "support/hang_limit.h"
 #include "support/menu_fixture.h"
 #include "support/return_on_next_box.h"
 #include "support/test_paths.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -63,6 +65,83 @@ Hidden HiddenUnder(const QRect &frame)
         for (int x = over.left(); x <= over.right(); ++x)
             hidden.pixels += (image.pixel(x, y) & 0xFFFFFF) != back;
     return hidden;
+}
+
+std::string Describe(const QRect &r)
+{
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" +
+           std::to_string(r.x()) + "+" + std::to_string(r.y());
+}
+
+// What a tool run on the test's display printed; empty when it failed.
+QString Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(pf::test::kHangLimitMs) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// A window's inside as the X server holds it (the test's display).
+QRect HeldByTheServer(const QWidget &window)
+{
+    const QString info =
+        Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    const auto value = [&](const char *name) {
+        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(name))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                 value("Height"));
+}
+
+// Where the box really stands with its frame. Under a window manager (the ctest entry
+// UnderWindowManager.AnotherExampleQuestion), once it has framed the box and the box was
+// checked against its frame: the box's inside as the X server holds it and the frame the window
+// manager says it drew round it (_NET_FRAME_EXTENTS), not what the program foresaw. Elsewhere no
+// window system frames it: the frame FrameOnScreen foresees, as one would frame it.
+QRect StandingFrame(const QMessageBox &box)
+{
+    if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
+        return FrameOnScreen(&box);
+    const QString id = QString::number(box.winId());
+    // Framed, checked against its frame, and where the program holds it, twice in a row (a
+    // window manager still taking the box in may report an old place after a new one).
+    QRect inside;
+    int agreed = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (AwaitsItsFrame(&box)) {
+                agreed = 0;
+                return false;
+            }
+            inside = HeldByTheServer(box);
+            agreed = inside == box.geometry() ? agreed + 1 : 0;
+            return agreed >= 2;
+        },
+        pf::test::kHangLimitMs))
+        << "the box was never framed where it stands: " << Describe(inside) << " on the screen, "
+        << Describe(box.geometry()) << " for the program";
+    const QString extents = Run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList edges = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    EXPECT_EQ(edges.size(), 4) << extents.toStdString();
+    if (edges.size() != 4)
+        return inside;
+    // Left, right, top, bottom.
+    return inside.adjusted(-edges[0].trimmed().toInt(), -edges[2].trimmed().toInt(),
+                           edges[1].trimmed().toInt(), edges[3].trimmed().toInt());
+}
+
+// Where the X server holds a window, under a window manager; nothing elsewhere.
+std::string WhereTheServerHolds(const QWidget &window)
+{
+    if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
+        return std::string();
+    return " (" + Describe(HeldByTheServer(window)) + " on the X server)";
 }
 
 class AnotherExampleQuestion : public LessonRunTest, public testing::WithParamInterface<int>
@@ -111,9 +190,14 @@ TEST_P(AnotherExampleQuestion, StandsClearOfEveryExample)
             // Judged as the student sees it: shown, placed and framed where a window system
             // frames it.
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
-            const QRect frame = FrameOnScreen(&box);
+            const QRect frame = StandingFrame(box);
+            EXPECT_TRUE(area.contains(frame)) << "the frame " << Describe(frame)
+                                              << " leaves the screen's area " << Describe(area);
             const Hidden hidden = HiddenUnder(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
-            EXPECT_EQ(hidden.pixels, 0);
+            EXPECT_EQ(hidden.pixels, 0)
+                << "the frame " << Describe(frame) << " round the box at "
+                << Describe(box.geometry()) << ", the lesson window at "
+                << Describe(frmPR->geometry()) << WhereTheServerHolds(*frmPR);
             EXPECT_TRUE(hidden.controls.isEmpty()) << hidden.controls.join(' ').toStdString();
             if (hidden.pixels > 0 || !hidden.controls.isEmpty()) {
                 QImage picture = frmPR->grab().toImage();

@@ -117,8 +117,9 @@ TEST(TranscriptReadsTheScreen, WhereMovesCarriedPartsOfLinesFractionsAndRaisedRu
 // own drawing set: drawn in the background's colour beside a letter whose ink reaches its cell,
 // or not drawn at all inside a filled box, it is found in its cell at every wait it stands,
 // and nowhere else. So is an exponent drawn on its base's line, which the transcript still reads
-// as an exponent. Each row runs its lesson as it is (it passes) and with the renderer given the
-// fault (the probe's --fault).
+// as an exponent, and each character of an exponent, a raised minus too, not drawn, drawn on the
+// line or raised half as far. Each row runs its lesson as it is (it passes) and with the renderer
+// given the fault (the probe's --fault).
 TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell)
 {
     using Cell = std::tuple<std::string, int, int>; // surface, row, column
@@ -159,6 +160,27 @@ TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell
          {"--lesson", "Derivative of Monomials", "--section", "practice", "--seed", "1"},
          "6:on-baseline",
          {{"answer box B", 1, 7}, {"answer box C", 1, 7}}},
+        // Each character of an exponent shows where it was drawn, raised as far as an exponent
+        // is: a raised glyph falls across four cells, too little ink in each to tell them apart.
+        {"the exponent 2 of \"f(x) = -3x^2+4x-7\" not drawn",
+         {"--lesson", "Evaluating Functions", "--section", "practice", "--seed", "1"},
+         "2:not-drawn:1",
+         {{lesson, 7, 11}}},
+        {"the exponent 6 of two answer boxes not drawn",
+         {"--lesson", "Derivative of Monomials", "--section", "practice", "--seed", "1"},
+         "6:not-drawn",
+         {{"answer box B", 1, 7},
+          {"answer box B", 1, 8},
+          {"answer box C", 1, 7},
+          {"answer box C", 1, 8}}},
+        {"the 9 of d^9 raised half as far, where it stands and where it is moved and copied",
+         {"--lesson", "Review of Powers and Exponents", "--section", "examples", "--seed", "2"},
+         "9:half-raised:1",
+         {{lesson, 6, 16}, {lesson, 6, 20}, {lesson, 6, 23}}},
+        {"the raised minus signs of \"(-4x+2)·(-5x+3)\" drawn on the line",
+         {"--lesson", "Product Rule", "--section", "practice", "--seed", "1"},
+         "-:on-baseline",
+         {{lesson, 7, 9}, {lesson, 7, 17}}},
     };
     // Runs the probe with the ink checked; its exit code and the cells it named, with what it
     // said of each.
@@ -172,9 +194,9 @@ TEST(TranscriptReadsTheScreen, ACharacterTheRendererDrawsWronglyIsFoundInItsCell
         std::map<Cell, QString> named;
         for (const QString &l : QString::fromUtf8(run.readAllStandardError()).split('\n')) {
             const QRegularExpressionMatch m = line.match(l);
-            if (m.hasMatch())
-                named[{m.captured(1).toStdString(), m.captured(2).toInt(), m.captured(3).toInt()}] =
-                    m.captured(4);
+            if (m.hasMatch()) // all that is said of a cell
+                named[{m.captured(1).toStdString(), m.captured(2).toInt(),
+                       m.captured(3).toInt()}] += m.captured(4) + '\n';
         }
         return std::make_pair(run.exitCode(), named);
     };
