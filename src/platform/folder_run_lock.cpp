@@ -118,7 +118,8 @@ struct Holder {
     bool seen = false; // its process is there, the very one that wrote it
     bool stopped = false;
     uid_t account = uid_t(-1);
-    QString text; // in words, for a message
+    QByteArray start; // its process's start, as /proc gives it
+    QString text;     // in words, for a message
 };
 
 Holder DescribeHolder(int fd)
@@ -148,6 +149,7 @@ Holder DescribeHolder(int fd)
         if (state.state == 0 || state.start != start)
             return holder;
         holder.seen = true;
+        holder.start = start;
         holder.stopped = state.state == 'T' || state.state == 't';
         struct stat info;
         if (::stat(("/proc/" + QByteArray::number(pid)).constData(), &info) == 0)
@@ -423,20 +425,34 @@ QString StillHeld(const QString &shownFolder, const Holder &holder, double bound
             .arg(bound)
             .arg(holder.text);
     const QString account = AccountName(holder.account == uid_t(-1) ? owner : holder.account);
+    // A process number is used again once its process has ended: the command signals the number
+    // only while it is still that very run, started when the lock's file says (the 22nd field of
+    // /proc/PID/stat, counted after the name's last parenthesis), never a process that took the
+    // number since.
+    const QString stillThatRun =
+        QStringLiteral("[ \"$(sed 's/.*) //' /proc/%1/stat | cut -d' ' -f20)\" = %2 ] && ")
+            .arg(holder.pid)
+            .arg(QString::fromLatin1(holder.start));
+    const QString checked =
+        QStringLiteral(" (the line signals process %1 only while it is still that run, not a "
+                       "process that took its number after it ended)")
+            .arg(holder.pid);
     if (holder.pid > 0 && holder.seen && holder.stopped)
         return lead + QStringLiteral(" That run is stopped (Ctrl+Z, say): the account %1 goes on "
                                      "with it with fg in the terminal it was started in, or ends "
-                                     "it with:\n\n    kill %2 && kill -CONT %2\n\nand then runs "
-                                     "this command again.")
+                                     "it%4 with:\n\n    %3kill %2 && kill -CONT %2\n\nand then "
+                                     "runs this command again.")
                           .arg(account)
-                          .arg(holder.pid);
+                          .arg(holder.pid)
+                          .arg(stillThatRun, checked);
     if (holder.pid > 0 && holder.seen)
         return lead + QStringLiteral(" That run is still at work (on a large file or a slow disk, "
                                      "say): the account %1 lets it end and runs this command "
-                                     "again, or ends it with:\n\n    kill %2\n\nand then runs "
-                                     "this command again.")
+                                     "again, or ends it%4 with:\n\n    %3kill %2\n\nand then "
+                                     "runs this command again.")
                           .arg(account)
-                          .arg(holder.pid);
+                          .arg(holder.pid)
+                          .arg(stillThatRun, checked);
     if (holder.pid > 0 && !holder.here)
         return lead + QStringLiteral(" The account %1 lets that run end on that computer, or ends "
                                      "it there, and then runs this command again.")

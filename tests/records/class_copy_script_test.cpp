@@ -294,7 +294,7 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
         const char *said;
         std::function<void()> prepare;
     } cases[] = {
-        {"a mistyped class", QStringLiteral("15"), copy,
+        {"a mistyped class", QStringLiteral("15"), home_.filePath(QStringLiteral("class-15")),
          "Class 15 is not in %1/classes.dat; the classes there are 12 (\"Period 3 Calculus\"), "
          "13 (\"Period 4\"); nothing was changed.",
          [] {}},
@@ -319,7 +319,8 @@ TEST_F(ClassCopyScriptTest, RefusalsChangeNothing)
          "The copy folder's name is 100000 characters long, longer than any path the system "
          "opens; nothing was changed.",
          [] {}},
-        {"a class name holding a newline and a NUL", QStringLiteral("15"), copy,
+        {"a class name holding a newline and a NUL", QStringLiteral("15"),
+         home_.filePath(QStringLiteral("class-15")),
          "Class 15 is not in %1/classes.dat; the classes there are 12 (\"Per\\niod\\x003\"), "
          "13 (\"Period 4\"); nothing was changed.",
          [&] {

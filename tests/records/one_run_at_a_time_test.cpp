@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -123,6 +125,15 @@ QString CommandIn(const QString &said, const QString &start)
     return QString();
 }
 
+// The indented command line of a message that signals a process.
+QString KillIn(const QString &said)
+{
+    for (const QString &line : said.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ")) && line.contains(QStringLiteral("kill ")))
+            return line.trimmed();
+    return QString();
+}
+
 // While a mend holds the folder, a second mend (and a list mend) waits, names it, and past the
 // wait stops having read and changed nothing: first while the holder works on, then while it is
 // stopped (Ctrl+Z). The command the stopped run's message gives, run by the teacher as printed,
@@ -143,8 +154,7 @@ TEST_P(OneRunAtATimeTest, ASecondRunStopsNamingTheRunThatHoldsTheFolder)
     EXPECT_TRUE(busy.said.contains(process + u'"')) << busy.said.toStdString();
     EXPECT_TRUE(busy.said.contains(QStringLiteral("Nothing was read or changed")))
         << busy.said.toStdString();
-    EXPECT_EQ(CommandIn(busy.said, QStringLiteral("kill")),
-              QStringLiteral("kill %1").arg(first.pid()))
+    EXPECT_TRUE(KillIn(busy.said).endsWith(QStringLiteral("&& kill %1").arg(first.pid())))
         << busy.said.toStdString();
     EXPECT_EQ(Tree(base_.path()), before);
 
@@ -159,9 +169,35 @@ TEST_P(OneRunAtATimeTest, ASecondRunStopsNamingTheRunThatHoldsTheFolder)
         << stopped.said.toStdString();
     EXPECT_TRUE(stopped.said.contains(QStringLiteral("with fg"))) << stopped.said.toStdString();
     EXPECT_EQ(Tree(base_.path()), before);
-    const QString end = CommandIn(stopped.said, QStringLiteral("kill"));
-    ASSERT_EQ(end, QStringLiteral("kill %1 && kill -CONT %1").arg(first.pid()))
+    const QString end = KillIn(stopped.said);
+    ASSERT_TRUE(end.endsWith(QStringLiteral("&& kill %1 && kill -CONT %1").arg(first.pid())))
         << stopped.said.toStdString();
+    // Typed later, when the run has ended and another process of the teacher's has taken its
+    // number, the line signals nothing: the other process, stopped too, is as it was.
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        if (::setgid(kTeacher.gid) != 0 || ::setuid(kTeacher.uid) != 0)
+            ::_exit(1);
+        ::raise(SIGSTOP);
+        ::pause();
+        ::_exit(0);
+    }
+    for (int waited = 0; waited < 10000 && StateOf(other) != 'T'; waited += 10)
+        ::usleep(10000);
+    const QString pid = QString::number(first.pid());
+    const QString otherPid = QString::number(other);
+    const QString reused =
+        QString(end)
+            .replace(QStringLiteral("/proc/%1/").arg(pid),
+                     QStringLiteral("/proc/%1/").arg(otherPid))
+            .replace(QStringLiteral("kill %1").arg(pid), QStringLiteral("kill %1").arg(otherPid))
+            .replace(QStringLiteral("-CONT %1").arg(pid), QStringLiteral("-CONT %1").arg(otherPid));
+    const Ran missed = RunAs(reused, kTeacher);
+    EXPECT_NE(missed.status, 0) << reused.toStdString();
+    EXPECT_EQ(StateOf(other), 'T') << "another process that took the number was signalled";
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
     const Ran ended = RunAs(end, kTeacher);
     EXPECT_EQ(ended.status, 0) << ended.output.toStdString();
     const ToolEnded firstEnded = first.end();

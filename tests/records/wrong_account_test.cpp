@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,6 +39,8 @@ constexpr gid_t kClass = 61700;
 const Account kTeacher{61701, 61701, {61701, kClass}};
 const Account kStudent{61702, 61702, {61702, kClass}};
 const Account kSecondTeacher{61703, 61703, {61703}};
+// An account of neither the class nor its teachers, which runs a copy of the tool of its own.
+const Account kOutsider{61704, 61704, {61704}};
 const Account kRoot{};
 // The program as the teacher's own install holds it.
 constexpr char kProgram[] = "#!/bin/sh\n";
@@ -159,7 +162,7 @@ class WrongAccountTest : public ::testing::Test
         // theirs cannot run as the teacher. The second teacher has a copy of the program of its
         // own, changed by that account (a byte added); the student a plain list of its own, of
         // one student.
-        for (const Account &account : {kStudent, kSecondTeacher})
+        for (const Account &account : {kStudent, kSecondTeacher, kOutsider})
             MakeFolder(homeOf(account), account.uid, account.gid, 0700);
         installCopy(homeOf(kSecondTeacher), kSecondTeacher, QByteArray(kProgram) + "#marker\n");
         PutFile(studentsList(), "class 7 70 Algebra\nstudent 3 - Ann Lee\n", kStudent.uid,
@@ -284,6 +287,27 @@ class WrongAccountTest : public ::testing::Test
         }
     }
 
+    // Runs the tool's `mode` with `words` as the account, with its own HOME, as the account's
+    // own copy of the tool: it is refused, saying `says`, and the class's files and every lock
+    // file are as they were.
+    Ran expectRefused(const Account &account, const QString &mode, const QStringList &words,
+                      const QString &says) const
+    {
+        const std::map<QString, QByteArray> before = classFiles();
+        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
+        // A home is known by the account's own HOME, as a home folder has none in the system's
+        // list here.
+        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(account))) +
+                                 tool(mode, words, toolOf(account)),
+                             account);
+        EXPECT_NE(ran.status, 0) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(says)) << ran.output.toStdString();
+        EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
+        // The refused run made no lock file and rewrote none.
+        EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
+        return ran;
+    }
+
     QTemporaryDir base_;
     QString tool_;
 };
@@ -361,6 +385,9 @@ TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChang
         const QString expected =
             c.classesOwn ? pf::ShellWord(folder + QStringLiteral("/Program/pemberic-class"))
                          : QStringLiteral("~/Pemberic/Program/pemberic-class");
+        // A class folder of the student's is no way of the teacher's to name at all: no command.
+        if (!c.classesOwn && class_tools::IsWithheld(command))
+            continue;
         EXPECT_TRUE(command.startsWith(expected + QStringLiteral(" mend-records ")))
             << command.toStdString();
     }
@@ -570,21 +597,29 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          {one(), "14", "60", "X", home()},
          "is a home folder",
          false},
+        // Given the network class's program folder, the command printed for the teacher names
+        // the class folder above it, which the teacher's run takes.
+        {"root's move-class to the program folder",
+         kRoot,
+         "move-class",
+         {one(), "13", "60", "P4", program()},
+         teacher,
+         true},
+        {"a student's move-class to the program folder",
+         kStudent,
+         "move-class",
+         {one(), "13", "60", "P4", program()},
+         teacher,
+         true},
+        // An account of neither the class nor its teachers.
+        {"an outsider's mend-records", kOutsider, "mend-records", {one()}, teacher, false},
+        {"an outsider's make-files", kOutsider, "make-files", {list(), net()}, teacher, false},
     };
     for (const WrongRun &c : cases) {
         SCOPED_TRACE(c.name);
         const std::map<QString, QByteArray> before = classFiles();
-        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
-        // A home is known by the account's own HOME, as a home folder has none in the system's
-        // list here.
-        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
-                                 tool(c.mode, c.words, toolOf(c.account)),
-                             c.account);
+        const Ran ran = expectRefused(c.account, c.mode, c.words, c.says);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-        EXPECT_TRUE(ran.output.contains(c.says)) << ran.output.toStdString();
-        EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
-        // The refused run made no lock file and rewrote none.
-        EXPECT_EQ(LockFiles(base_.path()), locksBefore) << ran.output.toStdString();
         // No command gives a folder or file to anyone, moves a healthy file, or is a
         // line of alternatives.
         for (const Printed &printed : CommandsIn(ran.output)) {
@@ -859,6 +894,15 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\xff\\xfe")))
         << printed.front().command.toStdString();
+    // A student's mends there name the folder as commands name it, $'...', in every sentence,
+    // never its bytes' escapes bare.
+    for (const char *mend : {"mend-records", "mend-list"}) {
+        const Ran mended = Bash(tool(QLatin1String(mend), {}) + u' ' + folderWord, kStudent);
+        EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
+        QString bare = mended.output;
+        bare.remove(QRegularExpression(QStringLiteral("\\$'[^']*'")));
+        EXPECT_FALSE(bare.contains(QStringLiteral("\\x"))) << mended.output.toStdString();
+    }
     // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
     const Ran followed = Bash(
         QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
@@ -900,6 +944,270 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
 
     // Names Qt cannot spell are removed by their bytes, for the fixture's own clean-up.
     EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
+}
+
+// Whether a file named P, the mark of a word a shell acted on, is anywhere under `root`.
+bool HoldsMarker(const QString &root)
+{
+    QDirIterator it(root, {QStringLiteral("P")},
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+// Words of a refused run that a shell would act on (~ and $(...), backquotes, ;, |, a line
+// break, a quote), in each argument a refusal carries into a command for another account, over
+// every mode and every way a run is refused: each printed command, pasted into its addressee's
+// bash with that account's HOME, acts on none of them (no marker file anywhere), and the refused
+// run itself changed nothing, its lock included.
+TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    const QStringList hostile = {
+        QStringLiteral("~/$(touch ~/P)"), QStringLiteral("`touch ~/P`"),
+        QStringLiteral("x;touch ~/P"),    QStringLiteral("x|touch ~/P"),
+        QStringLiteral("x\ntouch ~/P"),   QStringLiteral("x' ; touch ~/P ; '")};
+    // Each case's words, the hostile word at every "<hostile>".
+    struct Hostile {
+        const char *name;
+        Account account;
+        QString mode;
+        QStringList words;
+        bool contentsMayChange = false; // the teacher's printed command adds a class or a copy
+    };
+    const QString w = QStringLiteral("<hostile>");
+    const std::vector<Hostile> cases = {
+        {"a student's take-in of records", kStudent, "mend-records", {net(), "--take-in", w}},
+        {"a second teacher's take-in of a list",
+         kSecondTeacher,
+         "mend-list",
+         {one(), "--take-in", w}},
+        {"an outsider's take-in of records", kOutsider, "mend-records", {one(), "--take-in", w}},
+        {"root's take-in of a list", kRoot, "mend-list", {one(), "--take-in", w}},
+        {"a take-in on the wrong folder", kTeacher, "mend-records", {program(), "--take-in", w}},
+        {"a student's make-files of a list so named",
+         kStudent,
+         "make-files",
+         {homeOf(kStudent) + u'/' + w, net()}},
+        {"an outsider's make-files of a list so named", kOutsider, "make-files", {w, net()}},
+        {"a student's move-class of a class so named",
+         kStudent,
+         "move-class",
+         {one(), "12", "60", w, net()},
+         true},
+        {"root's move-class of a class so named",
+         kRoot,
+         "move-class",
+         {one(), "12", "60", w, program()},
+         true},
+        {"a second teacher's install into a folder so named",
+         kSecondTeacher,
+         "install",
+         {net() + u'/' + w}},
+        {"root's copy into a folder so named",
+         kRoot,
+         "copy",
+         {net(), "7", base_.filePath(w)},
+         true},
+    };
+    for (const Hostile &c : cases) {
+        for (const QString &word : hostile) {
+            SCOPED_TRACE(std::string(c.name) + ": " + word.toStdString());
+            const std::map<QString, QByteArray> before = classFiles();
+            const Ran ran = expectRefused(
+                c.account, c.mode, QStringList(c.words).replaceInStrings(w, word), QString());
+            for (const Printed &printed : CommandsIn(ran.output)) {
+                const Account &runner = printed.lead.contains(teacher) ? kTeacher : c.account;
+                Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command,
+                     runner);
+            }
+            EXPECT_FALSE(HoldsMarker(base_.path())) << ran.output.toStdString();
+            if (!c.contentsMayChange) {
+                EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
+            } else {
+                ASSERT_TRUE(QDir(net()).removeRecursively());
+                ASSERT_TRUE(QDir(one()).removeRecursively());
+                ASSERT_TRUE(QDir(home()).removeRecursively());
+                makeClass();
+            }
+        }
+    }
+}
+
+// A link of the refused account's on the way to a file or a folder of the teacher's, turned
+// after the refusal: no printed command goes through it. A student whose ~/dir leads to the
+// teacher's home runs make-files ~/dir/class-list.txt: the teacher is told to use its own
+// ~/class-list.txt, and when the student has turned ~/dir into a folder of its own holding a
+// list of one, the teacher's run of the printed command still lists the class's students. A
+// student whose ~/way leads to the classes' folder runs mend-records ~/way/one: the command names
+// the class's real folder, and never the class's own tool by the student's way, so that the
+// student's own tree at that name later is never touched.
+TEST_F(WrongAccountTest, ALinkOfTheRefusedAccountOnTheWayIsNeverPrinted)
+{
+    const QByteArray studentsHome = QFile::encodeName(homeOf(kStudent));
+    const QByteArray dir = studentsHome + "/dir";
+    ASSERT_EQ(::symlink(QFile::encodeName(home()).constData(), dir.constData()), 0);
+    ASSERT_EQ(::lchown(dir.constData(), kStudent.uid, kStudent.gid), 0);
+    const QByteArray lists = ReadBytes(QFile::encodeName(net()) + "/students.dat");
+    Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                       tool(QStringLiteral("make-files"),
+                            {homeOf(kStudent) + QStringLiteral("/dir/class-list.txt"), net()}),
+                   kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("own plain list"))) << ran.output.toStdString();
+    std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    EXPECT_FALSE(printed.front().command.contains(homeOf(kStudent)))
+        << printed.front().command.toStdString();
+    // The student turns the link into a folder of its own, with a list of one.
+    ASSERT_EQ(::unlink(dir.constData()), 0);
+    MakeFolder(homeOf(kStudent) + QStringLiteral("/dir"), kStudent.uid, kStudent.gid, 0755);
+    PutFile(homeOf(kStudent) + QStringLiteral("/dir/class-list.txt"),
+            "class 7 70 Algebra\nstudent 9 - Eve Bad\n", kStudent.uid, kStudent.gid, 0644);
+    ASSERT_EQ(::chmod(studentsHome.constData(), 0755), 0);
+    Ran followed = Bash(
+        QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    const QByteArray after = ReadBytes(QFile::encodeName(net()) + "/students.dat");
+    EXPECT_EQ(after, lists);
+    EXPECT_FALSE(after.contains("Eve Bad"));
+
+    // A student's link on the way to a class folder, with the class's own tool installed in
+    // its program folder. The class is in a folder of root's that nobody else may change (under
+    // /run): below /tmp, which everyone shares, the student's own run would follow no link to a
+    // folder of the teacher's at all.
+    struct stat run;
+    if (::stat("/run", &run) != 0 || run.st_uid != 0 || (run.st_mode & 022))
+        GTEST_SKIP() << "/run is not a folder of root's that only root may change, for a class "
+                        "that a student's link leads to";
+    QTemporaryDir classes(QStringLiteral("/run/pemberic-test-XXXXXX"));
+    ASSERT_TRUE(classes.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(classes.path()).constData(), 0755), 0);
+    const QString folder = classes.filePath(QStringLiteral("net"));
+    MakeFolder(folder, kTeacher.uid, kClass, 0755);
+    MakeFolder(folder + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
+    PutFile(folder + QStringLiteral("/Program/pemberic"), kProgram, kTeacher.uid, kTeacher.gid,
+            0755);
+    const QString ownTool = folder + QStringLiteral("/Program/pemberic-class");
+    ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), ownTool));
+    ASSERT_EQ(::chown(QFile::encodeName(ownTool).constData(), kTeacher.uid, kTeacher.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ownTool).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 03770), 0);
+    ASSERT_EQ(Bash(tool(QStringLiteral("make-files"), {list(), folder}), kTeacher).status, 0);
+    const QByteArray way = studentsHome + "/way";
+    ASSERT_EQ(::symlink(QFile::encodeName(classes.path()).constData(), way.constData()), 0);
+    ASSERT_EQ(::lchown(way.constData(), kStudent.uid, kStudent.gid), 0);
+    const std::map<QString, QByteArray> before = Tree(classes.path());
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                   tool(QStringLiteral("make-files"),
+                        {list(), homeOf(kStudent) + QStringLiteral("/way/net")}),
+               kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    EXPECT_FALSE(printed.front().command.contains(homeOf(kStudent)))
+        << printed.front().command.toStdString();
+    EXPECT_TRUE(printed.front().command.contains(QFileInfo(folder).canonicalFilePath()))
+        << printed.front().command.toStdString();
+    // The student's own tree at the link's name: a class folder with a program folder and a
+    // tool of the student's.
+    ASSERT_EQ(::unlink(way.constData()), 0);
+    const QString own = homeOf(kStudent) + QStringLiteral("/way");
+    for (const QString &made :
+         {own, own + QStringLiteral("/net"), own + QStringLiteral("/net/Program")})
+        MakeFolder(made, kStudent.uid, kStudent.gid, 0777);
+    PutFile(own + QStringLiteral("/net/Program/pemberic-class"), "#!/bin/sh\ntouch ~/P\n",
+            kStudent.uid, kStudent.gid, 0777);
+    const std::map<QString, QByteArray> students = Tree(own);
+    followed = Bash(QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command,
+                    kTeacher);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    EXPECT_EQ(Tree(classes.path()), before);
+    EXPECT_EQ(Tree(own), students);
+    EXPECT_FALSE(HoldsMarker(base_.path()));
+
+    // A class of the teacher's in a folder of the student's: there is no way to it that only
+    // the teacher and root may change, and no command naming it is given; the message says why.
+    const QString students2 = classes.filePath(QStringLiteral("s"));
+    MakeFolder(students2, kStudent.uid, kStudent.gid, 0755);
+    MakeFolder(students2 + QStringLiteral("/one"), kTeacher.uid, kClass, 02750);
+    PutFile(students2 + QStringLiteral("/one/RECORDS.DAT"), Activity("K6", 99, 1), kTeacher.uid,
+            kClass, 0660);
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                   tool(QStringLiteral("mend-records"), {students2 + QStringLiteral("/one")}),
+               kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("No command is given")))
+        << ran.output.toStdString();
+    for (const Printed &line : CommandsIn(ran.output))
+        EXPECT_TRUE(line.command.startsWith(u'#')) << ran.output.toStdString();
+}
+
+// A refused copy opens nothing for writing and takes no lock, whoever runs it: the teacher's
+// into its home or into a folder that holds other files; root's, which copies no class of
+// another account's (its program would run as root), into its own folder or the teacher's, and
+// whose command for the teacher runs as printed. A student's copy into a folder of its own goes
+// through: it shows only what the student may read, and takes no lock in the class folder.
+TEST_F(WrongAccountTest, ARefusedCopyTakesNoLockAndAStudentsCopyChangesNoClassFile)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    MakeFolder(base_.filePath(QStringLiteral("roots")), 0, 0, 0700);
+    const std::vector<WrongRun> cases = {
+        {"the teacher's copy into its home",
+         kTeacher,
+         "copy",
+         {net(), "7", home()},
+         "holds files",
+         false},
+        {"the teacher's copy into a class's folder",
+         kTeacher,
+         "copy",
+         {net(), "7", one()},
+         "holds files",
+         false},
+        {"root's copy into a folder of its own",
+         kRoot,
+         "copy",
+         {net(), "7", base_.filePath(QStringLiteral("roots/c"))},
+         "root runs no class tool",
+         true},
+        {"root's copy into the teacher's folder",
+         kRoot,
+         "copy",
+         {net(), "7", home() + QStringLiteral("/c")},
+         "root runs no class tool",
+         true},
+    };
+    for (const WrongRun &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran ran = expectRefused(c.account, c.mode, c.words, c.says);
+        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(base_.filePath(QStringLiteral("roots/c"))));
+        const std::vector<Printed> printed = CommandsIn(ran.output);
+        EXPECT_EQ(printed.size(), c.contentsMayChange ? 1u : 0u) << ran.output.toStdString();
+        for (const Printed &command : printed) {
+            ASSERT_TRUE(command.lead.contains(teacher)) << ran.output.toStdString();
+            const Ran followed = Bash(
+                QStringLiteral("export HOME=%1; ").arg(Word(home())) + command.command, kTeacher);
+            EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+            EXPECT_TRUE(ReadBytes(QFile::encodeName(home()) + "/class-copy/STUDENTS.DAT")
+                            .contains("Ida Moss"));
+            ASSERT_EQ(
+                Bash(QStringLiteral("rm -r -- ") + Word(home() + QStringLiteral("/class-copy")),
+                     kTeacher)
+                    .status,
+                0);
+        }
+    }
+    const std::map<QString, QByteArray> before = classFiles();
+    const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
+    const Ran copied = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                                tool(QStringLiteral("copy"),
+                                     {net(), "7", homeOf(kStudent) + QStringLiteral("/class-7")}),
+                            kStudent);
+    EXPECT_EQ(copied.status, 0) << copied.output.toStdString();
+    EXPECT_EQ(classFiles(), before);
+    EXPECT_EQ(LockFiles(base_.path()), locksBefore);
 }
 
 } // namespace

@@ -109,11 +109,17 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
         return QStringLiteral("The folder %1 belongs to the system, not to a teacher, and only a "
                               "folder's owner mends its %2 (the new %3 must be the folder "
                               "owner's). Nothing was changed.")
-            .arg(folderPath, what, made);
+            .arg(pf::ShellWord(folderPath), what, made);
+    if (IsWithheld(command))
+        return QStringLiteral("The folder %1 belongs to the account %2, and only its owner mends "
+                              "its %3 (the new %4 must be the folder owner's). %5 Nothing was "
+                              "changed.")
+            .arg(pf::ShellWord(folderPath), pf::AccountName(owner), what, made,
+                 WithheldWords(command));
     return QStringLiteral("The folder %1 belongs to the account %2, and only its owner mends its "
                           "%3 (the new %4 must be the folder owner's): the account %2 runs\n\n"
                           "    %5\n\nNothing was changed.")
-        .arg(folderPath, pf::AccountName(owner), what, made, command);
+        .arg(pf::ShellWord(folderPath), pf::AccountName(owner), what, made, command);
 }
 
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)
@@ -150,7 +156,7 @@ QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkNam
         return QString();
     return QStringLiteral("it is to be the name of a file in %1 other than %2. Nothing was "
                           "changed.")
-        .arg(folderPath, QLatin1String(ownName));
+        .arg(pf::ShellWord(folderPath), QLatin1String(ownName));
 }
 
 QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
@@ -214,11 +220,11 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
             .arg(shown.join(QStringLiteral(", ")),
                  others.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), asideWord);
     }
-    const QString where =
-        looked < 0
-            ? QStringLiteral("%1, which could not be listed (%2)")
-                  .arg(folderPath, SystemReason(listError))
-            : QStringLiteral("%1, where the mend looked at %2 names").arg(folderPath).arg(looked);
+    const QString where = looked < 0 ? QStringLiteral("%1, which could not be listed (%2)")
+                                           .arg(pf::ShellWord(folderPath), SystemReason(listError))
+                                     : QStringLiteral("%1, where the mend looked at %2 names")
+                                           .arg(pf::ShellWord(folderPath))
+                                           .arg(looked);
     return QStringLiteral(
                " None of its other names is in %1: its other name is in another folder, maybe "
                "another class's %2, linked in here by a student of both classes. While it has a "
@@ -313,7 +319,7 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
 {
     return QStringLiteral("The folder %1 could not be flushed (%2): after a power cut the new %3 "
                           "may not be at its name. The account %4 runs the mend again:\n\n    %5")
-        .arg(folderPath, SystemReason(error), shown, me, command);
+        .arg(pf::ShellWord(folderPath), SystemReason(error), shown, me, command);
 }
 
 namespace

@@ -162,19 +162,61 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
 // each word a shell word. A command for any other account is CommandFor's.
 QString ToolCommand(const char *mode, const QStringList &words);
 
+// One word of a command printed for another account (CommandFor), of a kind that decides how it
+// is written. A word of the refused run (a path, a number, a name) is always a shell word, and a
+// path of it is printed only where nobody but the runner and root may change the way to it
+// (PathPrintableFor); a file of the runner's home that the tool composed itself (the plain list
+// the docs name) is `~/` and the shell word of the rest, for the runner's shell to expand. Only a
+// literal can be the latter, so no word of the refused run ever reaches the runner's shell
+// unquoted.
+class CommandWord
+{
+  public:
+    enum class Kind {
+        Path,        // a path of the run: quoted, and printed only where its way is the runner's
+        Plain,       // a number, a name, an option: quoted
+        RunnersHome, // a name the tool composed in the runner's home: ~/ and the quoted rest
+    };
+    // A path of the run: the kind any text is, unless said otherwise.
+    CommandWord(const QString &path) : kind_(Kind::Path), text_(path) {}
+    static CommandWord Plain(const QString &text) { return CommandWord(Kind::Plain, text); }
+    template <std::size_t N> static CommandWord InRunnersHome(const char (&rest)[N])
+    {
+        return CommandWord(Kind::RunnersHome, QString::fromLatin1(rest, N - 1));
+    }
+    Kind kind() const { return kind_; }
+    const QString &text() const { return text_; }
+
+  private:
+    CommandWord(Kind kind, const QString &text) : kind_(kind), text_(text) {}
+    Kind kind_;
+    QString text_;
+};
+using CommandWords = std::vector<CommandWord>;
+
+// Whether a command printed for the account `runner` may name the absolute `path` of a refused
+// run: nobody but that account and root could change it or any folder on the way to it from "/"
+// (pf::OthersWhoMayChangeTheWayTo), a folder that others may write counting only where its
+// sticky bit keeps what is in it (a class folder, 3770); a path not there yet, where the way to
+// the folder it would be made in is the runner's.
+bool PathPrintableFor(uid_t runner, const QString &path);
+
 // The command line of the tool's mode `mode` with `words`, as a message gives it for the account
 // `runner` to run on the class whose folder is `folder`: built for that account, from the folder
 // as it is. This account's own command is ToolCommand's. Another account's runs the class's own
 // installed tool (beside the program in `folder`, or in its Program, where it is that account's or
-// root's and nobody else may change it), or else the teacher's own install as docs/teachers.md
-// names it, ~/Pemberic/Program/pemberic-class, which the runner's shell finds in its own home;
-// `ownInstall` asks for that one (an install, which copies the program it runs beside). Never the
-// path this run was started from. A word that starts with kRunnersHome is a file of the runner's
-// own, named as the docs name it, and is written as it is, for the runner's shell to expand;
-// every other word is a shell word (a path is made whole by the caller).
-inline constexpr char kRunnersHome[] = "~/";
-QString CommandFor(uid_t runner, const QString &folder, const char *mode, const QStringList &words,
+// root's and nobody else may change it or the way to it), or else the teacher's own install as
+// docs/teachers.md names it, ~/Pemberic/Program/pemberic-class, which the runner's shell finds in
+// its own home; `ownInstall` asks for that one (an install, which copies the program it runs
+// beside). Never the path this run was started from. Every word is written as its kind says; a
+// path that may not be printed is given by its real path where that one may, and otherwise no
+// command is given: the line is a shell comment that says so (IsWithheld), which changes nothing
+// where it is pasted.
+QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall = false);
+// Whether CommandFor gave no command, for a message that says so in words; those words.
+bool IsWithheld(const QString &command);
+QString WithheldWords(const QString &command);
 
 // Why this account may not run the command on the folder `shownFolder` of the account `owner`,
 // or empty when it may: the folder's owner runs its class's tools, and root is given none of

@@ -68,6 +68,7 @@ QString Joined(const QString &folder, const QString &name)
 struct Refusal {
     QString text;
     QStringList left = {}; // what the clean-up after it could not remove, each said whole
+    bool whole = false;    // the text is the whole message, which says what was changed
 };
 
 // An open descriptor, closed with its owner.
@@ -872,16 +873,51 @@ std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int
     return refused;
 }
 
-std::optional<Refusal> Copy(const QStringList &arguments)
+std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
 {
     int classNumber = 0;
     if (auto refused = ReadClassNumber(arguments[1], &classNumber))
         return refused;
 
+    // A class folder the class may write without the sticky bit is refused first, as every tool
+    // refuses it, with its owner's mend.
+    {
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[0]));
+        const pf::TrustedPath walk = pf::WalkTrustedPath(
+            path + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner, pf::MissingFolders::Leave,
+            false, pf::WalkRule::LinksInSharedFolders);
+        if (walk.refused.isEmpty() && walk.folder >= 0)
+            if (const QString sticky = pf::ClassFolderWithoutStickyBit(walk.folderInfo, walk.folder,
+                                                                       pf::ShellWord(path));
+                !sticky.isEmpty())
+                return Refusal{sticky, {}, true};
+    }
     ClassFolder folder;
     pf::TrustedPath programPlace;
     if (auto refused = WalkClassFolder(arguments[0], &folder, &programPlace))
         return refused;
+    // Root copies no class of another account's: the copy's program, the class's, would run as
+    // root, and whatever root made would be root's. The class folder's owner copies it.
+    if (::geteuid() == 0)
+        if (const QString wrong = WrongAccount(
+                pf::ShellWord(folder.path), folder.info.st_uid,
+                QStringLiteral("copies its class, into a folder of its own"),
+                CommandFor(folder.info.st_uid, folder.path, "copy",
+                           {folder.path, CommandWord::Plain(QString::number(classNumber)),
+                            CommandWord::InRunnersHome("class-copy")}));
+            !wrong.isEmpty())
+            return Refusal{wrong, {}, true};
+
+    // The copy folder is judged before anything else is done: a copy refused there takes no
+    // lock and opens nothing for writing. It is made or brought up to date only once everything
+    // is read.
+    CopyFolder copy;
+    const QString classPath = RealPathOf(folder.fd.get(), folder.path);
+    if (auto refused = OpenCopyFolder(arguments[2], classPath, classNumber, &copy))
+        return refused;
+    // Judged, the run holds the class folder while it reads it, as every class tool does.
+    if (const QString held = pf::HoldFolderForRun(arguments[0], run); !held.isEmpty())
+        return Refusal{held, {}, true};
 
     // Every file is looked at and read before anything is written.
     QStringList notes;
@@ -916,11 +952,6 @@ std::optional<Refusal> Copy(const QStringList &arguments)
                      {});
     NoteRecordsOwner(folder, records, &notes);
 
-    // The copy folder: checked now, made or brought up to date only once everything is read.
-    CopyFolder copy;
-    const QString classPath = RealPathOf(folder.fd.get(), folder.path);
-    if (auto refused = OpenCopyFolder(arguments[2], classPath, classNumber, &copy))
-        return refused;
     if (auto refused = MakeCopyFolder(copy))
         return refused;
     if (auto refused =
@@ -962,12 +993,12 @@ int CopyNetworkClass(const QStringList &arguments)
         return 2;
     }
     pf::FolderRun run;
-    if (const QString held = pf::HoldFolderForRun(arguments[0], &run); !held.isEmpty())
-        return Refuse(held);
-    const std::optional<Refusal> refused = Copy(arguments);
+    const std::optional<Refusal> refused = Copy(arguments, &run);
     std::fflush(stdout);
     if (!refused)
         return 0;
+    if (refused->whole)
+        return Refuse(refused->text);
     Print(stderr, refused->text + QStringLiteral("; nothing was changed."));
     for (const QString &left : refused->left)
         Print(stderr, left);

@@ -151,7 +151,8 @@ QString WrongAccountForInstall(const QString &folder, bool checkOnly)
             // changed) nor one in the folder itself.
             const QString command = CommandFor(
                 info.st_uid, folder, "install",
-                checkOnly ? QStringList{QStringLiteral("--check"), folder} : QStringList{folder},
+                checkOnly ? CommandWords{CommandWord::Plain(QStringLiteral("--check")), folder}
+                          : CommandWords{folder},
                 true);
             const QString home = QDir::homePath();
             QString text =

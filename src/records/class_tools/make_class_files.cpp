@@ -52,33 +52,33 @@ bool HoldsNetworkLists(int folder)
            ::fstatat(folder, "students.dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// The plain list another account names in a command printed for it: its own, as the docs name
-// it, never this account's.
-constexpr char kRunnersList[] = "~/class-list.txt";
-
-// Whether make-files as the account `runner` runs it names that account's own plain list in place
-// of the list `list` this run was given: a list that is not the runner's own (this account's,
-// say) is none of the runner's to read.
+// Whether make-files as the account `runner` runs it names that account's own plain list, as the
+// docs name it, in place of the list `list` this run was given: a list that is not the runner's
+// own (this account's, say) is none of the runner's to read, and one whose way another account
+// may change could be another list by the time the runner runs the command.
 bool NamesRunnersOwnList(uid_t runner, const QString &list)
 {
     if (runner == ::geteuid())
         return false;
+    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(list));
     struct stat info;
-    return ::lstat(pf::NativePath(QDir::current().absoluteFilePath(list)).constData(), &info) !=
-               0 ||
-           !S_ISREG(info.st_mode) || info.st_uid != runner;
+    return ::lstat(pf::NativePath(whole).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+           info.st_uid != runner || !PathPrintableFor(runner, whole);
 }
 
 // The command as the account `runner` runs it, from any folder (CommandFor).
 QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QString &folder)
 {
-    QStringList words;
+    CommandWords words;
     if (offset != 7)
-        words << QStringLiteral("--offset") << QString::number(offset);
+        words.push_back(CommandWord::Plain(QStringLiteral("--offset")));
+    if (offset != 7)
+        words.push_back(CommandWord::Plain(QString::number(offset)));
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-    words << (NamesRunnersOwnList(runner, list) ? QString::fromLatin1(kRunnersList)
-                                                : QDir::current().absoluteFilePath(list))
-          << whole;
+    words.push_back(NamesRunnersOwnList(runner, list)
+                        ? CommandWord::InRunnersHome("class-list.txt")
+                        : CommandWord(QDir::cleanPath(QDir::current().absoluteFilePath(list))));
+    words.push_back(whole);
     return CommandFor(runner, whole, "make-files", words);
 }
 
@@ -87,9 +87,10 @@ QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QS
 QString WritesTheLists(uid_t runner, const QString &list)
 {
     return NamesRunnersOwnList(runner, list)
-               ? QStringLiteral("writes its class lists, from its own plain list (not this "
-                                "account's; docs/teachers.md, Class files, keeps it as %1)")
-                     .arg(QLatin1String(kRunnersList))
+               ? QStringLiteral("writes its class lists, from its own plain list (not the "
+                                "one this run was given, which is not that account's, or is "
+                                "reached through a folder or link another account may change; "
+                                "docs/teachers.md, Class files, keeps it as ~/class-list.txt)")
                : QStringLiteral("writes its class lists");
 }
 

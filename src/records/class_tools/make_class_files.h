@@ -24,8 +24,9 @@ struct MovingClass {
 };
 
 // The whole move-class command that carries `moving` into the class folder `to`, as the account
-// `runner` runs it (CommandFor): a FROM of this account's own, which the runner may not reach, is
-// the runner's own one-computer class as docs/teachers.md names it, ~/Pemberic/Program.
+// `runner` runs it (CommandFor): a FROM that is not the runner's own (this account's, which the
+// runner may not reach), or whose way another account may change, is the runner's own
+// one-computer class as docs/teachers.md names it, ~/Pemberic/Program.
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to);
 // Whether MoveClassCommand names the runner's own folder in place of this run's FROM, which the
 // message then says in words.

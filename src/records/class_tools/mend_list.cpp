@@ -284,9 +284,9 @@ Step ListMend::walk()
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders,
                             pf::RecordFileSpellingPicker(folderPath_));
     if (walk_.folder < 0)
-        return refuse(
-            MendWalkRefusal(QStringLiteral("The class list in %1 was not mended").arg(folderPath_),
-                            walk_, folderPath_));
+        return refuse(MendWalkRefusal(
+            QStringLiteral("The class list in %1 was not mended").arg(pf::ShellWord(folderPath_)),
+            walk_, folderPath_));
     shown_ = pathOf(walk_.name);
     if (walk_.folderInfo.st_uid != ::geteuid())
         return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
@@ -416,7 +416,8 @@ Step ListMend::nothingToMend()
 Step ListMend::giveUp(const QString &why)
 {
     const int left = fresh_.giveUp();
-    return refuse(QStringLiteral("The class list in %1 was not mended: %2.").arg(folderPath_, why) +
+    return refuse(QStringLiteral("The class list in %1 was not mended: %2.")
+                      .arg(pf::ShellWord(folderPath_), why) +
                   ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
@@ -431,7 +432,7 @@ Step ListMend::makeList(const QByteArray &records, const std::function<Step(cons
                    ? fail(QStringLiteral("the new list could not be locked (%1)")
                               .arg(SystemReason(error)))
                    : fail(QStringLiteral("no new list could be made in %1 (%2)")
-                              .arg(folderPath_, SystemReason(error)));
+                              .arg(pf::ShellWord(folderPath_), SystemReason(error)));
     if (!fresh_.append(records.constData(), records.size()))
         return fail(
             QStringLiteral("the new list could not be written (%1)").arg(SystemReason(errno)));
@@ -895,8 +896,11 @@ int MendList(const QStringList &arguments)
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
     const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-list",
-                          QStringList{folderPath} + arguments.mid(1));
+        CommandWords words{folderPath};
+        // The take-in's option and name, each quoted: a name in the folder, never a path.
+        for (const QString &word : arguments.mid(1))
+            words.push_back(CommandWord::Plain(word));
+        return CommandFor(owner, folderPath, "mend-list", words);
     };
     pf::FolderRun run;
     if (const QString refused =

@@ -431,9 +431,9 @@ Step Mend::walk()
     walk_ = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
                                 pf::WalkRule::LinksInSharedFolders, pick);
     if (walk_.folder < 0)
-        return refuse(
-            MendWalkRefusal(QStringLiteral("The records in %1 were not mended").arg(folderPath_),
-                            walk_, folderPath_));
+        return refuse(MendWalkRefusal(
+            QStringLiteral("The records in %1 were not mended").arg(pf::ShellWord(folderPath_)),
+            walk_, folderPath_));
     shown_ = pathOf(walk_.name);
     if (walk_.folderInfo.st_uid != ::geteuid())
         return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
@@ -562,7 +562,8 @@ Step Mend::settleJournal()
 Step Mend::giveUp(const QString &why)
 {
     const int left = fresh_.giveUp();
-    return refuse(QStringLiteral("The records in %1 were not mended: %2.").arg(folderPath_, why) +
+    return refuse(QStringLiteral("The records in %1 were not mended: %2.")
+                      .arg(pf::ShellWord(folderPath_), why) +
                   ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
@@ -581,7 +582,7 @@ Step Mend::makeNew()
                                 .arg(SystemReason(error)))
                    : refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was "
                                            "changed.")
-                                .arg(folderPath_, SystemReason(error)));
+                                .arg(pf::ShellWord(folderPath_), SystemReason(error)));
     bool readFailed = false;
     if (old_.isOpen() && !AppendLacking(old_.get(), oldInfo_.st_size, fresh_, kMostMendedBytes,
                                         &fromOld_, &readFailed))
@@ -589,7 +590,7 @@ Step Mend::makeNew()
                                        .arg(shown_, SystemReason(errno))
                                  : QStringLiteral("the new file could not be written in %1 (%2); "
                                                   "nothing was changed")
-                                       .arg(folderPath_, SystemReason(errno)));
+                                       .arg(pf::ShellWord(folderPath_), SystemReason(errno)));
     if (const int error = fresh_.seal(pf::Writers::Class))
         return giveUp(fresh_.stage() == pf::Replacement::Stage::Widen
                           ? QStringLiteral("the new file could not be given the class's mode "
@@ -632,7 +633,7 @@ Step Mend::swap()
             if (const int left = fresh_.giveUp())
                 return refuse(QStringLiteral("The records in %1 were not mended: another file "
                                              "came to the name meanwhile; nothing was changed.")
-                                  .arg(folderPath_) +
+                                  .arg(pf::ShellWord(folderPath_)) +
                               ScratchLeft(pathOf(fresh_.scratchName()), left));
             return Step::Again;
         }
@@ -1155,8 +1156,9 @@ int Mend::mend()
         Reached(MendStep::Aside);
         return report();
     }
-    return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
-                      .arg(folderPath_)); // the last try goes on whatever is at the name
+    return Refuse(
+        QStringLiteral("The records in %1 were not mended. Nothing was changed.")
+            .arg(pf::ShellWord(folderPath_))); // the last try goes on whatever is at the name
 }
 
 // Takes into RECORDS.DAT the records of a file in the folder that it lacks, in one step, as the
@@ -1264,7 +1266,7 @@ int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray
     };
     if (const int error = fresh_.make(walk_.folder, walk_.name))
         return notMade(QStringLiteral("no new file could be made in %1 (%2).")
-                           .arg(folderPath_, SystemReason(error)));
+                           .arg(pf::ShellWord(folderPath_), SystemReason(error)));
     QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
     Copied copied;
     bool readFailed = false;
@@ -1390,8 +1392,11 @@ int MendRecords(const QStringList &arguments)
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
     const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-records",
-                          QStringList{folderPath} + arguments.mid(1));
+        CommandWords words{folderPath};
+        // The take-in's option and name, each quoted: a name in the folder, never a path.
+        for (const QString &word : arguments.mid(1))
+            words.push_back(CommandWord::Plain(word));
+        return CommandFor(owner, folderPath, "mend-records", words);
     };
     pf::FolderRun run;
     if (const QString refused = StartFolderRun(FolderUse::Records, folderPath, ownersCommand, &run);

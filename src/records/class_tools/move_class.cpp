@@ -22,6 +22,7 @@
 #include "records/record_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <cerrno>
 #include <fcntl.h>
@@ -251,17 +252,19 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
         return false;
     struct stat info;
     return ::lstat(pf::NativePath(moving.from).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-           info.st_uid != runner;
+           info.st_uid != runner || !PathPrintableFor(runner, moving.from);
 }
 
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(to));
-    return CommandFor(
-        runner, whole, "move-class",
-        {MoveClassNamesRunnersOwnFrom(moving, runner) ? QStringLiteral("~/Pemberic/Program")
-                                                      : moving.from,
-         QString::number(moving.number), QString::number(moving.percent), moving.name, whole});
+    return CommandFor(runner, whole, "move-class",
+                      {MoveClassNamesRunnersOwnFrom(moving, runner)
+                           ? CommandWord::InRunnersHome("Pemberic/Program")
+                           : CommandWord(moving.from),
+                       CommandWord::Plain(QString::number(moving.number)),
+                       CommandWord::Plain(QString::number(moving.percent)),
+                       CommandWord::Plain(moving.name), whole});
 }
 
 int MoveClass(const QStringList &arguments)
@@ -291,7 +294,18 @@ int MoveClass(const QStringList &arguments)
     const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
     moving.from = QDir::cleanPath(fromPath);
     moving.percent = percent;
-    const auto command = [&](uid_t runner) { return MoveClassCommand(moving, runner, toPath); };
+    // Given a network class's program folder, the command printed for another account names the
+    // class folder above it, which that account's run takes (its own run is told so itself).
+    QString meantTo = toPath;
+    if (const int to = ::open(pf::NativePath(toPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        to >= 0) {
+        if (KindOfFolder(to) == FolderKind::NetworkProgram)
+            meantTo = QFileInfo(toPath).absolutePath();
+        ::close(to);
+    }
+    const auto command = [&](uid_t runner) {
+        return MoveClassCommand(moving, runner, runner == ::geteuid() ? toPath : meantTo);
+    };
     // Every file made is the folder owner's, as the teacher runs it: root would make root's. The
     // class folder's owner is named, with the command built for that account.
     if (::geteuid() == 0) {

@@ -139,21 +139,106 @@ QString ClassesOwnTool(const QString &folder, uid_t runner)
 
 } // namespace
 
-QString CommandFor(uid_t runner, const QString &folder, const char *mode, const QStringList &words,
+bool PathPrintableFor(uid_t runner, const QString &path)
+{
+    if (!path.startsWith(u'/') || QDir::cleanPath(path) != path)
+        return false;
+    if (pf::OthersWhoMayChangeTheWayTo(path, runner).nobody())
+        return true;
+    if (path == QLatin1String("/"))
+        return false;
+    const QString above = QFileInfo(path).absolutePath();
+    struct stat info;
+    if (::lstat(pf::NativePath(path).constData(), &info) != 0) {
+        // Not there yet: made by the runner's own command, in a folder whose way is the
+        // runner's.
+        if (errno == ENOENT)
+            return PathPrintableFor(runner, above);
+        // In a folder of the runner's that this account may not enter: nothing in it is this
+        // account's doing, and the runner's own run judges what it finds there; the way to that
+        // folder is what this account can judge.
+        struct stat folder;
+        return errno == EACCES && ::stat(pf::NativePath(above).constData(), &folder) == 0 &&
+               S_ISDIR(folder.st_mode) && (folder.st_uid == runner || folder.st_uid == 0) &&
+               ::access(pf::NativePath(above).constData(), X_OK) != 0 &&
+               PathPrintableFor(runner, above);
+    }
+    // A folder others may write keeps what is in it only by its sticky bit; the way to it is
+    // then the way to the folder above.
+    return S_ISDIR(info.st_mode) && (info.st_uid == runner || info.st_uid == 0) &&
+           (info.st_mode & S_ISVTX) && PathPrintableFor(runner, above);
+}
+
+namespace
+{
+
+// The first line of a command that was withheld.
+constexpr char kWithheld[] = "# No command is given here. ";
+
+// The word as the runner's shell reads it, or empty where it may not be printed.
+QString WordFor(uid_t runner, const CommandWord &word, QString *withheld)
+{
+    const QString quoted = pf::ShellWord(word.text());
+    switch (word.kind()) {
+    case CommandWord::Kind::Plain:
+        return quoted;
+    case CommandWord::Kind::RunnersHome:
+        return QStringLiteral("~/") + quoted;
+    case CommandWord::Kind::Path:
+        break;
+    }
+    if (PathPrintableFor(runner, word.text()))
+        return quoted;
+    // The path another account's link or folder led through may lead to a place whose way is
+    // the runner's: that place, never the way given.
+    const QString real = QFileInfo(word.text()).canonicalFilePath();
+    if (!real.isEmpty() && PathPrintableFor(runner, real))
+        return pf::ShellWord(real);
+    if (withheld->isEmpty())
+        *withheld = pf::ShellWord(word.text());
+    return QString();
+}
+
+} // namespace
+
+QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall)
 {
-    if (runner == ::geteuid())
-        return ToolCommand(mode, words);
+    if (runner == ::geteuid()) {
+        QStringList plain;
+        for (const CommandWord &word : words)
+            plain << (word.kind() == CommandWord::Kind::RunnersHome
+                          ? QDir::homePath() + u'/' + word.text()
+                          : word.text());
+        return ToolCommand(mode, plain);
+    }
     // Never the path this run was started from: that copy is this account's, which the runner
     // might not reach, and which this account could have changed.
     QString tool = ownInstall ? QString() : ClassesOwnTool(folder, runner);
     if (tool.isEmpty())
         tool = QStringLiteral("~/Pemberic/Program/") + QLatin1String(kToolName);
     QString command = tool + u' ' + QLatin1String(mode);
-    for (const QString &word : words)
-        command +=
-            u' ' + (word.startsWith(QLatin1String(kRunnersHome)) ? word : pf::ShellWord(word));
+    QString withheld;
+    for (const CommandWord &word : words)
+        command += u' ' + WordFor(runner, word, &withheld);
+    if (!withheld.isEmpty())
+        return QLatin1String(kWithheld) +
+               QStringLiteral("The way to %1 passes through a folder or link that another "
+                              "account than %2 and root may change, so a command naming it "
+                              "could be made to act elsewhere; the account %2 names its own "
+                              "folder or file by a way only it and root may change.")
+                   .arg(withheld, pf::AccountName(runner));
     return command;
+}
+
+bool IsWithheld(const QString &command)
+{
+    return command.startsWith(QLatin1String(kWithheld));
+}
+
+QString WithheldWords(const QString &command)
+{
+    return command.mid(2); // without the comment's "# "
 }
 
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
@@ -170,6 +255,9 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                       .arg(shownFolder, whose)
                 : QStringLiteral("The folder %1 is the account %2's, not this account's (%3).")
                       .arg(shownFolder, whose, pf::AccountName(me));
+    if (IsWithheld(command))
+        return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3. %4")
+            .arg(lead, whose, what, WithheldWords(command));
     return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3, with:\n\n    "
                           "%4")
         .arg(lead, whose, what, pf::ShownCommand(command));
@@ -209,7 +297,8 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     // account, and said so where that is not this account.
     // A folder of root's is nobody's class: the command is this account's then.
     const auto meant = [](uid_t owner, const char *mode, const QString &on, bool ownInstall) {
-        return CommandFor(owner == 0 ? ::geteuid() : owner, on, mode, {on}, ownInstall);
+        return CommandFor(owner == 0 ? ::geteuid() : owner, on, mode, {CommandWord(on)},
+                          ownInstall);
     };
     const auto by = [](uid_t owner) {
         return owner == ::geteuid() || owner == 0
