@@ -52,6 +52,15 @@ enum class FileError {
 // opens one of this length within a gigabyte of memory and a few seconds (docs/performance.md).
 inline constexpr qint64 kMaxRecordFileBytes = qint64(64) << 20;
 
+// What keeps a record file from being used as it stands, judged from its measure alone: the one
+// judgement of a record file's soundness, with one bound, which the program's open, the class
+// tools' mends and their take-ins all make. A file that is no regular file, that has a second
+// name (HasSecondName) or that is longer than kMaxRecordFileBytes is never used; given a
+// `recordLength`, a file that ends in part of a record is not sound either (a tool that writes
+// the file whole never leaves one; the program, which reads such a part as no record, gives 0).
+enum class RecordFileFault { None, NotRegular, SecondName, TooLarge, PartRecord };
+RecordFileFault JudgeRecordFile(const struct stat &info, qint64 recordLength = 0);
+
 enum class OpenMode {
     ForReading,
     ForWriting,

@@ -306,6 +306,15 @@ QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
         .arg(use, me, pf::GroupName(group), command);
 }
 
+QString Described(const struct stat &info)
+{
+    return QStringLiteral("%1, %2 bytes, %3")
+        .arg(pf::DescribeWhatIsAt(info))
+        .arg(qint64(info.st_size))
+        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
+                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
+}
+
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
                        const QString &me, const QString &command)
 {
@@ -332,16 +341,6 @@ bool LikeName(const QByteArray &entry, const QByteArray &name)
     return pf::IsScratchNameOf(entry, name) ||
            (entry.size() > name.size() &&
             entry.left(name.size()).compare(name, Qt::CaseInsensitive) == 0);
-}
-
-// A file's kind, owner, length and number of names, for a message.
-QString SweptDescribed(const struct stat &info)
-{
-    return QStringLiteral("%1, %2 bytes, %3")
-        .arg(pf::DescribeWhatIsAt(info))
-        .arg(qint64(info.st_size))
-        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
-                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
 }
 
 // What the sweep says of one file it found.
@@ -405,11 +404,11 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
     if (info.st_uid == 0)
         return QStringLiteral(" %1 (%2) belongs to the system's own account: it was not read, and "
                               "none of its %3 may be in %4.")
-            .arg(shown, SweptDescribed(info), words.held, words.fileName);
+            .arg(shown, Described(info), words.held, words.fileName);
     if (pf::HasSecondName(info)) {
         const QString lead = QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
                                             "links): none of its %5 may be in %6.")
-                                 .arg(shown, SweptDescribed(info), movedSaid)
+                                 .arg(shown, Described(info), movedSaid)
                                  .arg(qint64(info.st_nlink))
                                  .arg(words.held, words.fileName);
         if (atJournal)
@@ -436,23 +435,22 @@ QString SweptFileSaid(int folder, const QString &folderPath, const struct stat &
                                   "it may hold %4 %5 lacks. Its owner, the account %6, alone can "
                                   "let this account read it: the account %6 runs\n\n    %7\n\nand "
                                   "then %8")
-                .arg(shown, SweptDescribed(info), words.me, words.held, words.fileName, owner,
+                .arg(shown, Described(info), words.me, words.held, words.fileName, owner,
                      MendOpenToReadCommand(info, folderInfo, shown), bring);
         return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 lacks. Once "
                               "it can be, %6")
-            .arg(shown, SweptDescribed(info), problem, words.held, words.fileName, bring);
+            .arg(shown, Described(info), problem, words.held, words.fileName, bring);
     }
     const SweepLook found = look(opened.get(), seen);
     if (!found.read)
         return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 lacks. Once "
                               "it can be, %6")
-            .arg(shown, SweptDescribed(seen), SystemReason(errno), words.held, words.fileName,
-                 bring);
+            .arg(shown, Described(seen), SystemReason(errno), words.held, words.fileName, bring);
     if (found.lacks.isEmpty() && found.more.isEmpty())
         return QString();
     QString text =
         QStringLiteral(" %1 (%2) holds %3.")
-            .arg(shown, SweptDescribed(seen),
+            .arg(shown, Described(seen),
                  found.lacks.isEmpty()
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));

@@ -159,6 +159,9 @@ QString MendPutJournalAside(int folder, const QByteArray &journalName,
 // "write") the new file yet, and the mend to run once it is.
 QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
                             const QString &command);
+// A file's kind, owner, length and number of names, for a message: "a file of the account jo
+// (1002), 75 bytes, 1 name".
+QString Described(const struct stat &info);
 // That the folder `folderPath` could not be flushed (`error`), so that after a power cut the new
 // `shown` may not be at its name.
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
