@@ -114,6 +114,22 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
         .arg(folderPath, pf::AccountName(owner), what, made, command);
 }
 
+namespace
+{
+void (*gStepHook)(MendStep) = nullptr;
+} // namespace
+
+void ReachedMendStep(MendStep step)
+{
+    if (gStepHook)
+        gStepHook(step);
+}
+
+void SetMendStepHookForTest(void (*hook)(MendStep))
+{
+    gStepHook = hook;
+}
+
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)
 {
     return QStringLiteral("Another file was put at %1 while it was looked at. Nothing was "

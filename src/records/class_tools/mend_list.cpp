@@ -64,6 +64,8 @@ namespace
 
 constexpr char kListName[] = "STUDENTS.DAT";
 constexpr int kMostStudents = 99;
+// How often the mend starts again when the name went to another file while it looked.
+constexpr int kMostTries = 8;
 
 // One student of a list: the name in its 21 characters, and the number.
 struct Student {
@@ -157,8 +159,9 @@ QString Named(const std::vector<Student> &students)
     return named.join(QStringLiteral(", "));
 }
 
-// How a step ended: go on to the next step, or the run has ended (its status in `status_`).
-enum class Step { Done, RunEnded };
+// How a step ended: go on to the next step, start again from the walk (the name went to another
+// file while the mend looked), or the run has ended (its status in `status_`).
+enum class Step { Done, Again, RunEnded };
 
 class ListMend
 {
@@ -200,6 +203,7 @@ class ListMend
     QString sweepSaid(int list, bool mayMove);
 
     Step walk();
+    Step anotherFileCame();
     Step refuseOwnJournal();
     Step holdOld();
     Step lookAtLink();
@@ -228,6 +232,7 @@ class ListMend
     const CommandForOwner ownersCommand_;
     const QString me_;
     int status_ = 0;
+    bool lastTry_ = true; // the name going to another file ends the mend rather than a try
 
     pf::TrustedPath walk_;
     QString shown_; // STUDENTS.DAT as messages name it
@@ -294,6 +299,16 @@ Step ListMend::walk()
     return Step::Done;
 }
 
+// The name went to another file between the walk and the hold: the mend starts again from the
+// walk, as the records mend does, to read what is at the name under its lock; on its last try it
+// says so, and nothing is changed.
+Step ListMend::anotherFileCame()
+{
+    if (!lastTry_)
+        return Step::Again;
+    return refuse(MendAnotherFileCame(shown_, me_, command_));
+}
+
 // An interrupted change of this account's own list is finished by the program's next open of
 // it, from its journal: the mend would put the journal aside and keep the list half changed.
 // Anything else at the journal's name goes aside with the list.
@@ -333,7 +348,7 @@ Step ListMend::holdOld()
 {
     pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
     if (!pin_.isOpen() || !pf::IsWhatTheWalkFound(pin_.get(), walk_.info, &oldInfo_))
-        return refuse(MendAnotherFileCame(shown_, me_, command_));
+        return anotherFileCame();
     if (S_ISLNK(oldInfo_.st_mode)) {
         unreadWhy_ = QStringLiteral("it is a symbolic link, which the mend never follows");
         return lookAtLink();
@@ -350,7 +365,7 @@ Step ListMend::holdOld()
         return Step::Done;
     }
     if (!old_.isOpen() && (error == ESTALE || error == ENOENT || error == ELOOP))
-        return refuse(MendAnotherFileCame(shown_, me_, command_));
+        return anotherFileCame();
     if (!old_.isOpen())
         return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
                           .arg(shown_, problem));
@@ -364,7 +379,7 @@ Step ListMend::holdOld()
     if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.get(), true))
         holder_ = pf::DescribeLockHolder(old_.get(), true);
     if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
-        return refuse(MendAnotherFileCame(shown_, me_, command_));
+        return anotherFileCame();
     if (::fstat(old_.get(), &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
@@ -439,9 +454,12 @@ Step ListMend::makeList(const QByteArray &records, const std::function<Step(cons
 
 Step ListMend::makeNew()
 {
-    return makeList(students_.records(), [this](const QString &why) {
+    const Step made = makeList(students_.records(), [this](const QString &why) {
         return giveUp(why + QStringLiteral("; nothing was changed"));
     });
+    if (made == Step::Done)
+        ReachedMendStep(MendStep::Copied);
+    return made;
 }
 
 // Step 4: the new list and whatever is at the name swap names in one step.
@@ -461,6 +479,8 @@ Step ListMend::swap()
 Step ListMend::putAside()
 {
     asides_.clear();
+    if (swapped_)
+        ReachedMendStep(MendStep::Swapped);
     if (!swapped_) {
         asides_.append(
             QStringLiteral("The old list was gone from its name when the new one took it"));
@@ -505,6 +525,7 @@ Step ListMend::putAside()
     old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
     if (journal_)
         asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
+    ReachedMendStep(MendStep::Aside);
     return Step::Done;
 }
 
@@ -665,17 +686,34 @@ Step ListMend::report()
 
 int ListMend::mend()
 {
-    Step step = walk();
-    if (step == Step::Done && !walk_.exists)
-        step = say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the list "
-                                  "in Manage Student Names.")
-                       .arg(shown_));
-    for (Step (ListMend::*next)() :
-         {&ListMend::refuseOwnJournal, &ListMend::holdOld, &ListMend::readOld,
-          &ListMend::nothingToMend, &ListMend::makeNew, &ListMend::swap, &ListMend::putAside,
-          &ListMend::report})
+    Step step = Step::Again;
+    for (int tries = 0; tries < kMostTries && step == Step::Again; ++tries) {
+        lastTry_ = tries == kMostTries - 1;
+        pin_.reset();
+        old_.reset();
+        oldInfo_ = {};
+        unreadWhy_.clear();
+        holder_.clear();
+        holderWaitedOut_ = false;
+        students_ = Students();
+        linkTarget_.clear();
+        linkLedSomewhere_ = false;
+        linkError_ = 0;
+        saidNames_.clear();
+        step = walk();
         if (step == Step::Done)
-            step = (this->*next)();
+            ReachedMendStep(MendStep::Walked);
+        if (step == Step::Done && !walk_.exists)
+            step = say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the "
+                                      "list in Manage Student Names.")
+                           .arg(shown_));
+        for (Step (ListMend::*next)() :
+             {&ListMend::refuseOwnJournal, &ListMend::holdOld, &ListMend::readOld,
+              &ListMend::nothingToMend, &ListMend::makeNew, &ListMend::swap, &ListMend::putAside,
+              &ListMend::report})
+            if (step == Step::Done)
+                step = (this->*next)();
+    }
     return status_;
 }
 

@@ -88,14 +88,6 @@ constexpr qint64 kBlock = qint64(1) << 20;
 // How often the mend starts again when the name went to another file while it looked.
 constexpr int kMostTries = 8;
 
-void (*gStepHook)(MendStep) = nullptr;
-
-void Reached(MendStep step)
-{
-    if (gStepHook)
-        gStepHook(step);
-}
-
 // "1 record", "3 records".
 QString Records(qint64 count)
 {
@@ -652,7 +644,7 @@ Step Mend::makeNew()
                           : QStringLiteral("the new file could not be written (%1); nothing was "
                                            "changed")
                                 .arg(SystemReason(error)));
-    Reached(MendStep::Copied);
+    ReachedMendStep(MendStep::Copied);
     return Step::Done;
 }
 
@@ -835,7 +827,7 @@ Step Mend::putAside()
 {
     asides_.clear();
     if (swapped_)
-        Reached(MendStep::Swapped);
+        ReachedMendStep(MendStep::Swapped);
     // The journal's name goes first, so that what is said below of the old file's other names is
     // what is at them then: a student may have given the old file the journal's name.
     const QString journalSaid =
@@ -1184,7 +1176,7 @@ int Mend::mend()
         takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
         if (walk() == Step::Refused || spellingsAside() == Step::Refused)
             return refused();
-        Reached(MendStep::Walked);
+        ReachedMendStep(MendStep::Walked);
         Step step = holdOld();
         if (step == Step::Done)
             step = settleJournal();
@@ -1201,7 +1193,7 @@ int Mend::mend()
         if (step == Step::Refused)
             return refused();
         closeAside();
-        Reached(MendStep::Aside);
+        ReachedMendStep(MendStep::Aside);
         return report();
     }
     return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
@@ -1219,7 +1211,7 @@ int Mend::takeIn(const QByteArray &asideName)
 {
     if (walk() == Step::Refused)
         return Refuse(refusal_);
-    Reached(MendStep::Walked);
+    ReachedMendStep(MendStep::Walked);
     const QString notTaken =
         QStringLiteral("The records of %1 were not taken in: ").arg(Quoted(pathOf(asideName)));
     const QString wrongName =
@@ -1375,12 +1367,12 @@ Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
                            ? TakenIn::Outcome::NotWidened
                            : TakenIn::Outcome::NotWritten,
                        error);
-    Reached(MendStep::Copied);
+    ReachedMendStep(MendStep::Copied);
     bool swapped = false;
     taken.problem = MendSwapIn(fresh_, &swapped, QStringLiteral("file"), shown_, me_, command_);
     if (!taken.problem.isEmpty())
         return notMade(TakenIn::Outcome::NotSwapped, 0);
-    Reached(MendStep::Swapped);
+    ReachedMendStep(MendStep::Swapped);
     // What the swap took off the name is the RECORDS.DAT held with the writers' lock, every byte
     // of which is in the new file: it goes. Anything else (the folder's group may rename any
     // file where the folder is not sticky) goes aside.
@@ -1540,11 +1532,6 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
 }
 
 } // namespace
-
-void SetMendStepHookForTest(void (*hook)(MendStep))
-{
-    gStepHook = hook;
-}
 
 int MendRecords(const QStringList &arguments)
 {
