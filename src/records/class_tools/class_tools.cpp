@@ -6,6 +6,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/record_files.h"
 
@@ -128,6 +129,54 @@ void ReachedMendStep(MendStep step)
 void SetMendStepHookForTest(void (*hook)(MendStep))
 {
     gStepHook = hook;
+}
+
+QString MendWalk(const QString &folderPath, const char *fileName, const pf::LastNamePicker &pick,
+                 const QString &lead, const QString &what, const QString &made,
+                 const CommandForOwner &ownersCommand, pf::TrustedPath *walk)
+{
+    *walk = pf::WalkTrustedPath(QDir(folderPath).filePath(QLatin1String(fileName)),
+                                pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
+                                pf::WalkRule::LinksInSharedFolders, pick);
+    if (walk->folder < 0)
+        return MendWalkRefusal(lead, *walk, folderPath);
+    if (walk->folderInfo.st_uid != ::geteuid())
+        return MendNotFolderOwner(folderPath, walk->folderInfo.st_uid, what, made,
+                                  ownersCommand(walk->folderInfo.st_uid));
+    return QString();
+}
+
+int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &body)
+{
+    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
+    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
+        Print(stderr,
+              QStringLiteral("Usage: %1 %2 FOLDER [%3 NAME]")
+                  .arg(QLatin1String(kToolName), QLatin1String(of.mode), QLatin1String(kTakeIn)));
+        return 2;
+    }
+    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    const CommandForOwner ownersCommand = [&](uid_t owner) {
+        return CommandFor(owner, folderPath, of.mode, QStringList{folderPath} + arguments.mid(1));
+    };
+    pf::FolderRun run;
+    if (const QString refused = StartFolderRun(of.use, folderPath, ownersCommand, &run);
+        !refused.isEmpty())
+        return Refuse(refused);
+    const QString command = of.command(pf::ProgramFolder(), folderPath);
+    // A stop says what it left; what the folder then holds, the next mend finds and says.
+    pf::SetStopAdvice(pf::NativePath(
+        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
+                       "%2 %3 lacks, with its take-in:\n\n    %4\n")
+            .arg(pf::AccountName(::geteuid()), QLatin1String(of.held),
+                 QDir(folderPath).filePath(QLatin1String(of.fileName)), command)));
+    // Refused at the walk, a mend is given to the folder's owner as the plain mend, which makes
+    // the file the owner's whatever a take-in named.
+    const CommandForOwner plainMend = [&](uid_t owner) {
+        return CommandFor(owner, folderPath, of.mode, {folderPath});
+    };
+    const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
+    return body(folderPath, command, plainMend, takeIn ? &name : nullptr);
 }
 
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)

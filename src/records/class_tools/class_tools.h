@@ -233,6 +233,33 @@ QString WrongFolder(FolderUse use, const QString &path,
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
                        pf::FolderRun *run);
 
+// The walk a mend takes to the class's file `fileName` in the folder `folderPath`, as the program
+// walks to it, ending on what is at the name and never through a link there (`pick` chooses among
+// the name's spellings), into *walk; only the folder's owner goes on. Empty, or the refusal:
+// MendWalkRefusal's after `lead`, or MendNotFolderOwner's with `what` and `made`, given
+// `ownersCommand`.
+QString MendWalk(const QString &folderPath, const char *fileName, const pf::LastNamePicker &pick,
+                 const QString &lead, const QString &what, const QString &made,
+                 const CommandForOwner &ownersCommand, pf::TrustedPath *walk);
+
+// What tells the mends of a class file apart where they start.
+struct MendOf {
+    const char *mode;     // the tool's mode: "mend-records"
+    FolderUse use;        // the folder it takes
+    const char *fileName; // the class's file: "RECORDS.DAT"
+    const char *held;     // what that holds, in words: "records"
+    QString (*command)(const QString &programFolder, const QString &folder); // its mend
+};
+// The mend itself, once started: given the folder, the mend's command as messages give it, the
+// command for the folder's owner, and the name to take in (nullptr: the plain mend). The exit
+// status.
+using MendBody = std::function<int(const QString &folderPath, const QString &command,
+                                   const CommandForOwner &ownersCommand, const QByteArray *takeIn)>;
+// How a mend of a class file starts, each alike: its arguments (FOLDER [--take-in NAME]) read,
+// the folder judged and its run lock taken (StartFolderRun), and what a stop says set; then
+// `body` runs. The exit status.
+int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &body);
+
 // The sweep that ends every message of a mend (mend-records, mend-list) and its take-in: what the
 // folder holds now, not what the run remembers doing, so that whatever an earlier run left when it
 // was stopped at any moment is named by the next.

@@ -283,19 +283,13 @@ class ListMend
 // link there; only the folder's owner mends it.
 Step ListMend::walk()
 {
-    walk_ =
-        pf::WalkTrustedPath(QDir(folderPath_).filePath(QLatin1String(kListName)), pf::kNoOtherOwner,
-                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders,
-                            pf::RecordFileSpellingPicker(folderPath_));
-    if (walk_.folder < 0)
-        return refuse(
-            MendWalkRefusal(QStringLiteral("The class list in %1 was not mended").arg(folderPath_),
-                            walk_, folderPath_));
+    const QString refused =
+        MendWalk(folderPath_, kListName, pf::RecordFileSpellingPicker(folderPath_),
+                 QStringLiteral("The class list in %1 was not mended").arg(folderPath_),
+                 QStringLiteral("class list"), QStringLiteral("list"), ownersCommand_, &walk_);
+    if (!refused.isEmpty())
+        return refuse(refused);
     shown_ = pathOf(walk_.name);
-    if (walk_.folderInfo.st_uid != ::geteuid())
-        return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
-                                         QStringLiteral("class list"), QStringLiteral("list"),
-                                         ownersCommand_(walk_.folderInfo.st_uid)));
     return Step::Done;
 }
 
@@ -912,34 +906,14 @@ int ListMend::takeIn(const QByteArray &asideName)
 
 int MendList(const QStringList &arguments)
 {
-    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
-    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: %1 mend-list FOLDER [%2 NAME]")
-                          .arg(QLatin1String(kToolName), QLatin1String(kTakeIn)));
-        return 2;
-    }
-    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-list",
-                          QStringList{folderPath} + arguments.mid(1));
-    };
-    pf::FolderRun run;
-    if (const QString refused =
-            StartFolderRun(FolderUse::OneComputerList, folderPath, ownersCommand, &run);
-        !refused.isEmpty())
-        return Refuse(refused);
-    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
-    // makes the file the owner's whatever a take-in named.
-    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-list", {folderPath});
-    });
-    // A stop says what it left; what the folder then holds, the next mend finds and says.
-    pf::SetStopAdvice(pf::NativePath(
-        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
-                       "students %2 lacks, with its take-in:\n\n    %3\n")
-            .arg(pf::AccountName(::geteuid()), QDir(folderPath).filePath(QLatin1String(kListName)),
-                 MendListCommand(pf::ProgramFolder(), folderPath))));
-    return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
+    return StartMend(
+        {"mend-list", FolderUse::OneComputerList, kListName, "students", &MendListCommand},
+        arguments,
+        [](const QString &folderPath, const QString &command, const CommandForOwner &ownersCommand,
+           const QByteArray *takeIn) {
+            ListMend mend(folderPath, command, ownersCommand);
+            return takeIn ? mend.takeIn(*takeIn) : mend.mend();
+        });
 }
 
 } // namespace class_tools

@@ -458,7 +458,6 @@ class Mend
 // through a link there.
 Step Mend::walk()
 {
-    const QString given = QDir(folderPath_).filePath(QLatin1String(kRecordsName));
     // Where the folder holds the name in several spellings, the class's file is picked, and the
     // others go aside (spellingsAside); one spelling is the program's own pick.
     spellings_.clear();
@@ -474,17 +473,13 @@ Step Mend::walk()
         spellings_ = std::move(found);
         return spellings_.front().name;
     };
-    walk_ = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
-                                pf::WalkRule::LinksInSharedFolders, pick);
-    if (walk_.folder < 0)
-        return refuse(
-            MendWalkRefusal(QStringLiteral("The records in %1 were not mended").arg(folderPath_),
-                            walk_, folderPath_));
+    const QString refused =
+        MendWalk(folderPath_, kRecordsName, pick,
+                 QStringLiteral("The records in %1 were not mended").arg(folderPath_),
+                 QStringLiteral("records"), QStringLiteral("file"), ownersCommand_, &walk_);
+    if (!refused.isEmpty())
+        return refuse(refused);
     shown_ = pathOf(walk_.name);
-    if (walk_.folderInfo.st_uid != ::geteuid())
-        return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
-                                         QStringLiteral("records"), QStringLiteral("file"),
-                                         ownersCommand_(walk_.folderInfo.st_uid)));
     return Step::Done;
 }
 
@@ -1535,34 +1530,14 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
 
 int MendRecords(const QStringList &arguments)
 {
-    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
-    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: %1 mend-records FOLDER [%2 NAME]")
-                          .arg(QLatin1String(kToolName), QLatin1String(kTakeIn)));
-        return 2;
-    }
-    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const CommandForOwner ownersCommand = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-records",
-                          QStringList{folderPath} + arguments.mid(1));
-    };
-    pf::FolderRun run;
-    if (const QString refused = StartFolderRun(FolderUse::Records, folderPath, ownersCommand, &run);
-        !refused.isEmpty())
-        return Refuse(refused);
-    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
-    // makes the file the owner's whatever a take-in named.
-    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-records", {folderPath});
-    });
-    // A stop says what it left; what the folder then holds, the next mend finds and says.
-    pf::SetStopAdvice(pf::NativePath(
-        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
-                       "records %2 lacks, with its take-in:\n\n    %3\n")
-            .arg(pf::AccountName(::geteuid()),
-                 QDir(folderPath).filePath(QLatin1String(kRecordsName)),
-                 MendRecordsCommand(pf::ProgramFolder(), folderPath))));
-    return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
+    return StartMend(
+        {"mend-records", FolderUse::Records, kRecordsName, "records", &MendRecordsCommand},
+        arguments,
+        [](const QString &folderPath, const QString &command, const CommandForOwner &ownersCommand,
+           const QByteArray *takeIn) {
+            Mend mend(folderPath, command, ownersCommand);
+            return takeIn ? mend.takeIn(*takeIn) : mend.mend();
+        });
 }
 
 } // namespace class_tools
