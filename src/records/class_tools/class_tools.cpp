@@ -179,6 +179,21 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
     return body(folderPath, command, plainMend, takeIn ? &name : nullptr);
 }
 
+SwappedOut SettleSwappedOut(pf::Replacement &fresh, bool swapped, int folder,
+                            const QByteArray &name, int held)
+{
+    SwappedOut out;
+    if (swapped && pf::NameLeadsTo(folder, fresh.scratchName(), held)) {
+        out.error = fresh.removeSwappedOut(held);
+        out.kind = out.error == 0 ? SwappedOut::Kind::Removed : SwappedOut::Kind::NotRemoved;
+    } else if (swapped) {
+        out.aside = fresh.putAside(name);
+        out.error = out.aside.isEmpty() ? errno : 0;
+        out.kind = out.aside.isEmpty() ? SwappedOut::Kind::NotPutAside : SwappedOut::Kind::PutAside;
+    }
+    return out;
+}
+
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)
 {
     return QStringLiteral("Another file was put at %1 while it was looked at. Nothing was "

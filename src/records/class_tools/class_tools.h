@@ -101,6 +101,21 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
 QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
                    const QString &me, const QString &command);
 
+// What a take-in's swap took off the name, and what became of it (SettleSwappedOut).
+struct SwappedOut {
+    enum class Kind { Nothing, Removed, NotRemoved, PutAside, NotPutAside };
+    Kind kind = Kind::Nothing;
+    int error = 0;    // why it could not be removed or put aside
+    QByteArray aside; // where it went aside
+};
+// Once a take-in's new file `fresh` has the name `name` in the open folder `folder` (`swapped`:
+// something was there to take its scratch name), what the swap took off the name: the class's
+// file the take-in held with the writers' lock (open as `held`), every byte of which the new file
+// holds, is removed; anything else (the folder's group may rename any file where the folder is
+// not sticky) goes aside.
+SwappedOut SettleSwappedOut(pf::Replacement &fresh, bool swapped, int folder,
+                            const QByteArray &name, int held);
+
 // Why `asideName` may not be taken in beside the file the walk reached as `walkName` (the tool's
 // own name for it `ownName`, in the folder `folderPath`): a name of no file of the folder, or a
 // spelling of the file itself. Empty where it may.

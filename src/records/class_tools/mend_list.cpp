@@ -223,6 +223,7 @@ class ListMend
     QString unreadSaid(const QString &where) const;
     QString linkSaid() const;
     QString readSaid() const;
+    QString swappedOutSaid() const;
 
     const QString folderPath_;
     // The files this run's message names itself, which the sweep does not name again.
@@ -270,7 +271,7 @@ class ListMend
     struct stat listInfo_ = {};
     QByteArray asideName_;
     QString notTaken_;
-    QString swappedOut_; // what the take-in's swap took off the name, where it did not go
+    SwappedOut swappedOut_; // what the take-in's swap took off the name
     pf::HeldFd aside_;
     bool asideLockHad_ = true; // its readers' lock was had within the wait
     Students from_;
@@ -808,28 +809,32 @@ Step ListMend::replaceList()
         MendSwapIn(fresh_, &swapped, QStringLiteral("list"), shown_, me_, command_);
     if (!notSwapped.isEmpty())
         return fail(notSwapped);
-    // What the swap took off the name is the list held with the writers' lock, every student of
-    // which is in the new one: it goes. Anything else (the folder's group may rename any file
-    // where the folder is not sticky) goes aside.
-    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), list_.get())) {
-        if (const int error = fresh_.removeSwappedOut(list_.get()))
-            swappedOut_ = QStringLiteral(" The old list, every student of which is in the new "
-                                         "one, could not be removed from %1 (%2): it holds "
-                                         "nothing but copies.")
-                              .arg(pathOf(fresh_.scratchName()), SystemReason(error));
-    } else if (swapped) {
-        const QByteArray put = fresh_.putAside(walk_.name);
-        swappedOut_ =
-            put.isEmpty()
-                ? QStringLiteral(" What was at %1 in place of the list read could not be moved "
-                                 "aside from %2 (%3).")
-                      .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno))
-                : QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
-                                 "where it is the class's list, the account %3 takes in the "
-                                 "students the list lacks:\n\n    %4\n")
-                      .arg(shown_, pathOf(put), me_, takeInCommand(put));
-    }
+    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, list_.get());
     return Step::Done;
+}
+
+// What the take-in's swap took off the name, where it is not simply gone: for its message.
+QString ListMend::swappedOutSaid() const
+{
+    switch (swappedOut_.kind) {
+    case SwappedOut::Kind::Nothing:
+    case SwappedOut::Kind::Removed:
+        break;
+    case SwappedOut::Kind::NotRemoved:
+        return QStringLiteral(" The old list, every student of which is in the new one, could not "
+                              "be removed from %1 (%2): it holds nothing but copies.")
+            .arg(pathOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
+    case SwappedOut::Kind::NotPutAside:
+        return QStringLiteral(" What was at %1 in place of the list read could not be moved aside "
+                              "from %2 (%3).")
+            .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
+    case SwappedOut::Kind::PutAside:
+        return QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
+                              "where it is the class's list, the account %3 takes in the "
+                              "students the list lacks:\n\n    %4\n")
+            .arg(shown_, pathOf(swappedOut_.aside), me_, takeInCommand(swappedOut_.aside));
+    }
+    return QString();
 }
 
 // What the take-in did, each student named.
@@ -866,7 +871,7 @@ Step ListMend::reportTakeIn()
     text += QStringLiteral(" %1 is left as it was: a take-in of it again adds nothing%2.")
                 .arg(asideShown, added_.kept.empty() ? QStringLiteral(", and nothing was changed")
                                                      : QString()) +
-            swappedOut_;
+            swappedOutSaid();
     // The list taken in is said whole above; the sweep names what else holds students the list
     // lacks.
     struct stat taken;

@@ -360,8 +360,6 @@ class Mend
             LacksNone,      // RECORDS.DAT holds every record of it already
             Done,           // the new file holds what RECORDS.DAT lacked, at the name
         };
-        // What the swap took off the name, where it was not the RECORDS.DAT read.
-        enum class SwappedOut { Nothing, Removed, NotRemoved, PutAside, NotPutAside };
         Outcome outcome = Outcome::Done;
         int error = 0; // the errno of a failure
         QString problem;
@@ -369,12 +367,10 @@ class Mend
         struct stat aside = {}; // the file taken in, once opened
         bool lockHad = true;    // its readers' lock was had within the wait
         Copied copied;
-        qint64 past = 0;     // bytes of it past the bound of a records file, not read
-        int scratchLeft = 0; // why the new file given up could not be removed, or 0
-        SwappedOut swappedOut = SwappedOut::Nothing;
-        int swappedOutError = 0;
-        QByteArray putName; // where it went aside
-        int flushed = 0;    // why the folder could not be flushed, or 0
+        qint64 past = 0;       // bytes of it past the bound of a records file, not read
+        int scratchLeft = 0;   // why the new file given up could not be removed, or 0
+        SwappedOut swappedOut; // what the swap took off the name
+        int flushed = 0;       // why the folder could not be flushed, or 0
     };
     TakenIn takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
     int takenInSaid(const TakenIn &taken, int records, const struct stat &recordsInfo,
@@ -1368,19 +1364,7 @@ Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
     if (!taken.problem.isEmpty())
         return notMade(TakenIn::Outcome::NotSwapped, 0);
     ReachedMendStep(MendStep::Swapped);
-    // What the swap took off the name is the RECORDS.DAT held with the writers' lock, every byte
-    // of which is in the new file: it goes. Anything else (the folder's group may rename any
-    // file where the folder is not sticky) goes aside.
-    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), records)) {
-        taken.swappedOutError = fresh_.removeSwappedOut(records);
-        taken.swappedOut = taken.swappedOutError == 0 ? TakenIn::SwappedOut::Removed
-                                                      : TakenIn::SwappedOut::NotRemoved;
-    } else if (swapped) {
-        taken.putName = fresh_.putAside(walk_.name);
-        taken.swappedOutError = taken.putName.isEmpty() ? errno : 0;
-        taken.swappedOut = taken.putName.isEmpty() ? TakenIn::SwappedOut::NotPutAside
-                                                   : TakenIn::SwappedOut::PutAside;
-    }
+    taken.swappedOut = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, records);
     taken.flushed = pf::FlushFolder(walk_.folder);
     return ended(TakenIn::Outcome::Done, 0);
 }
@@ -1476,27 +1460,28 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
         return 0;
     }
     QString out;
-    switch (taken.swappedOut) {
-    case TakenIn::SwappedOut::Nothing:
-    case TakenIn::SwappedOut::Removed:
+    switch (taken.swappedOut.kind) {
+    case SwappedOut::Kind::Nothing:
+    case SwappedOut::Kind::Removed:
         break;
-    case TakenIn::SwappedOut::NotRemoved:
+    case SwappedOut::Kind::NotRemoved:
         out = QStringLiteral(" The old %1, every record of which is in the new one, could not "
                              "be removed from %2 (%3): it holds nothing but copies.")
                   .arg(shown_, Quoted(pathOf(fresh_.scratchName())),
-                       SystemReason(taken.swappedOutError));
+                       SystemReason(taken.swappedOut.error));
         break;
-    case TakenIn::SwappedOut::NotPutAside:
+    case SwappedOut::Kind::NotPutAside:
         out = QStringLiteral(" What was at %1 in place of the file read could not be moved "
                              "aside from %2 (%3).")
                   .arg(shown_, Quoted(pathOf(fresh_.scratchName())),
-                       SystemReason(taken.swappedOutError));
+                       SystemReason(taken.swappedOut.error));
         break;
-    case TakenIn::SwappedOut::PutAside:
+    case SwappedOut::Kind::PutAside:
         out = QStringLiteral(" What was at %1 in place of the file read is kept aside as "
                              "%2; where its records are the class's, the account %3 takes "
                              "in those %1 lacks:\n\n    %4\n")
-                  .arg(shown_, Quoted(pathOf(taken.putName)), me_, takeInCommand(taken.putName));
+                  .arg(shown_, Quoted(pathOf(taken.swappedOut.aside)), me_,
+                       takeInCommand(taken.swappedOut.aside));
         break;
     }
     QString text = QStringLiteral("%1 of %2 went into %3, those it lacked; it now holds %4.")
