@@ -142,8 +142,8 @@ std::vector<pid_t> OpenFileLockHolders(int fd)
 
 // Who holds the lock that kept `type` from being taken on the open file, in words for a message.
 // The system names the process behind a lock taken per process (as most programs and scripts
-// take them); one behind a lock of the kind this program takes, per open file, only where this
-// account may look at that process's open files (OpenFileLockHolders).
+// take them); a lock of the kind this program takes, per open file, it does not name
+// (OpenFileLockHoldersSaid looks further, where a tool may take the time).
 QString LockHolder(int fd, short type)
 {
     struct flock lock = {};
@@ -151,20 +151,10 @@ QString LockHolder(int fd, short type)
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK)
         return QStringLiteral("another program held it locked for a moment");
-    if (lock.l_pid <= 0) {
-        QStringList found;
-        for (const pid_t holder : OpenFileLockHolders(fd))
-            found.append(ProcessSaid(holder));
-        const QString lead = QStringLiteral("another program holds it locked (another copy of this "
-                                            "program, or a program that locks files the way it "
-                                            "does%1")
-                                 .arg(lock.l_type == F_RDLCK ? QStringLiteral(", with a reader's "
-                                                                              "lock")
-                                                             : QString());
-        if (found.isEmpty())
-            return lead + QStringLiteral("; the system does not say which to this account)");
-        return lead + QStringLiteral("): ") + found.join(QStringLiteral("; "));
-    }
+    if (lock.l_pid <= 0)
+        return QStringLiteral("another program holds it locked (another copy of this program, "
+                              "or a program that locks files the way it does; the system does "
+                              "not say which)");
     return QStringLiteral("another program, not a copy of this one, holds it locked: %1")
         .arg(ProcessSaid(lock.l_pid));
 }
@@ -1263,6 +1253,14 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds,
 QString DescribeLockHolder(int fd, bool exclusive)
 {
     return LockHolder(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+QString OpenFileLockHoldersSaid(int fd)
+{
+    QStringList found;
+    for (const pid_t holder : OpenFileLockHolders(fd))
+        found.append(ProcessSaid(holder));
+    return found.join(QStringLiteral("; "));
 }
 
 bool AnotherHoldsLock(int fd, bool exclusive)

@@ -340,6 +340,14 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLoc
 // ShownName shows it.
 QString DescribeLockHolder(int fd, bool exclusive);
 
+// The processes other than this one that hold a lock per open file (the kind this program takes,
+// for which the system names no process) on the open record file, in words for a message
+// ("process 4242 ("sh"), run by the account jo (1002)"), as far as this account may look at
+// them: each process's list of its open files and their locks, /proc/PID/fdinfo, which only
+// its own account (and root) may read. Empty where none is seen. It reads every process's list
+// it may, so a tool asks it once, for a message, never in a wait.
+QString OpenFileLockHoldersSaid(int fd);
+
 // Whether another open of the record file (another program, or another open in this one) holds a
 // lock that keeps the readers' (shared) or writers' (exclusive) lock from being taken on it now.
 // Asking takes no lock and never waits; the open file's own locks count for nothing. A file whose

@@ -1984,9 +1984,21 @@ TEST_P(MendRecordsTest, ATakeInHeldUpByAReadersLockGivesTheMend)
         return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
     };
 
+    // Each holder ends with the test, however it ends.
+    struct Holder {
+        pid_t pid;
+        ~Holder()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    };
+
     // A classmate's: the teacher may not look at it, and is given the mend.
-    const pid_t ann = records_test::HoldAs(kAnn, readersLock);
-    ASSERT_GT(ann, 0) << "the lock was not taken";
+    Holder ann{records_test::HoldAs(kAnn, readersLock)};
+    ASSERT_GT(ann.pid, 0) << "the lock was not taken";
     const Ran held = Mend(command() + QStringLiteral(" --take-in kept"));
     EXPECT_EQ(held.status, 1);
     EXPECT_TRUE(held.output.contains(QStringLiteral("reader's lock"))) << held.output.toStdString();
@@ -1996,18 +2008,14 @@ TEST_P(MendRecordsTest, ATakeInHeldUpByAReadersLockGivesTheMend)
     EXPECT_EQ(printed[0].command, command()) << held.output.toStdString();
     RunPrinted(held.output);
     EXPECT_EQ(Read(recordsFile()), kRecords + more);
-    ::kill(ann, SIGKILL);
-    ::waitpid(ann, nullptr, 0);
 
     // One of the teacher's own is named by its process.
-    const pid_t own = records_test::HoldAs(kTeacher, readersLock);
-    ASSERT_GT(own, 0) << "the lock was not taken";
+    const Holder own{records_test::HoldAs(kTeacher, readersLock)};
+    ASSERT_GT(own.pid, 0) << "the lock was not taken";
     const Ran named = Mend(command() + QStringLiteral(" --take-in kept"));
     EXPECT_EQ(named.status, 1);
-    EXPECT_TRUE(named.output.contains(QStringLiteral("process %1").arg(own)))
+    EXPECT_TRUE(named.output.contains(QStringLiteral("process %1").arg(own.pid)))
         << named.output.toStdString();
-    ::kill(own, SIGKILL);
-    ::waitpid(own, nullptr, 0);
 }
 
 } // namespace

@@ -1235,6 +1235,10 @@ Mend::RecordsHeld Mend::holdRecords()
     } else if (!pf::WaitForRecordFileLock(held.fd.get(), true)) {
         held.why = HeldUp::Locked;
         held.holder = pf::DescribeLockHolder(held.fd.get(), true);
+        // A lock of the kind the program takes is named by its process where this account may
+        // see it: a tool's message may take the time to look.
+        if (const QString seen = pf::OpenFileLockHoldersSaid(held.fd.get()); !seen.isEmpty())
+            held.holder += QStringLiteral("; this account sees such a lock held by ") + seen;
         held.readersOnly = !pf::AnotherHoldsLock(held.fd.get(), false);
         ::fstat(held.fd.get(), &held.info);
     } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, held.fd.get(), &held.info)) {
