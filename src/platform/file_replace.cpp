@@ -5,6 +5,7 @@
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -244,7 +245,8 @@ void ForgetUnnamed(const QByteArray &scratch)
         gUnnamed.removeAt(at);
 }
 
-// Gives the unnamed file the name `to` in the folder, never over anything there (EEXIST then).
+// Gives the unnamed file the name `to` in the folder, never over anything there (EEXIST then),
+// while its descriptor is still the file that was made.
 int NameUnnamed(const Unnamed &file, int folder, const char *to)
 {
     struct stat info;
@@ -252,17 +254,7 @@ int NameUnnamed(const Unnamed &file, int folder, const char *to)
         errno = EBADF;
         return -1;
     }
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd);
-    return ::linkat(AT_FDCWD, self.constData(), folder, to, AT_SYMLINK_FOLLOW);
-}
-
-// Whether a file made without a name can be given one here: through its descriptor's link in
-// /proc, which a system without /proc mounted lacks.
-bool CanBeNamed(int fd)
-{
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    struct stat link;
-    return ::fstatat(AT_FDCWD, self.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0;
+    return NameUnnamedFile(file.fd, folder, to);
 }
 
 // Removes `name` in the folder while it is the file open as `fd`: 0 once the name no longer
@@ -343,10 +335,8 @@ int PutUnnamed(int folder, const Unnamed &file, const QByteArray &scratch, const
                PutRule rule, bool *swapped)
 {
     if (rule == PutRule::OnlyWhereFree)
-        return Step(PutStep::Name, [&] { return NameUnnamed(file, folder, name.constData()); }) == 0
-                   ? 0
-                   : errno;
-    if (Step(PutStep::Name, [&] { return NameUnnamed(file, folder, scratch.constData()); }) != 0)
+        return NameUnnamed(file, folder, name.constData()) == 0 ? 0 : errno;
+    if (NameUnnamed(file, folder, scratch.constData()) != 0)
         return errno;
     const int fd = file.fd;
     const int error = Put(folder, scratch.constData(), name.constData(), rule, swapped);
@@ -371,15 +361,13 @@ void MakeNamed(int folder, ScratchFile *made, int flags, mode_t mode)
 // false, with nothing made, where the file system cannot (then it is made with the name).
 bool MakeUnnamed(int folder, ScratchFile *made, int flags, mode_t mode)
 {
-    made->fd = Step(PutStep::MakeUnnamed, [&] {
-        return OpenInFolder(folder, ".", (flags & ~(O_CREAT | O_EXCL)) | O_TMPFILE, mode);
-    });
+    made->fd = MakeUnnamedFile(folder, flags, mode);
     if (made->fd < 0) {
         made->error = errno;
-        return !(made->error == EOPNOTSUPP || made->error == EISDIR || made->error == EINVAL);
+        return made->error != EOPNOTSUPP;
     }
     struct stat info;
-    if (!CanBeNamed(made->fd) || ::fstat(made->fd, &info) != 0) {
+    if (::fstat(made->fd, &info) != 0) {
         ::close(made->fd);
         made->fd = -1;
         return false;
@@ -401,6 +389,35 @@ bool MakeUnnamed(int folder, ScratchFile *made, int flags, mode_t mode)
 }
 
 } // namespace
+
+int MakeUnnamedFile(int folder, int flags, mode_t mode)
+{
+    const int fd = Step(PutStep::MakeUnnamed, [&] {
+        return OpenInFolder(folder, ".", (flags & ~(O_CREAT | O_EXCL)) | O_TMPFILE, mode);
+    });
+    if (fd < 0) {
+        if (errno == EISDIR || errno == EINVAL)
+            errno = EOPNOTSUPP;
+        return -1;
+    }
+    // Named only through its descriptor's link in /proc, which a system without /proc lacks.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    struct stat link;
+    if (::fstatat(AT_FDCWD, self.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::close(fd);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return fd;
+}
+
+int NameUnnamedFile(int fd, int folder, const QByteArray &name)
+{
+    return Step(PutStep::Name, [&] {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+    });
+}
 
 QByteArray RandomNamePart(int length)
 {

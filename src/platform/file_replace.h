@@ -43,14 +43,16 @@ struct ScratchFile {
 // swept: no other file in the folder is touched.
 ScratchFile MakeScratchFile(int folder, const QByteArray &name, int flags, mode_t mode = 0600);
 
-// Called with each scratch name MakeScratchFile is about to try, before it tries it, for tests
-// that put something at that very name first; nullptr (the default) calls nothing.
-void SetScratchNameHookForTest(void (*hook)(const QByteArray &name));
+// The one maker of a file without a name: made in the open folder `folder` (O_TMPFILE), with
+// `flags` and `mode` within kMostCreatedMode, where nobody else can open it until it is given a
+// name through its descriptor's link in /proc (NameUnnamedFile). The open file, or -1 with errno
+// set: EOPNOTSUPP where the file system cannot make one, or /proc is not there to name it.
+// MakeScratchFile and the run lock make theirs so.
+int MakeUnnamedFile(int folder, int flags, mode_t mode = 0600);
 
-// Called with each scratch file's name once MakeScratchFile has made it (and registered it for a
-// stop, where it has the name), before the caller writes it: a test may stop the run there.
-// nullptr (the default) calls nothing.
-void SetScratchMadeHookForTest(void (*hook)(const QByteArray &name));
+// Gives the file MakeUnnamedFile made, open as `fd`, the name `name` in the open folder, never
+// over anything there (EEXIST then): 0, or -1 with errno set.
+int NameUnnamedFile(int fd, int folder, const QByteArray &name);
 
 // Whether `entry` is a scratch name MakeScratchFile gives a file for `name`.
 bool IsScratchNameOf(const QByteArray &entry, const QByteArray &name);
@@ -86,21 +88,6 @@ enum class PutRule {
 int PutInPlace(int folder, const QByteArray &scratch, const QByteArray &name, PutRule rule,
                bool *swapped = nullptr);
 
-// The system calls of MakeScratchFile, PutInPlace and RemoveScratch, and a failure a test puts in
-// place of each: `fault` gives the errno the step fails with (as a file system that cannot rename
-// so gives EINVAL, one that cannot make a file without a name EOPNOTSUPP), or 0 to take the step;
-// nullptr (the default) takes every step. The one switch for every such file system a test plays.
-enum class PutStep {
-    MakeUnnamed,     // the scratch file made without a name
-    Name,            // a file without a name given one
-    RenameWhereFree, // rename only where the name is free
-    Swap,            // swap the two names
-    Link,            // a second name, where a file system cannot rename only where free
-    UnlinkScratch,   // the scratch name removed after that
-    Remove,          // the scratch name removed by RemoveScratch
-};
-void SetPutFaultForTest(int (*fault)(PutStep step));
-
 // Removes the scratch name while it is still the file open as `fd` (any descriptor of it, O_PATH
 // too): nothing another account put at that name meanwhile is removed. 0 once the name no longer
 // holds that file (removed now, or it had gone or never had it: an empty name holds nothing),
@@ -117,10 +104,6 @@ QByteArray RandomNamePart(int length);
 // tried with a new random part, up to 1000 times, while another account holds the name. The new
 // name, or an empty one with errno set.
 QByteArray MoveAside(int folder, const QByteArray &entry, const QByteArray &nameOf);
-
-// Called with each name MoveAside is about to try, before it tries it, for tests that put
-// something at that very name first; nullptr (the default) calls nothing.
-void SetAsideNameHookForTest(void (*hook)(const QByteArray &name));
 
 // What a stop (SIGINT, which Ctrl+C sends, SIGTERM or SIGHUP) does, once CleanUpScratchOnStop has
 // been called: first the scratch files of the run that have not taken their names yet, and the

@@ -5,6 +5,7 @@
 
 #include "platform/file_kind.h"
 #include "platform/message_words.h"
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +29,24 @@
 namespace pf
 {
 
+namespace
+{
+
+// The accounts a judgement trusts: root and one or two more.
+struct Trust {
+    uid_t account;
+    uid_t also = kNoOtherOwner;
+    bool has(uid_t uid) const
+    {
+        return uid == 0 || uid == account || (also != kNoOtherOwner && uid == also);
+    }
+};
+
+} // namespace
+
 bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted)
 {
-    return uid == 0 || uid == ::geteuid() || (alsoTrusted != kNoOtherOwner && uid == alsoTrusted);
+    return Trust{::geteuid(), alsoTrusted}.has(uid);
 }
 
 QString AccountName(uid_t uid)
@@ -158,30 +174,109 @@ bool IsOwnersOwnGroup(gid_t gid, uid_t owner)
 
 } // namespace
 
-QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted, int fd)
+namespace
 {
-    if (!IsTrustedAccount(info.st_uid, alsoTrusted))
-        return QStringLiteral("it belongs to the account %1").arg(AccountName(info.st_uid));
-    if (info.st_mode & S_IWOTH)
-        return QStringLiteral("every account may change it");
-    if ((info.st_mode & S_IWGRP) &&
-        (fd < 0 || HasAccessList(fd) || !IsOwnersOwnGroup(info.st_gid, info.st_uid)))
-        return QStringLiteral("its group may change it");
-    return QString();
+
+Others OnTheWay(Others others, const QString &part)
+{
+    others.where = Others::Where::OnTheWay;
+    others.part = part;
+    return others;
 }
 
-QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner, uid_t alsoTrusted,
-                            int folderFd)
+Others Judged(Others::Who who, uid_t owner = uid_t(-1))
 {
-    const QString folderOthers = WhoElseMayChange(folder, alsoTrusted, folderFd);
-    if (folderOthers.isEmpty())
+    Others others;
+    others.who = who;
+    others.owner = owner;
+    return others;
+}
+
+// The one judgement of who else could change what `info` describes.
+Others OthersUnder(const Trust &trust, const struct stat &info, int fd)
+{
+    if (!trust.has(info.st_uid))
+        return Judged(Others::Who::ItsOwner, info.st_uid);
+    if (info.st_mode & S_IWOTH)
+        return Judged(Others::Who::EveryAccount);
+    if ((info.st_mode & S_IWGRP) &&
+        (fd < 0 || HasAccessList(fd) || !IsOwnersOwnGroup(info.st_gid, info.st_uid)))
+        return Judged(Others::Who::ItsGroup);
+    return Others();
+}
+
+// Who else could put something else at a name in the folder, the entry being `entryOwner`'s.
+Others ReplaceableUnder(const Trust &trust, const struct stat &folder, uid_t entryOwner,
+                        int folderFd)
+{
+    Others others = OthersUnder(trust, folder, folderFd);
+    if (others.nobody())
+        return others;
+    const bool sticky = (folder.st_mode & S_ISVTX) != 0;
+    if (sticky && trust.has(folder.st_uid) && trust.has(entryOwner))
+        return Others();
+    others.where = Others::Where::ItsFolder;
+    others.noStickyBit = !sticky && trust.has(folder.st_uid);
+    return others;
+}
+
+} // namespace
+
+Others Others::alone() const
+{
+    return Judged(who, owner);
+}
+
+QString OthersWords(const Others &others)
+{
+    QString reason;
+    switch (others.who) {
+    case Others::Who::Nobody:
         return QString();
-    const bool keptBySticky = (folder.st_mode & S_ISVTX) != 0 &&
-                              IsTrustedAccount(folder.st_uid, alsoTrusted) &&
-                              IsTrustedAccount(entryOwner, alsoTrusted);
-    if (keptBySticky)
-        return QString();
-    return QStringLiteral("its folder may be changed by another account (%1)").arg(folderOthers);
+    case Others::Who::ItsOwner:
+        reason = QStringLiteral("it belongs to the account %1").arg(AccountName(others.owner));
+        break;
+    case Others::Who::ItsGroup:
+        reason = QStringLiteral("its group may change it");
+        break;
+    case Others::Who::EveryAccount:
+        reason = QStringLiteral("every account may change it");
+        break;
+    case Others::Who::ALink:
+        reason = QStringLiteral("it is a link");
+        break;
+    case Others::Who::Unseen:
+        reason = QStringLiteral("it could not be looked at");
+        break;
+    }
+    const QString sticky =
+        others.noStickyBit ? QStringLiteral(", and it has no sticky bit") : QString();
+    switch (others.where) {
+    case Others::Where::Itself:
+        return reason;
+    case Others::Where::ItsFolder:
+        return QStringLiteral("its folder may be changed by another account (%1%2)")
+            .arg(reason, sticky);
+    case Others::Where::OnTheWay:
+        if (others.who == Others::Who::ALink)
+            return QStringLiteral("it is reached through the link %1").arg(others.part);
+        if (others.who == Others::Who::Unseen)
+            return QStringLiteral("%1, on the way to it, could not be looked at").arg(others.part);
+        return QStringLiteral("the folder %1 above it may be changed by another account (%2%3)")
+            .arg(others.part, reason, sticky);
+    }
+    return reason;
+}
+
+Others OthersWhoMayChange(const struct stat &info, uid_t alsoTrusted, int fd)
+{
+    return OthersUnder(Trust{::geteuid(), alsoTrusted}, info, fd);
+}
+
+Others OthersWhoMayReplaceIn(const struct stat &folder, uid_t entryOwner, uid_t alsoTrusted,
+                             int folderFd)
+{
+    return ReplaceableUnder(Trust{::geteuid(), alsoTrusted}, folder, entryOwner, folderFd);
 }
 
 TrustedPath::TrustedPath(TrustedPath &&other) noexcept
@@ -328,7 +423,7 @@ class TrustedWalk
 
     TrustedPath refuse(const QString &why, const QString &part, const QString &mend,
                        uid_t mendBy = 0);
-    TrustedPath refuseFolder(const WalkedFolder &folder);
+    TrustedPath refuseFolder(const WalkedFolder &folder, const Others &others);
     TrustedPath fail(int error);
     void queue(const QByteArray &text);
     bool startAtRoot();
@@ -373,28 +468,23 @@ TrustedPath TrustedWalk::refuse(const QString &why, const QString &part, const Q
     return std::move(result_);
 }
 
-// The folder lets another account put something else at a name in it.
-TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder)
+// The folder lets another account put something else at a name in it, as `others` says.
+TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder, const Others &others)
 {
-    const QString others = WhoElseMayChange(folder.info, alsoTrusted_, folder.fd);
     const bool ownersOwn = IsTrustedAccount(folder.info.st_uid, alsoTrusted_);
-    const bool sticky = (folder.info.st_mode & S_ISVTX) != 0;
-    return refuse(
-        QStringLiteral("the folder %1 above it may be changed by another account (%2%3)")
-            .arg(folder.path, others,
-                 ownersOwn && !sticky ? QStringLiteral(", and it has no sticky bit") : QString()),
-        folder.path,
-        // One command, which runs as printed: a folder of this account's home that is no
-        // class's (not setgid) is its owner's alone to write; any other folder others write is
-        // kept with the sticky bit, which keeps each name its owner's and takes no class's
-        // write away.
-        ownersOwn ? QStringLiteral("chmod %1 %2")
-                        .arg(OwnHomeFolder(folder.path) && !(folder.info.st_mode & S_ISGID)
-                                 ? QStringLiteral("go-w")
-                                 : QStringLiteral("+t"),
-                             ShellWord(folder.path))
-                  : QString(), // another account's folder is given to nobody
-        ownersOwn ? folder.info.st_uid : 0);
+    return refuse(OthersWords(OnTheWay(others, folder.path)), folder.path,
+                  // One command, which runs as printed: a folder of this account's home that is no
+                  // class's (not setgid) is its owner's alone to write; any other folder others
+                  // write is kept with the sticky bit, which keeps each name its owner's and takes
+                  // no class's write away.
+                  ownersOwn
+                      ? QStringLiteral("chmod %1 %2")
+                            .arg(OwnHomeFolder(folder.path) && !(folder.info.st_mode & S_ISGID)
+                                     ? QStringLiteral("go-w")
+                                     : QStringLiteral("+t"),
+                                 ShellWord(folder.path))
+                      : QString(), // another account's folder is given to nobody
+                  ownersOwn ? folder.info.st_uid : 0);
 }
 
 TrustedPath TrustedWalk::fail(int error)
@@ -424,11 +514,9 @@ bool TrustedWalk::startAtRoot()
         return false;
     }
     chain_.push({fd, info, QStringLiteral("/")});
-    const QString others = everyPart_ ? WhoElseMayChange(info, alsoTrusted_, fd) : QString();
-    if (!others.isEmpty()) {
-        result_.refused = QStringLiteral("the folder / above it may be changed by another "
-                                         "account (%1)")
-                              .arg(others);
+    const Others others = everyPart_ ? OthersWhoMayChange(info, alsoTrusted_, fd) : Others();
+    if (!others.nobody()) {
+        result_.refused = OthersWords(OnTheWay(others, QStringLiteral("/")));
         result_.refusedPart = QStringLiteral("/");
         return false;
     }
@@ -466,7 +554,7 @@ void TrustedWalk::noteSharedFolder(const WalkedFolder &here)
 {
     if (everyPart_ || !(ownPath_ || shared_.isEmpty()))
         return;
-    if (!WhoElseMayChange(here.info, alsoTrusted_, here.fd).isEmpty()) {
+    if (!OthersWhoMayChange(here.info, alsoTrusted_, here.fd).nobody()) {
         shared_ = here.path;
         sharedOwner_ = here.info.st_uid;
     } else if (ownPath_) {
@@ -526,8 +614,11 @@ TrustedWalk::Taken TrustedWalk::atMissingName(const QByteArray &name, bool last)
     const WalkedFolder &here = chain_.back();
     if (last)
         result_.name = name;
-    if (everyPart_ && !WhoElseMayReplaceIn(here.info, ::geteuid(), alsoTrusted_, here.fd).isEmpty())
-        return refuseFolder(here);
+    if (const Others others =
+            everyPart_ ? OthersWhoMayReplaceIn(here.info, ::geteuid(), alsoTrusted_, here.fd)
+                       : Others();
+        !others.nobody())
+        return refuseFolder(here, others);
     if (last) {
         result_.folderInfo = here.info;
         result_.name = name;
@@ -579,9 +670,11 @@ TrustedWalk::Taken TrustedWalk::judgePart(int fd, const struct stat &info, const
     const WalkedFolder &here = chain_.back();
     Taken refused = refusedForItsOwner(info, partPath, end);
     // Whether the folder keeps it there.
-    if (!refused && everyPart_ &&
-        !WhoElseMayReplaceIn(here.info, info.st_uid, alsoTrusted_, here.fd).isEmpty())
-        refused = refuseFolder(here);
+    if (const Others others = refused || !everyPart_ ? Others()
+                                                     : OthersWhoMayReplaceIn(here.info, info.st_uid,
+                                                                             alsoTrusted_, here.fd);
+        !others.nobody())
+        refused = refuseFolder(here, others);
     if (!refused && !end && !shared_.isEmpty() && (S_ISLNK(info.st_mode) || !ownPath_)) {
         const QString why =
             PartRefusedBelowSharedFolder(info, partPath, shared_, sharedOwner_, alsoTrusted_);
@@ -632,12 +725,13 @@ TrustedWalk::Taken TrustedWalk::followLink(int fd, const struct stat &info, cons
 TrustedPath TrustedWalk::endOn(int fd, const struct stat &info, const QByteArray &name,
                                const QString &partPath)
 {
-    const QString others =
-        S_ISLNK(info.st_mode) || !everyPart_ ? QString() : WhoElseMayChange(info, alsoTrusted_, fd);
+    const Others others = S_ISLNK(info.st_mode) || !everyPart_
+                              ? Others()
+                              : OthersWhoMayChange(info, alsoTrusted_, fd);
     ::close(fd);
-    if (!others.isEmpty())
-        return refuse(others, partPath, QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)),
-                      info.st_uid);
+    if (!others.nobody())
+        return refuse(OthersWords(others), partPath,
+                      QStringLiteral("chmod go-w %1").arg(ShellWord(partPath)), info.st_uid);
     result_.exists = true;
     result_.info = info;
     result_.folderInfo = chain_.back().info;
@@ -828,51 +922,79 @@ bool SameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool OnlyAccountMayChangeTheWayTo(const QString &path, uid_t account)
+namespace
 {
+
+// A part of a path, open, closed when it goes.
+struct HeldPart {
+    explicit HeldPart(int opened) : fd(opened) {}
+    HeldPart(const HeldPart &) = delete;
+    HeldPart &operator=(const HeldPart &) = delete;
+    HeldPart &operator=(HeldPart &&other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~HeldPart()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+} // namespace
+
+Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account)
+{
+    const Trust trust{account};
     const QByteArray native = NativePath(path);
     if (!native.startsWith('/'))
-        return false;
-    const auto ownersOnly = [account](const struct stat &info) {
-        return info.st_uid == 0 || info.st_uid == account;
-    };
-    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return OnTheWay(Judged(Others::Who::Unseen), path);
+    HeldPart folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat folderInfo;
-    if (folder < 0 || ::fstat(folder, &folderInfo) != 0 || !ownersOnly(folderInfo)) {
-        if (folder >= 0)
-            ::close(folder);
-        return false;
-    }
-    bool trusted = true;
+    QString folderPath = QStringLiteral("/");
+    if (folder.fd < 0 || ::fstat(folder.fd, &folderInfo) != 0)
+        return OnTheWay(Judged(Others::Who::Unseen), folderPath);
+    if (!trust.has(folderInfo.st_uid))
+        return OnTheWay(Judged(Others::Who::ItsOwner, folderInfo.st_uid), folderPath);
     const QList<QByteArray> parts = native.split('/');
     qsizetype left = 0;
     for (const QByteArray &part : parts)
         left += part.isEmpty() ? 0 : 1;
+    if (left == 0)
+        return OnTheWay(Judged(Others::Who::Unseen), path);
     for (const QByteArray &part : parts) {
         if (part.isEmpty())
             continue;
+        const bool last = --left == 0;
+        const QString partPath = Joined(folderPath, part);
+        HeldPart next(part == "." || part == ".."
+                          ? -1
+                          : ::openat(folder.fd, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {
         };
-        const int next = part == "." || part == ".."
-                             ? -1
-                             : ::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        const bool last = --left == 0;
+        if (next.fd < 0 || ::fstat(next.fd, &info) != 0)
+            return OnTheWay(Judged(Others::Who::Unseen), partPath);
+        if (S_ISLNK(info.st_mode))
+            return OnTheWay(Judged(Others::Who::ALink), partPath);
+        if (!trust.has(info.st_uid))
+            return last ? Judged(Others::Who::ItsOwner, info.st_uid)
+                        : OnTheWay(Judged(Others::Who::ItsOwner, info.st_uid), partPath);
+        if (!last && !S_ISDIR(info.st_mode))
+            return OnTheWay(Judged(Others::Who::Unseen), partPath);
         // Others may write the folder: only its sticky bit keeps the part where it is, and only
         // while the folder and the part are root's or the account's.
-        trusted = next >= 0 && ::fstat(next, &info) == 0 && !S_ISLNK(info.st_mode) &&
-                  ownersOnly(info) && (last || S_ISDIR(info.st_mode)) &&
-                  (WhoElseMayChange(folderInfo, account, folder).isEmpty() ||
-                   (folderInfo.st_mode & S_ISVTX)) &&
-                  (!last || WhoElseMayChange(info, account, next).isEmpty());
-        ::close(folder);
-        folder = next;
+        if (const Others replaceable = ReplaceableUnder(trust, folderInfo, info.st_uid, folder.fd);
+            !replaceable.nobody())
+            return OnTheWay(replaceable, folderPath);
+        if (last)
+            return OthersUnder(trust, info, next.fd);
+        folder = std::move(next);
         folderInfo = info;
-        if (!trusted)
-            break;
+        folderPath = partPath;
     }
-    if (folder >= 0)
-        ::close(folder);
-    return trusted && left == 0;
+    return Others();
 }
 
 bool HasSecondName(const struct stat &info)

@@ -40,19 +40,58 @@ inline constexpr uid_t kNoOtherOwner = uid_t(-1);
 // Whether the account is root, the account running the program, or `alsoTrusted`.
 bool IsTrustedAccount(uid_t uid, uid_t alsoTrusted = kNoOtherOwner);
 
-// Why an account other than root, this account and `alsoTrusted` could change what the file or
-// folder `info` describes holds (a file's bytes, a folder's names), in words for a message ("it
-// belongs to the account jo (1002)", "its group may change it", "every account may change it"),
-// or an empty text when none could. `fd` is open on it (O_PATH will do), for its access list;
-// without one (-1) the list is unknown, and a group's write bit always counts.
-QString WhoElseMayChange(const struct stat &info, uid_t alsoTrusted = kNoOtherOwner, int fd = -1);
+// Who, beside the accounts trusted, could change something, and where on the way the reason
+// lies: the one decision of "nobody else may change it", returned as a value for the caller to
+// act on and worded apart (OthersWords) for a message.
+struct Others {
+    enum class Who {
+        Nobody,       // nobody but the accounts trusted
+        ItsOwner,     // it belongs to another account, `owner`
+        ItsGroup,     // its group may change it (a group of others, or an access list's entries)
+        EveryAccount, // every account may change it
+        ALink,        // it is a link, which says nothing of what it leads to (the way to a path)
+        Unseen,       // it could not be looked at, or is not what the way needs (the way to a path)
+    };
+    enum class Where {
+        Itself,    // what was judged
+        ItsFolder, // the folder that holds it: another account could put something else at its name
+        OnTheWay,  // `part`, a folder or link on the way to it
+    };
+    Who who = Who::Nobody;
+    Where where = Where::Itself;
+    uid_t owner = uid_t(-1);  // ItsOwner: the account
+    QString part;             // OnTheWay: the folder or link the reason speaks of, as a path
+    bool noStickyBit = false; // a folder of a trusted owner, which the sticky bit would keep
+    bool nobody() const { return who == Who::Nobody; }
+    // The same reason, said of what it is about itself ("its group may change it").
+    Others alone() const;
+};
 
-// Whether another account could put something else at a name in the folder (rename, remove or
-// replace an entry): empty when nobody but root, this account and `alsoTrusted` could, or when
-// the folder has the sticky bit and `entryOwner` and the folder's owner are trusted (only the
-// entry's owner, the folder's owner and root may then remove or rename it).
-QString WhoElseMayReplaceIn(const struct stat &folder, uid_t entryOwner,
-                            uid_t alsoTrusted = kNoOtherOwner, int folderFd = -1);
+// The words of the decision, for a message: "it belongs to the account jo (1002)", "its group may
+// change it", "every account may change it", "its folder may be changed by another account (its
+// group may change it)", "the folder /srv/x above it may be changed by another account (every
+// account may change it, and it has no sticky bit)"; empty for Nobody.
+QString OthersWords(const Others &others);
+
+// Who, beside root, this account and `alsoTrusted`, could change what the file or folder `info`
+// describes holds (a file's bytes, a folder's names). `fd` is open on it (O_PATH will do), for its
+// access list; without one (-1) the list is unknown, and a group's write bit always counts.
+Others OthersWhoMayChange(const struct stat &info, uid_t alsoTrusted = kNoOtherOwner, int fd = -1);
+
+// Who could put something else at a name in the folder (rename, remove or replace an entry), as
+// Where::ItsFolder: nobody when nobody but root, this account and `alsoTrusted` could change the
+// folder, or when it has the sticky bit and `entryOwner` and the folder's owner are trusted (only
+// the entry's owner, the folder's owner and root may then remove or rename it).
+Others OthersWhoMayReplaceIn(const struct stat &folder, uid_t entryOwner,
+                             uid_t alsoTrusted = kNoOtherOwner, int folderFd = -1);
+
+// Who could change what the absolute `path` leads to or the way to it, trusting only root and
+// `account` (the account running this one counts for nothing here: a command printed for another
+// account may come from a refused run). Every folder from the root down and what the path ends on
+// must be root's or that account's, none a link, and none changeable by others (what the path
+// ends on not at all; a folder only where its sticky bit keeps the next part in its place). The
+// first part that fails says why, as Where::OnTheWay naming it, or Where::Itself for the end.
+Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account);
 
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
@@ -212,14 +251,6 @@ bool SameFile(const struct stat &a, const struct stat &b);
 // too), without following a link; `there`, when given, receives what is at the name.
 bool NameLeadsTo(int folder, const QByteArray &name, int fd, struct stat *there = nullptr);
 
-// Whether a command that the account `account` is told to run may name the absolute `path`:
-// nobody but root and that account could change what the path leads to or the way to it. Every
-// folder from the root down and what the path ends on are root's or that account's, none is a
-// link, and none may be changed by others (what the path ends on not at all; a folder only where
-// its sticky bit keeps the next part, root's or that account's, in its place). The account
-// running this one counts for nothing here: it is the one a refused run may come from.
-bool OnlyAccountMayChangeTheWayTo(const QString &path, uid_t account);
-
 // The second-name rule. A file with more than one name (a hard link) may have been given its
 // name here by another account, and its other name may be another account's or another class's
 // file: it is never read or changed, whoever owns it. A folder's own links ("." and its folders'
@@ -251,10 +282,6 @@ inline constexpr int kMostEntriesListed = 10000;
 // the caller may not take what it saw for the whole folder). Listing reads only the folder
 // itself: it never opens, follows or waits on what is in it.
 int EachEntryIn(int folder, const std::function<bool(const QByteArray &name)> &each);
-
-// A failure a test puts in place of EachEntryIn's next readdir, once `looked` entries were looked
-// at: the errno to fail with, or 0 to read on. nullptr (the default) reads every entry.
-void SetListFaultForTest(int (*fault)(int looked));
 
 // What is at a name, for a message: "a file of the account jo (1002)", "a symbolic link of the
 // account root (0)", "a pipe of ...", "a folder of ...".

@@ -6,6 +6,7 @@
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -168,16 +169,27 @@ Holder DescribeHolder(int fd)
     return holder;
 }
 
-// Makes the lock's file, whole (the owner's, 0600) before it has its name, where nothing is
-// at it: the open file, or -1 with errno set (EEXIST when something came to the name). A file
-// made at the name that could not be made the owner's and then not removed is said, as every
-// failed clean-up is (`shownLock` the lock's path as messages show it).
+// Takes the run's lock on the open file, never waiting: whether it holds it.
+bool LockForRun(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Makes the lock's file, whole (the owner's, 0600) and locked before it has its name, where
+// nothing is at it, so that no other run ever finds it at the name unheld: the open file, or -1
+// with errno set (EEXIST when something came to the name). A file made at the name that could not
+// be made the owner's and then not removed is said, as every failed clean-up is (`shownLock` the
+// lock's path as messages show it).
 int MakeLockFile(int folder, uid_t owner, const QString &shownLock)
 {
-    int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = MakeUnnamedFile(folder, O_RDWR, 0600);
     const bool unnamed = fd >= 0;
-    // A file system that cannot make a file without a name: made at the name, exclusively.
-    if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    // A file system that cannot make a file without a name: made at the name, exclusively, and
+    // locked the moment after (a run that locks it first holds it, and this one waits).
+    if (!unnamed && errno == EOPNOTSUPP)
         fd = OpenInFolder(folder, kName, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return -1;
@@ -186,9 +198,8 @@ int MakeLockFile(int folder, uid_t owner, const QString &shownLock)
     int error = 0;
     if (::geteuid() != owner && ::fchown(fd, owner, gid_t(-1)) != 0)
         error = EPERM;
-    else if (::fchmod(fd, 0600) != 0 ||
-             (unnamed && ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(),
-                                  folder, kName.constData(), AT_SYMLINK_FOLLOW) != 0))
+    else if (::fchmod(fd, 0600) != 0 || (!LockForRun(fd) && unnamed) ||
+             (unnamed && NameUnnamedFile(fd, folder, kName) != 0))
         error = errno;
     if (error != 0) {
         // Left there, it is no lock of the owner's, or one nobody holds: the next run moves it
@@ -249,8 +260,20 @@ std::optional<Found> SwapLockIn(int folder, uid_t owner, const struct stat &seen
         giveUp();
         return Found{Found::NoLock, -1, {}};
     }
+    // Locked before it takes the name: a run that finds it there, in the moment before it goes
+    // back (below), waits for it rather than take it while another run holds the folder.
+    if (!LockForRun(made.fd)) {
+        const int lockError = errno;
+        giveUp();
+        return Found{Found::Failed, -1,
+                     QStringLiteral("the file that keeps the class tools' runs one at a time "
+                                    "could not be locked beside %1 (%2)")
+                         .arg(shown, SystemReason(lockError))};
+    }
     bool swapped = false;
     const int error = PutInPlace(folder, made.name, kName, PutRule::Exchange, &swapped);
+    if (gStepHook && error == 0 && swapped)
+        gStepHook(FolderRunStep::Swapped);
     if (error == EOPNOTSUPP) {
         giveUp();
         return std::nullopt;
@@ -435,7 +458,8 @@ QString ClassFolderWithoutStickyBit(const struct stat &folder, int fd, const QSt
 {
     // Whoever else may write a folder without the sticky bit may rename or remove anything in
     // it, and put a link of their own at a name a tool is about to use.
-    if (WhoElseMayReplaceIn(folder, ::geteuid(), folder.st_uid, fd).isEmpty())
+    const Others others = OthersWhoMayReplaceIn(folder, ::geteuid(), folder.st_uid, fd);
+    if (others.nobody())
         return QString();
     return QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
                           "sticky bit: whoever may write it could put a file or a link of their "
@@ -443,7 +467,7 @@ QString ClassFolderWithoutStickyBit(const struct stat &folder, int fd, const QSt
                           "folder; nothing was read or changed. Its owner, %3, gives it the "
                           "sticky bit, which keeps each file to its owner and the folder's "
                           "owner, with:\n\n    chmod +t %1\n\nand then runs this command again.")
-        .arg(shownFolder, WhoElseMayChange(folder, folder.st_uid, fd), AccountName(folder.st_uid));
+        .arg(shownFolder, OthersWords(others.alone()), AccountName(folder.st_uid));
 }
 
 QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
@@ -479,10 +503,8 @@ QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
         if (found.kind == Found::NoLock)
             return QString();
         if (found.kind == Found::Opened) {
-            struct flock lock = {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            if (::fcntl(found.fd, F_OFD_SETLK, &lock) == 0) {
+            // A lock this run made is held already: its own lock is taken again.
+            if (LockForRun(found.fd)) {
                 if (gStepHook)
                     gStepHook(FolderRunStep::Locked);
                 // Still the one file at the name: a run that put a classmate's second name aside

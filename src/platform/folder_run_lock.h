@@ -57,15 +57,4 @@ QString HoldFolderForRun(const QString &folderPath, FolderRun *run);
 // where it may be used.
 QString ClassFolderWithoutStickyBit(const struct stat &folder, int fd, const QString &shownFolder);
 
-// The moments of HoldFolderForRun a test acts at (another run's doing, between two steps): the
-// lock on the file opened at the name just taken, before the run looks whether the name still
-// leads to that file; something at the lock's name just moved aside, before the run looks at what
-// went aside.
-enum class FolderRunStep { Locked, MovedAside };
-void SetFolderRunStepHookForTest(void (*hook)(FolderRunStep));
-
-// How long HoldFolderForRun waits, in place of kToolLockWaitSeconds, for a test (a negative
-// number restores it); kept by a forked child.
-void SetFolderRunWaitForTest(double seconds);
-
 } // namespace pf

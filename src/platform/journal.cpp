@@ -4,6 +4,7 @@
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/file_trust.h"
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,17 @@ constexpr qint64 kOlderHeadBytes = 16;
 constexpr qint64 kCopyBlockBytes = 1 << 20;
 
 void (*gRewriteStepHook)(RewriteStep) = nullptr;
+int (*gRetireFault)(RetireStep) = nullptr;
+
+// The failure a test puts in place of a step that takes a journal out of use: true, errno set,
+// where there is one.
+bool Faulted(RetireStep step)
+{
+    const int error = gRetireFault ? gRetireFault(step) : 0;
+    if (error != 0)
+        errno = error;
+    return error != 0;
+}
 
 void Reached(RewriteStep step)
 {
@@ -130,17 +142,18 @@ int OpenJournal(const JournalPlace &journal, int access)
 
 bool RemoveJournal(const JournalPlace &journal)
 {
-    return ::unlinkat(journal.folder, journal.name.constData(), 0) == 0;
+    return !Faulted(RetireStep::Remove) &&
+           ::unlinkat(journal.folder, journal.name.constData(), 0) == 0;
 }
 
 // Whether a journal counts for the file: the file's owner or root wrote it, and nobody else may
-// write it (the one answer of WhoElseMayChange, asked of the open journal `journalFd`, for its
+// write it (the one answer of OthersWhoMayChange, asked of the open journal `journalFd`, for its
 // access list). Only they may rewrite the file, so a journal anyone else wrote, moved in or let
 // others write grants nothing.
 bool Trusted(const struct stat &journal, int journalFd, const struct stat &file)
 {
     return (journal.st_uid == 0 || journal.st_uid == file.st_uid) &&
-           WhoElseMayChange(journal, journal.st_uid, journalFd).isEmpty();
+           OthersWhoMayChange(journal, journal.st_uid, journalFd).nobody();
 }
 
 // Who can finish a change kept in a journal of that owner, for a message.
@@ -230,8 +243,8 @@ bool OlderJournalDone(int journalFd, const Heading &heading, int fileFd, const s
 bool Unseal(int fd, qint64 size)
 {
     const char zeros[8] = {};
-    return size >= kJournalEndBytes && WriteAll(fd, zeros, 8, size - kJournalEndBytes) &&
-           SyncFile(fd);
+    return size >= kJournalEndBytes && !Faulted(RetireStep::Unseal) &&
+           WriteAll(fd, zeros, 8, size - kJournalEndBytes) && SyncFile(fd);
 }
 
 // Whether this user may remove the journal from its folder (a sticky folder keeps others'
@@ -596,6 +609,11 @@ QString JournalledRewrite::reason() const
 void SetRewriteStepHookForTest(void (*hook)(RewriteStep))
 {
     gRewriteStepHook = hook;
+}
+
+void SetRetireFaultForTest(int (*fault)(RetireStep step))
+{
+    gRetireFault = fault;
 }
 
 } // namespace pf

@@ -111,16 +111,4 @@ JournalFound InspectJournal(int fileFd, int folderFd, const QString &journalPath
 // journal then stays for the next open). Unreadable and Older journals are left as they are.
 bool SettleJournal(int fileFd, int folderFd, const QString &journalPath, QString *detail = nullptr);
 
-// The moments of a journalled rewrite, for tests that stop the program at each of them.
-enum class RewriteStep {
-    JournalBegun,     // the journal's heading is written
-    JournalWritten,   // a block of the new content is in the journal
-    JournalFlushed,   // the new content is on disk, the journal not yet sealed
-    JournalComplete,  // the journal is sealed and flushed
-    FileBlockWritten, // a block of the file is overwritten from the journal
-    FileCut,          // the file has its new length and is flushed
-    JournalRemoved,   // removed, or unsealed where it could not be removed
-};
-void SetRewriteStepHookForTest(void (*hook)(RewriteStep));
-
 } // namespace pf

@@ -185,9 +185,9 @@ ProgramPlace WhoElseMayChangeTheProgram()
     ::close(opened);
     struct stat info;
     if (program >= 0 && ::fstat(program, &info) == 0 && S_ISREG(info.st_mode)) {
-        const QString others = WhoElseMayChange(info, owner, program);
-        if (!others.isEmpty()) {
-            place.why = file + QStringLiteral(": ") + others;
+        const Others others = OthersWhoMayChange(info, owner, program);
+        if (!others.nobody()) {
+            place.why = file + QStringLiteral(": ") + OthersWords(others);
             place.mend = QStringLiteral("chmod go-w ") + ShellWord(file);
             place.mendBy = info.st_uid;
         }

@@ -7,6 +7,7 @@
 #include "platform/file_trust.h"
 #include "platform/journal.h"
 #include "platform/message_words.h"
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -680,7 +681,7 @@ Opened OpenRegular(const QByteArray &native, bool forWriting, bool create,
     }
     result.folderKnown = true;
     result.folderInfo = walk.folderInfo;
-    result.folderShared = !WhoElseMayChange(walk.folderInfo, kNoOtherOwner, walk.folder).isEmpty();
+    result.folderShared = !OthersWhoMayChange(walk.folderInfo, kNoOtherOwner, walk.folder).nobody();
     // A pipe is no read-only file.
     if (attempt.fd < 0 && walk.exists && !S_ISREG(walk.info.st_mode)) {
         result.error = FileError::NotRegular;

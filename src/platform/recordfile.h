@@ -394,12 +394,4 @@ mode_t WidenToClass(int fd, int folder, Writers writers);
 // system does not know is taken to be in `unknownAccountGroup` alone.
 bool AccountMayRead(uid_t account, const struct stat &file, gid_t unknownAccountGroup);
 
-// The moments of RecordFile::open, for tests that change what is at the name at each of them.
-enum class RecordOpenStep {
-    Walked, // the walk has found the file (or found none); nothing is open at the name yet
-    Opened, // the file is open, not yet locked
-    Locked, // the file is locked and still at its name: what the caller writes goes into it
-};
-void SetRecordOpenStepHookForTest(void (*hook)(RecordOpenStep));
-
 } // namespace pf

@@ -6,6 +6,7 @@
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +118,7 @@ SettingsFileContent ReadSettingsFile()
     } else if (info.st_size > kLargestSettingsFile) {
         result.problem = TooLong(info.st_size);
     } else {
-        result.othersMayChange = WhoElseMayChange(info, kNoOtherOwner, fd);
+        result.othersMayChange = OthersWords(OthersWhoMayChange(info, kNoOtherOwner, fd));
         if (!result.othersMayChange.isEmpty()) {
             result.mend = OthersWriteTakenAway();
             result.mendBy = info.st_uid;
@@ -277,8 +278,8 @@ SettingAddResult AddSettingLineOnce(const QString &section, const QString &key, 
                              : SystemReason(errno);
     else if (::fstat(fd, &info) != 0)
         result.problem = SystemReason(errno);
-    else if (const QString others = WhoElseMayChange(info, kNoOtherOwner, fd); !others.isEmpty()) {
-        result.problem = others;
+    else if (const Others others = OthersWhoMayChange(info, kNoOtherOwner, fd); !others.nobody()) {
+        result.problem = OthersWords(others);
         result.mend = OthersWriteTakenAway();
         result.mendBy = info.st_uid;
     } else if (info.st_size > kLargestSettingsFile)

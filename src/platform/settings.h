@@ -168,10 +168,6 @@ SettingAddResult AddSettingLine(const QString &section, const QString &key, cons
                                 bool ownerOnly,
                                 const std::function<bool(const QByteArray &content)> &mayAdd);
 
-// Calls `hook` in AddSettingLine just before the file's lock is taken, for tests that change the
-// file at that moment (null: none).
-void SetSettingsLockHookForTest(void (*hook)());
-
 // "records/mode": 2 (single computer, the default) or 3 (network); anything else reads as 2.
 int RecordKeepingMode();
 // "shell/documentationKey": a character code 1-255; anything else reads as the default 31.

@@ -182,7 +182,7 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
     // the file's owner. The class reads the list through the folder's group (the class's): the
     // list is the owner's to write and the class's to read, and nothing for anyone else.
     const bool nameKept =
-        pf::WhoElseMayReplaceIn(found.folderInfo, found.info.st_uid, found.info.st_uid).isEmpty();
+        pf::OthersWhoMayReplaceIn(found.folderInfo, found.info.st_uid, found.info.st_uid).nobody();
     // Only a class's folder has a class to be outside of: in any other folder, an account that
     // may not read the list is given its owner's chmod.
     const bool classMayRead = pf::ClassMayRead(found.folderInfo, found.info);

@@ -1,6 +1,7 @@
 // Putting a file in place in one step, and moving a name aside under one nobody made first.
 
 #include "platform/file_replace.h"
+#include "platform/test_hooks.h"
 #include "support/hang_limit.h"
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "records/as_account.h"
 #include "support/access_list.h"
 #include "support/traced_run.h"
@@ -47,35 +48,77 @@ TEST(FileTrustTest, OwnerAndWriteBitsDecideWhoElseMayChangeAFile)
 {
     const uid_t self = ::geteuid();
     const uid_t installer = 4242;
+    using Who = pf::Others::Who;
     struct Case {
         uid_t owner;
         mode_t mode;
         uid_t alsoTrusted;
-        const char *expected; // the start of the answer; empty: nobody else
+        Who who;
     };
     const Case cases[] = {
-        {self, S_IFREG | 0600, pf::kNoOtherOwner, ""},
-        {self, S_IFREG | 0644, pf::kNoOtherOwner, ""},
-        {0, S_IFREG | 0755, pf::kNoOtherOwner, ""},
-        {self, S_IFREG | 0660, pf::kNoOtherOwner, "its group may change it"},
+        {self, S_IFREG | 0600, pf::kNoOtherOwner, Who::Nobody},
+        {self, S_IFREG | 0644, pf::kNoOtherOwner, Who::Nobody},
+        {0, S_IFREG | 0755, pf::kNoOtherOwner, Who::Nobody},
+        {self, S_IFREG | 0660, pf::kNoOtherOwner, Who::ItsGroup},
         // With an access list the group bits are its mask: rw- lets a listed account write.
-        {self, S_IFREG | 0664, pf::kNoOtherOwner, "its group may change it"},
-        {self, S_IFREG | 0602, pf::kNoOtherOwner, "every account may change it"},
-        {Stranger(), S_IFREG | 0600, pf::kNoOtherOwner, "it belongs to the account"},
-        {installer, S_IFREG | 0755, installer, ""},
-        {installer, S_IFREG | 0755, pf::kNoOtherOwner, "it belongs to the account"},
-        {self, S_IFDIR | 0755, pf::kNoOtherOwner, ""},
-        {self, S_IFDIR | 02775, pf::kNoOtherOwner, "its group may change it"},
+        {self, S_IFREG | 0664, pf::kNoOtherOwner, Who::ItsGroup},
+        {self, S_IFREG | 0602, pf::kNoOtherOwner, Who::EveryAccount},
+        {Stranger(), S_IFREG | 0600, pf::kNoOtherOwner, Who::ItsOwner},
+        {installer, S_IFREG | 0755, installer, Who::Nobody},
+        {installer, S_IFREG | 0755, pf::kNoOtherOwner, Who::ItsOwner},
+        {self, S_IFDIR | 0755, pf::kNoOtherOwner, Who::Nobody},
+        {self, S_IFDIR | 02775, pf::kNoOtherOwner, Who::ItsGroup},
     };
     for (const Case &c : cases) {
-        const QString answer = pf::WhoElseMayChange(Made(c.owner, c.mode), c.alsoTrusted);
+        const pf::Others answer = pf::OthersWhoMayChange(Made(c.owner, c.mode), c.alsoTrusted);
         SCOPED_TRACE(
             QStringLiteral("owner %1 mode %2").arg(c.owner).arg(c.mode, 0, 8).toStdString());
-        if (*c.expected == '\0')
-            EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
-        else
-            EXPECT_TRUE(answer.startsWith(QLatin1String(c.expected))) << answer.toStdString();
+        EXPECT_EQ(answer.who, c.who);
+        EXPECT_EQ(answer.where, pf::Others::Where::Itself);
+        if (c.who == Who::ItsOwner)
+            EXPECT_EQ(answer.owner, c.owner);
     }
+}
+
+// The words of each decision, as messages show them: of the thing itself, of its folder and of a
+// folder on the way to it.
+TEST(FileTrustTest, EachDecisionOfWhoElseMayChangeIsWordedApart)
+{
+    using Who = pf::Others::Who;
+    using Where = pf::Others::Where;
+    const auto others = [](Who who, Where where = Where::Itself, const char *part = "",
+                           bool noSticky = false) {
+        pf::Others made;
+        made.who = who;
+        made.where = where;
+        made.owner = Stranger();
+        made.part = QString::fromLatin1(part);
+        made.noStickyBit = noSticky;
+        return made;
+    };
+    const struct {
+        pf::Others others;
+        QString words;
+    } cases[] = {
+        {others(Who::Nobody), QString()},
+        {others(Who::ItsOwner),
+         QStringLiteral("it belongs to the account %1").arg(pf::AccountName(Stranger()))},
+        {others(Who::ItsGroup), QStringLiteral("its group may change it")},
+        {others(Who::EveryAccount), QStringLiteral("every account may change it")},
+        {others(Who::ItsGroup, Where::ItsFolder),
+         QStringLiteral("its folder may be changed by another account (its group may change it)")},
+        {others(Who::EveryAccount, Where::OnTheWay, "/srv/x", true),
+         QStringLiteral("the folder /srv/x above it may be changed by another account (every "
+                        "account may change it, and it has no sticky bit)")},
+        {others(Who::ALink, Where::OnTheWay, "/srv/way"),
+         QStringLiteral("it is reached through the link /srv/way")},
+        {others(Who::Unseen, Where::OnTheWay, "/srv/gone"),
+         QStringLiteral("/srv/gone, on the way to it, could not be looked at")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pf::OthersWords(c.others), c.words);
+    EXPECT_EQ(pf::OthersWords(others(Who::ItsGroup, Where::OnTheWay, "/srv/x", true).alone()),
+              QStringLiteral("its group may change it"));
 }
 
 TEST(FileTrustTest, AFolderOthersMayWriteKeepsOnlyTrustedEntriesAndOnlyWithTheStickyBit)
@@ -107,7 +150,10 @@ TEST(FileTrustTest, AFolderOthersMayWriteKeepsOnlyTrustedEntriesAndOnlyWithTheSt
                          .arg(c.folder.st_mode & 07777, 0, 8)
                          .arg(c.entryOwner)
                          .toStdString());
-        EXPECT_EQ(pf::WhoElseMayReplaceIn(c.folder, c.entryOwner).isEmpty(), c.kept);
+        const pf::Others others = pf::OthersWhoMayReplaceIn(c.folder, c.entryOwner);
+        EXPECT_EQ(others.nobody(), c.kept);
+        if (!c.kept)
+            EXPECT_EQ(others.where, pf::Others::Where::ItsFolder);
     }
 }
 
@@ -281,7 +327,8 @@ TEST(FileTrustTest, AGroupWhoseOneMemberIsTheOwnerIsTheOwnersOwn)
         const int fd = ::open(file.constData(), O_PATH | O_CLOEXEC);
         struct stat info;
         EXPECT_EQ(::fstat(fd, &info), 0);
-        const QString why = pf::WhoElseMayChange(info, pf::kNoOtherOwner, withDescriptor ? fd : -1);
+        const QString why = pf::OthersWords(
+            pf::OthersWhoMayChange(info, pf::kNoOtherOwner, withDescriptor ? fd : -1));
         ::close(fd);
         return why;
     };
@@ -373,7 +420,8 @@ TEST(FileTrustTest, AGroupIsTheOwnersOwnOnlyWhenNoOtherAccountIsInIt)
             info.st_uid = kAnn;
             info.st_gid = kAnn;
             info.st_mode = S_IFREG | 0664;
-            pf::MsgBox(QStringLiteral("<") + pf::WhoElseMayChange(info, kAnn, fd) +
+            pf::MsgBox(QStringLiteral("<") +
+                       pf::OthersWords(pf::OthersWhoMayChange(info, kAnn, fd)) +
                        QStringLiteral(">"));
             return fd >= 0;
         });
@@ -679,6 +727,7 @@ TEST(FileTrustTest, ACommandForAnotherAccountNamesOnlyAWayNobodyElseMayChange)
         GTEST_SKIP() << "giving folders to other accounts needs root";
     const uid_t teacher = Stranger();
     const uid_t student = teacher + 1;
+    using Who = pf::Others::Who;
     struct Case {
         const char *what;
         uid_t aboveOwner;
@@ -686,18 +735,22 @@ TEST(FileTrustTest, ACommandForAnotherAccountNamesOnlyAWayNobodyElseMayChange)
         uid_t programOwner;
         mode_t toolMode;
         bool linkOnTheWay;
-        bool trusted;
+        Who who;          // who else may change the way; Nobody: the path may be printed
+        const char *part; // the part of the way that says so, under the test's folder; "": the tool
     };
     const Case cases[] = {
-        {"the teacher's own folders", teacher, 0755, teacher, 0755, false, true},
-        {"root's folder above the teacher's", 0, 0755, teacher, 0755, false, true},
-        {"a sticky folder everyone may write", 0, 01777, teacher, 0755, false, true},
-        {"a student's folder above the class", student, 0755, teacher, 0755, false, false},
+        {"the teacher's own folders", teacher, 0755, teacher, 0755, false, Who::Nobody, ""},
+        {"root's folder above the teacher's", 0, 0755, teacher, 0755, false, Who::Nobody, ""},
+        {"a sticky folder everyone may write", 0, 01777, teacher, 0755, false, Who::Nobody, ""},
+        {"a student's folder above the class", student, 0755, teacher, 0755, false, Who::ItsOwner,
+         "above"},
         {"a folder everyone may write, without the sticky bit", 0, 0777, teacher, 0755, false,
-         false},
-        {"a student's program folder in a sticky folder", 0, 01777, student, 0755, false, false},
-        {"a tool every account may change", teacher, 0755, teacher, 0757, false, false},
-        {"a link on the way", teacher, 0755, teacher, 0755, true, false},
+         Who::EveryAccount, "above"},
+        {"a student's program folder in a sticky folder", 0, 01777, student, 0755, false,
+         Who::ItsOwner, "above/Program"},
+        {"a tool every account may change", teacher, 0755, teacher, 0757, false, Who::EveryAccount,
+         ""},
+        {"a link on the way", teacher, 0755, teacher, 0755, true, Who::ALink, "way"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -723,15 +776,24 @@ TEST(FileTrustTest, ACommandForAnotherAccountNamesOnlyAWayNobodyElseMayChange)
                                 QFile::encodeName(top.filePath(QStringLiteral("way"))).constData()),
                       0);
         }
-        EXPECT_EQ(pf::OnlyAccountMayChangeTheWayTo(QFile::decodeName(named), teacher), c.trusted);
+        const pf::Others way = pf::OthersWhoMayChangeTheWayTo(QFile::decodeName(named), teacher);
+        EXPECT_EQ(way.who, c.who);
+        if (*c.part == '\0') {
+            EXPECT_EQ(way.where, pf::Others::Where::Itself);
+        } else {
+            EXPECT_EQ(way.where, pf::Others::Where::OnTheWay);
+            EXPECT_EQ(way.part, top.filePath(QString::fromLatin1(c.part)));
+        }
         // Asked by the student whose run was refused, which trusts its own folders elsewhere.
         const QString asked = QFile::decodeName(named);
         const auto report = records_test::RunInChild(
-            [&] { return pf::OnlyAccountMayChangeTheWayTo(asked, teacher); },
+            [&] { return pf::OthersWhoMayChangeTheWayTo(asked, teacher).nobody(); },
             {student, student, {}});
-        EXPECT_EQ(report.output.toStdString(), c.trusted ? "result:done\n" : "result:refused\n");
+        EXPECT_EQ(report.output.toStdString(),
+                  c.who == Who::Nobody ? "result:done\n" : "result:refused\n");
     }
-    EXPECT_FALSE(pf::OnlyAccountMayChangeTheWayTo(QStringLiteral("Program/pemberic-class"), 0))
+    EXPECT_FALSE(
+        pf::OthersWhoMayChangeTheWayTo(QStringLiteral("Program/pemberic-class"), 0).nobody())
         << "a way from wherever the account stands is no way at all";
 }
 

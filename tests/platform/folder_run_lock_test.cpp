@@ -4,6 +4,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/folder_run_lock.h"
+#include "platform/test_hooks.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +165,32 @@ TEST_F(FolderRunLockTest, TheLockHeldIsOnTheFileAtTheName)
     EXPECT_TRUE(TheFileAtTheNameIsHeld());
 }
 
+// A second name given to the lock's file between the run's lock and its look at the name: a
+// second name may be a classmate's link to any file of the owner's, so the run neither keeps that
+// file as its lock nor writes in it; it keeps the file aside and holds a lock of one name.
+TEST_F(FolderRunLockTest, ALockGivenASecondNameOnceLockedIsNeitherHeldNorWritten)
+{
+    static int locked;
+    locked = 0;
+    pf::SetFolderRunStepHookForTest([](pf::FolderRunStep step) {
+        if (step == pf::FolderRunStep::Locked && locked++ == 0)
+            ASSERT_EQ(::linkat(gFolder, pf::kFolderRunLockName, gFolder, "second-name", 0), 0);
+    });
+    pf::FolderRun run;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_TRUE(run.held());
+    EXPECT_GE(locked, 2);
+    struct stat atName;
+    struct stat second;
+    ASSERT_EQ(::fstatat(folder_, pf::kFolderRunLockName, &atName, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_EQ(::fstatat(folder_, "second-name", &second, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(atName.st_nlink, 1u);
+    EXPECT_NE(atName.st_ino, second.st_ino);
+    EXPECT_EQ(second.st_size, 0) << "the file with a second name was written";
+    EXPECT_TRUE(TheFileAtTheNameIsHeld());
+}
+
 // A run that moves a classmate's file off the lock's name may find that what it moved was another
 // run's lock, made there meanwhile. That lock goes back to its name only while the name is free:
 // where a third run has made its lock there since, the run stops, naming where the other run's
@@ -284,6 +312,65 @@ TEST_F(FolderRunLockTest, AnotherRunsLockSwappedOffTheNameGoesStraightBack)
         << folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                .join(u' ')
                .toStdString();
+}
+
+// Three runs and a classmate's file at the lock's name: the first run is held just before its
+// swap, the second swaps its own lock in and holds the folder, and the first run's swap then
+// takes the second run's lock off the name for a moment. A third run that comes in that moment
+// finds the first run's new lock at the name already held, and waits, rather than take it and
+// work beside the second run; the second run's lock goes back to its name and keeps the folder.
+TEST_F(FolderRunLockTest, AThirdRunNeverTakesTheNameWhileASwapHasItForAMoment)
+{
+    static QString path;
+    static int stage;
+    static std::unique_ptr<pf::FolderRun> second;
+    static QString secondSaid;
+    static QString thirdSaid;
+    static bool thirdHeld;
+    path = dir_.path();
+    stage = 0;
+    thirdHeld = false;
+    secondSaid = thirdSaid = QString();
+    second = std::make_unique<pf::FolderRun>();
+    ASSERT_TRUE(QFile(dir_.filePath(QLatin1String(pf::kFolderRunLockName)))
+                    .open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    ASSERT_EQ(::fchmodat(folder_, pf::kFolderRunLockName, 0644, 0), 0);
+    // The second run, whole, while the first has made its lock and not yet swapped it in.
+    pf::SetScratchMadeHookForTest([](const QByteArray &) {
+        if (stage != 0)
+            return;
+        stage = 1;
+        secondSaid = pf::HoldFolderForRun(path, second.get());
+        stage = 2;
+    });
+    // The third, the moment the first run's swap has taken the second run's lock off the name.
+    pf::SetFolderRunStepHookForTest([](pf::FolderRunStep step) {
+        if (step != pf::FolderRunStep::Swapped || stage != 2)
+            return;
+        stage = 3;
+        pf::SetFolderRunWaitForTest(0.3);
+        pf::FolderRun third;
+        thirdSaid = pf::HoldFolderForRun(path, &third);
+        thirdHeld = third.held();
+        pf::SetFolderRunWaitForTest(1.5);
+    });
+    // The first run waits longer than the third, whose wait falls within its own.
+    pf::SetFolderRunWaitForTest(1.5);
+    pf::FolderRun first;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &first);
+    pf::SetScratchMadeHookForTest(nullptr);
+    EXPECT_EQ(stage, 3);
+    EXPECT_TRUE(secondSaid.isEmpty()) << secondSaid.toStdString();
+    EXPECT_TRUE(second->held());
+    EXPECT_FALSE(thirdHeld);
+    EXPECT_TRUE(thirdSaid.contains(QStringLiteral("another run still holds it")))
+        << thirdSaid.toStdString();
+    EXPECT_FALSE(first.held());
+    EXPECT_TRUE(said.contains(QStringLiteral("another run still holds it"))) << said.toStdString();
+    // The second run's lock is the one at the name, and still held.
+    EXPECT_TRUE(TheFileAtTheNameIsHeld());
+    second.reset();
+    EXPECT_FALSE(TheFileAtTheNameIsHeld());
 }
 
 } // namespace

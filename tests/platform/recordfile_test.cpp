@@ -1,6 +1,7 @@
 #include "platform/fatal.h"
 #include "platform/journal.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/file_trust.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "support/traced_run.h"
 
 #include <QDir>

@@ -9,10 +9,11 @@
 #include "named_class_tool.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/test_hooks.h"
 #include "support/test_paths.h"
 
 #include "records/class_tools/class_tools.h"
-#include "records/class_tools/copy_network_class.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/frm_display.h"
 #include "records/frm_records.h"
 #include "resources/catalogue.h"

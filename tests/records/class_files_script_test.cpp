@@ -12,6 +12,7 @@
 
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/frm_network_login.h"
 #include "resources/small_forms.h"
 #include "support/hang_limit.h"
@@ -20,6 +21,7 @@
 #include "platform/file_replace.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>

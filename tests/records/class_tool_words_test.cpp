@@ -8,6 +8,7 @@
 #include "platform/recordfile.h"
 #include "platform/settings.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "support/hang_limit.h"
 
 #include <QDir>

@@ -8,6 +8,7 @@
 
 #include "platform/journal.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "records/frm_students.h"
 #include "records/record_files.h"
 #include "support/scripted_questions.h"
@@ -369,6 +370,77 @@ TEST_F(JournalledEraseTest, AFileThatCannotBeOverwrittenIsFinishedAtOnceOrAtTheN
     EXPECT_GE(gSabotages, 2);
     EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "RECORDS.DAT-journal"}));
     pf::SetRewriteStepHookForTest(nullptr);
+    QByteArray seen;
+    ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                                 [&](const char *records, qsizetype count) {
+                                     seen.append(records, count * kActivityRecordLength);
+                                 }));
+    EXPECT_EQ(seen, after);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+}
+
+// An applied journal that can be neither removed nor unsealed would be applied again by the next
+// open, over whatever was saved since: the erase that left it so fails, naming the journal and
+// the step that failed, and never reports success. Where it can be unsealed, the erase holds.
+int gRemoveFault = 0;
+int gUnsealFault = 0;
+int RetireFault(pf::RetireStep step)
+{
+    return step == pf::RetireStep::Remove ? gRemoveFault : gUnsealFault;
+}
+
+TEST_F(JournalledEraseTest, AJournalLeftSealedAfterItsChangeIsSaidAndNeverTakenForSuccess)
+{
+    const QByteArray before = ActivityOf(3, 1) + ActivityOf(12, 2) + ActivityOf(3, 3);
+    const QByteArray after = ActivityOf(3, 1) + ActivityOf(3, 3);
+    pf::SetRetireFaultForTest(RetireFault);
+    struct Unfault {
+        ~Unfault() { pf::SetRetireFaultForTest(nullptr); }
+    } unfault;
+
+    // Removed it cannot be, but unsealed: the erase holds, and the next open clears the journal.
+    WriteData("RECORDS.DAT", before);
+    gRemoveFault = EPERM;
+    gUnsealFault = 0;
+    {
+        pf::test::ScriptedQuestions questions;
+        EXPECT_TRUE(EraseStudentRecords(12, 1));
+        EXPECT_TRUE(questions.asked().empty());
+    }
+    EXPECT_EQ(ReadData("RECORDS.DAT"), after);
+    gRemoveFault = 0;
+    ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
+                                 [](const char *, qsizetype) {}));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), after);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT"}));
+
+    // Neither: the erase fails, saying that the journal is still in use and why.
+    WriteData("RECORDS.DAT", before);
+    gRemoveFault = EPERM;
+    gUnsealFault = EIO;
+    {
+        pf::test::ScriptedQuestions questions;
+        questions.expectMessage(QStringLiteral("could not be put out of use"));
+        EXPECT_FALSE(EraseStudentRecords(12, 1));
+        EXPECT_EQ(questions.unanswered(), 0);
+        ASSERT_FALSE(questions.asked().empty());
+        EXPECT_TRUE(questions.asked().front().prompt.contains(QLatin1String("pwrite(")))
+            << questions.asked().front().prompt.toStdString();
+        EXPECT_TRUE(questions.asked().front().prompt.contains(QLatin1String("RECORDS.DAT-journal")))
+            << questions.asked().front().prompt.toStdString();
+    }
+    EXPECT_EQ(ReadData("RECORDS.DAT"), after);
+    EXPECT_EQ(folderEntries(), QStringList({"RECORDS.DAT", "RECORDS.DAT-journal"}));
+
+    // The open that finds it applies it and fails alike while it still cannot be put out of use,
+    // and clears it once it can.
+    QString problem;
+    EXPECT_FALSE(ReadRecordBlocks(
+        QStringLiteral("RECORDS.DAT"), kActivityRecordLength, [](const char *, qsizetype) {},
+        &problem));
+    EXPECT_TRUE(problem.contains(QLatin1String("could not be put out of use")))
+        << problem.toStdString();
+    gRemoveFault = gUnsealFault = 0;
     QByteArray seen;
     ASSERT_TRUE(ReadRecordBlocks(QStringLiteral("RECORDS.DAT"), kActivityRecordLength,
                                  [&](const char *records, qsizetype count) {

@@ -11,7 +11,9 @@
 
 #include "platform/file_replace.h"
 #include "platform/process.h"
+#include "platform/test_hooks.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/frm_students.h"
 
 #include <QDir>

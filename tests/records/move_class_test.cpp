@@ -10,8 +10,10 @@
 
 #include "platform/file_replace.h"
 #include "platform/process.h"
+#include "platform/test_hooks.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
+#include "records/class_tools/test_hooks.h"
 #include "support/hang_limit.h"
 
 #include <QDir>

@@ -279,6 +279,51 @@ TEST_P(OneRunAtATimeTest, NothingAStudentPutsAtTheLocksNameHoldsUpTheTeacher)
     }
 }
 
+// A student's file at the lock's name and three mends: the first is held just before it swaps
+// its lock in, the second takes the lock and is held mid-mend, and the first's swap then takes
+// the second's lock off the name for a moment. A third mend started in that moment waits and
+// stops, having changed nothing, rather than mend beside the second; the first and the second
+// then end one after the other.
+TEST_P(OneRunAtATimeTest, AThirdRunNeverMendsWhileASwapHasTheLocksNameForAMoment)
+{
+    ASSERT_EQ(RunAs(QStringLiteral("touch %1 && chmod 644 %1").arg(lock())).status, 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(lock()).constData(), kAnn.uid, kClass), 0);
+    ToolChildSetup firstSetup = asTeacher(MendMoment::ScratchMade, 120.0);
+    firstSetup.thenWaitAt = MendMoment::LockSwapped;
+    ToolChild first(mendArguments(), firstSetup);
+    ASSERT_TRUE(first.waiting());
+    ToolChild second(mendArguments(), asTeacher(MendMoment::Walked));
+    ASSERT_TRUE(second.waiting());
+    first.goOn();
+    ASSERT_TRUE(first.waiting());
+    {
+        ToolChild third(mendArguments(), asTeacher({}, 1.0));
+        const ToolEnded ended = third.end();
+        EXPECT_FALSE(ended.exited(0)) << ended.said.toStdString();
+        EXPECT_TRUE(ended.said.contains(QStringLiteral("another run still holds it")))
+            << ended.said.toStdString();
+        EXPECT_TRUE(ended.said.contains(QStringLiteral("Nothing was read or changed")))
+            << ended.said.toStdString();
+    }
+    // The student's file is still the student's: no mend has gone past its walk.
+    struct stat info;
+    ASSERT_EQ(::lstat(QFile::encodeName(records()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kAnn.uid);
+    first.goOn();
+    EXPECT_TRUE(first.saysSoon(QStringLiteral("This run waits for it to end")));
+    second.goOn();
+    const ToolEnded secondEnded = second.end();
+    EXPECT_TRUE(secondEnded.exited(0)) << secondEnded.said.toStdString();
+    const ToolEnded firstEnded = first.end();
+    EXPECT_TRUE(firstEnded.exited(0)) << firstEnded.said.toStdString();
+    EXPECT_TRUE(firstEnded.said.contains(QStringLiteral("this one goes on")))
+        << firstEnded.said.toStdString();
+    ExpectTheTeachersLock();
+    QFile file(records());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kRecords);
+}
+
 // A class folder the class may write without the sticky bit (2770) is refused by every class tool
 // that acts on it, before anything is read or changed, with the owner's chmod +t, which, run as
 // printed, lets the mend through.

@@ -5,6 +5,7 @@
 
 #include "as_account.h"
 #include "platform/recordfile.h"
+#include "platform/test_hooks.h"
 #include "records_fixture.h"
 #include "support/processor_time.h"
 #include "support/scripted_questions.h"

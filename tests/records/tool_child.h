@@ -8,7 +8,9 @@
 #include "platform/file_replace.h"
 #include "platform/folder_run_lock.h"
 #include "platform/process.h"
+#include "platform/test_hooks.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "support/hang_limit.h"
 
 #include <QByteArray>
@@ -28,15 +30,17 @@
 namespace records_test
 {
 
-// A moment of a mend at which a child may wait: a step of the records mend, or the first new
-// file either mend makes.
-enum class MendMoment { Walked, Copied, Swapped, ScratchMade, Aside };
+// A moment of a mend at which a child may wait: a step of the records mend, the first new
+// file either mend makes (the run lock's own, where something else is at the lock's name), or
+// the run lock's new file just swapped in for what was at its name.
+enum class MendMoment { Walked, Copied, Swapped, ScratchMade, Aside, LockSwapped };
 
 struct ToolChildSetup {
-    Account account;                  // as the test runs, by default
-    QString programFolder;            // the folder the tool counts as the program's
-    std::optional<MendMoment> waitAt; // where it waits for the test, when set
-    double lockWait = -1;             // how long it waits for another run, when set (seconds)
+    Account account;                      // as the test runs, by default
+    QString programFolder;                // the folder the tool counts as the program's
+    std::optional<MendMoment> waitAt;     // where it waits for the test, when set
+    double lockWait = -1;                 // how long it waits for another run, when set (seconds)
+    std::optional<MendMoment> thenWaitAt; // where it waits next, once it went on from waitAt
 };
 
 namespace tool_child_detail
@@ -44,12 +48,14 @@ namespace tool_child_detail
 inline int gTell = -1;
 inline int gGoOn = -1;
 inline std::optional<MendMoment> gWaitAt;
+inline std::optional<MendMoment> gThenWaitAt;
 
 inline void Wait(MendMoment moment)
 {
     if (!gWaitAt || *gWaitAt != moment)
         return;
-    gWaitAt.reset();
+    gWaitAt = gThenWaitAt;
+    gThenWaitAt.reset();
     (void)!::write(gTell, "w", 1);
     char word = 0;
     while (::read(gGoOn, &word, 1) < 0 && errno == EINTR) {
@@ -73,6 +79,12 @@ inline void AtStep(class_tools::MendStep step)
 inline void AtScratchMade(const QByteArray &)
 {
     Wait(MendMoment::ScratchMade);
+}
+
+inline void AtRunStep(pf::FolderRunStep step)
+{
+    if (step == pf::FolderRunStep::Swapped)
+        Wait(MendMoment::LockSwapped);
 }
 } // namespace tool_child_detail
 
@@ -106,6 +118,7 @@ class ToolChild
             tool_child_detail::gTell = tell[1];
             tool_child_detail::gGoOn = goOn[0];
             tool_child_detail::gWaitAt = setup.waitAt;
+            tool_child_detail::gThenWaitAt = setup.thenWaitAt;
             pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
             if (!setup.programFolder.isEmpty())
                 pf::SetProgramFolderForTest(setup.programFolder);
@@ -113,6 +126,7 @@ class ToolChild
                 pf::SetFolderRunWaitForTest(setup.lockWait);
             class_tools::SetMendStepHookForTest(&tool_child_detail::AtStep);
             pf::SetScratchMadeHookForTest(&tool_child_detail::AtScratchMade);
+            pf::SetFolderRunStepHookForTest(&tool_child_detail::AtRunStep);
             const int code = class_tools::Run(QStringLiteral("pemberic-class"), arguments);
             std::fflush(stdout);
             std::fflush(stderr);

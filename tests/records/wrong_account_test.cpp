@@ -13,6 +13,8 @@
 #include "owned_files.h"
 #include "support/test_paths.h"
 
+#include "platform/recordfile.h"
+#include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +287,84 @@ class WrongAccountTest : public ::testing::Test
     QTemporaryDir base_;
     QString tool_;
 };
+
+// A command printed for another account names the class's own installed tool only where that
+// account runs that very tool: it has one name, the account may run it, and nobody but the account
+// and root may change it, the program beside it or the way to them. Anywhere else the command
+// names the account's own install.
+TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChangeIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the class's folders to the teacher's account needs root";
+    const auto path = [](const QString &at) { return QFile::encodeName(at); };
+    const struct {
+        const char *what;
+        std::function<void(const QString &folder)> change; // run by root before the command
+        bool classesOwn;
+    } cases[] = {
+        {"the teacher's own program folder", [](const QString &) {}, true},
+        {"a class folder the class writes, with the sticky bit",
+         [&](const QString &folder) {
+             ASSERT_EQ(::chown(path(folder).constData(), kTeacher.uid, kClass), 0);
+             ASSERT_EQ(::chmod(path(folder).constData(), 03770), 0);
+         },
+         true},
+        {"a second name of the tool",
+         [&](const QString &folder) {
+             ASSERT_EQ(::link(path(folder + QStringLiteral("/Program/pemberic-class")).constData(),
+                              path(folder + QStringLiteral("/Program/other")).constData()),
+                       0);
+         },
+         false},
+        {"a tool the teacher may not run",
+         [&](const QString &folder) {
+             ASSERT_EQ(::chmod(path(folder + QStringLiteral("/Program/pemberic-class")).constData(),
+                               0644),
+                       0);
+         },
+         false},
+        {"a tool the class may change",
+         [&](const QString &folder) {
+             const QByteArray tool = path(folder + QStringLiteral("/Program/pemberic-class"));
+             ASSERT_EQ(::chown(tool.constData(), kTeacher.uid, kClass), 0);
+             ASSERT_EQ(::chmod(tool.constData(), 0775), 0);
+         },
+         false},
+        {"a student's folder above the program folder",
+         [&](const QString &folder) {
+             ASSERT_EQ(::chown(path(folder).constData(), kStudent.uid, kStudent.gid), 0);
+         },
+         false},
+        {"a program beside the tool that the class may change",
+         [&](const QString &folder) {
+             const QByteArray program = path(folder + QStringLiteral("/Program/pemberic"));
+             ASSERT_EQ(::chown(program.constData(), kTeacher.uid, kClass), 0);
+             ASSERT_EQ(::chmod(program.constData(), 0775), 0);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        ASSERT_EQ(::chmod(path(top.path()).constData(), 0755), 0);
+        const QString folder = top.filePath(QStringLiteral("class"));
+        MakeFolder(folder, kTeacher.uid, kTeacher.gid, 0755);
+        MakeFolder(folder + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
+        PutFile(folder + QStringLiteral("/Program/pemberic-class"), kProgram, kTeacher.uid,
+                kTeacher.gid, 0755);
+        PutFile(folder + QStringLiteral("/Program/pemberic"), kProgram, kTeacher.uid, kTeacher.gid,
+                0755);
+        c.change(folder);
+        const QString command =
+            class_tools::CommandFor(kTeacher.uid, folder, "mend-records", {folder}, false);
+        const QString expected =
+            c.classesOwn ? pf::ShellWord(folder + QStringLiteral("/Program/pemberic-class"))
+                         : QStringLiteral("~/Pemberic/Program/pemberic-class");
+        EXPECT_TRUE(command.startsWith(expected + QStringLiteral(" mend-records ")))
+            << command.toStdString();
+    }
+}
 
 struct WrongRun {
     const char *name;

@@ -11,7 +11,9 @@
 #include "records/record_files.h"
 
 #include "platform/cp1252.h"
+#include "platform/test_hooks.h"
 #include "records/class_tools/access_list.h"
+#include "records/class_tools/test_hooks.h"
 #include <QDir>
 #include <cerrno>
 #include <fcntl.h>

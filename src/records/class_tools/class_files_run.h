@@ -10,6 +10,7 @@
 #include "records/class_tools/class_list.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/clean_up.h"
 #include "platform/recordfile.h"

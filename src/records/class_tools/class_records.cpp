@@ -8,6 +8,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
 #include <QFileInfo>

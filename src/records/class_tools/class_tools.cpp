@@ -1,4 +1,5 @@
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/clean_up.h"
 #include "platform/file_io.h"

@@ -44,23 +44,10 @@ int Run(const QString &program, const QStringList &arguments);
 int MakeClassFiles(const QStringList &arguments);
 int CopyNetworkClass(const QStringList &arguments);
 int MendRecords(const QStringList &arguments);
-// The moments of a mend (mend-records, mend-list) a test may act at: the walk has looked at the
-// class's file and it is not yet opened; its records are copied and the new file does not yet
-// have the name; the new file has the name, and what the swap took off it has been looked at and
-// is not yet aside; what the swap took off the name is aside, and nothing is said yet.
-enum class MendStep { Walked, Copied, Swapped, Aside };
-// The mend has reached `step`: the hook below is called.
-void ReachedMendStep(MendStep step);
-// Calls `hook` in the mends at each of them, for a test that puts another file at the name then
-// (nullptr: none).
-void SetMendStepHookForTest(void (*hook)(MendStep));
 int MendList(const QStringList &arguments);
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
 int NetworkMode(const QStringList &arguments);
-// Calls `hook` in network-mode once its line is added and before the file is read again, for a
-// test that changes the file then (nullptr: none).
-void SetNetworkModeAddedHookForTest(void (*hook)());
 
 // The tool's file name, beside the program in its folder.
 inline constexpr char kToolName[] = "pemberic-class";

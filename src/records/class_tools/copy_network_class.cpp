@@ -12,7 +12,7 @@
 // is written; the copy's files are made in the copy folder, born the teacher's alone, and renamed
 // into place.
 
-#include "records/class_tools/copy_network_class.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/clean_up.h"
 #include "platform/cp1252.h"
@@ -320,7 +320,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         return Refusal{
             QStringLiteral("%1 is %2, not a folder").arg(word, KindWords(seen.info.st_mode))};
     const uid_t owner = seen.info.st_uid;
-    folder->trusted = pf::WhoElseMayChange(seen.folderInfo, owner, seen.folder).isEmpty()
+    folder->trusted = pf::OthersWhoMayChange(seen.folderInfo, owner, seen.folder).nobody()
                           ? owner
                           : seen.folderInfo.st_uid;
     folder->path = path;
@@ -470,8 +470,8 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
     QString whoElse = walked.refused;
     QString part = walked.refusedPart;
     if (copy->parent.get() >= 0) {
-        whoElse =
-            pf::WhoElseMayReplaceIn(parentInfo, ::geteuid(), pf::kNoOtherOwner, copy->parent.get());
+        whoElse = pf::OthersWords(pf::OthersWhoMayReplaceIn(parentInfo, ::geteuid(),
+                                                            pf::kNoOtherOwner, copy->parent.get()));
         part = parentPath;
     }
     if (!whoElse.isEmpty())

@@ -18,6 +18,7 @@
 // second name or cannot be read is named, with the mend its folder's owner runs.
 
 #include "records/class_tools/class_files_run.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -175,13 +176,13 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
     bool read = ::fstat(fd, &info) == 0;
     // What the list says is written into the class's files: only its owner's word counts, and
     // that must be an account trusted here.
-    const QString others =
-        read ? pf::WhoElseMayChange(info, walk.folderInfo.st_uid, fd) : QString();
-    if (read && !others.isEmpty()) {
+    const pf::Others others =
+        read ? pf::OthersWhoMayChange(info, walk.folderInfo.st_uid, fd) : pf::Others();
+    if (read && !others.nobody()) {
         ::close(fd);
         *problem = QStringLiteral("The list %1 is not used: %2, and what it says would be written "
                                   "into the class's files; copy it into a file of your own.")
-                       .arg(shown, others);
+                       .arg(shown, pf::OthersWords(others));
         return false;
     }
     if (read && info.st_size > kMaxListBytes) {

@@ -11,15 +11,6 @@
 namespace class_tools
 {
 
-enum class MakeFilesStep {
-    Looked, // the file at `name` in the class folder (or the list) was looked at, not yet opened
-    Making, // the tool is about to make the new name `name` in the class folder
-    Made,   // the file `name` was just made there, as it was born, before anything widens it
-};
-
-// Called with each step and the name it concerns; nullptr (the default) calls nothing.
-void SetMakeFilesStepHookForTest(void (*hook)(MakeFilesStep step, const QByteArray &name));
-
 // A one-computer class as `pemberic-class move-class` carries it into a network class folder.
 struct MovingClass {
     int number = 0;         // the network class number it takes, 1 to 98

@@ -40,6 +40,7 @@
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
 #include <QDir>

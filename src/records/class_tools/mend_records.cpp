@@ -56,6 +56,7 @@
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
 #include <QByteArray>

@@ -128,13 +128,13 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     struct stat now;
     bool read = ::fstat(fd, &now) == 0;
     // The class list's words go into the class's lists: only a list nobody else could change.
-    const QString others =
-        read && believed ? pf::WhoElseMayChange(now, from.info.st_uid, fd) : QString();
-    if (!others.isEmpty()) {
+    const pf::Others others =
+        read && believed ? pf::OthersWhoMayChange(now, from.info.st_uid, fd) : pf::Others();
+    if (!others.nobody()) {
         ::close(fd);
         *problem = QStringLiteral("%1 is not used: %2, and what it says would be written into the "
                                   "class's lists; nothing was changed.")
-                       .arg(shown, others);
+                       .arg(shown, pf::OthersWords(others));
         // The list is the only such file: its mend makes it the folder owner's, every student
         // keeping their number.
         *problem +=

@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "platform/settings.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
 #include <QCoreApplication>

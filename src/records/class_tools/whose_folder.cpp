@@ -102,14 +102,13 @@ QString ToolCommand(const char *mode, const QStringList &words)
 namespace
 {
 
-// Whether the file or folder at `path` (looked at by its name only, to word a message) is the
-// account `runner`'s or root's, and nobody else may change it.
-bool RunnersOwn(const QString &path, uid_t runner, bool folder, struct stat *seen = nullptr)
+// What is at `path`, looked at by its name only (to word a message): whether it is a regular
+// file (a folder where `folder`), its description then in *seen.
+bool Is(const QString &path, bool folder, struct stat *seen = nullptr)
 {
     struct stat info;
     if (::lstat(pf::NativePath(path).constData(), &info) != 0 ||
-        (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) ||
-        (info.st_uid != runner && info.st_uid != 0) || (info.st_mode & (S_IWGRP | S_IWOTH)))
+        (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)))
         return false;
     if (seen)
         *seen = info;
@@ -118,21 +117,22 @@ bool RunnersOwn(const QString &path, uid_t runner, bool folder, struct stat *see
 
 // The class's own installed tool, as the account `runner` runs it: the tool beside the program
 // in the program folder of the class whose folder is `folder` (the folder itself, a one-computer
-// class's or a network class's program folder, or its Program), where it is the runner's or
-// root's, one name, and nobody else may change it or the way to it (a folder above the class's,
-// say, that the refused account owns could swap the whole class for a tree of its own before the
-// runner types the command); empty where there is none.
+// class's or a network class's program folder, or its Program), where it is one name, and nobody
+// but the runner and root may change it, the program beside it or the way to them (a folder
+// above the class's, say, that the refused account owns could swap the whole class for a tree
+// of its own before the runner types the command); empty where there is none.
 QString ClassesOwnTool(const QString &folder, uid_t runner)
 {
     for (const QString &programFolder :
          {folder, QDir::cleanPath(folder + QStringLiteral("/Program"))}) {
-        struct stat tool;
-        if (RunnersOwn(programFolder, runner, true) &&
-            RunnersOwn(Joined(programFolder, kToolName), runner, false, &tool) &&
-            tool.st_nlink == 1 && (tool.st_mode & S_IXUSR) &&
-            RunnersOwn(Joined(programFolder, "pemberic"), runner, false) &&
-            pf::OnlyAccountMayChangeTheWayTo(Joined(programFolder, kToolName), runner))
-            return pf::ShellWord(Joined(programFolder, kToolName));
+        const QString tool = Joined(programFolder, kToolName);
+        const QString program = Joined(programFolder, "pemberic");
+        struct stat seen;
+        if (Is(programFolder, true) && Is(tool, false, &seen) && seen.st_nlink == 1 &&
+            (seen.st_mode & S_IXUSR) && Is(program, false) &&
+            pf::OthersWhoMayChangeTheWayTo(tool, runner).nobody() &&
+            pf::OthersWhoMayChangeTheWayTo(program, runner).nobody())
+            return pf::ShellWord(tool);
     }
     return QString();
 }
