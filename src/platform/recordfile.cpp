@@ -10,6 +10,7 @@
 #include "platform/test_hooks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
@@ -65,21 +67,11 @@ bool TakeLock(int fd, short type)
     return result == 0;
 }
 
-// Who holds the lock that kept `type` from being taken on the open file, in words for a message.
-// The system names the process behind a lock taken per process (as most programs and scripts
-// take them); a lock of the kind this program takes, per open file, it does not name.
-QString LockHolder(int fd, short type)
+// A process, for a message: its number, the name it gave itself and the account it runs as,
+// where the system says them.
+QString ProcessSaid(pid_t pid)
 {
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK)
-        return QStringLiteral("another program held it locked for a moment");
-    if (lock.l_pid <= 0)
-        return QStringLiteral("another program holds it locked (another copy of this program, "
-                              "or a program that locks files the way it does; the system does "
-                              "not say which)");
-    const QByteArray process = "/proc/" + QByteArray::number(lock.l_pid);
+    const QByteArray process = "/proc/" + QByteArray::number(pid);
     struct stat info;
     const QString account =
         ::stat(process.constData(), &info) == 0
@@ -99,10 +91,73 @@ QString LockHolder(int fd, short type)
         if (name.endsWith('\n'))
             name.chop(1);
     }
-    return QStringLiteral("another program, not a copy of this one, holds it locked: process "
-                          "%1%2%3")
-        .arg(lock.l_pid)
+    return QStringLiteral("process %1%2%3")
+        .arg(pid)
         .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ShownName(name)), account);
+}
+
+// The processes that hold a lock per open file (as this program takes them) on the open file
+// `fd`, other than this one, as far as the system lets this account see: /proc/locks gives no
+// process for such a lock, but each open file's entry under /proc/PID/fdinfo lists its locks,
+// and those of this account's own processes (every process's, for root) may be read. Reading
+// them never waits.
+std::vector<pid_t> OpenFileLockHolders(int fd)
+{
+    std::vector<pid_t> holders;
+    struct stat file;
+    if (::fstat(fd, &file) != 0)
+        return holders;
+    // A lock line names the file as "major:minor:inode", the device numbers in two hex digits.
+    const QByteArray named =
+        QByteArrayLiteral(" ") + QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') +
+        ':' + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' +
+        QByteArray::number(quint64(file.st_ino)) + ' ';
+    const pid_t self = ::getpid();
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : pids) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid <= 0 || pid == self)
+            continue;
+        const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+        for (const QString &open : QDir(fdinfo).entryList(QDir::Files)) {
+            const int info = ::open(QFile::encodeName(fdinfo + u'/' + open).constData(),
+                                    O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (info < 0)
+                continue;
+            QByteArray text;
+            ReadUpTo(info, 1 << 16, &text);
+            ::close(info);
+            bool holds = false;
+            for (const QByteArray &line : text.split('\n'))
+                holds = holds || (line.startsWith("lock:") && line.contains(" OFDLCK ") &&
+                                  line.contains(named));
+            if (holds) {
+                holders.push_back(pid);
+                break;
+            }
+        }
+    }
+    return holders;
+}
+
+// Who holds the lock that kept `type` from being taken on the open file, in words for a message.
+// The system names the process behind a lock taken per process (as most programs and scripts
+// take them); a lock of the kind this program takes, per open file, it does not name
+// (OpenFileLockHoldersSaid looks further, where a tool may take the time).
+QString LockHolder(int fd, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK)
+        return QStringLiteral("another program held it locked for a moment");
+    if (lock.l_pid <= 0)
+        return QStringLiteral("another program holds it locked (another copy of this program, "
+                              "or a program that locks files the way it does; the system does "
+                              "not say which)");
+    return QStringLiteral("another program, not a copy of this one, holds it locked: %1")
+        .arg(ProcessSaid(lock.l_pid));
 }
 
 struct Opened {
@@ -568,14 +623,14 @@ void TakeTheOpenedFile(OpenAttempt &attempt, Opened *result)
 {
     result->measured = true;
     const struct stat &info = result->info;
-    const bool secondName = HasSecondName(info);
-    if (!S_ISREG(info.st_mode) || info.st_size > kMaxRecordFileBytes || secondName) {
-        result->error = !S_ISREG(info.st_mode) ? FileError::NotRegular
-                        : secondName           ? FileError::UntrustedLink
-                                               : FileError::TooLarge;
+    const RecordFileFault fault = JudgeRecordFile(info);
+    if (fault != RecordFileFault::None) {
+        result->error = fault == RecordFileFault::NotRegular   ? FileError::NotRegular
+                        : fault == RecordFileFault::SecondName ? FileError::UntrustedLink
+                                                               : FileError::TooLarge;
         if (result->error == FileError::TooLarge)
             result->refusal = TooLargeReason(info.st_size);
-        if (secondName)
+        if (fault == RecordFileFault::SecondName)
             result->refusal = SecondNameReason(info);
         ::close(attempt.fd);
         return;
@@ -830,6 +885,19 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     return setError(FileError::None);
 }
 
+RecordFileFault JudgeRecordFile(const struct stat &info, qint64 recordLength)
+{
+    if (!S_ISREG(info.st_mode))
+        return RecordFileFault::NotRegular;
+    if (HasSecondName(info))
+        return RecordFileFault::SecondName;
+    if (info.st_size > kMaxRecordFileBytes)
+        return RecordFileFault::TooLarge;
+    if (recordLength > 0 && info.st_size % recordLength != 0)
+        return RecordFileFault::PartRecord;
+    return RecordFileFault::None;
+}
+
 bool RecordFile::stillAtItsName() const
 {
     struct stat file;
@@ -837,7 +905,7 @@ bool RecordFile::stillAtItsName() const
     if (::fstat(fd_, &file) != 0 || folderFd_ < 0 ||
         ::fstatat(folderFd_, name_.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return SameFile(atName, file) && file.st_size <= kMaxRecordFileBytes && !HasSecondName(file);
+    return SameFile(atName, file) && JudgeRecordFile(file) == RecordFileFault::None;
 }
 
 void RecordFile::forgetWaiting()
@@ -1186,6 +1254,14 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds,
 QString DescribeLockHolder(int fd, bool exclusive)
 {
     return LockHolder(fd, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+QString OpenFileLockHoldersSaid(int fd)
+{
+    QStringList found;
+    for (const pid_t holder : OpenFileLockHolders(fd))
+        found.append(ProcessSaid(holder));
+    return found.join(QStringLiteral("; "));
 }
 
 bool AnotherHoldsLock(int fd, bool exclusive)

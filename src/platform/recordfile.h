@@ -52,6 +52,15 @@ enum class FileError {
 // opens one of this length within a gigabyte of memory and a few seconds (docs/performance.md).
 inline constexpr qint64 kMaxRecordFileBytes = qint64(64) << 20;
 
+// What keeps a record file from being used as it stands, judged from its measure alone: the one
+// judgement of a record file's soundness, with one bound, which the program's open, the class
+// tools' mends and their take-ins all make. A file that is no regular file, that has a second
+// name (HasSecondName) or that is longer than kMaxRecordFileBytes is never used; given a
+// `recordLength`, a file that ends in part of a record is not sound either (a tool that writes
+// the file whole never leaves one; the program, which reads such a part as no record, gives 0).
+enum class RecordFileFault { None, NotRegular, SecondName, TooLarge, PartRecord };
+RecordFileFault JudgeRecordFile(const struct stat &info, qint64 recordLength = 0);
+
 enum class OpenMode {
     ForReading,
     ForWriting,
@@ -330,6 +339,14 @@ bool WaitForLock(const std::function<bool()> &attempt, double seconds = kToolLoc
 // ("sh"), run by the account jo (1002)"); the process's name, its own to choose, is shown as
 // ShownName shows it.
 QString DescribeLockHolder(int fd, bool exclusive);
+
+// The processes other than this one that hold a lock per open file (the kind this program takes,
+// for which the system names no process) on the open record file, in words for a message
+// ("process 4242 ("sh"), run by the account jo (1002)"), as far as this account may look at
+// them: each process's list of its open files and their locks, /proc/PID/fdinfo, which only
+// its own account (and root) may read. Empty where none is seen. It reads every process's list
+// it may, so a tool asks it once, for a message, never in a wait.
+QString OpenFileLockHoldersSaid(int fd);
 
 // Whether another open of the record file (another program, or another open in this one) holds a
 // lock that keeps the readers' (shared) or writers' (exclusive) lock from being taken on it now.

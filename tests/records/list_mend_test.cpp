@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/test_hooks.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/frm_students.h"
 
 #include <QDir>
@@ -689,6 +690,31 @@ TEST_F(ListMendTest, WhatCameToTheNameMeanwhileIsNotCalledTheOldList)
     EXPECT_FALSE(run.said.contains(QStringLiteral("may be deleted"))) << run.said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
     EXPECT_EQ(ReadData(QStringLiteral("moved")), kList);
+    ASSERT_EQ(listsAside().size(), 1);
+    EXPECT_EQ(ReadData(listsAside().front()), RosterRecord("Newcomer", 9));
+}
+
+// Between the walk and the hold, another list is put at the name: the mend starts again from the
+// walk, as the records mend does, and mends the list at the name, read under its lock; the one
+// the walk first saw is read nowhere.
+void PutAnotherListAtTheName(class_tools::MendStep step)
+{
+    if (step == class_tools::MendStep::Walked)
+        (void)::rename((gFolder + "/elsewhere").constData(),
+                       (gFolder + "/STUDENTS.DAT").constData());
+}
+
+TEST_F(ListMendTest, AListPutAtTheNameBeforeItIsHeldIsTheOneMended)
+{
+    Put(QStringLiteral("STUDENTS.DAT"), kList, kStudentB, 0640);
+    Put(QStringLiteral("elsewhere"), RosterRecord("Newcomer", 9), kStudentB, 0640);
+    const MendRun run = MendInChild(kTeacher, {folder_.path()}, [] {
+        class_tools::SetMendStepHookForTest(&PutAnotherListAtTheName);
+    });
+    EXPECT_EQ(run.status, 0) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), RosterRecord("Newcomer", 9));
+    EXPECT_FALSE(run.said.contains(QStringLiteral("Another file was put at")))
+        << run.said.toStdString();
     ASSERT_EQ(listsAside().size(), 1);
     EXPECT_EQ(ReadData(listsAside().front()), RosterRecord("Newcomer", 9));
 }

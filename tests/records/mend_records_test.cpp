@@ -36,6 +36,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -179,19 +180,25 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
     // The teacher's mend run in a child with the step hook `hook` and the fault `fault` (none:
     // nullptr): whether it ended with `status`, and what it said on standard output and error.
     std::pair<bool, QString> MendInChildWith(void (*hook)(class_tools::MendStep),
-                                             int (*fault)(pf::PutStep), int status)
+                                             int (*fault)(pf::PutStep), int status,
+                                             const QString &takeIn = QString())
     {
-        MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
+        if (!QFileInfo::exists(base_.path() + QStringLiteral("/said")))
+            MakeFolder(base_.path() + QStringLiteral("/said"), kTeacher.uid, kTeacher.gid, 0700);
         const QByteArray out = QFile::encodeName(base_.path() + QStringLiteral("/said/out"));
         const QString folder = records_;
         const records_test::ChildReport mend = records_test::RunInChild(
-            [folder, out, hook, fault, status] {
+            [folder, out, hook, fault, status, takeIn] {
                 class_tools::SetMendStepHookForTest(hook);
                 pf::SetPutFaultForTest(fault);
                 const int said = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 if (said < 0 || ::dup2(said, STDOUT_FILENO) < 0 || ::dup2(said, STDERR_FILENO) < 0)
                     return false;
-                const bool ended = class_tools::MendRecords({folder}) == status;
+                const bool ended =
+                    class_tools::MendRecords(
+                        takeIn.isEmpty()
+                            ? QStringList{folder}
+                            : QStringList{folder, QStringLiteral("--take-in"), takeIn}) == status;
                 std::fflush(stdout);
                 std::fflush(stderr);
                 return ended;
@@ -1981,6 +1988,182 @@ TEST_P(MendRecordsTest, ATakeInHeldUpNamesWhatHoldsItUp)
         << locked.output.toStdString();
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
+}
+
+// A save under way in a file that comes to the name once the records are copied: a process of
+// the class holds the file's lock while it writes a record in two parts, a moment apart.
+void MakeANewcomerMidSave(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Copied)
+        return;
+    const QByteArray name = QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT"));
+    (void)::rename(name.constData(),
+                   QFile::encodeName(gFolder + QStringLiteral("/moved")).constData());
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return;
+    if (::fork() == 0) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            ::_exit(1);
+        (void)!::pwrite(fd, kElsewhere.constData(), 10, 0);
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(300 * 1000);
+        (void)!::pwrite(fd, kElsewhere.constData() + 10, kElsewhere.size() - 10, 10);
+        ::_exit(0); // the lock goes with the process
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    (void)!::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+}
+
+// What comes to the name while the mend holds the writers' lock is read only under its own lock:
+// a save under way there finishes first, and its whole record is in the new file, never half.
+TEST_P(MendRecordsTest, ASaveUnderWayInWhatCameToTheNameIsReadWhole)
+{
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    gFolder = records_;
+    const auto [ended, said] = MendInChildWith(MakeANewcomerMidSave, nullptr, 0);
+    EXPECT_TRUE(ended) << said.toStdString();
+    ExpectMended(kRecords + kElsewhere);
+    EXPECT_TRUE(said.contains(QStringLiteral("1 record saved while it was mended")))
+        << said.toStdString();
+    EXPECT_EQ(Read(records_ + QStringLiteral("/moved")), kRecords);
+}
+
+// The folder is shut to reading once the new file has the name, so that flushing it (which opens
+// it to read) fails.
+void ShutTheFolderToReading(class_tools::MendStep step)
+{
+    struct stat info;
+    if (step == class_tools::MendStep::Swapped &&
+        ::stat(QFile::encodeName(gFolder).constData(), &info) == 0)
+        (void)::chmod(QFile::encodeName(gFolder).constData(), info.st_mode & 07333);
+}
+
+// A folder that could not be flushed after the swap is said, by the mend and by the take-in
+// alike, with the mend to run again, and the run ends with a failure: after a power cut the new
+// file may not be at its name.
+TEST_P(MendRecordsTest, AFolderThatCouldNotBeFlushedIsSaid)
+{
+    const QByteArray more = "K605010102050254005003004";
+    for (const bool takeIn : {false, true}) {
+        SCOPED_TRACE(takeIn ? "the take-in" : "the mend");
+        for (const QString &name : QDir(records_).entryList(
+                 {QStringLiteral("RECORDS.DAT*"), QStringLiteral("kept")}, QDir::Files))
+            QFile::remove(QDir(records_).filePath(name));
+        PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, takeIn ? 0660 : 0664);
+        PutFile(records_ + QStringLiteral("/kept"), more, kTeacher.uid, kClassGroup, 0640);
+        gFolder = records_;
+        const auto [ended, said] = MendInChildWith(ShutTheFolderToReading, nullptr, 1,
+                                                   takeIn ? QStringLiteral("kept") : QString());
+        ASSERT_EQ(::chmod(QFile::encodeName(records_).constData(), GetParam().mode), 0);
+        EXPECT_TRUE(ended) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("could not be flushed"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(command())) << said.toStdString();
+        EXPECT_EQ(Read(recordsFile()), takeIn ? kRecords + more : kRecords);
+    }
+}
+
+// A classmate's own file, and the link to it a classmate puts at the name once the records are
+// copied.
+QString gLinkTarget;
+void PutALinkAtTheName(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Copied)
+        return;
+    const QByteArray name = QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT"));
+    (void)::rename(name.constData(),
+                   QFile::encodeName(gFolder + QStringLiteral("/moved")).constData());
+    (void)::symlink(QFile::encodeName(gLinkTarget).constData(), name.constData());
+}
+
+// A link that comes to the name while the mend copies is said as one found at the start is:
+// where it leads, what is there, its owner's move into the class folder and the take-in; run as
+// printed, they bring the records saved through the link in, once.
+TEST_P(MendRecordsTest, ALinkPutAtTheNameWhileTheMendCopiesIsNamedWithWhereItLeads)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may move a file into the program's folder";
+    const QString shared = base_.path() + QStringLiteral("/ann-shared");
+    MakeFolder(shared, kAnn.uid, kAnn.gid, 0755);
+    gLinkTarget = shared + QStringLiteral("/mine");
+    PutFile(gLinkTarget, kElsewhere, kAnn.uid, kAnn.gid, 0644);
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    gFolder = records_;
+    const auto [ended, said] = MendInChildWith(PutALinkAtTheName, nullptr, 0);
+    EXPECT_TRUE(ended) << said.toStdString();
+    ExpectMended(kRecords);
+    EXPECT_TRUE(said.contains(gLinkTarget)) << said.toStdString();
+    const QList<Printed> printed = PrintedIn(said);
+    ASSERT_EQ(printed.size(), 2) << said.toStdString();
+    EXPECT_TRUE(printed[0].command.startsWith(QStringLiteral("mv -n -T -- ")))
+        << said.toStdString();
+    EXPECT_EQ(printed[0].by, kAnn.uid) << said.toStdString();
+    EXPECT_TRUE(printed[1].command.startsWith(command() + QStringLiteral(" --take-in ")))
+        << said.toStdString();
+    RunPrinted(said);
+    EXPECT_EQ(Read(recordsFile()), kRecords + kElsewhere);
+}
+
+// A program that holds a reader's lock on RECORDS.DAT of the kind the program takes (per open
+// file, which the system names no process for) holds a take-in up: the refusal names the file's
+// owner, the process where this account may see it, and the mend, which no such lock stops and
+// after which the take-in goes on.
+TEST_P(MendRecordsTest, ATakeInHeldUpByAReadersLockGivesTheMend)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "the lock is on the file, whatever folder holds it: one layout tries it";
+    const QByteArray more = "K605010102050254005003004";
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    PutFile(records_ + QStringLiteral("/kept"), more, kTeacher.uid, kClassGroup, 0640);
+    const QByteArray path = QFile::encodeName(recordsFile());
+    const auto readersLock = [path] {
+        // A process of its own account that made itself dumpable may be looked at by it.
+        ::prctl(PR_SET_DUMPABLE, 1);
+        const int fd = ::open(path.constData(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    };
+
+    // Each holder ends with the test, however it ends.
+    struct Holder {
+        pid_t pid;
+        ~Holder()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    };
+
+    // A classmate's: the teacher may not look at it, and is given the mend.
+    Holder ann{records_test::HoldAs(kAnn, readersLock)};
+    ASSERT_GT(ann.pid, 0) << "the lock was not taken";
+    const Ran held = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(held.status, 1);
+    EXPECT_TRUE(held.output.contains(QStringLiteral("reader's lock"))) << held.output.toStdString();
+    EXPECT_TRUE(held.output.contains(pf::AccountName(kTeacher.uid))) << held.output.toStdString();
+    const QList<Printed> printed = PrintedIn(held.output);
+    ASSERT_EQ(printed.size(), 2) << held.output.toStdString();
+    EXPECT_EQ(printed[0].command, command()) << held.output.toStdString();
+    RunPrinted(held.output);
+    EXPECT_EQ(Read(recordsFile()), kRecords + more);
+
+    // One of the teacher's own is named by its process.
+    const Holder own{records_test::HoldAs(kTeacher, readersLock)};
+    ASSERT_GT(own.pid, 0) << "the lock was not taken";
+    const Ran named = Mend(command() + QStringLiteral(" --take-in kept"));
+    EXPECT_EQ(named.status, 1);
+    EXPECT_TRUE(named.output.contains(QStringLiteral("process %1").arg(own.pid)))
+        << named.output.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 
 #include "platform/clean_up.h"
 #include "platform/file_io.h"
@@ -6,6 +7,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/record_files.h"
 
@@ -120,6 +122,89 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
                           "%3 (the new %4 must be the folder owner's): the account %2 runs\n\n"
                           "    %5\n\nNothing was changed.")
         .arg(pf::ShellWord(folderPath), pf::AccountName(owner), what, made, command);
+}
+
+namespace
+{
+void (*gStepHook)(MendStep) = nullptr;
+} // namespace
+
+void ReachedMendStep(MendStep step)
+{
+    if (gStepHook)
+        gStepHook(step);
+}
+
+void SetMendStepHookForTest(void (*hook)(MendStep))
+{
+    gStepHook = hook;
+}
+
+QString MendWalk(const QString &folderPath, const char *fileName, const pf::LastNamePicker &pick,
+                 const QString &lead, const QString &what, const QString &made,
+                 const CommandForOwner &ownersCommand, pf::TrustedPath *walk)
+{
+    *walk = pf::WalkTrustedPath(QDir(folderPath).filePath(QLatin1String(fileName)),
+                                pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
+                                pf::WalkRule::LinksInSharedFolders, pick);
+    if (walk->folder < 0)
+        return MendWalkRefusal(lead, *walk, folderPath);
+    if (walk->folderInfo.st_uid != ::geteuid())
+        return MendNotFolderOwner(folderPath, walk->folderInfo.st_uid, what, made,
+                                  ownersCommand(walk->folderInfo.st_uid));
+    return QString();
+}
+
+int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &body)
+{
+    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
+    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
+        Print(stderr,
+              QStringLiteral("Usage: %1 %2 FOLDER [%3 NAME]")
+                  .arg(QLatin1String(kToolName), QLatin1String(of.mode), QLatin1String(kTakeIn)));
+        return 2;
+    }
+    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    const CommandForOwner ownersCommand = [&](uid_t owner) {
+        CommandWords words{folderPath};
+        // The take-in's option and name, each quoted: a name in the folder, never a path.
+        for (const QString &word : arguments.mid(1))
+            words.push_back(CommandWord::Plain(word));
+        return CommandFor(owner, folderPath, of.mode, words);
+    };
+    pf::FolderRun run;
+    if (const QString refused = StartFolderRun(of.use, folderPath, ownersCommand, &run);
+        !refused.isEmpty())
+        return Refuse(refused);
+    const QString command = of.command(pf::ProgramFolder(), folderPath);
+    // A stop says what it left; what the folder then holds, the next mend finds and says.
+    pf::SetStopAdvice(pf::NativePath(
+        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
+                       "%2 %3 lacks, with its take-in:\n\n    %4\n")
+            .arg(pf::AccountName(::geteuid()), QLatin1String(of.held),
+                 QDir(folderPath).filePath(QLatin1String(of.fileName)), command)));
+    // Refused at the walk, a mend is given to the folder's owner as the plain mend, which makes
+    // the file the owner's whatever a take-in named.
+    const CommandForOwner plainMend = [&](uid_t owner) {
+        return CommandFor(owner, folderPath, of.mode, {folderPath});
+    };
+    const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
+    return body(folderPath, command, plainMend, takeIn ? &name : nullptr);
+}
+
+SwappedOut SettleSwappedOut(pf::Replacement &fresh, bool swapped, int folder,
+                            const QByteArray &name, int held)
+{
+    SwappedOut out;
+    if (swapped && pf::NameLeadsTo(folder, fresh.scratchName(), held)) {
+        out.error = fresh.removeSwappedOut(held);
+        out.kind = out.error == 0 ? SwappedOut::Kind::Removed : SwappedOut::Kind::NotRemoved;
+    } else if (swapped) {
+        out.aside = fresh.putAside(name);
+        out.error = out.aside.isEmpty() ? errno : 0;
+        out.kind = out.aside.isEmpty() ? SwappedOut::Kind::NotPutAside : SwappedOut::Kind::PutAside;
+    }
+    return out;
 }
 
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)
@@ -314,6 +399,15 @@ QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
         .arg(use, me, pf::GroupName(group), command);
 }
 
+QString Described(const struct stat &info)
+{
+    return QStringLiteral("%1, %2 bytes, %3")
+        .arg(pf::DescribeWhatIsAt(info))
+        .arg(qint64(info.st_size))
+        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
+                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
+}
+
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
                        const QString &me, const QString &command)
 {
@@ -358,16 +452,6 @@ bool AtAnotherClassFileName(const QByteArray &entry)
         if (entry.compare(own, Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-// A file's kind, owner, length and number of names, for a message.
-QString SweptDescribed(const struct stat &info)
-{
-    return QStringLiteral("%1, %2 bytes, %3")
-        .arg(pf::DescribeWhatIsAt(info))
-        .arg(qint64(info.st_size))
-        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
-                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
 }
 
 // The bytes one sweep reads of the files it judges, at the most: a folder others fill with large
@@ -438,11 +522,11 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     if (info.st_uid == 0)
         return unread(QStringLiteral(" %1 (%2) belongs to the system's own account: it was not "
                                      "read, and none of its %3 may be in %4.")
-                          .arg(shown, SweptDescribed(info), words.held, words.fileName));
+                          .arg(shown, Described(info), words.held, words.fileName));
     if (pf::HasSecondName(info)) {
         const QString lead = QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
                                             "links): none of its %5 may be in %6.")
-                                 .arg(shown, SweptDescribed(info), movedSaid)
+                                 .arg(shown, Described(info), movedSaid)
                                  .arg(qint64(info.st_nlink))
                                  .arg(words.held, words.fileName);
         if (atJournal)
@@ -464,7 +548,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return unread(QStringLiteral(" %1 (%2) was not read: one mend reads at most %3 bytes of "
                                      "the files beside %4, and the files before it took them, so "
                                      "it may hold %5 %4 lacks. Its take-in reads it alone: %6")
-                          .arg(shown, SweptDescribed(info))
+                          .arg(shown, Described(info))
                           .arg(kMostSweptBytes)
                           .arg(words.fileName, words.held, bring));
     *budget -= cost;
@@ -478,25 +562,23 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                          "it, so it may hold %4 %5 lacks. Its owner, the account "
                                          "%6, alone can let this account read it: the account %6 "
                                          "runs\n\n    %7\n\nand then %8")
-                              .arg(shown, SweptDescribed(info), words.me, words.held,
-                                   words.fileName, owner,
-                                   MendOpenToReadCommand(info, folderInfo, shown), bring));
-        return unread(
-            QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
-                           "lacks. Once it can be, %6")
-                .arg(shown, SweptDescribed(info), problem, words.held, words.fileName, bring));
+                              .arg(shown, Described(info), words.me, words.held, words.fileName,
+                                   owner, MendOpenToReadCommand(info, folderInfo, shown), bring));
+        return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
+                                     "lacks. Once it can be, %6")
+                          .arg(shown, Described(info), problem, words.held, words.fileName, bring));
     }
     const SweepLook found = look(opened.get(), seen);
     if (!found.read)
         return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
                                      "lacks. Once it can be, %6")
-                          .arg(shown, SweptDescribed(seen), SystemReason(errno), words.held,
+                          .arg(shown, Described(seen), SystemReason(errno), words.held,
                                words.fileName, bring));
     if (found.lacks.isEmpty() && found.more.isEmpty())
         return {};
     QString text =
         QStringLiteral(" %1 (%2) holds %3.")
-            .arg(shown, SweptDescribed(seen),
+            .arg(shown, Described(seen),
                  found.lacks.isEmpty()
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
@@ -629,8 +711,8 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
                                "that was not looked at may hold %3 %4 lacks. Once it can be "
                                "listed, the account %5 runs the mend again, which looks at every "
                                "file in it:\n\n    %6\n")
-                    .arg(folderPath, SystemReason(listError), words.held, words.fileName, words.me,
-                         words.command);
+                    .arg(pf::ShellWord(folderPath), SystemReason(listError), words.held,
+                         words.fileName, words.me, words.command);
     }
     if (moved)
         *moved = movedAny;

@@ -88,6 +88,21 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
 QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
                    const QString &me, const QString &command);
 
+// What a take-in's swap took off the name, and what became of it (SettleSwappedOut).
+struct SwappedOut {
+    enum class Kind { Nothing, Removed, NotRemoved, PutAside, NotPutAside };
+    Kind kind = Kind::Nothing;
+    int error = 0;    // why it could not be removed or put aside
+    QByteArray aside; // where it went aside
+};
+// Once a take-in's new file `fresh` has the name `name` in the open folder `folder` (`swapped`:
+// something was there to take its scratch name), what the swap took off the name: the class's
+// file the take-in held with the writers' lock (open as `held`), every byte of which the new file
+// holds, is removed; anything else (the folder's group may rename any file where the folder is
+// not sticky) goes aside.
+SwappedOut SettleSwappedOut(pf::Replacement &fresh, bool swapped, int folder,
+                            const QByteArray &name, int held);
+
 // Why `asideName` may not be taken in beside the file the walk reached as `walkName` (the tool's
 // own name for it `ownName`, in the folder `folderPath`): a name of no file of the folder, or a
 // spelling of the file itself. Empty where it may.
@@ -148,6 +163,9 @@ QString MendPutJournalAside(int folder, const QByteArray &journalName,
 // "write") the new file yet, and the mend to run once it is.
 QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
                             const QString &command);
+// A file's kind, owner, length and number of names, for a message: "a file of the account jo
+// (1002), 75 bytes, 1 name".
+QString Described(const struct stat &info);
 // That the folder `folderPath` could not be flushed (`error`), so that after a power cut the new
 // `shown` may not be at its name.
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
@@ -258,6 +276,33 @@ QString WrongFolder(FolderUse use, const QString &path,
 // Empty where the run may go on, or why it may not.
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
                        pf::FolderRun *run);
+
+// The walk a mend takes to the class's file `fileName` in the folder `folderPath`, as the program
+// walks to it, ending on what is at the name and never through a link there (`pick` chooses among
+// the name's spellings), into *walk; only the folder's owner goes on. Empty, or the refusal:
+// MendWalkRefusal's after `lead`, or MendNotFolderOwner's with `what` and `made`, given
+// `ownersCommand`.
+QString MendWalk(const QString &folderPath, const char *fileName, const pf::LastNamePicker &pick,
+                 const QString &lead, const QString &what, const QString &made,
+                 const CommandForOwner &ownersCommand, pf::TrustedPath *walk);
+
+// What tells the mends of a class file apart where they start.
+struct MendOf {
+    const char *mode;     // the tool's mode: "mend-records"
+    FolderUse use;        // the folder it takes
+    const char *fileName; // the class's file: "RECORDS.DAT"
+    const char *held;     // what that holds, in words: "records"
+    QString (*command)(const QString &programFolder, const QString &folder); // its mend
+};
+// The mend itself, once started: given the folder, the mend's command as messages give it, the
+// command for the folder's owner, and the name to take in (nullptr: the plain mend). The exit
+// status.
+using MendBody = std::function<int(const QString &folderPath, const QString &command,
+                                   const CommandForOwner &ownersCommand, const QByteArray *takeIn)>;
+// How a mend of a class file starts, each alike: its arguments (FOLDER [--take-in NAME]) read,
+// the folder judged and its run lock taken (StartFolderRun), and what a stop says set; then
+// `body` runs. The exit status.
+int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &body);
 
 // The sweep that ends every message of a mend (mend-records, mend-list) and its take-in: what the
 // folder holds now, not what the run remembers doing, so that whatever an earlier run left when it

@@ -41,6 +41,7 @@
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
 #include <QDir>
@@ -65,6 +66,8 @@ namespace
 
 constexpr char kListName[] = "STUDENTS.DAT";
 constexpr int kMostStudents = 99;
+// How often the mend starts again when the name went to another file while it looked.
+constexpr int kMostTries = 8;
 
 // One student of a list: the name in its 21 characters, and the number.
 struct Student {
@@ -158,8 +161,9 @@ QString Named(const std::vector<Student> &students)
     return named.join(QStringLiteral(", "));
 }
 
-// How a step ended: go on to the next step, or the run has ended (its status in `status_`).
-enum class Step { Done, RunEnded };
+// How a step ended: go on to the next step, start again from the walk (the name went to another
+// file while the mend looked), or the run has ended (its status in `status_`).
+enum class Step { Done, Again, RunEnded };
 
 class ListMend
 {
@@ -201,6 +205,7 @@ class ListMend
     QString sweepSaid(int list, bool mayMove, bool *judgedAll = nullptr);
 
     Step walk();
+    Step anotherFileCame();
     Step refuseOwnJournal();
     Step holdOld();
     Step lookAtLink();
@@ -220,6 +225,7 @@ class ListMend
     QString unreadSaid(const QString &where) const;
     QString linkSaid() const;
     QString readSaid() const;
+    QString swappedOutSaid() const;
 
     const QString folderPath_;
     // The files this run's message names itself, which the sweep does not name again.
@@ -229,6 +235,7 @@ class ListMend
     const CommandForOwner ownersCommand_;
     const QString me_;
     int status_ = 0;
+    bool lastTry_ = true; // the name going to another file ends the mend rather than a try
 
     pf::TrustedPath walk_;
     QString shown_; // STUDENTS.DAT as messages name it
@@ -266,7 +273,7 @@ class ListMend
     struct stat listInfo_ = {};
     QByteArray asideName_;
     QString notTaken_;
-    QString swappedOut_; // what the take-in's swap took off the name, where it did not go
+    SwappedOut swappedOut_; // what the take-in's swap took off the name
     pf::HeldFd aside_;
     bool asideLockHad_ = true; // its readers' lock was had within the wait
     Students from_;
@@ -279,20 +286,24 @@ class ListMend
 // link there; only the folder's owner mends it.
 Step ListMend::walk()
 {
-    walk_ =
-        pf::WalkTrustedPath(QDir(folderPath_).filePath(QLatin1String(kListName)), pf::kNoOtherOwner,
-                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders,
-                            pf::RecordFileSpellingPicker(folderPath_));
-    if (walk_.folder < 0)
-        return refuse(MendWalkRefusal(
-            QStringLiteral("The class list in %1 was not mended").arg(pf::ShellWord(folderPath_)),
-            walk_, folderPath_));
+    const QString refused = MendWalk(
+        folderPath_, kListName, pf::RecordFileSpellingPicker(folderPath_),
+        QStringLiteral("The class list in %1 was not mended").arg(pf::ShellWord(folderPath_)),
+        QStringLiteral("class list"), QStringLiteral("list"), ownersCommand_, &walk_);
+    if (!refused.isEmpty())
+        return refuse(refused);
     shown_ = pathOf(walk_.name);
-    if (walk_.folderInfo.st_uid != ::geteuid())
-        return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
-                                         QStringLiteral("class list"), QStringLiteral("list"),
-                                         ownersCommand_(walk_.folderInfo.st_uid)));
     return Step::Done;
+}
+
+// The name went to another file between the walk and the hold: the mend starts again from the
+// walk, as the records mend does, to read what is at the name under its lock; on its last try it
+// says so, and nothing is changed.
+Step ListMend::anotherFileCame()
+{
+    if (!lastTry_)
+        return Step::Again;
+    return refuse(MendAnotherFileCame(shown_, me_, command_));
 }
 
 // An interrupted change of this account's own list is finished by the program's next open of
@@ -334,7 +345,7 @@ Step ListMend::holdOld()
 {
     pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
     if (!pin_.isOpen() || !pf::IsWhatTheWalkFound(pin_.get(), walk_.info, &oldInfo_))
-        return refuse(MendAnotherFileCame(shown_, me_, command_));
+        return anotherFileCame();
     if (S_ISLNK(oldInfo_.st_mode)) {
         unreadWhy_ = QStringLiteral("it is a symbolic link, which the mend never follows");
         return lookAtLink();
@@ -351,7 +362,7 @@ Step ListMend::holdOld()
         return Step::Done;
     }
     if (!old_.isOpen() && (error == ESTALE || error == ENOENT || error == ELOOP))
-        return refuse(MendAnotherFileCame(shown_, me_, command_));
+        return anotherFileCame();
     if (!old_.isOpen())
         return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
                           .arg(shown_, problem));
@@ -365,7 +376,7 @@ Step ListMend::holdOld()
     if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.get(), true))
         holder_ = pf::DescribeLockHolder(old_.get(), true);
     if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
-        return refuse(MendAnotherFileCame(shown_, me_, command_));
+        return anotherFileCame();
     if (::fstat(old_.get(), &oldInfo_) != 0)
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
@@ -447,9 +458,12 @@ Step ListMend::makeList(const QByteArray &records, const std::function<Step(cons
 
 Step ListMend::makeNew()
 {
-    return makeList(students_.records(), [this](const QString &why) {
+    const Step made = makeList(students_.records(), [this](const QString &why) {
         return giveUp(why + QStringLiteral("; nothing was changed"));
     });
+    if (made == Step::Done)
+        ReachedMendStep(MendStep::Copied);
+    return made;
 }
 
 // Step 4: the new list and whatever is at the name swap names in one step.
@@ -469,6 +483,8 @@ Step ListMend::swap()
 Step ListMend::putAside()
 {
     asides_.clear();
+    if (swapped_)
+        ReachedMendStep(MendStep::Swapped);
     if (!swapped_) {
         asides_.append(
             QStringLiteral("The old list was gone from its name when the new one took it"));
@@ -513,6 +529,7 @@ Step ListMend::putAside()
     old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
     if (journal_)
         asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
+    ReachedMendStep(MendStep::Aside);
     return Step::Done;
 }
 
@@ -679,17 +696,34 @@ Step ListMend::report()
 
 int ListMend::mend()
 {
-    Step step = walk();
-    if (step == Step::Done && !walk_.exists)
-        step = say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the list "
-                                  "in Manage Student Names.")
-                       .arg(shown_));
-    for (Step (ListMend::*next)() :
-         {&ListMend::refuseOwnJournal, &ListMend::holdOld, &ListMend::readOld,
-          &ListMend::nothingToMend, &ListMend::makeNew, &ListMend::swap, &ListMend::putAside,
-          &ListMend::report})
+    Step step = Step::Again;
+    for (int tries = 0; tries < kMostTries && step == Step::Again; ++tries) {
+        lastTry_ = tries == kMostTries - 1;
+        pin_.reset();
+        old_.reset();
+        oldInfo_ = {};
+        unreadWhy_.clear();
+        holder_.clear();
+        holderWaitedOut_ = false;
+        students_ = Students();
+        linkTarget_.clear();
+        linkLedSomewhere_ = false;
+        linkError_ = 0;
+        saidNames_.clear();
+        step = walk();
         if (step == Step::Done)
-            step = (this->*next)();
+            ReachedMendStep(MendStep::Walked);
+        if (step == Step::Done && !walk_.exists)
+            step = say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the "
+                                      "list in Manage Student Names.")
+                           .arg(shown_));
+        for (Step (ListMend::*next)() :
+             {&ListMend::refuseOwnJournal, &ListMend::holdOld, &ListMend::readOld,
+              &ListMend::nothingToMend, &ListMend::makeNew, &ListMend::swap, &ListMend::putAside,
+              &ListMend::report})
+            if (step == Step::Done)
+                step = (this->*next)();
+    }
     return status_;
 }
 
@@ -790,28 +824,32 @@ Step ListMend::replaceList()
         MendSwapIn(fresh_, &swapped, QStringLiteral("list"), shown_, me_, command_);
     if (!notSwapped.isEmpty())
         return fail(notSwapped);
-    // What the swap took off the name is the list held with the writers' lock, every student of
-    // which is in the new one: it goes. Anything else (the folder's group may rename any file
-    // where the folder is not sticky) goes aside.
-    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), list_.get())) {
-        if (const int error = fresh_.removeSwappedOut(list_.get()))
-            swappedOut_ = QStringLiteral(" The old list, every student of which is in the new "
-                                         "one, could not be removed from %1 (%2): it holds "
-                                         "nothing but copies.")
-                              .arg(pathOf(fresh_.scratchName()), SystemReason(error));
-    } else if (swapped) {
-        const QByteArray put = fresh_.putAside(walk_.name);
-        swappedOut_ =
-            put.isEmpty()
-                ? QStringLiteral(" What was at %1 in place of the list read could not be moved "
-                                 "aside from %2 (%3).")
-                      .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno))
-                : QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
-                                 "where it is the class's list, the account %3 takes in the "
-                                 "students the list lacks:\n\n    %4\n")
-                      .arg(shown_, pathOf(put), me_, takeInCommand(put));
-    }
+    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, list_.get());
     return Step::Done;
+}
+
+// What the take-in's swap took off the name, where it is not simply gone: for its message.
+QString ListMend::swappedOutSaid() const
+{
+    switch (swappedOut_.kind) {
+    case SwappedOut::Kind::Nothing:
+    case SwappedOut::Kind::Removed:
+        break;
+    case SwappedOut::Kind::NotRemoved:
+        return QStringLiteral(" The old list, every student of which is in the new one, could not "
+                              "be removed from %1 (%2): it holds nothing but copies.")
+            .arg(pathOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
+    case SwappedOut::Kind::NotPutAside:
+        return QStringLiteral(" What was at %1 in place of the list read could not be moved aside "
+                              "from %2 (%3).")
+            .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
+    case SwappedOut::Kind::PutAside:
+        return QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
+                              "where it is the class's list, the account %3 takes in the "
+                              "students the list lacks:\n\n    %4\n")
+            .arg(shown_, pathOf(swappedOut_.aside), me_, takeInCommand(swappedOut_.aside));
+    }
+    return QString();
 }
 
 // What the take-in did, each student named.
@@ -848,7 +886,7 @@ Step ListMend::reportTakeIn()
     text += QStringLiteral(" %1 is left as it was: a take-in of it again adds nothing%2.")
                 .arg(asideShown, added_.kept.empty() ? QStringLiteral(", and nothing was changed")
                                                      : QString()) +
-            swappedOut_;
+            swappedOutSaid();
     // The list taken in is said whole above; the sweep names what else holds students the list
     // lacks.
     struct stat taken;
@@ -888,37 +926,14 @@ int ListMend::takeIn(const QByteArray &asideName)
 
 int MendList(const QStringList &arguments)
 {
-    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
-    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: %1 mend-list FOLDER [%2 NAME]")
-                          .arg(QLatin1String(kToolName), QLatin1String(kTakeIn)));
-        return 2;
-    }
-    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const CommandForOwner ownersCommand = [&](uid_t owner) {
-        CommandWords words{folderPath};
-        // The take-in's option and name, each quoted: a name in the folder, never a path.
-        for (const QString &word : arguments.mid(1))
-            words.push_back(CommandWord::Plain(word));
-        return CommandFor(owner, folderPath, "mend-list", words);
-    };
-    pf::FolderRun run;
-    if (const QString refused =
-            StartFolderRun(FolderUse::OneComputerList, folderPath, ownersCommand, &run);
-        !refused.isEmpty())
-        return Refuse(refused);
-    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
-    // makes the file the owner's whatever a take-in named.
-    ListMend mend(folderPath, MendListCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-list", {folderPath});
-    });
-    // A stop says what it left; what the folder then holds, the next mend finds and says.
-    pf::SetStopAdvice(pf::NativePath(
-        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
-                       "students %2 lacks, with its take-in:\n\n    %3\n")
-            .arg(pf::AccountName(::geteuid()), QDir(folderPath).filePath(QLatin1String(kListName)),
-                 MendListCommand(pf::ProgramFolder(), folderPath))));
-    return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
+    return StartMend(
+        {"mend-list", FolderUse::OneComputerList, kListName, "students", &MendListCommand},
+        arguments,
+        [](const QString &folderPath, const QString &command, const CommandForOwner &ownersCommand,
+           const QByteArray *takeIn) {
+            ListMend mend(folderPath, command, ownersCommand);
+            return takeIn ? mend.takeIn(*takeIn) : mend.mend();
+        });
 }
 
 } // namespace class_tools

@@ -89,14 +89,6 @@ constexpr qint64 kBlock = qint64(1) << 20;
 // How often the mend starts again when the name went to another file while it looked.
 constexpr int kMostTries = 8;
 
-void (*gStepHook)(MendStep) = nullptr;
-
-void Reached(MendStep step)
-{
-    if (gStepHook)
-        gStepHook(step);
-}
-
 // "1 record", "3 records".
 QString Records(qint64 count)
 {
@@ -347,14 +339,66 @@ class Mend
     int report();
     QString unreadSaid(const QString &where) const;
     QString secondNameSaid(const struct stat &info, const QByteArray &aside) const;
-    QString linkSaid() const;
+    QString linkSaid(const QByteArray &led) const;
+    QByteArray linkTarget(int folder, const QByteArray &name) const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     void closeAside();
     QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
     QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr,
                       bool *judgedAll = nullptr);
     Step giveUp(const QString &why);
-    int takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
+    // What a take-in did once RECORDS.DAT was held (takeInto), for takenInSaid to word.
+    struct TakenIn {
+        enum class Outcome {
+            NothingThere,   // nothing at the name taken in
+            NotOpened,      // it could not be opened (`problem`)
+            NotMeasured,    // it could not be measured
+            NotMade,        // no new file could be made
+            RecordsNotRead, // RECORDS.DAT could not be read
+            NotRead,        // the file taken in could not be read
+            NotWritten,     // the new file could not be written
+            NotWidened,     // the new file could not be given the class's mode
+            NotSwapped,     // the new file could not take the name (`problem`, MendSwapIn's)
+            LacksNone,      // RECORDS.DAT holds every record of it already
+            Done,           // the new file holds what RECORDS.DAT lacked, at the name
+        };
+        Outcome outcome = Outcome::Done;
+        int error = 0; // the errno of a failure
+        QString problem;
+        struct stat seen = {};  // what was at the name taken in
+        struct stat aside = {}; // the file taken in, once opened
+        bool lockHad = true;    // its readers' lock was had within the wait
+        Copied copied;
+        qint64 past = 0;       // bytes of it past the bound of a records file, not read
+        int scratchLeft = 0;   // why the new file given up could not be removed, or 0
+        SwappedOut swappedOut; // what the swap took off the name
+        int flushed = 0;       // why the folder could not be flushed, or 0
+    };
+    TakenIn takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
+    int takenInSaid(const TakenIn &taken, int records, const struct stat &recordsInfo,
+                    const QByteArray &asideName);
+
+    // What keeps a take-in from adding to RECORDS.DAT as it is (holdRecords), and how it is held.
+    enum class HeldUp {
+        None,
+        Missing,     // there is no RECORDS.DAT
+        NotOpened,   // it could not be opened to write (`problem`)
+        Locked,      // another program held its lock all the while the take-in waited (`holder`)
+        AnotherCame, // another file came to the name once it was locked
+        NotSound,    // not this account's own, or not sound (pf::JudgeRecordFile)
+        Journal,     // a journal beside it (`journal`)
+    };
+    struct RecordsHeld {
+        HeldUp why = HeldUp::None;
+        pf::HeldFd fd;
+        struct stat info = {};
+        QString problem;
+        QString holder;
+        bool readersOnly = false; // the lock held all the while is a reader's: no save is under way
+        struct stat journal = {};
+    };
+    RecordsHeld holdRecords();
+    QString heldUpSaid(const RecordsHeld &held, const QByteArray &asideName) const;
 
     const QString folderPath_;
     const QString command_;
@@ -412,7 +456,6 @@ class Mend
 // through a link there.
 Step Mend::walk()
 {
-    const QString given = QDir(folderPath_).filePath(QLatin1String(kRecordsName));
     // Where the folder holds the name in several spellings, the class's file is picked, and the
     // others go aside (spellingsAside); one spelling is the program's own pick.
     spellings_.clear();
@@ -428,17 +471,13 @@ Step Mend::walk()
         spellings_ = std::move(found);
         return spellings_.front().name;
     };
-    walk_ = pf::WalkTrustedPath(given, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
-                                pf::WalkRule::LinksInSharedFolders, pick);
-    if (walk_.folder < 0)
-        return refuse(MendWalkRefusal(
-            QStringLiteral("The records in %1 were not mended").arg(pf::ShellWord(folderPath_)),
-            walk_, folderPath_));
+    const QString refused = MendWalk(
+        folderPath_, kRecordsName, pick,
+        QStringLiteral("The records in %1 were not mended").arg(pf::ShellWord(folderPath_)),
+        QStringLiteral("records"), QStringLiteral("file"), ownersCommand_, &walk_);
+    if (!refused.isEmpty())
+        return refuse(refused);
     shown_ = pathOf(walk_.name);
-    if (walk_.folderInfo.st_uid != ::geteuid())
-        return refuse(MendNotFolderOwner(folderPath_, walk_.folderInfo.st_uid,
-                                         QStringLiteral("records"), QStringLiteral("file"),
-                                         ownersCommand_(walk_.folderInfo.st_uid)));
     return Step::Done;
 }
 
@@ -599,7 +638,7 @@ Step Mend::makeNew()
                           : QStringLiteral("the new file could not be written (%1); nothing was "
                                            "changed")
                                 .arg(SystemReason(error)));
-    Reached(MendStep::Copied);
+    ReachedMendStep(MendStep::Copied);
     return Step::Done;
 }
 
@@ -674,16 +713,6 @@ Step Mend::swap()
     return Step::Done;
 }
 
-// A file's kind, owner, length and number of names, for a message.
-QString Described(const struct stat &info)
-{
-    return QStringLiteral("%1, %2 bytes, %3")
-        .arg(pf::DescribeWhatIsAt(info))
-        .arg(qint64(info.st_size))
-        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
-                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
-}
-
 // What the message says of an old file that was not read, once it is aside at `where`: why, and
 // the commands that bring its records in, each with the account that runs it. Root is given
 // none: a file in a folder others may change may be a second name of any file.
@@ -694,7 +723,7 @@ QString Mend::unreadSaid(const QString &where) const
     const QString takeIn = takeInCommand(asideName);
     const QString owner = pf::AccountName(oldInfo_.st_uid);
     if (S_ISLNK(oldInfo_.st_mode))
-        return linkSaid();
+        return linkSaid(linkTarget(pin_.isOpen() ? pin_.get() : -1, QByteArray()));
     if (!S_ISREG(oldInfo_.st_mode))
         return QString();
     if (pf::HasSecondName(oldInfo_))
@@ -722,16 +751,25 @@ QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) c
                               QStringLiteral("takes in those of its records RECORDS.DAT lacks"));
 }
 
+// Where the symbolic link `name` in the open folder `folder` leads (an empty name: the link
+// `folder` itself is, opened with O_PATH), never followed; empty where it cannot be read.
+QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
+{
+    char target[4096];
+    const ssize_t length =
+        folder >= 0 ? ::readlinkat(folder, name.constData(), target, sizeof target) : -1;
+    if (length <= 0 || size_t(length) == sizeof target)
+        return QByteArray();
+    return QByteArray(target, int(length));
+}
+
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
 // and never opened, and how the records there come in: the owner of the file there moves it into
 // the class folder, under a name nobody could make first, and this account takes it in.
-QString Mend::linkSaid() const
+QString Mend::linkSaid(const QByteArray &led) const
 {
-    char target[4096];
-    const ssize_t length = pin_.isOpen() ? ::readlinkat(pin_.get(), "", target, sizeof target) : -1;
-    if (length <= 0 || size_t(length) == sizeof target)
+    if (led.isEmpty())
         return QString();
-    const QByteArray led(target, int(length));
     const QString ledPath = QDir(folderPath_).filePath(pf::PathOfNative(led));
     struct stat there;
     if (::fstatat(walk_.folder, led.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
@@ -764,11 +802,16 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
         text += QStringLiteral(": other files took the name each time the mend looked, so the new "
                                "file took it from whatever was there, a file of the account %1")
                     .arg(Quoted(pf::AccountName(info.st_uid)));
+    const QByteArray aside = pf::NativePath(QFileInfo(where).fileName());
+    // A link put at the name leads to where the class's saves went meanwhile: said as a link
+    // found at the start is, with its owner's move and the take-in.
+    if (S_ISLNK(info.st_mode))
+        return text + u'.' + linkSaid(linkTarget(walk_.folder, aside));
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
         return text + u'.';
     return text + QStringLiteral(". Where its records are the class's, the account %1 takes in "
                                  "those %3 lacks, each once:\n\n    %2\n")
-                      .arg(me_, takeInCommand(pf::NativePath(QFileInfo(where).fileName())), shown_);
+                      .arg(me_, takeInCommand(aside), shown_);
 }
 
 // Step 6: what the swap put on the scratch name goes aside under a name nobody could make first.
@@ -778,7 +821,7 @@ Step Mend::putAside()
 {
     asides_.clear();
     if (swapped_)
-        Reached(MendStep::Swapped);
+        ReachedMendStep(MendStep::Swapped);
     // The journal's name goes first, so that what is said below of the old file's other names is
     // what is at them then: a student may have given the old file the journal's name.
     const QString journalSaid =
@@ -907,8 +950,8 @@ Step Mend::spellingsAside()
 bool Mend::healthy()
 {
     if (held_ != Held::Writers || !old_.isOpen() || !finished_.isEmpty() ||
-        oldInfo_.st_uid != ::geteuid() || pf::HasSecondName(oldInfo_) ||
-        oldInfo_.st_size > kMostMendedBytes || oldInfo_.st_size % kActivityRecordLength != 0 ||
+        oldInfo_.st_uid != ::geteuid() ||
+        pf::JudgeRecordFile(oldInfo_, kActivityRecordLength) != pf::RecordFileFault::None ||
         !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
         (oldInfo_.st_mode & 07777) !=
             pf::ClassFileMode(walk_.folderInfo, oldInfo_.st_gid, pf::Writers::Class))
@@ -1136,7 +1179,7 @@ int Mend::mend()
         takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
         if (walk() == Step::Refused || spellingsAside() == Step::Refused)
             return refused();
-        Reached(MendStep::Walked);
+        ReachedMendStep(MendStep::Walked);
         Step step = holdOld();
         if (step == Step::Done)
             step = settleJournal();
@@ -1153,7 +1196,7 @@ int Mend::mend()
         if (step == Step::Refused)
             return refused();
         closeAside();
-        Reached(MendStep::Aside);
+        ReachedMendStep(MendStep::Aside);
         return report();
     }
     return Refuse(
@@ -1172,182 +1215,292 @@ int Mend::takeIn(const QByteArray &asideName)
 {
     if (walk() == Step::Refused)
         return Refuse(refusal_);
-    Reached(MendStep::Walked);
+    ReachedMendStep(MendStep::Walked);
     const QString notTaken =
         QStringLiteral("The records of %1 were not taken in: ").arg(Quoted(pathOf(asideName)));
     const QString wrongName =
         TakeInNameRefusal(asideName, walk_.name, QByteArray(kRecordsName), folderPath_);
     if (!wrongName.isEmpty())
         return Refuse(notTaken + wrongName);
-    // RECORDS.DAT: the folder owner's own, of one name, whole records within the bound and no
-    // journal beside it (as the mend leaves it), held with the writers' lock. Where it is not,
-    // the refusal says which of these it is not, and what holds it up, with its owner.
-    QString problem;
-    pf::HeldFd records(
-        walk_.exists ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
-                     : -1);
-    struct stat recordsInfo = {};
-    struct stat journal;
-    const QByteArray journalName = walk_.name + "-journal";
-    QString why;
-    QString mend = QStringLiteral("The account %1 mends it first, then runs this command again:"
-                                  "\n\n    %2\n    %3")
-                       .arg(me_, command_, takeInCommand(asideName));
-    if (!walk_.exists)
-        why = QStringLiteral("there is no %1 (%2).").arg(shown_, SystemReason(ENOENT));
-    else if (!records.isOpen())
-        why = QStringLiteral("%1 (%2) could not be opened to write: %3.")
-                  .arg(shown_, Described(walk_.info), problem);
-    else if (!pf::WaitForRecordFileLock(records.get(), true)) {
-        why = QStringLiteral("another program held %1 locked all the while it waited: %2.")
-                  .arg(shown_, pf::DescribeLockHolder(records.get(), true));
-        mend = QStringLiteral("Once it has let go, the account %1 runs this command again:\n\n"
-                              "    %2")
-                   .arg(me_, takeInCommand(asideName));
-    } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, records.get(), &recordsInfo)) {
-        why = QStringLiteral("another file came to %1 while it was looked at.").arg(shown_);
-    } else if (recordsInfo.st_uid != ::geteuid() || pf::HasSecondName(recordsInfo) ||
-               recordsInfo.st_size % kActivityRecordLength != 0 ||
-               recordsInfo.st_size > pf::kMaxRecordFileBytes) {
-        why = QStringLiteral("%1 (%2) is not a file of the account %3's own, of one name, whole "
-                             "records alone within %4 bytes.")
-                  .arg(shown_, Described(recordsInfo), me_)
-                  .arg(pf::kMaxRecordFileBytes);
-    } else if (::fstatat(walk_.folder, journalName.constData(), &journal, AT_SYMLINK_NOFOLLOW) ==
-               0) {
-        why = QStringLiteral("%1 (%2) is beside it, and no take-in goes on while a journal may "
-                             "hold a change to it.")
-                  .arg(Quoted(pathOf(journalName)), Described(journal));
-        mend = QStringLiteral("The account %1 runs the mend, which puts it aside (keeping %2 as "
-                              "it is where it needs no mending), then this command again:\n\n"
-                              "    %3\n    %4")
-                   .arg(me_, shown_, command_, takeInCommand(asideName));
-    }
-    if (!why.isEmpty())
-        return Refuse(notTaken + why + QStringLiteral(" Nothing was changed. ") + mend + u'\n' +
-                      sweepSaid(records.isOpen() ? records.get() : -1, recordsInfo.st_size, false));
-    return takeInto(records.get(), recordsInfo, asideName);
+    RecordsHeld records = holdRecords();
+    if (records.why != HeldUp::None)
+        return Refuse(notTaken + heldUpSaid(records, asideName) +
+                      sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
+                                records.why == HeldUp::Locked ? 0 : records.info.st_size, false));
+    const TakenIn taken = takeInto(records.fd.get(), records.info, asideName);
+    return takenInSaid(taken, records.fd.get(), records.info, asideName);
 }
 
-// The rest of the take-in, with RECORDS.DAT open as `records`, locked and measured.
-int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName)
+// RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile, whole
+// records), no journal beside it (as the mend leaves it), held with the writers' lock. Where it
+// is not, which of these it is not, for heldUpSaid to word.
+Mend::RecordsHeld Mend::holdRecords()
 {
+    RecordsHeld held;
+    if (!walk_.exists) {
+        held.why = HeldUp::Missing;
+        return held;
+    }
+    held.fd.reset(pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &held.problem));
+    if (!held.fd.isOpen()) {
+        held.why = HeldUp::NotOpened;
+        held.info = walk_.info;
+    } else if (!pf::WaitForRecordFileLock(held.fd.get(), true)) {
+        held.why = HeldUp::Locked;
+        held.holder = pf::DescribeLockHolder(held.fd.get(), true);
+        // A lock of the kind the program takes is named by its process where this account may
+        // see it: a tool's message may take the time to look.
+        if (const QString seen = pf::OpenFileLockHoldersSaid(held.fd.get()); !seen.isEmpty())
+            held.holder += QStringLiteral("; this account sees such a lock held by ") + seen;
+        held.readersOnly = !pf::AnotherHoldsLock(held.fd.get(), false);
+        ::fstat(held.fd.get(), &held.info);
+    } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, held.fd.get(), &held.info)) {
+        held.why = HeldUp::AnotherCame;
+    } else if (held.info.st_uid != ::geteuid() ||
+               pf::JudgeRecordFile(held.info, kActivityRecordLength) != pf::RecordFileFault::None) {
+        held.why = HeldUp::NotSound;
+    } else if (::fstatat(walk_.folder, (walk_.name + "-journal").constData(), &held.journal,
+                         AT_SYMLINK_NOFOLLOW) == 0) {
+        held.why = HeldUp::Journal;
+    }
+    return held;
+}
+
+// Why a take-in did not add to RECORDS.DAT (RecordsHeld), and what mends it, with who runs it.
+QString Mend::heldUpSaid(const RecordsHeld &held, const QByteArray &asideName) const
+{
+    const QString takeIn = takeInCommand(asideName);
+    const QString again = QStringLiteral("The account %1 mends it first, then runs this command "
+                                         "again:\n\n    %2\n    %3")
+                              .arg(me_, command_, takeIn);
+    const QString unchanged = QStringLiteral(" Nothing was changed. ");
+    switch (held.why) {
+    case HeldUp::None:
+        break;
+    case HeldUp::Missing:
+        return QStringLiteral("there is no %1 (%2).").arg(shown_, SystemReason(ENOENT)) +
+               unchanged + again + u'\n';
+    case HeldUp::NotOpened:
+        return QStringLiteral("%1 (%2) could not be opened to write: %3.")
+                   .arg(shown_, Described(held.info), held.problem) +
+               unchanged + again + u'\n';
+    case HeldUp::Locked:
+        // Only a reader holds it: no save is under way, and the mend, which reads a file as it
+        // stands once one wait for its lock ran out, puts it aside with its lock.
+        return QStringLiteral("another program held %1 (%2) locked all the while it waited: %3.")
+                   .arg(shown_, Described(held.info), held.holder) +
+               unchanged +
+               (held.readersOnly
+                    ? QStringLiteral("It holds a reader's lock alone, so no save is under way: the "
+                                     "account %1 runs the mend, which does not stop for such a "
+                                     "lock (it reads the records as they stand and puts the file "
+                                     "aside with its lock), then this command again:\n\n    "
+                                     "%2\n    %3")
+                          .arg(me_, command_, takeIn)
+                    : QStringLiteral("Once it has let go, the account %1 runs this command "
+                                     "again:\n\n    %2")
+                          .arg(me_, takeIn)) +
+               u'\n';
+    case HeldUp::AnotherCame:
+        return QStringLiteral("another file came to %1 while it was looked at.").arg(shown_) +
+               unchanged + again + u'\n';
+    case HeldUp::NotSound:
+        return QStringLiteral("%1 (%2) is not a file of the account %3's own, of one name, whole "
+                              "records alone within %4 bytes.")
+                   .arg(shown_, Described(held.info), me_)
+                   .arg(pf::kMaxRecordFileBytes) +
+               unchanged + again + u'\n';
+    case HeldUp::Journal:
+        return QStringLiteral("%1 (%2) is beside it, and no take-in goes on while a journal may "
+                              "hold a change to it.")
+                   .arg(Quoted(pathOf(walk_.name + "-journal")), Described(held.journal)) +
+               unchanged +
+               QStringLiteral("The account %1 runs the mend, which puts it aside (keeping %2 as "
+                              "it is where it needs no mending), then this command again:\n\n"
+                              "    %3\n    %4")
+                   .arg(me_, shown_, command_, takeIn) +
+               u'\n';
+    }
+    return QString();
+}
+
+// The rest of the take-in, with RECORDS.DAT open as `records`, locked and measured: the file
+// taken in read, the new file made and swapped in, what the swap took off the name dealt with.
+// What was done, for takenInSaid to word.
+Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
+                             const QByteArray &asideName)
+{
+    TakenIn taken;
+    const auto ended = [&](TakenIn::Outcome outcome, int error) {
+        taken.outcome = outcome;
+        taken.error = error;
+        return taken;
+    };
+    const auto notMade = [&](TakenIn::Outcome outcome, int error) {
+        taken.scratchLeft = fresh_.giveUp();
+        return ended(outcome, error);
+    };
+    if (::fstatat(walk_.folder, asideName.constData(), &taken.seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return ended(TakenIn::Outcome::NothingThere, errno);
+    const pf::HeldFd aside(pf::OpenOneNamed(walk_.folder, asideName, taken.seen, O_RDONLY,
+                                            &taken.problem, &taken.aside));
+    if (!aside.isOpen())
+        return ended(TakenIn::Outcome::NotOpened, errno);
+    // A lock held on it all the while stops nothing: no save goes to a file aside.
+    taken.lockHad = pf::WaitForRecordFileLock(aside.get(), false);
+    if (::fstat(aside.get(), &taken.aside) != 0)
+        return ended(TakenIn::Outcome::NotMeasured, errno);
+    // The new file: RECORDS.DAT as it is, then what it lacks.
+    if (const int error = fresh_.make(walk_.folder, walk_.name))
+        return notMade(TakenIn::Outcome::NotMade, error);
+    QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
+    bool readFailed = false;
+    if (!pf::ReadAll(records, held.data(), held.size(), 0))
+        return notMade(TakenIn::Outcome::RecordsNotRead, errno);
+    if (!fresh_.append(held.constData(), held.size()) ||
+        !AppendLacking(aside.get(), taken.aside.st_size, fresh_, pf::kMaxRecordFileBytes,
+                       &taken.copied, &readFailed))
+        return notMade(readFailed ? TakenIn::Outcome::NotRead : TakenIn::Outcome::NotWritten,
+                       errno);
+    // What lies past the bound of a records file is never read: said, never taken for nothing.
+    taken.past = std::max<qint64>(0, qint64(taken.aside.st_size) - pf::kMaxRecordFileBytes);
+    // The message says all there is to say of the file taken in: the sweep does not name it.
+    saidNames_.push_back(taken.aside);
+    if (taken.copied.records == 0 && taken.copied.oldest == 0) {
+        taken.scratchLeft = fresh_.giveUp();
+        return ended(TakenIn::Outcome::LacksNone, 0);
+    }
+    if (const int error = fresh_.seal(pf::Writers::Class))
+        return notMade(fresh_.stage() == pf::Replacement::Stage::Widen
+                           ? TakenIn::Outcome::NotWidened
+                           : TakenIn::Outcome::NotWritten,
+                       error);
+    ReachedMendStep(MendStep::Copied);
+    bool swapped = false;
+    taken.problem = MendSwapIn(fresh_, &swapped, QStringLiteral("file"), shown_, me_, command_);
+    if (!taken.problem.isEmpty())
+        return notMade(TakenIn::Outcome::NotSwapped, 0);
+    ReachedMendStep(MendStep::Swapped);
+    taken.swappedOut = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, records);
+    taken.flushed = pf::FlushFolder(walk_.folder);
+    return ended(TakenIn::Outcome::Done, 0);
+}
+
+// What a take-in says of what it did (TakenIn), ending, as every message does, with the sweep of
+// the folder: the exit status.
+int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &recordsInfo,
+                      const QByteArray &asideName)
+{
+    using Outcome = TakenIn::Outcome;
     const QString asideShown = Quoted(pathOf(asideName));
     const QString notTaken =
         QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
-    // A refusal ends with the sweep of the folder, as every message does.
+    const QString unchanged = QStringLiteral(" Nothing was changed.");
+    const QString scratchLeft = ScratchLeft(pathOf(fresh_.scratchName()), taken.scratchLeft);
+    const QString reason = SystemReason(taken.error);
     const auto refuseSwept = [&](const QString &text) {
         return Refuse(text + sweepSaid(records, recordsInfo.st_size, false));
     };
-    struct stat seen;
-    if (::fstatat(walk_.folder, asideName.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+    switch (taken.outcome) {
+    case Outcome::NothingThere:
         return refuseSwept(notTaken +
-                           QStringLiteral("there is nothing at that name (%1). Nothing was "
-                                          "changed.")
-                               .arg(SystemReason(errno)));
-    QString problem;
-    struct stat asideInfo;
-    const pf::HeldFd aside(
-        pf::OpenOneNamed(walk_.folder, asideName, seen, O_RDONLY, &problem, &asideInfo));
-    if (!aside.isOpen())
-        return refuseSwept(notTaken + QStringLiteral("%1 (%2). Nothing was changed.")
-                                          .arg(problem, pf::DescribeWhatIsAt(seen)));
-    // A lock held on it all the while stops nothing: no save goes to a file aside.
-    const bool lockHad = pf::WaitForRecordFileLock(aside.get(), false);
-    if (::fstat(aside.get(), &asideInfo) != 0)
-        return refuseSwept(notTaken + QStringLiteral("it could not be measured (%1). Nothing was "
-                                                     "changed.")
-                                          .arg(SystemReason(errno)));
-    // The new file: RECORDS.DAT as it is, then what it lacks.
-    const auto notMade = [&](const QString &why) {
-        const int left = fresh_.giveUp();
-        return refuseSwept(notTaken + why + QStringLiteral(" Nothing was changed.") +
-                           ScratchLeft(pathOf(fresh_.scratchName()), left));
-    };
-    if (const int error = fresh_.make(walk_.folder, walk_.name))
-        return notMade(QStringLiteral("no new file could be made in %1 (%2).")
-                           .arg(pf::ShellWord(folderPath_), SystemReason(error)));
-    QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
-    Copied copied;
-    bool readFailed = false;
-    if (!pf::ReadAll(records, held.data(), held.size(), 0))
-        return notMade(
-            QStringLiteral("%1 could not be read (%2).").arg(shown_, SystemReason(errno)));
-    if (!fresh_.append(held.constData(), held.size()) ||
-        !AppendLacking(aside.get(), asideInfo.st_size, fresh_, pf::kMaxRecordFileBytes, &copied,
-                       &readFailed))
-        return notMade(QStringLiteral("%1 could not be %2 (%3).")
-                           .arg(readFailed ? asideShown : QStringLiteral("the new file"),
-                                readFailed ? QStringLiteral("read") : QStringLiteral("written"),
-                                SystemReason(errno)));
+                           QStringLiteral("there is nothing at that name (%1).").arg(reason) +
+                           unchanged);
+    case Outcome::NotOpened:
+        return refuseSwept(
+            notTaken +
+            QStringLiteral("%1 (%2).").arg(taken.problem, pf::DescribeWhatIsAt(taken.seen)) +
+            unchanged);
+    case Outcome::NotMeasured:
+        return refuseSwept(notTaken + QStringLiteral("it could not be measured (%1).").arg(reason) +
+                           unchanged);
+    case Outcome::NotMade:
+        return refuseSwept(notTaken +
+                           QStringLiteral("no new file could be made in %1 (%2).")
+                               .arg(pf::ShellWord(folderPath_), reason) +
+                           unchanged + scratchLeft);
+    case Outcome::RecordsNotRead:
+        return refuseSwept(notTaken +
+                           QStringLiteral("%1 could not be read (%2).").arg(shown_, reason) +
+                           unchanged + scratchLeft);
+    case Outcome::NotRead:
+    case Outcome::NotWritten:
+        return refuseSwept(notTaken +
+                           QStringLiteral("%1 could not be %2 (%3).")
+                               .arg(taken.outcome == Outcome::NotRead
+                                        ? asideShown
+                                        : QStringLiteral("the new file"),
+                                    taken.outcome == Outcome::NotRead ? QStringLiteral("read")
+                                                                      : QStringLiteral("written"),
+                                    reason) +
+                           unchanged + scratchLeft);
+    case Outcome::NotWidened:
+        return refuseSwept(
+            notTaken +
+            QStringLiteral("the new file could not be given the class's mode (%1).").arg(reason) +
+            unchanged + scratchLeft);
+    case Outcome::NotSwapped:
+        return refuseSwept(notTaken + taken.problem + u'.' + unchanged + scratchLeft);
+    case Outcome::LacksNone:
+    case Outcome::Done:
+        break;
+    }
     const QString left = QStringLiteral(" %1 is left as it was.").arg(asideShown);
-    // What lies past the bound of a records file is never read: said, never taken for nothing.
-    const qint64 past = std::max<qint64>(0, qint64(asideInfo.st_size) - pf::kMaxRecordFileBytes);
     const QString pastSaid =
-        past == 0 ? QString()
-                  : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
-                                   "bytes (%5 records' length), is past the bound of a records "
-                                   "file, which the program never writes, and was not read; it "
-                                   "is only in %1.")
-                        .arg(asideShown)
-                        .arg(qint64(asideInfo.st_size))
-                        .arg(pf::kMaxRecordFileBytes)
-                        .arg(past)
-                        .arg(past / kActivityRecordLength);
-    // The message says all there is to say of the file taken in: the sweep does not name it.
-    saidNames_.push_back(asideInfo);
-    if (copied.records == 0 && copied.oldest == 0) {
-        const int scratchLeft = fresh_.giveUp();
+        taken.past == 0
+            ? QString()
+            : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
+                             "bytes (%5 records' length), is past the bound of a records "
+                             "file, which the program never writes, and was not read; it "
+                             "is only in %1.")
+                  .arg(asideShown)
+                  .arg(qint64(taken.aside.st_size))
+                  .arg(pf::kMaxRecordFileBytes)
+                  .arg(taken.past)
+                  .arg(taken.past / kActivityRecordLength);
+    const Copied &copied = taken.copied;
+    if (taken.outcome == Outcome::LacksNone) {
         QString text = QStringLiteral("%1 lacks none of the records of %2%3: it holds every one "
                                       "of them already, as often as %2 does. Nothing was "
                                       "changed.")
                            .arg(shown_, asideShown,
-                                past == 0 ? QString()
-                                          : QStringLiteral(" within its first %1 bytes")
-                                                .arg(pf::kMaxRecordFileBytes));
+                                taken.past == 0 ? QString()
+                                                : QStringLiteral(" within its first %1 bytes")
+                                                      .arg(pf::kMaxRecordFileBytes));
         if (copied.notRecords > 0)
             text += QStringLiteral(" %1 pieces of 25 bytes of %2 that are no record were left "
                                    "out.")
                         .arg(copied.notRecords)
                         .arg(asideShown);
-        Print(stdout, text + pastSaid + ScratchLeft(pathOf(fresh_.scratchName()), scratchLeft) +
-                          sweepSaid(records, recordsInfo.st_size, true));
+        Print(stdout,
+              text + pastSaid + scratchLeft + sweepSaid(records, recordsInfo.st_size, true));
         return 0;
     }
-    if (const int error = fresh_.seal(pf::Writers::Class))
-        return notMade(QStringLiteral("the new file could not be %1 (%2).")
-                           .arg(fresh_.stage() == pf::Replacement::Stage::Widen
-                                    ? QStringLiteral("given the class's mode")
-                                    : QStringLiteral("written"),
-                                SystemReason(error)));
-    Reached(MendStep::Copied);
-    bool swapped = false;
-    const QString notSwapped =
-        MendSwapIn(fresh_, &swapped, QStringLiteral("file"), shown_, me_, command_);
-    if (!notSwapped.isEmpty())
-        return notMade(notSwapped + u'.');
-    Reached(MendStep::Swapped);
-    // What the swap took off the name is the RECORDS.DAT held with the writers' lock, every byte
-    // of which is in the new file: it goes. Anything else (the folder's group may rename any
-    // file where the folder is not sticky) goes aside.
     QString out;
-    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), records)) {
-        if (const int error = fresh_.removeSwappedOut(records))
-            out = QStringLiteral(" The old %1, every record of which is in the new one, could not "
-                                 "be removed from %2 (%3): it holds nothing but copies.")
-                      .arg(shown_, Quoted(pathOf(fresh_.scratchName())), SystemReason(error));
-    } else if (swapped) {
-        const QByteArray put = fresh_.putAside(walk_.name);
-        out = put.isEmpty()
-                  ? QStringLiteral(" What was at %1 in place of the file read could not be moved "
-                                   "aside from %2 (%3).")
-                        .arg(shown_, Quoted(pathOf(fresh_.scratchName())), SystemReason(errno))
-                  : QStringLiteral(" What was at %1 in place of the file read is kept aside as "
-                                   "%2; where its records are the class's, the account %3 takes "
-                                   "in those %1 lacks:\n\n    %4\n")
-                        .arg(shown_, Quoted(pathOf(put)), me_, takeInCommand(put));
+    switch (taken.swappedOut.kind) {
+    case SwappedOut::Kind::Nothing:
+    case SwappedOut::Kind::Removed:
+        break;
+    case SwappedOut::Kind::NotRemoved:
+        out = QStringLiteral(" The old %1, every record of which is in the new one, could not "
+                             "be removed from %2 (%3): it holds nothing but copies.")
+                  .arg(shown_, Quoted(pathOf(fresh_.scratchName())),
+                       SystemReason(taken.swappedOut.error));
+        break;
+    case SwappedOut::Kind::NotPutAside:
+        out = QStringLiteral(" What was at %1 in place of the file read could not be moved "
+                             "aside from %2 (%3).")
+                  .arg(shown_, Quoted(pathOf(fresh_.scratchName())),
+                       SystemReason(taken.swappedOut.error));
+        break;
+    case SwappedOut::Kind::PutAside:
+        out = QStringLiteral(" What was at %1 in place of the file read is kept aside as "
+                             "%2; where its records are the class's, the account %3 takes "
+                             "in those %1 lacks:\n\n    %4\n")
+                  .arg(shown_, Quoted(pathOf(taken.swappedOut.aside)), me_,
+                       takeInCommand(taken.swappedOut.aside));
+        break;
     }
-    const int flushed = pf::FlushFolder(walk_.folder);
     QString text = QStringLiteral("%1 of %2 went into %3, those it lacked; it now holds %4.")
                        .arg(Records(copied.records), asideShown, shown_,
                             Records(fresh_.size() / kActivityRecordLength));
@@ -1364,57 +1517,29 @@ int Mend::takeInto(int records, const struct stat &recordsInfo, const QByteArray
         text += QStringLiteral(" The oldest %1 it lacked were left out, for want of room; they "
                                "are only in %2.")
                     .arg(Records(copied.oldest), asideShown);
-    if (!lockHad)
+    if (!taken.lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its records as "
                                "they stood were taken in.")
                     .arg(asideShown);
     text += pastSaid + left + QStringLiteral(" A take-in of it again adds nothing.") + out;
     Print(stdout, text + sweepSaid(fresh_.fd(), fresh_.size(), true));
-    if (flushed != 0)
-        return refuseSwept(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+    if (taken.flushed != 0)
+        return refuseSwept(MendNotFlushed(folderPath_, taken.flushed, shown_, me_, command_));
     return 0;
 }
 
 } // namespace
 
-void SetMendStepHookForTest(void (*hook)(MendStep))
-{
-    gStepHook = hook;
-}
-
 int MendRecords(const QStringList &arguments)
 {
-    const bool takeIn = arguments.size() == 3 && arguments[1] == QLatin1String(kTakeIn);
-    if ((arguments.size() != 1 && !takeIn) || arguments.front().isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: %1 mend-records FOLDER [%2 NAME]")
-                          .arg(QLatin1String(kToolName), QLatin1String(kTakeIn)));
-        return 2;
-    }
-    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const CommandForOwner ownersCommand = [&](uid_t owner) {
-        CommandWords words{folderPath};
-        // The take-in's option and name, each quoted: a name in the folder, never a path.
-        for (const QString &word : arguments.mid(1))
-            words.push_back(CommandWord::Plain(word));
-        return CommandFor(owner, folderPath, "mend-records", words);
-    };
-    pf::FolderRun run;
-    if (const QString refused = StartFolderRun(FolderUse::Records, folderPath, ownersCommand, &run);
-        !refused.isEmpty())
-        return Refuse(refused);
-    // Refused at the walk, this mend is given to the folder's owner as the plain mend, which
-    // makes the file the owner's whatever a take-in named.
-    Mend mend(folderPath, MendRecordsCommand(pf::ProgramFolder(), folderPath), [&](uid_t owner) {
-        return CommandFor(owner, folderPath, "mend-records", {folderPath});
-    });
-    // A stop says what it left; what the folder then holds, the next mend finds and says.
-    pf::SetStopAdvice(pf::NativePath(
-        QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
-                       "records %2 lacks, with its take-in:\n\n    %3\n")
-            .arg(pf::AccountName(::geteuid()),
-                 QDir(folderPath).filePath(QLatin1String(kRecordsName)),
-                 MendRecordsCommand(pf::ProgramFolder(), folderPath))));
-    return takeIn ? mend.takeIn(pf::NativePath(arguments[2])) : mend.mend();
+    return StartMend(
+        {"mend-records", FolderUse::Records, kRecordsName, "records", &MendRecordsCommand},
+        arguments,
+        [](const QString &folderPath, const QString &command, const CommandForOwner &ownersCommand,
+           const QByteArray *takeIn) {
+            Mend mend(folderPath, command, ownersCommand);
+            return takeIn ? mend.takeIn(*takeIn) : mend.mend();
+        });
 }
 
 } // namespace class_tools

@@ -9,16 +9,18 @@
 namespace class_tools
 {
 
-// The records mend (mend-records).
+// The mends (mend-records, mend-list).
 
-// The moments of the mend a test may act at: the walk has looked at RECORDS.DAT and it is not yet
-// opened; the records are copied and the new file does not yet have the name; the new file has
-// the name, and what the swap took off it has been looked at and is not yet aside; what the swap
-// took off the name is aside, and nothing is said yet.
+// The moments of a mend a test may act at: the walk has looked at the class's file and it is not
+// yet opened; its records are copied and the new file does not yet have the name; the new file
+// has the name, and what the swap took off it has been looked at and is not yet aside; what the
+// swap took off the name is aside, and nothing is said yet.
 enum class MendStep { Walked, Copied, Swapped, Aside };
-// Calls `hook` in the mend at each of them, for a test that puts another file at the name then
+// Calls `hook` in the mends at each of them, for a test that puts another file at the name then
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));
+// The mend has reached `step`: the hook is called.
+void ReachedMendStep(MendStep step);
 
 // make-files and move-class: the moments at which another account could act on the class folder.
 
