@@ -2151,9 +2151,12 @@ TEST_P(MendRecordsTest, ATakeInHeldUpByAReadersLockGivesTheMend)
     EXPECT_EQ(held.status, 1);
     EXPECT_TRUE(held.output.contains(QStringLiteral("reader's lock"))) << held.output.toStdString();
     EXPECT_TRUE(held.output.contains(pf::AccountName(kTeacher.uid))) << held.output.toStdString();
+    // The mend, the take-in after it, and the sweep's take-in of the file that still holds a
+    // record the class lacks: the same take-in, which adds nothing the second time.
     const QList<Printed> printed = PrintedIn(held.output);
-    ASSERT_EQ(printed.size(), 2) << held.output.toStdString();
+    ASSERT_EQ(printed.size(), 3) << held.output.toStdString();
     EXPECT_EQ(printed[0].command, command()) << held.output.toStdString();
+    EXPECT_EQ(printed[1].command, printed[2].command) << held.output.toStdString();
     RunPrinted(held.output);
     EXPECT_EQ(Read(recordsFile()), kRecords + more);
 

@@ -324,7 +324,7 @@ TEST_P(OneRunAtATimeTest, AThirdRunNeverMendsWhileASwapHasTheLocksNameForAMoment
 {
     ASSERT_EQ(RunAs(QStringLiteral("touch %1 && chmod 644 %1").arg(lock())).status, 0);
     ASSERT_EQ(::lchown(QFile::encodeName(lock()).constData(), kAnn.uid, kClass), 0);
-    ToolChildSetup firstSetup = asTeacher(MendMoment::ScratchMade, 120.0);
+    ToolChildSetup firstSetup = asTeacher(MendMoment::LockScratchMade, 120.0);
     firstSetup.thenWaitAt = MendMoment::LockSwapped;
     ToolChild first(mendArguments(), firstSetup);
     ASSERT_TRUE(first.waiting());

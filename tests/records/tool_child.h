@@ -31,9 +31,9 @@ namespace records_test
 {
 
 // A moment of a mend at which a child may wait: a step of the records mend, the first new
-// file either mend makes (the run lock's own, where something else is at the lock's name), or
-// the run lock's new file just swapped in for what was at its name.
-enum class MendMoment { Walked, Copied, Swapped, ScratchMade, Aside, LockSwapped };
+// file the mend makes, the run lock's new file made before the run holds the folder (where
+// something else is at the lock's name), or that file just swapped in for what was there.
+enum class MendMoment { Walked, Copied, Swapped, ScratchMade, Aside, LockScratchMade, LockSwapped };
 
 struct ToolChildSetup {
     Account account;                      // as the test runs, by default
@@ -76,14 +76,13 @@ inline void AtStep(class_tools::MendStep step)
     }
 }
 
-// The mend's own scratch file: the run lock's, made while the run takes the folder (where a
-// classmate's file was at the lock's name), is no moment of the mend, and the run does not hold
-// the folder yet.
+// The mend's own scratch file is a moment of the mend; the run lock's, made while the run takes
+// the folder (where a classmate's file was at the lock's name), is a moment of its own, before the
+// run holds the folder.
 inline void AtScratchMade(const QByteArray &name)
 {
-    if (pf::IsScratchNameOf(name, pf::kFolderRunLockName))
-        return;
-    Wait(MendMoment::ScratchMade);
+    Wait(pf::IsScratchNameOf(name, pf::kFolderRunLockName) ? MendMoment::LockScratchMade
+                                                           : MendMoment::ScratchMade);
 }
 
 inline void AtRunStep(pf::FolderRunStep step)
