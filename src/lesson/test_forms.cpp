@@ -61,10 +61,6 @@ constexpr int kTitleBarAllowance = 32;
 // window manager that moves it wherever it is put, or a student who moves it on purpose).
 constexpr int kPlacingsFromItsFrame = 4;
 constexpr char kAwaitsItsFrame[] = "pemberic_awaitsItsFrame";
-// A frame reported this few pixels from where the box was placed stands there: a window system
-// may report a frame a border's width off the inside it moved (offscreen, say), well inside the
-// room kept clear round the box (kClearance).
-constexpr int kPlacedWithin = 2;
 // Candidate places are tried this many pixels apart, and keep this far from what the problem
 // shows.
 constexpr int kPlaceStep = 4;
@@ -260,7 +256,7 @@ class PlacedOnceFramed final : public QObject
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::Move || type == QEvent::Show || type == QEvent::Expose ||
-            type == QEvent::Resize || type == QEvent::WindowActivate)
+            type == QEvent::Resize)
             check();
         if (type == QEvent::Show && watched == form_ && form_->windowHandle())
             form_->windowHandle()->installEventFilter(this);
@@ -290,19 +286,11 @@ class PlacedOnceFramed final : public QObject
             return;
         }
         // Where it was placed it waits for the student. A window manager busy taking it in may
-        // still report, or give it, a place it had before: it is placed again from there. Once it
-        // is seen where it was placed twice in a row, or there with the focus, the window manager
-        // has taken it in: a later move is the student's, and the box stays where it is put.
-        const QPoint off = frame.topLeft() - placed_.topLeft();
-        const bool placed = frame.size() == placed_.size() && qAbs(off.x()) <= kPlacedWithin &&
-                            qAbs(off.y()) <= kPlacedWithin;
+        // still report, or give it, a place it had before: it is placed again from there.
+        const bool placed = frame == placed_;
         form_->setProperty(kAwaitsItsFrame, !placed);
-        if (placed) {
-            if (++seenPlaced_ >= 2 || form_->isActiveWindow())
-                stop();
+        if (placed)
             return;
-        }
-        seenPlaced_ = 0;
         ++placings_;
         placed_ = QRect(ClearCorner(*form_), frame.size());
         form_->move(placed_.topLeft() + (form_->pos() - frame.topLeft()));
@@ -322,7 +310,6 @@ class PlacedOnceFramed final : public QObject
     QPointer<QWidget> form_;
     QRect placed_; // the frame where it was placed last
     int placings_ = 0;
-    int seenPlaced_ = 0; // times in a row it was seen where it was placed
 };
 
 // Closing a form lets the events it left pending run before the lesson goes on.

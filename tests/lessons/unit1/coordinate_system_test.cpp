@@ -308,8 +308,9 @@ TEST_F(CoordinateSystemTest, PracticeRetryShowsTheSameProblemAndTheExplanationEx
             // screen allows (the offscreen screen is smaller than the lesson window): less than
             // where a box stands centred on the screen, over the explanation's middle.
             const QRect placed = dialog.frameGeometry();
-            forms::CenterForm(&dialog);
-            const QRect centred = dialog.frameGeometry();
+            // Where CenterForm would put it, worked out without moving the box: the program holds
+            // a box where it placed it while the window system may still be taking it in.
+            const QRect centred(pf::CentredCorner(placed.size()), placed.size());
             EXPECT_LT(TextUnder(transcript, placed), TextUnder(transcript, centred))
                 << "the box at (" << placed.x() << "," << placed.y() << "), centred at ("
                 << centred.x() << "," << centred.y() << ")";
