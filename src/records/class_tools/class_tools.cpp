@@ -214,24 +214,6 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
         .arg(shown, me, command);
 }
 
-QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
-                   const QString &me, const QString &command)
-{
-    const int put = fresh.swapIn(swapped);
-    if (put == EOPNOTSUPP)
-        return QStringLiteral(
-                   "the file system that holds it cannot swap two names in one step (a "
-                   "network file system such as NFS cannot), and without that the name "
-                   "would stand free for a moment, for another account to take; nothing "
-                   "was changed. The account %1 runs the mend on the computer whose disk "
-                   "holds the folder, naming the folder as that computer does:\n\n    %2")
-            .arg(me, command);
-    if (put != 0)
-        return QStringLiteral("the new %1 could not take the name %2 (%3); nothing was changed")
-            .arg(made, shown, SystemReason(put));
-    return QString();
-}
-
 QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
                           const QByteArray &ownName, const QString &folderPath)
 {

@@ -80,14 +80,6 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
 // That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
 
-// Swaps the new `made` ("file", "list") of the replacement `fresh` with what is at its name
-// (`shown` in messages) in one step, so that the name never stands free; *swapped tells whether
-// anything was there to take the scratch name. An empty text, or why it could not, for the
-// mend's refusal (nothing was changed then): a file system that cannot swap two names in one
-// step (NFS) is named, with where the mend runs instead.
-QString MendSwapIn(pf::Replacement &fresh, bool *swapped, const QString &made, const QString &shown,
-                   const QString &me, const QString &command);
-
 // What a take-in's swap took off the name, and what became of it (SettleSwappedOut).
 struct SwappedOut {
     enum class Kind { Nothing, Removed, NotRemoved, PutAside, NotPutAside };

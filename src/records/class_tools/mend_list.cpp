@@ -41,6 +41,7 @@
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
@@ -66,8 +67,6 @@ namespace
 
 constexpr char kListName[] = "STUDENTS.DAT";
 constexpr int kMostStudents = 99;
-// How often the mend starts again when the name went to another file while it looked.
-constexpr int kMostTries = 8;
 
 // One student of a list: the name in its 21 characters, and the number.
 struct Student {
@@ -161,61 +160,48 @@ QString Named(const std::vector<Student> &students)
     return named.join(QStringLiteral(", "));
 }
 
-// How a step ended: go on to the next step, start again from the walk (the name went to another
-// file while the mend looked), or the run has ended (its status in `status_`).
-enum class Step { Done, Again, RunEnded };
-
-class ListMend
+class ListMend : public MendSkeleton
 {
   public:
     ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
-        : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
-          me_(pf::AccountName(::geteuid()))
+        : MendSkeleton(folderPath, command, std::move(ownersCommand),
+                       {kListName, QStringLiteral("list"),
+                        QStringLiteral("The class list in %1 was not mended")})
     {
     }
 
-    int mend();
     int takeIn(const QByteArray &asideName);
 
   private:
-    QString pathOf(const QByteArray &entry) const
-    {
-        return pf::ShellWord(QDir(folderPath_).filePath(pf::PathOfNative(entry)));
-    }
-    QString takeInCommand(const QByteArray &aside) const
-    {
-        return QStringLiteral("%1 %2 %3")
-            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
-    }
-    // A refusal, as every message, ends with the sweep of the folder.
-    Step refuse(const QString &text)
-    {
-        status_ = Refuse(text + sweepSaid(old_.isOpen()    ? old_.get()
-                                          : list_.isOpen() ? list_.get()
-                                                           : -1,
-                                          false));
-        return Step::RunEnded;
-    }
+    // A path in the folder as messages give it: one shell word.
+    QString wordOf(const QByteArray &entry) const { return pf::ShellWord(pathOf(entry)); }
     Step say(const QString &text)
     {
         Print(stdout, text);
-        status_ = 0;
-        return Step::RunEnded;
+        return ended(0);
     }
     QString sweepSaid(int list, bool mayMove, bool *judgedAll = nullptr);
 
-    Step walk();
-    Step anotherFileCame();
+    void startTry() override;
+    Step walk() override;
+    Step beforeHold() override;
+    bool holdToWrite() const override { return false; }
+    Step anotherCame() override;
+    Step afterHold() override;
+    bool needsNoMending() override;
+    int sayNeedsNoMending() override;
+    pf::Writers newWriters() const override { return pf::Writers::Owner; }
+    NewMade::Kind fill() override;
+    NewcomerRule newcomerRule() const override { return NewcomerRule::KeepUnread; }
+    NewMade::Kind takeInNewcomer(int, const struct stat &) override { return NewMade::Kind::Made; }
+    Step putAside() override;
+    Step asideSaid(const PutAside &aside, const QString &journalSaid);
+    int report() override;
+    int refused() override;
+    int notMendedAtAll() override { return status_; }
+
     Step refuseOwnJournal();
-    Step holdOld();
-    Step lookAtLink();
-    Step readOld();
-    Step nothingToMend();
-    Step makeNew();
-    Step swap();
-    Step putAside();
-    Step report();
-    Step giveUp(const QString &why);
+    void lookAtLink();
     Step makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail);
     Step holdList();
     Step holdAside();
@@ -227,28 +213,12 @@ class ListMend
     QString readSaid() const;
     QString swappedOutSaid() const;
 
-    const QString folderPath_;
-    // The files this run's message names itself, which the sweep does not name again.
-    std::vector<struct stat> saidNames_;
-    const QString command_;
-    // This command as the folder's owner runs it, for a refusal of another account's run.
-    const CommandForOwner ownersCommand_;
-    const QString me_;
-    int status_ = 0;
-    bool lastTry_ = true; // the name going to another file ends the mend rather than a try
-
-    pf::TrustedPath walk_;
-    QString shown_; // STUDENTS.DAT as messages name it
-
     // Its journal.
     QByteArray journalName_;
     bool journal_ = false;
     struct stat journalInfo_ = {};
 
     // The old list.
-    pf::HeldFd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
-    pf::HeldFd old_; // open on it, with the readers' lock, when it is read
-    struct stat oldInfo_ = {};
     QString unreadWhy_;            // why it was not read
     QString holder_;               // who held it locked all the while, in words
     bool holderWaitedOut_ = false; // the mend's own lock was not had within the wait
@@ -258,11 +228,7 @@ class ListMend
     int linkError_ = 0; // why nothing could be seen there
     struct stat linkThere_ = {};
 
-    // The new list.
-    pf::Replacement fresh_;
-
-    // What the swap and the put-aside did.
-    bool swapped_ = false;
+    // What the put-aside did.
     QStringList asides_;
     QByteArray oldAsideName_; // the name the old list went aside under
     QString oldAside_;        // that name as messages give it
@@ -282,6 +248,29 @@ class ListMend
     std::vector<std::pair<Student, Student>> refused_; // each with the student who has the number
 };
 
+// A new try forgets what the last one found.
+void ListMend::startTry()
+{
+    unreadWhy_.clear();
+    holder_.clear();
+    holderWaitedOut_ = false;
+    students_ = Students();
+    linkTarget_.clear();
+    linkLedSomewhere_ = false;
+    linkError_ = 0;
+    saidNames_.clear();
+    oldInfo_ = {};
+}
+
+// A refusal, as every message, ends with the sweep of the folder.
+int ListMend::refused()
+{
+    return Refuse(refusal_ + sweepSaid(old_.isOpen()    ? old_.get()
+                                       : list_.isOpen() ? list_.get()
+                                                        : -1,
+                                       false));
+}
+
 // Step 1: the walk the program takes to its list, ending on what is at the name, never through a
 // link there; only the folder's owner mends it.
 Step ListMend::walk()
@@ -292,14 +281,25 @@ Step ListMend::walk()
         QStringLiteral("class list"), QStringLiteral("list"), ownersCommand_, &walk_);
     if (!refused.isEmpty())
         return refuse(refused);
-    shown_ = pathOf(walk_.name);
+    shown_ = wordOf(walk_.name);
     return Step::Done;
+}
+
+// Where there is no list, nothing is mended; an interrupted change of this account's own list is
+// the program's to finish.
+Step ListMend::beforeHold()
+{
+    if (!walk_.exists)
+        return say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the list in "
+                                  "Manage Student Names.")
+                       .arg(shown_));
+    return refuseOwnJournal();
 }
 
 // The name went to another file between the walk and the hold: the mend starts again from the
 // walk, as the records mend does, to read what is at the name under its lock; on its last try it
 // says so, and nothing is changed.
-Step ListMend::anotherFileCame()
+Step ListMend::anotherCame()
 {
     if (!lastTry_)
         return Step::Again;
@@ -319,78 +319,43 @@ Step ListMend::refuseOwnJournal()
                                      "it. The account %3 opens Records > Manage Student Names in "
                                      "the program once, which finishes the change, and then runs "
                                      "the mend again:\n\n    %4\n\nNothing was changed.")
-                          .arg(shown_, pathOf(journalName_), me_, command_));
+                          .arg(shown_, wordOf(journalName_), me_, command_));
     return Step::Done;
 }
 
 // Where a link at the name leads, and what is there, for the message: the mend never follows
 // it, and says where the names it may have led to are.
-Step ListMend::lookAtLink()
+void ListMend::lookAtLink()
 {
     char target[PATH_MAX];
     const ssize_t length =
         ::readlinkat(walk_.folder, walk_.name.constData(), target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target)
-        return Step::Done;
+        return;
     linkTarget_ = QByteArray(target, length);
     linkLedSomewhere_ =
         ::fstatat(walk_.folder, linkTarget_.constData(), &linkThere_, AT_SYMLINK_NOFOLLOW) == 0;
     linkError_ = linkLedSomewhere_ ? 0 : errno;
-    return Step::Done;
 }
 
-// Step 2: the old list opened and held with the readers' lock before it is measured; it is read
-// only when it is the regular file the walk found, with one name, that this account may read.
-Step ListMend::holdOld()
+// Step 2, once the skeleton holds the old list with the readers' lock: it is read only when it
+// is the regular file the walk found, with one name, that this account may read.
+Step ListMend::afterHold()
 {
-    pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
-    if (!pin_.isOpen() || !pf::IsWhatTheWalkFound(pin_.get(), walk_.info, &oldInfo_))
-        return anotherFileCame();
-    if (S_ISLNK(oldInfo_.st_mode)) {
-        unreadWhy_ = QStringLiteral("it is a symbolic link, which the mend never follows");
-        return lookAtLink();
-    }
-    if (!S_ISREG(oldInfo_.st_mode)) {
-        unreadWhy_ = pf::DescribeNotRegular(oldInfo_.st_mode);
-        return Step::Done;
-    }
-    QString problem;
-    old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDONLY, &problem));
-    const int error = errno;
-    if (!old_.isOpen() && (error == EACCES || error == EMLINK)) {
-        unreadWhy_ = error == EACCES ? QStringLiteral("this account may not read it") : problem;
-        return Step::Done;
-    }
-    if (!old_.isOpen() && (error == ESTALE || error == ENOENT || error == ELOOP))
-        return anotherFileCame();
-    if (!old_.isOpen())
-        return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
-                          .arg(shown_, problem));
-    // The lock first, then the measure: a change that holds the lock now is in what is read.
-    if (!MendWaitOutLock(old_.get(), false, &holder_))
-        return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
-                          .arg(shown_, SystemReason(errno)));
+    const OldHeld &held = decided_.held;
+    unreadWhy_ = held.kind == OldHeld::Kind::Unread ? held.why : QString();
+    if (S_ISLNK(oldInfo_.st_mode))
+        lookAtLink();
     // The mend holds the readers' lock, beside which a reader's lock is had too; a lock that
     // keeps the class's writers out all the same (a reader that never lets go) is a holder.
+    holder_ = held.holder;
     holderWaitedOut_ = !holder_.isEmpty();
+    if (!old_.isOpen())
+        return Step::Done;
     if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.get(), true))
         holder_ = pf::DescribeLockHolder(old_.get(), true);
-    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
-        return anotherFileCame();
-    if (::fstat(old_.get(), &oldInfo_) != 0)
-        return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
-                          .arg(shown_, SystemReason(errno)));
-    if (pf::HasSecondName(oldInfo_)) { // given its second name while the lock was waited for
-        unreadWhy_ = pf::SecondNameReason(oldInfo_);
-        old_.reset();
-    }
-    return Step::Done;
-}
-
-Step ListMend::readOld()
-{
     bool longer = false;
-    if (old_.isOpen() && !ReadList(old_.get(), &students_, &longer))
+    if (!ReadList(old_.get(), &students_, &longer))
         return refuse(QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                           .arg(shown_, SystemReason(errno)));
     return Step::Done;
@@ -398,138 +363,123 @@ Step ListMend::readOld()
 
 // A list of this account's own, with one name, the mode and group the mend would give it, the
 // class able to read it, no journal beside it and every record a student, needs no mend.
-Step ListMend::nothingToMend()
+bool ListMend::needsNoMending()
 {
     if (!old_.isOpen() || !holder_.isEmpty() || journal_ || oldInfo_.st_uid != ::geteuid() ||
         students_.leftOut > 0 || pf::ClassShutOutOf(walk_.folderInfo, oldInfo_))
-        return Step::Done;
+        return false;
     const mode_t mode =
         pf::ClassFileMode(walk_.folderInfo, walk_.folderInfo.st_gid, pf::Writers::Owner);
-    if ((oldInfo_.st_mode & 07777) != mode ||
-        (pf::IsClassFolder(walk_.folderInfo) && oldInfo_.st_gid != walk_.folderInfo.st_gid))
-        return Step::Done;
+    return (oldInfo_.st_mode & 07777) == mode &&
+           (!pf::IsClassFolder(walk_.folderInfo) || oldInfo_.st_gid == walk_.folderInfo.st_gid);
+}
+
+int ListMend::sayNeedsNoMending()
+{
     bool judgedAll = true;
     const QString swept = sweepSaid(old_.get(), true, &judgedAll);
     // Whether the list lacks a student is known only once every file beside it was judged.
-    return say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one "
-                              "name and %5, each a name and a number: %6, and nothing was "
-                              "changed.")
-                   .arg(shown_, me_)
-                   .arg(pf::OctalMode(oldInfo_.st_mode))
-                   .arg(pf::GroupWord(oldInfo_.st_gid))
-                   .arg(StudentCount(int(students_.kept.size())),
-                        judgedAll ? QStringLiteral("nothing needs mending")
-                                  : QStringLiteral("whether it lacks a student is known only "
-                                                   "once the files named below are judged")) +
-               swept);
+    say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one name "
+                       "and %5, each a name and a number: %6, and nothing was changed.")
+            .arg(shown_, me_)
+            .arg(pf::OctalMode(oldInfo_.st_mode))
+            .arg(pf::GroupWord(oldInfo_.st_gid))
+            .arg(StudentCount(int(students_.kept.size())),
+                 judgedAll ? QStringLiteral("nothing needs mending")
+                           : QStringLiteral("whether it lacks a student is known only once the "
+                                            "files named below are judged")) +
+        swept);
+    return status_;
 }
 
-Step ListMend::giveUp(const QString &why)
+// Step 3 (the skeleton's makeNew): the new list holds every student of the old one, with the
+// number they had.
+NewMade::Kind ListMend::fill()
 {
-    const int left = fresh_.giveUp();
-    return refuse(QStringLiteral("The class list in %1 was not mended: %2.")
-                      .arg(pf::ShellWord(folderPath_), why) +
-                  ScratchLeft(pathOf(fresh_.scratchName()), left));
+    const QByteArray records = students_.records();
+    return fresh_.append(records.constData(), records.size()) ? NewMade::Kind::Made
+                                                              : NewMade::Kind::NotWritten;
 }
 
-// Step 3: the new list, born this account's alone (0600, without a name where the file system
-// can make one so, else under a scratch name of its own), held with the writers' lock before
-// anyone else may open it, the students in it, on disk, and only then the class's to read.
-// `fail` says why it failed, with the new list given up.
+// The take-in's new list, born this account's alone as the mend's is, holding `records`; `fail`
+// says why it failed, with the new list given up.
 Step ListMend::makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail)
 {
-    if (const int error = fresh_.make(walk_.folder, walk_.name))
-        return fresh_.stage() == pf::Replacement::Stage::Lock
-                   ? fail(QStringLiteral("the new list could not be locked (%1)")
-                              .arg(SystemReason(error)))
-                   : fail(QStringLiteral("no new list could be made in %1 (%2)")
-                              .arg(pf::ShellWord(folderPath_), SystemReason(error)));
-    if (!fresh_.append(records.constData(), records.size()))
-        return fail(
-            QStringLiteral("the new list could not be written (%1)").arg(SystemReason(errno)));
-    if (const int error = fresh_.seal(pf::Writers::Owner))
-        return fail(fresh_.stage() == pf::Replacement::Stage::Widen
-                        ? QStringLiteral("the new list could not be given the class's mode (%1)")
-                              .arg(SystemReason(error))
-                        : QStringLiteral("the new list could not be written (%1)")
-                              .arg(SystemReason(error)));
-    return Step::Done;
-}
-
-Step ListMend::makeNew()
-{
-    const Step made = makeList(students_.records(), [this](const QString &why) {
-        return giveUp(why + QStringLiteral("; nothing was changed"));
+    const NewMade made = MakeNew(fresh_, walk_, pf::Writers::Owner, [&] {
+        return fresh_.append(records.constData(), records.size()) ? NewMade::Kind::Made
+                                                                  : NewMade::Kind::NotWritten;
     });
-    if (made == Step::Done)
-        ReachedMendStep(MendStep::Copied);
-    return made;
-}
-
-// Step 4: the new list and whatever is at the name swap names in one step.
-Step ListMend::swap()
-{
-    swapped_ = false;
-    const QString notSwapped =
-        MendSwapIn(fresh_, &swapped_, QStringLiteral("list"), shown_, me_, command_);
-    if (!notSwapped.isEmpty())
-        return giveUp(notSwapped);
+    if (made.kind != NewMade::Kind::Made)
+        return fail(NewMadeSaid(made, nouns_.made, shown_, folderPath_));
     return Step::Done;
 }
 
-// What the swap put on the scratch name goes aside: the old list, or what came to the name after
-// it was looked at. The old list keeps its lock until it is aside, and a list of this account's
-// own that goes aside is closed to the class's writes.
+// What the swap put on the scratch name goes aside (the skeleton's moveAside): the old list, or
+// what came to the name after it was looked at. The old list keeps its lock until it is aside,
+// and a list of this account's own that goes aside is closed to the class's writes.
 Step ListMend::putAside()
 {
-    asides_.clear();
-    if (swapped_)
-        ReachedMendStep(MendStep::Swapped);
-    if (!swapped_) {
-        asides_.append(
-            QStringLiteral("The old list was gone from its name when the new one took it"));
-    } else {
-        struct stat there = {};
-        const bool isOld = pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), pin_.get(), &there);
-        const QByteArray aside = fresh_.putAside(walk_.name);
-        if (aside.isEmpty()) {
-            notAside_ = QStringLiteral("%1 could not be moved aside from %2 (%3): it stays under "
-                                       "that name")
-                            .arg(isOld ? QStringLiteral("The old list")
-                                       : QStringLiteral("What came to the name while it was "
-                                                        "mended (%1)")
-                                             .arg(pf::DescribeWhatIsAt(there)),
-                                 pathOf(fresh_.scratchName()), SystemReason(errno));
-            asides_.append(notAside_);
-        } else if (isOld) {
-            saidNames_.push_back(oldInfo_);
-            oldAsideName_ = aside;
-            oldAside_ = pathOf(aside);
-            asides_.append(S_ISREG(oldInfo_.st_mode)
-                               ? QStringLiteral("The old list is kept aside as %1").arg(oldAside_)
-                               : QStringLiteral("What was at the name (%1) is kept aside as %2")
-                                     .arg(pf::DescribeWhatIsAt(oldInfo_), oldAside_));
-        } else {
-            asides_.append(QStringLiteral("What came to the name while it was mended (%1) is "
-                                          "kept aside, unread, as %2")
-                               .arg(pf::DescribeWhatIsAt(there), pathOf(aside)));
-        }
-        QString notClosed;
-        if (isOld && old_.isOpen() && oldInfo_.st_uid == ::geteuid()) {
-            if (::fchmod(old_.get(), oldInfo_.st_mode & 0755) != 0)
-                notClosed = SystemReason(errno);
-        } else if (!aside.isEmpty()) {
-            notClosed = CloseToClassWrites(walk_.folder, aside, isOld ? oldInfo_ : there,
-                                           walk_.folderInfo.st_gid, 0755);
-        }
-        if (!notClosed.isEmpty())
-            asides_.append(
-                QStringLiteral("The class may still write what went aside (%1)").arg(notClosed));
+    PutAside &aside = decided_.aside;
+    aside = moveAside();
+    if (aside.kind == PutAside::Kind::Old && old_.isOpen() && oldInfo_.st_uid == ::geteuid()) {
+        if (::fchmod(old_.get(), oldInfo_.st_mode & 0755) != 0)
+            aside.oldNotClosed = SystemReason(errno);
+    } else if (!aside.aside.isEmpty()) {
+        aside.notClosed =
+            CloseToClassWrites(walk_.folder, aside.aside, aside.old ? oldInfo_ : aside.there,
+                               walk_.folderInfo.st_gid, 0755);
+    }
+    if (aside.kind == PutAside::Kind::Old) {
+        saidNames_.push_back(oldInfo_);
+        oldAsideName_ = aside.aside;
+        oldAside_ = wordOf(aside.aside);
     }
     old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
-    if (journal_)
-        asides_.append(MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_));
-    ReachedMendStep(MendStep::Aside);
+    const QString journalSaid =
+        journal_ ? MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_)
+                 : QString();
+    return asideSaid(aside, journalSaid);
+}
+
+// What the message says of what went aside (PutAside), and of the journal (`journalSaid`).
+Step ListMend::asideSaid(const PutAside &aside, const QString &journalSaid)
+{
+    asides_.clear();
+    switch (aside.kind) {
+    case PutAside::Kind::NameWasFree:
+        asides_.append(
+            QStringLiteral("The old list was gone from its name when the new one took it"));
+        break;
+    case PutAside::Kind::NotMoved:
+        notAside_ = QStringLiteral("%1 could not be moved aside from %2 (%3): it stays under that "
+                                   "name")
+                        .arg(aside.old ? QStringLiteral("The old list")
+                                       : QStringLiteral("What came to the name while it was "
+                                                        "mended (%1)")
+                                             .arg(pf::DescribeWhatIsAt(aside.there)),
+                             wordOf(fresh_.scratchName()), SystemReason(aside.error));
+        asides_.append(notAside_);
+        break;
+    case PutAside::Kind::Old:
+        asides_.append(S_ISREG(oldInfo_.st_mode)
+                           ? QStringLiteral("The old list is kept aside as %1").arg(oldAside_)
+                           : QStringLiteral("What was at the name (%1) is kept aside as %2")
+                                 .arg(pf::DescribeWhatIsAt(oldInfo_), oldAside_));
+        break;
+    case PutAside::Kind::Newcomer:
+    case PutAside::Kind::PutInPlace:
+    case PutAside::Kind::Vanished:
+        asides_.append(QStringLiteral("What came to the name while it was mended (%1) is kept "
+                                      "aside, unread, as %2")
+                           .arg(pf::DescribeWhatIsAt(aside.there), wordOf(aside.aside)));
+        break;
+    }
+    const QString notClosed = aside.notClosed.isEmpty() ? aside.oldNotClosed : aside.notClosed;
+    if (!notClosed.isEmpty())
+        asides_.append(
+            QStringLiteral("The class may still write what went aside (%1)").arg(notClosed));
+    if (!journalSaid.isEmpty())
+        asides_.append(journalSaid);
     return Step::Done;
 }
 
@@ -581,7 +531,7 @@ QString ListMend::linkSaid() const
                                      "is in this folder: its owner, the account %1, runs\n\n    "
                                      "mv -n -T -- %2 %3\n\nand then the account %4 takes its "
                                      "names in, each with their number, once:\n\n    %5\n")
-                          .arg(owner, pf::ShellWord(full), pathOf(in), me_, takeInCommand(in));
+                          .arg(owner, pf::ShellWord(full), wordOf(in), me_, takeInCommand(in));
     }
     return text + QStringLiteral("Where it is this class's list, its owner, the account %1, "
                                  "shows its names and numbers a student a line with:\n\n    fold "
@@ -663,13 +613,13 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
 }
 
 // The names on disk, and the message.
-Step ListMend::report()
+int ListMend::report()
 {
     const int flushed = pf::FlushFolder(walk_.folder);
     struct stat made;
     if (::fstat(fresh_.fd(), &made) != 0)
-        return refuse(QStringLiteral("The new %1 could not be measured (%2). %3.")
-                          .arg(shown_, SystemReason(errno), asides_.join(QStringLiteral(". "))));
+        return refuseNow(QStringLiteral("The new %1 could not be measured (%2). %3.")
+                             .arg(shown_, SystemReason(errno), asides_.join(QStringLiteral(". "))));
     QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
                        .arg(shown_, pf::AccountName(made.st_uid))
                        .arg(pf::OctalMode(made.st_mode))
@@ -687,44 +637,11 @@ Step ListMend::report()
     if (pf::ClassShutOutOf(walk_.folderInfo, made))
         text += MendNotInClassGroup(QStringLiteral("read"), me_, walk_.folderInfo.st_gid, command_);
     if (!notAside_.isEmpty())
-        return refuse(text);
+        return refuseNow(text);
     Print(stdout, text + sweepSaid(fresh_.fd(), true));
     if (flushed != 0)
-        return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
-    return Step::RunEnded;
-}
-
-int ListMend::mend()
-{
-    Step step = Step::Again;
-    for (int tries = 0; tries < kMostTries && step == Step::Again; ++tries) {
-        lastTry_ = tries == kMostTries - 1;
-        pin_.reset();
-        old_.reset();
-        oldInfo_ = {};
-        unreadWhy_.clear();
-        holder_.clear();
-        holderWaitedOut_ = false;
-        students_ = Students();
-        linkTarget_.clear();
-        linkLedSomewhere_ = false;
-        linkError_ = 0;
-        saidNames_.clear();
-        step = walk();
-        if (step == Step::Done)
-            ReachedMendStep(MendStep::Walked);
-        if (step == Step::Done && !walk_.exists)
-            step = say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the "
-                                      "list in Manage Student Names.")
-                           .arg(shown_));
-        for (Step (ListMend::*next)() :
-             {&ListMend::refuseOwnJournal, &ListMend::holdOld, &ListMend::readOld,
-              &ListMend::nothingToMend, &ListMend::makeNew, &ListMend::swap, &ListMend::putAside,
-              &ListMend::report})
-            if (step == Step::Done)
-                step = (this->*next)();
-    }
-    return status_;
+        return refuseNow(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+    return 0;
 }
 
 // The take-in's list: the folder owner's own, one name, no interrupted change beside it, held
@@ -732,7 +649,7 @@ int ListMend::mend()
 Step ListMend::holdList()
 {
     if (refuseOwnJournal() != Step::Done)
-        return Step::RunEnded;
+        return Step::Refused;
     QString problem;
     list_.reset(walk_.exists
                     ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
@@ -809,10 +726,10 @@ Step ListMend::replaceList()
     const auto fail = [this](const QString &why) {
         const int left = fresh_.giveUp();
         return refuse(notTaken_ + why + QStringLiteral(". Nothing was changed.") +
-                      ScratchLeft(pathOf(fresh_.scratchName()), left));
+                      ScratchLeft(wordOf(fresh_.scratchName()), left));
     };
     if (makeList(bytes + added_.records(), fail) != Step::Done)
-        return Step::RunEnded;
+        return Step::Refused;
     if (!list_.isOpen()) {
         if (const int error = fresh_.takeFreeName())
             return fail(QStringLiteral("the new list could not take the name %1 (%2)")
@@ -820,10 +737,8 @@ Step ListMend::replaceList()
         return Step::Done;
     }
     bool swapped = false;
-    const QString notSwapped =
-        MendSwapIn(fresh_, &swapped, QStringLiteral("list"), shown_, me_, command_);
-    if (!notSwapped.isEmpty())
-        return fail(notSwapped);
+    if (const int error = fresh_.swapIn(&swapped))
+        return fail(SwapInSaid(error, nouns_.made, shown_, me_, command_));
     swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, list_.get());
     return Step::Done;
 }
@@ -838,16 +753,16 @@ QString ListMend::swappedOutSaid() const
     case SwappedOut::Kind::NotRemoved:
         return QStringLiteral(" The old list, every student of which is in the new one, could not "
                               "be removed from %1 (%2): it holds nothing but copies.")
-            .arg(pathOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
+            .arg(wordOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
     case SwappedOut::Kind::NotPutAside:
         return QStringLiteral(" What was at %1 in place of the list read could not be moved aside "
                               "from %2 (%3).")
-            .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
+            .arg(shown_, wordOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
     case SwappedOut::Kind::PutAside:
         return QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
                               "where it is the class's list, the account %3 takes in the "
                               "students the list lacks:\n\n    %4\n")
-            .arg(shown_, pathOf(swappedOut_.aside), me_, takeInCommand(swappedOut_.aside));
+            .arg(shown_, wordOf(swappedOut_.aside), me_, takeInCommand(swappedOut_.aside));
     }
     return QString();
 }
@@ -856,7 +771,7 @@ QString ListMend::swappedOutSaid() const
 Step ListMend::reportTakeIn()
 {
     const int flushed = pf::FlushFolder(walk_.folder);
-    const QString asideShown = pathOf(asideName_);
+    const QString asideShown = wordOf(asideName_);
     QString text = added_.kept.empty()
                        ? QStringLiteral("No name of %1 went into %2.").arg(asideShown, shown_)
                        : QStringLiteral("%1 of %2 went into %3, each with the number they had: %4.")
@@ -895,7 +810,7 @@ Step ListMend::reportTakeIn()
     Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : list_.get(), true));
     if (flushed != 0)
         return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
-    return Step::RunEnded;
+    return ended(0);
 }
 
 // Takes into the list the students of a list in the folder that it lacks, in one step: under the
@@ -907,9 +822,9 @@ Step ListMend::reportTakeIn()
 int ListMend::takeIn(const QByteArray &asideName)
 {
     if (walk() != Step::Done)
-        return status_;
+        return refused();
     asideName_ = asideName;
-    notTaken_ = QStringLiteral("The names of %1 were not taken in: ").arg(pathOf(asideName));
+    notTaken_ = QStringLiteral("The names of %1 were not taken in: ").arg(wordOf(asideName));
     const QString wrongName =
         TakeInNameRefusal(asideName, walk_.name, QByteArray(kListName), folderPath_);
     if (!wrongName.isEmpty())
@@ -919,21 +834,29 @@ int ListMend::takeIn(const QByteArray &asideName)
                                      &ListMend::replaceList, &ListMend::reportTakeIn})
         if (step == Step::Done)
             step = (this->*next)();
-    return status_;
+    return step == Step::Refused ? refused() : status_;
 }
 
 } // namespace
 
-int MendList(const QStringList &arguments)
+int MendList(const QStringList &arguments, MendDecisions *decided)
 {
     return StartMend(
         {"mend-list", FolderUse::OneComputerList, kListName, "students", &MendListCommand},
         arguments,
-        [](const QString &folderPath, const QString &command, const CommandForOwner &ownersCommand,
-           const QByteArray *takeIn) {
+        [decided](const QString &folderPath, const QString &command,
+                  const CommandForOwner &ownersCommand, const QByteArray *takeIn) {
             ListMend mend(folderPath, command, ownersCommand);
-            return takeIn ? mend.takeIn(*takeIn) : mend.mend();
+            const int status = takeIn ? mend.takeIn(*takeIn) : mend.mend();
+            if (decided)
+                *decided = mend.decided();
+            return status;
         });
+}
+
+int MendList(const QStringList &arguments)
+{
+    return MendList(arguments, nullptr);
 }
 
 } // namespace class_tools

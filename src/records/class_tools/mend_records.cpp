@@ -56,6 +56,7 @@
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
@@ -86,8 +87,6 @@ constexpr char kRecordsName[] = "RECORDS.DAT";
 // is some 167,000 records.
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - (qint64(4) << 20);
 constexpr qint64 kBlock = qint64(1) << 20;
-// How often the mend starts again when the name went to another file while it looked.
-constexpr int kMostTries = 8;
 
 // "1 record", "3 records".
 QString Records(qint64 count)
@@ -286,67 +285,58 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
     return true;
 }
 
-// How the old file is held.
-enum class Held {
-    Nothing,         // nothing at the name
-    Writers,         // the writers' lock: no save and no other mend beside it
-    Readers,         // the readers' lock (this account may only read it): no save beside it
-    LockedElsewhere, // another held its lock all the while the mend waited: read as it stood
-    Unopened, // not read: no regular file, a second name, or a file this account may not read
-    Replaced, // not read: on the last try, the name went to another file while it was looked at
-};
-
-// How a step ended.
-enum class Step { Done, Again, Refused };
-
-class Mend
+class Mend : public MendSkeleton
 {
   public:
     Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
-        : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
-          me_(pf::AccountName(::geteuid()))
+        : MendSkeleton(folderPath, command, std::move(ownersCommand),
+                       {kRecordsName, QStringLiteral("file"),
+                        QStringLiteral("The records in %1 were not mended")})
     {
     }
 
-    int mend();
     int takeIn(const QByteArray &asideName);
 
   private:
-    QString pathOf(const QByteArray &entry) const
-    {
-        return QDir(folderPath_).filePath(pf::PathOfNative(entry));
-    }
-    QString takeInCommand(const QByteArray &aside) const
-    {
-        return QStringLiteral("%1 %2 %3")
-            .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
-    }
-    Step refuse(const QString &text)
-    {
-        refusal_ = text;
-        return Step::Refused;
-    }
+    OldHeld::Kind held() const { return decided_.held.kind; }
+    const Newcomer &newcomer() const { return decided_.swapped.newcomer; }
 
-    Step walk();
+    void startTry() override;
+    // The walk, and the spellings of the name beside the class's file aside.
+    Step walk() override
+    {
+        const Step walked = walkTo();
+        return walked == Step::Done ? spellingsAside() : walked;
+    }
+    Step walkTo();
+    Step beforeHold() override { return Step::Done; }
+    bool holdToWrite() const override { return true; }
+    Step anotherCame() override;
+    Step afterHold() override { return settleJournal(); }
+    bool needsNoMending() override { return healthy(); }
+    int sayNeedsNoMending() override { return reportHealthy(); }
+    pf::Writers newWriters() const override { return pf::Writers::Class; }
+    NewMade::Kind fill() override;
+    NewcomerRule newcomerRule() const override;
+    NewMade::Kind takeInNewcomer(int fd, const struct stat &info) override;
+    Step putAside() override;
+    int report() override;
+    int refused() override;
+    int notMendedAtAll() override;
+
     Step spellingsAside();
-    Step holdOld();
     Step settleJournal();
-    Step makeNew();
-    Step swap();
-    Step putAside();
     bool healthy();
     int reportHealthy();
-    int report();
+    Step asideSaid(const PutAside &aside, const QString &journalSaid);
     QString unreadSaid(const QString &where) const;
     QString secondNameSaid(const struct stat &info, const QByteArray &aside) const;
     QString linkSaid(const QByteArray &led) const;
     QByteArray linkTarget(int folder, const QByteArray &name) const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
-    void closeAside();
-    QString closedSaid(const QByteArray &aside, const struct stat &seen) const;
+    QString closedSaid(const QByteArray &aside, const QString &problem) const;
     QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr,
                       bool *judgedAll = nullptr);
-    Step giveUp(const QString &why);
     // What a take-in did once RECORDS.DAT was held (takeInto), for takenInSaid to word.
     struct TakenIn {
         enum class Outcome {
@@ -358,7 +348,7 @@ class Mend
             NotRead,        // the file taken in could not be read
             NotWritten,     // the new file could not be written
             NotWidened,     // the new file could not be given the class's mode
-            NotSwapped,     // the new file could not take the name (`problem`, MendSwapIn's)
+            NotSwapped,     // the new file could not take the name (`error`, SwapInSaid's)
             LacksNone,      // RECORDS.DAT holds every record of it already
             Done,           // the new file holds what RECORDS.DAT lacked, at the name
         };
@@ -400,15 +390,6 @@ class Mend
     RecordsHeld holdRecords();
     QString heldUpSaid(const RecordsHeld &held, const QByteArray &asideName) const;
 
-    const QString folderPath_;
-    const QString command_;
-    // This command as the folder's owner runs it, for a refusal of another account's run.
-    const CommandForOwner ownersCommand_;
-    const QString me_;
-    QString refusal_;
-
-    pf::TrustedPath walk_;
-    QString shown_; // RECORDS.DAT as messages name it
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
@@ -418,43 +399,39 @@ class Mend
     // student's program that keeps its lock while it keeps putting new files at the name would
     // otherwise cost a wait each try).
     bool takeNameAsItIs_ = false;
-    bool waited_ = false; // a wait for the old file's lock ran out
 
-    // The old file.
-    Held held_ = Held::Nothing;
-    pf::HeldFd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
-    pf::HeldFd old_; // open on it, when it is read
-    struct stat oldInfo_ = {};
-    QString unopened_; // why it was not read
-    QString holder_;   // who held it locked all the while, in words
-
-    // Its journal.
+    // The old file's journal.
     QByteArray journalName_;
     bool journalAside_ = false;
     struct stat journalInfo_ = {};
     QString finished_;
 
-    // The new file.
-    pf::Replacement fresh_;
+    // What the new file holds.
     Copied fromOld_;
     Copied fromNewcomer_;
 
-    // What the swap and the put-aside did.
-    bool swapped_ = false;
-    bool newcomer_ = false;
-    bool newcomerUnread_ = false;
-    QString newcomerWhy_; // why its records are not in the new file, where they are not
+    // What the put-aside said.
     QStringList asides_;
     QString unreadAside_;
-    // The files of several names this run has said already, with their other names.
-    std::vector<struct stat> saidNames_;
     // The spellings this run put aside (said with their take-ins).
     QList<QByteArray> spellingAsides_;
 };
 
+// A new try forgets what the last one found. The last try, or one after a wait for a lock ran
+// out, takes the name from whatever is there.
+void Mend::startTry()
+{
+    unreadAside_.clear();
+    saidNames_.clear();
+    spellingAsides_.clear();
+    fromOld_ = Copied();
+    fromNewcomer_ = Copied();
+    takeNameAsItIs_ = waited_ || lastTry_;
+}
+
 // Step 1: the walk the program takes to its records, ending on what is at the name, never
 // through a link there.
-Step Mend::walk()
+Step Mend::walkTo()
 {
     // Where the folder holds the name in several spellings, the class's file is picked, and the
     // others go aside (spellingsAside); one spelling is the program's own pick.
@@ -481,78 +458,16 @@ Step Mend::walk()
     return Step::Done;
 }
 
-// Step 2: the old file opened and locked before it is measured, and still at the name once the
-// lock is had; Again when the name went to another file meanwhile.
-Step Mend::holdOld()
+// Step 2 (the skeleton's holdOld): the name went to another file while it was looked at. The mend
+// starts again, but on its last try it goes on, and what the swap takes off the name then goes
+// aside unread.
+Step Mend::anotherCame()
 {
-    held_ = Held::Nothing;
+    if (!takeNameAsItIs_)
+        return Step::Again;
     old_.reset();
     pin_.reset();
-    unopened_.clear();
-    holder_.clear();
-    if (!walk_.exists)
-        return Step::Done;
-    // The name went to another file while it was looked at: the mend starts again, but on its last
-    // try it goes on, and what the swap takes off the name then goes aside unread.
-    const auto replaced = [this] {
-        if (!takeNameAsItIs_)
-            return Step::Again;
-        old_.reset();
-        pin_.reset();
-        held_ = Held::Replaced;
-        return Step::Done;
-    };
-    pin_.reset(pf::OpenInFolder(walk_.folder, walk_.name, O_PATH));
-    if (!pin_.isOpen() || !pf::IsWhatTheWalkFound(pin_.get(), walk_.info, &oldInfo_))
-        return replaced();
-    held_ = Held::Unopened;
-    if (!S_ISREG(oldInfo_.st_mode)) {
-        unopened_ = pf::DescribeNotRegular(oldInfo_.st_mode);
-        return Step::Done;
-    }
-    QString problem;
-    bool writable = true;
-    old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDWR, &problem));
-    if (!old_.isOpen() && (errno == EACCES || errno == EROFS)) {
-        writable = false;
-        old_.reset(pf::OpenOneNamed(walk_.folder, walk_.name, oldInfo_, O_RDONLY, &problem));
-    }
-    if (!old_.isOpen()) {
-        const int error = errno;
-        if (error == ESTALE || error == ENOENT || error == ELOOP)
-            return replaced();
-        if (error == EMLINK || error == EACCES) {
-            unopened_ = problem;
-            return Step::Done;
-        }
-        return refuse(QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
-                          .arg(shown_, problem));
-    }
-    // The lock first, then the measure: a save that holds the lock now is in what is read. The
-    // mend waits for a lock once: once a wait ran out, a lock held is not waited for again.
-    bool locked = false;
-    if (!waited_) {
-        locked = MendWaitOutLock(old_.get(), writable, &holder_);
-    } else if (!(locked = pf::TryRecordFileLock(old_.get(), writable)) &&
-               pf::IsLockHeldElsewhere(errno)) {
-        holder_ = pf::DescribeLockHolder(old_.get(), writable);
-        locked = true;
-    }
-    if (!locked)
-        return refuse(QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
-                          .arg(shown_, SystemReason(errno)));
-    waited_ = waited_ || !holder_.isEmpty();
-    held_ = !holder_.isEmpty() ? Held::LockedElsewhere : writable ? Held::Writers : Held::Readers;
-    if (!pf::NameLeadsTo(walk_.folder, walk_.name, old_.get()))
-        return replaced();
-    if (::fstat(old_.get(), &oldInfo_) != 0)
-        return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
-                          .arg(shown_, SystemReason(errno)));
-    if (pf::HasSecondName(oldInfo_)) { // given its second name while the lock was waited for
-        unopened_ = pf::SecondNameReason(oldInfo_);
-        held_ = Held::Unopened;
-        old_.reset();
-    }
+    decided_.held.kind = OldHeld::Kind::Replaced;
     return Step::Done;
 }
 
@@ -577,9 +492,9 @@ Step Mend::settleJournal()
         return refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs the "
                                      "mend again:\n\n    %4")
                           .arg(shown_, detail, me_, command_));
-    if (journal != pf::JournalFound::Sealed || held_ == Held::LockedElsewhere)
+    if (journal != pf::JournalFound::Sealed || held() == OldHeld::Kind::LockedElsewhere)
         return Step::Done;
-    if (held_ != Held::Writers ||
+    if (held() != OldHeld::Kind::Writers ||
         !pf::SettleJournal(old_.get(), walk_.folder, journalShown, &detail))
         return refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 could "
                                      "not be finished (%3). Nothing was changed; the account %4 "
@@ -598,119 +513,35 @@ Step Mend::settleJournal()
     return Step::Done;
 }
 
-Step Mend::giveUp(const QString &why)
+// Step 4 (the skeleton's makeNew): the new file is given every whole record of the old one,
+// within the room the mend leaves.
+NewMade::Kind Mend::fill()
 {
-    const int left = fresh_.giveUp();
-    return refuse(QStringLiteral("The records in %1 were not mended: %2.")
-                      .arg(pf::ShellWord(folderPath_), why) +
-                  ScratchLeft(pathOf(fresh_.scratchName()), left));
-}
-
-// Step 4: the new file, born this account's alone (0600, without a name where the file system
-// can make one so, else under a scratch name of its own), held with the writers' lock before it
-// has a name others see, so that a save that finds it at the name waits for the mend; the
-// records in it, on disk, and only then widened to the class.
-Step Mend::makeNew()
-{
-    fromOld_ = Copied();
-    fromNewcomer_ = Copied();
-    if (const int error = fresh_.make(walk_.folder, walk_.name))
-        return fresh_.stage() == pf::Replacement::Stage::Lock
-                   ? giveUp(QStringLiteral("the new file could not be locked (%1); nothing was "
-                                           "changed")
-                                .arg(SystemReason(error)))
-                   : refuse(QStringLiteral("No new file could be made in %1 (%2). Nothing was "
-                                           "changed.")
-                                .arg(pf::ShellWord(folderPath_), SystemReason(error)));
     bool readFailed = false;
     if (old_.isOpen() && !AppendLacking(old_.get(), oldInfo_.st_size, fresh_, kMostMendedBytes,
                                         &fromOld_, &readFailed))
-        return giveUp(readFailed ? QStringLiteral("%1 could not be read (%2); nothing was changed")
-                                       .arg(shown_, SystemReason(errno))
-                                 : QStringLiteral("the new file could not be written in %1 (%2); "
-                                                  "nothing was changed")
-                                       .arg(pf::ShellWord(folderPath_), SystemReason(errno)));
-    if (const int error = fresh_.seal(pf::Writers::Class))
-        return giveUp(fresh_.stage() == pf::Replacement::Stage::Widen
-                          ? QStringLiteral("the new file could not be given the class's mode "
-                                           "(%1); nothing was changed")
-                                .arg(SystemReason(error))
-                          : QStringLiteral("the new file could not be written (%1); nothing was "
-                                           "changed")
-                                .arg(SystemReason(error)));
-    ReachedMendStep(MendStep::Copied);
-    return Step::Done;
+        return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotCopied;
+    return NewMade::Kind::Made;
 }
 
-// Step 5: the new file and whatever is at the name swap names in one step. What came to the
-// name after the old file left it is taken in, the records the new file lacks, where the
-// writers' lock kept every other mend out; otherwise the names are swapped back and the mend
-// starts again, to read the file at the name under the lock. On the last try, or where the names
-// could not be swapped back, it is not read: it goes aside, and its take-in brings in the
-// records the class's file lacks.
-Step Mend::swap()
+// Step 5 (the skeleton's swap): what came to the name after the old file left it is taken in,
+// the records the new file lacks, where the writers' lock kept every other mend out; otherwise
+// the names are swapped back and the mend starts again, to read the file at the name under the
+// lock. On the last try, or where the names could not be swapped back, it is not read: it goes
+// aside, and its take-in brings in the records the class's file lacks.
+Mend::NewcomerRule Mend::newcomerRule() const
 {
-    swapped_ = false;
-    newcomer_ = false;
-    newcomerUnread_ = false;
-    newcomerWhy_.clear();
-    const QString notSwapped =
-        MendSwapIn(fresh_, &swapped_, QStringLiteral("file"), shown_, me_, command_);
-    if (!notSwapped.isEmpty())
-        return giveUp(notSwapped);
-    if (!swapped_ ||
-        (pin_.isOpen() && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), pin_.get())))
-        return Step::Done;
-    struct stat thereInfo;
-    if (::fstatat(walk_.folder, fresh_.scratchName().constData(), &thereInfo,
-                  AT_SYMLINK_NOFOLLOW) != 0)
-        return Step::Done; // gone already: its owner took it away
-    newcomer_ = true;
-    if (held_ != Held::Writers) {
-        bool back = false;
-        if (!takeNameAsItIs_ && fresh_.swapBack(&back) == 0 && back) {
-            if (const int left = fresh_.giveUp())
-                return refuse(QStringLiteral("The records in %1 were not mended: another file "
-                                             "came to the name meanwhile; nothing was changed.")
-                                  .arg(pf::ShellWord(folderPath_)) +
-                              ScratchLeft(pathOf(fresh_.scratchName()), left));
-            return Step::Again;
-        }
-        newcomerUnread_ = true;
-        return Step::Done;
-    }
-    // A newcomer: the records of it the new file lacks are taken in, under its lock.
-    QString problem;
-    const pf::HeldFd newcomer(pf::OpenOneNamed(walk_.folder, fresh_.scratchName(), thereInfo,
-                                               O_RDONLY, &problem, &thereInfo));
-    const qint64 before = fresh_.size();
+    if (held() == OldHeld::Kind::Writers)
+        return NewcomerRule::TakeIn;
+    return takeNameAsItIs_ ? NewcomerRule::KeepUnread : NewcomerRule::SwapBack;
+}
+
+NewMade::Kind Mend::takeInNewcomer(int fd, const struct stat &info)
+{
     bool readFailed = false;
-    if (!newcomer.isOpen()) {
-        newcomerWhy_ = problem;
-    } else if (!pf::WaitForRecordFileLock(newcomer.get(), false) ||
-               ::fstat(newcomer.get(), &thereInfo) != 0) {
-        newcomerWhy_ = SystemReason(errno);
-    } else if (!AppendLacking(newcomer.get(), thereInfo.st_size, fresh_, kMostMendedBytes,
-                              &fromNewcomer_, &readFailed) ||
-               fresh_.flush() != 0) {
-        const int error = errno;
-        newcomerWhy_ = QStringLiteral("%1 failed: %2")
-                           .arg(readFailed ? QStringLiteral("reading it")
-                                           : QStringLiteral("writing the new file"),
-                                SystemReason(error));
-        // What a copy stopped part-way, or a flush that failed, left in the new file goes again,
-        // so that the message says truly what is in it.
-        if (!fresh_.cutBack(before) || fresh_.flush() != 0)
-            newcomerWhy_ += QStringLiteral(", and the new file could not be cut back to what it "
-                                           "held before (%1), so some of its records may be in "
-                                           "the new file too")
-                                .arg(SystemReason(errno));
-    } else {
-        return Step::Done;
-    }
-    fromNewcomer_ = Copied();
-    newcomerUnread_ = true;
-    return Step::Done;
+    if (AppendLacking(fd, info.st_size, fresh_, kMostMendedBytes, &fromNewcomer_, &readFailed))
+        return NewMade::Kind::Made;
+    return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotCopied;
 }
 
 // What the message says of an old file that was not read, once it is aside at `where`: why, and
@@ -792,13 +623,13 @@ QString Mend::linkSaid(const QByteArray &led) const
 // now aside at `where`: whose it is, and the take-in that brings its records in once.
 QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
 {
-    QString text = newcomerWhy_.isEmpty()
-                       ? QStringLiteral(" None of the records of %1 (%2) were read")
-                             .arg(Quoted(where), Described(info))
-                       : QStringLiteral(" None of the records of %1 (%2) were taken into the new "
-                                        "file (%3)")
-                             .arg(Quoted(where), Described(info), newcomerWhy_);
-    if (newcomerWhy_.isEmpty() && (held_ == Held::Replaced || takeNameAsItIs_))
+    const QString why = NewcomerWhy(newcomer());
+    QString text = why.isEmpty() ? QStringLiteral(" None of the records of %1 (%2) were read")
+                                       .arg(Quoted(where), Described(info))
+                                 : QStringLiteral(" None of the records of %1 (%2) were taken "
+                                                  "into the new file (%3)")
+                                       .arg(Quoted(where), Described(info), why);
+    if (why.isEmpty() && (held() == OldHeld::Kind::Replaced || takeNameAsItIs_))
         text += QStringLiteral(": other files took the name each time the mend looked, so the new "
                                "file took it from whatever was there, a file of the account %1")
                     .arg(Quoted(pf::AccountName(info.st_uid)));
@@ -814,65 +645,92 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
                       .arg(me_, takeInCommand(aside), shown_);
 }
 
-// Step 6: what the swap put on the scratch name goes aside under a name nobody could make first.
-// The old file's owner may have taken it off the scratch name and put another file there in the
-// moment between: the message says what the mend finds at the name it put aside, never more.
+// Step 6: what the swap put on the scratch name goes aside under a name nobody could make first
+// (the skeleton's moveAside). The old file's owner may have taken it off the scratch name and put
+// another file there in the moment between: the message says what the mend finds at the name it
+// put aside, never more. What goes aside is closed to the class's writes where it is this
+// account's own.
 Step Mend::putAside()
 {
-    asides_.clear();
-    if (swapped_)
-        ReachedMendStep(MendStep::Swapped);
     // The journal's name goes first, so that what is said below of the old file's other names is
     // what is at them then: a student may have given the old file the journal's name.
     const QString journalSaid =
         journalAside_ ? MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_)
                       : QString();
-    if (!swapped_) {
-        if (held_ != Held::Nothing)
+    PutAside &aside = decided_.aside;
+    aside = moveAside();
+    using Kind = PutAside::Kind;
+    if ((aside.kind == Kind::Old && held() == OldHeld::Kind::Unread) ||
+        aside.kind == Kind::Newcomer || aside.kind == Kind::PutInPlace)
+        aside.notClosed = CloseToClassWrites(walk_.folder, aside.aside,
+                                             aside.kind == Kind::Old ? oldInfo_ : aside.there,
+                                             walk_.folderInfo.st_gid, 0740);
+    // The old file, once the swap took it off the name and where it is this account's own with
+    // one name, is closed to the class's writes through the descriptor the mend holds.
+    if (aside.kind != Kind::NotMoved && swappedOut() &&
+        decided_.swapped.kind != Swapped::Kind::Newcomer && old_.isOpen() &&
+        oldInfo_.st_uid == ::geteuid() && !pf::HasSecondName(oldInfo_) &&
+        ::fchmod(old_.get(), oldInfo_.st_mode & 0740) != 0)
+        aside.oldNotClosed = SystemReason(errno);
+    if (aside.kind == Kind::Old)
+        saidNames_.push_back(oldInfo_);
+    if (aside.kind == Kind::Newcomer || aside.kind == Kind::PutInPlace)
+        saidNames_.push_back(aside.there);
+    return asideSaid(aside, journalSaid);
+}
+
+// What the message says of what went aside (PutAside), after the journal's `journalSaid`: in
+// asides_, and what it says of a file aside unread in unreadAside_; the refusal where it could
+// not go aside.
+Step Mend::asideSaid(const PutAside &aside, const QString &journalSaid)
+{
+    asides_.clear();
+    const QString where = pathOf(aside.aside);
+    switch (aside.kind) {
+    case PutAside::Kind::NameWasFree:
+        if (aside.held)
             asides_.append(
                 QStringLiteral("The old %1 was gone from its name when the new file took it")
                     .arg(shown_));
-    } else {
-        const QByteArray aside = fresh_.putAside(walk_.name);
-        struct stat there;
-        if (aside.isEmpty())
-            return refuse(QStringLiteral("The new %1 has its name, but what was at it could not "
-                                         "be moved aside from %2 (%3): it stays under that name, "
-                                         "and no record is lost.%4")
-                              .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(errno),
-                                   journalSaid.isEmpty() ? QString() : u' ' + journalSaid + u'.'));
-        const QString where = pathOf(aside);
-        const bool isOld =
-            !newcomer_ && pin_.isOpen() && pf::NameLeadsTo(walk_.folder, aside, pin_.get());
-        if (isOld) {
-            asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
-                               .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
-            // What the message says of it is all there is to say: the sweep does not name it
-            // again.
-            saidNames_.push_back(oldInfo_);
-            if (held_ == Held::Unopened)
-                unreadAside_ = unreadSaid(where) + closedSaid(aside, oldInfo_);
-            if (held_ == Held::LockedElsewhere)
-                unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"),
-                                                     QStringLiteral("records"), holder_, where);
-        } else if (::fstatat(walk_.folder, aside.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-            asides_.append(
-                QStringLiteral("%1 (%2) is now at %3")
-                    .arg(newcomer_
-                             ? QStringLiteral("What came to %1 while it was mended").arg(shown_)
-                             : QStringLiteral("What its owner put in the old %1's place "
-                                              "once it was off the name")
-                                   .arg(shown_),
-                         pf::DescribeWhatIsAt(there), where));
-            if (newcomerUnread_)
-                unreadAside_ = newcomerSaid(there, where);
-            saidNames_.push_back(there);
-            unreadAside_ += closedSaid(aside, there);
-        } else {
-            asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
-                               .arg(shown_, where));
-        }
+        break;
+    case PutAside::Kind::NotMoved:
+        return refuse(QStringLiteral("The new %1 has its name, but what was at it could not be "
+                                     "moved aside from %2 (%3): it stays under that name, and no "
+                                     "record is lost.%4")
+                          .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(aside.error),
+                               journalSaid.isEmpty() ? QString() : u' ' + journalSaid + u'.'));
+    case PutAside::Kind::Old:
+        asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
+                           .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
+        if (held() == OldHeld::Kind::Unread)
+            unreadAside_ = unreadSaid(where) + closedSaid(aside.aside, aside.notClosed);
+        if (held() == OldHeld::Kind::LockedElsewhere)
+            unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"), QStringLiteral("records"),
+                                                 decided_.held.holder, where);
+        break;
+    case PutAside::Kind::Newcomer:
+    case PutAside::Kind::PutInPlace:
+        asides_.append(
+            QStringLiteral("%1 (%2) is now at %3")
+                .arg(aside.kind == PutAside::Kind::Newcomer
+                         ? QStringLiteral("What came to %1 while it was mended").arg(shown_)
+                         : QStringLiteral("What its owner put in the old %1's place once it was "
+                                          "off the name")
+                               .arg(shown_),
+                     pf::DescribeWhatIsAt(aside.there), where));
+        if (aside.kind == PutAside::Kind::Newcomer && newcomer().read != Newcomer::Read::Read)
+            unreadAside_ = newcomerSaid(aside.there, where);
+        unreadAside_ += closedSaid(aside.aside, aside.notClosed);
+        break;
+    case PutAside::Kind::Vanished:
+        asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
+                           .arg(shown_, where));
+        break;
     }
+    if (!aside.oldNotClosed.isEmpty())
+        unreadAside_ += QStringLiteral(" The class may still write the old file aside: it could "
+                                       "not be closed to the class (%1).")
+                            .arg(aside.oldNotClosed);
     if (!journalSaid.isEmpty())
         asides_.append(journalSaid);
     return Step::Done;
@@ -949,7 +807,7 @@ Step Mend::spellingsAside()
 // reason to replace a healthy file: it goes aside alone (reportHealthy).
 bool Mend::healthy()
 {
-    if (held_ != Held::Writers || !old_.isOpen() || !finished_.isEmpty() ||
+    if (held() != OldHeld::Kind::Writers || !old_.isOpen() || !finished_.isEmpty() ||
         oldInfo_.st_uid != ::geteuid() ||
         pf::JudgeRecordFile(oldInfo_, kActivityRecordLength) != pf::RecordFileFault::None ||
         !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
@@ -962,12 +820,10 @@ bool Mend::healthy()
            records;
 }
 
-// A file of this account's own that went aside as `aside` unread, closed to the class's writes
-// (CloseToClassWrites): empty, or what the message says when it could not be.
-QString Mend::closedSaid(const QByteArray &aside, const struct stat &seen) const
+// What the message says of a file of this account's own that went aside as `aside` unread and
+// could not be closed to the class's writes (`problem`, CloseToClassWrites's): empty where it was.
+QString Mend::closedSaid(const QByteArray &aside, const QString &problem) const
 {
-    const QString problem =
-        CloseToClassWrites(walk_.folder, aside, seen, walk_.folderInfo.st_gid, 0740);
     if (problem.isEmpty())
         return QString();
     return QStringLiteral(" The class may still write %1: it could not be closed to the class "
@@ -1037,23 +893,12 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
                               kActivityRecordLength, mayMove, look, moved, judgedAll);
 }
 
-// The old file, once the swap took it off the name and where it is this account's own with one
-// name, is closed to the class's writes, through the descriptor the mend holds: nothing the class
-// writes goes to a file aside. Empty, or what the message says when it could not be.
-void Mend::closeAside()
-{
-    if (!swapped_ || newcomer_ || !old_.isOpen() || oldInfo_.st_uid != ::geteuid() ||
-        pf::HasSecondName(oldInfo_))
-        return;
-    if (::fchmod(old_.get(), oldInfo_.st_mode & 0740) != 0)
-        unreadAside_ += QStringLiteral(" The class may still write the old file aside: it could "
-                                       "not be closed to the class (%1).")
-                            .arg(SystemReason(errno));
-}
-
 // Step 7: the names on disk, the new file still at its name, and the message.
 int Mend::report()
 {
+    // A copy from what came to the name that failed part-way left nothing in the new file.
+    if (newcomer().read != Newcomer::Read::Read)
+        fromNewcomer_ = Copied();
     const int flushed = pf::FlushFolder(walk_.folder);
     struct stat made;
     if (::fstat(fresh_.fd(), &made) != 0)
@@ -1076,12 +921,12 @@ int Mend::report()
             .arg(pf::OctalMode(made.st_mode))
             .arg(pf::GroupWord(made.st_gid))
             .arg(Records(fromOld_.records));
-    if (held_ == Held::Replaced)
+    if (held() == OldHeld::Kind::Replaced)
         text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4")
                    .arg(shown_, pf::AccountName(made.st_uid))
                    .arg(pf::OctalMode(made.st_mode))
                    .arg(pf::GroupWord(made.st_gid));
-    if (held_ == Held::Nothing && !swapped_)
+    if (held() == OldHeld::Kind::Nothing && !swappedOut())
         text = QStringLiteral("There was no %1: it is now an empty file of the account %2, mode "
                               "%3, group %4, where the class's records go")
                    .arg(shown_, pf::AccountName(made.st_uid))
@@ -1092,7 +937,7 @@ int Mend::report()
             QStringLiteral(" and %1 saved while it was mended").arg(Records(fromNewcomer_.records));
     text += QStringLiteral(".") + finished_ + spellingsSaid_;
     // The last try went on whatever was at the name: whose it was is said.
-    if (takeNameAsItIs_ && held_ != Held::Nothing && held_ != Held::Replaced)
+    if (takeNameAsItIs_ && held() != OldHeld::Kind::Nothing && held() != OldHeld::Kind::Replaced)
         text += QStringLiteral(" Other files took the name while the mend looked, so the new file "
                                "took it from what was there then, a file of the account %1.")
                     .arg(Quoted(pf::AccountName(oldInfo_.st_uid)));
@@ -1160,48 +1005,18 @@ int Mend::reportHealthy()
     return 0;
 }
 
-int Mend::mend()
+// A refusal says first what was put aside before it, and ends with the sweep of the folder.
+int Mend::refused()
 {
-    spellingsSaid_.clear();
-    // A refusal says first what was put aside before it, and ends with the sweep of the folder.
-    const auto refused = [this] {
-        if (!spellingsSaid_.isEmpty())
-            Print(stdout, spellingsSaid_.trimmed());
-        return Refuse(refusal_ +
-                      sweepSaid(old_.isOpen() ? old_.get() : -1, oldInfo_.st_size, false));
-    };
-    for (int tries = 0; tries < kMostTries; ++tries) {
-        unreadAside_.clear();
-        saidNames_.clear();
-        spellingAsides_.clear();
-        // One wait for a lock ran out and the name then went to another file, or this is the
-        // last try: the name goes to the new file whatever is there.
-        takeNameAsItIs_ = waited_ || tries == kMostTries - 1;
-        if (walk() == Step::Refused || spellingsAside() == Step::Refused)
-            return refused();
-        ReachedMendStep(MendStep::Walked);
-        Step step = holdOld();
-        if (step == Step::Done)
-            step = settleJournal();
-        if (step == Step::Done && healthy())
-            return reportHealthy();
-        if (step == Step::Done)
-            step = makeNew();
-        if (step == Step::Done)
-            step = swap();
-        if (step == Step::Again)
-            continue;
-        if (step == Step::Done)
-            step = putAside();
-        if (step == Step::Refused)
-            return refused();
-        closeAside();
-        ReachedMendStep(MendStep::Aside);
-        return report();
-    }
-    return Refuse(
-        QStringLiteral("The records in %1 were not mended. Nothing was changed.")
-            .arg(pf::ShellWord(folderPath_))); // the last try goes on whatever is at the name
+    if (!spellingsSaid_.isEmpty())
+        Print(stdout, spellingsSaid_.trimmed());
+    return Refuse(refusal_ + sweepSaid(old_.isOpen() ? old_.get() : -1, oldInfo_.st_size, false));
+}
+
+int Mend::notMendedAtAll()
+{
+    return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
+                      .arg(pf::ShellWord(folderPath_)));
 }
 
 // Takes into RECORDS.DAT the records of a file in the folder that it lacks, in one step, as the
@@ -1213,7 +1028,7 @@ int Mend::mend()
 // take-in stopped anywhere leaves RECORDS.DAT as it was or finished.
 int Mend::takeIn(const QByteArray &asideName)
 {
-    if (walk() == Step::Refused)
+    if (walkTo() == Step::Refused)
         return Refuse(refusal_);
     ReachedMendStep(MendStep::Walked);
     const QString notTaken =
@@ -1377,9 +1192,8 @@ Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
                        error);
     ReachedMendStep(MendStep::Copied);
     bool swapped = false;
-    taken.problem = MendSwapIn(fresh_, &swapped, QStringLiteral("file"), shown_, me_, command_);
-    if (!taken.problem.isEmpty())
-        return notMade(TakenIn::Outcome::NotSwapped, 0);
+    if (const int error = fresh_.swapIn(&swapped))
+        return notMade(TakenIn::Outcome::NotSwapped, error);
     ReachedMendStep(MendStep::Swapped);
     taken.swappedOut = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, records);
     taken.flushed = pf::FlushFolder(walk_.folder);
@@ -1440,7 +1254,8 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
             QStringLiteral("the new file could not be given the class's mode (%1).").arg(reason) +
             unchanged + scratchLeft);
     case Outcome::NotSwapped:
-        return refuseSwept(notTaken + taken.problem + u'.' + unchanged + scratchLeft);
+        return refuseSwept(notTaken + SwapInSaid(taken.error, nouns_.made, shown_, me_, command_) +
+                           u'.' + unchanged + scratchLeft);
     case Outcome::LacksNone:
     case Outcome::Done:
         break;
@@ -1530,16 +1345,24 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
 
 } // namespace
 
-int MendRecords(const QStringList &arguments)
+int MendRecords(const QStringList &arguments, MendDecisions *decided)
 {
     return StartMend(
         {"mend-records", FolderUse::Records, kRecordsName, "records", &MendRecordsCommand},
         arguments,
-        [](const QString &folderPath, const QString &command, const CommandForOwner &ownersCommand,
-           const QByteArray *takeIn) {
+        [decided](const QString &folderPath, const QString &command,
+                  const CommandForOwner &ownersCommand, const QByteArray *takeIn) {
             Mend mend(folderPath, command, ownersCommand);
-            return takeIn ? mend.takeIn(*takeIn) : mend.mend();
+            const int status = takeIn ? mend.takeIn(*takeIn) : mend.mend();
+            if (decided)
+                *decided = mend.decided();
+            return status;
         });
+}
+
+int MendRecords(const QStringList &arguments)
+{
+    return MendRecords(arguments, nullptr);
 }
 
 } // namespace class_tools

@@ -1,0 +1,411 @@
+// The steps every mend of a class file takes, in one place (mend_skeleton.h).
+
+#include "records/class_tools/mend_skeleton.h"
+
+#include "platform/file_io.h"
+#include "platform/file_kind.h"
+#include "platform/file_replace.h"
+#include "platform/file_trust.h"
+#include "platform/recordfile.h"
+#include "records/class_tools/test_hooks.h"
+
+#include <QDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace class_tools
+{
+
+namespace
+{
+// How often a mend starts again when the name went to another file while it looked.
+constexpr int kMostTries = 8;
+} // namespace
+
+OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::HeldFd *pin,
+                pf::HeldFd *old, struct stat *info)
+{
+    OldHeld held;
+    old->reset();
+    pin->reset();
+    if (!walk.exists)
+        return held;
+    const auto ended = [&](OldHeld::Kind kind, int error = 0) {
+        held.kind = kind;
+        held.error = error;
+        return held;
+    };
+    pin->reset(pf::OpenInFolder(walk.folder, walk.name, O_PATH));
+    if (!pin->isOpen() || !pf::IsWhatTheWalkFound(pin->get(), walk.info, info))
+        return ended(OldHeld::Kind::AnotherCame);
+    if (!S_ISREG(info->st_mode)) {
+        held.why = S_ISLNK(info->st_mode)
+                       ? QStringLiteral("it is a symbolic link, which the mend never follows")
+                       : pf::DescribeNotRegular(info->st_mode);
+        return ended(OldHeld::Kind::Unread);
+    }
+    bool writable = write;
+    old->reset(
+        pf::OpenOneNamed(walk.folder, walk.name, *info, write ? O_RDWR : O_RDONLY, &held.why));
+    if (write && !old->isOpen() && (errno == EACCES || errno == EROFS)) {
+        writable = false;
+        old->reset(pf::OpenOneNamed(walk.folder, walk.name, *info, O_RDONLY, &held.why));
+    }
+    if (!old->isOpen()) {
+        const int error = errno;
+        if (error == ESTALE || error == ENOENT || error == ELOOP)
+            return ended(OldHeld::Kind::AnotherCame);
+        if (error == EACCES)
+            held.why = QStringLiteral("this account may not read it");
+        return ended(error == EMLINK || error == EACCES ? OldHeld::Kind::Unread
+                                                        : OldHeld::Kind::NotOpened,
+                     error);
+    }
+    held.why.clear();
+    // The lock first, then the measure: a change that holds the lock now is in what is read. The
+    // mend waits for a lock once: once a wait ran out, a lock held is not waited for again.
+    bool locked = false;
+    if (!waitedBefore) {
+        locked = MendWaitOutLock(old->get(), writable, &held.holder);
+    } else if (!(locked = pf::TryRecordFileLock(old->get(), writable)) &&
+               pf::IsLockHeldElsewhere(errno)) {
+        held.holder = pf::DescribeLockHolder(old->get(), writable);
+        locked = true;
+    }
+    if (!locked)
+        return ended(OldHeld::Kind::NotLocked, errno);
+    held.kind = !held.holder.isEmpty() ? OldHeld::Kind::LockedElsewhere
+                : writable             ? OldHeld::Kind::Writers
+                                       : OldHeld::Kind::Readers;
+    if (!pf::NameLeadsTo(walk.folder, walk.name, old->get()))
+        return ended(OldHeld::Kind::AnotherCame);
+    if (::fstat(old->get(), info) != 0)
+        return ended(OldHeld::Kind::NotMeasured, errno);
+    if (pf::HasSecondName(*info)) { // given its second name while the lock was waited for
+        held.why = pf::SecondNameReason(*info);
+        old->reset();
+        return ended(OldHeld::Kind::Unread);
+    }
+    return held;
+}
+
+QString OldHeldSaid(const OldHeld &held, const QString &shown)
+{
+    switch (held.kind) {
+    case OldHeld::Kind::NotOpened:
+        return QStringLiteral("%1 could not be opened (%2). Nothing was changed.")
+            .arg(shown, held.why);
+    case OldHeld::Kind::NotLocked:
+        return QStringLiteral("%1 could not be locked (%2). Nothing was changed.")
+            .arg(shown, SystemReason(held.error));
+    case OldHeld::Kind::NotMeasured:
+        return QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
+            .arg(shown, SystemReason(held.error));
+    default:
+        return QString();
+    }
+}
+
+NewMade MakeNew(pf::Replacement &fresh, const pf::TrustedPath &walk, pf::Writers writers,
+                const std::function<NewMade::Kind()> &fill)
+{
+    NewMade made;
+    if (const int error = fresh.make(walk.folder, walk.name))
+        return {fresh.stage() == pf::Replacement::Stage::Lock ? NewMade::Kind::NotLocked
+                                                              : NewMade::Kind::NotMade,
+                error};
+    if (const NewMade::Kind filled = fill(); filled != NewMade::Kind::Made)
+        return {filled, errno};
+    if (const int error = fresh.seal(writers))
+        return {fresh.stage() == pf::Replacement::Stage::Widen ? NewMade::Kind::NotWidened
+                                                               : NewMade::Kind::NotWritten,
+                error};
+    return made;
+}
+
+QString NewMadeSaid(const NewMade &made, const QString &what, const QString &shown,
+                    const QString &folderPath)
+{
+    const QString reason = SystemReason(made.error);
+    switch (made.kind) {
+    case NewMade::Kind::Made:
+        return QString();
+    case NewMade::Kind::NotLocked:
+        return QStringLiteral("the new %1 could not be locked (%2)").arg(what, reason);
+    case NewMade::Kind::NotMade:
+        return QStringLiteral("no new %1 could be made in %2 (%3)")
+            .arg(what, pf::ShellWord(folderPath), reason);
+    case NewMade::Kind::NotRead:
+        return QStringLiteral("%1 could not be read (%2)").arg(shown, reason);
+    case NewMade::Kind::NotCopied:
+        return QStringLiteral("the new %1 could not be written in %2 (%3)")
+            .arg(what, pf::ShellWord(folderPath), reason);
+    case NewMade::Kind::NotWritten:
+        return QStringLiteral("the new %1 could not be written (%2)").arg(what, reason);
+    case NewMade::Kind::NotWidened:
+        return QStringLiteral("the new %1 could not be given the class's mode (%2)")
+            .arg(what, reason);
+    }
+    return QString();
+}
+
+QString NewcomerWhy(const Newcomer &newcomer)
+{
+    switch (newcomer.read) {
+    case Newcomer::Read::NotOpened:
+        return newcomer.problem;
+    case Newcomer::Read::NotLocked:
+        return SystemReason(newcomer.error);
+    case Newcomer::Read::NotCopied: {
+        QString why = QStringLiteral("%1 failed: %2")
+                          .arg(newcomer.readFailed ? QStringLiteral("reading it")
+                                                   : QStringLiteral("writing the new file"),
+                               SystemReason(newcomer.error));
+        if (newcomer.cutBackError != 0)
+            why += QStringLiteral(", and the new file could not be cut back to what it held "
+                                  "before (%1), so some of its records may be in the new file "
+                                  "too")
+                       .arg(SystemReason(newcomer.cutBackError));
+        return why;
+    }
+    default:
+        return QString();
+    }
+}
+
+QString SwapInSaid(int error, const QString &made, const QString &shown, const QString &me,
+                   const QString &command)
+{
+    if (error == EOPNOTSUPP)
+        return QStringLiteral(
+                   "the file system that holds it cannot swap two names in one step (a "
+                   "network file system such as NFS cannot), and without that the name "
+                   "would stand free for a moment, for another account to take; nothing "
+                   "was changed. The account %1 runs the mend on the computer whose disk "
+                   "holds the folder, naming the folder as that computer does:\n\n    %2")
+            .arg(me, command);
+    if (error != 0)
+        return QStringLiteral("the new %1 could not take the name %2 (%3); nothing was changed")
+            .arg(made, shown, SystemReason(error));
+    return QString();
+}
+
+MendSkeleton::MendSkeleton(const QString &folderPath, const QString &command,
+                           CommandForOwner ownersCommand, MendNouns nouns)
+    : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
+      me_(pf::AccountName(::geteuid())), nouns_(std::move(nouns))
+{
+}
+
+QString MendSkeleton::pathOf(const QByteArray &entry) const
+{
+    return QDir(folderPath_).filePath(pf::PathOfNative(entry));
+}
+
+QString MendSkeleton::takeInCommand(const QByteArray &aside) const
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
+}
+
+Step MendSkeleton::refuse(const QString &text)
+{
+    refusal_ = text;
+    return Step::Refused;
+}
+
+int MendSkeleton::refuseNow(const QString &text)
+{
+    refuse(text);
+    return refused();
+}
+
+Step MendSkeleton::ended(int status)
+{
+    status_ = status;
+    return Step::Ended;
+}
+
+Step MendSkeleton::giveUp(const QString &why)
+{
+    const int left = fresh_.giveUp();
+    return refuse(nouns_.notMended.arg(pf::ShellWord(folderPath_)) +
+                  QStringLiteral(": %1.").arg(why) +
+                  ScratchLeft(pathOf(fresh_.scratchName()), left));
+}
+
+// The old file opened and locked before it is measured, and still at the name once the lock is
+// had; where the name went to another file meanwhile, the kind says what follows.
+Step MendSkeleton::holdOld()
+{
+    decided_.held = HoldOld(walk_, holdToWrite(), waited_, &pin_, &old_, &oldInfo_);
+    const OldHeld &held = decided_.held;
+    waited_ = waited_ || !held.holder.isEmpty();
+    if (held.kind == OldHeld::Kind::AnotherCame)
+        return anotherCame();
+    if (const QString refused = OldHeldSaid(held, shown_); !refused.isEmpty())
+        return refuse(refused);
+    return Step::Done;
+}
+
+// The new file, born this account's alone (0600, without a name where the file system can make
+// one so, else under a scratch name of its own), held with the writers' lock before it has a
+// name others see, so that a change that finds it at the name waits for the mend; filled, on
+// disk, and only then widened to the class.
+Step MendSkeleton::makeNew()
+{
+    decided_.made = MakeNew(fresh_, walk_, newWriters(), [this] { return fill(); });
+    if (decided_.made.kind != NewMade::Kind::Made)
+        return giveUp(NewMadeSaid(decided_.made, nouns_.made, shown_, folderPath_) +
+                      QStringLiteral("; nothing was changed"));
+    ReachedMendStep(MendStep::Copied);
+    return Step::Done;
+}
+
+// The new file and whatever is at the name swap names in one step. What came to the name after
+// the old file left it is taken in, kept unread, or swapped back for the mend to start again, as
+// the kind's rule says.
+Step MendSkeleton::swap()
+{
+    Swapped &swapped = decided_.swapped;
+    swapped = Swapped();
+    bool any = false;
+    if (const int error = fresh_.swapIn(&any)) {
+        swapped.kind = Swapped::Kind::NotSwapped;
+        swapped.error = error;
+        return giveUp(SwapInSaid(error, nouns_.made, shown_, me_, command_));
+    }
+    if (!any)
+        return Step::Done;
+    if (pin_.isOpen() && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), pin_.get())) {
+        swapped.kind = Swapped::Kind::Old;
+        return Step::Done;
+    }
+    Newcomer &newcomer = swapped.newcomer;
+    if (::fstatat(walk_.folder, fresh_.scratchName().constData(), &newcomer.info,
+                  AT_SYMLINK_NOFOLLOW) != 0) {
+        swapped.kind = Swapped::Kind::Gone;
+        return Step::Done;
+    }
+    swapped.kind = Swapped::Kind::Newcomer;
+    newcomer.read = Newcomer::Read::Unread;
+    const NewcomerRule rule = newcomerRule();
+    if (rule == NewcomerRule::SwapBack) {
+        bool back = false;
+        if (fresh_.swapBack(&back) == 0 && back) {
+            swapped.kind = Swapped::Kind::SwappedBack;
+            swapped.scratchLeft = fresh_.giveUp();
+            if (swapped.scratchLeft != 0)
+                return refuse(nouns_.notMended.arg(pf::ShellWord(folderPath_)) +
+                              QStringLiteral(": another file came to the name meanwhile; nothing "
+                                             "was changed.") +
+                              ScratchLeft(pathOf(fresh_.scratchName()), swapped.scratchLeft));
+            return Step::Again;
+        }
+    }
+    if (rule != NewcomerRule::TakeIn)
+        return Step::Done;
+    // A newcomer: what of it the new file lacks is taken in, under its lock.
+    const pf::HeldFd fd(pf::OpenOneNamed(walk_.folder, fresh_.scratchName(), newcomer.info,
+                                         O_RDONLY, &newcomer.problem, &newcomer.info));
+    const qint64 before = fresh_.size();
+    if (!fd.isOpen()) {
+        newcomer.read = Newcomer::Read::NotOpened;
+        return Step::Done;
+    }
+    if (!pf::WaitForRecordFileLock(fd.get(), false) || ::fstat(fd.get(), &newcomer.info) != 0) {
+        newcomer.read = Newcomer::Read::NotLocked;
+        newcomer.error = errno;
+        return Step::Done;
+    }
+    const NewMade::Kind taken = takeInNewcomer(fd.get(), newcomer.info);
+    if (taken == NewMade::Kind::Made && fresh_.flush() == 0) {
+        newcomer.read = Newcomer::Read::Read;
+        return Step::Done;
+    }
+    newcomer.read = Newcomer::Read::NotCopied;
+    newcomer.error = errno;
+    newcomer.readFailed = taken == NewMade::Kind::NotRead;
+    // What a copy stopped part-way, or a flush that failed, left in the new file goes again, so
+    // that the message says truly what is in it.
+    if (!fresh_.cutBack(before) || fresh_.flush() != 0)
+        newcomer.cutBackError = errno;
+    return Step::Done;
+}
+
+bool MendSkeleton::swappedOut() const
+{
+    const Swapped::Kind kind = decided_.swapped.kind;
+    return kind == Swapped::Kind::Old || kind == Swapped::Kind::Gone ||
+           kind == Swapped::Kind::Newcomer;
+}
+
+PutAside MendSkeleton::moveAside()
+{
+    PutAside out;
+    out.held = decided_.held.kind != OldHeld::Kind::Nothing;
+    if (!swappedOut())
+        return out;
+    out.aside = fresh_.putAside(walk_.name);
+    out.error = out.aside.isEmpty() ? errno : 0;
+    // What is at the name it went aside under (or, where it could not go, at the scratch name)
+    // is what the message names: the old file, held pinned, or whatever else is there now.
+    const QByteArray &at = out.aside.isEmpty() ? fresh_.scratchName() : out.aside;
+    out.old = decided_.swapped.kind != Swapped::Kind::Newcomer && pin_.isOpen() &&
+              pf::NameLeadsTo(walk_.folder, at, pin_.get());
+    const bool there =
+        out.old || ::fstatat(walk_.folder, at.constData(), &out.there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (out.aside.isEmpty())
+        out.kind = PutAside::Kind::NotMoved;
+    else if (out.old)
+        out.kind = PutAside::Kind::Old;
+    else if (!there)
+        out.kind = PutAside::Kind::Vanished;
+    else
+        out.kind = decided_.swapped.kind == Swapped::Kind::Newcomer ? PutAside::Kind::Newcomer
+                                                                    : PutAside::Kind::PutInPlace;
+    return out;
+}
+
+int MendSkeleton::mend()
+{
+    for (int tries = 0; tries < kMostTries; ++tries) {
+        lastTry_ = tries == kMostTries - 1;
+        decided_ = MendDecisions();
+        decided_.tries = tries + 1;
+        startTry();
+        Step step = walk();
+        if (step == Step::Done) {
+            ReachedMendStep(MendStep::Walked);
+            step = beforeHold();
+        }
+        if (step == Step::Done)
+            step = holdOld();
+        if (step == Step::Done)
+            step = afterHold();
+        if (step == Step::Done && (decided_.needsNoMending = needsNoMending()))
+            return sayNeedsNoMending();
+        if (step == Step::Done)
+            step = makeNew();
+        if (step == Step::Done)
+            step = swap();
+        if (step == Step::Done && swappedOut())
+            ReachedMendStep(MendStep::Swapped);
+        if (step == Step::Done)
+            step = putAside();
+        if (step == Step::Again)
+            continue;
+        if (step == Step::Refused)
+            return refused();
+        if (step == Step::Ended)
+            return status_;
+        ReachedMendStep(MendStep::Aside);
+        return report();
+    }
+    return notMendedAtAll(); // the last try goes on whatever is at the name
+}
+
+} // namespace class_tools
