@@ -43,8 +43,10 @@ int Run(const QString &program, const QStringList &arguments);
 
 int MakeClassFiles(const QStringList &arguments);
 int CopyNetworkClass(const QStringList &arguments);
-int MendRecords(const QStringList &arguments);
-int MendList(const QStringList &arguments);
+// What a mend decided, step by step (mend_skeleton.h), kept where `decided` is given.
+struct MendDecisions;
+int MendRecords(const QStringList &arguments, MendDecisions *decided = nullptr);
+int MendList(const QStringList &arguments, MendDecisions *decided = nullptr);
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
 int NetworkMode(const QStringList &arguments);

@@ -615,11 +615,13 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
 // The names on disk, and the message.
 int ListMend::report()
 {
-    const int flushed = pf::FlushFolder(walk_.folder);
-    struct stat made;
-    if (::fstat(fresh_.fd(), &made) != 0)
-        return refuseNow(QStringLiteral("The new %1 could not be measured (%2). %3.")
-                             .arg(shown_, SystemReason(errno), asides_.join(QStringLiteral(". "))));
+    const Landed &landed = land();
+    if (landed.kind != Landed::Kind::AtName)
+        return refuseNow(LandedSaid(landed, QStringLiteral("students"), nouns_.made, shown_,
+                                    folderPath_, asides_.join(QStringLiteral(". ")), me_,
+                                    command_));
+    const struct stat &made = landed.made;
+    const int flushed = landed.flushed;
     QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
                        .arg(shown_, pf::AccountName(made.st_uid))
                        .arg(pf::OctalMode(made.st_mode))
@@ -841,22 +843,9 @@ int ListMend::takeIn(const QByteArray &asideName)
 
 int MendList(const QStringList &arguments, MendDecisions *decided)
 {
-    return StartMend(
+    return StartMendOf<ListMend>(
         {"mend-list", FolderUse::OneComputerList, kListName, "students", &MendListCommand},
-        arguments,
-        [decided](const QString &folderPath, const QString &command,
-                  const CommandForOwner &ownersCommand, const QByteArray *takeIn) {
-            ListMend mend(folderPath, command, ownersCommand);
-            const int status = takeIn ? mend.takeIn(*takeIn) : mend.mend();
-            if (decided)
-                *decided = mend.decided();
-            return status;
-        });
-}
-
-int MendList(const QStringList &arguments)
-{
-    return MendList(arguments, nullptr);
+        arguments, decided);
 }
 
 } // namespace class_tools

@@ -899,21 +899,12 @@ int Mend::report()
     // A copy from what came to the name that failed part-way left nothing in the new file.
     if (newcomer().read != Newcomer::Read::Read)
         fromNewcomer_ = Copied();
-    const int flushed = pf::FlushFolder(walk_.folder);
-    struct stat made;
-    if (::fstat(fresh_.fd(), &made) != 0)
-        return Refuse(QStringLiteral("The new %1 could not be measured (%2).")
-                          .arg(shown_, SystemReason(errno)));
-    // Where the class may rename any name (a folder without the sticky bit), another account may
-    // have moved the new file off the name by now: that is said, not a mend.
-    if (!pf::NameLeadsTo(walk_.folder, walk_.name, fresh_.fd()))
-        return Refuse(QStringLiteral("The records of %1 were copied into a new file, but another "
-                                     "account put something else at its name meanwhile: the "
-                                     "folder %2 lets its group rename any file in it. %3. The "
-                                     "account %4 makes the folder keep each file's name for its "
-                                     "owner and runs the mend again:\n\n    chmod +t %5\n    %6")
-                          .arg(shown_, folderPath_, asides_.join(QStringLiteral(". ")), me_,
-                               pf::ShellWord(folderPath_), command_));
+    const Landed &landed = land();
+    if (landed.kind != Landed::Kind::AtName)
+        return Refuse(LandedSaid(landed, QStringLiteral("records"), nouns_.made, shown_,
+                                 folderPath_, asides_.join(QStringLiteral(". ")), me_, command_));
+    const struct stat &made = landed.made;
+    const int flushed = landed.flushed;
     QString text =
         QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
                        "from the old one")
@@ -1347,22 +1338,9 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
 
 int MendRecords(const QStringList &arguments, MendDecisions *decided)
 {
-    return StartMend(
+    return StartMendOf<Mend>(
         {"mend-records", FolderUse::Records, kRecordsName, "records", &MendRecordsCommand},
-        arguments,
-        [decided](const QString &folderPath, const QString &command,
-                  const CommandForOwner &ownersCommand, const QByteArray *takeIn) {
-            Mend mend(folderPath, command, ownersCommand);
-            const int status = takeIn ? mend.takeIn(*takeIn) : mend.mend();
-            if (decided)
-                *decided = mend.decided();
-            return status;
-        });
-}
-
-int MendRecords(const QStringList &arguments)
-{
-    return MendRecords(arguments, nullptr);
+        arguments, decided);
 }
 
 } // namespace class_tools

@@ -193,6 +193,28 @@ QString SwapInSaid(int error, const QString &made, const QString &shown, const Q
     return QString();
 }
 
+QString LandedSaid(const Landed &landed, const QString &held, const QString &what,
+                   const QString &shown, const QString &folderPath, const QString &asides,
+                   const QString &me, const QString &command)
+{
+    switch (landed.kind) {
+    case Landed::Kind::AtName:
+        break;
+    case Landed::Kind::NotMeasured:
+        return QStringLiteral("The new %1 could not be measured (%2).")
+                   .arg(shown, SystemReason(landed.error)) +
+               (asides.isEmpty() ? QString() : QStringLiteral(" %1.").arg(asides));
+    case Landed::Kind::NameTaken:
+        return QStringLiteral("The %1 of %2 were copied into a new %3, but another account put "
+                              "something else at its name meanwhile: the folder %4 lets its "
+                              "group rename any file in it. %5. The account %6 makes the folder "
+                              "keep each file's name for its owner and runs the mend "
+                              "again:\n\n    chmod +t %7\n    %8")
+            .arg(held, shown, what, folderPath, asides, me, pf::ShellWord(folderPath), command);
+    }
+    return QString();
+}
+
 MendSkeleton::MendSkeleton(const QString &folderPath, const QString &command,
                            CommandForOwner ownersCommand, MendNouns nouns)
     : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
@@ -334,6 +356,23 @@ Step MendSkeleton::swap()
     if (!fresh_.cutBack(before) || fresh_.flush() != 0)
         newcomer.cutBackError = errno;
     return Step::Done;
+}
+
+// The names on disk, and the new file still at its name: where the class may rename any name (a
+// folder without the sticky bit), another account may have moved it off the name by now, which
+// is said, not a mend.
+const Landed &MendSkeleton::land()
+{
+    Landed &landed = decided_.landed;
+    landed = Landed();
+    landed.flushed = pf::FlushFolder(walk_.folder);
+    if (::fstat(fresh_.fd(), &landed.made) != 0) {
+        landed.kind = Landed::Kind::NotMeasured;
+        landed.error = errno;
+    } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, fresh_.fd())) {
+        landed.kind = Landed::Kind::NameTaken;
+    }
+    return landed;
 }
 
 bool MendSkeleton::swappedOut() const

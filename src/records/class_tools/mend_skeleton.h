@@ -143,6 +143,26 @@ struct PutAside {
     QString oldNotClosed;   // why the old file, held open, could not be
 };
 
+// How the new file stands once what the swap took off the name is aside (the skeleton's land).
+struct Landed {
+    enum class Kind {
+        AtName,      // at the name, as `made` describes it
+        NotMeasured, // it could not be measured (`error`)
+        NameTaken,   // another account put something else at its name meanwhile
+    };
+    Kind kind = Kind::AtName;
+    int error = 0;
+    int flushed = 0; // why the folder could not be flushed, or 0
+    struct stat made = {};
+};
+// What a mend that could not end with its new file at the name says, where `held` ("records",
+// "students") were copied into the new `what` ("file", "list") for `shown` in the folder
+// `folderPath`, and what went aside (`asides`, said already in sentences); the account `me` runs
+// `command` again. Empty where it is at the name.
+QString LandedSaid(const Landed &landed, const QString &held, const QString &what,
+                   const QString &shown, const QString &folderPath, const QString &asides,
+                   const QString &me, const QString &command);
+
 // What a mend decided on its last try, step by step, for a test to assert.
 struct MendDecisions {
     int tries = 0;
@@ -151,6 +171,7 @@ struct MendDecisions {
     NewMade made;
     Swapped swapped;
     PutAside aside;
+    Landed landed;
 };
 
 // The nouns and sentences that tell a mend's kind apart in what it says.
@@ -201,6 +222,8 @@ class MendSkeleton
     Step swap();
     // Puts what the swap took off the name aside, and says what is there then.
     PutAside moveAside();
+    // Flushes the folder and looks at the new file at its name.
+    const Landed &land();
     // Something went to the scratch name when the new file took the name.
     bool swappedOut() const;
     Step refuse(const QString &text);
@@ -240,8 +263,20 @@ class MendSkeleton
     MendDecisions decided_;
 };
 
-// The mends with what they decided, for a test: as MendRecords and MendList.
-int MendRecords(const QStringList &arguments, MendDecisions *decided);
-int MendList(const QStringList &arguments, MendDecisions *decided);
+// Starts a mend of the kind `Kind` (StartMend): the plain mend, or its take-in; what it decided
+// is kept in `decided` where given.
+template <typename Kind>
+int StartMendOf(const MendOf &of, const QStringList &arguments, MendDecisions *decided)
+{
+    return StartMend(of, arguments,
+                     [decided](const QString &folderPath, const QString &command,
+                               const CommandForOwner &ownersCommand, const QByteArray *takeIn) {
+                         Kind mend(folderPath, command, ownersCommand);
+                         const int status = takeIn ? mend.takeIn(*takeIn) : mend.mend();
+                         if (decided)
+                             *decided = mend.decided();
+                         return status;
+                     });
+}
 
 } // namespace class_tools
