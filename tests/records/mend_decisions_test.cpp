@@ -1,0 +1,401 @@
+// What each step of the mends decides, asserted as values: how the old file is held, how the new
+// one is made, what the swap took off the name, what went aside and where the new file ends, on
+// the main paths of the records mend and the list mend; and the words each shared decision is
+// said in, one function each.
+
+#include "as_account.h"
+#include "owned_files.h"
+#include "platform/recordfile.h"
+#include "records/class_tools/class_tools.h"
+#include "records/class_tools/mend_skeleton.h"
+#include "records/class_tools/test_hooks.h"
+#include "support/hang_limit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+using class_tools::Landed;
+using class_tools::MendDecisions;
+using class_tools::Newcomer;
+using class_tools::NewMade;
+using class_tools::OldHeld;
+using class_tools::PutAside;
+using class_tools::Swapped;
+
+constexpr gid_t kClassGroup = 61500;
+const records_test::Account kTeacher{61501, 61501, {kClassGroup}};
+const records_test::Account kAnn{61502, 61502, {kClassGroup}};
+
+const QByteArray kRecords = "K612010102050254005003004"
+                            "K612020102050254005003004";
+const QByteArray kCame = "K699990102050254005003004";
+
+// A student of a class list: the name in its 21 characters, the number, and the program's mark.
+QByteArray Student(const char *name, int number)
+{
+    return QByteArray(name).leftJustified(21, ' ') +
+           QByteArray::number(number).leftJustified(2, ' ') + "99";
+}
+
+// What a mend decided, as plain values that cross from the child that ran it.
+struct Decided {
+    int status = -1;
+    int tries = 0;
+    OldHeld::Kind held = OldHeld::Kind::Nothing;
+    bool holder = false; // a holder of the lock was named
+    bool needsNoMending = false;
+    NewMade::Kind made = NewMade::Kind::Made;
+    Swapped::Kind swapped = Swapped::Kind::NameWasFree;
+    Newcomer::Read newcomer = Newcomer::Read::None;
+    PutAside::Kind aside = PutAside::Kind::NameWasFree;
+    Landed::Kind landed = Landed::Kind::AtName;
+};
+
+// The mend in a child of the teacher's (`mend`, given where to keep its decisions), with `hook`
+// at its steps; what it decided, or a status of -1 where it did not end within the hang limit.
+Decided DecideAsTeacher(const std::function<int(MendDecisions *)> &mend,
+                        void (*hook)(class_tools::MendStep) = nullptr)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        records_test::BecomeOrExit(kTeacher);
+        // What the mend says is the other tests' to check: here, what it decided.
+        (void)!std::freopen("/dev/null", "w", stdout);
+        (void)!std::freopen("/dev/null", "w", stderr);
+        class_tools::SetMendStepHookForTest(hook);
+        MendDecisions decisions;
+        Decided decided;
+        decided.status = mend(&decisions);
+        decided.tries = decisions.tries;
+        decided.held = decisions.held.kind;
+        decided.holder = !decisions.held.holder.isEmpty();
+        decided.needsNoMending = decisions.needsNoMending;
+        decided.made = decisions.made.kind;
+        decided.swapped = decisions.swapped.kind;
+        decided.newcomer = decisions.swapped.newcomer.read;
+        decided.aside = decisions.aside.kind;
+        decided.landed = decisions.landed.kind;
+        (void)!::write(fds[1], &decided, sizeof decided);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    Decided decided;
+    pollfd ready = {fds[0], POLLIN, 0};
+    if (::poll(&ready, 1, pf::test::kHangLimitMs) != 1 ||
+        ::read(fds[0], &decided, sizeof decided) != ssize_t(sizeof decided))
+        decided = Decided();
+    ::close(fds[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return decided;
+}
+
+QString gFolder;
+
+// Once the new file holds the old one's records, the old file is moved off the name and a save
+// makes the name anew, the first time only.
+int gPutsLeft = 0;
+void PutAFileAtTheName(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Copied || gPutsLeft == 0)
+        return;
+    --gPutsLeft;
+    const QByteArray name = QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT"));
+    (void)::rename(name.constData(), QFile::encodeName(gFolder + QStringLiteral("/moved")));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    if (fd >= 0) {
+        (void)!::write(fd, kCame.constData(), size_t(kCame.size()));
+        ::close(fd);
+    }
+}
+
+class MendDecisionsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the mends are run by the teacher's own account, and the files put "
+                            "there by students' accounts, which only root may act as";
+        ASSERT_TRUE(base_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        folder_ = base_.path() + QStringLiteral("/maths");
+        records_test::MakeFolder(folder_, kTeacher.uid, kClassGroup, 03775);
+        const QString program = folder_ + QStringLiteral("/Program");
+        records_test::MakeFolder(program, kTeacher.uid, kClassGroup, 02755);
+        records_test::PutToolIn(program, kTeacher.uid, kClassGroup);
+        gFolder = folder_;
+    }
+
+    QString recordsFile() const { return folder_ + QStringLiteral("/RECORDS.DAT"); }
+    Decided mendRecords(void (*hook)(class_tools::MendStep) = nullptr) const
+    {
+        const QString folder = folder_;
+        return DecideAsTeacher(
+            [folder](MendDecisions *decided) {
+                return class_tools::MendRecords({folder}, decided);
+            },
+            hook);
+    }
+
+    QTemporaryDir base_{QStringLiteral("/tmp/mend-decisions-XXXXXX")};
+    QString folder_;
+};
+
+// A file of the teacher's that the class cannot save to is mended: held with the writers' lock,
+// a new file made, the old one swapped off the name and put aside, the new one at the name; run
+// again, the mend finds it needs no mending and decides nothing more.
+TEST_F(MendDecisionsTest, AFileToMendIsHeldReplacedAndPutAsideAndThenNeedsNoMending)
+{
+    records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0600);
+    const Decided mended = mendRecords();
+    EXPECT_EQ(mended.status, 0);
+    EXPECT_EQ(mended.tries, 1);
+    EXPECT_EQ(mended.held, OldHeld::Kind::Writers);
+    EXPECT_FALSE(mended.needsNoMending);
+    EXPECT_EQ(mended.made, NewMade::Kind::Made);
+    EXPECT_EQ(mended.swapped, Swapped::Kind::Old);
+    EXPECT_EQ(mended.aside, PutAside::Kind::Old);
+    EXPECT_EQ(mended.landed, Landed::Kind::AtName);
+
+    const Decided healthy = mendRecords();
+    EXPECT_EQ(healthy.status, 0);
+    EXPECT_EQ(healthy.held, OldHeld::Kind::Writers);
+    EXPECT_TRUE(healthy.needsNoMending);
+    EXPECT_EQ(healthy.swapped, Swapped::Kind::NameWasFree);
+    EXPECT_EQ(healthy.aside, PutAside::Kind::NameWasFree);
+}
+
+// A file that comes to the name once the old one was read: where the mend holds the writers'
+// lock, it is read under its own lock and taken in, and goes aside as what came; where the mend
+// could only read the old file (a student's, which the teacher may not write), nothing kept the
+// other mends out, so the names are swapped back and the mend starts again, and on its second try
+// mends the file that came.
+TEST_F(MendDecisionsTest, AFileThatCameToTheNameIsTakenInOnlyUnderTheWritersLock)
+{
+    records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0600);
+    gPutsLeft = 1;
+    const Decided writers = mendRecords(&PutAFileAtTheName);
+    EXPECT_EQ(writers.status, 0);
+    EXPECT_EQ(writers.held, OldHeld::Kind::Writers);
+    EXPECT_EQ(writers.swapped, Swapped::Kind::Newcomer);
+    EXPECT_EQ(writers.newcomer, Newcomer::Read::Read);
+    EXPECT_EQ(writers.aside, PutAside::Kind::Newcomer);
+
+    ASSERT_TRUE(QFile::remove(recordsFile()));
+    ASSERT_TRUE(QFile::remove(folder_ + QStringLiteral("/moved")));
+    records_test::PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
+    gPutsLeft = 1;
+    const Decided readers = mendRecords(&PutAFileAtTheName);
+    EXPECT_EQ(readers.status, 0);
+    // The second try holds the file that came, the teacher's own, and mends it as any other; the
+    // student's file is where its owner moved it, never read by the mend.
+    EXPECT_EQ(readers.tries, 2);
+    EXPECT_EQ(readers.held, OldHeld::Kind::Writers);
+    EXPECT_EQ(readers.swapped, Swapped::Kind::Old);
+    EXPECT_EQ(readers.aside, PutAside::Kind::Old);
+    QFile moved(folder_ + QStringLiteral("/moved"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), kRecords);
+}
+
+// A lock another program holds all the while the mend waits stops nothing: the file is read as it
+// stands, the holder named, and it goes aside with its lock.
+TEST_F(MendDecisionsTest, ALockHeldElsewhereAllTheWhileIsReadAsItStands)
+{
+    records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0664);
+    const int held = ::open(QFile::encodeName(recordsFile()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(pf::TryRecordFileLock(held, false));
+    const Decided locked = mendRecords();
+    ::close(held);
+    EXPECT_EQ(locked.status, 0);
+    EXPECT_EQ(locked.held, OldHeld::Kind::LockedElsewhere);
+    EXPECT_TRUE(locked.holder);
+    EXPECT_FALSE(locked.needsNoMending);
+    EXPECT_EQ(locked.swapped, Swapped::Kind::Old);
+    EXPECT_EQ(locked.aside, PutAside::Kind::Old);
+}
+
+// A link at the name is never followed: it is held unread, and the link itself goes aside.
+TEST_F(MendDecisionsTest, ALinkAtTheNameIsNeverReadAndGoesAside)
+{
+    records_test::PutFile(folder_ + QStringLiteral("/elsewhere"), kRecords, kAnn.uid, kClassGroup,
+                          0644);
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(recordsFile()).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(recordsFile()).constData(), kAnn.uid, kClassGroup), 0);
+    const Decided link = mendRecords();
+    EXPECT_EQ(link.status, 0);
+    EXPECT_EQ(link.held, OldHeld::Kind::Unread);
+    EXPECT_EQ(link.swapped, Swapped::Kind::Old);
+    EXPECT_EQ(link.aside, PutAside::Kind::Old);
+    EXPECT_EQ(link.landed, Landed::Kind::AtName);
+}
+
+// The list mend takes the same steps: a student's list is held with the readers' lock, replaced
+// and put aside, and the teacher's new list then needs no mending.
+TEST_F(MendDecisionsTest, TheListMendTakesTheSameSteps)
+{
+    const QString folder = base_.path() + QStringLiteral("/computer");
+    records_test::MakeFolder(folder, kTeacher.uid, kClassGroup, 02750);
+    records_test::PutFile(folder + QStringLiteral("/STUDENTS.DAT"),
+                          Student("Ann", 1) + Student("Eve Two", 3), kAnn.uid, kClassGroup, 0640);
+    const auto mendList = [folder](MendDecisions *decided) {
+        return class_tools::MendList({folder}, decided);
+    };
+    const Decided mended = DecideAsTeacher(mendList);
+    EXPECT_EQ(mended.status, 0);
+    EXPECT_EQ(mended.held, OldHeld::Kind::Readers);
+    EXPECT_FALSE(mended.needsNoMending);
+    EXPECT_EQ(mended.made, NewMade::Kind::Made);
+    EXPECT_EQ(mended.swapped, Swapped::Kind::Old);
+    EXPECT_EQ(mended.aside, PutAside::Kind::Old);
+    EXPECT_EQ(mended.landed, Landed::Kind::AtName);
+
+    const Decided healthy = DecideAsTeacher(mendList);
+    EXPECT_EQ(healthy.status, 0);
+    EXPECT_TRUE(healthy.needsNoMending);
+}
+
+// The words of the shared decisions, one function each: a refusal names the file and the
+// system's reason, and a decision that is no failure is said by the mend itself (empty here).
+TEST(MendDecisionWordsTest, OldHeldSaysWhyTheOldFileWasNotHeld)
+{
+    const QString shown = QStringLiteral("/srv/maths/RECORDS.DAT");
+    const struct {
+        OldHeld held;
+        QString said;
+    } cases[] = {
+        {{OldHeld::Kind::NotOpened, EIO, QStringLiteral("it is busy")},
+         QStringLiteral("/srv/maths/RECORDS.DAT could not be opened (it is busy). Nothing was "
+                        "changed.")},
+        {{OldHeld::Kind::NotLocked, ENOLCK},
+         QStringLiteral("/srv/maths/RECORDS.DAT could not be locked (%1). Nothing was changed.")
+             .arg(pf::SystemReason(ENOLCK))},
+        {{OldHeld::Kind::NotMeasured, EIO},
+         QStringLiteral("/srv/maths/RECORDS.DAT could not be measured (%1). Nothing was changed.")
+             .arg(pf::SystemReason(EIO))},
+        {{OldHeld::Kind::Writers}, QString()},
+        {{OldHeld::Kind::Unread, 0, QStringLiteral("this account may not read it")}, QString()},
+        {{OldHeld::Kind::AnotherCame}, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(class_tools::OldHeldSaid(c.held, shown), c.said);
+}
+
+TEST(MendDecisionWordsTest, NewMadeSaysWhyTheNewFileWasNotMade)
+{
+    const QString reason = pf::SystemReason(ENOSPC);
+    const struct {
+        NewMade::Kind kind;
+        QString said;
+    } cases[] = {
+        {NewMade::Kind::Made, QString()},
+        {NewMade::Kind::NotLocked,
+         QStringLiteral("the new list could not be locked (%1)").arg(reason)},
+        {NewMade::Kind::NotMade,
+         QStringLiteral("no new list could be made in '/srv/a b' (%1)").arg(reason)},
+        {NewMade::Kind::NotRead, QStringLiteral("STUDENTS.DAT could not be read (%1)").arg(reason)},
+        {NewMade::Kind::NotCopied,
+         QStringLiteral("the new list could not be written in '/srv/a b' (%1)").arg(reason)},
+        {NewMade::Kind::NotWritten,
+         QStringLiteral("the new list could not be written (%1)").arg(reason)},
+        {NewMade::Kind::NotWidened,
+         QStringLiteral("the new list could not be given the class's mode (%1)").arg(reason)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(class_tools::NewMadeSaid({c.kind, ENOSPC}, QStringLiteral("list"),
+                                           QStringLiteral("STUDENTS.DAT"),
+                                           QStringLiteral("/srv/a b")),
+                  c.said);
+}
+
+TEST(MendDecisionWordsTest, NewcomerWhySaysWhyWhatCameWasNotTakenIn)
+{
+    Newcomer notCopied;
+    notCopied.read = Newcomer::Read::NotCopied;
+    notCopied.readFailed = true;
+    notCopied.error = EIO;
+    EXPECT_EQ(class_tools::NewcomerWhy(notCopied),
+              QStringLiteral("reading it failed: %1").arg(pf::SystemReason(EIO)));
+    notCopied.readFailed = false;
+    notCopied.cutBackError = ENOSPC;
+    EXPECT_EQ(class_tools::NewcomerWhy(notCopied),
+              QStringLiteral("writing the new file failed: %1, and the new file could not be cut "
+                             "back to what it held before (%2), so some of its records may be in "
+                             "the new file too")
+                  .arg(pf::SystemReason(EIO), pf::SystemReason(ENOSPC)));
+    Newcomer locked;
+    locked.read = Newcomer::Read::NotLocked;
+    locked.error = ENOLCK;
+    EXPECT_EQ(class_tools::NewcomerWhy(locked), pf::SystemReason(ENOLCK));
+    Newcomer unread;
+    unread.read = Newcomer::Read::Unread;
+    EXPECT_EQ(class_tools::NewcomerWhy(unread), QString());
+}
+
+TEST(MendDecisionWordsTest, SwapInSaysWhereTheMendRunsWhereNamesCannotBeSwapped)
+{
+    const QString nfs =
+        class_tools::SwapInSaid(EOPNOTSUPP, QStringLiteral("file"), QStringLiteral("RECORDS.DAT"),
+                                QStringLiteral("jo"), QStringLiteral("mend"));
+    EXPECT_TRUE(nfs.contains(QStringLiteral("cannot swap two names in one step")));
+    EXPECT_TRUE(nfs.endsWith(QStringLiteral("The account jo runs the mend on the computer whose "
+                                            "disk holds the folder, naming the folder as that "
+                                            "computer does:\n\n    mend")));
+    EXPECT_EQ(class_tools::SwapInSaid(EXDEV, QStringLiteral("list"), QStringLiteral("S"),
+                                      QStringLiteral("jo"), QStringLiteral("mend")),
+              QStringLiteral("the new list could not take the name S (%1); nothing was changed")
+                  .arg(pf::SystemReason(EXDEV)));
+    EXPECT_EQ(class_tools::SwapInSaid(0, QStringLiteral("list"), QStringLiteral("S"),
+                                      QStringLiteral("jo"), QStringLiteral("mend")),
+              QString());
+}
+
+TEST(MendDecisionWordsTest, LandedSaysWhyTheNewFileIsNotAtTheName)
+{
+    Landed taken;
+    taken.kind = Landed::Kind::NameTaken;
+    EXPECT_EQ(class_tools::LandedSaid(taken, QStringLiteral("records"), QStringLiteral("file"),
+                                      QStringLiteral("/srv/m/RECORDS.DAT"),
+                                      QStringLiteral("/srv/m"),
+                                      QStringLiteral("The old one is "
+                                                     "aside"),
+                                      QStringLiteral("jo"), QStringLiteral("mend")),
+              QStringLiteral("The records of /srv/m/RECORDS.DAT were copied into a new file, but "
+                             "another account put something else at its name meanwhile: the "
+                             "folder /srv/m lets its group rename any file in it. The old one is "
+                             "aside. The account jo makes the folder keep each file's name for "
+                             "its owner and runs the mend again:\n\n    chmod +t /srv/m\n    "
+                             "mend"));
+    Landed unmeasured;
+    unmeasured.kind = Landed::Kind::NotMeasured;
+    unmeasured.error = EIO;
+    EXPECT_EQ(class_tools::LandedSaid(unmeasured, QStringLiteral("students"),
+                                      QStringLiteral("list"), QStringLiteral("S"),
+                                      QStringLiteral("/srv/m"), QString(), QStringLiteral("jo"),
+                                      QStringLiteral("mend")),
+              QStringLiteral("The new S could not be measured (%1).").arg(pf::SystemReason(EIO)));
+    EXPECT_EQ(class_tools::LandedSaid(Landed(), QString(), QString(), QString(), QString(),
+                                      QString(), QString(), QString()),
+              QString());
+}
+
+} // namespace
