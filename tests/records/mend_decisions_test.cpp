@@ -126,6 +126,19 @@ void PutAFileAtTheName(class_tools::MendStep step)
     }
 }
 
+// Once the old file is aside, another account moves the new file off the name and puts a file of
+// its own there (where the folder lets its group rename any file).
+void TakeTheNewFilesName(class_tools::MendStep step)
+{
+    if (step != class_tools::MendStep::Aside)
+        return;
+    const QByteArray name = QFile::encodeName(gFolder + QStringLiteral("/RECORDS.DAT"));
+    (void)::rename(name.constData(), QFile::encodeName(gFolder + QStringLiteral("/taken")));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 class MendDecisionsTest : public ::testing::Test
 {
   protected:
@@ -214,6 +227,17 @@ TEST_F(MendDecisionsTest, AFileThatCameToTheNameIsTakenInOnlyUnderTheWritersLock
     QFile moved(folder_ + QStringLiteral("/moved"));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), kRecords);
+}
+
+// A mend ends with the teacher's file at the name, or says it does not: a new file another account
+// moved off the name is no mend.
+TEST_F(MendDecisionsTest, ANewFileMovedOffTheNameIsNoMend)
+{
+    records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0600);
+    const Decided moved = mendRecords(&TakeTheNewFilesName);
+    EXPECT_EQ(moved.status, 1);
+    EXPECT_EQ(moved.aside, PutAside::Kind::Old);
+    EXPECT_EQ(moved.landed, Landed::Kind::NameTaken);
 }
 
 // A lock another program holds all the while the mend waits stops nothing: the file is read as it
