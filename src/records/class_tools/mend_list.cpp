@@ -235,13 +235,11 @@ class ListMend : public MendSkeleton
     QString notAside_;        // why what the swap took off the name could not go aside
 
     // The take-in: the list, held with the writers' lock, and the list taken in.
-    pf::HeldFd list_;
-    struct stat listInfo_ = {};
+    ClassFileHeld list_;
     QByteArray asideName_;
     QString notTaken_;
     SwappedOut swappedOut_; // what the take-in's swap took off the name
-    pf::HeldFd aside_;
-    bool asideLockHad_ = true; // its readers' lock was had within the wait
+    TakenInHeld aside_;
     Students from_;
     Students added_;
     std::vector<Student> already_;
@@ -265,9 +263,9 @@ void ListMend::startTry()
 // A refusal, as every message, ends with the sweep of the folder.
 int ListMend::refused()
 {
-    return Refuse(refusal_ + sweepSaid(old_.isOpen()    ? old_.get()
-                                       : list_.isOpen() ? list_.get()
-                                                        : -1,
+    return Refuse(refusal_ + sweepSaid(old_.isOpen()       ? old_.get()
+                                       : list_.fd.isOpen() ? list_.fd.get()
+                                                           : -1,
                                        false));
 }
 
@@ -652,15 +650,10 @@ Step ListMend::holdList()
 {
     if (refuseOwnJournal() != Step::Done)
         return Step::Refused;
-    QString problem;
-    list_.reset(walk_.exists
-                    ? pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &problem)
-                    : -1);
-    const bool usable = list_.isOpen() && !journal_ &&
-                        pf::WaitForRecordFileLock(list_.get(), true) &&
-                        pf::NameLeadsTo(walk_.folder, walk_.name, list_.get(), &listInfo_) &&
-                        listInfo_.st_uid == ::geteuid() && !pf::HasSecondName(listInfo_);
-    if (!usable)
+    list_ = HoldForTakeIn(walk_, [](const struct stat &list) {
+        return list.st_uid == ::geteuid() && !pf::HasSecondName(list);
+    });
+    if (list_.why != ClassFileHeld::HeldUp::None)
         return refuse(notTaken_ + QStringLiteral("%1 is not a list of the account %2's own that "
                                                  "it may lock now. Nothing was changed. The "
                                                  "account %2 mends it first, then runs this "
@@ -669,21 +662,13 @@ Step ListMend::holdList()
     return Step::Done;
 }
 
-// The list taken in: opened, never a link, a file with a second name or one of another folder.
+// The list taken in: opened, never a link, a file with a second name or one of another folder
+// (HoldTakenIn).
 Step ListMend::holdAside()
 {
-    struct stat seen;
-    if (::fstatat(walk_.folder, asideName_.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return refuse(notTaken_ + QStringLiteral("there is nothing at that name (%1). Nothing was "
-                                                 "changed.")
-                                      .arg(SystemReason(errno)));
-    QString problem;
-    aside_.reset(pf::OpenOneNamed(walk_.folder, asideName_, seen, O_RDONLY, &problem));
-    if (!aside_.isOpen())
-        return refuse(notTaken_ + QStringLiteral("%1 (%2). Nothing was changed.")
-                                      .arg(problem, pf::DescribeWhatIsAt(seen)));
-    // A lock held on it all the while stops nothing: no change goes to a list aside.
-    asideLockHad_ = pf::WaitForRecordFileLock(aside_.get(), false);
+    aside_ = HoldTakenIn(walk_.folder, asideName_);
+    if (aside_.kind != TakenInHeld::Kind::Held)
+        return refuse(notTaken_ + TakenInHeldSaid(aside_));
     return Step::Done;
 }
 
@@ -694,10 +679,10 @@ Step ListMend::sortStudents()
 {
     Students in;
     bool longer = false;
-    if (!ReadList(aside_.get(), &from_, &longer))
+    if (!ReadList(aside_.fd.get(), &from_, &longer))
         return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
                                       .arg(SystemReason(errno)));
-    if (list_.isOpen() && !ReadList(list_.get(), &in, &longer))
+    if (list_.fd.isOpen() && !ReadList(list_.fd.get(), &in, &longer))
         return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                                       .arg(shown_, SystemReason(errno)));
     for (const Student &student : from_.kept) {
@@ -717,12 +702,12 @@ Step ListMend::sortStudents()
 // name, the new list takes the name where it is still free.
 Step ListMend::replaceList()
 {
-    if (added_.kept.empty() && list_.isOpen())
+    if (added_.kept.empty() && list_.fd.isOpen())
         return Step::Done;
     QByteArray bytes;
-    if (list_.isOpen() &&
-        !pf::ReadUpTo(list_.get(), listInfo_.st_size / kStudentRecordLength * kStudentRecordLength,
-                      &bytes))
+    if (list_.fd.isOpen() &&
+        !pf::ReadUpTo(list_.fd.get(),
+                      list_.info.st_size / kStudentRecordLength * kStudentRecordLength, &bytes))
         return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                                       .arg(shown_, SystemReason(errno)));
     const auto fail = [this](const QString &why) {
@@ -732,7 +717,7 @@ Step ListMend::replaceList()
     };
     if (makeList(bytes + added_.records(), fail) != Step::Done)
         return Step::Refused;
-    if (!list_.isOpen()) {
+    if (!list_.fd.isOpen()) {
         if (const int error = fresh_.takeFreeName())
             return fail(QStringLiteral("the new list could not take the name %1 (%2)")
                             .arg(shown_, SystemReason(error)));
@@ -741,7 +726,7 @@ Step ListMend::replaceList()
     bool swapped = false;
     if (const int error = fresh_.swapIn(&swapped))
         return fail(SwapInSaid(error, nouns_.made, shown_, me_, command_));
-    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, list_.get());
+    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, list_.fd.get());
     return Step::Done;
 }
 
@@ -796,7 +781,7 @@ Step ListMend::reportTakeIn()
     if (from_.leftOut > 0)
         text += QStringLiteral(" %1 records of it that are no student of a list were left out.")
                     .arg(from_.leftOut);
-    if (!asideLockHad_)
+    if (!aside_.lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its names as "
                                "they stood were taken in.")
                     .arg(asideShown);
@@ -806,10 +791,8 @@ Step ListMend::reportTakeIn()
             swappedOutSaid();
     // The list taken in is said whole above; the sweep names what else holds students the list
     // lacks.
-    struct stat taken;
-    if (aside_.isOpen() && ::fstat(aside_.get(), &taken) == 0)
-        saidNames_.push_back(taken);
-    Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : list_.get(), true));
+    saidNames_.push_back(aside_.info);
+    Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : list_.fd.get(), true));
     if (flushed != 0)
         return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     return ended(0);

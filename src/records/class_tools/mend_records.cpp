@@ -340,55 +340,27 @@ class Mend : public MendSkeleton
     // What a take-in did once RECORDS.DAT was held (takeInto), for takenInSaid to word.
     struct TakenIn {
         enum class Outcome {
-            NothingThere,   // nothing at the name taken in
-            NotOpened,      // it could not be opened (`problem`)
-            NotMeasured,    // it could not be measured
-            NotMade,        // no new file could be made
             RecordsNotRead, // RECORDS.DAT could not be read
-            NotRead,        // the file taken in could not be read
-            NotWritten,     // the new file could not be written
-            NotWidened,     // the new file could not be given the class's mode
+            NotMade,        // the new file was not made (`made`; the file taken in is its old one)
             NotSwapped,     // the new file could not take the name (`error`, SwapInSaid's)
             LacksNone,      // RECORDS.DAT holds every record of it already
             Done,           // the new file holds what RECORDS.DAT lacked, at the name
         };
         Outcome outcome = Outcome::Done;
         int error = 0; // the errno of a failure
-        QString problem;
-        struct stat seen = {};  // what was at the name taken in
-        struct stat aside = {}; // the file taken in, once opened
-        bool lockHad = true;    // its readers' lock was had within the wait
+        NewMade made;
         Copied copied;
         qint64 past = 0;       // bytes of it past the bound of a records file, not read
         int scratchLeft = 0;   // why the new file given up could not be removed, or 0
         SwappedOut swappedOut; // what the swap took off the name
         int flushed = 0;       // why the folder could not be flushed, or 0
     };
-    TakenIn takeInto(int records, const struct stat &recordsInfo, const QByteArray &asideName);
-    int takenInSaid(const TakenIn &taken, int records, const struct stat &recordsInfo,
-                    const QByteArray &asideName);
+    TakenIn takeInto(int records, const struct stat &recordsInfo, const TakenInHeld &aside);
+    int takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int records,
+                    const struct stat &recordsInfo, const QByteArray &asideName);
 
-    // What keeps a take-in from adding to RECORDS.DAT as it is (holdRecords), and how it is held.
-    enum class HeldUp {
-        None,
-        Missing,     // there is no RECORDS.DAT
-        NotOpened,   // it could not be opened to write (`problem`)
-        Locked,      // another program held its lock all the while the take-in waited (`holder`)
-        AnotherCame, // another file came to the name once it was locked
-        NotSound,    // not this account's own, or not sound (pf::JudgeRecordFile)
-        Journal,     // a journal beside it (`journal`)
-    };
-    struct RecordsHeld {
-        HeldUp why = HeldUp::None;
-        pf::HeldFd fd;
-        struct stat info = {};
-        QString problem;
-        QString holder;
-        bool readersOnly = false; // the lock held all the while is a reader's: no save is under way
-        struct stat journal = {};
-    };
-    RecordsHeld holdRecords();
-    QString heldUpSaid(const RecordsHeld &held, const QByteArray &asideName) const;
+    using HeldUp = ClassFileHeld::HeldUp;
+    QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const;
 
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
@@ -1028,52 +1000,26 @@ int Mend::takeIn(const QByteArray &asideName)
         TakeInNameRefusal(asideName, walk_.name, QByteArray(kRecordsName), folderPath_);
     if (!wrongName.isEmpty())
         return Refuse(notTaken + wrongName);
-    RecordsHeld records = holdRecords();
+    // RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile,
+    // whole records), no journal beside it, held with the writers' lock.
+    const ClassFileHeld records = HoldForTakeIn(walk_, [](const struct stat &info) {
+        return info.st_uid == ::geteuid() &&
+               pf::JudgeRecordFile(info, kActivityRecordLength) == pf::RecordFileFault::None;
+    });
     if (records.why != HeldUp::None)
         return Refuse(notTaken + heldUpSaid(records, asideName) +
                       sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
                                 records.why == HeldUp::Locked ? 0 : records.info.st_size, false));
-    const TakenIn taken = takeInto(records.fd.get(), records.info, asideName);
-    return takenInSaid(taken, records.fd.get(), records.info, asideName);
+    const TakenInHeld aside = HoldTakenIn(walk_.folder, asideName);
+    if (aside.kind != TakenInHeld::Kind::Held)
+        return Refuse(notTaken + TakenInHeldSaid(aside) +
+                      sweepSaid(records.fd.get(), records.info.st_size, false));
+    const TakenIn taken = takeInto(records.fd.get(), records.info, aside);
+    return takenInSaid(taken, aside, records.fd.get(), records.info, asideName);
 }
 
-// RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile, whole
-// records), no journal beside it (as the mend leaves it), held with the writers' lock. Where it
-// is not, which of these it is not, for heldUpSaid to word.
-Mend::RecordsHeld Mend::holdRecords()
-{
-    RecordsHeld held;
-    if (!walk_.exists) {
-        held.why = HeldUp::Missing;
-        return held;
-    }
-    held.fd.reset(pf::OpenOneNamed(walk_.folder, walk_.name, walk_.info, O_RDWR, &held.problem));
-    if (!held.fd.isOpen()) {
-        held.why = HeldUp::NotOpened;
-        held.info = walk_.info;
-    } else if (!pf::WaitForRecordFileLock(held.fd.get(), true)) {
-        held.why = HeldUp::Locked;
-        held.holder = pf::DescribeLockHolder(held.fd.get(), true);
-        // A lock of the kind the program takes is named by its process where this account may
-        // see it: a tool's message may take the time to look.
-        if (const QString seen = pf::OpenFileLockHoldersSaid(held.fd.get()); !seen.isEmpty())
-            held.holder += QStringLiteral("; this account sees such a lock held by ") + seen;
-        held.readersOnly = !pf::AnotherHoldsLock(held.fd.get(), false);
-        ::fstat(held.fd.get(), &held.info);
-    } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, held.fd.get(), &held.info)) {
-        held.why = HeldUp::AnotherCame;
-    } else if (held.info.st_uid != ::geteuid() ||
-               pf::JudgeRecordFile(held.info, kActivityRecordLength) != pf::RecordFileFault::None) {
-        held.why = HeldUp::NotSound;
-    } else if (::fstatat(walk_.folder, (walk_.name + "-journal").constData(), &held.journal,
-                         AT_SYMLINK_NOFOLLOW) == 0) {
-        held.why = HeldUp::Journal;
-    }
-    return held;
-}
-
-// Why a take-in did not add to RECORDS.DAT (RecordsHeld), and what mends it, with who runs it.
-QString Mend::heldUpSaid(const RecordsHeld &held, const QByteArray &asideName) const
+// Why a take-in did not add to RECORDS.DAT (ClassFileHeld), and what mends it, with who runs it.
+QString Mend::heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const
 {
     const QString takeIn = takeInCommand(asideName);
     const QString again = QStringLiteral("The account %1 mends it first, then runs this command "
@@ -1133,8 +1079,7 @@ QString Mend::heldUpSaid(const RecordsHeld &held, const QByteArray &asideName) c
 // The rest of the take-in, with RECORDS.DAT open as `records`, locked and measured: the file
 // taken in read, the new file made and swapped in, what the swap took off the name dealt with.
 // What was done, for takenInSaid to word.
-Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
-                             const QByteArray &asideName)
+Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo, const TakenInHeld &aside)
 {
     TakenIn taken;
     const auto ended = [&](TakenIn::Outcome outcome, int error) {
@@ -1146,41 +1091,28 @@ Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
         taken.scratchLeft = fresh_.giveUp();
         return ended(outcome, error);
     };
-    if (::fstatat(walk_.folder, asideName.constData(), &taken.seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return ended(TakenIn::Outcome::NothingThere, errno);
-    const pf::HeldFd aside(pf::OpenOneNamed(walk_.folder, asideName, taken.seen, O_RDONLY,
-                                            &taken.problem, &taken.aside));
-    if (!aside.isOpen())
-        return ended(TakenIn::Outcome::NotOpened, errno);
-    // A lock held on it all the while stops nothing: no save goes to a file aside.
-    taken.lockHad = pf::WaitForRecordFileLock(aside.get(), false);
-    if (::fstat(aside.get(), &taken.aside) != 0)
-        return ended(TakenIn::Outcome::NotMeasured, errno);
-    // The new file: RECORDS.DAT as it is, then what it lacks.
-    if (const int error = fresh_.make(walk_.folder, walk_.name))
-        return notMade(TakenIn::Outcome::NotMade, error);
     QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
-    bool readFailed = false;
     if (!pf::ReadAll(records, held.data(), held.size(), 0))
-        return notMade(TakenIn::Outcome::RecordsNotRead, errno);
-    if (!fresh_.append(held.constData(), held.size()) ||
-        !AppendLacking(aside.get(), taken.aside.st_size, fresh_, pf::kMaxRecordFileBytes,
-                       &taken.copied, &readFailed))
-        return notMade(readFailed ? TakenIn::Outcome::NotRead : TakenIn::Outcome::NotWritten,
-                       errno);
-    // What lies past the bound of a records file is never read: said, never taken for nothing.
-    taken.past = std::max<qint64>(0, qint64(taken.aside.st_size) - pf::kMaxRecordFileBytes);
-    // The message says all there is to say of the file taken in: the sweep does not name it.
-    saidNames_.push_back(taken.aside);
-    if (taken.copied.records == 0 && taken.copied.oldest == 0) {
-        taken.scratchLeft = fresh_.giveUp();
-        return ended(TakenIn::Outcome::LacksNone, 0);
-    }
-    if (const int error = fresh_.seal(pf::Writers::Class))
-        return notMade(fresh_.stage() == pf::Replacement::Stage::Widen
-                           ? TakenIn::Outcome::NotWidened
-                           : TakenIn::Outcome::NotWritten,
-                       error);
+        return ended(TakenIn::Outcome::RecordsNotRead, errno);
+    // The new file: RECORDS.DAT as it is, then what it lacks; where it lacks none, no new file.
+    taken.made = MakeNew(fresh_, walk_, pf::Writers::Class, [&] {
+        bool readFailed = false;
+        if (!fresh_.append(held.constData(), held.size()) ||
+            !AppendLacking(aside.fd.get(), aside.info.st_size, fresh_, pf::kMaxRecordFileBytes,
+                           &taken.copied, &readFailed))
+            return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotWritten;
+        // What lies past the bound of a records file is never read: said, never taken for
+        // nothing. The message says all there is to say of the file taken in: the sweep does not
+        // name it.
+        taken.past = std::max<qint64>(0, qint64(aside.info.st_size) - pf::kMaxRecordFileBytes);
+        saidNames_.push_back(aside.info);
+        return taken.copied.records == 0 && taken.copied.oldest == 0 ? NewMade::Kind::NothingNew
+                                                                     : NewMade::Kind::Made;
+    });
+    if (taken.made.kind == NewMade::Kind::NothingNew)
+        return notMade(TakenIn::Outcome::LacksNone, 0);
+    if (taken.made.kind != NewMade::Kind::Made)
+        return notMade(TakenIn::Outcome::NotMade, taken.made.error);
     ReachedMendStep(MendStep::Copied);
     bool swapped = false;
     if (const int error = fresh_.swapIn(&swapped))
@@ -1193,8 +1125,8 @@ Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo,
 
 // What a take-in says of what it did (TakenIn), ending, as every message does, with the sweep of
 // the folder: the exit status.
-int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &recordsInfo,
-                      const QByteArray &asideName)
+int Mend::takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int records,
+                      const struct stat &recordsInfo, const QByteArray &asideName)
 {
     using Outcome = TakenIn::Outcome;
     const QString asideShown = Quoted(pathOf(asideName));
@@ -1207,43 +1139,14 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
         return Refuse(text + sweepSaid(records, recordsInfo.st_size, false));
     };
     switch (taken.outcome) {
-    case Outcome::NothingThere:
-        return refuseSwept(notTaken +
-                           QStringLiteral("there is nothing at that name (%1).").arg(reason) +
-                           unchanged);
-    case Outcome::NotOpened:
-        return refuseSwept(
-            notTaken +
-            QStringLiteral("%1 (%2).").arg(taken.problem, pf::DescribeWhatIsAt(taken.seen)) +
-            unchanged);
-    case Outcome::NotMeasured:
-        return refuseSwept(notTaken + QStringLiteral("it could not be measured (%1).").arg(reason) +
-                           unchanged);
-    case Outcome::NotMade:
-        return refuseSwept(notTaken +
-                           QStringLiteral("no new file could be made in %1 (%2).")
-                               .arg(pf::ShellWord(folderPath_), reason) +
-                           unchanged + scratchLeft);
     case Outcome::RecordsNotRead:
         return refuseSwept(notTaken +
                            QStringLiteral("%1 could not be read (%2).").arg(shown_, reason) +
-                           unchanged + scratchLeft);
-    case Outcome::NotRead:
-    case Outcome::NotWritten:
+                           unchanged);
+    case Outcome::NotMade:
         return refuseSwept(notTaken +
-                           QStringLiteral("%1 could not be %2 (%3).")
-                               .arg(taken.outcome == Outcome::NotRead
-                                        ? asideShown
-                                        : QStringLiteral("the new file"),
-                                    taken.outcome == Outcome::NotRead ? QStringLiteral("read")
-                                                                      : QStringLiteral("written"),
-                                    reason) +
+                           NewMadeSaid(taken.made, nouns_.made, asideShown, folderPath_) + u'.' +
                            unchanged + scratchLeft);
-    case Outcome::NotWidened:
-        return refuseSwept(
-            notTaken +
-            QStringLiteral("the new file could not be given the class's mode (%1).").arg(reason) +
-            unchanged + scratchLeft);
     case Outcome::NotSwapped:
         return refuseSwept(notTaken + SwapInSaid(taken.error, nouns_.made, shown_, me_, command_) +
                            u'.' + unchanged + scratchLeft);
@@ -1260,7 +1163,7 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
                              "file, which the program never writes, and was not read; it "
                              "is only in %1.")
                   .arg(asideShown)
-                  .arg(qint64(taken.aside.st_size))
+                  .arg(qint64(aside.info.st_size))
                   .arg(pf::kMaxRecordFileBytes)
                   .arg(taken.past)
                   .arg(taken.past / kActivityRecordLength);
@@ -1323,7 +1226,7 @@ int Mend::takenInSaid(const TakenIn &taken, int records, const struct stat &reco
         text += QStringLiteral(" The oldest %1 it lacked were left out, for want of room; they "
                                "are only in %2.")
                     .arg(Records(copied.oldest), asideShown);
-    if (!taken.lockHad)
+    if (!aside.lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its records as "
                                "they stood were taken in.")
                     .arg(asideShown);

@@ -6,6 +6,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/test_hooks.h"
 
@@ -132,6 +133,7 @@ QString NewMadeSaid(const NewMade &made, const QString &what, const QString &sho
     const QString reason = SystemReason(made.error);
     switch (made.kind) {
     case NewMade::Kind::Made:
+    case NewMade::Kind::NothingNew:
         return QString();
     case NewMade::Kind::NotLocked:
         return QStringLiteral("the new %1 could not be locked (%2)").arg(what, reason);
@@ -211,6 +213,77 @@ QString LandedSaid(const Landed &landed, const QString &held, const QString &wha
                               "keep each file's name for its owner and runs the mend "
                               "again:\n\n    chmod +t %7\n    %8")
             .arg(held, shown, what, folderPath, asides, me, pf::ShellWord(folderPath), command);
+    }
+    return QString();
+}
+
+ClassFileHeld HoldForTakeIn(const pf::TrustedPath &walk,
+                            const std::function<bool(const struct stat &)> &sound)
+{
+    using HeldUp = ClassFileHeld::HeldUp;
+    ClassFileHeld held;
+    if (!walk.exists) {
+        held.why = HeldUp::Missing;
+        return held;
+    }
+    held.fd.reset(pf::OpenOneNamed(walk.folder, walk.name, walk.info, O_RDWR, &held.problem));
+    if (!held.fd.isOpen()) {
+        held.why = HeldUp::NotOpened;
+        held.info = walk.info;
+    } else if (!pf::WaitForRecordFileLock(held.fd.get(), true)) {
+        held.why = HeldUp::Locked;
+        held.holder = pf::DescribeLockHolder(held.fd.get(), true);
+        // A lock of the kind the program takes is named by its process where this account may
+        // see it: a tool's message may take the time to look.
+        if (const QString seen = pf::OpenFileLockHoldersSaid(held.fd.get()); !seen.isEmpty())
+            held.holder += QStringLiteral("; this account sees such a lock held by ") + seen;
+        held.readersOnly = !pf::AnotherHoldsLock(held.fd.get(), false);
+        ::fstat(held.fd.get(), &held.info);
+    } else if (!pf::NameLeadsTo(walk.folder, walk.name, held.fd.get(), &held.info)) {
+        held.why = HeldUp::AnotherCame;
+    } else if (!sound(held.info)) {
+        held.why = HeldUp::NotSound;
+    } else if (::fstatat(walk.folder, (walk.name + "-journal").constData(), &held.journal,
+                         AT_SYMLINK_NOFOLLOW) == 0) {
+        held.why = HeldUp::Journal;
+    }
+    return held;
+}
+
+TakenInHeld HoldTakenIn(int folder, const QByteArray &name)
+{
+    TakenInHeld held;
+    const auto ended = [&](TakenInHeld::Kind kind) {
+        held.kind = kind;
+        held.error = errno;
+        return std::move(held);
+    };
+    if (::fstatat(folder, name.constData(), &held.seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return ended(TakenInHeld::Kind::NothingThere);
+    held.fd.reset(pf::OpenOneNamed(folder, name, held.seen, O_RDONLY, &held.problem, &held.info));
+    if (!held.fd.isOpen())
+        return ended(TakenInHeld::Kind::NotOpened);
+    held.lockHad = pf::WaitForRecordFileLock(held.fd.get(), false);
+    if (::fstat(held.fd.get(), &held.info) != 0)
+        return ended(TakenInHeld::Kind::NotMeasured);
+    return held;
+}
+
+QString TakenInHeldSaid(const TakenInHeld &held)
+{
+    const QString unchanged = QStringLiteral(" Nothing was changed.");
+    switch (held.kind) {
+    case TakenInHeld::Kind::Held:
+        break;
+    case TakenInHeld::Kind::NothingThere:
+        return QStringLiteral("there is nothing at that name (%1).").arg(SystemReason(held.error)) +
+               unchanged;
+    case TakenInHeld::Kind::NotOpened:
+        return QStringLiteral("%1 (%2).").arg(held.problem, pf::DescribeWhatIsAt(held.seen)) +
+               unchanged;
+    case TakenInHeld::Kind::NotMeasured:
+        return QStringLiteral("it could not be measured (%1).").arg(SystemReason(held.error)) +
+               unchanged;
     }
     return QString();
 }

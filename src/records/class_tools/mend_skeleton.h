@@ -66,12 +66,13 @@ struct NewMade {
         NotCopied,  // the new file could not be written while copying into it (`error`)
         NotWritten, // the new file could not be written or flushed (`error`)
         NotWidened, // the new file could not be given the class's mode (`error`)
+        NothingNew, // a take-in's new file would hold nothing new: given up before it was sealed
     };
     Kind kind = Kind::Made;
     int error = 0;
 };
 // Makes the new file of `fresh` beside the walk's name, filled by `fill` (which says how it ended:
-// Made, NotRead, NotCopied or NotWritten, errno set), and sealed for `writers`.
+// Made, NothingNew, NotRead, NotCopied or NotWritten, errno set), and sealed for `writers`.
 NewMade MakeNew(pf::Replacement &fresh, const pf::TrustedPath &walk, pf::Writers writers,
                 const std::function<NewMade::Kind()> &fill);
 // Why the new `what` ("file", "list") was not made, as a mend or take-in that gives up says it
@@ -162,6 +163,57 @@ struct Landed {
 QString LandedSaid(const Landed &landed, const QString &held, const QString &what,
                    const QString &shown, const QString &folderPath, const QString &asides,
                    const QString &me, const QString &command);
+
+// The class's file as a take-in adds to it (HoldForTakeIn), and what keeps the take-in from adding
+// to it as it is.
+struct ClassFileHeld {
+    enum class HeldUp {
+        None,        // held with the writers' lock: the take-in goes on
+        Missing,     // there is no file at the name
+        NotOpened,   // it could not be opened to write (`problem`)
+        Locked,      // another program held its lock all the while the take-in waited (`holder`)
+        AnotherCame, // another file came to the name once it was locked
+        NotSound,    // not this account's own, or not sound, as the kind judges it
+        Journal,     // a journal beside it (`journal`)
+    };
+    HeldUp why = HeldUp::None;
+    pf::HeldFd fd;
+    struct stat info = {};
+    QString problem;
+    QString holder;
+    bool readersOnly = false; // the lock held all the while is a reader's: no change is under way
+    struct stat journal = {};
+};
+// Holds the class's file at the walk's name for a take-in: opened to write, held with the writers'
+// lock from its measure to the swap, still at the name once locked, `sound` as the kind judges
+// it (the folder owner's own, of one name, ...), and with no journal beside it (as the mend leaves
+// it).
+ClassFileHeld HoldForTakeIn(const pf::TrustedPath &walk,
+                            const std::function<bool(const struct stat &)> &sound);
+
+// The file a take-in takes in, held (HoldTakenIn).
+struct TakenInHeld {
+    enum class Kind {
+        Held,         // open to read, measured
+        NothingThere, // nothing at its name (`error`)
+        NotOpened,    // it could not be opened (`problem`, the open's own words; `seen`)
+        NotMeasured,  // it could not be measured (`error`)
+    };
+    Kind kind = Kind::Held;
+    int error = 0;
+    QString problem;
+    struct stat seen = {}; // what was at the name
+    struct stat info = {}; // the file, once opened and measured
+    bool lockHad = true;   // its readers' lock was had within the wait
+    pf::HeldFd fd;
+};
+// Holds the file at `name` in the open folder `folder` for a take-in: opened to read, never a
+// link, a file of several names or one of another folder; a lock held on it all the while stops
+// nothing, for nothing the class saves goes to a file aside.
+TakenInHeld HoldTakenIn(int folder, const QByteArray &name);
+// Why the file to take in could not be held, as a take-in says it after its lead; empty where it
+// was.
+QString TakenInHeldSaid(const TakenInHeld &held);
 
 // What a mend decided on its last try, step by step, for a test to assert.
 struct MendDecisions {
