@@ -298,6 +298,35 @@ TEST_F(MendDecisionsTest, TheListMendTakesTheSameSteps)
     EXPECT_TRUE(healthy.needsNoMending);
 }
 
+// A take-in adds a record as often as the file taken in holds it more often than RECORDS.DAT does:
+// held once there and three times in the file, it is held three times after; taken in again, it
+// adds nothing.
+TEST_F(MendDecisionsTest, ATakeInKeepsARecordAsOftenAsTheFileThatHeldItMostOften)
+{
+    const QByteArray once = kRecords.left(25);
+    const QByteArray other = kRecords.mid(25, 25);
+    records_test::PutFile(recordsFile(), once + other, kTeacher.uid, kClassGroup, 0660);
+    // Made healthy first, so that the take-in adds to it as the class saves to it.
+    ASSERT_EQ(mendRecords().status, 0);
+    records_test::PutFile(folder_ + QStringLiteral("/kept"), once + once + other + once,
+                          kTeacher.uid, kClassGroup, 0640);
+    const QString folder = folder_;
+    const auto takeIn = [folder](MendDecisions *decided) {
+        return class_tools::MendRecords(
+            {folder, QStringLiteral("--take-in"), QStringLiteral("kept")}, decided);
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the take-in" : "the take-in again");
+        EXPECT_EQ(DecideAsTeacher(takeIn).status, 0);
+        QFile records(recordsFile());
+        ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+        const QByteArray held = records.readAll();
+        EXPECT_EQ(held.size(), 4 * 25);
+        EXPECT_EQ(held.count(once), 3);
+        EXPECT_EQ(held.count(other), 1);
+    }
+}
+
 // The words of the shared decisions, one function each: a refusal names the file and the
 // system's reason, and a decision that is no failure is said by the mend itself (empty here).
 TEST(MendDecisionWordsTest, OldHeldSaysWhyTheOldFileWasNotHeld)

@@ -215,10 +215,44 @@ TakenInHeld HoldTakenIn(int folder, const QByteArray &name);
 // was.
 QString TakenInHeldSaid(const TakenInHeld &held);
 
+// What became of one spelling of the class's file's name (RECORDS.DAT, records.dat) beside the one
+// the class saves to, where the folder holds several.
+struct SpellingAside {
+    enum class Kind {
+        SameFile, // another name of the class's file itself: not moved, the mend refused
+        Changed,  // it changed while the mend looked: left where it is
+        NotMoved, // it could not be moved aside (`error`)
+        Aside,    // kept aside as `aside`
+    };
+    Kind kind = Kind::Aside;
+    QByteArray name;
+    struct stat info = {};
+    QByteArray aside;
+    int error = 0;
+    QString notClosed; // why a file of this account's aside could not be closed to the class
+};
+
+// What a records mend did with a journal beside the old file (its settleJournal).
+struct JournalSettled {
+    enum class Kind {
+        None,        // no journal at its name
+        GoesAside,   // no unfinished change of this account's to finish now: it goes aside
+        NotJudged,   // it could not be read, or is older than the file (`detail`): refused
+        NotFinished, // a sealed one could not be finished (`detail`; empty: may not write it)
+        NotMeasured, // the file could not be measured once it was finished (`error`)
+        Finished,    // the interrupted change it held is finished
+    };
+    Kind kind = Kind::None;
+    int error = 0;
+    QString detail;
+};
+
 // What a mend decided on its last try, step by step, for a test to assert.
 struct MendDecisions {
     int tries = 0;
+    std::vector<SpellingAside> spellings;
     OldHeld held;
+    JournalSettled journal;
     bool needsNoMending = false;
     NewMade made;
     Swapped swapped;
