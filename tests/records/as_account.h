@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -122,6 +123,31 @@ struct ChildReport {
     QString output;        // its messages, then "result:done" or "result:refused"
 };
 
+// Forks a child that paints as a process of its own would. Qt paints a large area in parts on
+// the threads of its pool, and waits for them. A child has none of this process's threads, yet
+// the pool would count the ones still idle here and hand them the parts, and the child would wait
+// forever on its first large paint: they are ended first, so that the child starts threads of its
+// own. A pool thread is taken off the pool's count before it has quite ended, and a fork in that
+// moment may copy a lock it still holds, on which the child would wait forever: the fork waits
+// until the pool's threads are gone from this process too (a thread a test started itself is
+// not waited for longer than a few seconds).
+inline pid_t ForkWithoutPoolThreads()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const auto othersLeft = [] {
+        int tasks = 0;
+        if (DIR *folder = ::opendir("/proc/self/task")) {
+            while (const dirent *entry = ::readdir(folder))
+                tasks += entry->d_name[0] != '.';
+            ::closedir(folder);
+        }
+        return tasks > 1;
+    };
+    for (int waited = 0; waited < 5000 && othersLeft(); waited += 5)
+        ::usleep(5000);
+    return ::fork();
+}
+
 // Runs `action` in a child as the account. The wait ends when the child closes its end of the
 // pipe, which it does as it ends (the pipe is closed in any program it starts), or once the child
 // has ended: a process it forked and left running (which holds a copy of that end) keeps no test
@@ -132,12 +158,7 @@ inline ChildReport RunInChild(const std::function<bool()> &action, const Account
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {};
-    // Qt paints a large area in parts on its threads, and waits for them. A child has none of
-    // this process's threads, yet the pool would count the ones still idle here and hand them the
-    // parts, and the child would wait forever on its first large paint: they are ended first, so
-    // that the child starts threads of its own.
-    QThreadPool::globalInstance()->waitForDone();
-    const pid_t child = ::fork();
+    const pid_t child = ForkWithoutPoolThreads();
     if (child == 0) {
         ::close(fds[0]);
         BecomeOrExit(account);

@@ -109,8 +109,7 @@ class ToolChild
         if (::pipe2(tell, O_CLOEXEC) != 0 || ::pipe2(goOn, O_CLOEXEC) != 0 ||
             ::pipe2(output_, O_CLOEXEC) != 0)
             return;
-        QThreadPool::globalInstance()->waitForDone();
-        pid_ = ::fork();
+        pid_ = ForkWithoutPoolThreads();
         if (pid_ == 0) {
             // A group of its own, whose parent (the test) stays in another group of the session:
             // never an orphaned group, to which the system would send a hang-up the moment one
