@@ -72,7 +72,7 @@ Decided DecideAsTeacher(const std::function<int(MendDecisions *)> &mend,
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {};
-    const pid_t child = ::fork();
+    const pid_t child = records_test::ForkWithoutPoolThreads();
     if (child == 0) {
         ::close(fds[0]);
         records_test::BecomeOrExit(kTeacher);
