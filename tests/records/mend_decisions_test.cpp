@@ -107,6 +107,19 @@ Decided DecideAsTeacher(const std::function<int(MendDecisions *)> &mend,
     return decided;
 }
 
+// A mend that held the old file as `held`, made the new one, swapped the old one off the name and
+// put it aside, and ended with the new one at the name.
+void ExpectReplaced(const Decided &decided, OldHeld::Kind held)
+{
+    EXPECT_EQ(decided.status, 0);
+    EXPECT_EQ(decided.held, held);
+    EXPECT_FALSE(decided.needsNoMending);
+    EXPECT_EQ(decided.made, NewMade::Kind::Made);
+    EXPECT_EQ(decided.swapped, Swapped::Kind::Old);
+    EXPECT_EQ(decided.aside, PutAside::Kind::Old);
+    EXPECT_EQ(decided.landed, Landed::Kind::AtName);
+}
+
 QString gFolder;
 
 // Once the new file holds the old one's records, the old file is moved off the name and a save
@@ -179,14 +192,8 @@ TEST_F(MendDecisionsTest, AFileToMendIsHeldReplacedAndPutAsideAndThenNeedsNoMend
 {
     records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0600);
     const Decided mended = mendRecords();
-    EXPECT_EQ(mended.status, 0);
+    ExpectReplaced(mended, OldHeld::Kind::Writers);
     EXPECT_EQ(mended.tries, 1);
-    EXPECT_EQ(mended.held, OldHeld::Kind::Writers);
-    EXPECT_FALSE(mended.needsNoMending);
-    EXPECT_EQ(mended.made, NewMade::Kind::Made);
-    EXPECT_EQ(mended.swapped, Swapped::Kind::Old);
-    EXPECT_EQ(mended.aside, PutAside::Kind::Old);
-    EXPECT_EQ(mended.landed, Landed::Kind::AtName);
 
     const Decided healthy = mendRecords();
     EXPECT_EQ(healthy.status, 0);
@@ -250,12 +257,8 @@ TEST_F(MendDecisionsTest, ALockHeldElsewhereAllTheWhileIsReadAsItStands)
     ASSERT_TRUE(pf::TryRecordFileLock(held, false));
     const Decided locked = mendRecords();
     ::close(held);
-    EXPECT_EQ(locked.status, 0);
-    EXPECT_EQ(locked.held, OldHeld::Kind::LockedElsewhere);
+    ExpectReplaced(locked, OldHeld::Kind::LockedElsewhere);
     EXPECT_TRUE(locked.holder);
-    EXPECT_FALSE(locked.needsNoMending);
-    EXPECT_EQ(locked.swapped, Swapped::Kind::Old);
-    EXPECT_EQ(locked.aside, PutAside::Kind::Old);
 }
 
 // A link at the name is never followed: it is held unread, and the link itself goes aside.
@@ -265,12 +268,7 @@ TEST_F(MendDecisionsTest, ALinkAtTheNameIsNeverReadAndGoesAside)
                           0644);
     ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(recordsFile()).constData()), 0);
     ASSERT_EQ(::lchown(QFile::encodeName(recordsFile()).constData(), kAnn.uid, kClassGroup), 0);
-    const Decided link = mendRecords();
-    EXPECT_EQ(link.status, 0);
-    EXPECT_EQ(link.held, OldHeld::Kind::Unread);
-    EXPECT_EQ(link.swapped, Swapped::Kind::Old);
-    EXPECT_EQ(link.aside, PutAside::Kind::Old);
-    EXPECT_EQ(link.landed, Landed::Kind::AtName);
+    ExpectReplaced(mendRecords(), OldHeld::Kind::Unread);
 }
 
 // The list mend takes the same steps: a student's list is held with the readers' lock, replaced
@@ -284,14 +282,7 @@ TEST_F(MendDecisionsTest, TheListMendTakesTheSameSteps)
     const auto mendList = [folder](MendDecisions *decided) {
         return class_tools::MendList({folder}, decided);
     };
-    const Decided mended = DecideAsTeacher(mendList);
-    EXPECT_EQ(mended.status, 0);
-    EXPECT_EQ(mended.held, OldHeld::Kind::Readers);
-    EXPECT_FALSE(mended.needsNoMending);
-    EXPECT_EQ(mended.made, NewMade::Kind::Made);
-    EXPECT_EQ(mended.swapped, Swapped::Kind::Old);
-    EXPECT_EQ(mended.aside, PutAside::Kind::Old);
-    EXPECT_EQ(mended.landed, Landed::Kind::AtName);
+    ExpectReplaced(DecideAsTeacher(mendList), OldHeld::Kind::Readers);
 
     const Decided healthy = DecideAsTeacher(mendList);
     EXPECT_EQ(healthy.status, 0);
