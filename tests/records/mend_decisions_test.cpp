@@ -5,6 +5,7 @@
 
 #include "as_account.h"
 #include "owned_files.h"
+#include "platform/file_trust.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/mend_skeleton.h"
@@ -440,6 +441,23 @@ TEST(MendDecisionWordsTest, LandedSaysWhyTheNewFileIsNotAtTheName)
     EXPECT_EQ(class_tools::LandedSaid(Landed(), QString(), QString(), QString(), QString(),
                                       QString(), QString(), QString()),
               QString());
+}
+
+TEST(MendDecisionWordsTest, TakenInHeldSaysWhyTheFileToTakeInWasNotHeld)
+{
+    class_tools::TakenInHeld held;
+    EXPECT_EQ(class_tools::TakenInHeldSaid(held), QString());
+    held.kind = class_tools::TakenInHeld::Kind::NothingThere;
+    held.error = ENOENT;
+    EXPECT_EQ(class_tools::TakenInHeldSaid(held),
+              QStringLiteral("there is nothing at that name (%1). Nothing was changed.")
+                  .arg(pf::SystemReason(ENOENT)));
+    held.kind = class_tools::TakenInHeld::Kind::NotOpened;
+    held.problem = QStringLiteral("it has 2 names");
+    held.seen.st_mode = S_IFREG | 0640;
+    EXPECT_EQ(class_tools::TakenInHeldSaid(held),
+              QStringLiteral("it has 2 names (%1). Nothing was changed.")
+                  .arg(pf::DescribeWhatIsAt(held.seen)));
 }
 
 } // namespace
