@@ -166,7 +166,8 @@ class ListMend : public MendSkeleton
     ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
         : MendSkeleton(folderPath, command, std::move(ownersCommand),
                        {kListName, QStringLiteral("list"),
-                        QStringLiteral("The class list in %1 was not mended")})
+                        QStringLiteral("The class list in %1 was not mended"),
+                        QStringLiteral("class list"), true})
     {
     }
 
@@ -273,14 +274,7 @@ int ListMend::refused()
 // link there; only the folder's owner mends it.
 Step ListMend::walk()
 {
-    const QString refused = MendWalk(
-        folderPath_, kListName, pf::RecordFileSpellingPicker(folderPath_),
-        QStringLiteral("The class list in %1 was not mended").arg(pf::ShellWord(folderPath_)),
-        QStringLiteral("class list"), QStringLiteral("list"), ownersCommand_, &walk_);
-    if (!refused.isEmpty())
-        return refuse(refused);
-    shown_ = wordOf(walk_.name);
-    return Step::Done;
+    return walkWith(pf::RecordFileSpellingPicker(folderPath_));
 }
 
 // Where there is no list, nothing is mended; an interrupted change of this account's own list is

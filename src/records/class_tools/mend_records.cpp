@@ -291,7 +291,8 @@ class Mend : public MendSkeleton
     Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
         : MendSkeleton(folderPath, command, std::move(ownersCommand),
                        {kRecordsName, QStringLiteral("file"),
-                        QStringLiteral("The records in %1 were not mended")})
+                        QStringLiteral("The records in %1 were not mended"),
+                        QStringLiteral("records"), false})
     {
     }
 
@@ -420,14 +421,7 @@ Step Mend::walkTo()
         spellings_ = std::move(found);
         return spellings_.front().name;
     };
-    const QString refused = MendWalk(
-        folderPath_, kRecordsName, pick,
-        QStringLiteral("The records in %1 were not mended").arg(pf::ShellWord(folderPath_)),
-        QStringLiteral("records"), QStringLiteral("file"), ownersCommand_, &walk_);
-    if (!refused.isEmpty())
-        return refuse(refused);
-    shown_ = pathOf(walk_.name);
-    return Step::Done;
+    return walkWith(pick);
 }
 
 // Step 2 (the skeleton's holdOld): the name went to another file while it was looked at. The mend

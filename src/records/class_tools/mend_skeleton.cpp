@@ -332,6 +332,17 @@ Step MendSkeleton::giveUp(const QString &why)
                   ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
+Step MendSkeleton::walkWith(const pf::LastNamePicker &pick)
+{
+    const QString refused = MendWalk(folderPath_, nouns_.fileName, pick,
+                                     nouns_.notMended.arg(pf::ShellWord(folderPath_)),
+                                     nouns_.mended, nouns_.made, ownersCommand_, &walk_);
+    if (!refused.isEmpty())
+        return refuse(refused);
+    shown_ = nouns_.shownQuoted ? pf::ShellWord(pathOf(walk_.name)) : pathOf(walk_.name);
+    return Step::Done;
+}
+
 // The old file opened and locked before it is measured, and still at the name once the lock is
 // had; where the name went to another file meanwhile, the kind says what follows.
 Step MendSkeleton::holdOld()

@@ -265,6 +265,8 @@ struct MendNouns {
     const char *fileName; // the class's file: "RECORDS.DAT"
     QString made;         // what the mend makes: "file", "list"
     QString notMended;    // the lead of a mend that gave up: "The records in %1 were not mended"
+    QString mended;       // what only the folder's owner mends: "records", "class list"
+    bool shownQuoted;     // the class's file is named as a shell word
 };
 
 // The mend of a class file: one run of the steps, in one place. A kind (the records, the list)
@@ -303,6 +305,8 @@ class MendSkeleton
     virtual int notMendedAtAll() = 0;
 
     // The steps the skeleton takes itself.
+    // The walk to what is at the name, the name's spellings chosen by `pick` (MendWalk).
+    Step walkWith(const pf::LastNamePicker &pick);
     Step holdOld();
     Step makeNew();
     Step swap();
