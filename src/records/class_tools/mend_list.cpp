@@ -171,8 +171,6 @@ class ListMend : public MendSkeleton
     {
     }
 
-    int takeIn(const QByteArray &asideName);
-
   private:
     // A path in the folder as messages give it: one shell word.
     QString wordOf(const QByteArray &entry) const { return pf::ShellWord(pathOf(entry)); }
@@ -201,11 +199,17 @@ class ListMend : public MendSkeleton
     int refused() override;
     int notMendedAtAll() override { return status_; }
 
+    QString notTakenLead(const QByteArray &asideName) const override;
+    bool soundForTakeIn(const struct stat &list) const override;
+    bool takesInWithoutFile() const override { return true; }
+    Step beforeTakeIn() override { return refuseOwnJournal(); }
+    QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const override;
+    int takeInSwept(const QString &text) override { return refuseNow(text); }
+    int mergeIn(const QByteArray &asideName) override;
+
     Step refuseOwnJournal();
     void lookAtLink();
     Step makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail);
-    Step holdList();
-    Step holdAside();
     Step sortStudents();
     Step replaceList();
     Step reportTakeIn();
@@ -236,11 +240,9 @@ class ListMend : public MendSkeleton
     QString notAside_;        // why what the swap took off the name could not go aside
 
     // The take-in: the list, held with the writers' lock, and the list taken in.
-    ClassFileHeld list_;
     QByteArray asideName_;
     QString notTaken_;
     SwappedOut swappedOut_; // what the take-in's swap took off the name
-    TakenInHeld aside_;
     Students from_;
     Students added_;
     std::vector<Student> already_;
@@ -264,9 +266,9 @@ void ListMend::startTry()
 // A refusal, as every message, ends with the sweep of the folder.
 int ListMend::refused()
 {
-    return Refuse(refusal_ + sweepSaid(old_.isOpen()       ? old_.get()
-                                       : list_.fd.isOpen() ? list_.fd.get()
-                                                           : -1,
+    return Refuse(refusal_ + sweepSaid(old_.isOpen()            ? old_.get()
+                                       : classFile_.fd.isOpen() ? classFile_.fd.get()
+                                                                : -1,
                                        false));
 }
 
@@ -639,31 +641,23 @@ int ListMend::report()
 }
 
 // The take-in's list: the folder owner's own, one name, no interrupted change beside it, held
-// with the writers' lock.
-Step ListMend::holdList()
+// with the writers' lock (the skeleton's HoldForTakeIn).
+bool ListMend::soundForTakeIn(const struct stat &list) const
 {
-    if (refuseOwnJournal() != Step::Done)
-        return Step::Refused;
-    list_ = HoldForTakeIn(walk_, [](const struct stat &list) {
-        return list.st_uid == ::geteuid() && !pf::HasSecondName(list);
-    });
-    if (list_.why != ClassFileHeld::HeldUp::None)
-        return refuse(notTaken_ + QStringLiteral("%1 is not a list of the account %2's own that "
-                                                 "it may lock now. Nothing was changed. The "
-                                                 "account %2 mends it first, then runs this "
-                                                 "command again:\n\n    %3")
-                                      .arg(shown_, me_, command_));
-    return Step::Done;
+    return list.st_uid == ::geteuid() && !pf::HasSecondName(list);
 }
 
-// The list taken in: opened, never a link, a file with a second name or one of another folder
-// (HoldTakenIn).
-Step ListMend::holdAside()
+QString ListMend::heldUpSaid(const ClassFileHeld &, const QByteArray &) const
 {
-    aside_ = HoldTakenIn(walk_.folder, asideName_);
-    if (aside_.kind != TakenInHeld::Kind::Held)
-        return refuse(notTaken_ + TakenInHeldSaid(aside_));
-    return Step::Done;
+    return QStringLiteral("%1 is not a list of the account %2's own that it may lock now. Nothing "
+                          "was changed. The account %2 mends it first, then runs this command "
+                          "again:\n\n    %3")
+        .arg(shown_, me_, command_);
+}
+
+QString ListMend::notTakenLead(const QByteArray &asideName) const
+{
+    return QStringLiteral("The names of %1 were not taken in: ").arg(wordOf(asideName));
 }
 
 // Each student of the list taken in is added where the list does not give that number yet; one
@@ -676,7 +670,7 @@ Step ListMend::sortStudents()
     if (!ReadList(aside_.fd.get(), &from_, &longer))
         return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
                                       .arg(SystemReason(errno)));
-    if (list_.fd.isOpen() && !ReadList(list_.fd.get(), &in, &longer))
+    if (classFile_.fd.isOpen() && !ReadList(classFile_.fd.get(), &in, &longer))
         return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                                       .arg(shown_, SystemReason(errno)));
     for (const Student &student : from_.kept) {
@@ -696,12 +690,13 @@ Step ListMend::sortStudents()
 // name, the new list takes the name where it is still free.
 Step ListMend::replaceList()
 {
-    if (added_.kept.empty() && list_.fd.isOpen())
+    if (added_.kept.empty() && classFile_.fd.isOpen())
         return Step::Done;
     QByteArray bytes;
-    if (list_.fd.isOpen() &&
-        !pf::ReadUpTo(list_.fd.get(),
-                      list_.info.st_size / kStudentRecordLength * kStudentRecordLength, &bytes))
+    if (classFile_.fd.isOpen() &&
+        !pf::ReadUpTo(classFile_.fd.get(),
+                      classFile_.info.st_size / kStudentRecordLength * kStudentRecordLength,
+                      &bytes))
         return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
                                       .arg(shown_, SystemReason(errno)));
     const auto fail = [this](const QString &why) {
@@ -711,7 +706,7 @@ Step ListMend::replaceList()
     };
     if (makeList(bytes + added_.records(), fail) != Step::Done)
         return Step::Refused;
-    if (!list_.fd.isOpen()) {
+    if (!classFile_.fd.isOpen()) {
         if (const int error = fresh_.takeFreeName())
             return fail(QStringLiteral("the new list could not take the name %1 (%2)")
                             .arg(shown_, SystemReason(error)));
@@ -720,7 +715,7 @@ Step ListMend::replaceList()
     bool swapped = false;
     if (const int error = fresh_.swapIn(&swapped))
         return fail(SwapInSaid(error, nouns_.made, shown_, me_, command_));
-    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, list_.fd.get());
+    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, classFile_.fd.get());
     return Step::Done;
 }
 
@@ -786,7 +781,7 @@ Step ListMend::reportTakeIn()
     // The list taken in is said whole above; the sweep names what else holds students the list
     // lacks.
     saidNames_.push_back(aside_.info);
-    Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : list_.fd.get(), true));
+    Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : classFile_.fd.get(), true));
     if (flushed != 0)
         return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
     return ended(0);
@@ -798,19 +793,13 @@ Step ListMend::reportTakeIn()
 // that number is not added twice, and no number is taken from the student who has it, so that a
 // take-in run twice, under any name, adds nothing the second time. The list taken in is left as
 // it was.
-int ListMend::takeIn(const QByteArray &asideName)
+int ListMend::mergeIn(const QByteArray &asideName)
 {
-    if (walk() != Step::Done)
-        return refused();
     asideName_ = asideName;
-    notTaken_ = QStringLiteral("The names of %1 were not taken in: ").arg(wordOf(asideName));
-    const QString wrongName =
-        TakeInNameRefusal(asideName, walk_.name, QByteArray(kListName), folderPath_);
-    if (!wrongName.isEmpty())
-        return Refuse(notTaken_ + wrongName);
-    Step step = walk_.exists ? holdList() : Step::Done;
-    for (Step (ListMend::*next)() : {&ListMend::holdAside, &ListMend::sortStudents,
-                                     &ListMend::replaceList, &ListMend::reportTakeIn})
+    notTaken_ = notTakenLead(asideName);
+    Step step = Step::Done;
+    for (Step (ListMend::*next)() :
+         {&ListMend::sortStudents, &ListMend::replaceList, &ListMend::reportTakeIn})
         if (step == Step::Done)
             step = (this->*next)();
     return step == Step::Refused ? refused() : status_;

@@ -296,20 +296,25 @@ class Mend : public MendSkeleton
     {
     }
 
-    int takeIn(const QByteArray &asideName);
-
   private:
     OldHeld::Kind held() const { return decided_.held.kind; }
     const Newcomer &newcomer() const { return decided_.swapped.newcomer; }
 
     void startTry() override;
+    QString notTakenLead(const QByteArray &asideName) const override;
+    bool soundForTakeIn(const struct stat &info) const override;
+    bool takesInWithoutFile() const override { return false; }
+    QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const override;
+    int takeInSwept(const QString &text) override;
+    int mergeIn(const QByteArray &asideName) override;
+
     // The walk, and the spellings of the name beside the class's file aside.
     Step walk() override
     {
         const Step walked = walkTo();
         return walked == Step::Done ? spellingsAside() : walked;
     }
-    Step walkTo();
+    Step walkTo() override;
     Step beforeHold() override { return Step::Done; }
     bool holdToWrite() const override { return true; }
     Step anotherCame() override;
@@ -361,7 +366,6 @@ class Mend : public MendSkeleton
                     const struct stat &recordsInfo, const QByteArray &asideName);
 
     using HeldUp = ClassFileHeld::HeldUp;
-    QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const;
 
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
@@ -976,6 +980,27 @@ int Mend::notMendedAtAll()
                       .arg(pf::ShellWord(folderPath_)));
 }
 
+QString Mend::notTakenLead(const QByteArray &asideName) const
+{
+    return QStringLiteral("The records of %1 were not taken in: ").arg(Quoted(pathOf(asideName)));
+}
+
+// RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile, whole
+// records), no journal beside it, held with the writers' lock (HoldForTakeIn).
+bool Mend::soundForTakeIn(const struct stat &info) const
+{
+    return info.st_uid == ::geteuid() &&
+           pf::JudgeRecordFile(info, kActivityRecordLength) == pf::RecordFileFault::None;
+}
+
+int Mend::takeInSwept(const QString &text)
+{
+    const ClassFileHeld &records = classFile_;
+    return Refuse(text + sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
+                                   records.why == HeldUp::Locked ? 0 : records.info.st_size,
+                                   false));
+}
+
 // Takes into RECORDS.DAT the records of a file in the folder that it lacks, in one step, as the
 // mend replaces it: under the writers' lock of RECORDS.DAT, held from its measure to the swap, a
 // new file is made holding RECORDS.DAT as it is and then each record of the file taken in that
@@ -983,33 +1008,10 @@ int Mend::notMendedAtAll()
 // swapped in at the name. The old RECORDS.DAT, every byte of which the new one holds, goes. The
 // file taken in is left as it was: a take-in of it again, under any name, adds nothing, and a
 // take-in stopped anywhere leaves RECORDS.DAT as it was or finished.
-int Mend::takeIn(const QByteArray &asideName)
+int Mend::mergeIn(const QByteArray &asideName)
 {
-    if (walkTo() == Step::Refused)
-        return Refuse(refusal_);
-    ReachedMendStep(MendStep::Walked);
-    const QString notTaken =
-        QStringLiteral("The records of %1 were not taken in: ").arg(Quoted(pathOf(asideName)));
-    const QString wrongName =
-        TakeInNameRefusal(asideName, walk_.name, QByteArray(kRecordsName), folderPath_);
-    if (!wrongName.isEmpty())
-        return Refuse(notTaken + wrongName);
-    // RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile,
-    // whole records), no journal beside it, held with the writers' lock.
-    const ClassFileHeld records = HoldForTakeIn(walk_, [](const struct stat &info) {
-        return info.st_uid == ::geteuid() &&
-               pf::JudgeRecordFile(info, kActivityRecordLength) == pf::RecordFileFault::None;
-    });
-    if (records.why != HeldUp::None)
-        return Refuse(notTaken + heldUpSaid(records, asideName) +
-                      sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
-                                records.why == HeldUp::Locked ? 0 : records.info.st_size, false));
-    const TakenInHeld aside = HoldTakenIn(walk_.folder, asideName);
-    if (aside.kind != TakenInHeld::Kind::Held)
-        return Refuse(notTaken + TakenInHeldSaid(aside) +
-                      sweepSaid(records.fd.get(), records.info.st_size, false));
-    const TakenIn taken = takeInto(records.fd.get(), records.info, aside);
-    return takenInSaid(taken, aside, records.fd.get(), records.info, asideName);
+    const TakenIn taken = takeInto(classFile_.fd.get(), classFile_.info, aside_);
+    return takenInSaid(taken, aside_, classFile_.fd.get(), classFile_.info, asideName);
 }
 
 // Why a take-in did not add to RECORDS.DAT (ClassFileHeld), and what mends it, with who runs it.

@@ -531,4 +531,31 @@ int MendSkeleton::mend()
     return notMendedAtAll(); // the last try goes on whatever is at the name
 }
 
+// A take-in: the walk, the name judged, the class's file held with the writers' lock from its
+// measure to the swap (a kind may take in where there is none, and make it), and the file taken
+// in held to read; then the kind's merge.
+int MendSkeleton::takeIn(const QByteArray &asideName)
+{
+    if (walkTo() != Step::Done)
+        return refused();
+    ReachedMendStep(MendStep::Walked);
+    const QString notTaken = notTakenLead(asideName);
+    const QString wrongName =
+        TakeInNameRefusal(asideName, walk_.name, QByteArray(nouns_.fileName), folderPath_);
+    if (!wrongName.isEmpty())
+        return Refuse(notTaken + wrongName);
+    if (walk_.exists || !takesInWithoutFile()) {
+        if (beforeTakeIn() != Step::Done)
+            return refused();
+        classFile_ =
+            HoldForTakeIn(walk_, [this](const struct stat &info) { return soundForTakeIn(info); });
+        if (classFile_.why != ClassFileHeld::HeldUp::None)
+            return takeInSwept(notTaken + heldUpSaid(classFile_, asideName));
+    }
+    aside_ = HoldTakenIn(walk_.folder, asideName);
+    if (aside_.kind != TakenInHeld::Kind::Held)
+        return takeInSwept(notTaken + TakenInHeldSaid(aside_));
+    return mergeIn(asideName);
+}
+
 } // namespace class_tools

@@ -280,6 +280,8 @@ class MendSkeleton
 
     // The mend: the exit status.
     int mend();
+    // The take-in of the file `asideName` in the folder: the exit status.
+    int takeIn(const QByteArray &asideName);
     const MendDecisions &decided() const { return decided_; }
 
   protected:
@@ -303,6 +305,19 @@ class MendSkeleton
     virtual int report() = 0;
     virtual int refused() = 0; // says refusal_, and what the run did before it
     virtual int notMendedAtAll() = 0;
+
+    // The take-in's own steps and words.
+    virtual Step walkTo() { return walk(); } // the walk alone, which moves nothing
+    // "The records of NAME were not taken in: ".
+    virtual QString notTakenLead(const QByteArray &asideName) const = 0;
+    virtual bool soundForTakeIn(const struct stat &info) const = 0;
+    virtual bool takesInWithoutFile() const = 0; // where there is none, the take-in makes it
+    virtual Step beforeTakeIn() { return Step::Done; }
+    virtual QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const = 0;
+    virtual int takeInSwept(const QString &text) = 0; // a take-in's refusal, with the sweep
+    // The rest, once both files are held (classFile_, aside_): what the class's file lacks added
+    // in a new file swapped in at the name, and what was done said.
+    virtual int mergeIn(const QByteArray &asideName) = 0;
 
     // The steps the skeleton takes itself.
     // The walk to what is at the name, the name's spellings chosen by `pick` (MendWalk).
@@ -347,6 +362,10 @@ class MendSkeleton
 
     // The new file.
     pf::Replacement fresh_;
+
+    // A take-in's class file and the file it takes in.
+    ClassFileHeld classFile_;
+    TakenInHeld aside_;
 
     // The files this run's message names itself, which the sweep does not name again.
     std::vector<struct stat> saidNames_;
