@@ -6,9 +6,10 @@
 // A mend walks to the class's file, holds the old file (opened, locked before it is measured,
 // still at the name once the lock is had), makes the new one (born this account's alone, filled,
 // flushed, then widened), swaps the two names in one step, puts what the swap took off the name
-// aside, and says what it did. The kinds differ only in what they read and write: the records
-// mend copies records and takes in what came to the name under its lock; the list mend copies
-// students with their numbers.
+// aside, and says what it did. A take-in walks to it too, holds it with the writers' lock and the
+// file it takes in to read, and then merges into a new file what the class's file lacks. The
+// kinds differ only in what they read and write: the records mend copies records and takes in
+// what came to the name under its lock; the list mend copies students with their numbers.
 
 #include "records/class_tools/class_tools.h"
 
