@@ -396,6 +396,31 @@ TEST(MendDecisionWordsTest, NewcomerWhySaysWhyWhatCameWasNotTakenIn)
     EXPECT_EQ(class_tools::NewcomerWhy(unread), QString());
 }
 
+// A journal moved aside is named at both its names, with what it is; one that stayed names the
+// system's reason the move failed with, not whatever errno holds when it is worded.
+TEST(MendDecisionWordsTest, JournalAsideSaysWhereTheJournalWentOrWhyItStayed)
+{
+    struct stat journal = {};
+    journal.st_mode = S_IFREG | 0600;
+    journal.st_uid = ::geteuid();
+    journal.st_nlink = 1;
+    const QByteArray name("RECORDS.DAT.journal");
+    const QString folder = QStringLiteral("/srv/maths");
+    class_tools::JournalAside moved;
+    moved.aside = "RECORDS.DAT.journal.aside-1";
+    EXPECT_EQ(class_tools::JournalAsideSaid(moved, name, journal, folder),
+              QStringLiteral("/srv/maths/RECORDS.DAT.journal (%1), which is no unfinished change "
+                             "of this account's to finish now, is kept aside as "
+                             "/srv/maths/RECORDS.DAT.journal.aside-1")
+                  .arg(pf::DescribeWhatIsAt(journal)));
+    class_tools::JournalAside stayed;
+    stayed.error = EROFS;
+    errno = 0;
+    EXPECT_EQ(class_tools::JournalAsideSaid(stayed, name, journal, folder),
+              QStringLiteral("/srv/maths/RECORDS.DAT.journal could not be moved aside (%1)")
+                  .arg(pf::SystemReason(EROFS)));
+}
+
 TEST(MendDecisionWordsTest, SwapInSaysWhereTheMendRunsWhereNamesCannotBeSwapped)
 {
     const QString nfs =

@@ -357,19 +357,27 @@ QString MendLockedAllTheWhile(const QString &file, const QString &held, const QS
                      .arg(held, file, where);
 }
 
-QString MendPutJournalAside(int folder, const QByteArray &journalName,
-                            const struct stat &journalInfo, const QString &folderPath)
+JournalAside MendPutJournalAside(int folder, const QByteArray &journalName)
+{
+    JournalAside moved;
+    moved.aside = pf::MoveAside(folder, journalName, journalName);
+    if (moved.aside.isEmpty())
+        moved.error = errno;
+    return moved;
+}
+
+QString JournalAsideSaid(const JournalAside &moved, const QByteArray &journalName,
+                         const struct stat &journalInfo, const QString &folderPath)
 {
     const auto pathOf = [&](const QByteArray &entry) {
         return QDir(folderPath).filePath(pf::PathOfNative(entry));
     };
-    const QByteArray aside = pf::MoveAside(folder, journalName, journalName);
-    if (aside.isEmpty())
+    if (moved.aside.isEmpty())
         return QStringLiteral("%1 could not be moved aside (%2)")
-            .arg(pathOf(journalName), SystemReason(errno));
+            .arg(pathOf(journalName), SystemReason(moved.error));
     return QStringLiteral("%1 (%2), which is no unfinished change of this account's to finish "
                           "now, is kept aside as %3")
-        .arg(pathOf(journalName), pf::DescribeWhatIsAt(journalInfo), pathOf(aside));
+        .arg(pathOf(journalName), pf::DescribeWhatIsAt(journalInfo), pathOf(moved.aside));
 }
 
 QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,

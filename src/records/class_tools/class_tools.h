@@ -148,11 +148,18 @@ bool MendWaitOutLock(int fd, bool exclusive, QString *holder);
 QString MendLockedAllTheWhile(const QString &file, const QString &held, const QString &holder,
                               const QString &where, bool waited = true);
 
-// Moves aside the journal `journalName` beside the mended file in the open folder `folder`, which
-// is no unfinished change of this account's to finish now (`journalInfo` describes it): the
-// sentence that says where it went, or that it could not be moved.
-QString MendPutJournalAside(int folder, const QByteArray &journalName,
-                            const struct stat &journalInfo, const QString &folderPath);
+// What became of the journal beside the mended file that is no unfinished change of this
+// account's to finish now (MendPutJournalAside): aside at `aside`, or not moved (`error`).
+struct JournalAside {
+    QByteArray aside; // empty: it could not be moved
+    int error = 0;
+};
+// Moves aside the journal `journalName` beside the mended file in the open folder `folder`.
+JournalAside MendPutJournalAside(int folder, const QByteArray &journalName);
+// The sentence that says where the journal `journalName` of the folder `folderPath` (as
+// `journalInfo` describes it) went, or that it could not be moved.
+QString JournalAsideSaid(const JournalAside &moved, const QByteArray &journalName,
+                         const struct stat &journalInfo, const QString &folderPath);
 // That the account `me` is not in the folder's group `group`, so the class cannot `use` ("read",
 // "write") the new file yet, and the mend to run once it is.
 QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,

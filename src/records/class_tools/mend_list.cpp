@@ -430,7 +430,8 @@ Step ListMend::putAside()
     }
     old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
     const QString journalSaid =
-        journal_ ? MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_)
+        journal_ ? JournalAsideSaid(MendPutJournalAside(walk_.folder, journalName_), journalName_,
+                                    journalInfo_, folderPath_)
                  : QString();
     return asideSaid(aside, journalSaid);
 }

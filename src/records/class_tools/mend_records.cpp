@@ -625,7 +625,8 @@ Step Mend::putAside()
     // The journal's name goes first, so that what is said below of the old file's other names is
     // what is at them then: a student may have given the old file the journal's name.
     const QString journalSaid =
-        journalAside_ ? MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_)
+        journalAside_ ? JournalAsideSaid(MendPutJournalAside(walk_.folder, journalName_),
+                                         journalName_, journalInfo_, folderPath_)
                       : QString();
     PutAside &aside = decided_.aside;
     aside = moveAside();
@@ -938,10 +939,11 @@ int Mend::reportHealthy()
 {
     bool moved = journalAside_;
     const QString journal =
-        journalAside_
-            ? u' ' + MendPutJournalAside(walk_.folder, journalName_, journalInfo_, folderPath_) +
-                  u'.'
-            : QString();
+        journalAside_ ? u' ' +
+                            JournalAsideSaid(MendPutJournalAside(walk_.folder, journalName_),
+                                             journalName_, journalInfo_, folderPath_) +
+                            u'.'
+                      : QString();
     bool judgedAll = true;
     const QString stranded = sweepSaid(old_.get(), oldInfo_.st_size, true, &moved, &judgedAll);
     moved = moved || journalAside_;
