@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -488,11 +489,13 @@ class WalkTrustedPathTest : public testing::Test
     // "refused: <why>", or "error: <errno>".
     static QString Walk(const QString &path, uid_t account,
                         pf::MissingFolders missing = pf::MissingFolders::Leave,
-                        pf::WalkRule rule = pf::WalkRule::EveryPart)
+                        pf::WalkRule rule = pf::WalkRule::EveryPart, const QString &home = {})
     {
         const records_test::ChildReport report = records_test::RunInChild(
             [&] {
                 ::umask(002);
+                if (!home.isEmpty())
+                    qputenv("HOME", QFile::encodeName(home));
                 const pf::TrustedPath walked =
                     pf::WalkTrustedPath(path, pf::kNoOtherOwner, missing, true, rule);
                 QString said;
@@ -590,6 +593,32 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
     // The student, walking into the teacher's folder, trusts nothing there.
     EXPECT_TRUE(
         Walk(path("teacher/own.ini"), kStudent).startsWith(QStringLiteral("refused: the folder")));
+}
+
+// A folder of the account's own home that others may write is mended by taking their write away,
+// unless it is setgid, a class's folder (a one-computer class in the teacher's home): that one
+// keeps the class's write and is given the sticky bit.
+TEST_F(WalkTrustedPathTest, AClassFolderInTheOwnersHomeKeepsTheClassesWrite)
+{
+    folder("home", kTeacher, 0755);
+    folder("home/class", kTeacher, 02770);
+    folder("home/open", kTeacher, 0770);
+    const struct {
+        const char *path;
+        const char *mend;
+    } cases[] = {
+        {"home/class/RECORDS.DAT", "chmod +t "},
+        {"home/open/notes", "chmod go-w "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString answer = Walk(path(c.path), kTeacher, pf::MissingFolders::Leave,
+                                    pf::WalkRule::EveryPart, path("home"));
+        const QString folder = QFileInfo(path(c.path)).path();
+        EXPECT_TRUE(answer.contains(QLatin1String(" / mend: ") + QLatin1String(c.mend) +
+                                    pf::ShellWord(folder)))
+            << answer.toStdString();
+    }
 }
 
 // Missing folders are made, owner-only, only where the walk trusts what is made: nothing is made

@@ -224,9 +224,9 @@ TEST_F(InstallProgramTest, TakesTheGroupsWriteFromAFolderOfTheOwnersOwnGroup)
 }
 
 // Root installing into a shared folder where a student made the program's folder first: the
-// student's folder is not given to anybody or used; the command printed moves it aside, whole,
-// and makes the folder anew, root's, and run as printed the install goes on.
-TEST_F(InstallProgramTest, RootMovesAsideAProgramFolderAStudentMadeFirst)
+// student's folder may hold what the student made, so nothing printed moves it, removes it or
+// gives it to anybody; the message says whose it is, and the folder stays as it was.
+TEST_F(InstallProgramTest, RootIsGivenNoCommandThatMovesAStudentsFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "making a folder another account's needs root";
@@ -246,21 +246,18 @@ TEST_F(InstallProgramTest, RootMovesAsideAProgramFolderAStudentMadeFirst)
     QString said;
     EXPECT_EQ(Install({folder}, &said), 1);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/pemberic")));
-    const QStringList lines = said.split(u'\n');
-    const auto printed = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
-        return line.trimmed().startsWith(QStringLiteral("mv -T "));
-    });
-    ASSERT_NE(printed, lines.end()) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("chown -h 61612"))) << said.toStdString();
-    ASSERT_EQ(RunPrinted(*printed), 0) << printed->toStdString();
-
+    EXPECT_TRUE(said.contains(QStringLiteral("61612"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("move it aside"))) << said.toStdString();
+    for (const QString &line : said.split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("    ")))
+            continue;
+        for (const char *never : {"mv ", "rm ", "rmdir ", "chown ", "mkdir "})
+            EXPECT_FALSE(line.contains(QLatin1String(never))) << said.toStdString();
+    }
     struct stat info = {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(info.st_uid, uid_t(0));
-    EXPECT_EQ(Bytes(folder + QStringLiteral(".moved-aside/notes")),
-              QByteArray("the student's notes\n"));
-    EXPECT_EQ(Install({folder}, &said), 0) << said.toStdString();
-    EXPECT_EQ(Bytes(folder + QStringLiteral("/pemberic")), Bytes(Built("pemberic")));
+    EXPECT_EQ(info.st_uid, kStudent);
+    EXPECT_EQ(Bytes(folder + QStringLiteral("/notes")), QByteArray("the student's notes\n"));
 }
 
 } // namespace

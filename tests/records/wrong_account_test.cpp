@@ -77,8 +77,8 @@ Ran Bash(const QString &command, const Account &account)
     return RunAs(command, account, 022, QStringLiteral("/bin/bash"));
 }
 
-// The commands a message gives, each on an indented line of its own, with the text before it
-// (since the command before), which says who runs it.
+// The commands a message gives, each on an indented line of its own, with the paragraph of text
+// just before it (since the command or the paragraph before), which says who runs it.
 struct Printed {
     QString lead;
     QString command;
@@ -87,12 +87,18 @@ std::vector<Printed> CommandsIn(const QString &said)
 {
     std::vector<Printed> commands;
     QString lead;
+    QString paragraph;
     for (const QString &line : said.split(u'\n')) {
         if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
-            commands.push_back({lead, line.trimmed()});
+            commands.push_back({paragraph.isEmpty() ? lead : paragraph, line.trimmed()});
             lead.clear();
+            paragraph.clear();
+        } else if (line.trimmed().isEmpty()) {
+            if (!paragraph.isEmpty())
+                lead = paragraph;
+            paragraph.clear();
         } else {
-            lead += line + u' ';
+            paragraph += line + u' ';
         }
     }
     return commands;
@@ -390,7 +396,50 @@ TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChang
             continue;
         EXPECT_TRUE(command.startsWith(expected + QStringLiteral(" mend-records ")))
             << command.toStdString();
+        // The teacher's own install, which this account cannot see in a home the system names
+        // for it, comes with the install that makes it.
+        EXPECT_EQ(command.contains(QStringLiteral("bash scripts/run.sh")), !c.classesOwn)
+            << command.toStdString();
     }
+}
+
+// Which paths a command for the teacher may name: a path whose way nobody but the teacher and
+// root may change, a folder the class writes only with its sticky bit (which keeps the names in
+// it), and a name not there yet only where nobody else may add a name to its folder (the sticky
+// bit keeps no free name: a student could put a link there first).
+TEST(CommandForAnotherAccount, PrintsAPathOnlyWhereNobodyElseMayChangeTheWayToIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the class's folders to the teacher's account needs root";
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    const auto at = [&top](const char *name) { return top.filePath(QLatin1String(name)); };
+    MakeFolder(at("own"), kTeacher.uid, kTeacher.gid, 0755);
+    MakeFolder(at("sticky"), kTeacher.uid, kClass, 03770);
+    MakeFolder(at("sticky/Program"), kTeacher.uid, kTeacher.gid, 0755);
+    MakeFolder(at("open"), kTeacher.uid, kClass, 02770);
+    MakeFolder(at("open/Program"), kTeacher.uid, kTeacher.gid, 0755);
+    MakeFolder(at("students"), kStudent.uid, kStudent.gid, 0755);
+    MakeFolder(at("students/class"), kTeacher.uid, kTeacher.gid, 0755);
+    const struct {
+        const char *path;
+        bool printable;
+    } cases[] = {
+        {"own", true},
+        {"own/new", true},
+        {"own/new/deeper", true},
+        {"sticky", true},
+        {"sticky/Program", true},
+        {"sticky/new", false},
+        {"open", false},
+        {"open/Program", false},
+        {"open/new", false},
+        {"students/class", false},
+        {"students/class/new", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(class_tools::PathPrintableFor(kTeacher.uid, at(c.path)), c.printable) << c.path;
 }
 
 struct WrongRun {
@@ -675,6 +724,139 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
             makeClass();
         }
     }
+}
+
+// What is at a path, as a test compares it before and after: its file number, owner and mode.
+QByteArray Identity(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "(none)";
+    return QByteArray::number(qulonglong(info.st_ino)) + ' ' + QByteArray::number(info.st_uid) +
+           ' ' + QByteArray::number(info.st_mode, 8);
+}
+
+// A student, a second teacher and an outsider each make a link ~/p to the class's Program folder
+// or to the teacher's own program folder, and run install ~/p: the run is refused for the
+// teacher, whose folder it is, and nothing printed moves, removes or gives away a folder. Root
+// pastes every printed line, as root, and each account its own; then the class folder and the
+// teacher's home are where they were, the teacher's, with the class's files and programs as
+// they were.
+TEST_F(WrongAccountTest, AnotherAccountsLinkToTheClassOrTheTeachersProgramGivesNothingAway)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    const QStringList kept = {net(), program(), home(), home() + QStringLiteral("/Pemberic"),
+                              home() + QStringLiteral("/Pemberic/Program")};
+    std::map<QString, QByteArray> identities;
+    for (const QString &path : kept)
+        identities[path] = Identity(path);
+    for (const Account &account : {kStudent, kSecondTeacher, kOutsider}) {
+        for (const QString &target : {program(), home() + QStringLiteral("/Pemberic/Program")}) {
+            SCOPED_TRACE(QStringLiteral("%1 to %2").arg(account.uid).arg(target).toStdString());
+            const QByteArray link = QFile::encodeName(homeOf(account) + QStringLiteral("/p"));
+            ::unlink(link.constData());
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+            ASSERT_EQ(::lchown(link.constData(), account.uid, account.gid), 0);
+            const std::map<QString, QByteArray> before = classFiles();
+            const Ran ran = Bash(
+                QStringLiteral("HOME=%1 ").arg(Word(homeOf(account))) +
+                    tool(QStringLiteral("install"), {QString::fromUtf8(link)}, toolOf(account)),
+                account);
+            EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("is the account %1's").arg(teacher)))
+                << ran.output.toStdString();
+            for (const Printed &printed : CommandsIn(ran.output)) {
+                SCOPED_TRACE(printed.command.toStdString());
+                for (const char *never : {"chown", "mv ", "rm ", "rmdir ", "mkdir "})
+                    EXPECT_FALSE(printed.command.contains(QLatin1String(never)));
+                // Root pastes it as typed, with the teacher's home for ~ too.
+                Bash(QStringLiteral("sudo() { \"$@\"; }; export HOME=%1; ").arg(Word(home())) +
+                         printed.command,
+                     kRoot);
+                const Account &runner = printed.lead.contains(teacher) ? kTeacher : account;
+                const Ran followed = Bash(
+                    QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command,
+                    runner);
+                EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+            }
+            EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
+            for (const QString &path : kept)
+                EXPECT_EQ(Identity(path), identities[path]) << path.toStdString();
+            for (const QString &folder : {program(), home() + QStringLiteral("/Pemberic/Program")})
+                EXPECT_EQ(ReadBytes(QFile::encodeName(folder) + "/pemberic"), QByteArray(kProgram))
+                    << folder.toStdString();
+            for (const auto &[path, entry] : Tree(base_.path()))
+                EXPECT_FALSE(path.contains(QStringLiteral("moved-aside"))) << path.toStdString();
+        }
+    }
+    expectTheClassWorks();
+}
+
+// A student's make-files with an offset of its own: the teacher's command carries no offset of
+// the refused run (the class's is the teacher's to give, as the message says in words), and
+// pasted by the teacher it writes the same lists the teacher's own run wrote.
+TEST_F(WrongAccountTest, AStudentsOffsetIsNeverInTheTeachersCommand)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    const QByteArray lists = ReadBytes(QFile::encodeName(net()) + "/students.dat");
+    ASSERT_TRUE(lists.contains("Ben Ray"));
+    const Ran ran =
+        expectRefused(kStudent, QStringLiteral("make-files"),
+                      {QStringLiteral("--offset"), QStringLiteral("1"), studentsList(), net()},
+                      QStringLiteral("password offset"));
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    EXPECT_TRUE(printed.front().lead.contains(teacher)) << ran.output.toStdString();
+    EXPECT_FALSE(printed.front().command.contains(QStringLiteral("--offset")))
+        << printed.front().command.toStdString();
+    EXPECT_FALSE(printed.front().command.contains(studentsList()))
+        << printed.front().command.toStdString();
+    const Ran followed = Bash(
+        QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    EXPECT_EQ(ReadBytes(QFile::encodeName(net()) + "/students.dat"), lists);
+}
+
+// A student's install into a name of the class folder that is not there yet: the teacher is
+// given no command naming it, since the student could put a link there before the teacher
+// pastes it; with such a link in place, what is printed writes nothing through it.
+TEST_F(WrongAccountTest, ANameNotThereYetIsNeverPrintedForAnotherAccount)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    const QString free = net() + QStringLiteral("/newprog");
+    const Ran ran = expectRefused(kStudent, QStringLiteral("install"), {free},
+                                  QStringLiteral("Only the account"));
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    for (const Printed &line : printed)
+        EXPECT_FALSE(line.command.contains(QStringLiteral("newprog"))) << ran.output.toStdString();
+    const QString mine = base_.filePath(QStringLiteral("mine"));
+    MakeFolder(mine, kStudent.uid, kStudent.gid, 0777);
+    ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(free).constData()),
+              0);
+    ASSERT_EQ(::lchown(QFile::encodeName(free).constData(), kStudent.uid, kStudent.gid), 0);
+    for (const Printed &line : printed) {
+        const Account &runner = line.lead.contains(teacher) ? kTeacher : kStudent;
+        Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + line.command, runner);
+    }
+    EXPECT_TRUE(Tree(mine).empty());
+    EXPECT_TRUE(QFileInfo(free).isSymLink());
+    ASSERT_EQ(::unlink(QFile::encodeName(free).constData()), 0);
+}
+
+// An outsider's mend-list of the network class folder, which it may not look into: the teacher's
+// own mend-list there is refused as the wrong kind of folder, so no command is given, and the
+// words say which folder the tool takes.
+TEST_F(WrongAccountTest, AFolderTheRunCannotLookIntoGetsNoCommandOfAKindItMayNotBe)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    const Ran ran = expectRefused(kOutsider, QStringLiteral("mend-list"), {net()}, teacher);
+    EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("may not look into")))
+        << ran.output.toStdString();
+    const Ran own = Bash(tool(QStringLiteral("mend-list"), {net()}), kTeacher);
+    EXPECT_EQ(own.status, 1) << own.output.toStdString();
+    EXPECT_TRUE(own.output.contains(QStringLiteral("is a network class folder")))
+        << own.output.toStdString();
 }
 
 // A student's network-mode with PEMBERIC_SETTINGS in the class folder (3770, the teacher's):

@@ -351,6 +351,18 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
         "the folder $maths above it may be changed by another account"
       ;;
     esac
+    if [ "$layout" = root ] && [ "$attack" != "no sticky bit" ]; then
+      # In root's class folder the student's folder or link is not the teacher's to move, and
+      # it may hold what the student made: no command moves, removes or gives it to anybody.
+      ! grep -E '^    ' "$work/output" | grep -qE 'mv |rm |rmdir |mkdir |chown ' ||
+        fail "$attack in root's folder: a command moves or gives a folder: $(cat "$work/output")"
+      case $attack in
+      *" folder") [ -f "$folder/notes" ] || fail "$attack: the student's folder was changed" ;;
+      link) [ -L "$folder" ] || fail "$attack: the student's link was changed" ;;
+      "folder above") [ -d "$maths/sub" ] || fail "$attack: the student's folder was changed" ;;
+      esac
+      continue
+    fi
     command=$(printed "$maths")
     [ -n "$command" ] || { fail "$attack: no command: $(cat "$work/output")"; continue; }
     if [ "$attack" = "755 folder" ]; then

@@ -165,15 +165,14 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
         return 2;
     }
     const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
-    const CommandForOwner ownersCommand = [&](uid_t owner) {
-        CommandWords words{folderPath};
-        // The take-in's option and name, each quoted: a name in the folder, never a path.
-        for (const QString &word : arguments.mid(1))
-            words.push_back(CommandWord::Plain(word));
-        return CommandFor(owner, folderPath, of.mode, words);
+    // Refused, a mend is given to the folder's owner as the plain mend, whatever this run was
+    // asked to take in: the owner's own mend names every file it should take in, and a name
+    // this run was given is none of the owner's choosing.
+    const CommandForOwner plainMend = [&](uid_t owner) {
+        return CommandFor(owner, folderPath, of.mode, {folderPath});
     };
     pf::FolderRun run;
-    if (const QString refused = StartFolderRun(of.use, folderPath, ownersCommand, &run);
+    if (const QString refused = StartFolderRun(of.use, folderPath, plainMend, &run);
         !refused.isEmpty())
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);
@@ -183,11 +182,6 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
                        "%2 %3 lacks, with its take-in:\n\n    %4\n")
             .arg(pf::AccountName(::geteuid()), QLatin1String(of.held),
                  QDir(folderPath).filePath(QLatin1String(of.fileName)), command)));
-    // Refused at the walk, a mend is given to the folder's owner as the plain mend, which makes
-    // the file the owner's whatever a take-in named.
-    const CommandForOwner plainMend = [&](uid_t owner) {
-        return CommandFor(owner, folderPath, of.mode, {folderPath});
-    };
     const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
     return body(folderPath, command, plainMend, takeIn ? &name : nullptr);
 }

@@ -216,8 +216,9 @@ using CommandWords = std::vector<CommandWord>;
 // Whether a command printed for the account `runner` may name the absolute `path` of a refused
 // run: nobody but that account and root could change it or any folder on the way to it from "/"
 // (pf::OthersWhoMayChangeTheWayTo), a folder that others may write counting only where its
-// sticky bit keeps what is in it (a class folder, 3770); a path not there yet, where the way to
-// the folder it would be made in is the runner's.
+// sticky bit keeps what is in it (a class folder, 3770); a path not there yet only where nobody
+// but the runner and root may add a name to the folder it would be made in or change the way to
+// it (the sticky bit keeps no free name).
 bool PathPrintableFor(uid_t runner, const QString &path);
 
 // The command line of the tool's mode `mode` with `words`, as a message gives it for the account
@@ -227,12 +228,18 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // root's and nobody else may change it or the way to it), or else the teacher's own install as
 // docs/teachers.md names it, ~/Pemberic/Program/pemberic-class, which the runner's shell finds in
 // its own home; `ownInstall` asks for that one (an install, which copies the program it runs
-// beside). Never the path this run was started from. Every word is written as its kind says; a
+// beside); where this account cannot see that install in the runner's home, the words after the
+// command give the install that makes it. Never the path this run was started from. Every word is
+// written as its kind says; a
 // path that may not be printed is given by its real path where that one may, and otherwise no
 // command is given: the line is a shell comment that says so (IsWithheld), which changes nothing
 // where it is pasted.
 QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall = false);
+// In place of a command for another account where the tool cannot find a value the command
+// needs, or whether it would run at all: `words` saying what that account gives, as a
+// withheld command (IsWithheld) whose words a message gives in place of a command.
+QString CommandInWords(const QString &words);
 // Whether CommandFor gave no command, for a message that says so in words; those words.
 bool IsWithheld(const QString &command);
 QString WithheldWords(const QString &command);

@@ -118,17 +118,79 @@ bool OthersMayWrite(const struct stat &info)
            groups.begin() + std::max(0, count);
 }
 
-// Why this account may not install into `folder`, or empty: the first folder on its path that is
-// another account's (not root's) is that account's tree, and the install there is that
-// account's to run, unless this account could have had it planted: in a folder of this
-// account's, or in a shared folder this account may write (then the walk's refusal says how it
-// goes aside), and it holds no program of that account's. Looked at by path only to word the
-// message: nothing is changed here.
-QString WrongAccountForInstall(const QString &folder, bool checkOnly)
+// Where a program of this account's own goes instead, with its install: a folder of its own
+// (root installs where it chooses: empty).
+QString OwnFolderAdvice()
+{
+    const QString home = QDir::homePath();
+    if (::geteuid() == 0 || home.isEmpty() || home == QLatin1String("/"))
+        return QString();
+    return QStringLiteral("A program of this account's own goes into a folder of its own, "
+                          "installed with:\n\n    %1")
+        .arg(ToolCommand("install", {home + QStringLiteral("/Pemberic/Program")}));
+}
+
+void SayOwnFolder()
+{
+    if (const QString advice = OwnFolderAdvice(); !advice.isEmpty())
+        Say(advice);
+}
+
+// The program's folder as the walk that judges it meets it, by its real path: a link of this
+// account's or root's on the way is this account's own way, followed to what it leads to, which is
+// judged as its owner's walk judges it; a link of any other account's is left to the walk to
+// refuse (empty). From a part that is not there, or that this account may not look at, the rest
+// is kept as given.
+QString WayAsWalked(const QString &folder)
+{
+    QList<QByteArray> todo = pf::NativePath(folder).split('/');
+    QByteArray path; // the real path so far, without its leading "/"
+    for (int links = 0; !todo.isEmpty();) {
+        const QByteArray part = todo.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            path.truncate(std::max<qsizetype>(0, path.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = path + '/' + part;
+        struct stat info;
+        if (::lstat(next.constData(), &info) != 0) {
+            todo.prepend(part);
+            path += '/' + todo.join('/');
+            break;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            path = next;
+            continue;
+        }
+        if (!pf::IsTrustedAccount(info.st_uid) || ++links > 40)
+            return QString();
+        std::vector<char> target(size_t(std::max<off_t>(info.st_size, 255)) + 1);
+        const ssize_t got = ::readlink(next.constData(), target.data(), target.size());
+        if (got <= 0 || size_t(got) >= target.size())
+            return QString();
+        const QByteArray to(target.data(), got);
+        if (to.startsWith('/'))
+            path.clear();
+        todo = to.split('/') + todo;
+    }
+    return QDir::cleanPath(pf::PathOfNative(path.isEmpty() ? QByteArray("/") : path));
+}
+
+// Why this account may not install into `folder`, or empty: the first folder on the way to it,
+// as the walk meets it (WayAsWalked: through a link of this account's, the folder the link leads
+// to), that is another account's (not root's) is that account's tree, and the install there is
+// that account's to run, unless this account could have had it planted: in a folder of this
+// account's, or in a shared folder this account may write (then the walk's refusal says whose
+// it is), and it holds no program of that account's. Looked at by path only to word the message:
+// nothing is changed here.
+QString WrongAccountForInstall(const QString &given)
 {
     const uid_t me = ::geteuid();
+    const QString folder = WayAsWalked(given);
     struct stat above;
-    if (::lstat("/", &above) != 0)
+    if (folder.isEmpty() || ::lstat("/", &above) != 0)
         return QString();
     QString path;
     for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
@@ -148,23 +210,16 @@ QString WrongAccountForInstall(const QString &folder, bool checkOnly)
                 return QString();
             // The owner installs its own copy of the program, the one the docs name, never the
             // copy this run was started from (this account's, which this account could have
-            // changed) nor one in the folder itself.
-            const QString command = CommandFor(
-                info.st_uid, folder, "install",
-                checkOnly ? CommandWords{CommandWord::Plain(QStringLiteral("--check")), folder}
-                          : CommandWords{folder},
-                true);
-            const QString home = QDir::homePath();
+            // changed) nor one in the folder itself; and only the install, whatever this run was
+            // asked (a check of this account's is no question of the owner's).
+            const QString command = CommandFor(info.st_uid, folder, "install", {folder}, true);
             QString text =
                 WrongAccount(pf::ShellWord(path), info.st_uid,
                              QStringLiteral("installs the program there, from its own install "
                                             "(~/Pemberic/Program, where the run command puts it)"),
                              command);
-            if (me != 0 && !home.isEmpty() && home != QLatin1String("/"))
-                text +=
-                    QStringLiteral("\n\nA program of this account's own goes into a folder "
-                                   "of its own, installed with:\n\n    %1")
-                        .arg(ToolCommand("install", {home + QStringLiteral("/Pemberic/Program")}));
+            if (const QString advice = OwnFolderAdvice(); !advice.isEmpty())
+                text += QStringLiteral("\n\n") + advice;
             return text;
         }
         above = info;
@@ -202,10 +257,13 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
                 Commands({aside, QStringLiteral("mkdir -m 755 ") + pf::ShellWord(part)}));
             return;
         }
-        Say(QStringLiteral("%1 is the account %2's: have root move it aside and make the folder "
-                           "anew, this account's:")
+        // Anywhere else it may hold what its owner made or another account needs (a class's
+        // files, a program, a home): nothing of it is moved, removed or given to anybody here.
+        Say(QStringLiteral("%1 is the account %2's, in a folder that is not this account's: it "
+                           "may hold what that account made or the class needs, so no command "
+                           "here moves it, removes it or gives it to anybody.")
                 .arg(part, pf::AccountName(info.st_uid)));
-        SayRootRuns(QStringList{aside} + MakeFolderCommands(part));
+        SayOwnFolder();
         return;
     }
     if (place.mend.isEmpty() || !seen) {
@@ -368,7 +426,7 @@ int InstallProgram(const QStringList &arguments)
         Say(QStringLiteral("The program cannot be installed into /: name a folder of its own."));
         return 1;
     }
-    if (const QString wrong = WrongAccountForInstall(folder, checkOnly); !wrong.isEmpty()) {
+    if (const QString wrong = WrongAccountForInstall(folder); !wrong.isEmpty()) {
         Say(QStringLiteral("The program cannot be installed into %1. ").arg(pf::ShellWord(folder)) +
             wrong);
         return 1;
@@ -407,11 +465,22 @@ int InstallProgram(const QStringList &arguments)
             if (!MayWriteIn(place.folder)) {
                 Say(QStringLiteral("The program cannot be installed into %1: the folder %2, where "
                                    "%3 would be made, is the account %4's, and this account, %5, "
-                                   "may not write it. Nothing was copied. Have root make %3 this "
-                                   "account's:")
+                                   "may not write it. Nothing was copied.")
                         .arg(folder, holder, missing, pf::AccountName(place.folderInfo.st_uid),
                              pf::AccountName(::geteuid())));
-                SayRootRuns(MakeFolderCommands(missing));
+                // Root's command names the folder the walk stands in by its real path, and only
+                // where nobody but root may change the way to it: a link of this account's on
+                // the way could lead root's mkdir anywhere by the time root types it.
+                const QString real = pf::RealPathOf(place.folder);
+                if (!real.isEmpty() && PathPrintableFor(0, real)) {
+                    Say(QStringLiteral("Have root make %1 this account's:")
+                            .arg(pf::ShellWord(
+                                QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name)))));
+                    SayRootRuns(MakeFolderCommands(
+                        QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name))));
+                } else {
+                    SayOwnFolder();
+                }
                 return 1;
             }
             if (checkOnly)
@@ -456,12 +525,13 @@ int InstallProgram(const QStringList &arguments)
         }
         if (!MayWriteIn(into)) {
             ::close(into);
+            // A folder that is there may hold what its owner or the class needs: it is given to
+            // nobody here.
             Say(QStringLiteral("The program cannot be installed into %1: it is the account %2's, "
-                               "and this account, %3, may not write it. Nothing was copied. Have "
-                               "root make it this account's:")
+                               "and this account, %3, may not write it. Nothing was copied; the "
+                               "folder is given to nobody here.")
                     .arg(folder, pf::AccountName(info.st_uid), pf::AccountName(::geteuid())));
-            SayRootRuns({QStringLiteral("chown -h %1:%2 %3")
-                             .arg(UserWord(), pf::GroupWord(::getegid()), pf::ShellWord(folder))});
+            SayOwnFolder();
             return 1;
         }
         if (checkOnly) {

@@ -66,14 +66,16 @@ bool NamesRunnersOwnList(uid_t runner, const QString &list)
            info.st_uid != runner || !PathPrintableFor(runner, whole);
 }
 
-// The command as the account `runner` runs it, from any folder (CommandFor).
+// The command as the account `runner` runs it, from any folder (CommandFor). This account's own
+// run again keeps its offset; another account's never: the offset is the class's, which its
+// accounts' settings hold (WritesTheLists says so in words), not the refused run's.
 QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QString &folder)
 {
     CommandWords words;
-    if (offset != 7)
+    if (offset != 7 && runner == ::geteuid()) {
         words.push_back(CommandWord::Plain(QStringLiteral("--offset")));
-    if (offset != 7)
         words.push_back(CommandWord::Plain(QString::number(offset)));
+    }
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     words.push_back(NamesRunnersOwnList(runner, list)
                         ? CommandWord::InRunnersHome("class-list.txt")
@@ -86,12 +88,18 @@ QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QS
 // list where this run's is not the runner's.
 QString WritesTheLists(uid_t runner, const QString &list)
 {
+    // The password offset is the class's, which no file of the class holds: the owner gives it
+    // where it is not the standard one, never this run's.
+    const QString offset = QStringLiteral(
+        ", with the password offset its class's accounts use (where that is not 7, the account "
+        "gives it first, as --offset and the number; docs/teachers.md, The password offset)");
     return NamesRunnersOwnList(runner, list)
                ? QStringLiteral("writes its class lists, from its own plain list (not the "
                                 "one this run was given, which is not that account's, or is "
                                 "reached through a folder or link another account may change; "
-                                "docs/teachers.md, Class files, keeps it as ~/class-list.txt)")
-               : QStringLiteral("writes its class lists");
+                                "docs/teachers.md, Class files, keeps it as ~/class-list.txt)") +
+                     offset
+               : QStringLiteral("writes its class lists") + offset;
 }
 
 } // namespace
@@ -260,7 +268,7 @@ int MakeClassFiles(const QStringList &arguments)
     if (const QString refused = WrongFolder(
             FolderUse::NetworkLists, folder,
             [&](uid_t owner) { return MakeFilesCommand(owner, offset, rest[0], folder); },
-            [&](uid_t owner) { return WritesTheLists(owner, rest[0]) + QStringLiteral(" there"); });
+            [&](uid_t owner) { return WritesTheLists(owner, rest[0]); });
         !refused.isEmpty())
         return Refuse(refused);
     return ClassFilesRun(offset, rest[0], folder).run();

@@ -23,10 +23,12 @@ struct MovingClass {
     int percent = 0;    // the passing percent
 };
 
-// The whole move-class command that carries `moving` into the class folder `to`, as the account
-// `runner` runs it (CommandFor): a FROM that is not the runner's own (this account's, which the
-// runner may not reach), or whose way another account may change, is the runner's own
-// one-computer class as docs/teachers.md names it, ~/Pemberic/Program.
+// The whole move-class command that carries `moving` into the class folder `to`, as this account
+// runs it again; for another account `runner`, no command but words (CommandInWords) saying what
+// that account gives its own move-class: the class's number, percent and name are its own to
+// choose, and a FROM that is not the runner's own (this account's, which the runner may not
+// reach), or whose way another account may change, is the runner's own one-computer class as
+// docs/teachers.md names it, ~/Pemberic/Program.
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to);
 // Whether MoveClassCommand names the runner's own folder in place of this run's FROM, which the
 // message then says in words.

@@ -258,13 +258,28 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(to));
-    return CommandFor(runner, whole, "move-class",
-                      {MoveClassNamesRunnersOwnFrom(moving, runner)
-                           ? CommandWord::InRunnersHome("Pemberic/Program")
-                           : CommandWord(moving.from),
-                       CommandWord::Plain(QString::number(moving.number)),
-                       CommandWord::Plain(QString::number(moving.percent)),
-                       CommandWord::Plain(moving.name), whole});
+    // The class's number, passing percent and name are the runner's to choose, as a class's
+    // place in the folder's lists; this run's are not repeated, and the tool cannot find them.
+    if (runner != ::geteuid()) {
+        const QString from = MoveClassNamesRunnersOwnFrom(moving, runner)
+                                 ? QStringLiteral("its own one-computer class's program folder "
+                                                  "(~/Pemberic/Program, where the run command "
+                                                  "installs it)")
+                                 : QStringLiteral("the one-computer class's program folder, %1")
+                                       .arg(pf::ShellWord(moving.from));
+        const QString into = PathPrintableFor(runner, whole)
+                                 ? QStringLiteral("the class folder %1").arg(pf::ShellWord(whole))
+                                 : QStringLiteral("its class folder, by a way only it and root "
+                                                  "may change");
+        return CommandInWords(
+            QStringLiteral("The account %1 runs its own move-class, giving it %2, then a class "
+                           "number from 1 to 98 that the class folder's lists do not hold yet, "
+                           "the class's passing percent and its name, each of its own choosing, "
+                           "and last %3 (docs/teachers.md, Moving a class to a shared folder).")
+                .arg(pf::AccountName(runner), from, into));
+    }
+    return ToolCommand("move-class", {moving.from, QString::number(moving.number),
+                                      QString::number(moving.percent), moving.name, whole});
 }
 
 int MoveClass(const QStringList &arguments)

@@ -150,18 +150,21 @@ bool PathPrintableFor(uid_t runner, const QString &path)
     const QString above = QFileInfo(path).absolutePath();
     struct stat info;
     if (::lstat(pf::NativePath(path).constData(), &info) != 0) {
-        // Not there yet: made by the runner's own command, in a folder whose way is the
-        // runner's.
-        if (errno == ENOENT)
-            return PathPrintableFor(runner, above);
-        // In a folder of the runner's that this account may not enter: nothing in it is this
-        // account's doing, and the runner's own run judges what it finds there; the way to that
-        // folder is what this account can judge.
+        // Not there yet: the runner's own to make only in a folder nobody else may add a name
+        // to. The sticky bit keeps the names that are there, not the free ones: in a folder the
+        // class writes, anyone could put a link at the name before the runner's command runs.
         struct stat folder;
+        if (errno == ENOENT)
+            return ::lstat(pf::NativePath(above).constData(), &folder) != 0 && errno == ENOENT
+                       ? PathPrintableFor(runner, above)
+                       : pf::OthersWhoMayChangeTheWayTo(above, runner).nobody();
+        // In a folder of the runner's that this account may not enter, and nobody else may add
+        // a name to: nothing in it is another account's doing, and the runner's own run judges
+        // what it finds there; the way to that folder is what this account can judge.
         return errno == EACCES && ::stat(pf::NativePath(above).constData(), &folder) == 0 &&
                S_ISDIR(folder.st_mode) && (folder.st_uid == runner || folder.st_uid == 0) &&
                ::access(pf::NativePath(above).constData(), X_OK) != 0 &&
-               PathPrintableFor(runner, above);
+               pf::OthersWhoMayChangeTheWayTo(above, runner).nobody();
     }
     // A folder others may write keeps what is in it only by its sticky bit; the way to it is
     // then the way to the folder above.
@@ -171,6 +174,20 @@ bool PathPrintableFor(uid_t runner, const QString &path)
 
 namespace
 {
+
+// The account's own install of the tool, in its home, where the run command puts it.
+constexpr char kOwnToolInHome[] = "Pemberic/Program/pemberic-class";
+
+// Whether the account `runner` has its own install of the tool in its home, as this account can
+// see it: one name, executable, the runner's or root's, in a home the system names.
+bool HasOwnTool(uid_t runner)
+{
+    const QString home = HomeOf(runner);
+    struct stat seen;
+    return !home.isEmpty() && Is(home + u'/' + QLatin1String(kOwnToolInHome), false, &seen) &&
+           seen.st_nlink == 1 && (seen.st_mode & S_IXUSR) &&
+           (seen.st_uid == runner || seen.st_uid == 0);
+}
 
 // The first line of a command that was withheld.
 constexpr char kWithheld[] = "# No command is given here. ";
@@ -215,8 +232,9 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
     // Never the path this run was started from: that copy is this account's, which the runner
     // might not reach, and which this account could have changed.
     QString tool = ownInstall ? QString() : ClassesOwnTool(folder, runner);
-    if (tool.isEmpty())
-        tool = QStringLiteral("~/Pemberic/Program/") + QLatin1String(kToolName);
+    const bool ownTool = tool.isEmpty();
+    if (ownTool)
+        tool = QStringLiteral("~/") + QLatin1String(kOwnToolInHome);
     QString command = tool + u' ' + QLatin1String(mode);
     QString withheld;
     for (const CommandWord &word : words)
@@ -224,11 +242,25 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
     if (!withheld.isEmpty())
         return QLatin1String(kWithheld) +
                QStringLiteral("The way to %1 passes through a folder or link that another "
-                              "account than %2 and root may change, so a command naming it "
-                              "could be made to act elsewhere; the account %2 names its own "
-                              "folder or file by a way only it and root may change.")
+                              "account than %2 and root may change, or a name there that is "
+                              "not there yet and that another account could make first, so a "
+                              "command naming it could be made to act elsewhere; the account %2 "
+                              "names its own folder or file by a way only it and root may "
+                              "change.")
                    .arg(withheld, pf::AccountName(runner));
+    // The runner's own install, where this account cannot see it there, comes with the install
+    // that makes it: a teacher who installed elsewhere has no such file.
+    if (ownTool && !HasOwnTool(runner))
+        command += QStringLiteral("\n\n(Where that account has no ~/%1 of its own, its own "
+                                  "install puts it there first: bash scripts/run.sh, from its own "
+                                  "copy of the program's source, as README.md, Run it, says.)")
+                       .arg(QLatin1String(kOwnToolInHome));
     return command;
+}
+
+QString CommandInWords(const QString &words)
+{
+    return QLatin1String(kWithheld) + words;
 }
 
 bool IsWithheld(const QString &command)
@@ -380,6 +412,45 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     return QString();
 }
 
+namespace
+{
+
+// What a refusal gives the owner of a folder this account may not look into: what kind of folder
+// it is is not known here, and the owner's own run refuses a folder of another kind than the tool
+// takes, so no command is given; the words say which folder the tool takes.
+QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner,
+                            const CommandForOwner &command)
+{
+    const char *takes = "";
+    switch (use) {
+    case FolderUse::Program:
+        takes = "a program folder";
+        break;
+    case FolderUse::NetworkLists:
+        takes = "a network class folder (the folder above the class's program folder)";
+        break;
+    case FolderUse::OneComputerList:
+        takes = "a one-computer class's folder (the program's folder, which holds STUDENTS.DAT)";
+        break;
+    case FolderUse::Records:
+        takes = "a class's records folder (a one-computer class's program folder, or a network "
+                "class folder)";
+        break;
+    }
+    const QString ownersCommand = command(owner);
+    if (IsWithheld(ownersCommand))
+        return ownersCommand;
+    return CommandInWords(
+        QStringLiteral("This account may not look into %1, so what kind of folder it is is not "
+                       "known here, and the account %2's own run refuses a folder of another "
+                       "kind than the tool takes: the account %2 runs the tool there only where "
+                       "it is %3 (docs/teachers.md, Who runs a class tool, and which folder each "
+                       "tool takes).")
+            .arg(pf::ShellWord(folder), pf::AccountName(owner), QLatin1String(takes)));
+}
+
+} // namespace
+
 QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &command,
                     const CommandForOwner &what)
 {
@@ -394,7 +465,7 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
         ::access(pf::NativePath(folder).constData(), X_OK) != 0)
         return WrongAccount(pf::ShellWord(folder), info.st_uid,
                             what ? what(info.st_uid) : QStringLiteral("runs this command there"),
-                            command(info.st_uid));
+                            UnseenFolderCommand(use, folder, info.st_uid, command));
     if (!walk.refused.isEmpty() || walk.folder < 0)
         return QString();
     return WrongFolder(use, walk.folder, folder);
