@@ -763,7 +763,8 @@ TEST_F(WrongAccountTest, AnotherAccountsLinkToTheClassOrTheTeachersProgramGivesN
                     tool(QStringLiteral("install"), {QString::fromUtf8(link)}, toolOf(account)),
                 account);
             EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-            EXPECT_TRUE(ran.output.contains(QStringLiteral("is the account %1's").arg(teacher)))
+            // Refused for the teacher, whose folder it is, as the teacher's own run is judged.
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("Only the account %1 ").arg(teacher)))
                 << ran.output.toStdString();
             for (const Printed &printed : CommandsIn(ran.output)) {
                 SCOPED_TRACE(printed.command.toStdString());
@@ -841,6 +842,27 @@ TEST_F(WrongAccountTest, ANameNotThereYetIsNeverPrintedForAnotherAccount)
     EXPECT_TRUE(Tree(mine).empty());
     EXPECT_TRUE(QFileInfo(free).isSymLink());
     ASSERT_EQ(::unlink(QFile::encodeName(free).constData()), 0);
+}
+
+// A move-class refused for the teacher: the class's number, passing percent and name are the
+// teacher's to choose, and no command repeats the refused run's; the words say what the teacher
+// gives, and name the class folder the teacher's run takes (the one above a program folder given).
+TEST_F(WrongAccountTest, AMoveClassForAnotherAccountIsSaidInWords)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    for (const Account &account : {kStudent, kRoot}) {
+        SCOPED_TRACE(account.uid);
+        const Ran ran = expectRefused(account, QStringLiteral("move-class"),
+                                      {one(), QStringLiteral("13"), QStringLiteral("60"),
+                                       QStringLiteral("Zed Class"), program()},
+                                      teacher);
+        EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+        EXPECT_FALSE(ran.output.contains(QStringLiteral("Zed Class"))) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("the class folder %1 (").arg(net())))
+            << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("passing percent")))
+            << ran.output.toStdString();
+    }
 }
 
 // An outsider's mend-list of the network class folder, which it may not look into: the teacher's
