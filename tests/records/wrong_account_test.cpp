@@ -793,29 +793,35 @@ TEST_F(WrongAccountTest, AnotherAccountsLinkToTheClassOrTheTeachersProgramGivesN
     expectTheClassWorks();
 }
 
-// A student's make-files with an offset of its own: the teacher's command carries no offset of
-// the refused run (the class's is the teacher's to give, as the message says in words), and
-// pasted by the teacher it writes the same lists the teacher's own run wrote.
-TEST_F(WrongAccountTest, AStudentsOffsetIsNeverInTheTeachersCommand)
+// A student's make-files with an offset and a list of its choosing (its own, or an old list of
+// the teacher's): the teacher's command carries neither (the class's offset is the teacher's to
+// give, as the message says in words, and the teacher's own list is ~/class-list.txt), and pasted
+// by the teacher it writes the same lists the teacher's own run wrote.
+TEST_F(WrongAccountTest, AStudentsOffsetAndListAreNeverInTheTeachersCommand)
 {
     const QString teacher = QString::number(kTeacher.uid);
+    const QString old = home() + QStringLiteral("/old-list.txt");
+    PutFile(old, "class 7 70 Algebra\nstudent 5 - Old Pupil\n", kTeacher.uid, kTeacher.gid, 0644);
     const QByteArray lists = ReadBytes(QFile::encodeName(net()) + "/students.dat");
     ASSERT_TRUE(lists.contains("Ben Ray"));
-    const Ran ran =
-        expectRefused(kStudent, QStringLiteral("make-files"),
-                      {QStringLiteral("--offset"), QStringLiteral("1"), studentsList(), net()},
-                      QStringLiteral("password offset"));
-    const std::vector<Printed> printed = CommandsIn(ran.output);
-    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
-    EXPECT_TRUE(printed.front().lead.contains(teacher)) << ran.output.toStdString();
-    EXPECT_FALSE(printed.front().command.contains(QStringLiteral("--offset")))
-        << printed.front().command.toStdString();
-    EXPECT_FALSE(printed.front().command.contains(studentsList()))
-        << printed.front().command.toStdString();
-    const Ran followed = Bash(
-        QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
-    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
-    EXPECT_EQ(ReadBytes(QFile::encodeName(net()) + "/students.dat"), lists);
+    for (const QString &list : {studentsList(), old}) {
+        SCOPED_TRACE(list.toStdString());
+        const Ran ran =
+            expectRefused(kStudent, QStringLiteral("make-files"),
+                          {QStringLiteral("--offset"), QStringLiteral("1"), list, net()},
+                          QStringLiteral("password offset"));
+        const std::vector<Printed> printed = CommandsIn(ran.output);
+        ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+        EXPECT_TRUE(printed.front().lead.contains(teacher)) << ran.output.toStdString();
+        for (const QString &never : {QStringLiteral("--offset"), list})
+            EXPECT_FALSE(printed.front().command.contains(never))
+                << printed.front().command.toStdString();
+        const Ran followed =
+            Bash(QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command,
+                 kTeacher);
+        EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+        EXPECT_EQ(ReadBytes(QFile::encodeName(net()) + "/students.dat"), lists);
+    }
 }
 
 // A student's install into a name of the class folder that is not there yet: the teacher is

@@ -52,20 +52,6 @@ bool HoldsNetworkLists(int folder)
            ::fstatat(folder, "students.dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Whether make-files as the account `runner` runs it names that account's own plain list, as the
-// docs name it, in place of the list `list` this run was given: a list that is not the runner's
-// own (this account's, say) is none of the runner's to read, and one whose way another account
-// may change could be another list by the time the runner runs the command.
-bool NamesRunnersOwnList(uid_t runner, const QString &list)
-{
-    if (runner == ::geteuid())
-        return false;
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(list));
-    struct stat info;
-    return ::lstat(pf::NativePath(whole).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-           info.st_uid != runner || !PathPrintableFor(runner, whole);
-}
-
 // The command as the account `runner` runs it, from any folder (CommandFor). This account's own
 // run again keeps its offset; another account's never: the offset is the class's, which its
 // accounts' settings hold (WritesTheLists says so in words), not the refused run's.
@@ -77,29 +63,25 @@ QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QS
         words.push_back(CommandWord::Plain(QString::number(offset)));
     }
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-    words.push_back(NamesRunnersOwnList(runner, list)
+    // Another account's own run finds its list itself, where the docs keep it: a list this run
+    // named (this account's, or an old one of that account's) is this run's choice, never its.
+    words.push_back(runner != ::geteuid()
                         ? CommandWord::InRunnersHome("class-list.txt")
                         : CommandWord(QDir::cleanPath(QDir::current().absoluteFilePath(list))));
     words.push_back(whole);
     return CommandFor(runner, whole, "make-files", words);
 }
 
-// What the account `runner` does, for a refusal's words: writes the lists, from its own plain
-// list where this run's is not the runner's.
-QString WritesTheLists(uid_t runner, const QString &list)
+// What another account does, for a refusal's words: writes the lists, from its own plain list,
+// with its class's own password offset, which no file of the class holds: that account gives it
+// where it is not the standard one, never this run's.
+QString WritesTheLists()
 {
-    // The password offset is the class's, which no file of the class holds: the owner gives it
-    // where it is not the standard one, never this run's.
-    const QString offset = QStringLiteral(
-        ", with the password offset its class's accounts use (where that is not 7, the account "
-        "gives it first, as --offset and the number; docs/teachers.md, The password offset)");
-    return NamesRunnersOwnList(runner, list)
-               ? QStringLiteral("writes its class lists, from its own plain list (not the "
-                                "one this run was given, which is not that account's, or is "
-                                "reached through a folder or link another account may change; "
-                                "docs/teachers.md, Class files, keeps it as ~/class-list.txt)") +
-                     offset
-               : QStringLiteral("writes its class lists") + offset;
+    return QStringLiteral("writes its class lists, from its own plain list (docs/teachers.md, "
+                          "Class files, keeps it as ~/class-list.txt; not the one this run was "
+                          "given, which is this run's choice), with the password offset its "
+                          "class's accounts use (where that is not 7, the account gives it first, "
+                          "as --offset and the number; docs/teachers.md, The password offset)");
 }
 
 } // namespace
@@ -239,7 +221,7 @@ QString ClassFilesRun::wrongRun() const
                                                         "account's; docs/teachers.md keeps it in "
                                                         "~/Pemberic/Program)")
                                        : QStringLiteral("adds a class to its lists and records"))
-                                : WritesTheLists(owner, list_),
+                                : WritesTheLists(),
                         command);
 }
 
@@ -268,7 +250,7 @@ int MakeClassFiles(const QStringList &arguments)
     if (const QString refused = WrongFolder(
             FolderUse::NetworkLists, folder,
             [&](uid_t owner) { return MakeFilesCommand(owner, offset, rest[0], folder); },
-            [&](uid_t owner) { return WritesTheLists(owner, rest[0]); });
+            [](uid_t) { return WritesTheLists(); });
         !refused.isEmpty())
         return Refuse(refused);
     return ClassFilesRun(offset, rest[0], folder).run();
