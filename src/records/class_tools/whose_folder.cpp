@@ -185,7 +185,7 @@ bool HasOwnTool(uid_t runner)
     const QString home = HomeOf(runner);
     struct stat seen;
     return !home.isEmpty() && Is(home + u'/' + QLatin1String(kOwnToolInHome), false, &seen) &&
-           seen.st_nlink == 1 && (seen.st_mode & S_IXUSR) &&
+           !pf::HasSecondName(seen) && (seen.st_mode & S_IXUSR) &&
            (seen.st_uid == runner || seen.st_uid == 0);
 }
 
