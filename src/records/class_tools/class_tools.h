@@ -271,8 +271,10 @@ QString WrongFolder(FolderUse use, int folder, const QString &path);
 // once it is known (CommandFor).
 using CommandForOwner = std::function<QString(uid_t owner)>;
 // The same for a folder named by its path, walked as the class tools walk a class folder. One this
-// account may not enter is another account's: whose it is, and that that account runs `command`
-// (when given). Empty where it cannot be reached otherwise, which the tool's own walk then says.
+// account may not enter is another account's, when `command` is given: whose it is, and, since
+// what kind of folder it is cannot be seen and its owner's run refuses a folder of another kind,
+// no command but words saying which folder the tool takes. Empty where it cannot be reached
+// otherwise, which the tool's own walk then says.
 // `what`, when given, says what the owner does with it, as WrongAccount's `what`.
 QString WrongFolder(FolderUse use, const QString &path,
                     const CommandForOwner &command = CommandForOwner(),

@@ -473,11 +473,11 @@ int InstallProgram(const QStringList &arguments)
                 // the way could lead root's mkdir anywhere by the time root types it.
                 const QString real = pf::RealPathOf(place.folder);
                 if (!real.isEmpty() && PathPrintableFor(0, real)) {
+                    const QString made =
+                        QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name));
                     Say(QStringLiteral("Have root make %1 this account's:")
-                            .arg(pf::ShellWord(
-                                QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name)))));
-                    SayRootRuns(MakeFolderCommands(
-                        QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name))));
+                            .arg(pf::ShellWord(made)));
+                    SayRootRuns(MakeFolderCommands(made));
                 } else {
                     SayOwnFolder();
                 }

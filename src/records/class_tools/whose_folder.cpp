@@ -418,8 +418,7 @@ namespace
 // What a refusal gives the owner of a folder this account may not look into: what kind of folder
 // it is is not known here, and the owner's own run refuses a folder of another kind than the tool
 // takes, so no command is given; the words say which folder the tool takes.
-QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner,
-                            const CommandForOwner &command)
+QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner)
 {
     const char *takes = "";
     switch (use) {
@@ -437,9 +436,6 @@ QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner,
                 "class folder)";
         break;
     }
-    const QString ownersCommand = command(owner);
-    if (IsWithheld(ownersCommand))
-        return ownersCommand;
     return CommandInWords(
         QStringLiteral("This account may not look into %1, so what kind of folder it is is not "
                        "known here, and the account %2's own run refuses a folder of another "
@@ -465,7 +461,7 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
         ::access(pf::NativePath(folder).constData(), X_OK) != 0)
         return WrongAccount(pf::ShellWord(folder), info.st_uid,
                             what ? what(info.st_uid) : QStringLiteral("runs this command there"),
-                            UnseenFolderCommand(use, folder, info.st_uid, command));
+                            UnseenFolderCommand(use, folder, info.st_uid));
     if (!walk.refused.isEmpty() || walk.folder < 0)
         return QString();
     return WrongFolder(use, walk.folder, folder);
