@@ -83,9 +83,8 @@ namespace
 {
 
 constexpr char kRecordsName[] = "RECORDS.DAT";
-// The most the mended file holds, so that the class has room to save: 4 MiB below the bound
-// is some 167,000 records.
-constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - (qint64(4) << 20);
+// The most the mended file holds, so that the class has room to save.
+constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes;
 constexpr qint64 kBlock = qint64(1) << 20;
 
 // "1 record", "3 records".
@@ -781,7 +780,7 @@ bool Mend::healthy()
     if (held() != OldHeld::Kind::Writers || !old_.isOpen() || !finished_.isEmpty() ||
         oldInfo_.st_uid != ::geteuid() ||
         pf::JudgeRecordFile(oldInfo_, kActivityRecordLength) != pf::RecordFileFault::None ||
-        !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
+        oldInfo_.st_size > kMostMendedBytes || !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
         (oldInfo_.st_mode & 07777) !=
             pf::ClassFileMode(walk_.folderInfo, oldInfo_.st_gid, pf::Writers::Class))
         return false;
