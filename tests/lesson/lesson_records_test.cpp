@@ -83,6 +83,20 @@ class LessonRecordsTest : public ::testing::Test
         const int sum = match.captured(1).toInt() + match.captured(2).toInt();
         return LessonDriver::boxShowing(transcript, QString::number(sum));
     }
+    // A practice visit: one problem answered right, then the student leaves the lesson.
+    void practiceOneProblem(pf::test::ScriptedQuestions &questions)
+    {
+        driver.onContinue = [&](int) {
+            if (gProblemMode == 9)
+                LessonDriver::clickSection(3);
+            else
+                LessonDriver::clickContinue();
+        };
+        driver.onAnswer = [&](int) { LessonDriver::clickAnswerBox(rightBox()); };
+        questions.expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
+            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // Leave Lesson
+        });
+    }
     QByteArray records() const
     {
         QFile file(folder_.filePath(QStringLiteral("RECORDS.DAT")));
@@ -111,19 +125,9 @@ TEST_F(LessonRecordsTest, APracticeVisitAndALessonTestAreRecordedAndMarkedOnTheM
 {
     const int lesson = frmMenu->lstLesson->currentRow() + 1; // the test lesson's entry in unit 1
 
-    // A practice visit: one problem answered right, then the student leaves the lesson.
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9)
-            LessonDriver::clickSection(3);
-        else
-            LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) { LessonDriver::clickAnswerBox(rightBox()); };
     {
         pf::test::ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
-            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // Leave Lesson
-        });
+        practiceOneProblem(questions);
         DispatchLesson();
         EXPECT_EQ(questions.unanswered(), 0);
     }
@@ -195,21 +199,10 @@ TEST_F(LessonRecordsTest, AVisitToAFullRecordsFileIsNotSavedAndTheStudentHearsTh
     struct stat before;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
 
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9)
-            LessonDriver::clickSection(3);
-        else
-            LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) { LessonDriver::clickAnswerBox(rightBox()); };
     {
         pf::test::ScriptedQuestions questions;
-        questions
-            .expectForm(QStringLiteral("frmCorrect"),
-                        [](QDialog &dialog) {
-                            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // Leave Lesson
-                        })
-            .expectMessage(QStringLiteral("is full"), pf::vbNo);
+        practiceOneProblem(questions);
+        questions.expectMessage(QStringLiteral("is full"), pf::vbNo);
         DispatchLesson();
         EXPECT_EQ(questions.unanswered(), 0);
         const auto &asked = questions.asked();
