@@ -40,7 +40,8 @@ enum class FileError {
     Untrusted,     // only the file's owner or root may rewrite it
     UntrustedLink, // a link or folder another account made in a folder others may write, or a
                    // file with a second name (HasSecondName), wherever it is
-    TooLarge,      // longer than any class writes (kMaxRecordFileBytes)
+    TooLarge,      // longer than any class writes (kMaxRecordFileBytes), or an append would
+                   // make it so (RoomToAppend)
     TwoSpellings,  // the folder holds the name in spellings of which none, or several, count
     Io,            // anything else the system refused
 };

@@ -19,7 +19,8 @@
 //     the old file is aside, then finds the new one. A lock nobody lets go of within the one
 //     wait stops nothing: the records the file holds then are read, and the file goes aside with
 //     its lock. A file of this account's, of one name and the class's mode, holding records
-//     alone, needs no mending: the mend says so and changes nothing.
+//     alone within the room the mend leaves for saves, needs no mending: the mend says so and
+//     changes nothing.
 //  3. A sealed journal of this account's own beside it is finished first.
 //  4. The new file is born this account's alone (without a name where the file system can make
 //     one so, else under a scratch name of its own), locked, given every whole record (and
