@@ -324,6 +324,18 @@ QString TooLargeReason(qint64 length)
         .arg(kMaxRecordFileBytes >> 20);
 }
 
+// Why records of `bytes` bytes were not appended to a file of that length, for a message.
+QString PastBoundReason(qint64 length, qint64 bytes)
+{
+    return QStringLiteral("it is %1 bytes long, and %2 more would take it past the %3 bytes "
+                          "(%4 MiB) that any records file may hold, after which it could not be "
+                          "opened again; nothing was written to it")
+        .arg(length)
+        .arg(bytes)
+        .arg(kMaxRecordFileBytes)
+        .arg(kMaxRecordFileBytes >> 20);
+}
+
 // At most this many spellings of a name are looked at: a folder that holds more is refused as
 // one that holds two.
 constexpr int kMaxSpellings = 16;
@@ -1038,6 +1050,8 @@ FileError RecordFile::appendRecords(const QByteArray &records)
     if (fstat(fd_, &info) != 0)
         return setError(FileError::Io, errno);
     const off_t oldLength = info.st_size;
+    if (RoomToAppend(oldLength, length_, records.size()) != AppendRoom::Fits)
+        return setError(FileError::TooLarge, 0, PastBoundReason(oldLength, records.size()));
     const qint64 whole = oldLength / length_;
     // The new records go over a trailing fragment: its bytes are kept to be put back.
     QByteArray fragment(qsizetype(oldLength - whole * length_), '\0');
@@ -1058,6 +1072,21 @@ FileError RecordFile::appendRecords(const QByteArray &records)
         result = ftruncate(fd_, oldLength);
     } while (result < 0 && errno == EINTR);
     return setError(error, writeError);
+}
+
+AppendRoom RoomToAppend(qint64 size, qint64 recordLength, qint64 bytes)
+{
+    const qint64 after = size / recordLength * recordLength + bytes;
+    return after <= kMaxRecordFileBytes ? AppendRoom::Fits : AppendRoom::PastBound;
+}
+
+bool RecordFile::describe(struct stat *file, struct stat *folder) const
+{
+    if (!isOpen() || folderFd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    return ::fstat(fd_, file) == 0 && ::fstat(folderFd_, folder) == 0;
 }
 
 FileError RecordFile::truncate(qint64 count)

@@ -40,7 +40,8 @@ enum class FileError {
     Untrusted,     // only the file's owner or root may rewrite it
     UntrustedLink, // a link or folder another account made in a folder others may write, or a
                    // file with a second name (HasSecondName), wherever it is
-    TooLarge,      // longer than any class writes (kMaxRecordFileBytes)
+    TooLarge,      // longer than any class writes (kMaxRecordFileBytes), or an append would
+                   // make it so (RoomToAppend)
     TwoSpellings,  // the folder holds the name in spellings of which none, or several, count
     Io,            // anything else the system refused
 };
@@ -51,6 +52,17 @@ enum class FileError {
 // write a shared folder can make a file this long, so every window that reads a record file
 // opens one of this length within a gigabyte of memory and a few seconds (docs/performance.md).
 inline constexpr qint64 kMaxRecordFileBytes = qint64(64) << 20;
+
+// The room a mend of the class's records leaves below kMaxRecordFileBytes for the class to save
+// in: 4 MiB is some 167,000 records.
+inline constexpr qint64 kRoomForSavesBytes = qint64(4) << 20;
+
+// Whether `bytes` more bytes of whole records, written after the last whole record of a file now
+// `size` bytes long of records of `recordLength` bytes (over a trailing fragment, as
+// RecordFile::append writes them), leave the file within kMaxRecordFileBytes: past it, every
+// later open refuses the file (TooLarge), and with it every record it holds.
+enum class AppendRoom { Fits, PastBound };
+AppendRoom RoomToAppend(qint64 size, qint64 recordLength, qint64 bytes);
 
 // What keeps a record file from being used as it stands, judged from its measure alone: the one
 // judgement of a record file's soundness, with one bound, which the program's open, the class
@@ -155,11 +167,14 @@ class RecordFile
     // Writes record n, the bytes blank-padded or cut to the record length.
     FileError writeRecord(qint64 n, const QByteArray &bytes);
     // Writes the record after the last whole one (over a trailing fragment). A write that
-    // fails part-way leaves the file as it was: its old length and its old bytes.
+    // fails part-way leaves the file as it was: its old length and its old bytes. A record that
+    // would take the file past kMaxRecordFileBytes (RoomToAppend, measured on the open file
+    // under the lock the open took) is not written: TooLarge, the file as it was, its length
+    // and the bound in reason().
     FileError append(const QByteArray &bytes);
     // Writes whole records (`records` holds a multiple of the record length) after the last
-    // whole one, in one write; a write that fails part-way leaves the file as it was, as append
-    // does.
+    // whole one, in one write; a write that fails part-way, or that would pass the bound, leaves
+    // the file as it was, as append does.
     FileError appendRecords(const QByteArray &records);
     // Keeps the first count records and drops the rest.
     FileError truncate(qint64 count);
@@ -167,6 +182,9 @@ class RecordFile
     // file's owner or root may, so that a journal that counts is always the owner's. Otherwise
     // Untrusted, with the owner named in reason().
     FileError checkMayRewrite();
+    // The open file's description and its folder's (the folder the walk found it in), as the
+    // system gives them now, for a message about it; false, errno set, when either is unknown.
+    bool describe(struct stat *file, struct stat *folder) const;
     // Releases the lock; a file that is not open closes without an error.
     FileError close();
 

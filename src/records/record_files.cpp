@@ -255,15 +255,59 @@ pf::FileError openWaiting(pf::RecordFile &file, const QString &fileName,
     return open();
 }
 
+// What a student is told of a record not saved because the class's records file, open as
+// `file`, has no room left below the bound every open judges (pf::RoomToAppend): the file, whose
+// it is, and the mend that makes room, run by the folder's owner (the teacher), built for that
+// account (class_tools::CommandFor). Nothing is told to root, whose folder is no class's.
+QString pastBoundMessage(const pf::RecordFile &file)
+{
+    const QString path = QDir::cleanPath(file.path());
+    struct stat info;
+    struct stat folder;
+    if (!file.describe(&info, &folder))
+        return QStringLiteral("We could not save your data in the file %1: it is full, and one "
+                              "more record would make it longer than any records file the "
+                              "program opens. Please tell your teacher.")
+            .arg(pf::ShownPath(path));
+    QString text =
+        QStringLiteral("We could not save your data: the class's records file %1, a file of the "
+                       "account %2, is full. It is %3 bytes long, and one more record would take "
+                       "it past the %4 bytes (%5 MiB) that the program opens, after which nobody's "
+                       "records in it could be read or saved. Nothing was written to it.\r\n\r\n"
+                       "Please tell your teacher. ")
+            .arg(pf::ShownPath(path), pf::AccountName(info.st_uid))
+            .arg(qint64(info.st_size))
+            .arg(pf::kMaxRecordFileBytes)
+            .arg(pf::kMaxRecordFileBytes >> 20);
+    const QString folderPath = QDir::cleanPath(gDataPath);
+    if (folder.st_uid == 0)
+        return text + QStringLiteral("Its folder %1 belongs to the system, not to a teacher: "
+                                     "whoever looks after this computer makes room in it.")
+                          .arg(pf::ShownPath(folderPath));
+    const QString command = class_tools::CommandFor(folder.st_uid, folderPath, "mend-records",
+                                                    {class_tools::CommandWord(folderPath)});
+    text += QStringLiteral("The account %1, who owns the folder, keeps the newest records in a "
+                           "new file with room for at least %2 more, the oldest kept in the old "
+                           "one, put aside under a name it prints (nothing is deleted)")
+                .arg(pf::AccountName(folder.st_uid))
+                .arg(pf::kRoomForSavesBytes / kActivityRecordLength);
+    if (class_tools::IsWithheld(command))
+        return text + QStringLiteral(": ") + class_tools::WithheldWords(command);
+    return text + QStringLiteral(", with:\r\n\r\n    ") + pf::ShownCommand(command);
+}
+
 // Opens the file exclusively and runs `write` on it. Only a lock held by another copy is
 // waited out, for the lock window; when it has passed the user is told and may try again.
 // Declining goes on without the record (lost then, but not silently): the lock may be another
 // account's, held for as long as it likes, and what another account does to a shared file never
-// ends this one's program. Any other failure is reported at once with its reason; the user may
-// try again or go on without the record. True when the record was written.
+// ends this one's program. A record the file has no room for below the bound (the write gave
+// TooLarge) is told by `pastBound`, when given, with the file still open. Any other failure is
+// reported at once with its reason; the user may try again or go on without the record. True
+// when the record was written.
 bool writeLocked(const QString &fileName, int recordLength,
                  const std::function<pf::FileError(pf::RecordFile &)> &write,
-                 const std::function<QString(pf::FileError)> &failureMessage)
+                 const std::function<QString(pf::FileError)> &failureMessage,
+                 const std::function<QString(const pf::RecordFile &)> &pastBound = {})
 {
     for (;;) {
         pf::SetHourglass(false);
@@ -273,8 +317,12 @@ bool writeLocked(const QString &fileName, int recordLength,
                              pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
         });
         const QString ignored = file.ignoredSpellings();
-        if (error == pf::FileError::None)
+        QString full;
+        if (error == pf::FileError::None) {
             error = write(file);
+            if (error == pf::FileError::TooLarge && pastBound)
+                full = pastBound(file);
+        }
         QString reason = file.reason();
         const pf::FileError closed = file.close();
         if (error == pf::FileError::None) {
@@ -293,6 +341,15 @@ bool writeLocked(const QString &fileName, int recordLength,
                                                        "record; if this goes on, please tell your "
                                                        "teacher.");
             if (pf::MsgBox(prompt, pf::vbYesNo) != pf::vbYes)
+                return false;
+            continue;
+        }
+        if (!full.isEmpty()) {
+            // Room is made by the teacher's mend alone; the student may try again once it ran.
+            if (pf::MsgBox(full + QStringLiteral("\r\n\r\nDo you want to try again (once it has "
+                                                 "run)? If not, the program goes on without "
+                                                 "saving this record."),
+                           pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
                 return false;
             continue;
         }
@@ -376,7 +433,7 @@ bool AppendRecord(const QString &record)
     return writeLocked(
         QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
         [&](pf::RecordFile &file) { return file.append(bytes); },
-        [](pf::FileError) { return saveFailedMessage(); });
+        [](pf::FileError) { return saveFailedMessage(); }, pastBoundMessage);
 }
 
 void WriteDiagnosticRecord(const QString &record, int32_t recordNumber)

@@ -71,7 +71,10 @@ bool WaitingForLockedFile();
 // locked for 45 seconds is reported and the user may try again; declining goes on without it.
 // Any other failure (whatever sits at the path is no file, the file is read-only, the disk is
 // full) is reported at once with its reason; the user may try again or go on without the
-// record. True when the record was saved.
+// record. A record that would take the file past the bound every open judges
+// (pf::RoomToAppend, decided under the lock) is not written: the student is told that the class's
+// records file is full, whose it is, and the teacher's mend that makes room, and may try again
+// once it has run. True when the record was saved.
 bool AppendRecord(const QString &record);
 
 // Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record

@@ -11,19 +11,25 @@
 #include "lesson/test_forms.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/file_trust.h"
+#include "platform/message_words.h"
+#include "platform/recordfile.h"
 #include "platform/surface.h"
 #include "records/lesson_status.h"
+#include "records/record_files.h"
 #include "records/records_state.h"
 #include "shell/frm_menu.h"
 #include "shell/shell_state.h"
 #include "support/menu_fixture.h"
 #include "support/scripted_questions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -77,6 +83,20 @@ class LessonRecordsTest : public ::testing::Test
         const int sum = match.captured(1).toInt() + match.captured(2).toInt();
         return LessonDriver::boxShowing(transcript, QString::number(sum));
     }
+    // A practice visit: one problem answered right, then the student leaves the lesson.
+    void practiceOneProblem(pf::test::ScriptedQuestions &questions)
+    {
+        driver.onContinue = [&](int) {
+            if (gProblemMode == 9)
+                LessonDriver::clickSection(3);
+            else
+                LessonDriver::clickContinue();
+        };
+        driver.onAnswer = [&](int) { LessonDriver::clickAnswerBox(rightBox()); };
+        questions.expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
+            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // Leave Lesson
+        });
+    }
     QByteArray records() const
     {
         QFile file(folder_.filePath(QStringLiteral("RECORDS.DAT")));
@@ -105,19 +125,9 @@ TEST_F(LessonRecordsTest, APracticeVisitAndALessonTestAreRecordedAndMarkedOnTheM
 {
     const int lesson = frmMenu->lstLesson->currentRow() + 1; // the test lesson's entry in unit 1
 
-    // A practice visit: one problem answered right, then the student leaves the lesson.
-    driver.onContinue = [&](int) {
-        if (gProblemMode == 9)
-            LessonDriver::clickSection(3);
-        else
-            LessonDriver::clickContinue();
-    };
-    driver.onAnswer = [&](int) { LessonDriver::clickAnswerBox(rightBox()); };
     {
         pf::test::ScriptedQuestions questions;
-        questions.expectForm(QStringLiteral("frmCorrect"), [](QDialog &dialog) {
-            static_cast<FrmCorrect &>(dialog).cmdOption(4)->click(); // Leave Lesson
-        });
+        practiceOneProblem(questions);
         DispatchLesson();
         EXPECT_EQ(questions.unanswered(), 0);
     }
@@ -162,6 +172,72 @@ TEST_F(LessonRecordsTest, APracticeVisitAndALessonTestAreRecordedAndMarkedOnTheM
                                     QByteArray("005003"));
     EXPECT_EQ(gLessonStatus(1, lesson), QStringLiteral("C"));
     EXPECT_TRUE(progressRowShows(lesson, pf::vbBlue));
+    EXPECT_FALSE(progressRowShows(lesson, pf::vbRed));
+}
+
+// A records file with no room left below the bound every open judges: the visit is worked through
+// the real windows, its save writes nothing, and the student is told that the class's records
+// file is full, whose it is and the teacher's mend; the file stays as it was, one the program
+// still opens, and the menu shows nothing that was not saved.
+TEST_F(LessonRecordsTest, AVisitToAFullRecordsFileIsNotSavedAndTheStudentHearsTheTeachersMend)
+{
+    const int lesson = frmMenu->lstLesson->currentRow() + 1;
+    constexpr qint64 kFullest =
+        pf::kMaxRecordFileBytes / kActivityRecordLength * kActivityRecordLength;
+    const QString path = folder_.filePath(QStringLiteral("RECORDS.DAT"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kFullest - kActivityRecordLength)); // sparse
+        ASSERT_TRUE(file.seek(kFullest - kActivityRecordLength));
+        ASSERT_EQ(file.write("K699070102050254005003004"), kActivityRecordLength);
+    }
+    // The folder's owner runs the mend. Root's folder is no class's (root runs no class tool),
+    // so as root the folder is given to an account of the test's.
+    const uid_t teacher = ::geteuid() == 0 ? uid_t(61811) : ::geteuid();
+    ASSERT_EQ(::chown(QFile::encodeName(folder_.path()).constData(), teacher, gid_t(-1)), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    {
+        pf::test::ScriptedQuestions questions;
+        practiceOneProblem(questions);
+        questions.expectMessage(QStringLiteral("is full"), pf::vbNo);
+        DispatchLesson();
+        EXPECT_EQ(questions.unanswered(), 0);
+        const auto &asked = questions.asked();
+        ASSERT_EQ(asked.size(), 2u);
+        const QString said = asked[1].prompt;
+        const QString folder = QDir::cleanPath(folder_.path());
+        EXPECT_TRUE(said.contains(QStringLiteral("the class's records file %1, a file of the "
+                                                 "account %2, is full")
+                                      .arg(pf::ShownPath(path), pf::AccountName(::geteuid()))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("%1 bytes long").arg(kFullest)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("The account %1, who owns the folder").arg(pf::AccountName(teacher))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("pemberic-class mend-records ") +
+                                  pf::ShellWord(folder) + QStringLiteral("\r\n")))
+            << said.toStdString();
+        EXPECT_EQ(pf::ButtonSet(asked[1].buttons), pf::vbYesNo);
+    }
+
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    pf::RecordFile file;
+    ASSERT_EQ(file.open(path, kActivityRecordLength, pf::OpenMode::ForReading), pf::FileError::None)
+        << file.reason().toStdString();
+    EXPECT_EQ(file.count(), kFullest / kActivityRecordLength);
+    EXPECT_EQ(file.readRecord(file.count()), QByteArray("K699070102050254005003004"));
+    file.close();
+    // The visit is in the session's list, not on the menu: nothing was saved.
+    EXPECT_EQ(gSessionRecords.count(), 1);
+    EXPECT_EQ(gLessonStatus(1, lesson), QString());
     EXPECT_FALSE(progressRowShows(lesson, pf::vbRed));
 }
 

@@ -70,6 +70,58 @@ TEST_F(RecordFileTest, AppendGoesAfterTheLastWholeRecordOverAFragment)
     EXPECT_EQ(readBytes("RECORDS.DAT"), QByteArray(50, 'a') + QByteArray(25, 'c'));
 }
 
+// The bound every open judges limits what an append may make: a file the last record took past
+// it would be refused by every open after, with every record it holds.
+TEST(RoomToAppendTest, AnAppendFitsOnlyWhereTheFileStaysWithinTheBound)
+{
+    constexpr qint64 kBound = pf::kMaxRecordFileBytes;
+    constexpr qint64 kFullest = kBound / 25 * 25; // the most whole records of 25 bytes
+    const struct {
+        qint64 size;
+        qint64 recordLength;
+        qint64 bytes;
+        pf::AppendRoom room;
+    } cases[] = {
+        {0, 25, 25, pf::AppendRoom::Fits},
+        {kFullest - 25, 25, 25, pf::AppendRoom::Fits},         // the last record that fits
+        {kFullest, 25, 25, pf::AppendRoom::PastBound},         // full: one more passes the bound
+        {kFullest - 25, 25, 50, pf::AppendRoom::PastBound},    // one of two would pass it
+        {kFullest - 1, 25, 25, pf::AppendRoom::Fits},          // over a fragment, which it replaces
+        {kFullest + 10, 25, 25, pf::AppendRoom::PastBound},    // a fragment after the last record
+        {kBound, 25, 25, pf::AppendRoom::PastBound},           // at the bound itself
+        {kBound / 72 * 72 - 72, 72, 72, pf::AppendRoom::Fits}, // Diag.dat's records
+        {kBound / 72 * 72, 72, 72, pf::AppendRoom::PastBound},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pf::RoomToAppend(c.size, c.recordLength, c.bytes), c.room)
+            << c.size << " + " << c.bytes;
+}
+
+TEST_F(RecordFileTest, AnAppendThatWouldPassTheBoundWritesNothingAndTheFileStillOpens)
+{
+    constexpr qint64 kFullest = pf::kMaxRecordFileBytes / 25 * 25;
+    const QByteArray native = QFile::encodeName(path("RECORDS.DAT"));
+    writeBytes("RECORDS.DAT", QByteArray());
+    ASSERT_EQ(::truncate(native.constData(), kFullest - 25), 0); // sparse: room for one more
+
+    RecordFile file;
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::ForReadWrite, Sharing::LockReadWrite),
+              FileError::None);
+    EXPECT_EQ(file.append("K6990701012101003002001"), FileError::None);
+    EXPECT_EQ(file.size(), kFullest);
+    EXPECT_EQ(file.append("K6990701012101003002002"), FileError::TooLarge);
+    EXPECT_TRUE(file.reason().contains(QString::number(kFullest))) << file.reason().toStdString();
+    EXPECT_EQ(file.appendRecords(QByteArray(50, 'x')), FileError::TooLarge);
+    EXPECT_EQ(file.size(), kFullest);
+    EXPECT_EQ(file.readRecord(kFullest / 25), QByteArray("K6990701012101003002001  "));
+    file.close();
+
+    // Still the program's to open, its last record the one that fitted.
+    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::ForReading), FileError::None);
+    EXPECT_EQ(file.count(), kFullest / 25);
+    EXPECT_EQ(file.readRecord(kFullest / 25), QByteArray("K6990701012101003002001  "));
+}
+
 TEST_F(RecordFileTest, ReadWriteAndTruncateRecords)
 {
     RecordFile file;

@@ -86,9 +86,13 @@ class Story
             act();
             look();
         }
-        // The class tells the teacher (each refused save says so), and the teacher mends.
+        // The class tells the teacher (each refused save says so), and the teacher mends; the
+        // class saves on (a visit of the last few again, most often) while the teacher reads what
+        // to run, so the mended file may hold a record already that a file aside holds more often.
         if (problem_.isEmpty())
             runTool({QStringLiteral("mend-records"), folder_}, " (at the end)");
+        for (quint32 i = 0, more = 1 + pick(2); i < more && problem_.isEmpty(); ++i)
+            save();
         if (problem_.isEmpty())
             runPrinted();
         if (problem_.isEmpty())
@@ -394,25 +398,30 @@ class Story
         save();
     }
 
-    // A record saved by the program as a student.
+    // A record saved by the program as a student; as often as not the same visit twice, as a
+    // student who saves the same visit twice makes, so that one file holds a record more often
+    // than another (a take-in that kept a record only where RECORDS.DAT holds none like it would
+    // lose the copies).
     void save()
     {
         const Account &student = pick(2) ? kAnn : kBen;
         const QString record = nextRecord();
         const QString folder = folder_;
-        const records_test::ChildReport saved = records_test::RunInChild(
-            [folder, record] {
-                gDataPath = folder + u'/';
-                return AppendRecord(record);
-            },
-            student);
-        const bool done = saved.output.contains(QStringLiteral("result:done"));
-        if (done)
-            landed(record.toLatin1());
-        note(QStringLiteral("%1 saves %2: %3")
-                 .arg(NameOf(student), record,
-                      done ? QStringLiteral("saved")
-                           : QStringLiteral("not saved (") + saved.output.simplified() + u')'));
+        for (quint32 time = 0, times = 1 + pick(2); time < times; ++time) {
+            const records_test::ChildReport saved = records_test::RunInChild(
+                [folder, record] {
+                    gDataPath = folder + u'/';
+                    return AppendRecord(record);
+                },
+                student);
+            const bool done = saved.output.contains(QStringLiteral("result:done"));
+            if (done)
+                landed(record.toLatin1());
+            note(QStringLiteral("%1 saves %2%3: %4")
+                     .arg(NameOf(student), record, time > 0 ? QStringLiteral(" again") : QString(),
+                          done ? QStringLiteral("saved")
+                               : QStringLiteral("not saved (") + saved.output.simplified() + u')'));
+        }
     }
 
     // A student's ln, ln -s, cp, mv, rm or chmod at the names the tools use or print.
@@ -748,10 +757,12 @@ TEST_P(StoryTest, EveryRecordSavedIsInTheClasssFileOnce)
     Play(GetParam());
 }
 
-// Seeds 3 and 60 fail on a take-in that adds a record only where RECORDS.DAT holds none like it
+// Seeds 7, 11 and 12 fail on a take-in that adds a record only where RECORDS.DAT holds none like it
 // (a union of kinds, not the max): a visit saved twice into a file that went aside unread, and
-// once again into the new RECORDS.DAT, comes back twice only by the max.
-INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest, ::testing::Values(1u, 2u, 3u, 5u, 6u, 60u));
+// once again into the new RECORDS.DAT, comes back twice only by the max. About one seed in seven
+// plays a file aside unread with a record it holds more often than the new RECORDS.DAT.
+INSTANTIATE_TEST_SUITE_P(ClassFolderStory, StoryTest,
+                         ::testing::Values(1u, 2u, 3u, 5u, 6u, 7u, 11u, 12u, 60u));
 
 // The longer run (scripts/class-folder-story.sh): PEMBERIC_STORY_COUNT seeds from
 // PEMBERIC_STORY_FIRST, playing every one (a failure too) and saying how many held, or the one seed

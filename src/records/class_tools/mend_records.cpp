@@ -19,7 +19,8 @@
 //     the old file is aside, then finds the new one. A lock nobody lets go of within the one
 //     wait stops nothing: the records the file holds then are read, and the file goes aside with
 //     its lock. A file of this account's, of one name and the class's mode, holding records
-//     alone, needs no mending: the mend says so and changes nothing.
+//     alone within the room the mend leaves for saves, needs no mending: the mend says so and
+//     changes nothing.
 //  3. A sealed journal of this account's own beside it is finished first.
 //  4. The new file is born this account's alone (without a name where the file system can make
 //     one so, else under a scratch name of its own), locked, given every whole record (and
@@ -83,9 +84,8 @@ namespace
 {
 
 constexpr char kRecordsName[] = "RECORDS.DAT";
-// The most the mended file holds, so that the class has room to save: 4 MiB below the bound
-// is some 167,000 records.
-constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - (qint64(4) << 20);
+// The most the mended file holds, so that the class has room to save.
+constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes;
 constexpr qint64 kBlock = qint64(1) << 20;
 
 // "1 record", "3 records".
@@ -781,7 +781,7 @@ bool Mend::healthy()
     if (held() != OldHeld::Kind::Writers || !old_.isOpen() || !finished_.isEmpty() ||
         oldInfo_.st_uid != ::geteuid() ||
         pf::JudgeRecordFile(oldInfo_, kActivityRecordLength) != pf::RecordFileFault::None ||
-        !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
+        oldInfo_.st_size > kMostMendedBytes || !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
         (oldInfo_.st_mode & 07777) !=
             pf::ClassFileMode(walk_.folderInfo, oldInfo_.st_gid, pf::Writers::Class))
         return false;

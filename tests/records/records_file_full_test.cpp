@@ -1,0 +1,119 @@
+// A class's RECORDS.DAT full to the bound every open judges: a student's save writes nothing, and
+// the student is told so, with the file, whose it is and the teacher's mend, built for the
+// teacher; the teacher pastes it as printed, the mend makes room, and the save goes through.
+
+#include "as_account.h"
+#include "owned_files.h"
+
+#include "platform/recordfile.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClass = 61800;
+const Account kTeacher{61801, 61801, {kClass}};
+const Account kAnn{61802, 61802, {kClass}};
+
+// The most whole records below the bound, in bytes: a file this long has no room for one more.
+constexpr qint64 kFullest = pf::kMaxRecordFileBytes / kActivityRecordLength * kActivityRecordLength;
+
+QByteArray Hash(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+// The student's save in a child of the student's account: what it was told, then "result:done"
+// when it was saved.
+QString SaveAs(const Account &student, const QString &folder, const QByteArray &record)
+{
+    return RunInChild(
+               [&] {
+                   gDataPath = folder + u'/';
+                   return AppendRecord(QString::fromLatin1(record));
+               },
+               student)
+        .output;
+}
+
+TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedMendMakesRoom)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the class's accounts save and mend, which only root may act as";
+    QTemporaryDir base(QStringLiteral("/tmp/records-full-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString folder = base.path() + QStringLiteral("/maths");
+    const QString program = folder + QStringLiteral("/Program");
+    MakeFolder(folder, kTeacher.uid, kClass, 03770);
+    MakeFolder(program, kTeacher.uid, kClass, 02755);
+    PutToolIn(program, kTeacher.uid, kClass);
+    PutFile(program + QStringLiteral("/pemberic"), "the class's program", kTeacher.uid, kClass,
+            0755);
+    // The teacher's file, the class's to write, full of the class's records.
+    const QByteArray visit("K612070102050254005003004");
+    const QString records = folder + QStringLiteral("/RECORDS.DAT");
+    PutFile(records, visit.repeated(kFullest / kActivityRecordLength), kTeacher.uid, kClass, 0660);
+    const QByteArray before = Hash(records);
+
+    const QByteArray last("K612080102050254005003005");
+    const QString said = SaveAs(kAnn, folder, last);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:refused\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("the class's records file %1, a file of the account "
+                                             "%2, is full")
+                                  .arg(records, pf::AccountName(kTeacher.uid))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("%1 bytes long").arg(kFullest))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Do you want to try again"))) << said.toStdString();
+    // The command is the teacher's, through the class's own tool: the recorder gives the line
+    // ends as blanks, and the command ends its line.
+    const QString lead =
+        QStringLiteral("The account %1, who owns the folder,").arg(pf::AccountName(kTeacher.uid));
+    ASSERT_TRUE(said.contains(lead)) << said.toStdString();
+    const QString command = said.mid(said.indexOf(QStringLiteral("with:"), said.indexOf(lead)) + 5)
+                                .trimmed()
+                                .section(u'\r', 0, 0);
+    EXPECT_EQ(command, pf::ShellWord(program + QStringLiteral("/pemberic-class")) +
+                           QStringLiteral(" mend-records ") + pf::ShellWord(folder));
+
+    // Nothing written, and the file is still one the program opens.
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(records).constData(), &info), 0);
+    EXPECT_EQ(qint64(info.st_size), kFullest);
+    EXPECT_EQ(Hash(records), before);
+    pf::RecordFile file;
+    EXPECT_EQ(file.open(records, kActivityRecordLength, pf::OpenMode::ForReading),
+              pf::FileError::None)
+        << file.reason().toStdString();
+    file.close();
+
+    // The teacher runs the command as printed: the newest records stay, with room to save.
+    const Ran mended = RunAs(command, kTeacher);
+    EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(records).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kTeacher.uid);
+    EXPECT_LE(qint64(info.st_size), pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes);
+    EXPECT_GT(qint64(info.st_size),
+              pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes - kActivityRecordLength);
+    const QString again = SaveAs(kAnn, folder, last);
+    EXPECT_TRUE(again.endsWith(QStringLiteral("result:done\n"))) << again.toStdString();
+    QFile saved(records);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(saved.seek(saved.size() - kActivityRecordLength));
+    EXPECT_EQ(saved.read(kActivityRecordLength), last);
+}
+
+} // namespace
+} // namespace records_test
