@@ -138,8 +138,9 @@ TEST_P(BesideTheClassTest, NothingBesideTheClassIsTakenForRecordsOrStudents)
         // One malformed entry among those the class lacks.
         {"RECORDS.DAT.mine", lacking + QByteArray(lacking).replace(4, 2, "00"), 0640,
          "its student, 00, is not 1 to 99"},
-        {"STUDENTS.DAT.mine", RosterRecord("Cy Dow", 3) + RosterRecord("Dee", 4).replace(21, 2, "04"),
-         0640, "its number, 04, is not 1 to 99"},
+        {"STUDENTS.DAT.mine",
+         RosterRecord("Cy Dow", 3) + RosterRecord("Dee", 4).replace(21, 2, "04"), 0640,
+         "its number, 04, is not 1 to 99"},
         // The class's own records and students again, and a torn last entry.
         {"RECORDS.DAT.torn", kRecords + lacking.left(9), 0640, ""},
         {"STUDENTS.DAT.torn", kStudents + "Cy", 0640, ""},
@@ -150,9 +151,9 @@ TEST_P(BesideTheClassTest, NothingBesideTheClassIsTakenForRecordsOrStudents)
             ASSERT_EQ(::chown(QFile::encodeName(path(QLatin1String(file.name))).constData(),
                               kTeacher.uid, kClassGroup),
                       0);
-            ASSERT_EQ(::chmod(QFile::encodeName(path(QLatin1String(file.name))).constData(),
-                              file.mode),
-                      0);
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(path(QLatin1String(file.name))).constData(), file.mode),
+                0);
         } else {
             PutFile(path(QLatin1String(file.name)), file.bytes, kTeacher.uid, kClassGroup,
                     file.mode);
@@ -183,9 +184,8 @@ TEST_P(BesideTheClassTest, NothingBesideTheClassIsTakenForRecordsOrStudents)
             if (!GetParam().single && QLatin1String(mode) == QLatin1String("mend-list"))
                 continue;
             SCOPED_TRACE(std::string(mode) + " --take-in " + file.name);
-            const Ran ran = RunAs(mend(mode) + QStringLiteral(" --take-in ") +
-                                      QLatin1String(file.name),
-                                  kTeacher);
+            const Ran ran = RunAs(
+                mend(mode) + QStringLiteral(" --take-in ") + QLatin1String(file.name), kTeacher);
             EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
             const bool ofItsKind = QByteArray(file.name).startsWith(
                 QLatin1String(mode) == QLatin1String("mend-list") ? "STUDENTS" : "RECORDS");
@@ -215,13 +215,12 @@ TEST_P(BesideTheClassTest, RecordsAtTheClasssOtherNamesAreNamedAndComeIn)
 {
     const QByteArray lacking = WrittenRecords(1000, 5, 99);
     const QStringList names =
-        GetParam().single ? QStringList{QStringLiteral("Diag.dat"), QStringLiteral("diag.DAT"),
-                                        QStringLiteral("classes.dat"),
-                                        QStringLiteral("students.dat")}
-                          : QStringList{QStringLiteral("Diag.dat"), QStringLiteral("diag.DAT"),
-                                        QStringLiteral("classes.dat"),
-                                        QStringLiteral("STUDENTS.DAT"),
-                                        QStringLiteral("Students.dat")};
+        GetParam().single
+            ? QStringList{QStringLiteral("Diag.dat"), QStringLiteral("diag.DAT"),
+                          QStringLiteral("classes.dat"), QStringLiteral("students.dat")}
+            : QStringList{QStringLiteral("Diag.dat"), QStringLiteral("diag.DAT"),
+                          QStringLiteral("classes.dat"), QStringLiteral("STUDENTS.DAT"),
+                          QStringLiteral("Students.dat")};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         QFile::remove(path(QStringLiteral("RECORDS.DAT")));
@@ -275,6 +274,41 @@ TEST_P(BesideTheClassTest, AFileOfMoreThanThereIsRoomForIsNamedWithItsTakeIn)
     EXPECT_LE(size, pf::kMaxRecordFileBytes);
 }
 
+// The sweep of the folder that ends a take-in never gives an rm of another spelling of the class's
+// file (a student's file linked in as records.dat beside RECORDS.DAT, which the mend puts aside),
+// and the mend never moves another account's file of two names off a scratch name of its own.
+TEST_P(BesideTheClassTest, TheSweepNeitherRemovesASpellingNorMovesAnotherAccountsFile)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const Account ann{62402, 62402, {62402, kClassGroup}};
+    const QByteArray lacking = WrittenRecord(700, 99);
+    PutFile(path(QStringLiteral("kept")), lacking, kTeacher.uid, kClassGroup, 0640);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && printf %2 > mine && chmod 640 mine && ln mine "
+                                   "records.dat && printf %2 > theirs && chmod 640 theirs && "
+                                   "ln theirs .RECORDS.DAT.new-zzzzzzzzzz")
+                        .arg(pf::ShellWord(folder_), QString::fromLatin1(WrittenRecord(800, 99))),
+                    ann)
+                  .status,
+              0);
+    const Ran took = RunAs(mend("mend-records") + QStringLiteral(" --take-in kept"), kTeacher);
+    EXPECT_EQ(took.status, 0) << took.output.toStdString();
+    for (const QString &printed : GivenCommands(took.output))
+        EXPECT_FALSE(printed.startsWith(QStringLiteral("rm")) &&
+                     printed.contains(QStringLiteral("records.dat")))
+            << took.output.toStdString();
+    EXPECT_EQ(Read(path(QStringLiteral("RECORDS.DAT"))), kRecords + lacking);
+    // The mend, which may move its own stopped run's file of two names aside, leaves Ann's.
+    const Ran mended = RunAs(mend("mend-records"), kTeacher);
+    EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+    struct stat info;
+    EXPECT_EQ(
+        ::lstat(QFile::encodeName(path(QStringLiteral(".RECORDS.DAT.new-zzzzzzzzzz"))).constData(),
+                &info),
+        0)
+        << mended.output.toStdString();
+}
+
 // The docs' one-computer class, ~/Pemberic/Program: make-files and move-class given it as the
 // folder of the network lists refuse it as a one-computer class's folder, writing nothing there
 // nor above it, not even a lock; and with network lists above it (a paste of the command an
@@ -298,8 +332,7 @@ TEST(OneComputerClassFolder, IsNeverTakenForANetworkProgramFolder)
         PutProgramIn(folder, kTeacher.uid, kClassGroup);
         PutFile(folder + QStringLiteral("/STUDENTS.DAT"), kStudents, kTeacher.uid, kClassGroup,
                 0640);
-        PutFile(folder + QStringLiteral("/RECORDS.DAT"), kRecords, kTeacher.uid, kClassGroup,
-                0660);
+        PutFile(folder + QStringLiteral("/RECORDS.DAT"), kRecords, kTeacher.uid, kClassGroup, 0660);
     }
     PutFile(home + QStringLiteral("/class-list.txt"), "class 12 60 Algebra\nstudent 1 - Ann Lee\n",
             kTeacher.uid, kTeacher.gid, 0600);
@@ -334,13 +367,12 @@ TEST(OneComputerClassFolder, IsNeverTakenForANetworkProgramFolder)
         EXPECT_EQ(Tree(pemberic), treeBefore);
     }
     // Network lists above it, as the earlier build's printed command wrote them.
-    PutFile(pemberic + QStringLiteral("/classes.dat"), QByteArray("Algebra").leftJustified(25) +
-                                                           "  60 12",
-            kTeacher.uid, kTeacher.gid, 0640);
+    PutFile(pemberic + QStringLiteral("/classes.dat"),
+            QByteArray("Algebra").leftJustified(25) + "  60 12", kTeacher.uid, kTeacher.gid, 0640);
     for (const char *mode : {"mend-list", "mend-records"}) {
         SCOPED_TRACE(mode);
-        const Ran ran = RunAs(tool + u' ' + QLatin1String(mode) + u' ' + pf::ShellWord(program),
-                              kTeacher);
+        const Ran ran =
+            RunAs(tool + u' ' + QLatin1String(mode) + u' ' + pf::ShellWord(program), kTeacher);
         EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
         EXPECT_FALSE(ran.output.contains(QStringLiteral("program folder of the network class")))
             << ran.output.toStdString();

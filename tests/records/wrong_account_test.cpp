@@ -918,7 +918,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                    QStringLiteral(" $'x\\xff'"),
                kTeacher);
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
-    EXPECT_TRUE(ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains(Activity("K6", 98, 1)))
+    EXPECT_TRUE(
+        ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains(Activity("K6", 98, 1)))
         << ran.output.toStdString();
     // A link at the list's name to a list whose name is not UTF-8: the mend names where it led
     // by its bytes, and the printed move brings that very file in.

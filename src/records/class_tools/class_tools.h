@@ -341,13 +341,14 @@ struct SweepLook {
 // (IsProgramFile), which is never read as records or students; what is no regular file (the
 // program folder, a pipe, a link). A file shorter than `recordLength` holds nothing, and so does
 // one with any entry the program could not have written (the other lists, Diag.dat, notes),
-// named as such only where its name is like the class's file's (an aside, `records.dat.mine`). Where `mayMove`, a file of this account's of several names at a scratch name
-// goes aside first (*moved). What the sweep reads in one run and how many files one message names
-// are bounded, and the bounds are said: a file past the first is named unread with its take-in,
-// and those past the second are counted, with the mend that names the next. *judgedAll tells
-// whether every file the folder holds was looked at and judged by what it holds: false where
-// the folder could not be listed to its end or any file was named unread, and a mend then never
-// says its file needs no mending.
+// named as such only where its name is like the class's file's (an aside, `records.dat.mine`).
+// Where `mayMove`, a file of this account's of several names at a scratch name goes aside first
+// (*moved). What the sweep reads in one run and how many files one message names are bounded, and
+// the bounds are said: a file past the first is named unread with its take-in, and those past the
+// second are counted, with the mend that names the next. *judgedAll tells whether every file the
+// folder holds was looked at and judged by what it holds: false where the folder could not be
+// listed to its end or any file was named unread, and a mend then never says its file needs no
+// mending.
 QString SweepFolder(int folder, const QString &folderPath, const struct stat &folderInfo,
                     const SweepWords &words, const std::vector<struct stat> &said,
                     qint64 recordLength, bool mayMove,

@@ -107,8 +107,7 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
                           "commands of docs/teachers.md, Network mode (install -d -o ACCOUNT -m "
                           "755 /mnt/maths/Program, then chown ACCOUNT:GROUP /mnt/maths && chmod "
                           "3770 /mnt/maths); %3")
-        .arg(shown,
-             moving ? QStringLiteral("The class moved") : QStringLiteral("A network class"),
+        .arg(shown, moving ? QStringLiteral("The class moved") : QStringLiteral("A network class"),
              moving ? QStringLiteral("then move-class names this folder first and that one last "
                                      "(docs/teachers.md, Moving a class to a shared folder).")
                     : QStringLiteral("make-files then names that folder, and this class is "

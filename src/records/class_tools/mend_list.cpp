@@ -799,9 +799,9 @@ int ListMend::mergeIn(const QByteArray &asideName)
     asideName_ = asideName;
     notTaken_ = notTakenLead(asideName);
     QString torn; // said among the records left out
-    if (const QString why = TakeInRefusal(aside_.fd.get(), aside_.info, wordOf(asideName),
-                                          QStringLiteral("students"), kStudentRecordLength,
-                                          StudentFault, &torn);
+    if (const QString why =
+            TakeInRefusal(aside_.fd.get(), aside_.info, wordOf(asideName),
+                          QStringLiteral("students"), kStudentRecordLength, StudentFault, &torn);
         !why.isEmpty())
         return takeInSwept(notTaken_ + why);
     Step step = Step::Done;

@@ -1168,17 +1168,18 @@ int Mend::takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int record
     }
     const QString left = QStringLiteral(" %1 is left as it was.").arg(asideShown);
     const QString pastSaid =
-        tornSaid_ + (taken.past == 0
-            ? QString()
-            : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
-                             "bytes (%5 records' length), is past the bound of a records "
-                             "file, which the program never writes, and was not read; it "
-                             "is only in %1.")
-                  .arg(asideShown)
-                  .arg(qint64(aside.info.st_size))
-                  .arg(pf::kMaxRecordFileBytes)
-                  .arg(taken.past)
-                  .arg(taken.past / kActivityRecordLength));
+        tornSaid_ +
+        (taken.past == 0
+             ? QString()
+             : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
+                              "bytes (%5 records' length), is past the bound of a records "
+                              "file, which the program never writes, and was not read; it "
+                              "is only in %1.")
+                   .arg(asideShown)
+                   .arg(qint64(aside.info.st_size))
+                   .arg(pf::kMaxRecordFileBytes)
+                   .arg(taken.past)
+                   .arg(taken.past / kActivityRecordLength));
     const Copied &copied = taken.copied;
     if (taken.outcome == Outcome::LacksNone) {
         QString text = QStringLiteral("%1 lacks none of the records of %2%3: it holds every one "

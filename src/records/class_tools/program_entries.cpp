@@ -63,7 +63,8 @@ bool NoNameByte(unsigned char c)
 // a script's #!.
 bool BeginsAsProgram(const char *bytes, qint64 size)
 {
-    return (size >= 4 && std::memcmp(bytes, "\x7f" "ELF", 4) == 0) ||
+    static constexpr char kExecutable[] = {'\x7f', 'E', 'L', 'F'};
+    return (size >= 4 && std::memcmp(bytes, kExecutable, 4) == 0) ||
            (size >= 2 && std::memcmp(bytes, "#!", 2) == 0);
 }
 
@@ -77,7 +78,8 @@ QString RecordFault(const char *record)
     const int unit = Digits(record + 12, 2);
     const int lesson = Digits(record + 14, 2);
     const bool unitOk = (unit >= 1 && unit <= 7) || (unit >= 51 && unit <= 57);
-    const bool lessonOk = (lesson >= 0 && lesson <= 20) || (unit < 50 && lesson >= 50 && lesson <= 70);
+    const bool lessonOk =
+        (lesson >= 0 && lesson <= 20) || (unit < 50 && lesson >= 50 && lesson <= 70);
     for (const QString &fault :
          {NumberFault(record + 2, 2, 1, 99, "class"), NumberFault(record + 4, 2, 1, 99, "student"),
           NumberFault(record + 6, 2, 1, 12, "month"), NumberFault(record + 8, 2, 1, 31, "day"),
