@@ -39,7 +39,6 @@
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
-#include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/test_hooks.h"
