@@ -322,13 +322,13 @@ struct SweepWords {
 // What the sweep found in one file it could read: how it was judged entry by entry (a file with
 // any entry the program could not have written holds nothing), how many of what it holds the
 // class's file lacks, in words ("3 records"; empty where none), and what else there is to say of
-// it (what lay past the bound, say); whether its take-in is printed.
+// it (what lay past the bound, or what its take-in leaves out for want of room, say): a file that
+// holds what the class's file lacks is always named with its take-in.
 struct SweepLook {
     bool read = true; // false, errno set, where reading it failed
     EntriesJudged judged;
     QString lacks;
     QString more;
-    bool takeIn = true;
 };
 // Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
 // whatever its name and however many files lie beside it, that holds or may hold what the
