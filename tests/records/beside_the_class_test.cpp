@@ -309,10 +309,10 @@ TEST_P(BesideTheClassTest, TheSweepNeitherRemovesASpellingNorMovesAnotherAccount
         << mended.output.toStdString();
 }
 
-// The docs' one-computer class, ~/Pemberic/Program: make-files and move-class given it as the
-// folder of the network lists refuse it as a one-computer class's folder, writing nothing there
-// nor above it, not even a lock; and with network lists above it (a paste of the command an
-// earlier build printed), it is still that class's folder to its mends.
+// The docs' one-computer class, ~/Pemberic/Program: make-files and move-class given it (or the
+// folder above it) as the folder of the network lists refuse it as a one-computer class's folder,
+// writing nothing there nor above it, not even a lock; and with network lists above it (a paste of
+// the command an earlier build printed), it is still that class's folder to its mends.
 TEST(OneComputerClassFolder, IsNeverTakenForANetworkProgramFolder)
 {
     if (::geteuid() != 0)
@@ -349,7 +349,10 @@ TEST(OneComputerClassFolder, IsNeverTakenForANetworkProgramFolder)
          {tool + QStringLiteral(" make-files ") + pf::ShellWord(home + "/class-list.txt") + u' ' +
               pf::ShellWord(program),
           tool + QStringLiteral(" move-class ") + pf::ShellWord(other) +
-              QStringLiteral(" 12 60 Algebra ") + pf::ShellWord(program)}) {
+              QStringLiteral(" 12 60 Algebra ") + pf::ShellWord(program),
+          // The folder above it, which would make it a network class's program folder.
+          tool + QStringLiteral(" make-files ") + pf::ShellWord(home + "/class-list.txt") + u' ' +
+              pf::ShellWord(pemberic)}) {
         SCOPED_TRACE(command.toStdString());
         const Ran ran = RunAs(command, kTeacher);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();

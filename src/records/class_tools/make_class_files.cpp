@@ -108,8 +108,9 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
                           "755 /mnt/maths/Program, then chown ACCOUNT:GROUP /mnt/maths && chmod "
                           "3770 /mnt/maths); %3")
         .arg(shown, moving ? QStringLiteral("The class moved") : QStringLiteral("A network class"),
-             moving ? QStringLiteral("then move-class names this folder first and that one last "
-                                     "(docs/teachers.md, Moving a class to a shared folder).")
+             moving ? QStringLiteral("then move-class names the one-computer class's folder "
+                                     "first and that one last (docs/teachers.md, Moving a class "
+                                     "to a shared folder).")
                     : QStringLiteral("make-files then names that folder, and this class is "
                                      "carried into it with move-class (docs/teachers.md, Moving "
                                      "a class to a shared folder)."));
@@ -119,6 +120,16 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
 
 std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
 {
+    // Nor does the folder above a one-computer class's (~/Pemberic above ~/Pemberic/Program).
+    const int program =
+        ::openat(folderFd_, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool aboveOne = program >= 0 && HoldsOneComputerClass(program);
+    if (program >= 0)
+        ::close(program);
+    if (aboveOne)
+        return refuse(OneComputerClassRefused(
+            pf::ShellWord(QDir(realFolder_).filePath(QStringLiteral("Program"))),
+            moving_ != nullptr));
     // The program reads the network lists from the folder above its own. Only a program that
     // the folder's trusted accounts put there counts: anyone else's file of that name is not
     // the program, and sends nobody elsewhere.
