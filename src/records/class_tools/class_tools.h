@@ -247,7 +247,8 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                      const QString &command);
 
 // What a folder is, as its names show: an account's home folder, a program folder of a
-// one-computer class (it holds the program, or the class list STUDENTS.DAT), a network class
+// one-computer class (it holds the program, or the class list STUDENTS.DAT; with the program and
+// the class's STUDENTS.DAT or RECORDS.DAT, whatever the folder above holds), a network class
 // folder (it holds the network list classes.dat, or a program folder), the program folder of a
 // network class (in a network class folder), or anything else (an empty folder).
 enum class FolderKind { Other, Home, OneComputer, NetworkClass, NetworkProgram };
