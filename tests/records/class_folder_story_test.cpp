@@ -57,6 +57,19 @@ constexpr int kRecordLength = 25;
 // The most commands run after a sequence (the tools' own runs print more).
 constexpr int kMostCommands = 120;
 
+// The `n`th new record of the story, as the program writes one: a student of class 12 (1 to 99)
+// and a date that tell it from every other, the same visit otherwise.
+QString NewRecord(int n)
+{
+    const int day = n / 99;
+    return QStringLiteral("K612%1%2%3%4")
+               .arg(1 + n % 99, 2, 10, QChar(u'0'))
+               .arg(1 + day / 28 % 12, 2, 10, QChar(u'0'))
+               .arg(1 + day % 28, 2, 10, QChar(u'0'))
+               .arg(day / (28 * 12) % 100, 2, 10, QChar(u'0')) +
+           QStringLiteral("0254005003004");
+}
+
 QString NameOf(const Account &account)
 {
     return account.uid == kTeacher.uid ? QStringLiteral("teacher")
@@ -113,6 +126,9 @@ class Story
         records_test::MakeFolder(folder_, kTeacher.uid, kClass, 03770);
         records_test::MakeFolder(program_, kTeacher.uid, kClass, 02755);
         records_test::PutToolIn(program_, kTeacher.uid, kClass);
+        // The program's files beside the class's, as a one-computer layout keeps them: never
+        // taken for records.
+        records_test::PutProgramIn(folder_, kTeacher.uid, kClass);
         if (::testing::Test::HasFatalFailure())
             return false;
         // As make-files leaves a new class, the teacher's empty file, the class's to write; or
@@ -338,8 +354,7 @@ class Story
         return recent > 0 && pick(2) == 0
                    ? QString::fromLatin1(
                          saved_[saved_.size() - 1 - qsizetype(pick(quint32(recent)))])
-                   : QStringLiteral("K612%1").arg(++made_, 4, 10, QChar(u'0')) +
-                         "02050254005003004";
+                   : NewRecord(++made_);
     }
 
     // What the story knows of a record that landed in a file of the folder.

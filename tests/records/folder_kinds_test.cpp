@@ -25,8 +25,8 @@ struct KindCase {
 };
 
 // Each layout the tools meet: the network lists in either spelling, a class folder before its
-// first lists (its program folder holds the program), a one-computer class, a network class's
-// program folder, and folders that are none of these.
+// first lists (its program folder holds the program), a one-computer class (wherever it lies), a
+// network class's program folder, and folders that are none of these.
 TEST(FolderKinds, EachFolderIsKnownByWhatItHolds)
 {
     const KindCase cases[] = {
@@ -43,6 +43,13 @@ TEST(FolderKinds, EachFolderIsKnownByWhatItHolds)
          FolderKind::NetworkProgram},
         {"a network class's program folder, its lists in capitals",
          "CLASSES.DAT Program/ Program/pemberic", "Program", FolderKind::NetworkProgram},
+        // A folder that holds a one-computer class's files is that class's, whatever lies above.
+        {"a one-computer class below network lists",
+         "classes.dat Program/ Program/pemberic Program/STUDENTS.DAT Program/RECORDS.DAT",
+         "Program", FolderKind::OneComputer},
+        {"a one-computer class's records alone below network lists",
+         "classes.dat Program/ Program/pemberic Program/RECORDS.DAT", "Program",
+         FolderKind::OneComputer},
     };
     for (const KindCase &c : cases) {
         SCOPED_TRACE(c.what);

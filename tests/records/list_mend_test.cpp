@@ -914,9 +914,10 @@ TEST_F(ListMendTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
         for (const QString &entry : names())
             ASSERT_EQ(::unlink(native(entry).constData()), 0) << entry.toStdString();
         Put(QStringLiteral("STUDENTS.DAT"), healthy, kTeacher, 0640);
-        // An aside of the records, which no list mend names: its records are no students.
+        // An aside of the records, which no list mend names: its records are no students, though
+        // each would read as a name, a number (30, 40) and the class 99.
         Put(QStringLiteral("RECORDS.DAT.old-x"),
-            "K612010102050254005003004K612020102050254005003004", kStudentA, 0640);
+            "K612010102050254005003099K612020102050254005004099", kStudentA, 0640);
         for (int i = 0; i < c.besideCount; ++i)
             Put(QStringLiteral("STUDENTS.DAT.junk%1").arg(i), QByteArray(), kStudentA, 0640);
         // A list of one student is that student alone.

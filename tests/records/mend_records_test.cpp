@@ -19,6 +19,7 @@
 #include "support/hang_limit.h"
 #include "support/test_paths.h"
 #include "tool_child.h"
+#include "written_records.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -870,9 +871,7 @@ TEST_P(MendRecordsTest, TwoMendsAtOnceLeaveEveryRecordOnce)
         uid_t owner;
         mode_t mode;
     };
-    QByteArray many;
-    for (int n = 0; n < 40000; ++n)
-        many += QByteArray("K6") + QByteArray::number(100000 + n) + "02050254005003004";
+    const QByteArray many = records_test::WrittenRecords(0, 40000);
     ASSERT_EQ(many.size() % 25, 0);
     for (const Case &c : {Case{"the teacher's file", kTeacher.uid, 0660},
                           Case{"a student's file the teacher may only read", kAnn.uid, 0644}}) {
@@ -1152,6 +1151,7 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
         QByteArray records; // RECORDS.DAT
         QByteArray taken;   // the file taken in
         QByteArray after;   // RECORDS.DAT after, however often it is taken in
+        int status = 0;     // the take-in's
     };
     for (const Case &t : {
              Case{"a copy of RECORDS.DAT", kRecords, kRecords, kRecords},
@@ -1160,8 +1160,9 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
              Case{"a record held more often there", a + a + b, a + a + a + d, a + a + b + a + d},
              Case{"a record held more often here", a + a + a, a + c, a + a + a + c},
              Case{"an empty RECORDS.DAT", QByteArray(), b + a + b, b + a + b},
+             // A file holds records only where every record in it is one the program writes.
              Case{"pieces that are no record", kRecords, kFragment + "xxxxxxxxxxxxxxxxx" + d,
-                  kRecords + d},
+                  kRecords, 1},
          }) {
         SCOPED_TRACE(t.what);
         QFile::remove(recordsFile());
@@ -1172,7 +1173,7 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
                 ASSERT_TRUE(QFile::rename(records_ + QStringLiteral("/kept"),
                                           records_ + QStringLiteral("/renamed")));
             const Ran took = Mend(command() + QStringLiteral(" --take-in ") + QLatin1String(name));
-            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            EXPECT_EQ(took.status, t.status) << took.output.toStdString();
             ExpectMended(t.after);
         }
         EXPECT_EQ(Read(records_ + QStringLiteral("/renamed")), t.taken);
@@ -1723,13 +1724,7 @@ TEST_P(MendRecordsTest, RecordsUnderEveryNameTheToolsUseAreNamedAndComeIn)
 // Records (25 bytes each, distinct) from `first`, `count` of them.
 QByteArray ManyRecords(qint64 first, qint64 count)
 {
-    QByteArray bytes(count * 25, Qt::Uninitialized);
-    char one[32];
-    for (qint64 i = 0; i < count; ++i) {
-        std::snprintf(one, sizeof one, "K6%023lld", static_cast<long long>(first + i));
-        std::memcpy(bytes.data() + i * 25, one, 25);
-    }
-    return bytes;
+    return records_test::WrittenRecords(first, count);
 }
 
 // Files already taken in stay until the teacher removes them, holding nothing the class lacks:
@@ -1920,21 +1915,17 @@ TEST_P(MendRecordsTest, ATakeInStopsAtTheBoundAndSaysWhatLayPast)
                 took.output.contains(QStringLiteral("not read")))
         << took.output.left(2000).toStdString();
     EXPECT_FALSE(took.output.contains(QStringLiteral("lacks none")));
-    // A file no longer than the bound plus a piece: nothing within it is lacking, and what lay
-    // past is said, not "every one".
+    // A file whose records within the bound RECORDS.DAT holds already: nothing within it is
+    // lacking, and what lay past is said, not "every one".
     QFile::remove(recordsFile());
     QFile::remove(records_ + QStringLiteral("/big"));
-    PutFile(recordsFile(), big.left(50), kTeacher.uid, kClassGroup, 0660);
-    PutFile(records_ + QStringLiteral("/big"),
-            big.left(50) +
-                QByteArray(pf::kMaxRecordFileBytes, ' ').left(pf::kMaxRecordFileBytes - 50) +
-                big.mid(within * 25, 100 * 25),
-            kTeacher.uid, kClassGroup, 0640);
+    PutFile(recordsFile(), big.left(within * 25), kTeacher.uid, kClassGroup, 0660);
+    PutFile(records_ + QStringLiteral("/big"), big, kTeacher.uid, kClassGroup, 0640);
     const Ran again = Mend(command() + QStringLiteral(" --take-in big"));
     EXPECT_EQ(again.status, 0) << again.output.left(2000).toStdString();
     EXPECT_TRUE(again.output.contains(QStringLiteral("not read")))
         << again.output.left(2000).toStdString();
-    EXPECT_EQ(Read(recordsFile()), big.left(50));
+    EXPECT_EQ(Read(recordsFile()), big.left(within * 25));
 }
 
 // A take-in held up is refused naming what holds it up, with its owner: a student's journal

@@ -48,6 +48,18 @@ inline void PutToolIn(const QString &programFolder, uid_t uid, gid_t gid)
     ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
 }
 
+// The program and its class tool, as this build made them, put into `folder` as the install puts
+// them, the account's, of the group, 0755: the files that lie beside a one-computer class's, and
+// that no tool may take for records or students.
+inline void PutProgramIn(const QString &folder, uid_t uid, gid_t gid)
+{
+    PutToolIn(folder, uid, gid);
+    const QString program = folder + QStringLiteral("/pemberic");
+    ASSERT_TRUE(QFile::copy(pf::test::Program(), program)) << program.toStdString();
+    ASSERT_EQ(::chown(QFile::encodeName(program).constData(), uid, gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+}
+
 struct Ran {
     int status = -1;
     QString output;

@@ -206,7 +206,7 @@ class WrongAccountTest : public ::testing::Test
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Cy Dow", 2), kTeacher.uid, kClass, 0640);
         PutFile(one() + QStringLiteral("/RECORDS.DAT"),
-                Activity("K6", 99, 1) + Activity("K7", 99, 2), kTeacher.uid, kClass, 0660);
+                Activity("K6", 99, 1) + Activity("K6", 99, 2), kTeacher.uid, kClass, 0660);
         // A network class folder of the docs' setup, its lists written by the teacher's own run.
         MakeFolder(net(), kTeacher.uid, kClass, 0755);
         MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
@@ -477,7 +477,7 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          kTeacher,
          "make-files",
          {list(), one()},
-         "of a one-computer class",
+         "is a one-computer class's folder",
          false},
         {"make-files on the program folder",
          kTeacher,
@@ -1120,7 +1120,7 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
 
     // A take-in of a file whose name is not UTF-8 finds it.
-    PutBytesAt(QFile::encodeName(one()) + "/x\xff", Activity("K8", 99, 1), kTeacher.uid, kClass,
+    PutBytesAt(QFile::encodeName(one()) + "/x\xff", Activity("K6", 98, 1), kTeacher.uid, kClass,
                0640);
     ASSERT_EQ(::lstat((QFile::encodeName(one()) + "/x\xff").constData(), &info), 0)
         << "the fixture's file was not made at its bytes";
@@ -1128,7 +1128,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                    QStringLiteral(" $'x\\xff'"),
                kTeacher);
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
-    EXPECT_TRUE(ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains("K8"))
+    EXPECT_TRUE(
+        ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains(Activity("K6", 98, 1)))
         << ran.output.toStdString();
     // A link at the list's name to a list whose name is not UTF-8: the mend names where it led
     // by its bytes, and the printed move brings that very file in.

@@ -427,17 +427,6 @@ bool LikeName(const QByteArray &entry, const QByteArray &name)
             entry.left(name.size()).compare(name, Qt::CaseInsensitive) == 0);
 }
 
-// Whether `entry` is the name, in any spelling, of one of the class's own files other than the
-// one mended: the lists and the records file each hold what the program writes there, and are
-// judged by their own mends, never as a copy of another.
-bool AtAnotherClassFileName(const QByteArray &entry)
-{
-    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "Diag.dat"})
-        if (entry.compare(own, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 // The bytes one sweep reads of the files it judges, at the most: a folder others fill with large
 // files would keep the mend reading for hours. Past it, a file is named unread, with its take-in,
 // which judges it alone.
@@ -558,6 +547,15 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                      "lacks. Once it can be, %6")
                           .arg(shown, Described(seen), SystemReason(errno), words.held,
                                words.fileName, bring));
+    // What holds an entry the program could not have written holds nothing: said only of a name
+    // like the class's file's (an aside, a copy a student named so), where the teacher would look
+    // for what it lacks; a journal holds a change, never the class's file.
+    if (found.judged.kind != EntriesJudged::Kind::Whole) {
+        if (!LikeName(kept, words.name) || atJournal)
+            return {};
+        const QString none = NotWholeSaid(found.judged, shown, words.held);
+        return {u' ' + none.left(1).toUpper() + none.mid(1)};
+    }
     if (found.lacks.isEmpty() && found.more.isEmpty())
         return {};
     QString text =
@@ -566,8 +564,8 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                  found.lacks.isEmpty()
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
-    text += found.more;
-    if (found.lacks.isEmpty() || !found.takeIn)
+    text += TornSaid(found.judged, shown) + found.more;
+    if (found.lacks.isEmpty())
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring};
 }
@@ -606,8 +604,7 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         }
         // A file of one name too short to hold a record needs nothing more: there are as many
         // of those as a student cares to make.
-        if (AtAnotherClassFileName(entry) ||
-            (info.st_size < recordLength && !pf::HasSecondName(info)))
+        if (IsProgramFile(entry, info) || (info.st_size < recordLength && !pf::HasSecondName(info)))
             return true;
         const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
         if (std::any_of(said.begin(), said.end(), same))

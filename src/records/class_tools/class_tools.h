@@ -25,6 +25,7 @@
 #include "platform/file_trust.h"
 #include "platform/folder_run_lock.h"
 #include "platform/message_words.h"
+#include "records/class_tools/program_entries.h"
 
 #include <QString>
 #include <QStringList>
@@ -253,11 +254,15 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                      const QString &command);
 
 // What a folder is, as its names show: an account's home folder, a program folder of a
-// one-computer class (it holds the program, or the class list STUDENTS.DAT), a network class
+// one-computer class (it holds the program, or the class list STUDENTS.DAT; with the program and
+// the class's STUDENTS.DAT or RECORDS.DAT, whatever the folder above holds), a network class
 // folder (it holds the network list classes.dat, or a program folder), the program folder of a
 // network class (in a network class folder), or anything else (an empty folder).
 enum class FolderKind { Other, Home, OneComputer, NetworkClass, NetworkProgram };
 FolderKind KindOfFolder(int folder);
+// Whether the open folder holds a one-computer class's files beside the program (its STUDENTS.DAT
+// or RECORDS.DAT): that class's folder, whatever the folder above it holds.
+bool HoldsOneComputerClass(int folder);
 
 // The folders the tools take: where the program is installed (install), where the network lists
 // are written (make-files, the TO of move-class), where a one-computer class list is (mend-list,
@@ -324,14 +329,16 @@ struct SweepWords {
     QString me;       // this account, which takes in
     QString command;  // the mend, whose take-in is the mend with kTakeIn and the name
 };
-// What the sweep found in one file it could read: how many of what it holds the class's file
-// lacks, in words ("3 records"; empty where none), and what else there is to say of it (what lay
-// past the bound, say); whether its take-in is printed.
+// What the sweep found in one file it could read: how it was judged entry by entry (a file with
+// any entry the program could not have written holds nothing), how many of what it holds the
+// class's file lacks, in words ("3 records"; empty where none), and what else there is to say of
+// it (what lay past the bound, or what its take-in leaves out for want of room, say): a file that
+// holds what the class's file lacks is always named with its take-in.
 struct SweepLook {
     bool read = true; // false, errno set, where reading it failed
+    EntriesJudged judged;
     QString lacks;
     QString more;
-    bool takeIn = true;
 };
 // Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
 // whatever its name and however many files lie beside it, that holds or may hold what the
@@ -340,16 +347,18 @@ struct SweepLook {
 // unread, never empty), its owner, the owner's command where this account may not read it, the
 // `rm --` of its other names, and its take-in (for a file at the journal's name, the mend, which
 // puts it aside). Not looked at: the class's file at its name in any spelling, and every file that
-// is also at that name; the class's other files at their own names (the lists, RECORDS.DAT,
-// Diag.dat), judged by their own mends; files in `said` (named by the run's own message); what is
-// no regular file (the program folder, a pipe, a link). A file shorter than `recordLength`
-// holds nothing. Where `mayMove`, a file of this account's of several names at a scratch name
-// goes aside first (*moved). What the sweep reads in one run and how many files one message names
-// are bounded, and the bounds are said: a file past the first is named unread with its take-in,
-// and those past the second are counted, with the mend that names the next. *judgedAll tells
-// whether every file the folder holds was looked at and judged by what it holds: false where
-// the folder could not be listed to its end or any file was named unread, and a mend then never
-// says its file needs no mending.
+// is also at that name; files in `said` (named by the run's own message); a program
+// (IsProgramFile), which is never read as records or students; what is no regular file (the
+// program folder, a pipe, a link). A file shorter than `recordLength` holds nothing, and so does
+// one with any entry the program could not have written (the other lists, Diag.dat, notes),
+// named as such only where its name is like the class's file's (an aside, `records.dat.mine`).
+// Where `mayMove`, a file of this account's of several names at a scratch name goes aside first
+// (*moved). What the sweep reads in one run and how many files one message names are bounded, and
+// the bounds are said: a file past the first is named unread with its take-in, and those past the
+// second are counted, with the mend that names the next. *judgedAll tells whether every file the
+// folder holds was looked at and judged by what it holds: false where the folder could not be
+// listed to its end or any file was named unread, and a mend then never says its file needs no
+// mending.
 QString SweepFolder(int folder, const QString &folderPath, const struct stat &folderInfo,
                     const SweepWords &words, const std::vector<struct stat> &said,
                     qint64 recordLength, bool mayMove,

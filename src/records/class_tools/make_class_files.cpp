@@ -84,10 +84,42 @@ QString WritesTheLists()
                           "as --offset and the number; docs/teachers.md, The password offset)");
 }
 
+// Why the one-computer class's folder `shown` takes no network lists, naming the network class
+// folder the teacher makes for them; `moving` for move-class, whose last folder it was.
+QString OneComputerClassRefused(const QString &shown, bool moving)
+{
+    return QStringLiteral("%1 is a one-computer class's folder: it holds the program with the "
+                          "class's own files (STUDENTS.DAT, which Manage Student Names writes, "
+                          "and RECORDS.DAT). Network lists go neither there nor into the folder "
+                          "above it, which would make this class's folder a network class's "
+                          "program folder. Nothing was written. %2 goes into a network class "
+                          "folder of its own, such as /mnt/maths, which root makes with the "
+                          "commands of docs/teachers.md, Network mode (install -d -o ACCOUNT -m "
+                          "755 /mnt/maths/Program, then chown ACCOUNT:GROUP /mnt/maths && chmod "
+                          "3770 /mnt/maths); %3")
+        .arg(shown, moving ? QStringLiteral("The class moved") : QStringLiteral("A network class"),
+             moving ? QStringLiteral("then move-class names the one-computer class's folder "
+                                     "first and that one last (docs/teachers.md, Moving a class "
+                                     "to a shared folder).")
+                    : QStringLiteral("make-files then names that folder, and this class is "
+                                     "carried into it with move-class (docs/teachers.md, Moving "
+                                     "a class to a shared folder)."));
+}
+
 } // namespace
 
 std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
 {
+    // Nor does the folder above a one-computer class's (~/Pemberic above ~/Pemberic/Program).
+    const int program =
+        ::openat(folderFd_, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool aboveOne = program >= 0 && HoldsOneComputerClass(program);
+    if (program >= 0)
+        ::close(program);
+    if (aboveOne)
+        return refuse(OneComputerClassRefused(
+            pf::ShellWord(QDir(realFolder_).filePath(QStringLiteral("Program"))),
+            moving_ != nullptr));
     // The program reads the network lists from the folder above its own. Only a program that
     // the folder's trusted accounts put there counts: anyone else's file of that name is not
     // the program, and sends nobody elsewhere.
@@ -101,6 +133,10 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
         why = QStringLiteral("it belongs to the account %1").arg(pf::AccountName(info.st_uid));
     else if (!(info.st_mode & 0111))
         why = QStringLiteral("it is not executable");
+    // A one-computer class's folder is that class's, whatever the folder above it holds: the
+    // network lists written above would make it a network class's program folder.
+    if (why.isEmpty() && HoldsOneComputerClass(folderFd_))
+        return refuse(OneComputerClassRefused(shownFolder(), moving_ != nullptr));
     if (why.isEmpty()) {
         // The same command, naming the folder the program reads the lists from.
         const QString above = QFileInfo(realFolder_).absolutePath();

@@ -39,7 +39,6 @@
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
-#include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/test_hooks.h"
@@ -105,11 +104,7 @@ Students StudentsOf(const QByteArray &bytes)
         const char *record = bytes.constData() + at;
         const int number = FieldNumber(record + 21, 2);
         const QByteArray name(record, 21);
-        const bool text = std::all_of(name.begin(), name.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 32 && c != 127;
-        });
-        if (number < 1 || number > kMostStudents || taken[size_t(number)] || !text ||
-            name.trimmed().isEmpty()) {
+        if (!StudentFault(record).isEmpty() || taken[size_t(number)]) {
             ++students.leftOut;
             continue;
         }
@@ -581,21 +576,25 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
     bool longer = false;
     if (list >= 0 && !ReadList(list, &in, &longer))
         in = Students();
-    const auto look = [&](int fd, const struct stat &) {
+    const auto look = [&](int fd, const struct stat &seen) {
         SweepLook found;
         Students there;
         bool past = false;
+        found.judged = JudgeEntries(fd, seen, kStudentRecordLength, StudentFault);
+        if (found.judged.kind == EntriesJudged::Kind::NotRead) {
+            found.read = false;
+            errno = found.judged.error;
+            return found;
+        }
+        if (found.judged.kind != EntriesJudged::Kind::Whole)
+            return found;
         if (!ReadList(fd, &there, &past)) {
             found.read = false;
             return found;
         }
-        // A copy of RECORDS.DAT is no list, though its 25-byte records read as names and
-        // numbers: a record of the class's activity is no student.
         const int lacking =
             int(std::count_if(there.kept.begin(), there.kept.end(), [&](const Student &student) {
-                const QByteArray record =
-                    student.name + QByteArray::number(student.number).leftJustified(2) + "99";
-                return !IsActivityRecord(record.constData()) && !in.withNumber(student.number);
+                return !in.withNumber(student.number);
             }));
         if (lacking > 0)
             found.lacks = StudentCount(lacking).mid(4);
@@ -798,6 +797,12 @@ int ListMend::mergeIn(const QByteArray &asideName)
 {
     asideName_ = asideName;
     notTaken_ = notTakenLead(asideName);
+    QString torn; // said among the records left out
+    if (const QString why =
+            TakeInRefusal(aside_.fd.get(), aside_.info, wordOf(asideName),
+                          QStringLiteral("students"), kStudentRecordLength, StudentFault, &torn);
+        !why.isEmpty())
+        return takeInSwept(notTaken_ + why);
     Step step = Step::Done;
     for (Step (ListMend::*next)() :
          {&ListMend::sortStudents, &ListMend::replaceList, &ListMend::reportTakeIn})

@@ -94,6 +94,19 @@ QString Records(qint64 count)
     return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
 }
 
+// What a file of `lacking` records RECORDS.DAT lacks leaves out once RECORDS.DAT has room for only
+// `room` more below the bound, so that the class can save: what its take-in brings in, and where
+// the rest stays.
+QString RoomSaid(qint64 lacking, qint64 room)
+{
+    return QStringLiteral(" %1 has room for %2 more below the bound, so that the class can save: "
+                          "its take-in brings in the newest of them and leaves the oldest %3 "
+                          "out, which stay in that file alone (a take-in leaves it as it is): "
+                          "keep it with the class's backups (docs/teachers.md, Backup and "
+                          "restore).")
+        .arg(QLatin1String(kRecordsName), Records(room), Records(lacking - room));
+}
+
 // A name in a folder others may write, as a message shows it: one shell word, quoted where it
 // needs to be.
 QString Quoted(const QString &text)
@@ -362,6 +375,7 @@ class Mend : public MendSkeleton
         int flushed = 0;       // why the folder could not be flushed, or 0
     };
     TakenIn takeInto(int records, const struct stat &recordsInfo, const TakenInHeld &aside);
+    QString tornSaid_; // the file taken in's torn last entry, said, never taken
     int takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int records,
                     const struct stat &recordsInfo, const QByteArray &asideName);
 
@@ -834,11 +848,11 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
         SweepLook found;
         qint64 lacking = 0;
         have.restart();
-        if (!ScanPieces(fd, seen.st_size, [&](const char *piece) {
-                lacking += IsActivityRecord(piece) && have.lacks(piece);
-                return true;
-            })) {
-            found.read = false; // errno set
+        const auto count = [&](const char *piece) { lacking += have.lacks(piece); };
+        found.judged = JudgeEntriesWith(fd, seen, kActivityRecordLength, RecordFault, count);
+        if (found.judged.kind == EntriesJudged::Kind::NotRead) {
+            found.read = false;
+            errno = found.judged.error;
             return found;
         }
         if (lacking > 0)
@@ -849,13 +863,8 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
                                          "writes: no tool reads it, and it is only in that file.")
                               .arg(pf::kMaxRecordFileBytes)
                               .arg(qint64(seen.st_size) - pf::kMaxRecordFileBytes);
-        if (lacking > room) {
-            found.more += QStringLiteral(" %1 has room for %2 more below the bound, so that the "
-                                         "class can save: a take-in would leave the oldest of "
-                                         "them out.")
-                              .arg(QLatin1String(kRecordsName), Records(room));
-            found.takeIn = false;
-        }
+        if (lacking > room)
+            found.more += RoomSaid(lacking, room);
         return found;
     };
     const SweepWords words{walk_.name, QLatin1String(kRecordsName), QStringLiteral("records"), me_,
@@ -1012,6 +1021,11 @@ int Mend::takeInSwept(const QString &text)
 // take-in stopped anywhere leaves RECORDS.DAT as it was or finished.
 int Mend::mergeIn(const QByteArray &asideName)
 {
+    if (const QString why = TakeInRefusal(aside_.fd.get(), aside_.info, Quoted(pathOf(asideName)),
+                                          QStringLiteral("records"), kActivityRecordLength,
+                                          RecordFault, &tornSaid_);
+        !why.isEmpty())
+        return takeInSwept(notTakenLead(asideName) + why);
     const TakenIn taken = takeInto(classFile_.fd.get(), classFile_.info, aside_);
     return takenInSaid(taken, aside_, classFile_.fd.get(), classFile_.info, asideName);
 }
@@ -1154,17 +1168,18 @@ int Mend::takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int record
     }
     const QString left = QStringLiteral(" %1 is left as it was.").arg(asideShown);
     const QString pastSaid =
-        taken.past == 0
-            ? QString()
-            : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
-                             "bytes (%5 records' length), is past the bound of a records "
-                             "file, which the program never writes, and was not read; it "
-                             "is only in %1.")
-                  .arg(asideShown)
-                  .arg(qint64(aside.info.st_size))
-                  .arg(pf::kMaxRecordFileBytes)
-                  .arg(taken.past)
-                  .arg(taken.past / kActivityRecordLength);
+        tornSaid_ +
+        (taken.past == 0
+             ? QString()
+             : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
+                              "bytes (%5 records' length), is past the bound of a records "
+                              "file, which the program never writes, and was not read; it "
+                              "is only in %1.")
+                   .arg(asideShown)
+                   .arg(qint64(aside.info.st_size))
+                   .arg(pf::kMaxRecordFileBytes)
+                   .arg(taken.past)
+                   .arg(taken.past / kActivityRecordLength));
     const Copied &copied = taken.copied;
     if (taken.outcome == Outcome::LacksNone) {
         QString text = QStringLiteral("%1 lacks none of the records of %2%3: it holds every one "

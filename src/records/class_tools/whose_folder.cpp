@@ -295,6 +295,14 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
         .arg(lead, whose, what, pf::ShownCommand(command));
 }
 
+bool HoldsOneComputerClass(int folder)
+{
+    struct stat info;
+    return HoldsProgram(folder) &&
+           ((Holds(folder, "STUDENTS.DAT", &info) && S_ISREG(info.st_mode)) ||
+            (Holds(folder, "RECORDS.DAT", &info) && S_ISREG(info.st_mode)));
+}
+
 FolderKind KindOfFolder(int folder)
 {
     if (IsHome(folder))
@@ -302,6 +310,8 @@ FolderKind KindOfFolder(int folder)
     if (HoldsNetworkLists(folder))
         return FolderKind::NetworkClass;
     if (HoldsProgram(folder)) {
+        if (HoldsOneComputerClass(folder))
+            return FolderKind::OneComputer;
         const int above = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
         const bool network = above >= 0 && HoldsNetworkLists(above);
         if (above >= 0)

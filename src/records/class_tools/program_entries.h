@@ -1,0 +1,85 @@
+#pragma once
+// What the program itself writes into its files, entry by entry, and whether a file is wholly
+// made of it. A file the class tools would take records or students from (a file kept aside, a
+// copy a student made, anything else in the class folder) counts only where every entry in it is
+// one the program could have written: the program, a copy of a system binary, notes or random
+// bytes read in 25-byte pieces would otherwise bring in "students" named with fragments of
+// machine code. One judgement a kind, used wherever the tools read such a file: the mends'
+// reading of the class's own file, the sweep of the folder and the take-ins.
+
+#include <QByteArray>
+#include <QString>
+#include <sys/stat.h>
+
+namespace class_tools
+{
+
+// Why the 25 bytes at `record` are no activity record of RECORDS.DAT as the program's record
+// writers write it (docs/record-files.md): the product code K6, then the class and the student
+// (01 to 99), the date (mmddyy), the unit (1 to 7, plus 50 for a unit test), the lesson (its row,
+// up to 20, plus 50 for a lesson test), the problems attempted (1 to 999), right (0 to 999) and
+// the minutes (1 to 999), each zero-padded to its width. Empty where they are one.
+QString RecordFault(const char *record);
+
+// Why the 25 bytes at `entry` are no student of STUDENTS.DAT as Manage Student Names writes them:
+// the name (characters a name is typed with, no control character, neither starting nor made of
+// blanks) blank-padded to 21, the number (1 to 99) as plain digits blank-padded to 2, and "99".
+// Empty where they are one.
+QString StudentFault(const char *entry);
+
+// Whether what is at `name` (`info`) is one of the program's own files (pemberic,
+// pemberic-class), never read as records or students. Any other program is known by what it
+// begins with (JudgeEntries), never by its mode: a share that shows every file as one that may
+// be run (a CIFS mount with file_mode=0777) would otherwise hide every file that holds records.
+bool IsProgramFile(const QByteArray &name, const struct stat &info);
+
+// A file judged entry by entry (JudgeEntries).
+struct EntriesJudged {
+    enum class Kind {
+        Whole,    // every whole entry within the bound is one the program writes
+        Program,  // a program: it begins as a program does (ELF, #!)
+        BadEntry, // entry `bad` is not (`why`)
+        NotRead,  // reading failed (`error`)
+    };
+    Kind kind = Kind::Whole;
+    int length = 0;     // the bytes of an entry
+    qint64 entries = 0; // the whole entries judged
+    qint64 bad = 0;     // the first entry the program could not have written, from 1
+    QString why;
+    qint64 torn = 0; // the bytes of a torn last entry, never taken
+    int error = 0;
+};
+using EntryFault = QString (*)(const char *entry);
+using EachEntry = void (*)(void *context, const char *entry);
+
+// Judges the open file `fd` (`info`) in entries of `length` bytes by `fault`, within the bound of
+// a record file (what lies past it is never read), calling `each` (with `context`) on every
+// entry up to the first the program could not have written. What the caller counted is its
+// own only where the file is Whole.
+EntriesJudged JudgeEntries(int fd, const struct stat &info, int length, EntryFault fault,
+                           EachEntry each = nullptr, void *context = nullptr);
+template <typename Each>
+EntriesJudged JudgeEntriesWith(int fd, const struct stat &info, int length, EntryFault fault,
+                               const Each &each)
+{
+    return JudgeEntries(
+        fd, info, length, fault,
+        [](void *context, const char *entry) { (*static_cast<const Each *>(context))(entry); },
+        const_cast<Each *>(&each));
+}
+
+// Why the file `shown` holds no `held` ("records", "students") as it was judged, in a sentence;
+// empty where it is Whole.
+QString NotWholeSaid(const EntriesJudged &judged, const QString &shown, const QString &held);
+// Why a take-in takes nothing of the file open as `fd` (`info`), named `shown`, judged entry by
+// entry as a file of `held` ("records", "students"): it could not be read, is a program, or holds
+// an entry the program could not have written (which, and why); said after the take-in's lead,
+// ending "Nothing was changed.". Empty where it may be taken in, with *torn then saying its torn
+// last entry, which is never taken (empty where there is none).
+QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, const QString &held,
+                      int length, EntryFault fault, QString *torn);
+
+// What a Whole file's torn last entry is, in a sentence: empty where there is none.
+QString TornSaid(const EntriesJudged &judged, const QString &shown);
+
+} // namespace class_tools

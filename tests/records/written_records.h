@@ -1,0 +1,35 @@
+#pragma once
+// Records as the program's record writers write them, distinct from one another, for a test that
+// needs many: the class tools take a file for records only where every record in it is one the
+// program writes.
+
+#include <QByteArray>
+#include <cstdio>
+
+namespace records_test
+{
+
+// The `n`th record of class `classNumber` (1 to 99): a practice visit of unit 2, lesson 4's test,
+// its student (1 to 99), date and problems attempted telling it from every other up to n of some
+// 3 billion.
+inline QByteArray WrittenRecord(long long n, int classNumber = 12)
+{
+    const long long day = n / 99;
+    char record[32];
+    std::snprintf(record, sizeof record, "K6%02d%02d%02d%02d%02d0254%03d003004", classNumber,
+                  int(1 + n % 99), int(1 + day / 28 % 12), int(1 + day % 28),
+                  int(day / (28 * 12) % 100), int(1 + day / (28 * 12 * 100) % 999));
+    return QByteArray(record, 25);
+}
+
+// `count` of them from the `first`.
+inline QByteArray WrittenRecords(long long first, long long count, int classNumber = 12)
+{
+    QByteArray records;
+    records.reserve(qsizetype(count * 25));
+    for (long long n = first; n < first + count; ++n)
+        records += WrittenRecord(n, classNumber);
+    return records;
+}
+
+} // namespace records_test
