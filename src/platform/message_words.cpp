@@ -81,45 +81,17 @@ bool ReadAsItself(char32_t c)
 {
     if (c >= 0x80)
         return !Escaped(c);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    switch (c) {
-    case u'%':
-    case u'+':
-    case u',':
-    case u'-':
-    case u'.':
-    case u'/':
-    case u':':
-    case u'@':
-    case u'_':
-        return true;
-    default:
-        return false;
-    }
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("%+,-./:@_").contains(char(c));
 }
 
-// One byte as the shell's $'...' spells it: its letter for the common controls, else in octal.
+// One byte as the shell's $'...' spells it: its letter for the controls \a to \r (bytes 7 to 13),
+// else in octal.
 QString ShellEscapeOf(uchar byte)
 {
-    switch (byte) {
-    case '\a':
-        return QStringLiteral("\\a");
-    case '\b':
-        return QStringLiteral("\\b");
-    case '\t':
-        return QStringLiteral("\\t");
-    case '\n':
-        return QStringLiteral("\\n");
-    case '\v':
-        return QStringLiteral("\\v");
-    case '\f':
-        return QStringLiteral("\\f");
-    case '\r':
-        return QStringLiteral("\\r");
-    default:
-        return QStringLiteral("\\%1").arg(uint(byte), 3, 8, QChar(u'0'));
-    }
+    if (byte >= '\a' && byte <= '\r')
+        return QString(u'\\') + QLatin1Char("abtnvfr"[byte - '\a']);
+    return QStringLiteral("\\%1").arg(uint(byte), 3, 8, QChar(u'0'));
 }
 
 // One character of a name as it is shown.

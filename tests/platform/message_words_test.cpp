@@ -267,9 +267,14 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
         {"n\xff\xfe';touch PWN3 #", "'n'$'\\377\\376'\\'';touch PWN3 #'", true},
         {"\xc2\xad';touch PWN4 #", "$'\\302\\255'\\'';touch PWN4 #'", false},
         {"a\xe2\x80\xae';touch PWN5 #", "'a'$'\\342\\200\\256'\\'';touch PWN5 #'", false},
-        {"a\xe2\x80\xa8" "b", "'a'$'\\342\\200\\250''b'", true},
+        {"a\xe2\x80\xa8"
+         "b",
+         "'a'$'\\342\\200\\250''b'", true},
         {"c1\xc2\x85x", "'c1'$'\\302\\205''x'", true},
         {"e\x1b[2J\x7f", "'e'$'\\033''[2J'$'\\177'", true},
+        {"a\a\b\v\f"
+         "b",
+         "'a'$'\\a\\b\\v\\f''b'", true},
         {"a b$(touch PWN6)*`touch PWN7`", "'a b$(touch PWN6)*`touch PWN7`'", true},
         {"it's", "'it'\\''s'", false},
         {"'", "\\'", false},
