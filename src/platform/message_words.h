@@ -45,8 +45,12 @@ QString ShownName(const QString &text);
 // line or paragraph separator and byte that is not UTF-8 in $'...' of its own, as the escapes of
 // its bytes ($'\n', $'\377'). Bash reads the word back as the very bytes it was given; a POSIX
 // shell without $'...' (dash) reads a wrong name, one word and never code: nothing but
-// backslash escapes stands in $'...', and nothing a name holds ends a quote. The text of a path
-// carries its bytes that are not UTF-8 as PathOfNative does.
+// backslash escapes stands in $'...', and nothing a name holds ends a quote. Where ls does
+// otherwise, this is stricter: a format character is spelled out (ls prints it as itself, and a
+// direction mark would turn the shown line around), braces are quoted (ls leaves a{b,c} bare,
+// which bash makes two words of), and a name whose only mark is an apostrophe is quoted as any
+// other (ls puts it in double quotes). The text of a path carries its bytes that are not UTF-8
+// as PathOfNative does.
 QString ShellWord(const QByteArray &bytes);
 QString ShellWord(const QString &word);
 
