@@ -2,10 +2,12 @@
 # tool, words its own the same way).
 
 # Writes, on the error output, the command given (its words quoted for the shell) as this account
-# has root run it: through sudo where sudo is installed, else as root itself.
+# has root run it: through sudo where sudo is installed, else as root itself. The words are quoted
+# by coreutils' printf, as ls --quoting-style=shell-escape quotes a name (bash's own %q writes a
+# word in $'...' whole, which a shell without $'...', dash, would read as code).
 root_runs() {
   local command
-  command=$(printf ' %q' "$@")
+  command=$(env printf ' %q' "$@")
   if command -v sudo > /dev/null; then
     echo "    sudo${command}" >&2
   else

@@ -24,8 +24,8 @@ if ! build/pemberic-class install --check "$program_dir"; then
     if [ "$other" != "$program_dir" ] &&
        build/pemberic-class install --check "$other" >/dev/null 2>&1; then
       echo "Or install it into $other, a folder of this account's, with:" >&2
-      echo "    PEMBERIC_PROGRAM_DIR=$(printf '%q' "$other") bash" \
-           "$(printf '%q' "$PWD/scripts/run.sh")" >&2
+      echo "    PEMBERIC_PROGRAM_DIR=$(env printf '%q' "$other") bash" \
+           "$(env printf '%q' "$PWD/scripts/run.sh")" >&2
       break
     fi
   done

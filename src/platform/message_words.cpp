@@ -1,7 +1,6 @@
 #include "platform/message_words.h"
 
 #include "platform/file_io.h"
-#include "platform/recordfile.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -73,6 +72,26 @@ QString EscapeOf(char32_t c)
     if (c <= 0xffff)
         return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QChar(u'0'));
     return QStringLiteral("\\U%1").arg(uint(c), 8, 16, QChar(u'0'));
+}
+
+// Whether every shell reads a character as itself wherever it stands in a word: letters,
+// digits, a few marks, and a character past ASCII that is shown as itself. ('=' is not: with
+// `set -k` a word holding it is an assignment; '#' and '~' are not, where they begin a word.)
+bool ReadAsItself(char32_t c)
+{
+    if (c >= 0x80)
+        return !Escaped(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("%+,-./:@_").contains(char(c));
+}
+
+// One byte as the shell's $'...' spells it: its letter for the controls \a to \r (bytes 7 to 13),
+// else in octal.
+QString ShellEscapeOf(uchar byte)
+{
+    if (byte >= '\a' && byte <= '\r')
+        return QString(u'\\') + QLatin1Char("abtnvfr"[byte - '\a']);
+    return QStringLiteral("\\%1").arg(uint(byte), 3, 8, QChar(u'0'));
 }
 
 // One character of a name as it is shown.
@@ -188,32 +207,61 @@ QString ShownName(const QString &text)
     return QuotedShown(shown, QStringLiteral("%1 characters").arg(text.size()));
 }
 
-QString ShellWordOfBytes(const QByteArray &bytes)
+QString ShellWord(const QByteArray &bytes)
 {
-    QString spelled = QStringLiteral("$'");
-    bool utf8 = true;
+    if (bytes.isEmpty())
+        return QStringLiteral("''");
+    // Judged whole, byte by byte to the last: a word a pattern passed up to a final line break
+    // would end the command there, and the rest of the line would run.
+    bool plain = true;
+    for (qsizetype at = 0; plain && at < bytes.size();) {
+        char32_t c = 0;
+        const int length = Utf8At(bytes, at, &c);
+        plain = length > 0 && ReadAsItself(c);
+        at += length;
+    }
+    if (plain)
+        return QString::fromUtf8(bytes);
+    enum class Quotes { None, Single, Escapes };
+    Quotes open = Quotes::None;
+    QString word;
+    const auto enter = [&](Quotes quotes) {
+        if (open == quotes)
+            return;
+        if (open != Quotes::None)
+            word += u'\'';
+        if (quotes == Quotes::Single)
+            word += u'\'';
+        else if (quotes == Quotes::Escapes)
+            word += QStringLiteral("$'");
+        open = quotes;
+    };
     for (qsizetype at = 0; at < bytes.size();) {
         char32_t c = 0;
         const int length = Utf8At(bytes, at, &c);
-        if (length == 0) {
-            utf8 = false;
-            spelled += QStringLiteral("\\x%1").arg(uint(uchar(bytes.at(at))), 2, 16, QChar(u'0'));
+        if (length == 0 || Escaped(c)) {
+            // Spelled out byte by byte, in quotes that hold nothing but the escapes.
+            enter(Quotes::Escapes);
+            for (const char byte : bytes.mid(at, std::max(length, 1)))
+                word += ShellEscapeOf(uchar(byte));
+            at += std::max(length, 1);
+        } else if (c == u'\'') {
+            enter(Quotes::None);
+            word += QStringLiteral("\\'");
             ++at;
-            continue;
+        } else {
+            enter(Quotes::Single);
+            word += QString::fromUcs4(&c, 1);
+            at += length;
         }
-        at += length;
-        if (c == u'\'' || c == u'\\')
-            spelled += QString(u'\\') + QChar(char16_t(c));
-        else if (c < 0x80 && Escaped(c))
-            spelled += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar(u'0'));
-        else if (Escaped(c))
-            spelled += EscapeOf(c);
-        else
-            spelled += QString::fromUcs4(&c, 1);
     }
-    if (utf8)
-        return ShellWord(QString::fromUtf8(bytes));
-    return spelled + u'\'';
+    enter(Quotes::None);
+    return word;
+}
+
+QString ShellWord(const QString &word)
+{
+    return ShellWord(NativePath(word));
 }
 
 QString ShownAccountName(const QByteArray &name)

@@ -36,11 +36,23 @@ inline constexpr int kLongestShownName = 100;
 QString ShownName(const QByteArray &bytes);
 QString ShownName(const QString &text);
 
-// A file's name or path, as the system holds its bytes, as one word of a shell command: the bytes
-// that are not UTF-8 (a name made with $'n\xff\xfe') are written as the shell's \xff escapes in
-// its $'...' quotes, never as a stand-in character, so that the command acts on that very name;
-// a word that is UTF-8 throughout is written as ShellWord writes it.
-QString ShellWordOfBytes(const QByteArray &bytes);
+// A word (a file's name or path, as the system holds its bytes, an account's or a class's name)
+// as one word of a printed command, written as `ls --quoting-style=shell-escape` writes a name,
+// judged whole, to its last byte: a word of only the characters every shell reads as themselves
+// (letters, digits, "%+,-./:@_" and any character shown as itself past ASCII) as it is; any other
+// word in single quotes around its runs of characters shown as themselves, each apostrophe as \'
+// outside the quotes, and each control character, format character (a direction mark, U+00AD),
+// line or paragraph separator and byte that is not UTF-8 in $'...' of its own, as the escapes of
+// its bytes ($'\n', $'\377'). Bash reads the word back as the very bytes it was given; a POSIX
+// shell without $'...' (dash) reads a wrong name, one word and never code: nothing but
+// backslash escapes stands in $'...', and nothing a name holds ends a quote. Where ls does
+// otherwise, this is stricter: a format character is spelled out (ls prints it as itself, and a
+// direction mark would turn the shown line around), braces are quoted (ls leaves a{b,c} bare,
+// which bash makes two words of), and a name whose only mark is an apostrophe is quoted as any
+// other (ls puts it in double quotes). The text of a path carries its bytes that are not UTF-8
+// as PathOfNative does.
+QString ShellWord(const QByteArray &bytes);
+QString ShellWord(const QString &word);
 
 // An account's name as a message shows it: as it is when it is a name the system's own tools make
 // (letters, digits, '.', '_' and '-', not starting with '-', at most 32 characters), which nothing

@@ -121,10 +121,17 @@ void ActivateProgramWindow(qint64 pid)
 
 namespace
 {
-// The program's file as the system started it (the system's own record of it, never argv[0]).
+// The program's file as the system started it (the system's own record of it, never argv[0]),
+// from its path's bytes: a folder whose name is not UTF-8 is the very folder in a printed
+// command, never one with a stand-in character that names nothing.
 QString RunningProgramFile()
 {
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const int program = ::open("/proc/self/exe", O_PATH | O_CLOEXEC);
+    if (program < 0)
+        return QString();
+    const QString file = RealPathOf(program);
+    ::close(program);
+    return file;
 }
 } // namespace
 
@@ -132,9 +139,8 @@ QString ProgramFolder()
 {
     if (!programFolderOverride().isEmpty())
         return programFolderOverride();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(RunningProgramFile()).absolutePath();
+    const QString file = RunningProgramFile();
+    return file.lastIndexOf(u'/') > 0 ? file.left(file.lastIndexOf(u'/')) : QStringLiteral("/");
 }
 
 QString ProgramFile()
@@ -203,7 +209,10 @@ void KeepQtOutOfTheProgramFolder()
     // object is made, and keeps only what was taken out of the list before: so the folder is put
     // into the list (through the variable Qt reads it from) to be taken out again. The
     // variable is as it was before the application object reads it again.
-    const QString folder = QDir(QFileInfo(RunningProgramFile()).absolutePath()).canonicalPath();
+    // The folder as Qt spells it, which is what its list holds.
+    const QString folder =
+        QDir(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
+            .canonicalPath();
     if (folder.isEmpty())
         return;
     const bool wasSet = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");

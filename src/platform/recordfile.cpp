@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -228,41 +227,6 @@ QString RealPathOf(int fd)
         return QString();
     target.truncate(length);
     return pf::PathOfNative(target);
-}
-
-QString ShellWord(const QString &word)
-{
-    // A path whose bytes are not all UTF-8 is spelled from its bytes, each such byte as \xff.
-    if (HoldsNonUtf8Bytes(word))
-        return ShellWordOfBytes(NativePath(word));
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+@%=:,-]+$"));
-    if (plain.match(word).hasMatch())
-        return word;
-    // A line break or another control character in single quotes would split the command over
-    // lines, or steer the terminal it is shown on: such a word is written in the shell's quotes
-    // that spell every character out ($'a\nb').
-    const bool controls = std::any_of(word.begin(), word.end(), [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) ||
-               c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
-               c.category() == QChar::Separator_Paragraph;
-    });
-    if (!controls)
-        return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-    QString spelled = QStringLiteral("$'");
-    for (const QChar c : word) {
-        const char16_t u = c.unicode();
-        if (u == u'\'' || u == u'\\')
-            spelled += QString(u'\\') + c;
-        else if (u < 0x20 || u == 0x7f)
-            spelled += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QChar(u'0'));
-        else if (u >= 0x80 && (u < 0xa0 || c.category() == QChar::Other_Format ||
-                               c.category() == QChar::Separator_Line ||
-                               c.category() == QChar::Separator_Paragraph))
-            spelled += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar(u'0'));
-        else
-            spelled += c;
-    }
-    return spelled + u'\'';
 }
 
 namespace

@@ -18,6 +18,7 @@
 // (TwoSpellings).
 
 #include "platform/file_trust.h"
+#include "platform/message_words.h" // ShellWord: the commands its messages give
 
 #include <QByteArray>
 #include <QString>
@@ -254,11 +255,6 @@ QString DescribeFileError(FileError error, int systemError = 0);
 // its folder (`folder`, when known; a student's records in the teacher's class folder), whose the
 // folder is: the mend that gives it back depends on the file, and the caller names it.
 bool MayRewrite(const struct stat &file, QString *refusal, const struct stat *folder = nullptr);
-
-// A path or name as one word of a shell command: as it is when it needs no quoting, else in
-// single quotes; a word with a line break or another control character in it is spelled out in
-// the shell's $'...' quotes, so that the command stays on one line and shows no raw control.
-QString ShellWord(const QString &word);
 
 // An account as a command names it: its name, or its number when it has none.
 QString AccountWord(uid_t uid);

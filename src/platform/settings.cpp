@@ -60,11 +60,11 @@ QString TooLong(qint64 size)
     const QString path = SettingsPath();
     return QStringLiteral("it holds %1 bytes or more, and a settings file may hold at most %2 "
                           "(its settings are a few lines). To mend it, the account that owns it "
-                          "removes it, and the program starts on the defaults again: rm -- '%3' "
+                          "removes it, and the program starts on the defaults again: rm -- %3 "
                           "(or cuts it down to its settings in an editor)")
         .arg(size)
         .arg(kLargestSettingsFile)
-        .arg(QString(path).replace(u'\'', QStringLiteral("'\\''")));
+        .arg(ShellWord(path));
 }
 
 // The mend of a settings file whose own mode lets others change it (it changed after the walk

@@ -7,7 +7,9 @@
 #include "platform/recordfile.h"
 #include "support/scripted_questions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
@@ -19,16 +21,21 @@
 namespace
 {
 
-// Whether bash runs the script to a status of 0.
-bool BashRuns(const QByteArray &script)
+// Whether the shell (bash, dash) runs the script to a status of 0.
+bool Runs(const char *shellName, const QByteArray &script)
 {
     const pid_t shell = ::fork();
     if (shell == 0) {
-        ::execlp("bash", "bash", "-c", script.constData(), static_cast<char *>(nullptr));
+        ::execlp(shellName, shellName, "-c", script.constData(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
     int status = 0;
     return ::waitpid(shell, &status, 0) == shell && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool BashRuns(const QByteArray &script)
+{
+    return Runs("bash", script);
 }
 
 QString Long(int length, QChar fill = u'a')
@@ -180,12 +187,13 @@ TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
     EXPECT_EQ(pf::ShellWord(QStringLiteral("/srv/a/RECORDS.DAT")), "/srv/a/RECORDS.DAT");
     EXPECT_EQ(pf::ShellWord(QStringLiteral("it's here")), "'it'\\''s here'");
     EXPECT_EQ(pf::ShellWord(QStringLiteral("a b$(c)*")), "'a b$(c)*'");
+    EXPECT_EQ(pf::ShellWord(QString()), "''");
     const QString odd = QStringLiteral("x\n\n   rm -r ~ #'\\\x1b");
     const QString word = pf::ShellWord(odd);
-    EXPECT_EQ(word.toStdString(), "$'x\\x0a\\x0a   rm -r ~ #\\'\\\\\\x1b'");
+    EXPECT_EQ(word.toStdString(), "'x'$'\\n\\n''   rm -r ~ #'\\''\\'$'\\033'");
     // A mark that turns the text's direction around, or breaks its line, is spelled out too.
-    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u202Eb")), "$'a\\u202eb'");
-    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u2028b")), "$'a\\u2028b'");
+    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u202Eb")), "'a'$'\\342\\200\\256''b'");
+    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u2028b")), "'a'$'\\342\\200\\250''b'");
     // The shell reads the word back as the name it spells.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -199,27 +207,26 @@ TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
 // A name whose bytes are not UTF-8 is written as the shell's escapes of those very bytes, never as
 // a stand-in character, and shown with the same escapes: bash reads each word back as the name,
 // so a printed rm or mv acts on the file the message names.
-TEST(ShellWordOfBytes, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
+TEST(ShellWord, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
 {
     const struct {
         QByteArray name;
-        const char *word; // empty: as ShellWord writes the UTF-8 text
+        const char *word;
         const char *shown;
     } cases[] = {
-        {"n\xff\xfe", "$'n\\xff\\xfe'", "\"n\\xff\\xfe\""},
-        {"it's \xe9t\xe9", "$'it\\'s \\xe9t\\xe9'", "\"it's \\xe9t\\xe9\""},
-        {"\x1b[31m\xc3", "$'\\x1b[31m\\xc3'", "\"\\x1b[31m\\xc3\""},
-        {"caf\xc3\xa9 menu", "", "\"caf\xc3\xa9 menu\""},
-        {"RECORDS.DAT", "", "\"RECORDS.DAT\""},
+        {"n\xff\xfe", "'n'$'\\377\\376'", "\"n\\xff\\xfe\""},
+        {"it's \xe9t\xe9", "'it'\\''s '$'\\351''t'$'\\351'", "\"it's \\xe9t\\xe9\""},
+        {"\x1b[31m\xc3", "$'\\033''[31m'$'\\303'", "\"\\x1b[31m\\xc3\""},
+        {"caf\xc3\xa9 menu", "'caf\xc3\xa9 menu'", "\"caf\xc3\xa9 menu\""},
+        {"RECORDS.DAT", "RECORDS.DAT", "\"RECORDS.DAT\""},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const QString word = pf::ShellWordOfBytes(c.name);
-        EXPECT_EQ(word.toStdString(), *c.word
-                                          ? std::string(c.word)
-                                          : pf::ShellWord(QString::fromUtf8(c.name)).toStdString());
+        const QString word = pf::ShellWord(c.name);
+        EXPECT_EQ(word.toStdString(), std::string(c.word));
+        EXPECT_EQ(pf::ShellWord(pf::PathOfNative(c.name)), word);
         EXPECT_FALSE(word.contains(QChar(0xfffd)));
         EXPECT_EQ(pf::ShownName(c.name).toUtf8().toStdString(), std::string(c.shown));
         // Made by that name, and removed by the printed word: nothing else is there after.
@@ -234,6 +241,111 @@ TEST(ShellWordOfBytes, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
     }
 }
 
+// Every word is written as `ls --quoting-style=shell-escape` writes the name of a file made with
+// it, judged to its last byte: a name that ends in a line break, a carriage return or a tab is
+// quoted like any other. Pasted into bash, the word is the name's very bytes; pasted into dash,
+// which has no $'...', it is one word, a wrong name at worst, and nothing in it runs.
+TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
+{
+    if (::access("/bin/dash", X_OK) != 0 && ::access("/usr/bin/dash", X_OK) != 0)
+        GTEST_SKIP() << "dash is not installed";
+    // asLs: whether ls writes it the same. ls puts a name that has an apostrophe and nothing else
+    // to quote in double quotes, prints a format character (U+00AD, U+202E) as itself, and leaves
+    // a{b,c} bare, which bash makes two words of; each of those is checked by what the shells read.
+    const struct {
+        QByteArray name;
+        const char *word;
+        bool asLs;
+    } cases[] = {
+        {"RECORDS.DAT", "RECORDS.DAT", true},
+        {"RECORDS.DAT\n", "'RECORDS.DAT'$'\\n'", true},
+        {"STUDENTS.DAT\r", "'STUDENTS.DAT'$'\\r'", true},
+        {"RECORDS.DAT\t", "'RECORDS.DAT'$'\\t'", true},
+        {"\n", "$'\\n'", true},
+        {"x\n';touch PWN1 #", "'x'$'\\n'\\'';touch PWN1 #'", true},
+        {"x\x01';touch PWN2 #", "'x'$'\\001'\\'';touch PWN2 #'", true},
+        {"n\xff\xfe';touch PWN3 #", "'n'$'\\377\\376'\\'';touch PWN3 #'", true},
+        {"\xc2\xad';touch PWN4 #", "$'\\302\\255'\\'';touch PWN4 #'", false},
+        {"a\xe2\x80\xae';touch PWN5 #", "'a'$'\\342\\200\\256'\\'';touch PWN5 #'", false},
+        {"a\xe2\x80\xa8"
+         "b",
+         "'a'$'\\342\\200\\250''b'", true},
+        {"c1\xc2\x85x", "'c1'$'\\302\\205''x'", true},
+        {"e\x1b[2J\x7f", "'e'$'\\033''[2J'$'\\177'", true},
+        {"a\a\b\v\f"
+         "b",
+         "'a'$'\\a\\b\\v\\f''b'", true},
+        {"a b$(touch PWN6)*`touch PWN7`", "'a b$(touch PWN6)*`touch PWN7`'", true},
+        {"it's", "'it'\\''s'", false},
+        {"'", "\\'", false},
+        {"a\\b", "'a\\b'", true},
+        {"a=b", "'a=b'", true},
+        {"#x", "'#x'", true},
+        {"~x", "'~x'", true},
+        {"a{b,c}", "'a{b,c}'", false},
+        {"-rf", "-rf", true},
+        {"caf\xc3\xa9", "caf\xc3\xa9", true},
+        {"x%+,-.:@_9", "x%+,-.:@_9", true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString word = pf::ShellWord(c.name);
+        EXPECT_EQ(word.toUtf8().toStdString(), std::string(c.word));
+        // A printed line that holds it is printed as it is: nothing in it is bounded or escaped.
+        EXPECT_EQ(pf::BoundedMessage(QStringLiteral("    rm -- ") + word),
+                  QStringLiteral("    rm -- ") + word);
+        const QString here = dir.filePath(QString::number(row++));
+        ASSERT_TRUE(QDir().mkpath(here + QStringLiteral("/bash")));
+        ASSERT_TRUE(QDir().mkpath(here + QStringLiteral("/dash")));
+        const QByteArray named = QFile::encodeName(here) + "/bash/" + c.name;
+        const int made = ::open(named.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(made, 0);
+        ::close(made);
+        if (c.asLs) {
+            QProcess ls;
+            ls.setWorkingDirectory(here + QStringLiteral("/bash"));
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+            ls.setProcessEnvironment(environment);
+            ls.start(QStringLiteral("ls"), {QStringLiteral("--quoting-style=shell-escape")});
+            ASSERT_TRUE(ls.waitForFinished(60000));
+            QByteArray written = ls.readAllStandardOutput();
+            written.chop(1);
+            // ls opens its quotes before it knows that the first character needs others: the
+            // empty pair it leaves is no part of the name.
+            if (written.startsWith("''") && written.size() > 2)
+                written.remove(0, 2);
+            EXPECT_EQ(word.toUtf8().toStdString(), written.toStdString());
+        }
+        // In bash, rm removes that very name and nothing else.
+        const QByteArray removed =
+            ("cd " + pf::ShellWord(here) + "/bash && rm -- " + word + " && [ -z \"$(ls -A)\" ]")
+                .toUtf8();
+        EXPECT_TRUE(Runs("bash", removed)) << removed.toStdString();
+        // In dash, it is one word; nothing runs, whatever name it reads.
+        const QByteArray read = ("cd " + pf::ShellWord(here) + "/dash && set -- " + word +
+                                 " && [ $# = 1 ] && printf %s \"$1\" > said")
+                                    .toUtf8();
+        EXPECT_TRUE(Runs("dash", read)) << read.toStdString();
+        EXPECT_EQ(
+            QDir(here + QStringLiteral("/dash"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("said")});
+        EXPECT_EQ(
+            QDir(here + QStringLiteral("/bash"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList());
+        // Where dash reads the name whole, it is the name.
+        QFile said(here + QStringLiteral("/dash/said"));
+        ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+        if (!word.contains(QStringLiteral("$'")))
+            EXPECT_EQ(said.readAll(), c.name);
+    }
+}
+
 // A path read as bytes (a command-line argument, a name in a folder) comes back to the very same
 // bytes, whatever they are; as a shell word and in a message its bytes that are not UTF-8 are
 // written as escapes, never as a stand-in character. A character past U+FFFF, whose second half
@@ -244,9 +356,9 @@ TEST(NativePath, CarriesEveryByteOfAPathThroughItsText)
         QByteArray bytes;
         const char *word; // as a shell word; empty: as ShellWord writes the UTF-8 text
     } cases[] = {
-        {"/mnt/m\xff\xfe/Program", "$'/mnt/m\\xff\\xfe/Program'"},
-        {"x\xff", "$'x\\xff'"},
-        {"\xed\xb2\x80 surrogate's bytes", "$'\\xed\\xb2\\x80 surrogate\\'s bytes'"},
+        {"/mnt/m\xff\xfe/Program", "'/mnt/m'$'\\377\\376''/Program'"},
+        {"x\xff", "'x'$'\\377'"},
+        {"\xed\xb2\x80 surrogate's bytes", "$'\\355\\262\\200'' surrogate'\\''s bytes'"},
         {"/srv/caf\xc3\xa9 \xf0\x9f\x92\x80", ""},
         {"/srv/maths", ""},
     };

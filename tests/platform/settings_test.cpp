@@ -371,7 +371,7 @@ TEST_F(SettingsTest, ALongFileIsSetAsideAndAnyFileReadIsReadQuickly)
             EXPECT_TRUE(read.bytes.isEmpty());
             EXPECT_TRUE(read.problem.contains(QStringLiteral("at most 65536")))
                 << read.problem.toStdString();
-            EXPECT_TRUE(notice.contains(QStringLiteral("rm -- '") + path("long.ini") + u'\''))
+            EXPECT_TRUE(notice.contains(QStringLiteral("rm -- ") + pf::ShellWord(path("long.ini"))))
                 << notice.toStdString();
         } else {
             EXPECT_TRUE(read.exists);

@@ -8,6 +8,7 @@
 #include "class_tool_commands.h"
 #include "folder_tree.h"
 #include "login_fixture.h"
+#include "owned_files.h"
 
 #include "platform/file_replace.h"
 #include "platform/process.h"
@@ -882,6 +883,43 @@ TEST_F(ListMendTest, AListAStoppedMendLeftUnreadIsNamedByTheNext)
         const MendRun after = MendInChild(kTeacher, {folder_.path()});
         EXPECT_FALSE(after.said.contains(QStringLiteral("--take-in"))) << after.said.toStdString();
     }
+}
+
+// A student's own list holding a student the class lacks, given a second name that is the
+// class's list's name and a line break, a carriage return or a tab (STUDENTS.DAT\n), beside a
+// first name of the student's or a name of an aside, which the mend keeps: every command the
+// mend prints, pasted as printed by the teacher into dash and then into bash, twice, leaves
+// STUDENTS.DAT at its name with every student it had. The name is printed as one word.
+TEST_F(ListMendTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClassesList)
+{
+    const QByteArray healthy = RosterRecord("Ann", 1);
+    const QByteArray names[] = {"STUDENTS.DAT\n", "STUDENTS.DAT\r", "STUDENTS.DAT\t"};
+    for (const QString first : {QStringLiteral("mine"), QStringLiteral("STUDENTS.DAT.old-x")})
+        for (const QByteArray &name : names) {
+            SCOPED_TRACE(first.toStdString() + ", " + name.toStdString());
+            for (const QString &entry : this->names())
+                ASSERT_EQ(::unlink(native(entry).constData()), 0) << entry.toStdString();
+            Put(QStringLiteral("STUDENTS.DAT"), healthy, kTeacher, 0640);
+            Put(first, healthy + RosterRecord("Bob", 2), kStudentA, 0640);
+            const QByteArray second = folder() + '/' + name;
+            ASSERT_EQ(::link(native(first).constData(), second.constData()), 0);
+            const MendRun run = MendInChild(kTeacher, {folder_.path()});
+            EXPECT_TRUE(run.said.contains(pf::ShellWord(second))) << run.said.toStdString();
+            // The said text has its lines ended as blanks: a command is what follows a run of them.
+            QStringList printed;
+            for (const QString &part : run.said.split(QRegularExpression(QStringLiteral(" {3,}"))))
+                if (part.startsWith(QStringLiteral("rm ")) ||
+                    part.startsWith(QStringLiteral("mv ")) ||
+                    part.startsWith(QStringLiteral("chmod ")) || part.startsWith(mend()))
+                    printed << part.trimmed();
+            EXPECT_FALSE(printed.isEmpty()) << run.said.toStdString();
+            for (int round = 0; round < 2; ++round)
+                for (const char *shell : {"/bin/dash", "/bin/bash"})
+                    for (const QString &command : printed)
+                        RunAs(command, kTeacher, 002, QLatin1String(shell));
+            EXPECT_TRUE(ReadData(QStringLiteral("STUDENTS.DAT")).startsWith(healthy))
+                << run.said.toStdString();
+        }
 }
 
 // Every file of the class's folder is judged by what it holds, not by its name nor by how many

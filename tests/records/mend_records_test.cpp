@@ -1217,6 +1217,47 @@ TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
     }
 }
 
+// A student's own file holding a record the class lacks, given a second name that is the class's
+// file's name and a line break, a carriage return or a tab (RECORDS.DAT\n), or a name that ends
+// a quote after a line break, beside a first name of the student's or a name of an aside, which
+// the mend keeps (so that the rm it prints is of the second name): every command the mend
+// prints, pasted as printed by the teacher into dash and then into bash, twice, leaves
+// RECORDS.DAT at its name with every record the class had, and runs nothing of a name. The name
+// is printed as one word, judged to its end.
+TEST_P(MendRecordsTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClassesFile)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray theirs = "K612090102050254005003004";
+    for (const char *first : {"mine", "RECORDS.DAT.old-x"}) {
+        for (const QByteArray &name : {QByteArray("RECORDS.DAT\n"), QByteArray("RECORDS.DAT\r"),
+                                       QByteArray("RECORDS.DAT\t"), QByteArray("x\n';touch P #")}) {
+            SCOPED_TRACE(std::string(first) + ", " + name.toStdString());
+            EmptyTheFolder();
+            PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+            const QString mine = records_ + u'/' + QLatin1String(first);
+            PutFile(mine, theirs, kAnn.uid, kClassGroup, 0640);
+            const QByteArray second = QFile::encodeName(records_) + '/' + name;
+            ASSERT_EQ(::link(QFile::encodeName(mine).constData(), second.constData()), 0);
+            const Ran mended = Mend(command());
+            EXPECT_TRUE(mended.output.contains(pf::ShellWord(second)))
+                << mended.output.toStdString();
+            QStringList printed;
+            for (const QString &line : mended.output.split(u'\n'))
+                if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty())
+                    printed << line.trimmed();
+            EXPECT_FALSE(printed.isEmpty()) << mended.output.toStdString();
+            for (int round = 0; round < 2; ++round)
+                for (const char *shell : {"/bin/dash", "/bin/bash"})
+                    for (const QString &command : printed)
+                        RunAs(QStringLiteral("cd %1 && %2").arg(pf::ShellWord(records_), command),
+                              kTeacher, 002, QLatin1String(shell));
+            EXPECT_TRUE(Read(recordsFile()).startsWith(kRecords)) << mended.output.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/P")));
+        }
+    }
+}
+
 // The cases a mend meets, each run as the teacher runs it, and then every command it prints run
 // as printed, by the account it names (the folder's owner, or the owner of a file it names, never
 // root): the records are then byte for byte the class's, once each, and the class saves again.

@@ -13,6 +13,7 @@
 #include "owned_files.h"
 #include "support/test_paths.h"
 
+#include "platform/file_io.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
@@ -142,9 +143,21 @@ QByteArray ReadBytes(const QByteArray &path)
     return bytes;
 }
 
+// A word as bash reads it back: in single quotes, and a byte that is not UTF-8 (as the text of a
+// path carries it) as bash's own $'\xff' between them.
 QString Word(const QString &text)
 {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    QString word = QStringLiteral("'");
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        if (c == u'\'')
+            word += QStringLiteral("'\\''");
+        else if (c >= 0xdc80 && c <= 0xdcff && (at == 0 || !text.at(at - 1).isHighSurrogate()))
+            word += QStringLiteral("'$'\\x%1''").arg(uint(c - 0xdc00), 2, 16, QChar(u'0'));
+        else
+            word += text.at(at);
+    }
+    return word + u'\'';
 }
 
 class WrongAccountTest : public ::testing::Test
@@ -1065,7 +1078,7 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + install, kTeacher);
     EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("\\xff\\xfe"))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("\\377\\376"))) << ran.output.toStdString();
     for (const Printed &line : CommandsIn(ran.output)) {
         const Ran byRoot = Bash(QStringLiteral("sudo() { \"$@\"; }; ") + line.command, kRoot);
         EXPECT_EQ(byRoot.status, 0)
@@ -1102,7 +1115,7 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_EQ(ReadBytes(folder + "/students.dat"), lists);
     const std::vector<Printed> printed = CommandsIn(ran.output);
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
-    EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\xff\\xfe")))
+    EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\377\\376")))
         << printed.front().command.toStdString();
     // A student's mends there name the folder as commands name it, $'...', in every sentence,
     // never its bytes' escapes bare.
@@ -1111,13 +1124,37 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
         EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
         QString bare = mended.output;
         bare.remove(QRegularExpression(QStringLiteral("\\$'[^']*'")));
-        EXPECT_FALSE(bare.contains(QStringLiteral("\\x"))) << mended.output.toStdString();
+        EXPECT_FALSE(bare.contains(QStringLiteral("\\377"))) << mended.output.toStdString();
     }
     // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
     const Ran followed = Bash(
         QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
     EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
     EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
+
+    // The class's own tool, run from its program folder there, names itself in the take-in it
+    // prints by its bytes too, as it names the folder: the take-in runs as printed.
+    ::unlink((folder + "/RECORDS.DAT").constData());
+    PutBytesAt(folder + "/RECORDS.DAT", Activity("K8", 98, 1), kTeacher.uid, kClass, 0660);
+    PutBytesAt(folder + "/extra", Activity("K9", 97, 1), kTeacher.uid, kClass, 0640);
+    const QString ownTool = folderWord.chopped(1) + QStringLiteral("/Program/pemberic-class'");
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + ownTool +
+                   QStringLiteral(" mend-records ") + folderWord,
+               kTeacher);
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    bool tookIn = false;
+    for (const Printed &line : CommandsIn(ran.output)) {
+        if (!line.command.contains(QStringLiteral("--take-in")))
+            continue;
+        EXPECT_TRUE(line.command.startsWith(pf::ShellWord(folder + "/Program/pemberic-class")))
+            << line.command.toStdString();
+        const Ran took = Bash(line.command, kTeacher);
+        EXPECT_EQ(took.status, 0) << line.command.toStdString() << ": "
+                                  << took.output.toStdString();
+        tookIn = true;
+    }
+    EXPECT_TRUE(tookIn) << ran.output.toStdString();
+    EXPECT_TRUE(ReadBytes(folder + "/RECORDS.DAT").contains("K9")) << ran.output.toStdString();
 
     // A take-in of a file whose name is not UTF-8 finds it.
     PutBytesAt(QFile::encodeName(one()) + "/x\xff", Activity("K6", 98, 1), kTeacher.uid, kClass,
@@ -1145,7 +1182,7 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     for (const Printed &line : CommandsIn(ran.output)) {
         if (!line.command.startsWith(QStringLiteral("mv ")))
             continue;
-        EXPECT_TRUE(line.command.contains(QStringLiteral("\\xff\\xfe")))
+        EXPECT_TRUE(line.command.contains(QStringLiteral("\\377\\376")))
             << line.command.toStdString();
         EXPECT_EQ(Bash(line.command, kTeacher).status, 0) << line.command.toStdString();
         moved = true;
@@ -1167,17 +1204,31 @@ bool HoldsMarker(const QString &root)
 }
 
 // Words of a refused run that a shell would act on (~ and $(...), backquotes, ;, |, a line
-// break, a quote), in each argument a refusal carries into a command for another account, over
-// every mode and every way a run is refused: each printed command, pasted into its addressee's
-// bash with that account's HOME, acts on none of them (no marker file anywhere), and the refused
-// run itself changed nothing, its lock included.
+// break, a quote, and a quote after a line break, a soft hyphen (U+00AD) or a byte that is not
+// UTF-8, which a shell without $'...' would read as the end of the quote), in each argument a
+// refusal carries into a command for another account (a take-in, a class, a class folder, an
+// install folder), over every mode and every way a run is refused: each printed command, pasted
+// into its addressee's bash and into dash with that account's HOME, acts on none of them (no
+// marker file anywhere), and the refused run itself changed nothing, its lock included.
 TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
 {
     const QString teacher = QString::number(kTeacher.uid);
     const QStringList hostile = {
-        QStringLiteral("~/$(touch ~/P)"), QStringLiteral("`touch ~/P`"),
-        QStringLiteral("x;touch ~/P"),    QStringLiteral("x|touch ~/P"),
-        QStringLiteral("x\ntouch ~/P"),   QStringLiteral("x' ; touch ~/P ; '")};
+        QStringLiteral("~/$(touch ~/P)"),      QStringLiteral("`touch ~/P`"),
+        QStringLiteral("x;touch ~/P"),         QStringLiteral("x|touch ~/P"),
+        QStringLiteral("x\ntouch ~/P"),        QStringLiteral("x' ; touch ~/P ; '"),
+        QStringLiteral("x\n';touch ~/P #"),    QString::fromUtf8("x\u00ad';touch ~/P #"),
+        pf::PathOfNative("x\xff';touch ~/P #")};
+    // A class folder of the teacher's at each word, in a folder of root's; the folder's name is
+    // the word with no / in it, its marker made from HOME.
+    const QString classes = base_.filePath(QStringLiteral("classes"));
+    MakeFolder(classes, 0, 0, 0755);
+    const auto folderNamed = [&](const QString &word) {
+        return classes + u'/' +
+               QString(word)
+                   .replace(QStringLiteral("~/$("), QStringLiteral("$("))
+                   .replace(QStringLiteral("touch ~/P"), QStringLiteral("cd;touch P"));
+    };
     // Each case's words, the hostile word at every "<hostile>".
     struct Hostile {
         const char *name;
@@ -1187,6 +1238,7 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
         bool contentsMayChange = false; // the teacher's printed command adds a class or a copy
     };
     const QString w = QStringLiteral("<hostile>");
+    const QString folder = QStringLiteral("<hostile folder>");
     const std::vector<Hostile> cases = {
         {"a student's take-in of records", kStudent, "mend-records", {net(), "--take-in", w}},
         {"a second teacher's take-in of a list",
@@ -1220,21 +1272,45 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
          "copy",
          {net(), "7", base_.filePath(w)},
          true},
+        {"a student's mend of a class folder so named", kStudent, "mend-records", {folder}},
+        {"an outsider's mend of the list of a class folder so named",
+         kOutsider,
+         "mend-list",
+         {folder}},
     };
     for (const Hostile &c : cases) {
         for (const QString &word : hostile) {
             SCOPED_TRACE(std::string(c.name) + ": " + word.toStdString());
+            const QByteArray classFolder = pf::NativePath(folderNamed(word));
+            ASSERT_EQ(::mkdir(classFolder.constData(), 0700), 0);
+            ASSERT_EQ(::chown(classFolder.constData(), kTeacher.uid, kClass), 0);
+            ASSERT_EQ(::chmod(classFolder.constData(), 03770), 0);
+            PutBytesAt(classFolder + "/RECORDS.DAT", Activity("K8", 98, 1), kTeacher.uid, kClass,
+                       0660);
             const std::map<QString, QByteArray> before = classFiles();
-            const Ran ran = expectRefused(
-                c.account, c.mode, QStringList(c.words).replaceInStrings(w, word), QString());
+            const Ran ran = expectRefused(c.account, c.mode,
+                                          QStringList(c.words)
+                                              .replaceInStrings(folder, folderNamed(word))
+                                              .replaceInStrings(w, word),
+                                          QString());
             for (const Printed &printed : CommandsIn(ran.output)) {
                 const Account &runner = printed.lead.contains(teacher) ? kTeacher : c.account;
-                Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command,
-                     runner);
+                const QString command =
+                    QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command;
+                RunAs(command, runner, 022, QStringLiteral("/bin/dash"));
+                Bash(command, runner);
             }
             EXPECT_FALSE(HoldsMarker(base_.path())) << ran.output.toStdString();
+            // The class folder at the word is for the refused run alone: the printed command,
+            // which mends it, may change it.
+            EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(folderNamed(word)), kRoot).status,
+                      0);
+            std::map<QString, QByteArray> elsewhere = before;
+            std::erase_if(elsewhere, [](const auto &file) {
+                return file.first.startsWith(QStringLiteral("/classes/"));
+            });
             if (!c.contentsMayChange) {
-                EXPECT_EQ(classFiles(), before) << ran.output.toStdString();
+                EXPECT_EQ(classFiles(), elsewhere) << ran.output.toStdString();
             } else {
                 ASSERT_TRUE(QDir(net()).removeRecursively());
                 ASSERT_TRUE(QDir(one()).removeRecursively());

@@ -247,7 +247,7 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
         QByteArray path = pf::NativePath(folderPath);
         if (!path.endsWith('/'))
             path += '/';
-        return pf::ShellWordOfBytes(path + entry);
+        return pf::ShellWord(path + entry);
     };
     QList<QByteArray> others;
     const int looked = pf::EachEntryIn(folder, [&](const QByteArray &name) {
