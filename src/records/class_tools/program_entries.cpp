@@ -24,7 +24,7 @@ bool IsDigit(char c)
 // The field of `width` bytes at `at`, as a message shows it.
 QString Shown(const char *at, int width)
 {
-    return pf::ShellWordOfBytes(QByteArray(at, width));
+    return pf::ShellWord(QByteArray(at, width));
 }
 
 // The number a zero-padded field of digits holds, or -1 where it is not one.
