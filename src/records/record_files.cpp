@@ -293,7 +293,10 @@ QString pastBoundMessage(const pf::RecordFile &file)
                 .arg(pf::kRoomForSavesBytes / kActivityRecordLength);
     if (class_tools::IsWithheld(command))
         return text + QStringLiteral(": ") + class_tools::WithheldWords(command);
-    return text + QStringLiteral(", with:\r\n\r\n    ") + pf::ShownCommand(command);
+    // The command may be followed by a line of its own (the install that makes the tool): the
+    // box's lines end as all of its text does.
+    return text + QStringLiteral(", with:\r\n\r\n    ") +
+           pf::ShownCommand(command).replace(u'\n', QStringLiteral("\r\n"));
 }
 
 // Opens the file exclusively and runs `write` on it. Only a lock held by another copy is

@@ -1135,8 +1135,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     // The class's own tool, run from its program folder there, names itself in the take-in it
     // prints by its bytes too, as it names the folder: the take-in runs as printed.
     ::unlink((folder + "/RECORDS.DAT").constData());
-    PutBytesAt(folder + "/RECORDS.DAT", Activity("K8", 98, 1), kTeacher.uid, kClass, 0660);
-    PutBytesAt(folder + "/extra", Activity("K9", 97, 1), kTeacher.uid, kClass, 0640);
+    PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 98, 1), kTeacher.uid, kClass, 0660);
+    PutBytesAt(folder + "/extra", Activity("K6", 97, 1), kTeacher.uid, kClass, 0640);
     const QString ownTool = folderWord.chopped(1) + QStringLiteral("/Program/pemberic-class'");
     ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + ownTool +
                    QStringLiteral(" mend-records ") + folderWord,
@@ -1154,7 +1154,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
         tookIn = true;
     }
     EXPECT_TRUE(tookIn) << ran.output.toStdString();
-    EXPECT_TRUE(ReadBytes(folder + "/RECORDS.DAT").contains("K9")) << ran.output.toStdString();
+    EXPECT_TRUE(ReadBytes(folder + "/RECORDS.DAT").contains(Activity("K6", 97, 1)))
+        << ran.output.toStdString();
 
     // A take-in of a file whose name is not UTF-8 finds it.
     PutBytesAt(QFile::encodeName(one()) + "/x\xff", Activity("K6", 98, 1), kTeacher.uid, kClass,
@@ -1285,7 +1286,7 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
             ASSERT_EQ(::mkdir(classFolder.constData(), 0700), 0);
             ASSERT_EQ(::chown(classFolder.constData(), kTeacher.uid, kClass), 0);
             ASSERT_EQ(::chmod(classFolder.constData(), 03770), 0);
-            PutBytesAt(classFolder + "/RECORDS.DAT", Activity("K8", 98, 1), kTeacher.uid, kClass,
+            PutBytesAt(classFolder + "/RECORDS.DAT", Activity("K6", 98, 1), kTeacher.uid, kClass,
                        0660);
             const std::map<QString, QByteArray> before = classFiles();
             const Ran ran = expectRefused(c.account, c.mode,
