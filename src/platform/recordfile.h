@@ -52,6 +52,11 @@ enum class FileError {
 // opens one of this length within a gigabyte of memory and a few seconds (docs/performance.md).
 inline constexpr qint64 kMaxRecordFileBytes = qint64(64) << 20;
 
+// The name of the journal of the record file `name` (JournalledRewrite), beside it: every part of
+// the program that looks for one composes it here.
+QByteArray JournalNameOf(const QByteArray &name);
+QString JournalNameOf(const QString &name);
+
 // What keeps a record file from being used as it stands, judged from its measure alone: the one
 // judgement of a record file's soundness, with one bound, which the program's open, the class
 // tools' mends and their take-ins all make. A file that is no regular file, that has a second
