@@ -458,12 +458,23 @@ TEST_F(MendDecisionsTest, AStudentsLeaseIsNoWall)
     });
     if (holder < 0)
         GTEST_SKIP() << "this file system takes no lease";
+    // The student's program ends with the test, however it ends.
+    struct Ends {
+        pid_t pid;
+        void now()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            pid = -1;
+        }
+        ~Ends() { now(); }
+    } student{holder};
     const QString saidPath = base_.path() + QStringLiteral("/said");
     records_test::PutFile(saidPath, QByteArray(), kTeacher.uid, kTeacher.gid, 0600);
     const QByteArray said = QFile::encodeName(saidPath);
     const Decided leased = mendRecords(nullptr, said);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
     ExpectReplaced(leased, OldHeld::Kind::Unread);
     EXPECT_EQ(leased.heldError, EWOULDBLOCK);
     QFile saidFile(QFile::decodeName(said));
@@ -479,11 +490,15 @@ TEST_F(MendDecisionsTest, AStudentsLeaseIsNoWall)
         << words.toStdString();
     const QString folder = folder_;
     const QString name = aside.front();
-    EXPECT_EQ(
-        DecideAsTeacher([folder, name](MendDecisions *decided) {
-            return class_tools::MendRecords({folder, QStringLiteral("--take-in"), name}, decided);
-        }).status,
-        0);
+    const auto takeIn = [folder, name](MendDecisions *decided) {
+        return class_tools::MendRecords({folder, QStringLiteral("--take-in"), name}, decided);
+    };
+    // While the lease is held, the take-in does not wait for it either, and changes nothing.
+    const Decided whileLeased = DecideAsTeacher(takeIn);
+    EXPECT_EQ(whileLeased.status, 1);
+    EXPECT_EQ(whileLeased.takenInHeld, TakenInHeld::Kind::NotOpened);
+    student.now();
+    EXPECT_EQ(DecideAsTeacher(takeIn).status, 0);
     QFile records(recordsFile());
     ASSERT_TRUE(records.open(QIODevice::ReadOnly));
     EXPECT_EQ(records.readAll(), kRecords);

@@ -44,7 +44,9 @@
 // it lacks, by what they hold: a record held n times in RECORDS.DAT and m times in the file taken
 // in is held max(n, m) times after. A take-in run twice, under any name, in any order or after
 // any stop, is one take-in. A record carries no time of day, so two identical visits count
-// once. The take-in replaces RECORDS.DAT in one step as the mend does, the writers' lock held from
+// once. It leaves the class the room to save a mend leaves (kMostMendedBytes): the oldest of what
+// would not fit stay in the file taken in, said with the take-in that adds them once there is
+// room. The take-in replaces RECORDS.DAT in one step as the mend does, the writers' lock held from
 // its measure to the swap; the file taken in is left as it was.
 
 #include "platform/file_io.h"

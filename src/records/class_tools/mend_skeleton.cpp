@@ -299,6 +299,12 @@ QString TakenInHeldSaid(const TakenInHeld &held)
         return QStringLiteral("there is nothing at that name (%1).").arg(SystemReason(held.error)) +
                unchanged;
     case TakenInHeld::Kind::NotOpened:
+        if (held.error == EWOULDBLOCK)
+            return QStringLiteral("a program of its owner's, the account %1, holds a lease on it "
+                                  "(%2), which keeps any other program from opening it without "
+                                  "waiting.%3 Once that program has let go of it, this command "
+                                  "takes it in.")
+                .arg(pf::AccountName(held.seen.st_uid), pf::DescribeWhatIsAt(held.seen), unchanged);
         return QStringLiteral("%1 (%2).").arg(held.problem, pf::DescribeWhatIsAt(held.seen)) +
                unchanged;
     case TakenInHeld::Kind::NotMeasured:
