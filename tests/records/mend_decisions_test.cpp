@@ -670,4 +670,96 @@ TEST(MendDecisionWordsTest, TakenInHeldSaysWhyTheFileToTakeInWasNotHeld)
                   .arg(pf::DescribeWhatIsAt(held.seen)));
 }
 
+// The words of the take-in's decisions, one function each, in the nouns of the kind: why the
+// class's file held the take-in up (each reason its own way on), why a take-in that held both
+// files gave up, and what became of what its swap took off the name.
+TEST(MendDecisionWordsTest, TheTakeInsDecisionsAreSaidInTheKindsNouns)
+{
+    const class_tools::MendKind list{"STUDENTS.DAT",
+                                     25,
+                                     pf::Writers::Owner,
+                                     true,
+                                     nullptr,
+                                     QStringLiteral("list"),
+                                     QStringLiteral("students"),
+                                     QStringLiteral("student"),
+                                     QString(),
+                                     QString(),
+                                     QStringLiteral("a list of the account %1's own"),
+                                     QString(),
+                                     true};
+    const QString shown = QStringLiteral("/srv/c/STUDENTS.DAT");
+    ClassFileHeld held;
+    EXPECT_EQ(class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                      QStringLiteral("mend"), QStringLiteral("take")),
+              QString());
+    held.why = ClassFileHeld::HeldUp::NotSound;
+    held.info.st_mode = S_IFREG | 0600;
+    held.info.st_uid = ::geteuid();
+    held.info.st_nlink = 2;
+    EXPECT_EQ(class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                      QStringLiteral("mend"), QStringLiteral("take")),
+              QStringLiteral("/srv/c/STUDENTS.DAT (%1) is not a list of the account jo's own. "
+                             "Nothing was changed. The account jo mends it first, then runs this "
+                             "command again:\n\n    mend\n    take\n")
+                  .arg(class_tools::Described(held.info)));
+    held.why = ClassFileHeld::HeldUp::Locked;
+    held.readersOnly = true;
+    held.holder = QStringLiteral("process 7");
+    const QString locked =
+        class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                QStringLiteral("mend"), QStringLiteral("take"));
+    EXPECT_TRUE(locked.contains(QStringLiteral("process 7")) &&
+                locked.contains(QStringLiteral("it reads the students as they stand and puts "
+                                               "the list aside")) &&
+                locked.endsWith(QStringLiteral("\n\n    mend\n    take\n")))
+        << locked.toStdString();
+    held.readersOnly = false;
+    EXPECT_TRUE(class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                        QStringLiteral("mend"), QStringLiteral("take"))
+                    .endsWith(QStringLiteral("Once it has let go, the account jo runs this "
+                                             "command again:\n\n    take\n")));
+
+    TakenIn taken;
+    taken.kind = TakenIn::Kind::NameNotTaken;
+    taken.error = EEXIST;
+    EXPECT_EQ(class_tools::TakenInSaid(taken, list, shown, QStringLiteral("kept"),
+                                       QStringLiteral("/srv/c/.new"), QStringLiteral("/srv/c"),
+                                       QStringLiteral("jo"), QStringLiteral("mend")),
+              QStringLiteral("the new list could not take the name /srv/c/STUDENTS.DAT (%1). "
+                             "Nothing was changed.")
+                  .arg(pf::SystemReason(EEXIST)));
+    taken.kind = TakenIn::Kind::NotRead;
+    taken.error = EIO;
+    EXPECT_EQ(class_tools::TakenInSaid(taken, list, shown, QStringLiteral("kept"), QString(),
+                                       QStringLiteral("/srv/c"), QStringLiteral("jo"),
+                                       QStringLiteral("mend")),
+              QStringLiteral("/srv/c/STUDENTS.DAT could not be read (%1). Nothing was changed.")
+                  .arg(pf::SystemReason(EIO)));
+    taken.kind = TakenIn::Kind::NothingNew;
+    EXPECT_EQ(class_tools::TakenInSaid(taken, list, shown, QString(), QString(), QString(),
+                                       QString(), QString()),
+              QString());
+
+    SwappedOut out;
+    out.kind = SwappedOut::Kind::NotRemoved;
+    out.error = EIO;
+    EXPECT_EQ(class_tools::SwappedOutSaid(out, list, shown, QStringLiteral("/srv/c/.s"), QString(),
+                                          QStringLiteral("jo"), QString()),
+              QStringLiteral(" The old /srv/c/STUDENTS.DAT, every student of which is in the new "
+                             "one, could not be removed from /srv/c/.s (%1): it holds nothing but "
+                             "copies.")
+                  .arg(pf::SystemReason(EIO)));
+    out.kind = SwappedOut::Kind::PutAside;
+    EXPECT_EQ(class_tools::SwappedOutSaid(out, list, shown, QString(), QStringLiteral("/srv/c/a"),
+                                          QStringLiteral("jo"), QStringLiteral("take a")),
+              QStringLiteral(" What was at /srv/c/STUDENTS.DAT in place of the list read is kept "
+                             "aside as /srv/c/a; where its students are the class's, the account "
+                             "jo takes in those /srv/c/STUDENTS.DAT lacks:\n\n    take a\n"));
+    out.kind = SwappedOut::Kind::Removed;
+    EXPECT_EQ(
+        class_tools::SwappedOutSaid(out, list, shown, QString(), QString(), QString(), QString()),
+        QString());
+}
+
 } // namespace

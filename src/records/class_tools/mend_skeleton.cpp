@@ -361,10 +361,9 @@ QString HeldUpSaid(const ClassFileHeld &held, const MendKind &kind, const QStrin
                               "hold a change to it.")
                    .arg(journalShown, Described(held.journal)) +
                unchanged +
-               QStringLiteral("The account %1 runs the mend, which puts it aside (keeping %2 as "
-                              "it is where it needs no mending), then this command again:\n\n"
-                              "    %3\n    %4\n")
-                   .arg(me, shown, command, takeIn);
+               QStringLiteral("The account %1 runs the mend, which puts it aside, then this "
+                              "command again:\n\n    %2\n    %3\n")
+                   .arg(me, command, takeIn);
     }
     return QString();
 }
