@@ -34,4 +34,9 @@ QString RemoveCommand(const QString &shownPath, bool folder)
     return (folder ? QStringLiteral("rmdir -- ") : QStringLiteral("rm -- ")) + shownPath;
 }
 
+QString RemoveCommandFor(uid_t owner, const QString &shownPath)
+{
+    return owner != 0 ? RemoveCommand(shownPath) : QString();
+}
+
 } // namespace pf

@@ -45,5 +45,9 @@ QString LeftAfterCleanUp(const CleanUpFailure &failure, const QString &what, uid
 // The command that removes the file (or, `folder`, the empty folder) at `shownPath`, a path as a
 // shell word: "rm -- PATH" ("rmdir -- PATH"), as a message gives a command.
 QString RemoveCommand(const QString &shownPath, bool folder = false);
+// The command that removes the file at `shownPath` in a folder the class shares, for the account
+// `owner` that owns it to run: none for root, for whatever another account may change is no file
+// for root to act on.
+QString RemoveCommandFor(uid_t owner, const QString &shownPath);
 
 } // namespace pf

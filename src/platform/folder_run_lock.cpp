@@ -488,10 +488,15 @@ QString ClassFolderWithoutStickyBit(const struct stat &folder, int fd, const QSt
 
 QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
 {
+    const TrustedPath walk = WalkTrustedPath(
+        QDir::cleanPath(folderPath) + u'/' + QLatin1String(kFolderRunLockName), kNoOtherOwner,
+        MissingFolders::Leave, false, WalkRule::LinksInSharedFolders);
+    return HoldWalkedFolderForRun(walk, folderPath, run);
+}
+
+QString HoldWalkedFolderForRun(const TrustedPath &walk, const QString &folderPath, FolderRun *run)
+{
     const QString cleaned = QDir::cleanPath(folderPath);
-    TrustedPath walk =
-        WalkTrustedPath(cleaned + u'/' + QLatin1String(kFolderRunLockName), kNoOtherOwner,
-                        MissingFolders::Leave, false, WalkRule::LinksInSharedFolders);
     if (!walk.refused.isEmpty() || walk.folder < 0)
         return QString();
     const QString shown = ShellWord(cleaned);

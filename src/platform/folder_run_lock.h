@@ -16,6 +16,8 @@
 namespace pf
 {
 
+struct TrustedPath;
+
 // The lock's file in the folder: a name the program, the class's files, the tools' scratch and
 // aside names and the journals never take.
 inline constexpr char kFolderRunLockName[] = ".pemberic-class-lock";
@@ -33,7 +35,8 @@ class FolderRun
     bool held() const { return fd_ >= 0; }
 
   private:
-    friend QString HoldFolderForRun(const QString &folderPath, FolderRun *run);
+    friend QString HoldWalkedFolderForRun(const TrustedPath &walk, const QString &folderPath,
+                                          FolderRun *run);
     int fd_ = -1;
 };
 
@@ -51,6 +54,9 @@ class FolderRun
 // Something else at the lock's name (a classmate's file, link, pipe or folder, or a file with a
 // second name) is moved aside, said, and a lock of the owner's made in its place.
 QString HoldFolderForRun(const QString &folderPath, FolderRun *run);
+// The same for the folder a walk to a name in it reached (`walk`, whose folder and folderInfo are
+// the folder's), so that a run that walked there already walks it once.
+QString HoldWalkedFolderForRun(const TrustedPath &walk, const QString &folderPath, FolderRun *run);
 
 // Why the class folder (open as `fd`, described by `folder`, shown as `shownFolder`) is not used
 // by a class tool, with its owner's mend, where others may write it without the sticky bit; empty

@@ -746,10 +746,20 @@ QString RecordFile::reason() const
     return detail_.isEmpty() ? DescribeFileError(error_, systemError_) : detail_;
 }
 
+QByteArray JournalNameOf(const QByteArray &name)
+{
+    return name + "-journal";
+}
+
+QString JournalNameOf(const QString &name)
+{
+    return name + QStringLiteral("-journal");
+}
+
 QString RecordFile::journalPath() const
 {
     const QFileInfo info(path_);
-    return (realPath_.isEmpty() ? info.absoluteFilePath() : realPath_) + QStringLiteral("-journal");
+    return JournalNameOf(realPath_.isEmpty() ? info.absoluteFilePath() : realPath_);
 }
 
 FileError RecordFile::checkMayRewrite()

@@ -65,6 +65,11 @@ inline constexpr qint64 kRoomForSavesBytes = qint64(4) << 20;
 enum class AppendRoom { Fits, PastBound };
 AppendRoom RoomToAppend(qint64 size, qint64 recordLength, qint64 bytes);
 
+// The name of the journal of the record file `name` (JournalledRewrite), beside it: every part of
+// the program that looks for one composes it here.
+QByteArray JournalNameOf(const QByteArray &name);
+QString JournalNameOf(const QString &name);
+
 // What keeps a record file from being used as it stands, judged from its measure alone: the one
 // judgement of a record file's soundness, with one bound, which the program's open, the class
 // tools' mends and their take-ins all make. A file that is no regular file, that has a second

@@ -19,12 +19,15 @@
 #include "support/scripted_questions.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 void LessonRunTest::SetUp()
@@ -474,6 +477,21 @@ void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &pictureName)
     EXPECT_EQ(problem.hidden(placed), 0);
     for (const QRect &control : problem.controls)
         EXPECT_FALSE(control.intersects(placed));
+    // Of the clear places, the one nearest the centred place: none on the screen that keeps the
+    // clearance the placing keeps round what it avoids (8 pixels) stands nearer it by more than
+    // the steps it looks in.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto distance = [&](QPoint corner) {
+        return std::hypot(double(corner.x() - centred.x()), double(corner.y() - centred.y()));
+    };
+    double nearest = distance(placed.topLeft());
+    for (int y = area.top(); y + placed.height() <= area.bottom() + 1; y += 4)
+        for (int x = area.left(); x + placed.width() <= area.right() + 1; x += 4)
+            if (distance(QPoint(x, y)) < nearest &&
+                problem.hidden(QRect(QPoint(x, y), placed.size()).adjusted(-8, -8, 8, 8)) == 0)
+                nearest = distance(QPoint(x, y));
+    EXPECT_LE(distance(placed.topLeft()), nearest + 16)
+        << "the dialog stands clear, but farther from the centre than a clear place at " << nearest;
 
     QImage picture = frmPR->grab().toImage();
     QPainter painter(&picture);

@@ -129,8 +129,9 @@ class LessonRunTest : public ::testing::Test
 
 // Checks that the review dialog of a test problem stands clear of the five boxes and the problem
 // under review (every visible control over the lesson panel and every drawn pixel of it), where
-// the centred dialog would have hidden part of them; saves a picture of the window with the
-// dialog over it as pictureName.png in the test output folder.
+// the centred dialog would have hidden part of them, at the clear place nearest the centred one;
+// saves a picture of the window with the dialog over it as pictureName.png in the test output
+// folder.
 void ExpectReviewClearOfTheProblem(QDialog &dialog, const QString &pictureName);
 
 // The raised minus (a character of its own, or an exponent run in the answer boxes and the

@@ -141,6 +141,26 @@ TEST_F(FolderRunLockTest, AProcessNumberReusedIsNeverNamedAsTheHolder)
     }
 }
 
+// A lock held by a run on another computer (a class folder on a network disk) is named with that
+// computer, never looked for among this computer's processes: a process here under the same
+// number and start is not that run, and no message tells anyone here to kill it.
+TEST_F(FolderRunLockTest, ALockHeldOnAnotherComputerNamesThatComputer)
+{
+    const QByteArray pid = QByteArray::number(::getpid());
+    PutHeldLock(pf::kFolderRunLockName, pid + '\n' + OwnStart() + '\n' + HostName() +
+                                            "-elsewhere\n" +
+                                            QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
+                                            QByteArray("\npemberic-class\0mend-records", 28));
+    pf::FolderRun run;
+    const QString said = pf::HoldFolderForRun(dir_.path(), &run);
+    EXPECT_FALSE(run.held());
+    EXPECT_TRUE(said.contains(QStringLiteral("process %1").arg(QString::fromLatin1(pid))) &&
+                said.contains(QStringLiteral(" on the computer ")) &&
+                said.contains(QString::fromLatin1(HostName() + "-elsewhere")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("kill "))) << said.toStdString();
+}
+
 // Another run may put a file of its own at the lock's name between this run's open of the file
 // there and its lock on it: the lock this run then holds is on a file no other run opens, and the
 // run takes the file at the name instead. It holds the file that has the name.

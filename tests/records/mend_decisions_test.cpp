@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,13 +30,18 @@
 namespace
 {
 
+using class_tools::ClassFileHeld;
 using class_tools::Landed;
 using class_tools::MendDecisions;
 using class_tools::Newcomer;
 using class_tools::NewMade;
 using class_tools::OldHeld;
 using class_tools::PutAside;
+using class_tools::SpellingAside;
 using class_tools::Swapped;
+using class_tools::SwappedOut;
+using class_tools::TakenIn;
+using class_tools::TakenInHeld;
 
 constexpr gid_t kClassGroup = 61500;
 const records_test::Account kTeacher{61501, 61501, {kClassGroup}};
@@ -61,14 +68,27 @@ struct Decided {
     NewMade::Kind made = NewMade::Kind::Made;
     Swapped::Kind swapped = Swapped::Kind::NameWasFree;
     Newcomer::Read newcomer = Newcomer::Read::None;
+    int heldError = 0; // why the old file was not opened (errno)
     PutAside::Kind aside = PutAside::Kind::NameWasFree;
     Landed::Kind landed = Landed::Kind::AtName;
+    // The spellings of the name put aside: how many, and the first's kind.
+    int spellings = 0;
+    SpellingAside::Kind spelling = SpellingAside::Kind::Aside;
+    // A take-in's steps.
+    ClassFileHeld::HeldUp heldUp = ClassFileHeld::HeldUp::None;
+    TakenInHeld::Kind takenInHeld = TakenInHeld::Kind::Held;
+    TakenIn::Kind takenIn = TakenIn::Kind::Done;
+    NewMade::Kind takenInMade = NewMade::Kind::Made;
+    SwappedOut::Kind swappedOut = SwappedOut::Kind::Nothing;
+    int flushed = -1;
 };
 
 // The mend in a child of the teacher's (`mend`, given where to keep its decisions), with `hook`
-// at its steps; what it decided, or a status of -1 where it did not end within the hang limit.
+// at its steps, what it says written to `said`; what it decided, or a status of -1 where it did
+// not end within the hang limit.
 Decided DecideAsTeacher(const std::function<int(MendDecisions *)> &mend,
-                        void (*hook)(class_tools::MendStep) = nullptr)
+                        void (*hook)(class_tools::MendStep) = nullptr,
+                        const QByteArray &said = "/dev/null")
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -78,8 +98,8 @@ Decided DecideAsTeacher(const std::function<int(MendDecisions *)> &mend,
         ::close(fds[0]);
         records_test::BecomeOrExit(kTeacher);
         // What the mend says is the other tests' to check: here, what it decided.
-        (void)!std::freopen("/dev/null", "w", stdout);
-        (void)!std::freopen("/dev/null", "w", stderr);
+        (void)!std::freopen(said.constData(), "w", stdout);
+        (void)!std::freopen(said.constData(), "a", stderr);
         class_tools::SetMendStepHookForTest(hook);
         MendDecisions decisions;
         Decided decided;
@@ -91,8 +111,20 @@ Decided DecideAsTeacher(const std::function<int(MendDecisions *)> &mend,
         decided.made = decisions.made.kind;
         decided.swapped = decisions.swapped.kind;
         decided.newcomer = decisions.swapped.newcomer.read;
+        decided.heldError = decisions.held.error;
         decided.aside = decisions.aside.kind;
         decided.landed = decisions.landed.kind;
+        decided.spellings = int(decisions.spellings.size());
+        if (!decisions.spellings.empty())
+            decided.spelling = decisions.spellings.front().kind;
+        decided.heldUp = decisions.heldUp;
+        decided.takenInHeld = decisions.takenInHeld;
+        decided.takenIn = decisions.takenIn.kind;
+        decided.takenInMade = decisions.takenIn.made.kind;
+        decided.swappedOut = decisions.takenIn.swappedOut.kind;
+        decided.flushed = decisions.takenIn.flushed;
+        std::fflush(stdout);
+        std::fflush(stderr);
         (void)!::write(fds[1], &decided, sizeof decided);
         ::_exit(0);
     }
@@ -172,14 +204,15 @@ class MendDecisionsTest : public ::testing::Test
     }
 
     QString recordsFile() const { return folder_ + QStringLiteral("/RECORDS.DAT"); }
-    Decided mendRecords(void (*hook)(class_tools::MendStep) = nullptr) const
+    Decided mendRecords(void (*hook)(class_tools::MendStep) = nullptr,
+                        const QByteArray &said = "/dev/null") const
     {
         const QString folder = folder_;
         return DecideAsTeacher(
             [folder](MendDecisions *decided) {
                 return class_tools::MendRecords({folder}, decided);
             },
-            hook);
+            hook, said);
     }
 
     QTemporaryDir base_{QStringLiteral("/tmp/mend-decisions-XXXXXX")};
@@ -317,6 +350,158 @@ TEST_F(MendDecisionsTest, ATakeInKeepsARecordAsOftenAsTheFileThatHeldItMostOften
         EXPECT_EQ(held.count(once), 3);
         EXPECT_EQ(held.count(other), 1);
     }
+}
+
+// The take-in's steps, as values, for both kinds: the class's file held (or, for the list, none
+// there, which the take-in makes), the file taken in held, the new file made and swapped in, the
+// old one removed and the folder flushed; taken in again, nothing new and no new file; a class's
+// file that is not the teacher's own holds the take-in up, and a name with nothing at it is no
+// file to take in.
+TEST_F(MendDecisionsTest, TheTakeInsStepsAreValuesForBothKinds)
+{
+    const QString folder = folder_;
+    const auto takeIn = [](const QString &in, const QString &name, bool list) {
+        return [in, name, list](MendDecisions *decided) {
+            const QStringList arguments{in, QStringLiteral("--take-in"), name};
+            return list ? class_tools::MendList(arguments, decided)
+                        : class_tools::MendRecords(arguments, decided);
+        };
+    };
+    const auto expectAdded = [](const Decided &decided) {
+        EXPECT_EQ(decided.status, 0);
+        EXPECT_EQ(decided.heldUp, ClassFileHeld::HeldUp::None);
+        EXPECT_EQ(decided.takenInHeld, TakenInHeld::Kind::Held);
+        EXPECT_EQ(decided.takenInMade, NewMade::Kind::Made);
+        EXPECT_EQ(decided.takenIn, TakenIn::Kind::Done);
+        EXPECT_EQ(decided.flushed, 0);
+    };
+    const auto expectNothingNew = [](const Decided &decided) {
+        EXPECT_EQ(decided.status, 0);
+        EXPECT_EQ(decided.takenInMade, NewMade::Kind::NothingNew);
+        EXPECT_EQ(decided.takenIn, TakenIn::Kind::NothingNew);
+        EXPECT_EQ(decided.swappedOut, SwappedOut::Kind::Nothing);
+    };
+    {
+        SCOPED_TRACE("the records");
+        records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+        ASSERT_EQ(mendRecords().status, 0);
+        records_test::PutFile(folder_ + QStringLiteral("/kept"), kRecords + kCame, kAnn.uid,
+                              kClassGroup, 0640);
+        const Decided added = DecideAsTeacher(takeIn(folder, QStringLiteral("kept"), false));
+        expectAdded(added);
+        EXPECT_EQ(added.swappedOut, SwappedOut::Kind::Removed);
+        expectNothingNew(DecideAsTeacher(takeIn(folder, QStringLiteral("kept"), false)));
+
+        const Decided nothing = DecideAsTeacher(takeIn(folder, QStringLiteral("none"), false));
+        EXPECT_EQ(nothing.status, 1);
+        EXPECT_EQ(nothing.takenInHeld, TakenInHeld::Kind::NothingThere);
+
+        ASSERT_EQ(::chown(QFile::encodeName(recordsFile()).constData(), kAnn.uid, kClassGroup), 0);
+        const Decided students = DecideAsTeacher(takeIn(folder, QStringLiteral("kept"), false));
+        EXPECT_EQ(students.status, 1);
+        EXPECT_EQ(students.heldUp, ClassFileHeld::HeldUp::NotSound);
+    }
+    {
+        SCOPED_TRACE("the list");
+        const QString computer = base_.path() + QStringLiteral("/computer");
+        records_test::MakeFolder(computer, kTeacher.uid, kClassGroup, 02750);
+        records_test::PutFile(computer + QStringLiteral("/kept"), Student("Ann", 1), kAnn.uid,
+                              kClassGroup, 0640);
+        // No list at all: the take-in makes it, from nothing at the name.
+        const Decided made = DecideAsTeacher(takeIn(computer, QStringLiteral("kept"), true));
+        expectAdded(made);
+        EXPECT_EQ(made.swappedOut, SwappedOut::Kind::Nothing);
+        expectNothingNew(DecideAsTeacher(takeIn(computer, QStringLiteral("kept"), true)));
+        records_test::PutFile(computer + QStringLiteral("/more"), Student("Eve Two", 3), kAnn.uid,
+                              kClassGroup, 0640);
+        const Decided added = DecideAsTeacher(takeIn(computer, QStringLiteral("more"), true));
+        expectAdded(added);
+        EXPECT_EQ(added.swappedOut, SwappedOut::Kind::Removed);
+    }
+}
+
+// The name in two spellings: the one the class saves to is kept, and the other put aside, a
+// decision of its own.
+TEST_F(MendDecisionsTest, ASecondSpellingOfTheNameIsPutAside)
+{
+    records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    records_test::PutFile(folder_ + QStringLiteral("/records.dat"), kCame, kAnn.uid, kClassGroup,
+                          0664);
+    const Decided mended = mendRecords();
+    EXPECT_EQ(mended.status, 0);
+    EXPECT_EQ(mended.spellings, 1);
+    EXPECT_EQ(mended.spelling, SpellingAside::Kind::Aside);
+    EXPECT_FALSE(QFileInfo::exists(folder_ + QStringLiteral("/records.dat")));
+}
+
+// A student's program that holds a write lease on the RECORDS.DAT the student made, taken again
+// each time it is broken: the mend does not wait for it, and judges the file as one it may not
+// read. It goes aside unread, named with its owner and its take-in, and a new file takes the
+// name; once the student's program has let go, that take-in brings every record in.
+int gLeased = -1;
+void RenewTheLease(int)
+{
+    (void)::fcntl(gLeased, F_SETLEASE, F_UNLCK);
+    (void)::fcntl(gLeased, F_SETLEASE, F_WRLCK);
+}
+
+TEST_F(MendDecisionsTest, AStudentsLeaseIsNoWall)
+{
+    records_test::PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0664);
+    const QByteArray path = QFile::encodeName(recordsFile());
+    const pid_t holder = records_test::HoldAs(kAnn, [path] {
+        gLeased = ::open(path.constData(), O_RDONLY);
+        struct sigaction renew = {};
+        renew.sa_handler = &RenewTheLease;
+        return gLeased >= 0 && ::sigaction(SIGIO, &renew, nullptr) == 0 &&
+               ::fcntl(gLeased, F_SETLEASE, F_WRLCK) == 0;
+    });
+    if (holder < 0)
+        GTEST_SKIP() << "this file system takes no lease";
+    // The student's program ends with the test, however it ends.
+    struct Ends {
+        pid_t pid;
+        void now()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            pid = -1;
+        }
+        ~Ends() { now(); }
+    } student{holder};
+    const QString saidPath = base_.path() + QStringLiteral("/said");
+    records_test::PutFile(saidPath, QByteArray(), kTeacher.uid, kTeacher.gid, 0600);
+    const QByteArray said = QFile::encodeName(saidPath);
+    const Decided leased = mendRecords(nullptr, said);
+    ExpectReplaced(leased, OldHeld::Kind::Unread);
+    EXPECT_EQ(leased.heldError, EWOULDBLOCK);
+    QFile saidFile(QFile::decodeName(said));
+    ASSERT_TRUE(saidFile.open(QIODevice::ReadOnly));
+    const QString words = QString::fromUtf8(saidFile.readAll());
+    EXPECT_TRUE(words.contains(QStringLiteral("holds a lease on it")) &&
+                words.contains(pf::AccountName(kAnn.uid)))
+        << words.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("could not be opened"))) << words.toStdString();
+    const QStringList aside = QDir(folder_).entryList({QStringLiteral("RECORDS.DAT.old-*")});
+    ASSERT_EQ(aside.size(), 1) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("--take-in ") + aside.front()))
+        << words.toStdString();
+    const QString folder = folder_;
+    const QString name = aside.front();
+    const auto takeIn = [folder, name](MendDecisions *decided) {
+        return class_tools::MendRecords({folder, QStringLiteral("--take-in"), name}, decided);
+    };
+    // While the lease is held, the take-in does not wait for it either, and changes nothing.
+    const Decided whileLeased = DecideAsTeacher(takeIn);
+    EXPECT_EQ(whileLeased.status, 1);
+    EXPECT_EQ(whileLeased.takenInHeld, TakenInHeld::Kind::NotOpened);
+    student.now();
+    EXPECT_EQ(DecideAsTeacher(takeIn).status, 0);
+    QFile records(recordsFile());
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    EXPECT_EQ(records.readAll(), kRecords);
 }
 
 // The words of the shared decisions, one function each: a refusal names the file and the
@@ -483,6 +668,99 @@ TEST(MendDecisionWordsTest, TakenInHeldSaysWhyTheFileToTakeInWasNotHeld)
     EXPECT_EQ(class_tools::TakenInHeldSaid(held),
               QStringLiteral("it has 2 names (%1). Nothing was changed.")
                   .arg(pf::DescribeWhatIsAt(held.seen)));
+}
+
+// The words of the take-in's decisions, one function each, in the nouns of the kind: why the
+// class's file held the take-in up (each reason its own way on), why a take-in that held both
+// files gave up, and what became of what its swap took off the name.
+TEST(MendDecisionWordsTest, TheTakeInsDecisionsAreSaidInTheKindsNouns)
+{
+    const class_tools::MendKind list{"STUDENTS.DAT",
+                                     25,
+                                     pf::Writers::Owner,
+                                     true,
+                                     nullptr,
+                                     nullptr,
+                                     QStringLiteral("list"),
+                                     QStringLiteral("students"),
+                                     QStringLiteral("student"),
+                                     QString(),
+                                     QString(),
+                                     QStringLiteral("a list of the account %1's own"),
+                                     QString(),
+                                     true};
+    const QString shown = QStringLiteral("/srv/c/STUDENTS.DAT");
+    ClassFileHeld held;
+    EXPECT_EQ(class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                      QStringLiteral("mend"), QStringLiteral("take")),
+              QString());
+    held.why = ClassFileHeld::HeldUp::NotSound;
+    held.info.st_mode = S_IFREG | 0600;
+    held.info.st_uid = ::geteuid();
+    held.info.st_nlink = 2;
+    EXPECT_EQ(class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                      QStringLiteral("mend"), QStringLiteral("take")),
+              QStringLiteral("/srv/c/STUDENTS.DAT (%1) is not a list of the account jo's own. "
+                             "Nothing was changed. The account jo mends it first, then runs this "
+                             "command again:\n\n    mend\n    take\n")
+                  .arg(class_tools::Described(held.info)));
+    held.why = ClassFileHeld::HeldUp::Locked;
+    held.readersOnly = true;
+    held.holder = QStringLiteral("process 7");
+    const QString locked =
+        class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                QStringLiteral("mend"), QStringLiteral("take"));
+    EXPECT_TRUE(locked.contains(QStringLiteral("process 7")) &&
+                locked.contains(QStringLiteral("it reads the students as they stand and puts "
+                                               "the list aside")) &&
+                locked.endsWith(QStringLiteral("\n\n    mend\n    take\n")))
+        << locked.toStdString();
+    held.readersOnly = false;
+    EXPECT_TRUE(class_tools::HeldUpSaid(held, list, shown, QString(), QStringLiteral("jo"),
+                                        QStringLiteral("mend"), QStringLiteral("take"))
+                    .endsWith(QStringLiteral("Once it has let go, the account jo runs this "
+                                             "command again:\n\n    take\n")));
+
+    TakenIn taken;
+    taken.kind = TakenIn::Kind::NameNotTaken;
+    taken.error = EEXIST;
+    EXPECT_EQ(class_tools::TakenInSaid(taken, list, shown, QStringLiteral("kept"),
+                                       QStringLiteral("/srv/c/.new"), QStringLiteral("/srv/c"),
+                                       QStringLiteral("jo"), QStringLiteral("mend")),
+              QStringLiteral("the new list could not take the name /srv/c/STUDENTS.DAT (%1). "
+                             "Nothing was changed.")
+                  .arg(pf::SystemReason(EEXIST)));
+    taken.kind = TakenIn::Kind::NotRead;
+    taken.error = EIO;
+    EXPECT_EQ(class_tools::TakenInSaid(taken, list, shown, QStringLiteral("kept"), QString(),
+                                       QStringLiteral("/srv/c"), QStringLiteral("jo"),
+                                       QStringLiteral("mend")),
+              QStringLiteral("/srv/c/STUDENTS.DAT could not be read (%1). Nothing was changed.")
+                  .arg(pf::SystemReason(EIO)));
+    taken.kind = TakenIn::Kind::NothingNew;
+    EXPECT_EQ(class_tools::TakenInSaid(taken, list, shown, QString(), QString(), QString(),
+                                       QString(), QString()),
+              QString());
+
+    SwappedOut out;
+    out.kind = SwappedOut::Kind::NotRemoved;
+    out.error = EIO;
+    EXPECT_EQ(class_tools::SwappedOutSaid(out, list, shown, QStringLiteral("/srv/c/.s"), QString(),
+                                          QStringLiteral("jo"), QString()),
+              QStringLiteral(" The old /srv/c/STUDENTS.DAT, every student of which is in the new "
+                             "one, could not be removed from /srv/c/.s (%1): it holds nothing but "
+                             "copies.")
+                  .arg(pf::SystemReason(EIO)));
+    out.kind = SwappedOut::Kind::PutAside;
+    EXPECT_EQ(class_tools::SwappedOutSaid(out, list, shown, QString(), QStringLiteral("/srv/c/a"),
+                                          QStringLiteral("jo"), QStringLiteral("take a")),
+              QStringLiteral(" What was at /srv/c/STUDENTS.DAT in place of the list read is kept "
+                             "aside as /srv/c/a; where its students are the class's, the account "
+                             "jo takes in those /srv/c/STUDENTS.DAT lacks:\n\n    take a\n"));
+    out.kind = SwappedOut::Kind::Removed;
+    EXPECT_EQ(
+        class_tools::SwappedOutSaid(out, list, shown, QString(), QString(), QString(), QString()),
+        QString());
 }
 
 } // namespace

@@ -1930,9 +1930,10 @@ TEST_P(MendRecordsTest, TheBoundsOfWhatIsSaidAndReadAreSaidAndHideNothing)
     EmptyTheFolder();
 }
 
-// A take-in of a file past the bound of a records file: RECORDS.DAT never grows past the bound
-// (the oldest of the records it lacks are left out, and said), and what lay past the bound, which
-// no tool reads, is said, never taken for records RECORDS.DAT holds.
+// A take-in of a file past the bound of a records file: RECORDS.DAT keeps the room for the class's
+// saves that a mend keeps, 4 MiB below the bound (the oldest of the records it lacks are left
+// out, and said with the take-in that brings them in once there is room), and what lay past the
+// bound, which no tool reads, is said, never taken for records RECORDS.DAT holds.
 TEST_P(MendRecordsTest, ATakeInStopsAtTheBoundAndSaysWhatLayPast)
 {
     if (GetParam().single)
@@ -1946,11 +1947,14 @@ TEST_P(MendRecordsTest, ATakeInStopsAtTheBoundAndSaysWhatLayPast)
     EXPECT_EQ(took.status, 0) << took.output.toStdString();
     const QByteArray held = Read(recordsFile());
     EXPECT_LE(held.size(), pf::kMaxRecordFileBytes);
-    const qint64 room = (pf::kMaxRecordFileBytes - kRecords.size()) / 25;
+    const qint64 room = (pf::kMaxRecordFileBytes - (qint64(4) << 20) - kRecords.size()) / 25;
     EXPECT_EQ(held.size(), kRecords.size() + room * 25);
     EXPECT_TRUE(held.startsWith(kRecords));
     EXPECT_TRUE(held.endsWith(big.mid((within - 1) * 25, 25)));
-    EXPECT_TRUE(took.output.contains(QStringLiteral("The oldest %1 records").arg(within - room)))
+    EXPECT_TRUE(took.output.contains(QStringLiteral("The oldest %1 records").arg(within - room)) &&
+                took.output.contains(QStringLiteral("--take-in big")))
+        << took.output.left(2000).toStdString();
+    EXPECT_FALSE(took.output.contains(QStringLiteral("room for 0 records")))
         << took.output.left(2000).toStdString();
     EXPECT_TRUE(took.output.contains(QStringLiteral("%1 bytes").arg(past)) &&
                 took.output.contains(QStringLiteral("not read")))

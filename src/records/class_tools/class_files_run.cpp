@@ -299,15 +299,14 @@ void ClassFilesRun::forget(Made &made, bool remove)
     struct stat info;
     if (error != 0 && ::fstat(made.fd, &info) == 0) {
         const pf::CleanUpFailure failure{QStringLiteral("unlinkat"), shownPath(made.name), error};
-        // Root is given no command in a folder others may change, nor is any account given an rm
-        // of an old list's last name.
-        const bool command = !made.oldList && info.st_uid != 0;
+        // No account is given an rm of an old list's last name.
         left_.append(pf::LeftAfterCleanUp(
             failure,
             made.oldList ? QStringLiteral("An old list this run put aside")
                          : QStringLiteral("A new list this run had begun, which holds nothing but "
                                           "a copy,"),
-            info.st_uid, command ? pf::RemoveCommand(shownPath(made.name)) : QString(),
+            info.st_uid,
+            made.oldList ? QString() : pf::RemoveCommandFor(info.st_uid, shownPath(made.name)),
             made.oldList ? QStringLiteral("Nothing reads it there; no command removes it, as it "
                                           "is that list's last name: its owner keeps it, or "
                                           "removes it once it is no longer wanted.")

@@ -186,21 +186,6 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
     return body(folderPath, command, plainMend, takeIn ? &name : nullptr);
 }
 
-SwappedOut SettleSwappedOut(pf::Replacement &fresh, bool swapped, int folder,
-                            const QByteArray &name, int held)
-{
-    SwappedOut out;
-    if (swapped && pf::NameLeadsTo(folder, fresh.scratchName(), held)) {
-        out.error = fresh.removeSwappedOut(held);
-        out.kind = out.error == 0 ? SwappedOut::Kind::Removed : SwappedOut::Kind::NotRemoved;
-    } else if (swapped) {
-        out.aside = fresh.putAside(name);
-        out.error = out.aside.isEmpty() ? errno : 0;
-        out.kind = out.aside.isEmpty() ? SwappedOut::Kind::NotPutAside : SwappedOut::Kind::PutAside;
-    }
-    return out;
-}
-
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)
 {
     return QStringLiteral("Another file was put at %1 while it was looked at. Nothing was "
@@ -221,17 +206,17 @@ QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkNam
 }
 
 QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
-                           gid_t classGroup, mode_t keep)
+                           gid_t classGroup)
 {
     if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() ||
-        (seen.st_mode & 07777 & ~keep) == 0 ||
+        (seen.st_mode & 07777 & ~kAsideKeeps) == 0 ||
         (pf::HasSecondName(seen) && seen.st_gid != classGroup))
         return QString();
     QString problem;
     const pf::HeldFd held(pf::OpenWhatWasSeen(folder, aside, seen, O_RDONLY, &problem));
     if (!held.isOpen())
         return problem;
-    if (::fchmod(held.get(), seen.st_mode & keep) != 0)
+    if (::fchmod(held.get(), seen.st_mode & kAsideKeeps) != 0)
         return SystemReason(errno);
     return QString();
 }
@@ -311,12 +296,11 @@ QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder
 
 QString ScratchLeft(const QString &where, int error)
 {
-    // Root is given no command in a folder the class shares.
     const QString shown = pf::ShellWord(where);
-    const QString left = pf::LeftAfterCleanUp(
-        {QStringLiteral("unlinkat"), shown, error}, QStringLiteral("The new file it had begun"),
-        ::geteuid(), ::geteuid() != 0 ? pf::RemoveCommand(shown) : QString(),
-        QStringLiteral("It holds nothing but copies."));
+    const QString left = pf::LeftAfterCleanUp({QStringLiteral("unlinkat"), shown, error},
+                                              QStringLiteral("The new file it had begun"),
+                                              ::geteuid(), pf::RemoveCommandFor(::geteuid(), shown),
+                                              QStringLiteral("It holds nothing but copies."));
     return left.isEmpty() ? left : u' ' + left;
 }
 
@@ -432,49 +416,77 @@ bool LikeName(const QByteArray &entry, const QByteArray &name)
 // which judges it alone.
 constexpr qint64 kMostSweptBytes = qint64(1) << 30;
 
-// What the sweep says of one file it found, having `budget` bytes left to read.
-SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
-                        const SweepWords &words, SweptFile &file, qint64 recordLength, bool mayMove,
-                        const std::function<SweepLook(int, const struct stat &)> &look,
-                        qint64 *budget, bool *moved)
+// How the sweep ranks the names of one file, to say the first: a mend's own aside of the file,
+// the name the mend that put it there kept, so that the `rm` of one message never takes the name
+// another keeps; else another aside; else a name a student chose; else a scratch name or the
+// journal's.
+int SweptNameRank(const QByteArray &name, const SweepWords &words)
+{
+    return name.startsWith(words.name + ".old-")                                             ? 0
+           : name.contains(".old-")                                                          ? 1
+           : !pf::IsScratchNameOf(name, words.name) && name != pf::JournalNameOf(words.name) ? 2
+                                                                                             : 3;
+}
+
+// What the sweep did to one file before it says it (SettleSweptFile).
+struct SweptSettled {
+    QByteArray kept;      // the name it is said by
+    QByteArray movedFrom; // the scratch name it was moved aside from (empty: not moved)
+    QString notClosed;    // why it could not be closed to the class's writes, or empty
+};
+
+// What the sweep does to one file it found before it says it: a file of this account's of
+// several names at a scratch name, and at no aside (the old file of a mend killed just after its
+// swap), goes aside where `mayMove`, under a name the take-in is given, so that the names a
+// student gave it are the ones removed; a file of several names that may hold what the class's
+// file lacks is closed to the class's writes (CloseToClassWrites).
+SweptSettled SettleSweptFile(int folder, const struct stat &folderInfo, const SweepWords &words,
+                             SweptFile &file, qint64 recordLength, bool mayMove)
 {
     const struct stat &info = file.info;
-    const QByteArray journal = words.name + "-journal";
-    const auto pathOf = [&](const QByteArray &entry) {
-        return pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(entry)));
-    };
-    // The name said: a mend's own aside of the file, the name the mend that put it there kept, so
-    // that the `rm` of one message never takes the name another keeps; else another aside; else
-    // a name a student chose; else a scratch name or the journal's.
-    const auto rank = [&](const QByteArray &n) {
-        return n.startsWith(words.name + ".old-")                    ? 0
-               : n.contains(".old-")                                 ? 1
-               : !pf::IsScratchNameOf(n, words.name) && n != journal ? 2
-                                                                     : 3;
-    };
+    SweptSettled settled;
     std::sort(file.names.begin(), file.names.end());
-    QByteArray kept = *std::min_element(
-        file.names.begin(), file.names.end(),
-        [&](const QByteArray &a, const QByteArray &b) { return rank(a) < rank(b); });
-    QString movedSaid;
-    // A file of this account's of several names at a scratch name, and at no aside: the old file
-    // of a mend killed just after its swap. It goes aside, under a name the take-in is given, and
-    // the names a student gave it are the ones removed.
+    settled.kept = *std::min_element(file.names.begin(), file.names.end(),
+                                     [&](const QByteArray &a, const QByteArray &b) {
+                                         return SweptNameRank(a, words) < SweptNameRank(b, words);
+                                     });
     const auto scratch =
         std::find_if(file.names.begin(), file.names.end(),
                      [&](const QByteArray &n) { return pf::IsScratchNameOf(n, words.name); });
-    if (mayMove && pf::HasSecondName(info) && info.st_uid == ::geteuid() && rank(kept) >= 2 &&
-        scratch != file.names.end()) {
-        const QByteArray from = *scratch;
-        const QByteArray aside = pf::MoveAside(folder, from, words.name);
+    if (mayMove && pf::HasSecondName(info) && info.st_uid == ::geteuid() &&
+        SweptNameRank(settled.kept, words) >= 2 && scratch != file.names.end()) {
+        const QByteArray aside = pf::MoveAside(folder, *scratch, words.name);
         if (!aside.isEmpty()) {
-            *moved = true;
-            movedSaid = QStringLiteral(", left at %1 by a mend that was stopped, is now kept aside "
-                                       "as %2, and")
-                            .arg(pathOf(from), pathOf(aside));
-            kept = aside;
+            settled.movedFrom = *scratch;
+            settled.kept = aside;
         }
     }
+    if (info.st_size >= recordLength && info.st_uid != 0 && pf::HasSecondName(info) &&
+        settled.kept != pf::JournalNameOf(words.name))
+        settled.notClosed = CloseToClassWrites(folder, settled.kept, info, folderInfo.st_gid);
+    return settled;
+}
+
+// What the sweep says of one file it found (as SettleSweptFile left it), having `budget` bytes
+// left to read.
+SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
+                        const SweepWords &words, const SweptFile &file, const SweptSettled &settled,
+                        qint64 recordLength,
+                        const std::function<SweepLook(int, const struct stat &)> &look,
+                        qint64 *budget)
+{
+    const struct stat &info = file.info;
+    const QByteArray journal = pf::JournalNameOf(words.name);
+    const auto pathOf = [&](const QByteArray &entry) {
+        return pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(entry)));
+    };
+    const QByteArray &kept = settled.kept;
+    const QString movedSaid =
+        settled.movedFrom.isEmpty()
+            ? QString()
+            : QStringLiteral(
+                  ", left at %1 by a mend that was stopped, is now kept aside as %2, and")
+                  .arg(pathOf(settled.movedFrom), pathOf(kept));
     // A file shorter than one record holds none: it needs no reading to tell.
     if (info.st_size < recordLength)
         return {};
@@ -509,11 +521,10 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                                  QStringLiteral("takes in those of its %1 %2 "
                                                                 "lacks")
                                                      .arg(words.held, words.fileName));
-        const QString notClosed = CloseToClassWrites(folder, kept, info, folderInfo.st_gid, 0740);
-        if (!notClosed.isEmpty())
+        if (!settled.notClosed.isEmpty())
             text += QStringLiteral(" The class may still write %1: it could not be closed to the "
                                    "class (%2).")
-                        .arg(shown, notClosed);
+                        .arg(shown, settled.notClosed);
         return unread(text);
     }
     const qint64 cost = std::min<qint64>(info.st_size, pf::kMaxRecordFileBytes);
@@ -647,8 +658,11 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
     QStringList holding;
     QStringList unread;
     for (SweptFile &file : found) {
-        const SweptSaid one = SweptFileSaid(folder, folderPath, folderInfo, words, file,
-                                            recordLength, mayMove, look, &budget, &movedAny);
+        const SweptSettled settled =
+            SettleSweptFile(folder, folderInfo, words, file, recordLength, mayMove);
+        movedAny = movedAny || !settled.movedFrom.isEmpty();
+        const SweptSaid one = SweptFileSaid(folder, folderPath, folderInfo, words, file, settled,
+                                            recordLength, look, &budget);
         if (!one.judged && judgedAll)
             *judgedAll = false;
         if (!one.text.isEmpty())

@@ -83,35 +83,25 @@ QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString
 // That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
 
-// What a take-in's swap took off the name, and what became of it (SettleSwappedOut).
-struct SwappedOut {
-    enum class Kind { Nothing, Removed, NotRemoved, PutAside, NotPutAside };
-    Kind kind = Kind::Nothing;
-    int error = 0;    // why it could not be removed or put aside
-    QByteArray aside; // where it went aside
-};
-// Once a take-in's new file `fresh` has the name `name` in the open folder `folder` (`swapped`:
-// something was there to take its scratch name), what the swap took off the name: the class's
-// file the take-in held with the writers' lock (open as `held`), every byte of which the new file
-// holds, is removed; anything else (the folder's group may rename any file where the folder is
-// not sticky) goes aside.
-SwappedOut SettleSwappedOut(pf::Replacement &fresh, bool swapped, int folder,
-                            const QByteArray &name, int held);
-
 // Why `asideName` may not be taken in beside the file the walk reached as `walkName` (the tool's
 // own name for it `ownName`, in the folder `folderPath`): a name of no file of the folder, or a
 // spelling of the file itself. Empty where it may.
 QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
                           const QByteArray &ownName, const QString &folderPath);
 
+// The mode a file put aside keeps of its own, where it is this account's: its owner's bits, and
+// the class's (the group's) read alone. Nothing the class writes or runs goes to a file aside, and
+// nobody outside the class reads it; the class may still read what it saved there.
+inline constexpr mode_t kAsideKeeps = 0740;
+
 // Closes the file that `seen` describes, aside at `aside` in the open folder `folder` of the
-// class `classGroup`, to the class's writes, keeping of its mode only `keep`, where it is a
+// class `classGroup`, to the class's writes, keeping of its mode only kAsideKeeps, where it is a
 // regular file of this account's own that others may write: nothing the class writes goes to a
 // file aside. A file of several names is closed only where it has the class's group: another
 // class's file, linked in, keeps its mode, for that class saves to it. Empty, or why it could not
 // be, for a message.
 QString CloseToClassWrites(int folder, const QByteArray &aside, const struct stat &seen,
-                           gid_t classGroup, mode_t keep);
+                           gid_t classGroup);
 
 // What a mend says of a file of several names (`info`) it kept aside as `aside` in the open
 // folder `folder` (`folderPath`): where its other names are, looked for in that folder alone

@@ -394,12 +394,11 @@ bool InstallFile(const QString &toolFolder, uid_t toolOwner, int into, const QSt
     }
     QString left;
     if (!failed.isEmpty()) {
-        // Root is given no command in a folder the class shares.
         const QString at = pf::ShellWord(folder + u'/' + pf::PathOfNative(scratch.name));
         left = pf::LeftAfterCleanUp(
             {QStringLiteral("unlinkat"), at, pf::RemoveScratch(into, scratch.name, output)},
             QStringLiteral("The new file it had begun"), ::geteuid(),
-            ::geteuid() != 0 ? pf::RemoveCommand(at) : QString());
+            pf::RemoveCommandFor(::geteuid(), at));
     }
     ::close(output); // flushed already
     if (!failed.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 // What `pemberic-class make-files` (class_tools::MakeClassFiles) and `move-class`
-// (class_tools::MoveClass) share beyond their modes: the moments at which another account could
-// act on the class folder, for tests that act there at exactly that moment, and the step that
-// adds a one-computer class to a class folder.
+// (class_tools::MoveClass) share beyond their modes: the class a move carries, the command that
+// moves it, and the step that adds a one-computer class to a class folder. The moments at which a
+// test acts on the class folder are in test_hooks.h.
 
 #include <QByteArray>
 #include <QString>

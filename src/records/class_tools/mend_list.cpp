@@ -155,13 +155,24 @@ QString Named(const std::vector<Student> &students)
     return named.join(QStringLiteral(", "));
 }
 
+// The take-in's list: the folder owner's own, of one name, held with the writers' lock (the
+// skeleton's HoldForTakeIn, which also finds no interrupted change beside it).
+bool SoundForTakeIn(int, const struct stat &list)
+{
+    return list.st_uid == ::geteuid() && !pf::HasSecondName(list);
+}
+
 class ListMend : public MendSkeleton
 {
   public:
     ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
         : MendSkeleton(folderPath, command, std::move(ownersCommand),
-                       {kListName, QStringLiteral("list"),
+                       {kListName, kStudentRecordLength, pf::Writers::Owner, true, &SoundForTakeIn,
+                        &StudentFault, QStringLiteral("list"), QStringLiteral("students"),
+                        QStringLiteral("student"),
                         QStringLiteral("The class list in %1 was not mended"),
+                        QStringLiteral("The names of %1 were not taken in"),
+                        QStringLiteral("a list of the account %1's own, of one name"),
                         QStringLiteral("class list"), true})
     {
     }
@@ -184,39 +195,24 @@ class ListMend : public MendSkeleton
     Step afterHold() override;
     bool needsNoMending() override;
     int sayNeedsNoMending() override;
-    pf::Writers newWriters() const override { return pf::Writers::Owner; }
     NewMade::Kind fill() override;
     NewcomerRule newcomerRule() const override { return NewcomerRule::KeepUnread; }
     NewMade::Kind takeInNewcomer(int, const struct stat &) override { return NewMade::Kind::Made; }
-    Step putAside() override;
-    Step asideSaid(const PutAside &aside, const QString &journalSaid);
+    Step asideSaid() override;
     int report() override;
     int refused() override;
-    int notMendedAtAll() override { return status_; }
+    int notMendedAtAll() override { return status(); }
 
-    QString notTakenLead(const QByteArray &asideName) const override;
-    bool soundForTakeIn(const struct stat &list) const override;
-    bool takesInWithoutFile() const override { return true; }
     Step beforeTakeIn() override { return refuseOwnJournal(); }
-    QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const override;
     int takeInSwept(const QString &text) override { return refuseNow(text); }
-    int mergeIn(const QByteArray &asideName) override;
+    NewMade::Kind mergeLacking(const QByteArray &held) override;
+    int takenInSaid(const QByteArray &asideName) override;
 
     Step refuseOwnJournal();
     void lookAtLink();
-    Step makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail);
-    Step sortStudents();
-    Step replaceList();
-    Step reportTakeIn();
     QString unreadSaid(const QString &where) const;
     QString linkSaid() const;
     QString readSaid() const;
-    QString swappedOutSaid() const;
-
-    // Its journal.
-    QByteArray journalName_;
-    bool journal_ = false;
-    struct stat journalInfo_ = {};
 
     // The old list.
     QString unreadWhy_;            // why it was not read
@@ -234,10 +230,7 @@ class ListMend : public MendSkeleton
     QString oldAside_;        // that name as messages give it
     QString notAside_;        // why what the swap took off the name could not go aside
 
-    // The take-in: the list, held with the writers' lock, and the list taken in.
-    QByteArray asideName_;
-    QString notTaken_;
-    SwappedOut swappedOut_; // what the take-in's swap took off the name
+    // The take-in: the students of the list taken in, and where each went.
     Students from_;
     Students added_;
     std::vector<Student> already_;
@@ -254,34 +247,32 @@ void ListMend::startTry()
     linkTarget_.clear();
     linkLedSomewhere_ = false;
     linkError_ = 0;
-    saidNames_.clear();
-    oldInfo_ = {};
 }
 
 // A refusal, as every message, ends with the sweep of the folder.
 int ListMend::refused()
 {
-    return Refuse(refusal_ + sweepSaid(old_.isOpen()            ? old_.get()
-                                       : classFile_.fd.isOpen() ? classFile_.fd.get()
-                                                                : -1,
-                                       false));
+    return Refuse(refusal() + sweepSaid(old().isOpen()            ? old().get()
+                                        : classFile().fd.isOpen() ? classFile().fd.get()
+                                                                  : -1,
+                                        false));
 }
 
 // Step 1: the walk the program takes to its list, ending on what is at the name, never through a
 // link there; only the folder's owner mends it.
 Step ListMend::walk()
 {
-    return walkWith(pf::RecordFileSpellingPicker(folderPath_));
+    return walkWith(pf::RecordFileSpellingPicker(folderPath()));
 }
 
 // Where there is no list, nothing is mended; an interrupted change of this account's own list is
 // the program's to finish.
 Step ListMend::beforeHold()
 {
-    if (!walk_.exists)
+    if (!walked().exists)
         return say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the list in "
                                   "Manage Student Names.")
-                       .arg(shown_));
+                       .arg(shown()));
     return refuseOwnJournal();
 }
 
@@ -290,9 +281,9 @@ Step ListMend::beforeHold()
 // says so, and nothing is changed.
 Step ListMend::anotherCame()
 {
-    if (!lastTry_)
+    if (!lastTry())
         return Step::Again;
-    return refuse(MendAnotherFileCame(shown_, me_, command_));
+    return refuse(MendAnotherFileCame(shown(), me(), command()));
 }
 
 // An interrupted change of this account's own list is finished by the program's next open of
@@ -300,15 +291,13 @@ Step ListMend::anotherCame()
 // Anything else at the journal's name goes aside with the list.
 Step ListMend::refuseOwnJournal()
 {
-    journalName_ = walk_.name + "-journal";
-    journal_ =
-        ::fstatat(walk_.folder, journalName_.constData(), &journalInfo_, AT_SYMLINK_NOFOLLOW) == 0;
-    if (journal_ && journalInfo_.st_uid == ::geteuid() && walk_.info.st_uid == ::geteuid())
+    if (lookForJournal() && journalInfo().st_uid == ::geteuid() &&
+        walked().info.st_uid == ::geteuid())
         return refuse(QStringLiteral("A change to %1 was interrupted: its journal %2 is beside "
                                      "it. The account %3 opens Records > Manage Student Names in "
                                      "the program once, which finishes the change, and then runs "
                                      "the mend again:\n\n    %4\n\nNothing was changed.")
-                          .arg(shown_, wordOf(journalName_), me_, command_));
+                          .arg(shown(), wordOf(journalName()), me(), command()));
     return Step::Done;
 }
 
@@ -318,12 +307,12 @@ void ListMend::lookAtLink()
 {
     char target[PATH_MAX];
     const ssize_t length =
-        ::readlinkat(walk_.folder, walk_.name.constData(), target, sizeof target);
+        ::readlinkat(walked().folder, walked().name.constData(), target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target)
         return;
     linkTarget_ = QByteArray(target, length);
     linkLedSomewhere_ =
-        ::fstatat(walk_.folder, linkTarget_.constData(), &linkThere_, AT_SYMLINK_NOFOLLOW) == 0;
+        ::fstatat(walked().folder, linkTarget_.constData(), &linkThere_, AT_SYMLINK_NOFOLLOW) == 0;
     linkError_ = linkLedSomewhere_ ? 0 : errno;
 }
 
@@ -331,22 +320,22 @@ void ListMend::lookAtLink()
 // is the regular file the walk found, with one name, that this account may read.
 Step ListMend::afterHold()
 {
-    const OldHeld &held = decided_.held;
+    const OldHeld &held = decided().held;
     unreadWhy_ = held.kind == OldHeld::Kind::Unread ? held.why : QString();
-    if (S_ISLNK(oldInfo_.st_mode))
+    if (S_ISLNK(oldInfo().st_mode))
         lookAtLink();
     // The mend holds the readers' lock, beside which a reader's lock is had too; a lock that
     // keeps the class's writers out all the same (a reader that never lets go) is a holder.
     holder_ = held.holder;
     holderWaitedOut_ = !holder_.isEmpty();
-    if (!old_.isOpen())
+    if (!old().isOpen())
         return Step::Done;
-    if (holder_.isEmpty() && pf::AnotherHoldsLock(old_.get(), true))
-        holder_ = pf::DescribeLockHolder(old_.get(), true);
+    if (holder_.isEmpty() && pf::AnotherHoldsLock(old().get(), true))
+        holder_ = pf::DescribeLockHolder(old().get(), true);
     bool longer = false;
-    if (!ReadList(old_.get(), &students_, &longer))
+    if (!ReadList(old().get(), &students_, &longer))
         return refuse(QStringLiteral("%1 could not be read (%2). Nothing was changed.")
-                          .arg(shown_, SystemReason(errno)));
+                          .arg(shown(), SystemReason(errno)));
     return Step::Done;
 }
 
@@ -354,31 +343,32 @@ Step ListMend::afterHold()
 // class able to read it, no journal beside it and every record a student, needs no mend.
 bool ListMend::needsNoMending()
 {
-    if (!old_.isOpen() || !holder_.isEmpty() || journal_ || oldInfo_.st_uid != ::geteuid() ||
-        students_.leftOut > 0 || pf::ClassShutOutOf(walk_.folderInfo, oldInfo_))
+    if (!old().isOpen() || !holder_.isEmpty() || journalGoesAside() ||
+        oldInfo().st_uid != ::geteuid() || students_.leftOut > 0 ||
+        pf::ClassShutOutOf(walked().folderInfo, oldInfo()))
         return false;
     const mode_t mode =
-        pf::ClassFileMode(walk_.folderInfo, walk_.folderInfo.st_gid, pf::Writers::Owner);
-    return (oldInfo_.st_mode & 07777) == mode &&
-           (!pf::IsClassFolder(walk_.folderInfo) || oldInfo_.st_gid == walk_.folderInfo.st_gid);
+        pf::ClassFileMode(walked().folderInfo, walked().folderInfo.st_gid, pf::Writers::Owner);
+    return (oldInfo().st_mode & 07777) == mode && (!pf::IsClassFolder(walked().folderInfo) ||
+                                                   oldInfo().st_gid == walked().folderInfo.st_gid);
 }
 
 int ListMend::sayNeedsNoMending()
 {
     bool judgedAll = true;
-    const QString swept = sweepSaid(old_.get(), true, &judgedAll);
+    const QString swept = sweepSaid(old().get(), true, &judgedAll);
     // Whether the list lacks a student is known only once every file beside it was judged.
     say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one name "
                        "and %5, each a name and a number: %6, and nothing was changed.")
-            .arg(shown_, me_)
-            .arg(pf::OctalMode(oldInfo_.st_mode))
-            .arg(pf::GroupWord(oldInfo_.st_gid))
+            .arg(shown(), me())
+            .arg(pf::OctalMode(oldInfo().st_mode))
+            .arg(pf::GroupWord(oldInfo().st_gid))
             .arg(StudentCount(int(students_.kept.size())),
                  judgedAll ? QStringLiteral("nothing needs mending")
                            : QStringLiteral("whether it lacks a student is known only once the "
                                             "files named below are judged")) +
         swept);
-    return status_;
+    return status();
 }
 
 // Step 3 (the skeleton's makeNew): the new list holds every student of the old one, with the
@@ -386,54 +376,23 @@ int ListMend::sayNeedsNoMending()
 NewMade::Kind ListMend::fill()
 {
     const QByteArray records = students_.records();
-    return fresh_.append(records.constData(), records.size()) ? NewMade::Kind::Made
-                                                              : NewMade::Kind::NotWritten;
+    return fresh().append(records.constData(), records.size()) ? NewMade::Kind::Made
+                                                               : NewMade::Kind::NotWritten;
 }
 
-// The take-in's new list, born this account's alone as the mend's is, holding `records`; `fail`
-// says why it failed, with the new list given up.
-Step ListMend::makeList(const QByteArray &records, const std::function<Step(const QString &)> &fail)
+// What the message says of what went aside (the skeleton's putAside), with the journal beside the
+// old list. The old list's lock goes: a change waiting for it finds the name on the new list.
+Step ListMend::asideSaid()
 {
-    const NewMade made = MakeNew(fresh_, walk_, pf::Writers::Owner, [&] {
-        return fresh_.append(records.constData(), records.size()) ? NewMade::Kind::Made
-                                                                  : NewMade::Kind::NotWritten;
-    });
-    if (made.kind != NewMade::Kind::Made)
-        return fail(NewMadeSaid(made, nouns_.made, shown_, folderPath_));
-    return Step::Done;
-}
-
-// What the swap put on the scratch name goes aside (the skeleton's moveAside): the old list, or
-// what came to the name after it was looked at. The old list keeps its lock until it is aside,
-// and a list of this account's own that goes aside is closed to the class's writes.
-Step ListMend::putAside()
-{
-    PutAside &aside = decided_.aside;
-    aside = moveAside();
-    if (aside.kind == PutAside::Kind::Old && old_.isOpen() && oldInfo_.st_uid == ::geteuid()) {
-        if (::fchmod(old_.get(), oldInfo_.st_mode & 0755) != 0)
-            aside.oldNotClosed = SystemReason(errno);
-    } else if (!aside.aside.isEmpty()) {
-        aside.notClosed =
-            CloseToClassWrites(walk_.folder, aside.aside, aside.old ? oldInfo_ : aside.there,
-                               walk_.folderInfo.st_gid, 0755);
-    }
+    const PutAside &aside = decided().aside;
     if (aside.kind == PutAside::Kind::Old) {
-        saidNames_.push_back(oldInfo_);
         oldAsideName_ = aside.aside;
         oldAside_ = wordOf(aside.aside);
     }
-    old_.reset(); // its lock goes: a change waiting for it finds the name on the new list
-    const QString journalSaid =
-        journal_ ? JournalAsideSaid(MendPutJournalAside(walk_.folder, journalName_), journalName_,
-                                    journalInfo_, folderPath_)
-                 : QString();
-    return asideSaid(aside, journalSaid);
-}
-
-// What the message says of what went aside (PutAside), and of the journal (`journalSaid`).
-Step ListMend::asideSaid(const PutAside &aside, const QString &journalSaid)
-{
+    letGoOfOld();
+    const QString journalSaid = aside.journalMoved ? JournalAsideSaid(aside.journal, journalName(),
+                                                                      journalInfo(), folderPath())
+                                                   : QString();
     asides_.clear();
     switch (aside.kind) {
     case PutAside::Kind::NameWasFree:
@@ -447,14 +406,14 @@ Step ListMend::asideSaid(const PutAside &aside, const QString &journalSaid)
                                        : QStringLiteral("What came to the name while it was "
                                                         "mended (%1)")
                                              .arg(pf::DescribeWhatIsAt(aside.there)),
-                             wordOf(fresh_.scratchName()), SystemReason(aside.error));
+                             wordOf(fresh().scratchName()), SystemReason(aside.error));
         asides_.append(notAside_);
         break;
     case PutAside::Kind::Old:
-        asides_.append(S_ISREG(oldInfo_.st_mode)
+        asides_.append(S_ISREG(oldInfo().st_mode)
                            ? QStringLiteral("The old list is kept aside as %1").arg(oldAside_)
                            : QStringLiteral("What was at the name (%1) is kept aside as %2")
-                                 .arg(pf::DescribeWhatIsAt(oldInfo_), oldAside_));
+                                 .arg(pf::DescribeWhatIsAt(oldInfo()), oldAside_));
         break;
     case PutAside::Kind::Newcomer:
     case PutAside::Kind::PutInPlace:
@@ -500,7 +459,7 @@ QString ListMend::linkSaid() const
     if (linkTarget_.isEmpty())
         return QString();
     const QString target = pf::PathOfNative(linkTarget_);
-    const QString full = target.startsWith(u'/') ? target : folderPath_ + u'/' + target;
+    const QString full = target.startsWith(u'/') ? target : folderPath() + u'/' + target;
     if (!linkLedSomewhere_ && linkError_ == ENOENT)
         return QStringLiteral(" The link led to %1, where nothing is.").arg(pf::ShellWord(target));
     if (!linkLedSomewhere_)
@@ -515,13 +474,13 @@ QString ListMend::linkSaid() const
     const QString owner = pf::AccountName(linkThere_.st_uid);
     // Its names come in through the take-in once the file is in this folder under a name of its
     // own; only an account that may write the folder can put it there.
-    if ((walk_.folderInfo.st_mode & (S_IWGRP | S_IWOTH)) || linkThere_.st_uid == ::geteuid()) {
-        const QByteArray in = walk_.name + ".from-link-" + pf::RandomNamePart(6);
+    if ((walked().folderInfo.st_mode & (S_IWGRP | S_IWOTH)) || linkThere_.st_uid == ::geteuid()) {
+        const QByteArray in = walked().name + ".from-link-" + pf::RandomNamePart(6);
         return text + QStringLiteral("Where it is this class's list, its names come in once it "
                                      "is in this folder: its owner, the account %1, runs\n\n    "
                                      "mv -n -T -- %2 %3\n\nand then the account %4 takes its "
                                      "names in, each with their number, once:\n\n    %5\n")
-                          .arg(owner, pf::ShellWord(full), wordOf(in), me_, takeInCommand(in));
+                          .arg(owner, pf::ShellWord(full), wordOf(in), me(), takeInCommand(in));
     }
     return text + QStringLiteral("Where it is this class's list, its owner, the account %1, "
                                  "shows its names and numbers a student a line with:\n\n    fold "
@@ -538,27 +497,30 @@ QString ListMend::unreadSaid(const QString &where) const
 {
     const QString renumber = QStringLiteral(
         " Each student must be given the number they had, for their records are kept under it.");
-    if (S_ISLNK(oldInfo_.st_mode))
+    if (S_ISLNK(oldInfo().st_mode))
         return renumber + linkSaid();
-    if (!S_ISREG(oldInfo_.st_mode) || where.isEmpty())
+    if (!S_ISREG(oldInfo().st_mode) || where.isEmpty())
         return renumber;
     const QString takeIn = takeInCommand(oldAsideName_);
-    if (pf::HasSecondName(oldInfo_))
-        return renumber + MendOtherNamesSaid(walk_.folder, folderPath_, oldInfo_, oldAsideName_,
-                                             me_, takeIn, QStringLiteral("STUDENTS.DAT"),
-                                             QStringLiteral("names"),
-                                             QStringLiteral("takes its names in, each with "
-                                                            "their number, once"));
-    if (oldInfo_.st_uid == 0)
+    if (pf::HasSecondName(oldInfo()))
+        return renumber +
+               MendOtherNamesSaid(walked().folder, folderPath(), oldInfo(), oldAsideName_, me(),
+                                  takeIn, QStringLiteral("STUDENTS.DAT"), QStringLiteral("names"),
+                                  QStringLiteral("takes its names in, each with "
+                                                 "their number, once"));
+    if (decided().held.error == EWOULDBLOCK)
+        return renumber + OldLeasedSaid(pf::AccountName(oldInfo().st_uid), QStringLiteral("names"),
+                                        where, me(), takeIn);
+    if (oldInfo().st_uid == 0)
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")
                               .arg(where);
-    const QString open = MendOpenToReadCommand(oldInfo_, walk_.folderInfo, where);
+    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, where);
     return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
                                      "read it: the account %1 runs\n\n    %2\n\nand then the "
                                      "account %3 takes its names in, each with their number, "
                                      "once:\n\n    %4\n")
-                          .arg(pf::AccountName(oldInfo_.st_uid), open, me_, takeIn);
+                          .arg(pf::AccountName(oldInfo().st_uid), open, me(), takeIn);
 }
 
 // The sweep of the folder (SweepFolder) that ends every message: each file of the folder, by
@@ -570,7 +532,7 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
 {
     if (judgedAll)
         *judgedAll = true;
-    if (walk_.folder < 0 || walk_.folderInfo.st_uid != ::geteuid())
+    if (walked().folder < 0 || walked().folderInfo.st_uid != ::geteuid())
         return QString();
     Students in;
     bool longer = false;
@@ -600,9 +562,9 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
             found.lacks = StudentCount(lacking).mid(4);
         return found;
     };
-    const SweepWords words{walk_.name, QLatin1String(kListName), QStringLiteral("students"), me_,
-                           command_};
-    return SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
+    const SweepWords words{walked().name, QLatin1String(kListName), QStringLiteral("students"),
+                           me(), command()};
+    return SweepFolder(walked().folder, folderPath(), walked().folderInfo, words, saidNames(),
                        kStudentRecordLength, mayMove, look, nullptr, judgedAll);
 }
 
@@ -611,13 +573,13 @@ int ListMend::report()
 {
     const Landed &landed = land();
     if (landed.kind != Landed::Kind::AtName)
-        return refuseNow(LandedSaid(landed, QStringLiteral("students"), nouns_.made, shown_,
-                                    folderPath_, asides_.join(QStringLiteral(". ")), me_,
-                                    command_));
+        return refuseNow(LandedSaid(landed, QStringLiteral("students"), kind().made, shown(),
+                                    folderPath(), asides_.join(QStringLiteral(". ")), me(),
+                                    command()));
     const struct stat &made = landed.made;
     const int flushed = landed.flushed;
     QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
-                       .arg(shown_, pf::AccountName(made.st_uid))
+                       .arg(shown(), pf::AccountName(made.st_uid))
                        .arg(pf::OctalMode(made.st_mode))
                        .arg(pf::GroupWord(made.st_gid));
     if (unreadWhy_.isEmpty())
@@ -625,54 +587,36 @@ int ListMend::report()
     else
         text += QStringLiteral("and empty: what was at the name, the account %1's, was not read: "
                                "%2. %3.")
-                    .arg(pf::AccountName(oldInfo_.st_uid), unreadWhy_,
+                    .arg(pf::AccountName(oldInfo().st_uid), unreadWhy_,
                          asides_.join(QStringLiteral(". "))) +
                 unreadSaid(oldAside_);
     // The class reads it through the folder's group: an owner outside that group cannot give the
     // new list the group.
-    if (pf::ClassShutOutOf(walk_.folderInfo, made))
-        text += MendNotInClassGroup(QStringLiteral("read"), me_, walk_.folderInfo.st_gid, command_);
+    if (pf::ClassShutOutOf(walked().folderInfo, made))
+        text += MendNotInClassGroup(QStringLiteral("read"), me(), walked().folderInfo.st_gid,
+                                    command());
     if (!notAside_.isEmpty())
         return refuseNow(text);
-    Print(stdout, text + sweepSaid(fresh_.fd(), true));
+    Print(stdout, text + sweepSaid(fresh().fd(), true));
     if (flushed != 0)
-        return refuseNow(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+        return refuseNow(MendNotFlushed(folderPath(), flushed, shown(), me(), command()));
     return 0;
 }
 
-// The take-in's list: the folder owner's own, one name, no interrupted change beside it, held
-// with the writers' lock (the skeleton's HoldForTakeIn).
-bool ListMend::soundForTakeIn(const struct stat &list) const
+// A take-in (the skeleton's takeInto): the list as it is (`held`), then each student of the list
+// taken in whose number it does not give yet; one already in the list with that number is not
+// added twice, and a number another student has is never taken from them, so that a take-in run
+// twice, under any name, adds nothing the second time. Where it adds nobody to a list there is,
+// no new list.
+NewMade::Kind ListMend::mergeLacking(const QByteArray &held)
 {
-    return list.st_uid == ::geteuid() && !pf::HasSecondName(list);
-}
-
-QString ListMend::heldUpSaid(const ClassFileHeld &, const QByteArray &) const
-{
-    return QStringLiteral("%1 is not a list of the account %2's own that it may lock now. Nothing "
-                          "was changed. The account %2 mends it first, then runs this command "
-                          "again:\n\n    %3")
-        .arg(shown_, me_, command_);
-}
-
-QString ListMend::notTakenLead(const QByteArray &asideName) const
-{
-    return QStringLiteral("The names of %1 were not taken in: ").arg(wordOf(asideName));
-}
-
-// Each student of the list taken in is added where the list does not give that number yet; one
-// already in the list with that number is not added twice, and a number another student has is
-// never taken from them.
-Step ListMend::sortStudents()
-{
-    Students in;
     bool longer = false;
-    if (!ReadList(aside_.fd.get(), &from_, &longer))
-        return refuse(notTaken_ + QStringLiteral("it could not be read (%1). Nothing was changed.")
-                                      .arg(SystemReason(errno)));
-    if (classFile_.fd.isOpen() && !ReadList(classFile_.fd.get(), &in, &longer))
-        return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
-                                      .arg(shown_, SystemReason(errno)));
+    if (!ReadList(takenIn().fd.get(), &from_, &longer))
+        return NewMade::Kind::NotRead;
+    const Students in = StudentsOf(held);
+    added_ = Students();
+    already_.clear();
+    refused_.clear();
     for (const Student &student : from_.kept) {
         const Student *holder = in.withNumber(student.number);
         if (!holder)
@@ -682,80 +626,26 @@ Step ListMend::sortStudents()
         else
             refused_.push_back({student, *holder});
     }
-    return Step::Done;
-}
-
-// The new list, the list as it is and then the students added, replaces it in one step, as the
-// mend's does: a stop leaves the list as it was or with every one of them. With no list at the
-// name, the new list takes the name where it is still free.
-Step ListMend::replaceList()
-{
-    if (added_.kept.empty() && classFile_.fd.isOpen())
-        return Step::Done;
-    QByteArray bytes;
-    if (classFile_.fd.isOpen() &&
-        !pf::ReadUpTo(classFile_.fd.get(),
-                      classFile_.info.st_size / kStudentRecordLength * kStudentRecordLength,
-                      &bytes))
-        return refuse(notTaken_ + QStringLiteral("%1 could not be read (%2). Nothing was changed.")
-                                      .arg(shown_, SystemReason(errno)));
-    const auto fail = [this](const QString &why) {
-        const int left = fresh_.giveUp();
-        return refuse(notTaken_ + why + QStringLiteral(". Nothing was changed.") +
-                      ScratchLeft(wordOf(fresh_.scratchName()), left));
-    };
-    if (makeList(bytes + added_.records(), fail) != Step::Done)
-        return Step::Refused;
-    if (!classFile_.fd.isOpen()) {
-        if (const int error = fresh_.takeFreeName())
-            return fail(QStringLiteral("the new list could not take the name %1 (%2)")
-                            .arg(shown_, SystemReason(error)));
-        return Step::Done;
-    }
-    bool swapped = false;
-    if (const int error = fresh_.swapIn(&swapped))
-        return fail(SwapInSaid(error, nouns_.made, shown_, me_, command_));
-    swappedOut_ = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, classFile_.fd.get());
-    return Step::Done;
-}
-
-// What the take-in's swap took off the name, where it is not simply gone: for its message.
-QString ListMend::swappedOutSaid() const
-{
-    switch (swappedOut_.kind) {
-    case SwappedOut::Kind::Nothing:
-    case SwappedOut::Kind::Removed:
-        break;
-    case SwappedOut::Kind::NotRemoved:
-        return QStringLiteral(" The old list, every student of which is in the new one, could not "
-                              "be removed from %1 (%2): it holds nothing but copies.")
-            .arg(wordOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
-    case SwappedOut::Kind::NotPutAside:
-        return QStringLiteral(" What was at %1 in place of the list read could not be moved aside "
-                              "from %2 (%3).")
-            .arg(shown_, wordOf(fresh_.scratchName()), SystemReason(swappedOut_.error));
-    case SwappedOut::Kind::PutAside:
-        return QStringLiteral(" What was at %1 in place of the list read is kept aside as %2; "
-                              "where it is the class's list, the account %3 takes in the "
-                              "students the list lacks:\n\n    %4\n")
-            .arg(shown_, wordOf(swappedOut_.aside), me_, takeInCommand(swappedOut_.aside));
-    }
-    return QString();
+    if (added_.kept.empty() && classFile().fd.isOpen())
+        return NewMade::Kind::NothingNew;
+    const QByteArray records = added_.records();
+    return fresh().append(records.constData(), records.size()) ? NewMade::Kind::Made
+                                                               : NewMade::Kind::NotWritten;
 }
 
 // What the take-in did, each student named.
-Step ListMend::reportTakeIn()
+int ListMend::takenInSaid(const QByteArray &asideName)
 {
-    const int flushed = pf::FlushFolder(walk_.folder);
-    const QString asideShown = wordOf(asideName_);
+    const TakenIn &taken = decided().takenIn;
+    const QString asideShown = wordOf(asideName);
     QString text = added_.kept.empty()
-                       ? QStringLiteral("No name of %1 went into %2.").arg(asideShown, shown_)
+                       ? QStringLiteral("No name of %1 went into %2.").arg(asideShown, shown())
                        : QStringLiteral("%1 of %2 went into %3, each with the number they had: %4.")
                              .arg(Capitalised(StudentCount(int(added_.kept.size()))), asideShown,
-                                  shown_, Named(added_.kept));
-    if (!walk_.exists)
+                                  shown(), Named(added_.kept));
+    if (!walked().exists)
         text = QStringLiteral("There was no %1: it is now a list of the account %2's own. ")
-                   .arg(shown_, me_) +
+                   .arg(shown(), me()) +
                text;
     if (!already_.empty())
         text += QStringLiteral(" Already in the list with their numbers, and not added again: "
@@ -770,45 +660,22 @@ Step ListMend::reportTakeIn()
     if (from_.leftOut > 0)
         text += QStringLiteral(" %1 records of it that are no student of a list were left out.")
                     .arg(from_.leftOut);
-    if (!aside_.lockHad)
+    text += tornSaid();
+    if (!takenIn().lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its names as "
                                "they stood were taken in.")
                     .arg(asideShown);
+    const QByteArray outAside = taken.swappedOut.aside;
     text += QStringLiteral(" %1 is left as it was: a take-in of it again adds nothing%2.")
                 .arg(asideShown, added_.kept.empty() ? QStringLiteral(", and nothing was changed")
                                                      : QString()) +
-            swappedOutSaid();
+            SwappedOutSaid(taken.swappedOut, kind(), shown(), wordOf(fresh().scratchName()),
+                           wordOf(outAside), me(), takeInCommand(outAside)) +
+            ScratchLeft(pathOf(fresh().scratchName()), taken.scratchLeft);
     // The list taken in is said whole above; the sweep names what else holds students the list
     // lacks.
-    saidNames_.push_back(aside_.info);
-    Print(stdout, text + sweepSaid(fresh_.hasName() ? fresh_.fd() : classFile_.fd.get(), true));
-    if (flushed != 0)
-        return refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
-    return ended(0);
-}
-
-// Takes into the list the students of a list in the folder that it lacks, in one step: under the
-// writers' lock of the list, a new list holding the list as it is and each student of the list
-// taken in whose number is free is swapped in at the name. A student already in the list with
-// that number is not added twice, and no number is taken from the student who has it, so that a
-// take-in run twice, under any name, adds nothing the second time. The list taken in is left as
-// it was.
-int ListMend::mergeIn(const QByteArray &asideName)
-{
-    asideName_ = asideName;
-    notTaken_ = notTakenLead(asideName);
-    QString torn; // said among the records left out
-    if (const QString why =
-            TakeInRefusal(aside_.fd.get(), aside_.info, wordOf(asideName),
-                          QStringLiteral("students"), kStudentRecordLength, StudentFault, &torn);
-        !why.isEmpty())
-        return takeInSwept(notTaken_ + why);
-    Step step = Step::Done;
-    for (Step (ListMend::*next)() :
-         {&ListMend::sortStudents, &ListMend::replaceList, &ListMend::reportTakeIn})
-        if (step == Step::Done)
-            step = (this->*next)();
-    return step == Step::Refused ? refused() : status_;
+    Print(stdout, text + sweepSaid(fresh().hasName() ? fresh().fd() : classFile().fd.get(), true));
+    return 0;
 }
 
 } // namespace

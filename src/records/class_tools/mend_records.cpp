@@ -45,7 +45,9 @@
 // it lacks, by what they hold: a record held n times in RECORDS.DAT and m times in the file taken
 // in is held max(n, m) times after. A take-in run twice, under any name, in any order or after
 // any stop, is one take-in. A record carries no time of day, so two identical visits count
-// once. The take-in replaces RECORDS.DAT in one step as the mend does, the writers' lock held from
+// once. It leaves the class the room to save a mend leaves (kMostMendedBytes): the oldest of what
+// would not fit stay in the file taken in, said with the take-in that adds them once there is
+// room. The take-in replaces RECORDS.DAT in one step as the mend does, the writers' lock held from
 // its measure to the swap; the file taken in is left as it was.
 
 #include "platform/file_io.h"
@@ -84,7 +86,8 @@ namespace
 {
 
 constexpr char kRecordsName[] = "RECORDS.DAT";
-// The most the mended file holds, so that the class has room to save.
+// The most a mend or a take-in leaves in RECORDS.DAT, so that the class has room to save. What
+// does not fit stays in the file it was in.
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes;
 constexpr qint64 kBlock = qint64(1) << 20;
 
@@ -298,28 +301,39 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
     return true;
 }
 
+// RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile, whole
+// records within the bound).
+bool SoundForTakeIn(int, const struct stat &info)
+{
+    return info.st_uid == ::geteuid() &&
+           pf::JudgeRecordFile(info, kActivityRecordLength) == pf::RecordFileFault::None;
+}
+
 class Mend : public MendSkeleton
 {
   public:
     Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
         : MendSkeleton(folderPath, command, std::move(ownersCommand),
-                       {kRecordsName, QStringLiteral("file"),
+                       {kRecordsName, kActivityRecordLength, pf::Writers::Class, false,
+                        &SoundForTakeIn, &RecordFault, QStringLiteral("file"),
+                        QStringLiteral("records"), QStringLiteral("record"),
                         QStringLiteral("The records in %1 were not mended"),
+                        QStringLiteral("The records of %1 were not taken in"),
+                        QStringLiteral("a file of the account %1's own, of one name, whole "
+                                       "records alone within %2 bytes")
+                            .arg(QStringLiteral("%1"), QString::number(pf::kMaxRecordFileBytes)),
                         QStringLiteral("records"), false})
     {
     }
 
   private:
-    OldHeld::Kind held() const { return decided_.held.kind; }
-    const Newcomer &newcomer() const { return decided_.swapped.newcomer; }
+    OldHeld::Kind held() const { return decided().held.kind; }
+    const Newcomer &newcomer() const { return decided().swapped.newcomer; }
 
     void startTry() override;
-    QString notTakenLead(const QByteArray &asideName) const override;
-    bool soundForTakeIn(const struct stat &info) const override;
-    bool takesInWithoutFile() const override { return false; }
-    QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const override;
     int takeInSwept(const QString &text) override;
-    int mergeIn(const QByteArray &asideName) override;
+    NewMade::Kind mergeLacking(const QByteArray &held) override;
+    int takenInSaid(const QByteArray &asideName) override;
 
     // The walk, and the spellings of the name beside the class's file aside.
     Step walk() override
@@ -334,11 +348,10 @@ class Mend : public MendSkeleton
     Step afterHold() override { return settleJournal(); }
     bool needsNoMending() override { return healthy(); }
     int sayNeedsNoMending() override { return reportHealthy(); }
-    pf::Writers newWriters() const override { return pf::Writers::Class; }
     NewMade::Kind fill() override;
     NewcomerRule newcomerRule() const override;
     NewMade::Kind takeInNewcomer(int fd, const struct stat &info) override;
-    Step putAside() override;
+    Step asideSaid() override;
     int report() override;
     int refused() override;
     int notMendedAtAll() override;
@@ -347,7 +360,6 @@ class Mend : public MendSkeleton
     Step settleJournal();
     bool healthy();
     int reportHealthy();
-    Step asideSaid(const PutAside &aside, const QString &journalSaid);
     QString unreadSaid(const QString &where) const;
     QString secondNameSaid(const struct stat &info, const QByteArray &aside) const;
     QString linkSaid(const QByteArray &led) const;
@@ -356,31 +368,6 @@ class Mend : public MendSkeleton
     QString closedSaid(const QByteArray &aside, const QString &problem) const;
     QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr,
                       bool *judgedAll = nullptr);
-    // What a take-in did once RECORDS.DAT was held (takeInto), for takenInSaid to word.
-    struct TakenIn {
-        enum class Outcome {
-            RecordsNotRead, // RECORDS.DAT could not be read
-            NotMade,        // the new file was not made (`made`; the file taken in is its old one)
-            NotSwapped,     // the new file could not take the name (`error`, SwapInSaid's)
-            LacksNone,      // RECORDS.DAT holds every record of it already
-            Done,           // the new file holds what RECORDS.DAT lacked, at the name
-        };
-        Outcome outcome = Outcome::Done;
-        int error = 0; // the errno of a failure
-        NewMade made;
-        Copied copied;
-        qint64 past = 0;       // bytes of it past the bound of a records file, not read
-        int scratchLeft = 0;   // why the new file given up could not be removed, or 0
-        SwappedOut swappedOut; // what the swap took off the name
-        int flushed = 0;       // why the folder could not be flushed, or 0
-    };
-    TakenIn takeInto(int records, const struct stat &recordsInfo, const TakenInHeld &aside);
-    QString tornSaid_; // the file taken in's torn last entry, said, never taken
-    int takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int records,
-                    const struct stat &recordsInfo, const QByteArray &asideName);
-
-    using HeldUp = ClassFileHeld::HeldUp;
-
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
@@ -391,15 +378,15 @@ class Mend : public MendSkeleton
     // otherwise cost a wait each try).
     bool takeNameAsItIs_ = false;
 
-    // The old file's journal.
-    QByteArray journalName_;
-    bool journalAside_ = false;
-    struct stat journalInfo_ = {};
+    // The old file's journal, where this account's interrupted change in it was finished.
     QString finished_;
 
     // What the new file holds.
     Copied fromOld_;
     Copied fromNewcomer_;
+    // What a take-in added, and what of the file taken in lies past the bound, not read.
+    Copied takenIn_;
+    qint64 past_ = 0;
 
     // What the put-aside said.
     QStringList asides_;
@@ -413,11 +400,10 @@ class Mend : public MendSkeleton
 void Mend::startTry()
 {
     unreadAside_.clear();
-    saidNames_.clear();
     spellingAsides_.clear();
     fromOld_ = Copied();
     fromNewcomer_ = Copied();
-    takeNameAsItIs_ = waited_ || lastTry_;
+    takeNameAsItIs_ = waited() || lastTry();
 }
 
 // Step 1: the walk the program takes to its records, ending on what is at the name, never
@@ -432,7 +418,7 @@ Step Mend::walkTo()
         bool tooMany = false;
         std::vector<Spelling> found = SpellingsIn(folder, name, &tooMany);
         if (tooMany)
-            return pf::RecordFileSpellingPicker(folderPath_)(folder, info, name, refusal);
+            return pf::RecordFileSpellingPicker(folderPath())(folder, info, name, refusal);
         refusal->clear();
         if (found.size() < 2)
             return found.empty() ? name : found.front().name;
@@ -449,10 +435,7 @@ Step Mend::anotherCame()
 {
     if (!takeNameAsItIs_)
         return Step::Again;
-    old_.reset();
-    pin_.reset();
-    decided_.held.kind = OldHeld::Kind::Replaced;
-    return Step::Done;
+    return goOnUnread();
 }
 
 // Step 3: the journal beside it. One of this account's for this very file holds a change of its
@@ -462,38 +445,35 @@ Step Mend::anotherCame()
 // unfinished change of this account's to finish now, and goes aside with the file.
 Step Mend::settleJournal()
 {
-    journalName_ = walk_.name + "-journal";
     finished_.clear();
-    journalAside_ =
-        ::fstatat(walk_.folder, journalName_.constData(), &journalInfo_, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!journalAside_ || journalInfo_.st_uid != ::geteuid() || !old_.isOpen())
+    if (!lookForJournal() || journalInfo().st_uid != ::geteuid() || !old().isOpen())
         return Step::Done;
-    const QString journalShown = pathOf(journalName_);
+    const QString journalShown = pathOf(journalName());
     QString detail;
     const pf::JournalFound journal =
-        pf::InspectJournal(old_.get(), walk_.folder, journalShown, &detail);
+        pf::InspectJournal(old().get(), walked().folder, journalShown, &detail);
     if (journal == pf::JournalFound::Unreadable || journal == pf::JournalFound::Older)
         return refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs the "
                                      "mend again:\n\n    %4")
-                          .arg(shown_, detail, me_, command_));
+                          .arg(shown(), detail, me(), command()));
     if (journal != pf::JournalFound::Sealed || held() == OldHeld::Kind::LockedElsewhere)
         return Step::Done;
     if (held() != OldHeld::Kind::Writers ||
-        !pf::SettleJournal(old_.get(), walk_.folder, journalShown, &detail))
+        !pf::SettleJournal(old().get(), walked().folder, journalShown, &detail))
         return refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 could "
                                      "not be finished (%3). Nothing was changed; the account %4 "
                                      "runs the mend again:\n\n    %5")
-                          .arg(shown_, journalShown,
+                          .arg(shown(), journalShown,
                                detail.isEmpty() ? QStringLiteral("this account may not write the "
                                                                  "file")
                                                 : detail,
-                               me_, command_));
-    if (::fstat(old_.get(), &oldInfo_) != 0)
+                               me(), command()));
+    if (!measureOldAgain())
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
-                          .arg(shown_, SystemReason(errno)));
+                          .arg(shown(), SystemReason(errno)));
     finished_ =
         QStringLiteral(" The interrupted change in %1 was finished first.").arg(journalShown);
-    journalAside_ = false;
+    keepJournal();
     return Step::Done;
 }
 
@@ -502,8 +482,8 @@ Step Mend::settleJournal()
 NewMade::Kind Mend::fill()
 {
     bool readFailed = false;
-    if (old_.isOpen() && !AppendLacking(old_.get(), oldInfo_.st_size, fresh_, kMostMendedBytes,
-                                        &fromOld_, &readFailed))
+    if (old().isOpen() && !AppendLacking(old().get(), oldInfo().st_size, fresh(), kMostMendedBytes,
+                                         &fromOld_, &readFailed))
         return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotCopied;
     return NewMade::Kind::Made;
 }
@@ -523,7 +503,7 @@ Mend::NewcomerRule Mend::newcomerRule() const
 NewMade::Kind Mend::takeInNewcomer(int fd, const struct stat &info)
 {
     bool readFailed = false;
-    if (AppendLacking(fd, info.st_size, fresh_, kMostMendedBytes, &fromNewcomer_, &readFailed))
+    if (AppendLacking(fd, info.st_size, fresh(), kMostMendedBytes, &fromNewcomer_, &readFailed))
         return NewMade::Kind::Made;
     return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotCopied;
 }
@@ -536,33 +516,36 @@ QString Mend::unreadSaid(const QString &where) const
     const QString word = Quoted(where);
     const QByteArray asideName = pf::NativePath(QFileInfo(where).fileName());
     const QString takeIn = takeInCommand(asideName);
-    const QString owner = pf::AccountName(oldInfo_.st_uid);
-    if (S_ISLNK(oldInfo_.st_mode))
-        return linkSaid(linkTarget(pin_.isOpen() ? pin_.get() : -1, QByteArray()));
-    if (!S_ISREG(oldInfo_.st_mode))
+    const QString owner = pf::AccountName(oldInfo().st_uid);
+    if (S_ISLNK(oldInfo().st_mode))
+        return linkSaid(linkTarget(pin().isOpen() ? pin().get() : -1, QByteArray()));
+    if (!S_ISREG(oldInfo().st_mode))
         return QString();
-    if (pf::HasSecondName(oldInfo_))
+    if (pf::HasSecondName(oldInfo()))
         return QStringLiteral(" It has %1 names (hard links), so none of its records were read.")
-                   .arg(qint64(oldInfo_.st_nlink)) +
-               secondNameSaid(oldInfo_, asideName);
-    if (oldInfo_.st_uid == 0)
+                   .arg(qint64(oldInfo().st_nlink)) +
+               secondNameSaid(oldInfo(), asideName);
+    if (decided().held.error == EWOULDBLOCK)
+        return OldLeasedSaid(owner, QStringLiteral("records"), word, me(), takeIn);
+    if (oldInfo().st_uid == 0)
         return QStringLiteral(" The account %1 may not read it, and it belongs to the system's "
                               "own account, so none of its records is in the new file: they "
                               "are kept in %2, unread.")
-            .arg(me_, word);
-    const QString open = MendOpenToReadCommand(oldInfo_, walk_.folderInfo, word);
+            .arg(me(), word);
+    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, word);
     return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
                           "new file: they are kept in %2, unread. Its owner, the account %3, "
                           "alone can let this account read them: the account %3 runs\n\n    "
                           "%4\n\nand then the account %1 takes its records in, once:\n\n    %5\n")
-        .arg(me_, word, owner, open, takeIn);
+        .arg(me(), word, owner, open, takeIn);
 }
 
 // What the message says of a file of several names kept aside as `aside` in the folder.
 QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) const
 {
-    return MendOtherNamesSaid(walk_.folder, folderPath_, info, aside, me_, takeInCommand(aside),
-                              QStringLiteral("RECORDS.DAT"), QStringLiteral("records"),
+    return MendOtherNamesSaid(walked().folder, folderPath(), info, aside, me(),
+                              takeInCommand(aside), QStringLiteral("RECORDS.DAT"),
+                              QStringLiteral("records"),
                               QStringLiteral("takes in those of its records RECORDS.DAT lacks"));
 }
 
@@ -585,9 +568,9 @@ QString Mend::linkSaid(const QByteArray &led) const
 {
     if (led.isEmpty())
         return QString();
-    const QString ledPath = QDir(folderPath_).filePath(pf::PathOfNative(led));
+    const QString ledPath = QDir(folderPath()).filePath(pf::PathOfNative(led));
     struct stat there;
-    if (::fstatat(walk_.folder, led.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(walked().folder, led.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
         return QStringLiteral(" It led to %1, where there is nothing (%2).")
             .arg(Quoted(pf::PathOfNative(led)), SystemReason(errno));
     QString text = QStringLiteral(" It led to %1, %2 (%3), which the mend did not read: it is "
@@ -600,7 +583,7 @@ QString Mend::linkSaid(const QByteArray &led) const
                                  "it into the class folder:\n\n    mv -n -T -- %2 %3\n\nand then "
                                  "the account %4 takes them in, once:\n\n    %5\n")
                       .arg(pf::AccountName(there.st_uid), Quoted(ledPath), Quoted(pathOf(into)),
-                           me_, takeInCommand(into));
+                           me(), takeInCommand(into));
 }
 
 // What the message says of a file that came to the name while it was mended and was not read,
@@ -621,54 +604,23 @@ QString Mend::newcomerSaid(const struct stat &info, const QString &where) const
     // A link put at the name leads to where the class's saves went meanwhile: said as a link
     // found at the start is, with its owner's move and the take-in.
     if (S_ISLNK(info.st_mode))
-        return text + u'.' + linkSaid(linkTarget(walk_.folder, aside));
+        return text + u'.' + linkSaid(linkTarget(walked().folder, aside));
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
         return text + u'.';
     return text + QStringLiteral(". Where its records are the class's, the account %1 takes in "
                                  "those %3 lacks, each once:\n\n    %2\n")
-                      .arg(me_, takeInCommand(aside), shown_);
+                      .arg(me(), takeInCommand(aside), shown());
 }
 
-// Step 6: what the swap put on the scratch name goes aside under a name nobody could make first
-// (the skeleton's moveAside). The old file's owner may have taken it off the scratch name and put
-// another file there in the moment between: the message says what the mend finds at the name it
-// put aside, never more. What goes aside is closed to the class's writes where it is this
-// account's own.
-Step Mend::putAside()
+// Step 6 (the skeleton's putAside): what the swap put on the scratch name went aside, with the
+// journal beside the old file; what is said of it goes in asides_, and what is said of a file
+// aside unread in unreadAside_; the refusal where it could not go aside.
+Step Mend::asideSaid()
 {
-    // The journal's name goes first, so that what is said below of the old file's other names is
-    // what is at them then: a student may have given the old file the journal's name.
-    const QString journalSaid =
-        journalAside_ ? JournalAsideSaid(MendPutJournalAside(walk_.folder, journalName_),
-                                         journalName_, journalInfo_, folderPath_)
-                      : QString();
-    PutAside &aside = decided_.aside;
-    aside = moveAside();
-    using Kind = PutAside::Kind;
-    if ((aside.kind == Kind::Old && held() == OldHeld::Kind::Unread) ||
-        aside.kind == Kind::Newcomer || aside.kind == Kind::PutInPlace)
-        aside.notClosed = CloseToClassWrites(walk_.folder, aside.aside,
-                                             aside.kind == Kind::Old ? oldInfo_ : aside.there,
-                                             walk_.folderInfo.st_gid, 0740);
-    // The old file, once the swap took it off the name and where it is this account's own with
-    // one name, is closed to the class's writes through the descriptor the mend holds.
-    if (aside.kind != Kind::NotMoved && swappedOut() &&
-        decided_.swapped.kind != Swapped::Kind::Newcomer && old_.isOpen() &&
-        oldInfo_.st_uid == ::geteuid() && !pf::HasSecondName(oldInfo_) &&
-        ::fchmod(old_.get(), oldInfo_.st_mode & 0740) != 0)
-        aside.oldNotClosed = SystemReason(errno);
-    if (aside.kind == Kind::Old)
-        saidNames_.push_back(oldInfo_);
-    if (aside.kind == Kind::Newcomer || aside.kind == Kind::PutInPlace)
-        saidNames_.push_back(aside.there);
-    return asideSaid(aside, journalSaid);
-}
-
-// What the message says of what went aside (PutAside), after the journal's `journalSaid`: in
-// asides_, and what it says of a file aside unread in unreadAside_; the refusal where it could
-// not go aside.
-Step Mend::asideSaid(const PutAside &aside, const QString &journalSaid)
-{
+    const PutAside &aside = decided().aside;
+    const QString journalSaid = aside.journalMoved ? JournalAsideSaid(aside.journal, journalName(),
+                                                                      journalInfo(), folderPath())
+                                                   : QString();
     asides_.clear();
     const QString where = pathOf(aside.aside);
     switch (aside.kind) {
@@ -676,32 +628,32 @@ Step Mend::asideSaid(const PutAside &aside, const QString &journalSaid)
         if (aside.held)
             asides_.append(
                 QStringLiteral("The old %1 was gone from its name when the new file took it")
-                    .arg(shown_));
+                    .arg(shown()));
         break;
     case PutAside::Kind::NotMoved:
         return refuse(QStringLiteral("The new %1 has its name, but what was at it could not be "
                                      "moved aside from %2 (%3): it stays under that name, and no "
                                      "record is lost.%4")
-                          .arg(shown_, pathOf(fresh_.scratchName()), SystemReason(aside.error),
+                          .arg(shown(), pathOf(fresh().scratchName()), SystemReason(aside.error),
                                journalSaid.isEmpty() ? QString() : u' ' + journalSaid + u'.'));
     case PutAside::Kind::Old:
         asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
-                           .arg(shown_, pf::DescribeWhatIsAt(oldInfo_), where));
+                           .arg(shown(), pf::DescribeWhatIsAt(oldInfo()), where));
         if (held() == OldHeld::Kind::Unread)
             unreadAside_ = unreadSaid(where) + closedSaid(aside.aside, aside.notClosed);
         if (held() == OldHeld::Kind::LockedElsewhere)
             unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"), QStringLiteral("records"),
-                                                 decided_.held.holder, where);
+                                                 decided().held.holder, where);
         break;
     case PutAside::Kind::Newcomer:
     case PutAside::Kind::PutInPlace:
         asides_.append(
             QStringLiteral("%1 (%2) is now at %3")
                 .arg(aside.kind == PutAside::Kind::Newcomer
-                         ? QStringLiteral("What came to %1 while it was mended").arg(shown_)
+                         ? QStringLiteral("What came to %1 while it was mended").arg(shown())
                          : QStringLiteral("What its owner put in the old %1's place once it was "
                                           "off the name")
-                               .arg(shown_),
+                               .arg(shown()),
                      pf::DescribeWhatIsAt(aside.there), where));
         if (aside.kind == PutAside::Kind::Newcomer && newcomer().read != Newcomer::Read::Read)
             unreadAside_ = newcomerSaid(aside.there, where);
@@ -709,7 +661,7 @@ Step Mend::asideSaid(const PutAside &aside, const QString &journalSaid)
         break;
     case PutAside::Kind::Vanished:
         asides_.append(QStringLiteral("What was at %1 went aside as %2 and is no longer there")
-                           .arg(shown_, where));
+                           .arg(shown(), where));
         break;
     }
     if (!aside.oldNotClosed.isEmpty())
@@ -721,11 +673,44 @@ Step Mend::asideSaid(const PutAside &aside, const QString &journalSaid)
     return Step::Done;
 }
 
-// The spellings of RECORDS.DAT beside the class's file go aside, each said with its owner, length
-// and names, so that the class's saves find one file (the program refuses a name it finds in
-// several spellings it trusts). The class's file is picked as SpellingsIn orders them; the one
-// the class saves to is said. A spelling that is the class's own file under another name is not
-// moved: its name goes, by the command given, which leaves the file under the class's name.
+// The spellings of RECORDS.DAT beside the class's file (`spellings`, the class's first, as
+// SpellingsIn orders them) go aside, so that the class's saves find one file (the program refuses
+// a name it finds in several spellings it trusts): each moved under a name nobody could make
+// first, and one of this account's own, of one name, closed to the class's writes there. A
+// spelling that is the class's own file under another name is not moved, nor is any after it.
+std::vector<SpellingAside> SetSpellingsAside(int folder, gid_t classGroup,
+                                             const std::vector<Spelling> &spellings)
+{
+    std::vector<SpellingAside> done;
+    for (size_t i = 1; i < spellings.size(); ++i) {
+        const Spelling &other = spellings[i];
+        SpellingAside one;
+        one.name = other.name;
+        one.info = other.info;
+        struct stat now;
+        if (pf::SameFile(other.info, spellings.front().info)) {
+            one.kind = SpellingAside::Kind::SameFile;
+            done.push_back(one);
+            break;
+        }
+        if (::fstatat(folder, other.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !pf::SameFile(now, other.info)) {
+            one.kind = SpellingAside::Kind::Changed;
+        } else if ((one.aside = pf::MoveAside(folder, other.name, other.name)).isEmpty()) {
+            one.kind = SpellingAside::Kind::NotMoved;
+            one.error = errno;
+        } else if (S_ISREG(other.info.st_mode) && !pf::HasSecondName(other.info)) {
+            one.notClosed = CloseToClassWrites(folder, one.aside, other.info, classGroup);
+        }
+        done.push_back(one);
+    }
+    return done;
+}
+
+// The spellings of RECORDS.DAT beside the class's file go aside (SetSpellingsAside), each said
+// with its owner, length and names; the one the class saves to is said. A spelling that is the
+// class's own file under another name is not moved: its name goes, by the command given, which
+// leaves the file under the class's name.
 Step Mend::spellingsAside()
 {
     if (spellings_.size() < 2)
@@ -737,48 +722,42 @@ Step Mend::spellingsAside()
                     .arg(QLatin1String(kRecordsName))
                     .arg(spellings_.size())
                     .arg(Quoted(pathOf(kept.name)), Described(kept.info)));
-    for (size_t i = 1; i < spellings_.size(); ++i) {
-        const Spelling &other = spellings_[i];
+    noteSpellings(SetSpellingsAside(walked().folder, walked().folderInfo.st_gid, spellings_));
+    for (const SpellingAside &other : decided().spellings) {
         const QString shown = Quoted(pathOf(other.name));
-        if (pf::SameFile(other.info, kept.info))
-            return refuse(QStringLiteral("%1 %2 is another name of that very file: the account "
-                                         "%3 removes that name, which leaves the file and its "
-                                         "records under %4, and runs the mend again:\n\n    rm -- "
-                                         "%2\n    %5\n\nNothing was changed.")
-                              .arg(said.front(), shown, me_, Quoted(pathOf(kept.name)), command_));
-        struct stat now;
-        if (::fstatat(walk_.folder, other.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !pf::SameFile(now, other.info)) {
+        switch (other.kind) {
+        case SpellingAside::Kind::SameFile:
+            return refuse(
+                QStringLiteral("%1 %2 is another name of that very file: the account "
+                               "%3 removes that name, which leaves the file and its "
+                               "records under %4, and runs the mend again:\n\n    rm -- "
+                               "%2\n    %5\n\nNothing was changed.")
+                    .arg(said.front(), shown, me(), Quoted(pathOf(kept.name)), command()));
+        case SpellingAside::Kind::Changed:
             said.append(
                 QStringLiteral("%1 changed while the mend looked, and was left.").arg(shown));
             continue;
-        }
-        const QByteArray aside = pf::MoveAside(walk_.folder, other.name, other.name);
-        if (aside.isEmpty()) {
+        case SpellingAside::Kind::NotMoved:
             said.append(QStringLiteral("%1 (%2) could not be moved aside (%3).")
-                            .arg(shown, Described(other.info), SystemReason(errno)));
+                            .arg(shown, Described(other.info), SystemReason(other.error)));
             continue;
+        case SpellingAside::Kind::Aside:
+            break;
         }
-        spellingAsides_.append(aside);
-        saidNames_.push_back(other.info);
+        spellingAsides_.append(other.aside);
+        sayNamed(other.info);
         QString text = QStringLiteral("%1 (%2) is not, and is kept aside as %3.")
-                           .arg(shown, Described(other.info), Quoted(pathOf(aside)));
-        // One of this account's own, of one name, is closed to the class's writes there.
-        if (S_ISREG(other.info.st_mode) && other.info.st_uid == ::geteuid() &&
-            !pf::HasSecondName(other.info)) {
-            const QString notClosed =
-                CloseToClassWrites(walk_.folder, aside, other.info, walk_.folderInfo.st_gid, 0740);
-            if (!notClosed.isEmpty())
-                text += QStringLiteral(" The class may still write it: it could not be closed to "
-                                       "the class (%1).")
-                            .arg(notClosed);
-        }
+                           .arg(shown, Described(other.info), Quoted(pathOf(other.aside)));
+        if (!other.notClosed.isEmpty())
+            text += QStringLiteral(" The class may still write it: it could not be closed to "
+                                   "the class (%1).")
+                        .arg(other.notClosed);
         if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
-            text += secondNameSaid(other.info, aside);
+            text += secondNameSaid(other.info, other.aside);
         else if (S_ISREG(other.info.st_mode))
             text += QStringLiteral(" Where its records are the class's, the account %1 takes "
                                    "them in, once:\n\n    %2\n")
-                        .arg(me_, takeInCommand(aside));
+                        .arg(me(), takeInCommand(other.aside));
         said.append(text);
     }
     spellingsSaid_ = u' ' + said.join(u' ');
@@ -792,15 +771,16 @@ Step Mend::spellingsAside()
 // reason to replace a healthy file: it goes aside alone (reportHealthy).
 bool Mend::healthy()
 {
-    if (held() != OldHeld::Kind::Writers || !old_.isOpen() || !finished_.isEmpty() ||
-        oldInfo_.st_uid != ::geteuid() ||
-        pf::JudgeRecordFile(oldInfo_, kActivityRecordLength) != pf::RecordFileFault::None ||
-        oldInfo_.st_size > kMostMendedBytes || !pf::ClassMayWrite(walk_.folderInfo, oldInfo_) ||
-        (oldInfo_.st_mode & 07777) !=
-            pf::ClassFileMode(walk_.folderInfo, oldInfo_.st_gid, pf::Writers::Class))
+    if (held() != OldHeld::Kind::Writers || !old().isOpen() || !finished_.isEmpty() ||
+        oldInfo().st_uid != ::geteuid() ||
+        pf::JudgeRecordFile(oldInfo(), kActivityRecordLength) != pf::RecordFileFault::None ||
+        oldInfo().st_size > kMostMendedBytes ||
+        !pf::ClassMayWrite(walked().folderInfo, oldInfo()) ||
+        (oldInfo().st_mode & 07777) !=
+            pf::ClassFileMode(walked().folderInfo, oldInfo().st_gid, pf::Writers::Class))
         return false;
     bool records = true;
-    return ScanPieces(old_.get(), oldInfo_.st_size,
+    return ScanPieces(old().get(), oldInfo().st_size,
                       [&](const char *piece) { return records = IsActivityRecord(piece); }) &&
            records;
 }
@@ -828,7 +808,7 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
         *moved = false;
     if (judgedAll)
         *judgedAll = true;
-    if (walk_.folder < 0 || walk_.folderInfo.st_uid != ::geteuid())
+    if (walked().folder < 0 || walked().folderInfo.st_uid != ::geteuid())
         return QString();
     QString text;
     QByteArray held;
@@ -838,7 +818,7 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
         if (!pf::ReadAll(records, held.data(), held.size(), 0)) {
             text += QStringLiteral(" %1 could not be read again (%2), so the files beside it are "
                                    "said as if it held no record.")
-                        .arg(shown_, SystemReason(errno));
+                        .arg(shown(), SystemReason(errno));
             held.clear();
         }
     }
@@ -867,10 +847,10 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
             found.more += RoomSaid(lacking, room);
         return found;
     };
-    const SweepWords words{walk_.name, QLatin1String(kRecordsName), QStringLiteral("records"), me_,
-                           command_};
-    return text + SweepFolder(walk_.folder, folderPath_, walk_.folderInfo, words, saidNames_,
-                              kActivityRecordLength, mayMove, look, moved, judgedAll);
+    const SweepWords words{walked().name, QLatin1String(kRecordsName), QStringLiteral("records"),
+                           me(), command()};
+    return text + SweepFolder(walked().folder, folderPath(), walked().folderInfo, words,
+                              saidNames(), kActivityRecordLength, mayMove, look, moved, judgedAll);
 }
 
 // Step 7: the names on disk, the new file still at its name, and the message.
@@ -881,26 +861,27 @@ int Mend::report()
         fromNewcomer_ = Copied();
     const Landed &landed = land();
     if (landed.kind != Landed::Kind::AtName)
-        return Refuse(LandedSaid(landed, QStringLiteral("records"), nouns_.made, shown_,
-                                 folderPath_, asides_.join(QStringLiteral(". ")), me_, command_));
+        return Refuse(LandedSaid(landed, QStringLiteral("records"), kind().made, shown(),
+                                 folderPath(), asides_.join(QStringLiteral(". ")), me(),
+                                 command()));
     const struct stat &made = landed.made;
     const int flushed = landed.flushed;
     QString text =
         QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
                        "from the old one")
-            .arg(shown_, pf::AccountName(made.st_uid))
+            .arg(shown(), pf::AccountName(made.st_uid))
             .arg(pf::OctalMode(made.st_mode))
             .arg(pf::GroupWord(made.st_gid))
             .arg(Records(fromOld_.records));
     if (held() == OldHeld::Kind::Replaced)
         text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4")
-                   .arg(shown_, pf::AccountName(made.st_uid))
+                   .arg(shown(), pf::AccountName(made.st_uid))
                    .arg(pf::OctalMode(made.st_mode))
                    .arg(pf::GroupWord(made.st_gid));
     if (held() == OldHeld::Kind::Nothing && !swappedOut())
         text = QStringLiteral("There was no %1: it is now an empty file of the account %2, mode "
                               "%3, group %4, where the class's records go")
-                   .arg(shown_, pf::AccountName(made.st_uid))
+                   .arg(shown(), pf::AccountName(made.st_uid))
                    .arg(pf::OctalMode(made.st_mode))
                    .arg(pf::GroupWord(made.st_gid));
     if (fromNewcomer_.records > 0)
@@ -911,7 +892,7 @@ int Mend::report()
     if (takeNameAsItIs_ && held() != OldHeld::Kind::Nothing && held() != OldHeld::Kind::Replaced)
         text += QStringLiteral(" Other files took the name while the mend looked, so the new file "
                                "took it from what was there then, a file of the account %1.")
-                    .arg(Quoted(pf::AccountName(oldInfo_.st_uid)));
+                    .arg(Quoted(pf::AccountName(oldInfo().st_uid)));
     if (!asides_.isEmpty())
         text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
@@ -924,20 +905,20 @@ int Mend::report()
         text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
                                "save; they are only in the file kept aside.")
                     .arg(Records(oldest));
-    if (old_.isOpen() && oldInfo_.st_size > pf::kMaxRecordFileBytes)
+    if (old().isOpen() && oldInfo().st_size > pf::kMaxRecordFileBytes)
         text += QStringLiteral(" The old file was %1 bytes long; what lies past %2 bytes, "
                                "which the program never writes, is only in the file kept aside.")
-                    .arg(oldInfo_.st_size)
+                    .arg(oldInfo().st_size)
                     .arg(pf::kMaxRecordFileBytes);
     text += unreadAside_;
-    text += sweepSaid(fresh_.fd(), made.st_size, true);
+    text += sweepSaid(fresh().fd(), made.st_size, true);
     // An owner outside the class folder's group cannot give the file the group.
-    if (!pf::ClassMayWrite(walk_.folderInfo, made))
-        text +=
-            MendNotInClassGroup(QStringLiteral("write"), me_, walk_.folderInfo.st_gid, command_);
+    if (!pf::ClassMayWrite(walked().folderInfo, made))
+        text += MendNotInClassGroup(QStringLiteral("write"), me(), walked().folderInfo.st_gid,
+                                    command());
     if (flushed != 0) {
         Print(stdout, text);
-        return Refuse(MendNotFlushed(folderPath_, flushed, shown_, me_, command_));
+        return Refuse(MendNotFlushed(folderPath(), flushed, shown(), me(), command()));
     }
     Print(stdout, text);
     return 0;
@@ -946,16 +927,17 @@ int Mend::report()
 // Says that the old file needs no mending, and what else was done.
 int Mend::reportHealthy()
 {
-    bool moved = journalAside_;
+    bool moved = journalGoesAside();
     const QString journal =
-        journalAside_ ? u' ' +
-                            JournalAsideSaid(MendPutJournalAside(walk_.folder, journalName_),
-                                             journalName_, journalInfo_, folderPath_) +
-                            u'.'
-                      : QString();
+        journalGoesAside()
+            ? u' ' +
+                  JournalAsideSaid(MendPutJournalAside(walked().folder, journalName()),
+                                   journalName(), journalInfo(), folderPath()) +
+                  u'.'
+            : QString();
     bool judgedAll = true;
-    const QString stranded = sweepSaid(old_.get(), oldInfo_.st_size, true, &moved, &judgedAll);
-    moved = moved || journalAside_;
+    const QString stranded = sweepSaid(old().get(), oldInfo().st_size, true, &moved, &judgedAll);
+    moved = moved || journalGoesAside();
     // Whether the class's records are whole is known only once every file beside it was judged.
     Print(stdout,
           (judgedAll ? QStringLiteral("%1 needs no mending: it is a file of the account %2 of one "
@@ -965,10 +947,10 @@ int Mend::reportHealthy()
                                       "%4, holding %5, which the class saves to; whether it lacks "
                                       "records is known only once the files named below are "
                                       "judged.%6%7%8"))
-              .arg(shown_, pf::AccountName(oldInfo_.st_uid))
-              .arg(pf::OctalMode(oldInfo_.st_mode))
-              .arg(pf::GroupWord(oldInfo_.st_gid))
-              .arg(Records(oldInfo_.st_size / kActivityRecordLength))
+              .arg(shown(), pf::AccountName(oldInfo().st_uid))
+              .arg(pf::OctalMode(oldInfo().st_mode))
+              .arg(pf::GroupWord(oldInfo().st_gid))
+              .arg(Records(oldInfo().st_size / kActivityRecordLength))
               .arg(spellingsSaid_ + journal,
                    moved                      ? QString()
                    : spellingsSaid_.isEmpty() ? QStringLiteral(" Nothing was changed.")
@@ -982,250 +964,87 @@ int Mend::refused()
 {
     if (!spellingsSaid_.isEmpty())
         Print(stdout, spellingsSaid_.trimmed());
-    return Refuse(refusal_ + sweepSaid(old_.isOpen() ? old_.get() : -1, oldInfo_.st_size, false));
+    return Refuse(refusal() +
+                  sweepSaid(old().isOpen() ? old().get() : -1, oldInfo().st_size, false));
 }
 
 int Mend::notMendedAtAll()
 {
     return Refuse(QStringLiteral("The records in %1 were not mended. Nothing was changed.")
-                      .arg(pf::ShellWord(folderPath_)));
-}
-
-QString Mend::notTakenLead(const QByteArray &asideName) const
-{
-    return QStringLiteral("The records of %1 were not taken in: ").arg(Quoted(pathOf(asideName)));
-}
-
-// RECORDS.DAT as a take-in adds to it: the folder owner's own, sound (pf::JudgeRecordFile, whole
-// records), no journal beside it, held with the writers' lock (HoldForTakeIn).
-bool Mend::soundForTakeIn(const struct stat &info) const
-{
-    return info.st_uid == ::geteuid() &&
-           pf::JudgeRecordFile(info, kActivityRecordLength) == pf::RecordFileFault::None;
+                      .arg(pf::ShellWord(folderPath())));
 }
 
 int Mend::takeInSwept(const QString &text)
 {
-    const ClassFileHeld &records = classFile_;
-    return Refuse(text + sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
-                                   records.why == HeldUp::Locked ? 0 : records.info.st_size,
-                                   false));
+    const ClassFileHeld &records = classFile();
+    return Refuse(text +
+                  sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
+                            records.why == ClassFileHeld::HeldUp::Locked ? 0 : records.info.st_size,
+                            false));
 }
 
-// Takes into RECORDS.DAT the records of a file in the folder that it lacks, in one step, as the
-// mend replaces it: under the writers' lock of RECORDS.DAT, held from its measure to the swap, a
-// new file is made holding RECORDS.DAT as it is and then each record of the file taken in that
-// it lacks (a record held n times in RECORDS.DAT and m times there ends up max(n, m) times), and
-// swapped in at the name. The old RECORDS.DAT, every byte of which the new one holds, goes. The
-// file taken in is left as it was: a take-in of it again, under any name, adds nothing, and a
-// take-in stopped anywhere leaves RECORDS.DAT as it was or finished.
-int Mend::mergeIn(const QByteArray &asideName)
+// A take-in (the skeleton's takeInto): RECORDS.DAT as it is, then each record of the file taken
+// in that it lacks (a record held n times in RECORDS.DAT and m times there ends up max(n, m)
+// times), within the room a mend leaves for the class's saves; where it lacks none, no new file.
+NewMade::Kind Mend::mergeLacking(const QByteArray &)
 {
-    if (const QString why = TakeInRefusal(aside_.fd.get(), aside_.info, Quoted(pathOf(asideName)),
-                                          QStringLiteral("records"), kActivityRecordLength,
-                                          RecordFault, &tornSaid_);
-        !why.isEmpty())
-        return takeInSwept(notTakenLead(asideName) + why);
-    const TakenIn taken = takeInto(classFile_.fd.get(), classFile_.info, aside_);
-    return takenInSaid(taken, aside_, classFile_.fd.get(), classFile_.info, asideName);
+    const TakenInHeld &aside = takenIn();
+    takenIn_ = Copied();
+    bool readFailed = false;
+    if (!AppendLacking(aside.fd.get(), aside.info.st_size, fresh(), kMostMendedBytes, &takenIn_,
+                       &readFailed))
+        return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotWritten;
+    // What lies past the bound of a records file is never read: said, never taken for nothing.
+    past_ = std::max<qint64>(0, qint64(aside.info.st_size) - pf::kMaxRecordFileBytes);
+    return takenIn_.records == 0 && takenIn_.oldest == 0 ? NewMade::Kind::NothingNew
+                                                         : NewMade::Kind::Made;
 }
 
-// Why a take-in did not add to RECORDS.DAT (ClassFileHeld), and what mends it, with who runs it.
-QString Mend::heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const
+// What a take-in says of what it did (decided().takenIn: Done, or NothingNew), ending, as every
+// message does, with the sweep of the folder: the exit status.
+int Mend::takenInSaid(const QByteArray &asideName)
 {
-    const QString takeIn = takeInCommand(asideName);
-    const QString again = QStringLiteral("The account %1 mends it first, then runs this command "
-                                         "again:\n\n    %2\n    %3")
-                              .arg(me_, command_, takeIn);
-    const QString unchanged = QStringLiteral(" Nothing was changed. ");
-    switch (held.why) {
-    case HeldUp::None:
-        break;
-    case HeldUp::Missing:
-        return QStringLiteral("there is no %1 (%2).").arg(shown_, SystemReason(ENOENT)) +
-               unchanged + again + u'\n';
-    case HeldUp::NotOpened:
-        return QStringLiteral("%1 (%2) could not be opened to write: %3.")
-                   .arg(shown_, Described(held.info), held.problem) +
-               unchanged + again + u'\n';
-    case HeldUp::Locked:
-        // Only a reader holds it: no save is under way, and the mend, which reads a file as it
-        // stands once one wait for its lock ran out, puts it aside with its lock.
-        return QStringLiteral("another program held %1 (%2) locked all the while it waited: %3.")
-                   .arg(shown_, Described(held.info), held.holder) +
-               unchanged +
-               (held.readersOnly
-                    ? QStringLiteral("It holds a reader's lock alone, so no save is under way: the "
-                                     "account %1 runs the mend, which does not stop for such a "
-                                     "lock (it reads the records as they stand and puts the file "
-                                     "aside with its lock), then this command again:\n\n    "
-                                     "%2\n    %3")
-                          .arg(me_, command_, takeIn)
-                    : QStringLiteral("Once it has let go, the account %1 runs this command "
-                                     "again:\n\n    %2")
-                          .arg(me_, takeIn)) +
-               u'\n';
-    case HeldUp::AnotherCame:
-        return QStringLiteral("another file came to %1 while it was looked at.").arg(shown_) +
-               unchanged + again + u'\n';
-    case HeldUp::NotSound:
-        return QStringLiteral("%1 (%2) is not a file of the account %3's own, of one name, whole "
-                              "records alone within %4 bytes.")
-                   .arg(shown_, Described(held.info), me_)
-                   .arg(pf::kMaxRecordFileBytes) +
-               unchanged + again + u'\n';
-    case HeldUp::Journal:
-        return QStringLiteral("%1 (%2) is beside it, and no take-in goes on while a journal may "
-                              "hold a change to it.")
-                   .arg(Quoted(pathOf(walk_.name + "-journal")), Described(held.journal)) +
-               unchanged +
-               QStringLiteral("The account %1 runs the mend, which puts it aside (keeping %2 as "
-                              "it is where it needs no mending), then this command again:\n\n"
-                              "    %3\n    %4")
-                   .arg(me_, shown_, command_, takeIn) +
-               u'\n';
-    }
-    return QString();
-}
-
-// The rest of the take-in, with RECORDS.DAT open as `records`, locked and measured: the file
-// taken in read, the new file made and swapped in, what the swap took off the name dealt with.
-// What was done, for takenInSaid to word.
-Mend::TakenIn Mend::takeInto(int records, const struct stat &recordsInfo, const TakenInHeld &aside)
-{
-    TakenIn taken;
-    const auto ended = [&](TakenIn::Outcome outcome, int error) {
-        taken.outcome = outcome;
-        taken.error = error;
-        return taken;
-    };
-    const auto notMade = [&](TakenIn::Outcome outcome, int error) {
-        taken.scratchLeft = fresh_.giveUp();
-        return ended(outcome, error);
-    };
-    QByteArray held(recordsInfo.st_size, Qt::Uninitialized);
-    if (!pf::ReadAll(records, held.data(), held.size(), 0))
-        return ended(TakenIn::Outcome::RecordsNotRead, errno);
-    // The new file: RECORDS.DAT as it is, then what it lacks; where it lacks none, no new file.
-    taken.made = MakeNew(fresh_, walk_, pf::Writers::Class, [&] {
-        bool readFailed = false;
-        if (!fresh_.append(held.constData(), held.size()) ||
-            !AppendLacking(aside.fd.get(), aside.info.st_size, fresh_, pf::kMaxRecordFileBytes,
-                           &taken.copied, &readFailed))
-            return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotWritten;
-        // What lies past the bound of a records file is never read: said, never taken for
-        // nothing. The message says all there is to say of the file taken in: the sweep does not
-        // name it.
-        taken.past = std::max<qint64>(0, qint64(aside.info.st_size) - pf::kMaxRecordFileBytes);
-        saidNames_.push_back(aside.info);
-        return taken.copied.records == 0 && taken.copied.oldest == 0 ? NewMade::Kind::NothingNew
-                                                                     : NewMade::Kind::Made;
-    });
-    if (taken.made.kind == NewMade::Kind::NothingNew)
-        return notMade(TakenIn::Outcome::LacksNone, 0);
-    if (taken.made.kind != NewMade::Kind::Made)
-        return notMade(TakenIn::Outcome::NotMade, taken.made.error);
-    ReachedMendStep(MendStep::Copied);
-    bool swapped = false;
-    if (const int error = fresh_.swapIn(&swapped))
-        return notMade(TakenIn::Outcome::NotSwapped, error);
-    ReachedMendStep(MendStep::Swapped);
-    taken.swappedOut = SettleSwappedOut(fresh_, swapped, walk_.folder, walk_.name, records);
-    taken.flushed = pf::FlushFolder(walk_.folder);
-    return ended(TakenIn::Outcome::Done, 0);
-}
-
-// What a take-in says of what it did (TakenIn), ending, as every message does, with the sweep of
-// the folder: the exit status.
-int Mend::takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int records,
-                      const struct stat &recordsInfo, const QByteArray &asideName)
-{
-    using Outcome = TakenIn::Outcome;
+    const TakenIn &taken = decided().takenIn;
+    const TakenInHeld &aside = takenIn();
     const QString asideShown = Quoted(pathOf(asideName));
-    const QString notTaken =
-        QStringLiteral("The records of %1 were not taken in: ").arg(asideShown);
-    const QString unchanged = QStringLiteral(" Nothing was changed.");
-    const QString scratchLeft = ScratchLeft(pathOf(fresh_.scratchName()), taken.scratchLeft);
-    const QString reason = SystemReason(taken.error);
-    const auto refuseSwept = [&](const QString &text) {
-        return Refuse(text + sweepSaid(records, recordsInfo.st_size, false));
-    };
-    switch (taken.outcome) {
-    case Outcome::RecordsNotRead:
-        return refuseSwept(notTaken +
-                           QStringLiteral("%1 could not be read (%2).").arg(shown_, reason) +
-                           unchanged);
-    case Outcome::NotMade:
-        return refuseSwept(notTaken +
-                           NewMadeSaid(taken.made, nouns_.made, asideShown, folderPath_) + u'.' +
-                           unchanged + scratchLeft);
-    case Outcome::NotSwapped:
-        return refuseSwept(notTaken + SwapInSaid(taken.error, nouns_.made, shown_, me_, command_) +
-                           u'.' + unchanged + scratchLeft);
-    case Outcome::LacksNone:
-    case Outcome::Done:
-        break;
-    }
-    const QString left = QStringLiteral(" %1 is left as it was.").arg(asideShown);
+    const QString scratchLeft = ScratchLeft(pathOf(fresh().scratchName()), taken.scratchLeft);
     const QString pastSaid =
-        tornSaid_ +
-        (taken.past == 0
-             ? QString()
-             : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
-                              "bytes (%5 records' length), is past the bound of a records "
-                              "file, which the program never writes, and was not read; it "
-                              "is only in %1.")
-                   .arg(asideShown)
-                   .arg(qint64(aside.info.st_size))
-                   .arg(pf::kMaxRecordFileBytes)
-                   .arg(taken.past)
-                   .arg(taken.past / kActivityRecordLength));
-    const Copied &copied = taken.copied;
-    if (taken.outcome == Outcome::LacksNone) {
+        tornSaid() +
+        (past_ == 0 ? QString()
+                    : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
+                                     "bytes (%5 records' length), is past the bound of a records "
+                                     "file, which the program never writes, and was not read; it "
+                                     "is only in %1.")
+                          .arg(asideShown)
+                          .arg(qint64(aside.info.st_size))
+                          .arg(pf::kMaxRecordFileBytes)
+                          .arg(past_)
+                          .arg(past_ / kActivityRecordLength));
+    const Copied &copied = takenIn_;
+    if (taken.kind == TakenIn::Kind::NothingNew) {
         QString text = QStringLiteral("%1 lacks none of the records of %2%3: it holds every one "
                                       "of them already, as often as %2 does. Nothing was "
                                       "changed.")
-                           .arg(shown_, asideShown,
-                                taken.past == 0 ? QString()
-                                                : QStringLiteral(" within its first %1 bytes")
-                                                      .arg(pf::kMaxRecordFileBytes));
+                           .arg(shown(), asideShown,
+                                past_ == 0 ? QString()
+                                           : QStringLiteral(" within its first %1 bytes")
+                                                 .arg(pf::kMaxRecordFileBytes));
         if (copied.notRecords > 0)
             text += QStringLiteral(" %1 pieces of 25 bytes of %2 that are no record were left "
                                    "out.")
                         .arg(copied.notRecords)
                         .arg(asideShown);
-        Print(stdout,
-              text + pastSaid + scratchLeft + sweepSaid(records, recordsInfo.st_size, true));
+        Print(stdout, text + pastSaid + scratchLeft +
+                          sweepSaid(classFile().fd.get(), classFile().info.st_size, true));
         return 0;
     }
-    QString out;
-    switch (taken.swappedOut.kind) {
-    case SwappedOut::Kind::Nothing:
-    case SwappedOut::Kind::Removed:
-        break;
-    case SwappedOut::Kind::NotRemoved:
-        out = QStringLiteral(" The old %1, every record of which is in the new one, could not "
-                             "be removed from %2 (%3): it holds nothing but copies.")
-                  .arg(shown_, Quoted(pathOf(fresh_.scratchName())),
-                       SystemReason(taken.swappedOut.error));
-        break;
-    case SwappedOut::Kind::NotPutAside:
-        out = QStringLiteral(" What was at %1 in place of the file read could not be moved "
-                             "aside from %2 (%3).")
-                  .arg(shown_, Quoted(pathOf(fresh_.scratchName())),
-                       SystemReason(taken.swappedOut.error));
-        break;
-    case SwappedOut::Kind::PutAside:
-        out = QStringLiteral(" What was at %1 in place of the file read is kept aside as "
-                             "%2; where its records are the class's, the account %3 takes "
-                             "in those %1 lacks:\n\n    %4\n")
-                  .arg(shown_, Quoted(pathOf(taken.swappedOut.aside)), me_,
-                       takeInCommand(taken.swappedOut.aside));
-        break;
-    }
+    const QByteArray outAside = taken.swappedOut.aside;
+    const QString out =
+        SwappedOutSaid(taken.swappedOut, kind(), shown(), Quoted(pathOf(fresh().scratchName())),
+                       Quoted(pathOf(outAside)), me(), takeInCommand(outAside));
     QString text = QStringLiteral("%1 of %2 went into %3, those it lacked; it now holds %4.")
-                       .arg(Records(copied.records), asideShown, shown_,
-                            Records(fresh_.size() / kActivityRecordLength));
+                       .arg(Records(copied.records), asideShown, shown(),
+                            Records(fresh().size() / kActivityRecordLength));
     if (copied.already > 0)
         text += QStringLiteral(" %1 of %2 %3 in it already, and %4 not added again: a record "
                                "carries no time of day, so two identical records count once.")
@@ -1236,17 +1055,24 @@ int Mend::takenInSaid(const TakenIn &taken, const TakenInHeld &aside, int record
         text += QStringLiteral(" %1 pieces of 25 bytes that are no record were left out.")
                     .arg(copied.notRecords);
     if (copied.oldest > 0)
-        text += QStringLiteral(" The oldest %1 it lacked were left out, for want of room; they "
-                               "are only in %2.")
-                    .arg(Records(copied.oldest), asideShown);
+        text += QStringLiteral(" The oldest %1 it lacked were left out, so that the class has room "
+                               "to save (%2 holds at most %3 bytes, %4 below the bound the program "
+                               "opens); they are only in %5, which is kept as it was. Once %2 has "
+                               "room for them, the account %6 takes them in with the same "
+                               "command, which adds only what %2 lacks:\n\n    %7\n")
+                    .arg(Records(copied.oldest), shown())
+                    .arg(kMostMendedBytes)
+                    .arg(pf::kMaxRecordFileBytes - kMostMendedBytes)
+                    .arg(asideShown, me(), takeInCommand(asideName));
     if (!aside.lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its records as "
                                "they stood were taken in.")
                     .arg(asideShown);
-    text += pastSaid + left + QStringLiteral(" A take-in of it again adds nothing.") + out;
-    Print(stdout, text + sweepSaid(fresh_.fd(), fresh_.size(), true));
-    if (taken.flushed != 0)
-        return refuseSwept(MendNotFlushed(folderPath_, taken.flushed, shown_, me_, command_));
+    text +=
+        pastSaid + QStringLiteral(" %1 is left as it was.").arg(asideShown) +
+        (copied.oldest > 0 ? QString() : QStringLiteral(" A take-in of it again adds nothing.")) +
+        out;
+    Print(stdout, text + sweepSaid(fresh().fd(), fresh().size(), true));
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "records/class_tools/test_hooks.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,8 +62,15 @@ OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::
             return ended(OldHeld::Kind::AnotherCame);
         if (error == EACCES)
             held.why = QStringLiteral("this account may not read it");
-        return ended(error == EMLINK || error == EACCES ? OldHeld::Kind::Unread
-                                                        : OldHeld::Kind::NotOpened,
+        // A lease (or any such lock) of another account's keeps the open from going on without a
+        // wait, and its holder may take it again each time it is broken: the file is judged as
+        // one this account may not read, never waited for.
+        if (error == EWOULDBLOCK)
+            held.why = QStringLiteral("a program of its owner's holds a lease on it, which keeps "
+                                      "any other program from opening it without waiting");
+        return ended(error == EMLINK || error == EACCES || error == EWOULDBLOCK
+                         ? OldHeld::Kind::Unread
+                         : OldHeld::Kind::NotOpened,
                      error);
     }
     held.why.clear();
@@ -108,6 +116,18 @@ QString OldHeldSaid(const OldHeld &held, const QString &shown)
     default:
         return QString();
     }
+}
+
+QString OldLeasedSaid(const QString &owner, const QString &held, const QString &where,
+                      const QString &me, const QString &takeIn)
+{
+    return QStringLiteral(" A program of its owner's, the account %1, holds a lease on it, which "
+                          "keeps any other program from opening it without waiting, so none of its "
+                          "%2 is in the new file: they are kept in %3, unread, and the class saves "
+                          "to the new file. Once that program has let go of it (the account %1 "
+                          "ends it, or logs out), the account %4 takes its %2 in, once:\n\n    "
+                          "%5\n")
+        .arg(owner, held, where, me, takeIn);
 }
 
 NewMade MakeNew(pf::Replacement &fresh, const pf::TrustedPath &walk, pf::Writers writers,
@@ -218,7 +238,7 @@ QString LandedSaid(const Landed &landed, const QString &held, const QString &wha
 }
 
 ClassFileHeld HoldForTakeIn(const pf::TrustedPath &walk,
-                            const std::function<bool(const struct stat &)> &sound)
+                            const std::function<bool(int fd, const struct stat &)> &sound)
 {
     using HeldUp = ClassFileHeld::HeldUp;
     ClassFileHeld held;
@@ -241,9 +261,9 @@ ClassFileHeld HoldForTakeIn(const pf::TrustedPath &walk,
         ::fstat(held.fd.get(), &held.info);
     } else if (!pf::NameLeadsTo(walk.folder, walk.name, held.fd.get(), &held.info)) {
         held.why = HeldUp::AnotherCame;
-    } else if (!sound(held.info)) {
+    } else if (!sound(held.fd.get(), held.info)) {
         held.why = HeldUp::NotSound;
-    } else if (::fstatat(walk.folder, (walk.name + "-journal").constData(), &held.journal,
+    } else if (::fstatat(walk.folder, pf::JournalNameOf(walk.name).constData(), &held.journal,
                          AT_SYMLINK_NOFOLLOW) == 0) {
         held.why = HeldUp::Journal;
     }
@@ -279,6 +299,12 @@ QString TakenInHeldSaid(const TakenInHeld &held)
         return QStringLiteral("there is nothing at that name (%1).").arg(SystemReason(held.error)) +
                unchanged;
     case TakenInHeld::Kind::NotOpened:
+        if (held.error == EWOULDBLOCK)
+            return QStringLiteral("a program of its owner's, the account %1, holds a lease on it "
+                                  "(%2), which keeps any other program from opening it without "
+                                  "waiting.%3 Once that program has let go of it, this command "
+                                  "takes it in.")
+                .arg(pf::AccountName(held.seen.st_uid), pf::DescribeWhatIsAt(held.seen), unchanged);
         return QStringLiteral("%1 (%2).").arg(held.problem, pf::DescribeWhatIsAt(held.seen)) +
                unchanged;
     case TakenInHeld::Kind::NotMeasured:
@@ -288,11 +314,140 @@ QString TakenInHeldSaid(const TakenInHeld &held)
     return QString();
 }
 
-MendSkeleton::MendSkeleton(const QString &folderPath, const QString &command,
-                           CommandForOwner ownersCommand, MendNouns nouns)
-    : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
-      me_(pf::AccountName(::geteuid())), nouns_(std::move(nouns))
+QString HeldUpSaid(const ClassFileHeld &held, const MendKind &kind, const QString &shown,
+                   const QString &journalShown, const QString &me, const QString &command,
+                   const QString &takeIn)
 {
+    using HeldUp = ClassFileHeld::HeldUp;
+    const QString again = QStringLiteral("The account %1 mends it first, then runs this command "
+                                         "again:\n\n    %2\n    %3\n")
+                              .arg(me, command, takeIn);
+    const QString unchanged = QStringLiteral(" Nothing was changed. ");
+    switch (held.why) {
+    case HeldUp::None:
+        break;
+    case HeldUp::Missing:
+        return QStringLiteral("there is no %1 (%2).").arg(shown, SystemReason(ENOENT)) + unchanged +
+               again;
+    case HeldUp::NotOpened:
+        return QStringLiteral("%1 (%2) could not be opened to write: %3.")
+                   .arg(shown, Described(held.info), held.problem) +
+               unchanged + again;
+    case HeldUp::Locked:
+        // Only a reader holds it: no save is under way, and the mend, which reads a file as it
+        // stands once one wait for its lock ran out, puts it aside with its lock.
+        return QStringLiteral("another program held %1 (%2) locked all the while it waited: %3.")
+                   .arg(shown, Described(held.info), held.holder) +
+               unchanged +
+               (held.readersOnly
+                    ? QStringLiteral("It holds a reader's lock alone, so no change is under way: "
+                                     "the account %1 runs the mend, which does not stop for such "
+                                     "a lock (it reads the %4 as they stand and puts the %5 aside "
+                                     "with its lock), then this command again:\n\n    %2\n    "
+                                     "%3\n")
+                          .arg(me, command, takeIn, kind.held, kind.made)
+                    : QStringLiteral("Once it has let go, the account %1 runs this command "
+                                     "again:\n\n    %2\n")
+                          .arg(me, takeIn));
+    case HeldUp::AnotherCame:
+        return QStringLiteral("another file came to %1 while it was looked at.").arg(shown) +
+               unchanged + again;
+    case HeldUp::NotSound:
+        return QStringLiteral("%1 (%2) is not %3.")
+                   .arg(shown, Described(held.info), kind.soundSaid.arg(me)) +
+               unchanged + again;
+    case HeldUp::Journal:
+        return QStringLiteral("%1 (%2) is beside it, and no take-in goes on while a journal may "
+                              "hold a change to it.")
+                   .arg(journalShown, Described(held.journal)) +
+               unchanged +
+               QStringLiteral("The account %1 runs the mend, which puts it aside, then this "
+                              "command again:\n\n    %2\n    %3\n")
+                   .arg(me, command, takeIn);
+    }
+    return QString();
+}
+
+QString TakenInSaid(const TakenIn &taken, const MendKind &kind, const QString &shown,
+                    const QString &takenShown, const QString &scratch, const QString &folderPath,
+                    const QString &me, const QString &command)
+{
+    const QString unchanged = QStringLiteral(" Nothing was changed.");
+    const QString left = ScratchLeft(scratch, taken.scratchLeft);
+    switch (taken.kind) {
+    case TakenIn::Kind::NothingNew:
+    case TakenIn::Kind::Done:
+        return QString();
+    case TakenIn::Kind::NotRead:
+        return QStringLiteral("%1 could not be read (%2).").arg(shown, SystemReason(taken.error)) +
+               unchanged;
+    case TakenIn::Kind::NotMade:
+        return NewMadeSaid(taken.made, kind.made, takenShown, folderPath) + u'.' + unchanged + left;
+    case TakenIn::Kind::NotSwapped:
+        return SwapInSaid(taken.error, kind.made, shown, me, command) + u'.' + unchanged + left;
+    case TakenIn::Kind::NameNotTaken:
+        return QStringLiteral("the new %1 could not take the name %2 (%3).")
+                   .arg(kind.made, shown, SystemReason(taken.error)) +
+               unchanged + left;
+    }
+    return QString();
+}
+
+QString SwappedOutSaid(const SwappedOut &out, const MendKind &kind, const QString &shown,
+                       const QString &scratch, const QString &asideShown, const QString &me,
+                       const QString &takeIn)
+{
+    switch (out.kind) {
+    case SwappedOut::Kind::Nothing:
+    case SwappedOut::Kind::Removed:
+        break;
+    case SwappedOut::Kind::NotRemoved:
+        return QStringLiteral(" The old %1, every %2 of which is in the new one, could not be "
+                              "removed from %3 (%4): it holds nothing but copies.")
+            .arg(shown, kind.one, scratch, SystemReason(out.error));
+    case SwappedOut::Kind::NotPutAside:
+        return QStringLiteral(" What was at %1 in place of the %2 read could not be moved aside "
+                              "from %3 (%4).")
+            .arg(shown, kind.made, scratch, SystemReason(out.error));
+    case SwappedOut::Kind::PutAside:
+        return QStringLiteral(" What was at %1 in place of the %2 read is kept aside as %3; where "
+                              "its %4 are the class's, the account %5 takes in those %1 "
+                              "lacks:\n\n    %6\n")
+            .arg(shown, kind.made, asideShown, kind.held, me, takeIn);
+    }
+    return QString();
+}
+
+MendSkeleton::MendSkeleton(const QString &folderPath, const QString &command,
+                           CommandForOwner ownersCommand, MendKind kind)
+    : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
+      me_(pf::AccountName(::geteuid())), kind_(std::move(kind))
+{
+}
+
+Step MendSkeleton::goOnUnread()
+{
+    old_.reset();
+    pin_.reset();
+    decided_.held.kind = OldHeld::Kind::Replaced;
+    return Step::Done;
+}
+
+QByteArray MendSkeleton::journalName() const
+{
+    return pf::JournalNameOf(walk_.name);
+}
+
+bool MendSkeleton::lookForJournal()
+{
+    journalGoesAside_ =
+        ::fstatat(walk_.folder, journalName().constData(), &journalInfo_, AT_SYMLINK_NOFOLLOW) == 0;
+    return journalGoesAside_;
+}
+
+bool MendSkeleton::measureOldAgain()
+{
+    return ::fstat(old_.get(), &oldInfo_) == 0;
 }
 
 QString MendSkeleton::pathOf(const QByteArray &entry) const
@@ -327,19 +482,19 @@ Step MendSkeleton::ended(int status)
 Step MendSkeleton::giveUp(const QString &why)
 {
     const int left = fresh_.giveUp();
-    return refuse(nouns_.notMended.arg(pf::ShellWord(folderPath_)) +
+    return refuse(kind_.notMended.arg(pf::ShellWord(folderPath_)) +
                   QStringLiteral(": %1.").arg(why) +
                   ScratchLeft(pathOf(fresh_.scratchName()), left));
 }
 
 Step MendSkeleton::walkWith(const pf::LastNamePicker &pick)
 {
-    const QString refused = MendWalk(folderPath_, nouns_.fileName, pick,
-                                     nouns_.notMended.arg(pf::ShellWord(folderPath_)),
-                                     nouns_.mended, nouns_.made, ownersCommand_, &walk_);
+    const QString refused =
+        MendWalk(folderPath_, kind_.fileName, pick, kind_.notMended.arg(pf::ShellWord(folderPath_)),
+                 kind_.mended, kind_.made, ownersCommand_, &walk_);
     if (!refused.isEmpty())
         return refuse(refused);
-    shown_ = nouns_.shownQuoted ? pf::ShellWord(pathOf(walk_.name)) : pathOf(walk_.name);
+    shown_ = kind_.shownQuoted ? pf::ShellWord(pathOf(walk_.name)) : pathOf(walk_.name);
     return Step::Done;
 }
 
@@ -363,9 +518,9 @@ Step MendSkeleton::holdOld()
 // disk, and only then widened to the class.
 Step MendSkeleton::makeNew()
 {
-    decided_.made = MakeNew(fresh_, walk_, newWriters(), [this] { return fill(); });
+    decided_.made = MakeNew(fresh_, walk_, kind_.writers, [this] { return fill(); });
     if (decided_.made.kind != NewMade::Kind::Made)
-        return giveUp(NewMadeSaid(decided_.made, nouns_.made, shown_, folderPath_) +
+        return giveUp(NewMadeSaid(decided_.made, kind_.made, shown_, folderPath_) +
                       QStringLiteral("; nothing was changed"));
     ReachedMendStep(MendStep::Copied);
     return Step::Done;
@@ -382,7 +537,7 @@ Step MendSkeleton::swap()
     if (const int error = fresh_.swapIn(&any)) {
         swapped.kind = Swapped::Kind::NotSwapped;
         swapped.error = error;
-        return giveUp(SwapInSaid(error, nouns_.made, shown_, me_, command_));
+        return giveUp(SwapInSaid(error, kind_.made, shown_, me_, command_));
     }
     if (!any)
         return Step::Done;
@@ -405,7 +560,7 @@ Step MendSkeleton::swap()
             swapped.kind = Swapped::Kind::SwappedBack;
             swapped.scratchLeft = fresh_.giveUp();
             if (swapped.scratchLeft != 0)
-                return refuse(nouns_.notMended.arg(pf::ShellWord(folderPath_)) +
+                return refuse(kind_.notMended.arg(pf::ShellWord(folderPath_)) +
                               QStringLiteral(": another file came to the name meanwhile; nothing "
                                              "was changed.") +
                               ScratchLeft(pathOf(fresh_.scratchName()), swapped.scratchLeft));
@@ -466,10 +621,21 @@ bool MendSkeleton::swappedOut() const
            kind == Swapped::Kind::Newcomer;
 }
 
+// The journal's name goes first, so that what is said of the old file's other names is what is
+// at them then: a student may have given the old file the journal's name. What the swap put on
+// the scratch name then goes aside under a name nobody could make first; the old file's owner may
+// have taken it off the scratch name and put another file there in the moment between: what is
+// said is what the mend finds at the name it put aside, never more. What goes aside is closed to
+// the class's writes where it is this account's own: the old file, held open, through its
+// descriptor.
 PutAside MendSkeleton::moveAside()
 {
     PutAside out;
     out.held = decided_.held.kind != OldHeld::Kind::Nothing;
+    if (journalGoesAside_) {
+        out.journalMoved = true;
+        out.journal = MendPutJournalAside(walk_.folder, journalName());
+    }
     if (!swappedOut())
         return out;
     out.aside = fresh_.putAside(walk_.name);
@@ -477,8 +643,8 @@ PutAside MendSkeleton::moveAside()
     // What is at the name it went aside under (or, where it could not go, at the scratch name)
     // is what the message names: the old file, held pinned, or whatever else is there now.
     const QByteArray &at = out.aside.isEmpty() ? fresh_.scratchName() : out.aside;
-    out.old = decided_.swapped.kind != Swapped::Kind::Newcomer && pin_.isOpen() &&
-              pf::NameLeadsTo(walk_.folder, at, pin_.get());
+    const bool newcomer = decided_.swapped.kind == Swapped::Kind::Newcomer;
+    out.old = !newcomer && pin_.isOpen() && pf::NameLeadsTo(walk_.folder, at, pin_.get());
     const bool there =
         out.old || ::fstatat(walk_.folder, at.constData(), &out.there, AT_SYMLINK_NOFOLLOW) == 0;
     if (out.aside.isEmpty())
@@ -488,9 +654,31 @@ PutAside MendSkeleton::moveAside()
     else if (!there)
         out.kind = PutAside::Kind::Vanished;
     else
-        out.kind = decided_.swapped.kind == Swapped::Kind::Newcomer ? PutAside::Kind::Newcomer
-                                                                    : PutAside::Kind::PutInPlace;
+        out.kind = newcomer ? PutAside::Kind::Newcomer : PutAside::Kind::PutInPlace;
+    using Kind = PutAside::Kind;
+    if ((out.kind == Kind::Old && !old_.isOpen()) || out.kind == Kind::Newcomer ||
+        out.kind == Kind::PutInPlace)
+        out.notClosed = CloseToClassWrites(walk_.folder, out.aside,
+                                           out.kind == Kind::Old ? oldInfo_ : out.there,
+                                           walk_.folderInfo.st_gid);
+    if (out.kind != Kind::NotMoved && !newcomer && old_.isOpen() &&
+        oldInfo_.st_uid == ::geteuid() && !pf::HasSecondName(oldInfo_) &&
+        ::fchmod(old_.get(), oldInfo_.st_mode & kAsideKeeps) != 0)
+        out.oldNotClosed = SystemReason(errno);
     return out;
+}
+
+// What the swap put on the scratch name goes aside, with the journal beside the old file, and
+// what is aside is named by the run's own message, not by the sweep again.
+Step MendSkeleton::putAside()
+{
+    PutAside &aside = decided_.aside;
+    aside = moveAside();
+    if (aside.kind == PutAside::Kind::Old)
+        saidNames_.push_back(oldInfo_);
+    if (aside.kind == PutAside::Kind::Newcomer || aside.kind == PutAside::Kind::PutInPlace)
+        saidNames_.push_back(aside.there);
+    return asideSaid();
 }
 
 int MendSkeleton::mend()
@@ -499,6 +687,9 @@ int MendSkeleton::mend()
         lastTry_ = tries == kMostTries - 1;
         decided_ = MendDecisions();
         decided_.tries = tries + 1;
+        saidNames_.clear();
+        oldInfo_ = {};
+        journalGoesAside_ = false;
         startTry();
         Step step = walk();
         if (step == Step::Done) {
@@ -533,29 +724,116 @@ int MendSkeleton::mend()
 
 // A take-in: the walk, the name judged, the class's file held with the writers' lock from its
 // measure to the swap (a kind may take in where there is none, and make it), and the file taken
-// in held to read; then the kind's merge.
+// in held to read; then the take-in's own steps (takeInto), each said by one function.
 int MendSkeleton::takeIn(const QByteArray &asideName)
 {
     if (walkTo() != Step::Done)
         return refused();
     ReachedMendStep(MendStep::Walked);
-    const QString notTaken = notTakenLead(asideName);
+    const QString takenShown = pf::ShellWord(pathOf(asideName));
+    const QString notTaken = kind_.notTaken.arg(takenShown) + QStringLiteral(": ");
     const QString wrongName =
-        TakeInNameRefusal(asideName, walk_.name, QByteArray(nouns_.fileName), folderPath_);
+        TakeInNameRefusal(asideName, walk_.name, QByteArray(kind_.fileName), folderPath_);
     if (!wrongName.isEmpty())
         return Refuse(notTaken + wrongName);
-    if (walk_.exists || !takesInWithoutFile()) {
+    if (walk_.exists || !kind_.takesInWithoutFile) {
         if (beforeTakeIn() != Step::Done)
             return refused();
-        classFile_ =
-            HoldForTakeIn(walk_, [this](const struct stat &info) { return soundForTakeIn(info); });
+        classFile_ = HoldForTakeIn(walk_, kind_.sound);
+        decided_.heldUp = classFile_.why;
         if (classFile_.why != ClassFileHeld::HeldUp::None)
-            return takeInSwept(notTaken + heldUpSaid(classFile_, asideName));
+            return takeInSwept(notTaken + HeldUpSaid(classFile_, kind_, shown_,
+                                                     pf::ShellWord(pathOf(journalName())), me_,
+                                                     command_, takeInCommand(asideName)));
     }
     aside_ = HoldTakenIn(walk_.folder, asideName);
+    decided_.takenInHeld = aside_.kind;
     if (aside_.kind != TakenInHeld::Kind::Held)
         return takeInSwept(notTaken + TakenInHeldSaid(aside_));
-    return mergeIn(asideName);
+    // Nothing the program could not have written is taken in, however the take-in was typed.
+    if (const QString why = TakeInRefusal(aside_.fd.get(), aside_.info, takenShown, kind_.held,
+                                          int(kind_.recordLength), kind_.entryFault, &tornSaid_);
+        !why.isEmpty())
+        return takeInSwept(notTaken + why);
+    const TakenIn &taken = takeInto();
+    const QString gaveUp = TakenInSaid(taken, kind_, shown_, takenShown,
+                                       pathOf(fresh_.scratchName()), folderPath_, me_, command_);
+    if (!gaveUp.isEmpty())
+        return takeInSwept(notTaken + gaveUp);
+    // The message says all there is to say of the file taken in: the sweep does not name it.
+    saidNames_.push_back(aside_.info);
+    const int status = takenInSaid(asideName);
+    if (taken.flushed != 0)
+        return takeInSwept(MendNotFlushed(folderPath_, taken.flushed, shown_, me_, command_));
+    return status;
+}
+
+// The take-in's steps once both files are held: the class's file read, whole records within the
+// bound; a new file born this account's alone holding them and then what they lack of the file
+// taken in (where they lack nothing, given up before it is sealed); swapped in at the name in
+// one step, as the mend's is (or, where there was no file, given the name where it is still
+// free); what the swap took off the name settled; and the folder flushed once the name is the new
+// file's, before anything is said.
+const TakenIn &MendSkeleton::takeInto()
+{
+    TakenIn &taken = decided_.takenIn;
+    taken = TakenIn();
+    const auto ended = [&](TakenIn::Kind kind, int error) -> const TakenIn & {
+        taken.kind = kind;
+        taken.error = error;
+        return taken;
+    };
+    const auto givenUp = [&](TakenIn::Kind kind, int error) -> const TakenIn & {
+        taken.scratchLeft = fresh_.giveUp();
+        return ended(kind, error);
+    };
+    QByteArray held;
+    if (classFile_.fd.isOpen()) {
+        held.resize(std::min<qint64>(classFile_.info.st_size, pf::kMaxRecordFileBytes) /
+                    kind_.recordLength * kind_.recordLength);
+        if (!pf::ReadAll(classFile_.fd.get(), held.data(), held.size(), 0))
+            return ended(TakenIn::Kind::NotRead, errno);
+    }
+    taken.made = MakeNew(fresh_, walk_, kind_.writers, [&] {
+        if (!fresh_.append(held.constData(), held.size()))
+            return NewMade::Kind::NotWritten;
+        return mergeLacking(held);
+    });
+    if (taken.made.kind == NewMade::Kind::NothingNew)
+        return givenUp(TakenIn::Kind::NothingNew, 0);
+    if (taken.made.kind != NewMade::Kind::Made)
+        return givenUp(TakenIn::Kind::NotMade, taken.made.error);
+    ReachedMendStep(MendStep::Copied);
+    if (classFile_.fd.isOpen()) {
+        bool swapped = false;
+        if (const int error = fresh_.swapIn(&swapped))
+            return givenUp(TakenIn::Kind::NotSwapped, error);
+        ReachedMendStep(MendStep::Swapped);
+        taken.swappedOut = settleSwappedOut(swapped);
+    } else if (const int error = fresh_.takeFreeName()) {
+        return givenUp(TakenIn::Kind::NameNotTaken, error);
+    }
+    taken.flushed = pf::FlushFolder(walk_.folder);
+    return ended(TakenIn::Kind::Done, 0);
+}
+
+// What the take-in's swap took off the name (`swapped`: something was there to take the scratch
+// name): the class's file the take-in held with the writers' lock, every byte of which the new
+// file holds, is removed; anything else (the folder's group may rename any file where the folder
+// is not sticky) goes aside.
+SwappedOut MendSkeleton::settleSwappedOut(bool swapped)
+{
+    SwappedOut out;
+    const int held = classFile_.fd.get();
+    if (swapped && pf::NameLeadsTo(walk_.folder, fresh_.scratchName(), held)) {
+        out.error = fresh_.removeSwappedOut(held);
+        out.kind = out.error == 0 ? SwappedOut::Kind::Removed : SwappedOut::Kind::NotRemoved;
+    } else if (swapped) {
+        out.aside = fresh_.putAside(walk_.name);
+        out.error = out.aside.isEmpty() ? errno : 0;
+        out.kind = out.aside.isEmpty() ? SwappedOut::Kind::NotPutAside : SwappedOut::Kind::PutAside;
+    }
+    return out;
 }
 
 } // namespace class_tools

@@ -1,17 +1,21 @@
 #pragma once
-// The one sequence of steps every mend of a class file takes (mend-records, mend-list), and the
-// decision each step returns as a value, worded apart by one function each, so that a test can
-// assert what a step decided and another the words it is said in.
+// The one sequence of steps every mend of a class file takes (mend-records, mend-list), and its
+// take-in's, and the decision each step returns as a value, worded apart by one function each, so
+// that a test can assert what a step decided and another the words it is said in.
 //
 // A mend walks to the class's file, holds the old file (opened, locked before it is measured,
 // still at the name once the lock is had), makes the new one (born this account's alone, filled,
 // flushed, then widened), swaps the two names in one step, puts what the swap took off the name
-// aside, and says what it did. A take-in walks to it too, holds it with the writers' lock and the
-// file it takes in to read, and then merges into a new file what the class's file lacks. The
-// kinds differ only in what they read and write: the records mend copies records and takes in
-// what came to the name under its lock; the list mend copies students with their numbers.
+// aside (the journal beside it first) closed to the class's writes, and says what it did. A
+// take-in walks to it too, holds it with the writers' lock and the file it takes in to read, makes
+// a new file of the class's file and what it lacks, swaps it in, settles what the swap took off
+// the name, flushes the folder, and says what it did. The skeleton takes every step and keeps
+// every decision; a kind (MendKind, and a few steps of its own) says only what is read and
+// written: the records mend copies records and takes in what came to the name under its lock; the
+// list mend copies students with their numbers.
 
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/program_entries.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,7 +38,8 @@ struct OldHeld {
         Writers,         // the writers' lock: no save and no other mend beside it
         Readers,         // the readers' lock: no change beside it
         LockedElsewhere, // another held its lock all the while the mend waited: read as it stood
-        Unread,          // not read (`why`): no regular file, a second name, not readable
+        Unread,          // not read (`why`): no regular file, a second name, not readable, or
+                         // leased by its owner (`error` EWOULDBLOCK)
         Replaced,        // not read: on the last try, the name went to another file meanwhile
         AnotherCame,     // the name went to another file while it was looked at
         NotOpened,       // it could not be opened (`why`, the open's own words)
@@ -56,6 +61,13 @@ OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::
 // Why a mend could not hold the old file `shown`, for its refusal; empty where it held it (or
 // found it unreadable, or another file came: the mend's own to say).
 QString OldHeldSaid(const OldHeld &held, const QString &shown);
+
+// What a mend says of an old file it did not read because a program of its owner's `owner` holds
+// a lease on it (OldHeld Unread, EWOULDBLOCK), once it is aside at `where` (a shell word): what
+// it holds (`held`: "records", "names") is there unread, and the account `me` takes it in with
+// `takeIn` once that program has let go of it.
+QString OldLeasedSaid(const QString &owner, const QString &held, const QString &where,
+                      const QString &me, const QString &takeIn);
 
 // How the new file was made (MakeNew).
 struct NewMade {
@@ -140,9 +152,11 @@ struct PutAside {
     bool old = false;  // what the swap took off the name is the old file
     int error = 0;
     QByteArray aside;
-    struct stat there = {}; // what is aside, where it is not the old file
-    QString notClosed;      // why what went aside could not be closed to the class's writes
-    QString oldNotClosed;   // why the old file, held open, could not be
+    struct stat there = {};    // what is aside, where it is not the old file
+    QString notClosed;         // why what went aside could not be closed to the class's writes
+    QString oldNotClosed;      // why the old file, held open, could not be
+    bool journalMoved = false; // the journal beside the old file was moved (`journal`) first
+    JournalAside journal;
 };
 
 // How the new file stands once what the swap took off the name is aside (the skeleton's land).
@@ -190,7 +204,7 @@ struct ClassFileHeld {
 // it (the folder owner's own, of one name, ...), and with no journal beside it (as the mend leaves
 // it).
 ClassFileHeld HoldForTakeIn(const pf::TrustedPath &walk,
-                            const std::function<bool(const struct stat &)> &sound);
+                            const std::function<bool(int fd, const struct stat &)> &sound);
 
 // The file a take-in takes in, held (HoldTakenIn).
 struct TakenInHeld {
@@ -217,7 +231,7 @@ TakenInHeld HoldTakenIn(int folder, const QByteArray &name);
 QString TakenInHeldSaid(const TakenInHeld &held);
 
 // What became of one spelling of the class's file's name (RECORDS.DAT, records.dat) beside the one
-// the class saves to, where the folder holds several.
+// the class saves to, where the folder holds several (the records mend's SetSpellingsAside).
 struct SpellingAside {
     enum class Kind {
         SameFile, // another name of the class's file itself: not moved, the mend refused
@@ -233,42 +247,94 @@ struct SpellingAside {
     QString notClosed; // why a file of this account's aside could not be closed to the class
 };
 
-// What a records mend did with a journal beside the old file (its settleJournal).
-struct JournalSettled {
-    enum class Kind {
-        None,        // no journal at its name
-        GoesAside,   // no unfinished change of this account's to finish now: it goes aside
-        NotJudged,   // it could not be read, or is older than the file (`detail`): refused
-        NotFinished, // a sealed one could not be finished (`detail`; empty: may not write it)
-        NotMeasured, // the file could not be measured once it was finished (`error`)
-        Finished,    // the interrupted change it held is finished
-    };
-    Kind kind = Kind::None;
-    int error = 0;
-    QString detail;
+// What a take-in's swap took off the name, and what became of it (the skeleton's take-in): the
+// class's file the take-in held, every byte of which the new file holds, is removed; anything
+// else (the folder's group may rename any file where the folder is not sticky) goes aside.
+struct SwappedOut {
+    enum class Kind { Nothing, Removed, NotRemoved, PutAside, NotPutAside };
+    Kind kind = Kind::Nothing;
+    int error = 0;    // why it could not be removed or put aside
+    QByteArray aside; // where it went aside
 };
 
-// What a mend decided on its last try, step by step, for a test to assert.
+// What a take-in did once the class's file and the file taken in were held (the skeleton's
+// takeInto): the class's file read, the new file made of it and what it lacks, swapped in at the
+// name (or given the name where there was no file), what the swap took off the name settled, and
+// the folder flushed.
+struct TakenIn {
+    enum class Kind {
+        NotRead,      // the class's file could not be read (`error`)
+        NotMade,      // the new file was not made (`made`)
+        NothingNew,   // the class's file lacks nothing the file taken in holds: no new file
+        NotSwapped,   // the new file could not take the name from the class's file (`error`)
+        NameNotTaken, // with no class's file, the new one could not take the free name (`error`)
+        Done,         // the new file is at the name (`swappedOut`, `flushed`)
+    };
+    Kind kind = Kind::Done;
+    int error = 0;
+    NewMade made;
+    int scratchLeft = 0; // why the new file given up could not be removed, or 0
+    SwappedOut swappedOut;
+    int flushed = 0; // why the folder could not be flushed, or 0
+};
+
+// What a mend decided on its last try, step by step, and a take-in, for a test to assert.
 struct MendDecisions {
     int tries = 0;
     std::vector<SpellingAside> spellings;
     OldHeld held;
-    JournalSettled journal;
     bool needsNoMending = false;
     NewMade made;
     Swapped swapped;
     PutAside aside;
     Landed landed;
+    // A take-in's.
+    ClassFileHeld::HeldUp heldUp = ClassFileHeld::HeldUp::None;
+    TakenInHeld::Kind takenInHeld = TakenInHeld::Kind::Held;
+    TakenIn takenIn;
 };
 
-// The nouns and sentences that tell a mend's kind apart in what it says.
-struct MendNouns {
-    const char *fileName; // the class's file: "RECORDS.DAT"
-    QString made;         // what the mend makes: "file", "list"
-    QString notMended;    // the lead of a mend that gave up: "The records in %1 were not mended"
-    QString mended;       // what only the folder's owner mends: "records", "class list"
-    bool shownQuoted;     // the class's file is named as a shell word
+// What tells one kind of mend apart: its file, what that holds, the judgement a take-in makes of
+// it, and the nouns and sentences it is said in.
+struct MendKind {
+    const char *fileName;    // the class's file: "RECORDS.DAT"
+    qint64 recordLength;     // the length of one of its records
+    pf::Writers writers;     // who writes the new file: the class, or its owner alone
+    bool takesInWithoutFile; // where there is no file at the name, a take-in makes it
+    // Whether the class's file, open as `fd` and measured as `info`, is one a take-in adds to as
+    // it is: this account's own, and sound as the kind judges it.
+    bool (*sound)(int fd, const struct stat &info);
+    // Why an entry of a file taken in is none the program writes (RecordFault, StudentFault): a
+    // take-in takes a file only where every entry in it is one.
+    EntryFault entryFault;
+    QString made;      // what the mend makes: "file", "list"
+    QString held;      // what the file holds: "records", "students"
+    QString one;       // one of them: "record", "student"
+    QString notMended; // the lead of a mend that gave up: "The records in %1 were not mended"
+    QString notTaken;  // the lead of a take-in that gave up: "The records of %1 were not taken in"
+    QString soundSaid; // what `sound` asks, for the account %1: "a file of the account %1's own…"
+    QString mended;    // what only the folder's owner mends: "records", "class list"
+    bool shownQuoted;  // the class's file is named as a shell word
 };
+
+// Why a take-in did not add to the class's file (ClassFileHeld), and what mends it, with who runs
+// it: the class's file `shown`, its journal `journalShown`, the account `me`, the mend `command`
+// and this take-in `takeIn`. Empty where it was held.
+QString HeldUpSaid(const ClassFileHeld &held, const MendKind &kind, const QString &shown,
+                   const QString &journalShown, const QString &me, const QString &command,
+                   const QString &takeIn);
+// Why a take-in gave up once both files were held (TakenIn), after its lead: the class's file
+// `shown`, the file taken in `takenShown`, the path of the new file's scratch name `scratch` in
+// the folder `folderPath`. Empty where it did not give up (NothingNew, Done).
+QString TakenInSaid(const TakenIn &taken, const MendKind &kind, const QString &shown,
+                    const QString &takenShown, const QString &scratch, const QString &folderPath,
+                    const QString &me, const QString &command);
+// What a take-in says of what its swap took off the class's file's name `shown` (from the scratch
+// name `scratch`), with the take-in `takeIn` of what went aside; empty where it was the file read
+// and is gone.
+QString SwappedOutSaid(const SwappedOut &out, const MendKind &kind, const QString &shown,
+                       const QString &scratch, const QString &asideShown, const QString &me,
+                       const QString &takeIn);
 
 // The mend of a class file: one run of the steps, in one place. A kind (the records, the list)
 // says what is read and written at each.
@@ -276,7 +342,7 @@ class MendSkeleton
 {
   public:
     MendSkeleton(const QString &folderPath, const QString &command, CommandForOwner ownersCommand,
-                 MendNouns nouns);
+                 MendKind kind);
     virtual ~MendSkeleton() = default;
 
     // The mend: the exit status.
@@ -291,62 +357,114 @@ class MendSkeleton
     virtual Step walk() = 0;       // to what is at the name (MendWalk), and what goes with it
     virtual Step beforeHold() = 0; // what is looked at before the old file is held
     virtual bool holdToWrite() const = 0;
-    virtual Step anotherCame() = 0; // the name went to another file while the mend held it
-    virtual Step afterHold() = 0;   // what is read or finished once the old file is held
+    // The name went to another file while the mend held it: start again (Step::Again), go on
+    // with the name as it is (goOnUnread), or refuse.
+    virtual Step anotherCame() = 0;
+    virtual Step afterHold() = 0; // what is read or finished once the old file is held
     virtual bool needsNoMending() = 0;
     virtual int sayNeedsNoMending() = 0;
-    virtual pf::Writers newWriters() const = 0;
     virtual NewMade::Kind fill() = 0; // the new file's content, from the old file
     // What becomes of a file that came to the name while it was mended.
     enum class NewcomerRule { TakeIn, SwapBack, KeepUnread };
     virtual NewcomerRule newcomerRule() const = 0;
     // Appends to the new file what the newcomer open as `fd` (`info`) holds that it lacks.
     virtual NewMade::Kind takeInNewcomer(int fd, const struct stat &info) = 0;
-    virtual Step putAside() = 0;
+    // What went aside (the skeleton's moveAside, in decided().aside), said.
+    virtual Step asideSaid() = 0;
     virtual int report() = 0;
-    virtual int refused() = 0; // says refusal_, and what the run did before it
+    virtual int refused() = 0; // says refusal(), and what the run did before it
     virtual int notMendedAtAll() = 0;
 
     // The take-in's own steps and words.
     virtual Step walkTo() { return walk(); } // the walk alone, which moves nothing
-    // "The records of NAME were not taken in: ".
-    virtual QString notTakenLead(const QByteArray &asideName) const = 0;
-    virtual bool soundForTakeIn(const struct stat &info) const = 0;
-    virtual bool takesInWithoutFile() const = 0; // where there is none, the take-in makes it
     virtual Step beforeTakeIn() { return Step::Done; }
-    virtual QString heldUpSaid(const ClassFileHeld &held, const QByteArray &asideName) const = 0;
     virtual int takeInSwept(const QString &text) = 0; // a take-in's refusal, with the sweep
-    // The rest, once both files are held (classFile_, aside_): what the class's file lacks added
-    // in a new file swapped in at the name, and what was done said.
-    virtual int mergeIn(const QByteArray &asideName) = 0;
+    // Appends to the new file, which holds the class's file's whole records `held` already, what
+    // of the file taken in (takenIn()) it lacks: Made, NothingNew where it lacks nothing, NotRead
+    // or NotWritten (errno set).
+    virtual NewMade::Kind mergeLacking(const QByteArray &held) = 0;
+    // What a take-in that added to the class's file, or found it lacked nothing, did (in
+    // decided().takenIn), said with the sweep: the exit status.
+    virtual int takenInSaid(const QByteArray &asideName) = 0;
 
     // The steps the skeleton takes itself.
     // The walk to what is at the name, the name's spellings chosen by `pick` (MendWalk).
     Step walkWith(const pf::LastNamePicker &pick);
-    Step holdOld();
-    Step makeNew();
-    Step swap();
-    // Puts what the swap took off the name aside, and says what is there then.
-    PutAside moveAside();
-    // Flushes the folder and looks at the new file at its name.
-    const Landed &land();
-    // Something went to the scratch name when the new file took the name.
-    bool swappedOut() const;
+    // The name went to another file while the mend held the old one: the mend goes on, and what
+    // the swap takes off the name goes aside unread.
+    Step goOnUnread();
+    // Whether a journal is beside the class's file, looked at now, for the put-aside to move.
+    bool lookForJournal();
+    // The journal goes aside with the old file: none is left to move.
+    void keepJournal() { journalGoesAside_ = false; }
+    bool journalGoesAside() const { return journalGoesAside_; }
+    const struct stat &journalInfo() const { return journalInfo_; }
+    QByteArray journalName() const;
+    // The old file measured again (once a change to it was finished): false, errno set.
+    bool measureOldAgain();
+    // The old file's lock let go: a change waiting for it finds the name on the new file.
+    void letGoOfOld() { old_.reset(); }
     Step refuse(const QString &text);
     // Refuses, as the kind says a refusal, at once: the exit status.
     int refuseNow(const QString &text);
-    Step giveUp(const QString &why);
     Step ended(int status);
+    // The spellings of the name the kind put aside, as it decided them.
+    void noteSpellings(std::vector<SpellingAside> spellings)
+    {
+        decided_.spellings = std::move(spellings);
+    }
+    // The torn last entry of the file taken in, in a sentence (TornSaid), never taken; empty
+    // where there is none.
+    const QString &tornSaid() const { return tornSaid_; }
+    // A file this run's message names itself, which the sweep does not name again.
+    void sayNamed(const struct stat &info) { saidNames_.push_back(info); }
+    // Something went to the scratch name when the new file took the name.
+    bool swappedOut() const;
+    // Flushes the folder and looks at the new file at its name.
+    const Landed &land();
 
     QString pathOf(const QByteArray &entry) const;
     QString takeInCommand(const QByteArray &aside) const;
+
+    // What the kind reads.
+    const QString &folderPath() const { return folderPath_; }
+    const QString &command() const { return command_; }
+    const QString &me() const { return me_; }
+    const MendKind &kind() const { return kind_; }
+    const QString &refusal() const { return refusal_; }
+    int status() const { return status_; }
+    bool lastTry() const { return lastTry_; }
+    bool waited() const { return waited_; }
+    const pf::TrustedPath &walked() const { return walk_; }
+    const QString &shown() const { return shown_; } // the class's file as messages name it
+    const pf::HeldFd &pin() const { return pin_; }
+    const pf::HeldFd &old() const { return old_; }
+    const struct stat &oldInfo() const { return oldInfo_; }
+    const ClassFileHeld &classFile() const { return classFile_; }
+    const TakenInHeld &takenIn() const { return aside_; }
+    const std::vector<struct stat> &saidNames() const { return saidNames_; }
+    // The new file, which the kind fills.
+    pf::Replacement &fresh() { return fresh_; }
+    const pf::Replacement &fresh() const { return fresh_; }
+
+  private:
+    Step holdOld();
+    Step makeNew();
+    Step swap();
+    Step putAside();
+    // Puts what the swap took off the name aside (the journal beside the old file first), closes
+    // it to the class's writes, and says what is there then.
+    PutAside moveAside();
+    Step giveUp(const QString &why);
+    const TakenIn &takeInto();
+    SwappedOut settleSwappedOut(bool swapped);
 
     const QString folderPath_;
     const QString command_;
     // This command as the folder's owner runs it, for a refusal of another account's run.
     const CommandForOwner ownersCommand_;
     const QString me_;
-    const MendNouns nouns_;
+    const MendKind kind_;
     QString refusal_;
     int status_ = 0;
     bool lastTry_ = false;
@@ -354,12 +472,15 @@ class MendSkeleton
     bool waited_ = false;
 
     pf::TrustedPath walk_;
-    QString shown_; // the class's file as messages name it
+    QString shown_;
 
     // The old file.
     pf::HeldFd pin_; // what the walk found at the name (O_PATH), held so that it keeps its identity
     pf::HeldFd old_; // open on it, when it is read
     struct stat oldInfo_ = {};
+    // The journal beside it, which goes aside with it.
+    bool journalGoesAside_ = false;
+    struct stat journalInfo_ = {};
 
     // The new file.
     pf::Replacement fresh_;
@@ -368,8 +489,8 @@ class MendSkeleton
     ClassFileHeld classFile_;
     TakenInHeld aside_;
 
-    // The files this run's message names itself, which the sweep does not name again.
     std::vector<struct stat> saidNames_;
+    QString tornSaid_; // the torn last entry of the file taken in, said
     MendDecisions decided_;
 };
 

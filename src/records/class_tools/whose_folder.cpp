@@ -455,15 +455,21 @@ QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner)
             .arg(pf::ShellWord(folder), pf::AccountName(owner), QLatin1String(takes)));
 }
 
-} // namespace
-
-QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &command,
-                    const CommandForOwner &what)
+// The walk every tool takes to the folder at `path` where it starts (to a name in it), as the
+// program walks to its records.
+pf::TrustedPath WalkToFolder(const QString &path)
 {
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    pf::TrustedPath walk =
-        pf::WalkTrustedPath(folder + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
-                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
+    return pf::WalkTrustedPath(folder + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
+                               pf::MissingFolders::Leave, false,
+                               pf::WalkRule::LinksInSharedFolders);
+}
+
+// WrongFolder, once the folder at `path` was walked to (`walk`).
+QString WrongWalkedFolder(FolderUse use, const pf::TrustedPath &walk, const QString &path,
+                          const CommandForOwner &command, const CommandForOwner &what)
+{
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     // Looked at by its name only to say whose it is.
     struct stat info;
     if (walk.refused.isEmpty() && walk.folder < 0 && walk.error == EACCES && command &&
@@ -477,20 +483,27 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
     return WrongFolder(use, walk.folder, folder);
 }
 
+} // namespace
+
+QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &command,
+                    const CommandForOwner &what)
+{
+    return WrongWalkedFolder(use, WalkToFolder(path), path, command, what);
+}
+
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
                        pf::FolderRun *run)
 {
-    if (const QString wrong = WrongFolder(use, path, command); !wrong.isEmpty())
+    // One walk to the folder: judged by it, and, where it is this account's (whose the folder is
+    // decides whether this run may take its lock at all), its lock taken in the folder it
+    // reached.
+    const pf::TrustedPath walk = WalkToFolder(path);
+    if (const QString wrong = WrongWalkedFolder(use, walk, path, command, CommandForOwner());
+        !wrong.isEmpty())
         return wrong;
-    // Whose the folder is decides whether this run may take its lock at all: looked at through
-    // the walk, which the lock's own walk repeats.
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    pf::TrustedPath walk =
-        pf::WalkTrustedPath(folder + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
-                            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
     if (!walk.refused.isEmpty() || walk.folder < 0 || walk.folderInfo.st_uid != ::geteuid())
         return QString();
-    return pf::HoldFolderForRun(path, run);
+    return pf::HoldWalkedFolderForRun(walk, path, run);
 }
 
 } // namespace class_tools
