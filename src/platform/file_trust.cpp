@@ -411,11 +411,17 @@ class TrustedWalk
     TrustedWalk(uid_t alsoTrusted, MissingFolders missing, bool followLast, WalkRule rule,
                 const LastNamePicker &pickLast)
         : alsoTrusted_(alsoTrusted), missing_(missing), followLast_(followLast),
-          everyPart_(rule == WalkRule::EveryPart), pickLast_(pickLast)
+          everyPart_(rule == WalkRule::EveryPart),
+          sharedFolders_(rule == WalkRule::LinksInSharedFolders),
+          trustedLinks_(rule == WalkRule::TrustedLinks), pickLast_(pickLast)
     {
     }
 
     TrustedPath run(const QString &path);
+    // After a run that ended on no name in a folder it opened: the real path of the folder it
+    // stood in and the name it was taking, followed by every name still to take, as given, where
+    // `withRest`.
+    QString wayLeft(bool withRest) const;
 
   private:
     // What taking one name led to: nothing while the walk goes on, the walk's answer once it ends.
@@ -440,10 +446,13 @@ class TrustedWalk
     const MissingFolders missing_;
     const bool followLast_;
     const bool everyPart_;
+    const bool sharedFolders_;
+    const bool trustedLinks_;
     const LastNamePicker &pickLast_;
     TrustedPath result_;
     FolderChain chain_;
     std::deque<QByteArray> parts_;
+    QByteArray taking_; // the name being taken
     int linksFollowed_ = 0;
     // Under the rule for shared folders: the folder other accounts share whose owner is, beside
     // root, this account and `alsoTrusted`, the one account whose folders and links are followed,
@@ -537,6 +546,7 @@ TrustedPath TrustedWalk::run(const QString &path)
         const QByteArray name = parts_.front();
         parts_.pop_front();
         const bool last = parts_.empty();
+        taking_ = name;
         if (name == "..") {
             if (chain_.size() > 1)
                 chain_.pop();
@@ -546,13 +556,28 @@ TrustedPath TrustedWalk::run(const QString &path)
             return std::move(*ended);
     }
     // The path named a folder by "/", "." or "..": the walk ends on it, as no name in a folder.
+    taking_.clear();
     return fail(EISDIR);
+}
+
+QString TrustedWalk::wayLeft(bool withRest) const
+{
+    if (chain_.size() == 0)
+        return QString();
+    QByteArray way = pf::NativePath(RealPathOf(chain_.back().fd));
+    if (way.isEmpty())
+        return QString();
+    if (!taking_.isEmpty())
+        way += '/' + taking_;
+    for (const QByteArray &name : withRest ? parts_ : std::deque<QByteArray>())
+        way += '/' + name;
+    return QDir::cleanPath(pf::PathOfNative(way));
 }
 
 // Whether the folder the walk stands in is the shared folder that judges what comes next.
 void TrustedWalk::noteSharedFolder(const WalkedFolder &here)
 {
-    if (everyPart_ || !(ownPath_ || shared_.isEmpty()))
+    if (!sharedFolders_ || !(ownPath_ || shared_.isEmpty()))
         return;
     if (!OthersWhoMayChange(here.info, alsoTrusted_, here.fd).nobody()) {
         shared_ = here.path;
@@ -636,7 +661,8 @@ TrustedWalk::Taken TrustedWalk::atMissingName(const QByteArray &name, bool last)
 TrustedWalk::Taken TrustedWalk::refusedForItsOwner(const struct stat &info, const QString &partPath,
                                                    bool end)
 {
-    if (!everyPart_ || IsTrustedAccount(info.st_uid, alsoTrusted_))
+    const bool judged = everyPart_ || (trustedLinks_ && S_ISLNK(info.st_mode));
+    if (!judged || IsTrustedAccount(info.st_uid, alsoTrusted_))
         return std::nullopt;
     const QString owner = AccountName(info.st_uid);
     if (S_ISLNK(info.st_mode))
@@ -693,7 +719,7 @@ TrustedWalk::Taken TrustedWalk::followLink(int fd, const struct stat &info, cons
     ownPath_ = false;
     // A second name of a link is no act of the link's owner: anyone may make one of a
     // link they can reach, where hard links are not protected.
-    if (everyPart_ && info.st_nlink > 1) {
+    if ((everyPart_ || trustedLinks_) && info.st_nlink > 1) {
         ::close(fd);
         return refuse(QStringLiteral("it is reached through the link %1, which has a "
                                      "second name")
@@ -746,6 +772,24 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
                             bool followLast, WalkRule rule, const LastNamePicker &pickLast)
 {
     return TrustedWalk(alsoTrusted, missing, followLast, rule, pickLast).run(path);
+}
+
+WalkedWay WhereTheWalkLeads(const QString &path)
+{
+    TrustedWalk walk(kNoOtherOwner, MissingFolders::Leave, true, WalkRule::TrustedLinks, {});
+    const TrustedPath place = walk.run(path);
+    // Only a link, at the name the walk was taking, is refused under this rule.
+    if (!place.refused.isEmpty()) {
+        const QString link = walk.wayLeft(false);
+        return {link.isEmpty() ? place.refusedPart : link, true};
+    }
+    if (place.folder >= 0) {
+        const QString folder = RealPathOf(place.folder);
+        if (!folder.isEmpty())
+            return {QDir::cleanPath(folder + u'/' + pf::PathOfNative(place.name)), false};
+    }
+    const QString left = walk.wayLeft(true);
+    return {left.isEmpty() ? QDir::cleanPath(path) : left, false};
 }
 
 QString NoRoomWords(const QString &shownFile, uid_t fileOwner, const QString &folder, int error)

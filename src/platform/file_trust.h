@@ -169,6 +169,12 @@ enum class WalkRule {
     //    own does not make a shared folder further on trusted.
     // What the walk ends on is the caller's to judge.
     LinksInSharedFolders,
+    // Only the links on the way are judged, as under EveryPart: a link is followed only when
+    // root, this account or `alsoTrusted` made it and it has no second name, and any other link
+    // ends the walk, refused. Folders are walked through whoever's they are, and what the walk
+    // ends on is the caller's to judge: the way as this account's own links make it
+    // (WhereTheWalkLeads), for a caller that judges the folders on it itself.
+    TrustedLinks,
 };
 
 // Chooses the name to look up for the path's own last part, in the folder the walk reached
@@ -190,6 +196,17 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwn
                             MissingFolders missing = MissingFolders::Leave, bool followLast = true,
                             WalkRule rule = WalkRule::EveryPart,
                             const LastNamePicker &pickLast = {});
+
+// Where the path leads as the walk follows it under WalkRule::TrustedLinks: the real path of
+// what the walk opened (the folder it ended in and the last name, as the system resolves the
+// folder's descriptor). Where a part is not there, or may not be looked at, the walk's real path
+// so far and the rest of the path as given, untouched. Where a link the rule does not follow
+// stops the walk, `stopped` and the path of that link, reached as the walk reached it.
+struct WalkedWay {
+    QString path;
+    bool stopped = false;
+};
+WalkedWay WhereTheWalkLeads(const QString &path);
 
 // What a change that failed for want of room says (ENOSPC, or EDQUOT for the owner's quota):
 // the file `shownFile` and its owner `fileOwner`, that the file system holding the folder

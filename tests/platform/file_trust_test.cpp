@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -491,26 +492,32 @@ class WalkTrustedPathTest : public testing::Test
                         pf::MissingFolders missing = pf::MissingFolders::Leave,
                         pf::WalkRule rule = pf::WalkRule::EveryPart, const QString &home = {})
     {
+        return SaidAs(account, home, [&] {
+            const pf::TrustedPath walked =
+                pf::WalkTrustedPath(path, pf::kNoOtherOwner, missing, true, rule);
+            if (!walked.refused.isEmpty())
+                return QStringLiteral("refused: ") + walked.refused + QStringLiteral(" / mend: ") +
+                       walked.mend +
+                       (walked.mend.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" / by: ") + pf::MendRunner(walked.mendBy));
+            if (walked.error != 0)
+                return QStringLiteral("error: %1").arg(walked.error);
+            return QStringLiteral("trusted: ") + QString::fromUtf8(walked.name) +
+                   (walked.exists ? QStringLiteral(" exists") : QStringLiteral(" missing"));
+        });
+    }
+
+    // What `say` answers in a forked child run as the account, with umask 002 (and `home` as its
+    // HOME, when given).
+    static QString SaidAs(uid_t account, const QString &home, const std::function<QString()> &say)
+    {
         const records_test::ChildReport report = records_test::RunInChild(
             [&] {
                 ::umask(002);
                 if (!home.isEmpty())
                     qputenv("HOME", QFile::encodeName(home));
-                const pf::TrustedPath walked =
-                    pf::WalkTrustedPath(path, pf::kNoOtherOwner, missing, true, rule);
-                QString said;
-                if (!walked.refused.isEmpty())
-                    said = QStringLiteral("refused: ") + walked.refused +
-                           QStringLiteral(" / mend: ") + walked.mend +
-                           (walked.mend.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" / by: ") + pf::MendRunner(walked.mendBy));
-                else if (walked.error != 0)
-                    said = QStringLiteral("error: %1").arg(walked.error);
-                else
-                    said = QStringLiteral("trusted: ") + QString::fromUtf8(walked.name) +
-                           (walked.exists ? QStringLiteral(" exists") : QStringLiteral(" missing"));
-                pf::MsgBox(said);
+                pf::MsgBox(say());
                 return true;
             },
             records_test::Account{account, kGroup, {kGroup}});
@@ -712,6 +719,50 @@ TEST_F(WalkTrustedPathTest, PastASharedClassFolderOnlyItsOwnersFoldersAndLinksAr
     EXPECT_EQ(Walk(path("class/RECORDS.DAT"), kStudent, pf::MissingFolders::Leave,
                    pf::WalkRule::LinksInSharedFolders),
               QStringLiteral("trusted: x.dat exists"));
+}
+
+// Where a path leads as the walk follows it, for a caller that judges the folders on the way
+// itself (a student's install through a link): links of this account's and root's are followed,
+// whoever's folder they lead into; another account's link, or a second name of a link, stops the
+// walk at that link; a part that is not there, or may not be looked at, keeps the rest as given.
+TEST_F(WalkTrustedPathTest, TheWayALeadsFollowsOnlyTrustedLinksAndKeepsAMissingTail)
+{
+    folder("class", kTeacher, 03775);
+    folder("class/Program", kTeacher, 0755);
+    folder("teacher", kTeacher, 0700);
+    folder("student", kStudent, 0755);
+    link("student/p", path("class/Program"), kStudent);
+    link("student/byroot", QStringLiteral("../class"), 0);
+    link("class/theirs", QStringLiteral("Program"), kTeacher);
+    link("student/q", path("class/theirs"), kStudent);
+    link("student/twice", path("class/Program"), kStudent);
+    ASSERT_EQ(::linkat(AT_FDCWD, QFile::encodeName(path("student/twice")).constData(), AT_FDCWD,
+                       QFile::encodeName(path("student/again")).constData(), 0),
+              0);
+
+    const struct {
+        const char *path;
+        const char *expected; // the way, from the folder's real path
+    } cases[] = {
+        {"student/p", "way: D/class/Program"},
+        {"student/p/new/more", "way: D/class/Program/new/more"},
+        {"student/p/../x", "way: D/class/x"}, // ".." after a link is the folder's own
+        {"student/byroot/Program", "way: D/class/Program"},
+        {"class/theirs", "stopped: D/class/theirs"},
+        {"student/q/new", "stopped: D/class/theirs"},
+        {"student/again", "stopped: D/student/again"},
+        {"teacher/x/y", "way: D/teacher/x/y"}, // not to be looked into
+    };
+    const QString real = QDir(dir_.path()).canonicalPath();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString answer = SaidAs(kStudent, {}, [&] {
+            const pf::WalkedWay way = pf::WhereTheWalkLeads(path(c.path));
+            return (way.stopped ? QStringLiteral("stopped: ") : QStringLiteral("way: ")) + way.path;
+        });
+        EXPECT_EQ(answer,
+                  QString(QLatin1String(c.expected)).replace(QStringLiteral("D/"), real + u'/'));
+    }
 }
 
 // A link the teacher made in the teacher's own folder (2755) into a folder the class shares

@@ -136,61 +136,21 @@ void SayOwnFolder()
         Say(advice);
 }
 
-// The program's folder as the walk that judges it meets it, by its real path: a link of this
-// account's or root's on the way is this account's own way, followed to what it leads to, which is
-// judged as its owner's walk judges it; a link of any other account's is left to the walk to
-// refuse (empty). From a part that is not there, or that this account may not look at, the rest
-// is kept as given.
-QString WayAsWalked(const QString &folder)
-{
-    QList<QByteArray> todo = pf::NativePath(folder).split('/');
-    QByteArray path; // the real path so far, without its leading "/"
-    for (int links = 0; !todo.isEmpty();) {
-        const QByteArray part = todo.takeFirst();
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            path.truncate(std::max<qsizetype>(0, path.lastIndexOf('/')));
-            continue;
-        }
-        const QByteArray next = path + '/' + part;
-        struct stat info;
-        if (::lstat(next.constData(), &info) != 0) {
-            todo.prepend(part);
-            path += '/' + todo.join('/');
-            break;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            path = next;
-            continue;
-        }
-        if (!pf::IsTrustedAccount(info.st_uid) || ++links > 40)
-            return QString();
-        std::vector<char> target(size_t(std::max<off_t>(info.st_size, 255)) + 1);
-        const ssize_t got = ::readlink(next.constData(), target.data(), target.size());
-        if (got <= 0 || size_t(got) >= target.size())
-            return QString();
-        const QByteArray to(target.data(), got);
-        if (to.startsWith('/'))
-            path.clear();
-        todo = to.split('/') + todo;
-    }
-    return QDir::cleanPath(pf::PathOfNative(path.isEmpty() ? QByteArray("/") : path));
-}
-
 // Why this account may not install into `folder`, or empty: the first folder on the way to it,
-// as the walk meets it (WayAsWalked: through a link of this account's, the folder the link leads
-// to), that is another account's (not root's) is that account's tree, and the install there is
-// that account's to run, unless this account could have had it planted: in a folder of this
-// account's, or in a shared folder this account may write (then the walk's refusal says whose
+// as the walk meets it (through a link of this account's or root's, the folder the link leads to,
+// judged as its owner's walk judges it; a link of any other account's is left to the program's
+// walk to refuse), that is another account's (not root's) is that account's tree, and the install
+// there is that account's to run, unless this account could have had it planted: in a folder of
+// this account's, or in a shared folder this account may write (then the walk's refusal says whose
 // it is), and it holds no program of that account's. Looked at by path only to word the message:
 // nothing is changed here.
 QString WrongAccountForInstall(const QString &given)
 {
     const uid_t me = ::geteuid();
-    const QString folder = WayAsWalked(given);
+    const pf::WalkedWay way = pf::WhereTheWalkLeads(given);
+    const QString folder = way.path;
     struct stat above;
-    if (folder.isEmpty() || ::lstat("/", &above) != 0)
+    if (way.stopped || ::lstat("/", &above) != 0)
         return QString();
     QString path;
     for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
