@@ -725,7 +725,7 @@ TEST_F(WalkTrustedPathTest, PastASharedClassFolderOnlyItsOwnersFoldersAndLinksAr
 // itself (a student's install through a link): links of this account's and root's are followed,
 // whoever's folder they lead into; another account's link, or a second name of a link, stops the
 // walk at that link; a part that is not there, or may not be looked at, keeps the rest as given.
-TEST_F(WalkTrustedPathTest, TheWayALeadsFollowsOnlyTrustedLinksAndKeepsAMissingTail)
+TEST_F(WalkTrustedPathTest, TheWayAPathLeadsFollowsOnlyTrustedLinksAndKeepsAMissingTail)
 {
     folder("class", kTeacher, 03775);
     folder("class/Program", kTeacher, 0755);
