@@ -486,6 +486,14 @@ class WalkTrustedPathTest : public testing::Test
         ASSERT_EQ(::lchown(QFile::encodeName(path(name)).constData(), owner, kGroup), 0);
     }
 
+    // A second name of what is at `name` (a link's own, not what it leads to).
+    void secondName(const char *name, const char *second) const
+    {
+        ASSERT_EQ(::linkat(AT_FDCWD, QFile::encodeName(path(name)).constData(), AT_FDCWD,
+                           QFile::encodeName(path(second)).constData(), 0),
+                  0);
+    }
+
     // The walk as the account sees it: "trusted: <name>" with "exists" or "missing", or
     // "refused: <why>", or "error: <errno>".
     static QString Walk(const QString &path, uid_t account,
@@ -662,9 +670,7 @@ TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed
     link("shared/byroot.dat", path("teacher/own.ini"), 0);
     link("shared/mine.dat", path("teacher/own.ini"), kTeacher);
     link("shared/twice.dat", path("teacher/own.ini"), kTeacher);
-    ASSERT_EQ(::linkat(AT_FDCWD, QFile::encodeName(path("shared/twice.dat")).constData(), AT_FDCWD,
-                       QFile::encodeName(path("shared/again.dat")).constData(), 0),
-              0);
+    secondName("shared/twice.dat", "shared/again.dat");
     link("shared/sub", path("teacher"), kStudent);
     link("shared/dangling.dat", path("teacher/none.ini"), kTeacher);
     link("teacher/students.dat", path("shared/student.dat"), kStudent);
@@ -736,9 +742,7 @@ TEST_F(WalkTrustedPathTest, TheWayAPathLeadsFollowsOnlyTrustedLinksAndKeepsAMiss
     link("class/theirs", QStringLiteral("Program"), kTeacher);
     link("student/q", path("class/theirs"), kStudent);
     link("student/twice", path("class/Program"), kStudent);
-    ASSERT_EQ(::linkat(AT_FDCWD, QFile::encodeName(path("student/twice")).constData(), AT_FDCWD,
-                       QFile::encodeName(path("student/again")).constData(), 0),
-              0);
+    secondName("student/twice", "student/again");
 
     const struct {
         const char *path;
