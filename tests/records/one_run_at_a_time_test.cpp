@@ -360,6 +360,46 @@ TEST_P(OneRunAtATimeTest, AThirdRunNeverMendsWhileASwapHasTheLocksNameForAMoment
     EXPECT_EQ(file.readAll(), kRecords);
 }
 
+// A mend reads through the folder it judged and locked, never by its path again: once it holds the
+// folder's lock, another folder put at the path (the class folder renamed, say) is not looked at,
+// and the mend, and its take-in, finish in the folder it holds.
+TEST_P(OneRunAtATimeTest, AMendReadsThroughTheFolderItLockedNotWhatIsPutAtItsPath)
+{
+    const QString held = folder_ + QStringLiteral(".held");
+    const QByteArray aside = "records.mine";
+    for (const bool takeIn : {false, true}) {
+        SCOPED_TRACE(takeIn ? "take-in" : "mend");
+        if (takeIn)
+            records_test::PutFile(folder_ + u'/' + QLatin1String(aside), kRecords.left(25),
+                                  kTeacher.uid, kClass, 0600);
+        ToolChild run(mendArguments() +
+                          (takeIn ? QStringList{QStringLiteral("--take-in"), QLatin1String(aside)}
+                                  : QStringList()),
+                      asTeacher(MendMoment::Locked));
+        ASSERT_TRUE(run.waiting());
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(folder_).constData(), QFile::encodeName(held).constData()),
+            0);
+        records_test::MakeFolder(folder_, kTeacher.uid, kClass, GetParam().mode);
+        records_test::PutFile(records(), kRecords, kAnn.uid, kClass, 0660);
+        if (takeIn)
+            records_test::PutFile(folder_ + u'/' + QLatin1String(aside), kRecords, kTeacher.uid,
+                                  kClass, 0600);
+        const auto put = Tree(folder_);
+        run.goOn();
+        const ToolEnded ended = run.end();
+        EXPECT_TRUE(ended.exited(0)) << ended.said.toStdString();
+        EXPECT_EQ(Tree(folder_), put) << ended.said.toStdString();
+        // The student's file in the folder held is the teacher's now, mended.
+        struct stat info;
+        ASSERT_EQ(
+            ::lstat(QFile::encodeName(held + QStringLiteral("/RECORDS.DAT")).constData(), &info),
+            0);
+        EXPECT_EQ(info.st_uid, kTeacher.uid);
+        ASSERT_EQ(RunAs(QStringLiteral("rm -r %1 && mv %2 %1").arg(folder_, held)).status, 0);
+    }
+}
+
 // A class folder the class may write without the sticky bit (2770) is refused by every class tool
 // that acts on it, before anything is read or changed, with the owner's chmod +t, which, run as
 // printed, lets the mend through.

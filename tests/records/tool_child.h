@@ -32,8 +32,18 @@ namespace records_test
 
 // A moment of a mend at which a child may wait: a step of the records mend, the first new
 // file the mend makes, the run lock's new file made before the run holds the folder (where
-// something else is at the lock's name), or that file just swapped in for what was there.
-enum class MendMoment { Walked, Copied, Swapped, ScratchMade, Aside, LockScratchMade, LockSwapped };
+// something else is at the lock's name), that file just swapped in for what was there, or the
+// folder's lock just taken, before the run looks at anything in the folder.
+enum class MendMoment {
+    Walked,
+    Copied,
+    Swapped,
+    ScratchMade,
+    Aside,
+    LockScratchMade,
+    LockSwapped,
+    Locked
+};
 
 struct ToolChildSetup {
     Account account;                      // as the test runs, by default
@@ -89,6 +99,8 @@ inline void AtRunStep(pf::FolderRunStep step)
 {
     if (step == pf::FolderRunStep::Swapped)
         Wait(MendMoment::LockSwapped);
+    if (step == pf::FolderRunStep::Locked)
+        Wait(MendMoment::Locked);
 }
 } // namespace tool_child_detail
 

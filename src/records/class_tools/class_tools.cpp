@@ -140,13 +140,56 @@ void SetMendStepHookForTest(void (*hook)(MendStep))
     gStepHook = hook;
 }
 
-QString MendWalk(const QString &folderPath, const char *fileName, const pf::LastNamePicker &pick,
-                 const QString &lead, const QString &what, const QString &made,
-                 const CommandForOwner &ownersCommand, pf::TrustedPath *walk)
+namespace
 {
-    *walk = pf::WalkTrustedPath(QDir(folderPath).filePath(QLatin1String(fileName)),
-                                pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
-                                pf::WalkRule::LinksInSharedFolders, pick);
+
+// The last step of a walk to a name in a shared folder (pf::WalkTrustedPath, under
+// WalkRule::LinksInSharedFolders, not following the last part), taken in the folder an earlier
+// walk opened and judged (`folderWalk`): the name's spelling chosen there by `pick`, and what is
+// at it looked at without following it, which is the caller's to judge. The folder is looked at
+// again as it is now, through the one open, never by its path.
+pf::TrustedPath WalkOnInFolder(const pf::TrustedPath &folderWalk, const QByteArray &fileName,
+                               const pf::LastNamePicker &pick)
+{
+    pf::TrustedPath walk;
+    struct stat folderInfo;
+    if (::fstat(folderWalk.folder, &folderInfo) != 0) {
+        walk.error = errno;
+        return walk;
+    }
+    QString why;
+    const QByteArray name = pick ? pick(folderWalk.folder, folderInfo, fileName, &why) : fileName;
+    if (name.isEmpty()) {
+        // As the walk names the folder where it refuses its last part: by the way it reached it.
+        walk.refused = why;
+        walk.refusedPart = pf::RealPathOf(folderWalk.folder);
+        return walk;
+    }
+    struct stat there;
+    walk.exists = ::fstatat(folderWalk.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!walk.exists && errno != ENOENT) {
+        walk.error = errno;
+        return walk;
+    }
+    if (walk.exists)
+        walk.info = there;
+    walk.folder = ::fcntl(folderWalk.folder, F_DUPFD_CLOEXEC, 0);
+    if (walk.folder < 0)
+        walk.error = errno;
+    walk.folderInfo = folderInfo;
+    walk.name = name;
+    return walk;
+}
+
+} // namespace
+
+QString MendWalk(const pf::TrustedPath &folderWalk, const QString &folderPath, const char *fileName,
+                 const pf::LastNamePicker &pick, const QString &lead, const QString &what,
+                 const QString &made, const CommandForOwner &ownersCommand, pf::TrustedPath *walk)
+{
+    if (folderWalk.folder < 0)
+        return MendWalkRefusal(lead, folderWalk, folderPath);
+    *walk = WalkOnInFolder(folderWalk, QByteArray(fileName), pick);
     if (walk->folder < 0)
         return MendWalkRefusal(lead, *walk, folderPath);
     if (walk->folderInfo.st_uid != ::geteuid())
@@ -172,7 +215,8 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
         return CommandFor(owner, folderPath, of.mode, {folderPath});
     };
     pf::FolderRun run;
-    if (const QString refused = StartFolderRun(of.use, folderPath, plainMend, &run);
+    pf::TrustedPath folderWalk;
+    if (const QString refused = StartFolderRun(of.use, folderPath, plainMend, &run, &folderWalk);
         !refused.isEmpty())
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);
@@ -183,7 +227,7 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
             .arg(pf::AccountName(::geteuid()), QLatin1String(of.held),
                  QDir(folderPath).filePath(QLatin1String(of.fileName)), command)));
     const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
-    return body(folderPath, command, plainMend, takeIn ? &name : nullptr);
+    return body(folderPath, command, plainMend, takeIn ? &name : nullptr, folderWalk);
 }
 
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command)

@@ -278,18 +278,21 @@ QString WrongFolder(FolderUse use, const QString &path,
 // then, so that nothing is made in a folder the tool does not take, the folder's run lock taken
 // into `run` (pf::HoldFolderForRun), and only by the folder's owner: a run of any other account,
 // root's too, is refused by the tool's own judgement after, and makes no lock and rewrites none.
-// Empty where the run may go on, or why it may not.
+// The one walk to the folder, into *walk, whose open folder the run reads through from then on
+// (its refusal, where it was refused, for the tool's own judgement to say). Empty where the run
+// may go on, or why it may not.
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
-                       pf::FolderRun *run);
+                       pf::FolderRun *run, pf::TrustedPath *walk);
 
-// The walk a mend takes to the class's file `fileName` in the folder `folderPath`, as the program
-// walks to it, ending on what is at the name and never through a link there (`pick` chooses among
-// the name's spellings), into *walk; only the folder's owner goes on. Empty, or the refusal:
-// MendWalkRefusal's after `lead`, or MendNotFolderOwner's with `what` and `made`, given
-// `ownersCommand`.
-QString MendWalk(const QString &folderPath, const char *fileName, const pf::LastNamePicker &pick,
-                 const QString &lead, const QString &what, const QString &made,
-                 const CommandForOwner &ownersCommand, pf::TrustedPath *walk);
+// The walk a mend takes to the class's file `fileName` in the folder `folderPath`, on from the
+// walk its start took to the folder (`folderWalk`, StartFolderRun's), in the folder that walk
+// opened and judged, never by the path again: the name's spelling chosen there by `pick`, ending
+// on what is at the name and never through a link there, into *walk (a folder of its own, the
+// same folder); only the folder's owner goes on. Empty, or the refusal: MendWalkRefusal's after
+// `lead`, or MendNotFolderOwner's with `what` and `made`, given `ownersCommand`.
+QString MendWalk(const pf::TrustedPath &folderWalk, const QString &folderPath, const char *fileName,
+                 const pf::LastNamePicker &pick, const QString &lead, const QString &what,
+                 const QString &made, const CommandForOwner &ownersCommand, pf::TrustedPath *walk);
 
 // What tells the mends of a class file apart where they start.
 struct MendOf {
@@ -300,10 +303,11 @@ struct MendOf {
     QString (*command)(const QString &programFolder, const QString &folder); // its mend
 };
 // The mend itself, once started: given the folder, the mend's command as messages give it, the
-// command for the folder's owner, and the name to take in (nullptr: the plain mend). The exit
-// status.
+// command for the folder's owner, the name to take in (nullptr: the plain mend), and the start's
+// walk to the folder, which the mend goes on from (MendWalk). The exit status.
 using MendBody = std::function<int(const QString &folderPath, const QString &command,
-                                   const CommandForOwner &ownersCommand, const QByteArray *takeIn)>;
+                                   const CommandForOwner &ownersCommand, const QByteArray *takeIn,
+                                   pf::TrustedPath &folderWalk)>;
 // How a mend of a class file starts, each alike: its arguments (FOLDER [--take-in NAME]) read,
 // the folder judged and its run lock taken (StartFolderRun), and what a stop says set; then
 // `body` runs. The exit status.

@@ -165,8 +165,9 @@ bool SoundForTakeIn(int, const struct stat &list)
 class ListMend : public MendSkeleton
 {
   public:
-    ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
-        : MendSkeleton(folderPath, command, std::move(ownersCommand),
+    ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand,
+             pf::TrustedPath folderWalk)
+        : MendSkeleton(folderPath, command, std::move(ownersCommand), std::move(folderWalk),
                        {kListName, kStudentRecordLength, pf::Writers::Owner, true, &SoundForTakeIn,
                         &StudentFault, QStringLiteral("list"), QStringLiteral("students"),
                         QStringLiteral("student"),

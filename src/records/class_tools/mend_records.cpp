@@ -312,8 +312,9 @@ bool SoundForTakeIn(int, const struct stat &info)
 class Mend : public MendSkeleton
 {
   public:
-    Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand)
-        : MendSkeleton(folderPath, command, std::move(ownersCommand),
+    Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand,
+         pf::TrustedPath folderWalk)
+        : MendSkeleton(folderPath, command, std::move(ownersCommand), std::move(folderWalk),
                        {kRecordsName, kActivityRecordLength, pf::Writers::Class, false,
                         &SoundForTakeIn, &RecordFault, QStringLiteral("file"),
                         QStringLiteral("records"), QStringLiteral("record"),

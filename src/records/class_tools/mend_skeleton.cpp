@@ -419,9 +419,9 @@ QString SwappedOutSaid(const SwappedOut &out, const MendKind &kind, const QStrin
 }
 
 MendSkeleton::MendSkeleton(const QString &folderPath, const QString &command,
-                           CommandForOwner ownersCommand, MendKind kind)
+                           CommandForOwner ownersCommand, pf::TrustedPath folderWalk, MendKind kind)
     : folderPath_(folderPath), command_(command), ownersCommand_(std::move(ownersCommand)),
-      me_(pf::AccountName(::geteuid())), kind_(std::move(kind))
+      me_(pf::AccountName(::geteuid())), kind_(std::move(kind)), folderWalk_(std::move(folderWalk))
 {
 }
 
@@ -489,9 +489,9 @@ Step MendSkeleton::giveUp(const QString &why)
 
 Step MendSkeleton::walkWith(const pf::LastNamePicker &pick)
 {
-    const QString refused =
-        MendWalk(folderPath_, kind_.fileName, pick, kind_.notMended.arg(pf::ShellWord(folderPath_)),
-                 kind_.mended, kind_.made, ownersCommand_, &walk_);
+    const QString refused = MendWalk(folderWalk_, folderPath_, kind_.fileName, pick,
+                                     kind_.notMended.arg(pf::ShellWord(folderPath_)), kind_.mended,
+                                     kind_.made, ownersCommand_, &walk_);
     if (!refused.isEmpty())
         return refuse(refused);
     shown_ = kind_.shownQuoted ? pf::ShellWord(pathOf(walk_.name)) : pathOf(walk_.name);

@@ -341,8 +341,9 @@ QString SwappedOutSaid(const SwappedOut &out, const MendKind &kind, const QStrin
 class MendSkeleton
 {
   public:
+    // `folderWalk`: the start's walk to the folder (StartFolderRun), which every try goes on from.
     MendSkeleton(const QString &folderPath, const QString &command, CommandForOwner ownersCommand,
-                 MendKind kind);
+                 pf::TrustedPath folderWalk, MendKind kind);
     virtual ~MendSkeleton() = default;
 
     // The mend: the exit status.
@@ -388,7 +389,8 @@ class MendSkeleton
     virtual int takenInSaid(const QByteArray &asideName) = 0;
 
     // The steps the skeleton takes itself.
-    // The walk to what is at the name, the name's spellings chosen by `pick` (MendWalk).
+    // The walk on from the start's, in the folder it opened, to what is at the name, the name's
+    // spellings chosen there by `pick` (MendWalk): a try after another walks on from there too.
     Step walkWith(const pf::LastNamePicker &pick);
     // The name went to another file while the mend held the old one: the mend goes on, and what
     // the swap takes off the name goes aside unread.
@@ -471,6 +473,7 @@ class MendSkeleton
     // A wait for the old file's lock ran out: no lock is waited for again.
     bool waited_ = false;
 
+    pf::TrustedPath folderWalk_; // the start's, to the folder, held open for the run
     pf::TrustedPath walk_;
     QString shown_;
 
@@ -501,8 +504,9 @@ int StartMendOf(const MendOf &of, const QStringList &arguments, MendDecisions *d
 {
     return StartMend(of, arguments,
                      [decided](const QString &folderPath, const QString &command,
-                               const CommandForOwner &ownersCommand, const QByteArray *takeIn) {
-                         Kind mend(folderPath, command, ownersCommand);
+                               const CommandForOwner &ownersCommand, const QByteArray *takeIn,
+                               pf::TrustedPath &folderWalk) {
+                         Kind mend(folderPath, command, ownersCommand, std::move(folderWalk));
                          const int status = takeIn ? mend.takeIn(*takeIn) : mend.mend();
                          if (decided)
                              *decided = mend.decided();

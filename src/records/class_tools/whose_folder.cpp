@@ -492,18 +492,18 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
 }
 
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
-                       pf::FolderRun *run)
+                       pf::FolderRun *run, pf::TrustedPath *walk)
 {
     // One walk to the folder: judged by it, and, where it is this account's (whose the folder is
     // decides whether this run may take its lock at all), its lock taken in the folder it
-    // reached.
-    const pf::TrustedPath walk = WalkToFolder(path);
-    if (const QString wrong = WrongWalkedFolder(use, walk, path, command, CommandForOwner());
+    // reached, which the run goes on to read through.
+    *walk = WalkToFolder(path);
+    if (const QString wrong = WrongWalkedFolder(use, *walk, path, command, CommandForOwner());
         !wrong.isEmpty())
         return wrong;
-    if (!walk.refused.isEmpty() || walk.folder < 0 || walk.folderInfo.st_uid != ::geteuid())
+    if (!walk->refused.isEmpty() || walk->folder < 0 || walk->folderInfo.st_uid != ::geteuid())
         return QString();
-    return pf::HoldWalkedFolderForRun(walk, path, run);
+    return pf::HoldWalkedFolderForRun(*walk, path, run);
 }
 
 } // namespace class_tools
