@@ -774,6 +774,39 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted, MissingFolde
     return TrustedWalk(alsoTrusted, missing, followLast, rule, pickLast).run(path);
 }
 
+TrustedPath WalkOnInFolder(const TrustedPath &folderWalk, const QByteArray &fileName,
+                           const LastNamePicker &pick)
+{
+    TrustedPath walk;
+    struct stat folderInfo;
+    if (::fstat(folderWalk.folder, &folderInfo) != 0) {
+        walk.error = errno;
+        return walk;
+    }
+    QString why;
+    const QByteArray name = pick ? pick(folderWalk.folder, folderInfo, fileName, &why) : fileName;
+    if (name.isEmpty()) {
+        // As the walk names the folder where it refuses its last part: by the way it reached it.
+        walk.refused = why;
+        walk.refusedPart = RealPathOf(folderWalk.folder);
+        return walk;
+    }
+    struct stat there;
+    walk.exists = ::fstatat(folderWalk.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!walk.exists && errno != ENOENT) {
+        walk.error = errno;
+        return walk;
+    }
+    if (walk.exists)
+        walk.info = there;
+    walk.folder = ::fcntl(folderWalk.folder, F_DUPFD_CLOEXEC, 0);
+    if (walk.folder < 0)
+        walk.error = errno;
+    walk.folderInfo = folderInfo;
+    walk.name = name;
+    return walk;
+}
+
 WalkedWay WhereTheWalkLeads(const QString &path)
 {
     TrustedWalk walk(kNoOtherOwner, MissingFolders::Leave, true, WalkRule::TrustedLinks, {});

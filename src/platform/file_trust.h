@@ -197,6 +197,14 @@ TrustedPath WalkTrustedPath(const QString &path, uid_t alsoTrusted = kNoOtherOwn
                             WalkRule rule = WalkRule::EveryPart,
                             const LastNamePicker &pickLast = {});
 
+// The last step of a walk to a name in a shared folder (WalkTrustedPath, under
+// WalkRule::LinksInSharedFolders, not following the last part), taken in the folder an earlier
+// walk opened and judged (`folderWalk`): the name's spelling chosen there by `pick`, and what is
+// at it looked at without following it, which is the caller's to judge. The folder is looked at
+// again as it is now, through the one open, never by its path.
+TrustedPath WalkOnInFolder(const TrustedPath &folderWalk, const QByteArray &name,
+                           const LastNamePicker &pick);
+
 // Where the path leads as the walk follows it under WalkRule::TrustedLinks: the real path of
 // what the walk opened (the folder it ended in and the last name, as the system resolves the
 // folder's descriptor). Where a part is not there, or may not be looked at, the walk's real path

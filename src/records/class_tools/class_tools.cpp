@@ -140,56 +140,13 @@ void SetMendStepHookForTest(void (*hook)(MendStep))
     gStepHook = hook;
 }
 
-namespace
-{
-
-// The last step of a walk to a name in a shared folder (pf::WalkTrustedPath, under
-// WalkRule::LinksInSharedFolders, not following the last part), taken in the folder an earlier
-// walk opened and judged (`folderWalk`): the name's spelling chosen there by `pick`, and what is
-// at it looked at without following it, which is the caller's to judge. The folder is looked at
-// again as it is now, through the one open, never by its path.
-pf::TrustedPath WalkOnInFolder(const pf::TrustedPath &folderWalk, const QByteArray &fileName,
-                               const pf::LastNamePicker &pick)
-{
-    pf::TrustedPath walk;
-    struct stat folderInfo;
-    if (::fstat(folderWalk.folder, &folderInfo) != 0) {
-        walk.error = errno;
-        return walk;
-    }
-    QString why;
-    const QByteArray name = pick ? pick(folderWalk.folder, folderInfo, fileName, &why) : fileName;
-    if (name.isEmpty()) {
-        // As the walk names the folder where it refuses its last part: by the way it reached it.
-        walk.refused = why;
-        walk.refusedPart = pf::RealPathOf(folderWalk.folder);
-        return walk;
-    }
-    struct stat there;
-    walk.exists = ::fstatat(folderWalk.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!walk.exists && errno != ENOENT) {
-        walk.error = errno;
-        return walk;
-    }
-    if (walk.exists)
-        walk.info = there;
-    walk.folder = ::fcntl(folderWalk.folder, F_DUPFD_CLOEXEC, 0);
-    if (walk.folder < 0)
-        walk.error = errno;
-    walk.folderInfo = folderInfo;
-    walk.name = name;
-    return walk;
-}
-
-} // namespace
-
 QString MendWalk(const pf::TrustedPath &folderWalk, const QString &folderPath, const char *fileName,
                  const pf::LastNamePicker &pick, const QString &lead, const QString &what,
                  const QString &made, const CommandForOwner &ownersCommand, pf::TrustedPath *walk)
 {
     if (folderWalk.folder < 0)
         return MendWalkRefusal(lead, folderWalk, folderPath);
-    *walk = WalkOnInFolder(folderWalk, QByteArray(fileName), pick);
+    *walk = pf::WalkOnInFolder(folderWalk, QByteArray(fileName), pick);
     if (walk->folder < 0)
         return MendWalkRefusal(lead, *walk, folderPath);
     if (walk->folderInfo.st_uid != ::geteuid())
