@@ -616,7 +616,7 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         }
         // A file of one name too short to hold a record needs nothing more: there are as many
         // of those as a student cares to make.
-        if (IsProgramFile(entry, info) || (info.st_size < recordLength && !pf::HasSecondName(info)))
+        if (IsProgramFile(entry) || (info.st_size < recordLength && !pf::HasSecondName(info)))
             return true;
         const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
         if (std::any_of(said.begin(), said.end(), same))

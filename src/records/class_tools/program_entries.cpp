@@ -130,9 +130,8 @@ QString StudentFault(const char *entry)
     return QString();
 }
 
-bool IsProgramFile(const QByteArray &name, const struct stat &info)
+bool IsProgramFile(const QByteArray &name)
 {
-    (void)info;
     return name == "pemberic" || name == "pemberic-class";
 }
 

@@ -27,11 +27,11 @@ QString RecordFault(const char *record);
 // Empty where they are one.
 QString StudentFault(const char *entry);
 
-// Whether what is at `name` (`info`) is one of the program's own files (pemberic,
+// Whether what is at `name` is one of the program's own files (pemberic,
 // pemberic-class), never read as records or students. Any other program is known by what it
 // begins with (JudgeEntries), never by its mode: a share that shows every file as one that may
 // be run (a CIFS mount with file_mode=0777) would otherwise hide every file that holds records.
-bool IsProgramFile(const QByteArray &name, const struct stat &info);
+bool IsProgramFile(const QByteArray &name);
 
 // A file judged entry by entry (JudgeEntries).
 struct EntriesJudged {
