@@ -95,8 +95,10 @@ for i in "${!guards[@]}"; do
     for row in "${rows_named[@]}"; do [ "$row" = "${guards[i]}" ] && named=1; done
     [ $named = 1 ] || continue
   fi
-  if [ -n "$match" ] && ! printf '%s\n%s\n%s\n' "${guards[i]}" "${files[i]}" "${filters[i]}" |
-       grep -qE -- "$match"; then
+  # Read from a here-string, not a pipe: grep -q stops at its first match, and the writer of a
+  # pipe it left would die of SIGPIPE, which pipefail reports as no match at all.
+  if [ -n "$match" ] &&
+     ! grep -qE -- "$match" <<<"${guards[i]}"$'\n'"${files[i]}"$'\n'"${filters[i]}"; then
     continue
   fi
   chosen+=("$i")
