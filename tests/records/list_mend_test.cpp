@@ -998,7 +998,9 @@ TEST_F(ListMendTest, WithNoListEveryFileThatHoldsStudentsComesFirstWithItsTakeIn
         << empty.said.toStdString();
 
     const QByteArray more = RosterRecord("Bo", 5) + RosterRecord("Ann", 1);
-    Put(QStringLiteral("STUDENTS.DAT.old-spelling"), kList, kTeacher, 0640);
+    // One entry no program writes beside the students hides none of them.
+    Put(QStringLiteral("STUDENTS.DAT.old-spelling"), kList + QByteArray(21, ' ') + "8 99", kTeacher,
+        0640);
     PutFile(folder_.filePath(QStringLiteral("Students.dat.old-spelling")), more, kStudentA.uid,
             kClassGroup, 0600);
     const MendRun run = MendInChild(kTeacher, {folder_.path()});
@@ -1014,8 +1016,7 @@ TEST_F(ListMendTest, WithNoListEveryFileThatHoldsStudentsComesFirstWithItsTakeIn
         commands << CommandAfter(run.said.mid(one.capturedStart()), one.captured(1));
     }
     ASSERT_EQ(commands.filter(QStringLiteral("--take-in")).size(), 2) << run.said.toStdString();
-    EXPECT_LT(run.said.lastIndexOf(QStringLiteral("--take-in")), manager)
-        << run.said.toStdString();
+    EXPECT_LT(run.said.lastIndexOf(QStringLiteral("--take-in")), manager) << run.said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder_.filePath(QStringLiteral("STUDENTS.DAT"))));
     for (const QString &command : commands) {
         const Account &runner = command.startsWith(QStringLiteral("chmod")) ? kStudentA : kTeacher;

@@ -1160,9 +1160,13 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
              Case{"a record held more often there", a + a + b, a + a + a + d, a + a + b + a + d},
              Case{"a record held more often here", a + a + a, a + c, a + a + a + c},
              Case{"an empty RECORDS.DAT", QByteArray(), b + a + b, b + a + b},
-             // A file holds records only where every record in it is one the program writes.
+             // Each record the program writes comes in, whatever lies beside it; a file with no
+             // such record is refused.
              Case{"pieces that are no record", kRecords, kFragment + "xxxxxxxxxxxxxxxxx" + d,
-                  kRecords, 1},
+                  kRecords + d},
+             Case{"nothing but pieces that are no record", kRecords,
+                  kFragment + "xxxxxxxxxxxxxxxxx" + QByteArray(d).replace(22, 3, "000"), kRecords,
+                  1},
          }) {
         SCOPED_TRACE(t.what);
         QFile::remove(recordsFile());
@@ -2219,7 +2223,7 @@ TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
     const QString keep = home_ + QStringLiteral("/keep");
     const struct {
         const char *what;
-        QString plant;                     // run by Ann
+        QString plant;                      // run by Ann
         std::function<void()> afterPrinted; // what the message asks of Ann in words
     } cases[] = {
         {"closed to the class", QStringLiteral("chmod 600 %1").arg(recordsFile()), {}},
@@ -2232,8 +2236,8 @@ TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
         EmptyTheFolder();
         QFile::remove(keep);
         PutFile(recordsFile(), nine, kAnn.uid, kClassGroup, 0664);
-        ASSERT_EQ(RunAs(QStringLiteral("printf %1 >> %2 && ").arg(QString::fromLatin1(junk),
-                                                                   recordsFile()) +
+        ASSERT_EQ(RunAs(QStringLiteral("printf %1 >> %2 && ")
+                                .arg(QString::fromLatin1(junk), recordsFile()) +
                             c.plant,
                         kAnn, 022)
                       .status,
@@ -2261,6 +2265,20 @@ TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
         EXPECT_FALSE(again.output.contains(Asides().front())) << again.output.toStdString();
         ExpectASaveLands(nine);
     }
+
+    // Beside the class's file, such a file is named with its take-in by the sweep, the entry
+    // left out said.
+    const QByteArray two = records_test::WrittenRecords(20, 2);
+    PutFile(records_ + QStringLiteral("/RECORDS.DAT.mine"), two + junk, kAnn.uid, kClassGroup,
+            0644);
+    const QByteArray before = Read(recordsFile());
+    const Ran swept = Mend(command());
+    EXPECT_TRUE(swept.output.contains(QStringLiteral("holds 2 records RECORDS.DAT lacks")))
+        << swept.output.toStdString();
+    EXPECT_TRUE(swept.output.contains(QStringLiteral("1 of its 3 entries is none")))
+        << swept.output.toStdString();
+    RunPrinted(swept.output);
+    EXPECT_EQ(Read(recordsFile()), before + two);
 
     // A file with no record in it, or a program, holds none, and its take-in is refused whole.
     for (const QByteArray &none : {junk.repeated(3), Read(QStringLiteral("/bin/ls"))}) {

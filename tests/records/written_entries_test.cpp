@@ -36,9 +36,9 @@ TEST(WrittenEntriesTest, ARecordIsOneTheWritersCouldHaveWritten)
         bool written;
         const char *said; // part of why not
     } cases[] = {
-        {Record("022924"), true, ""},   // 2024 was a leap year
-        {Record("022900"), true, ""},   // so was 2000
-        {Record("022980"), true, ""},   // and 1980
+        {Record("022924"), true, ""}, // 2024 was a leap year
+        {Record("022900"), true, ""}, // so was 2000
+        {Record("022980"), true, ""}, // and 1980
         {Record("022923"), false, "no day of the calendar"},
         {Record("022999"), false, "no day of the calendar"}, // 1999 was none
         {Record("043123"), false, "no day of the calendar"},
@@ -73,7 +73,7 @@ TEST(WrittenEntriesTest, AListEntryIsAStudentWhereTheProgramReadsOne)
     const struct {
         const char *number;
         bool student;
-    } cases[] = {{"7 ", true}, {"07", true}, {" 7", true}, {"42", true}, {"99", true},
+    } cases[] = {{"7 ", true},  {"07", true},  {" 7", true},  {"42", true},  {"99", true},
                  {"00", false}, {"0 ", false}, {"  ", false}, {"7x", false}, {"x7", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
@@ -95,10 +95,10 @@ TEST(WrittenEntriesTest, AFileIsJudgedEntryByEntry)
         const char *what;
         QByteArray bytes;
         EntriesJudged::Kind kind;
-        int counted;   // entries given to the caller
-        int bad;       // entries left out
-        int firstBad;  // the first of them
-        int torn;      // bytes of a torn last entry
+        int counted;  // entries given to the caller
+        int bad;      // entries left out
+        int firstBad; // the first of them
+        int torn;     // bytes of a torn last entry
     } cases[] = {
         {"nine records", good.repeated(9), EntriesJudged::Kind::Whole, 9, 0, 0, 0},
         {"nine records and one appended", good.repeated(9) + junk, EntriesJudged::Kind::Partly, 9,
@@ -106,10 +106,13 @@ TEST(WrittenEntriesTest, AFileIsJudgedEntryByEntry)
         {"one among them, and a torn end", good.repeated(4) + junk + good.repeated(4) + "K6",
          EntriesJudged::Kind::Partly, 8, 1, 5, 2},
         {"no record at all", junk.repeated(3), EntriesJudged::Kind::NoneWritten, 0, 3, 1, 0},
-        {"a program, records after", QByteArray("\x7f" "ELF") + good.mid(4) + good.repeated(3),
+        {"a program, records after",
+         QByteArray("\x7f"
+                    "ELF") +
+             good.mid(4) + good.repeated(3),
          EntriesJudged::Kind::Program, 0, 0, 0, 0},
-        {"a script", QByteArray("#!/bin/sh").leftJustified(25) + good,
-         EntriesJudged::Kind::Program, 0, 0, 0, 0},
+        {"a script", QByteArray("#!/bin/sh").leftJustified(25) + good, EntriesJudged::Kind::Program,
+         0, 0, 0, 0},
         {"empty", QByteArray(), EntriesJudged::Kind::Whole, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
@@ -121,12 +124,11 @@ TEST(WrittenEntriesTest, AFileIsJudgedEntryByEntry)
         struct stat info;
         ASSERT_EQ(::fstat(file.handle(), &info), 0);
         int counted = 0;
-        const EntriesJudged judged =
-            class_tools::JudgeEntriesWith(file.handle(), info, 25, RecordFault,
-                                          [&](const char *entry) {
-                                              EXPECT_EQ(QByteArray(entry, 25), good);
-                                              ++counted;
-                                          });
+        const EntriesJudged judged = class_tools::JudgeEntriesWith(
+            file.handle(), info, 25, RecordFault, [&](const char *entry) {
+                EXPECT_EQ(QByteArray(entry, 25), good);
+                ++counted;
+            });
         EXPECT_EQ(judged.kind, c.kind);
         EXPECT_EQ(counted, c.counted);
         EXPECT_EQ(judged.bad, c.bad);
@@ -137,8 +139,8 @@ TEST(WrittenEntriesTest, AFileIsJudgedEntryByEntry)
         const QString refused =
             class_tools::TakeInRefusal(file.handle(), info, QStringLiteral("F"),
                                        QStringLiteral("records"), 25, RecordFault, &torn);
-        const bool holdsNone = c.kind == EntriesJudged::Kind::Program ||
-                               c.kind == EntriesJudged::Kind::NoneWritten;
+        const bool holdsNone =
+            c.kind == EntriesJudged::Kind::Program || c.kind == EntriesJudged::Kind::NoneWritten;
         EXPECT_EQ(!refused.isEmpty(), holdsNone) << refused.toStdString();
         EXPECT_EQ(class_tools::HoldsNoneSaid(judged, QStringLiteral("F"), QStringLiteral("records"))
                       .isEmpty(),

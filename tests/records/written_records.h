@@ -10,8 +10,8 @@ namespace records_test
 {
 
 // The `n`th record of class `classNumber` (1 to 99): a practice visit of unit 2, lesson 4's test,
-// its student (1 to 99), date and problems attempted (none right) telling it from every other up to n of some
-// 3 billion.
+// its student (1 to 99), date and problems attempted (none right) telling it from every other up to
+// n of some 3 billion.
 inline QByteArray WrittenRecord(long long n, int classNumber = 12)
 {
     const long long day = n / 99;

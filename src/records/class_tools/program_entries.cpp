@@ -163,7 +163,7 @@ QString StudentFault(const char *entry, bool say)
     // on either side: "7 " as Manage Student Names writes it, and " 7" or "07", which the login
     // and the move to a network class read as 7 too.
     const char *number = entry + 21;
-    const int value = number[0] == ' ' ? Digits(number + 1, 1)
+    const int value = number[0] == ' '   ? Digits(number + 1, 1)
                       : number[1] == ' ' ? Digits(number, 1)
                                          : Digits(number, 2);
     if (value < 1 || value > 99)
@@ -274,8 +274,8 @@ QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, con
 
 QString TornSaid(const EntriesJudged &judged, const QString &shown)
 {
-    if (judged.torn == 0 || (judged.kind != EntriesJudged::Kind::Whole &&
-                             judged.kind != EntriesJudged::Kind::Partly))
+    if (judged.torn == 0 ||
+        (judged.kind != EntriesJudged::Kind::Whole && judged.kind != EntriesJudged::Kind::Partly))
         return QString();
     return QStringLiteral(" %1 ends in %2 bytes of a torn last entry, which is not taken.")
         .arg(shown)

@@ -53,7 +53,7 @@ struct EntriesJudged {
     qint64 bad = 0;      // the entries the program could not have written
     qint64 firstBad = 0; // the first of them, from 1
     QString why;         // why the first is none
-    qint64 torn = 0; // the bytes of a torn last entry, never taken
+    qint64 torn = 0;     // the bytes of a torn last entry, never taken
     int error = 0;
 };
 using EntryFault = QString (*)(const char *entry, bool say);
