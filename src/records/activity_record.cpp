@@ -4,5 +4,5 @@
 
 bool IsActivityRecord(const char *record)
 {
-    return class_tools::RecordFault(record).isEmpty();
+    return class_tools::RecordFault(record, false).isEmpty();
 }

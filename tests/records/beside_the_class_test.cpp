@@ -135,12 +135,14 @@ TEST_P(BesideTheClassTest, NothingBesideTheClassIsTakenForRecordsOrStudents)
         {"ls-copy", QByteArray(), 0644, "is a program"},
         {"notes.txt", notes + notes, 0644, "is none the program writes"},
         {"noise.bin", RandomBytes(4000), 0644, "is none the program writes"},
-        // One malformed entry among those the class lacks.
-        {"RECORDS.DAT.mine", lacking + QByteArray(lacking).replace(4, 2, "00"), 0640,
+        // Entries in the class's layouts that no writer makes, and nothing else (one among
+        // entries the program writes strands none of them: mend_records_test.cpp).
+        {"RECORDS.DAT.mine", QByteArray(lacking).replace(4, 2, "00").repeated(2), 0640,
          "its student, 00, is not 1 to 99"},
         {"STUDENTS.DAT.mine",
-         RosterRecord("Cy Dow", 3) + RosterRecord("Dee", 4).replace(21, 2, "04"), 0640,
-         "its number, 04, is not 1 to 99"},
+         RosterRecord("Cy Dow", 3).replace(21, 2, "00") +
+             RosterRecord("Dee", 4).replace(21, 2, "0 "),
+         0640, "its number, 00, is not 1 to 99"},
         // The class's own records and students again, and a torn last entry.
         {"RECORDS.DAT.torn", kRecords + lacking.left(9), 0640, ""},
         {"STUDENTS.DAT.torn", kStudents + "Cy", 0640, ""},

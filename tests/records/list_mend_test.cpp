@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -982,6 +983,75 @@ TEST_F(ListMendTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
         EXPECT_FALSE(after.said.contains(QStringLiteral("--take-in"))) << after.said.toStdString();
         EXPECT_TRUE(after.said.contains(QStringLiteral("nothing needs mending")))
             << after.said.toStdString();
+    }
+}
+
+// With no STUDENTS.DAT (the two spellings the login refused moved aside by the teacher's
+// `mv -n -T`, say), the mend names every file that holds students, each with its take-in, before
+// it says a word of Manage Student Names, which would give the lowest free numbers; run as
+// printed by the accounts they name, the commands bring every student back with their number.
+TEST_F(ListMendTest, WithNoListEveryFileThatHoldsStudentsComesFirstWithItsTakeIn)
+{
+    const MendRun empty = MendInChild(kTeacher, {folder_.path()});
+    EXPECT_EQ(empty.status, 0) << empty.said.toStdString();
+    EXPECT_TRUE(empty.said.contains(QStringLiteral("no file in the folder holds students")))
+        << empty.said.toStdString();
+
+    const QByteArray more = RosterRecord("Bo", 5) + RosterRecord("Ann", 1);
+    // One entry no program writes beside the students hides none of them.
+    Put(QStringLiteral("STUDENTS.DAT.old-spelling"), kList + QByteArray(21, ' ') + "8 99", kTeacher,
+        0640);
+    PutFile(folder_.filePath(QStringLiteral("Students.dat.old-spelling")), more, kStudentA.uid,
+            kClassGroup, 0600);
+    const MendRun run = MendInChild(kTeacher, {folder_.path()});
+    ASSERT_EQ(run.status, 0) << run.said.toStdString();
+    const qsizetype manager = run.said.indexOf(QStringLiteral("Manage Student Names"));
+    ASSERT_GE(manager, 0) << run.said.toStdString();
+    // The commands in the order given, each after its lead: the student's "runs", the
+    // teacher's "once:".
+    QStringList commands;
+    static const QRegularExpression lead(QStringLiteral("(runs|once:) "));
+    for (QRegularExpressionMatchIterator at = lead.globalMatch(run.said); at.hasNext();) {
+        const QRegularExpressionMatch one = at.next();
+        commands << CommandAfter(run.said.mid(one.capturedStart()), one.captured(1));
+    }
+    ASSERT_EQ(commands.filter(QStringLiteral("--take-in")).size(), 2) << run.said.toStdString();
+    EXPECT_LT(run.said.lastIndexOf(QStringLiteral("--take-in")), manager) << run.said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder_.filePath(QStringLiteral("STUDENTS.DAT"))));
+    for (const QString &command : commands) {
+        const Account &runner = command.startsWith(QStringLiteral("chmod")) ? kStudentA : kTeacher;
+        const QString ran = Printed(command, runner);
+        EXPECT_TRUE(ran.endsWith(QStringLiteral("result:done\n")))
+            << command.toStdString() << ": " << ran.toStdString();
+    }
+    const QByteArray list = kList + RosterRecord("Bo", 5);
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), list);
+    TeacherAddsAStudent(list, 2);
+}
+
+// A number written "07" is read by the login and carried by the move to a network class as
+// student 7: the mend keeps that student with the number 7. An entry no program writes is left
+// out, and then the list aside holds something no other file does: no word says it may go.
+TEST_F(ListMendTest, ANumberWithALeadingZeroIsKeptAndWhatWasLeftOutKeepsTheAside)
+{
+    const QByteArray seven = QByteArray("Eve Two").leftJustified(21) + "0799";
+    const QByteArray blank = QByteArray(21, ' ') + "8 99";
+    const QByteArray kept = RosterRecord("Ann", 1) + RosterRecord("Eve Two", 7);
+    for (const bool leftOut : {false, true}) {
+        SCOPED_TRACE(leftOut ? "with a blank name beside" : "alone");
+        for (const QString &entry : names())
+            ASSERT_EQ(::unlink(native(entry).constData()), 0) << entry.toStdString();
+        Put(QStringLiteral("STUDENTS.DAT"),
+            RosterRecord("Ann", 1) + seven + (leftOut ? blank : QByteArray()), kStudentA, 0644);
+        const MendRun run = MendInChild(kTeacher, {folder_.path()});
+        ASSERT_EQ(run.status, 0) << run.said.toStdString();
+        EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kept) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("the 2 students"))) << run.said.toStdString();
+        EXPECT_EQ(run.said.contains(QStringLiteral("1 records of it that are no student")), leftOut)
+            << run.said.toStdString();
+        EXPECT_EQ(run.said.contains(QStringLiteral("may be deleted")), !leftOut)
+            << run.said.toStdString();
+        TeacherAddsAStudent(kept, 2);
     }
 }
 

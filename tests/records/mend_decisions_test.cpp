@@ -437,7 +437,8 @@ TEST_F(MendDecisionsTest, ASecondSpellingOfTheNameIsPutAside)
 // A student's program that holds a write lease on the RECORDS.DAT the student made, taken again
 // each time it is broken: the mend does not wait for it, and judges the file as one it may not
 // read. It goes aside unread, named with its owner and its take-in, and a new file takes the
-// name; once the student's program has let go, that take-in brings every record in.
+// name; once the student's program has let go, that take-in brings every record in, an entry
+// no writer makes beside them left out.
 int gLeased = -1;
 void RenewTheLease(int)
 {
@@ -447,7 +448,9 @@ void RenewTheLease(int)
 
 TEST_F(MendDecisionsTest, AStudentsLeaseIsNoWall)
 {
-    records_test::PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0664);
+    // One entry no writer makes (minutes 000) strands none of the records beside it.
+    records_test::PutFile(recordsFile(), kRecords + "K612010102050254005003000", kAnn.uid,
+                          kClassGroup, 0664);
     const QByteArray path = QFile::encodeName(recordsFile());
     const pid_t holder = records_test::HoldAs(kAnn, [path] {
         gLeased = ::open(path.constData(), O_RDONLY);

@@ -1160,9 +1160,13 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
              Case{"a record held more often there", a + a + b, a + a + a + d, a + a + b + a + d},
              Case{"a record held more often here", a + a + a, a + c, a + a + a + c},
              Case{"an empty RECORDS.DAT", QByteArray(), b + a + b, b + a + b},
-             // A file holds records only where every record in it is one the program writes.
+             // Each record the program writes comes in, whatever lies beside it; a file with no
+             // such record is refused.
              Case{"pieces that are no record", kRecords, kFragment + "xxxxxxxxxxxxxxxxx" + d,
-                  kRecords, 1},
+                  kRecords + d},
+             Case{"nothing but pieces that are no record", kRecords,
+                  kFragment + "xxxxxxxxxxxxxxxxx" + QByteArray(d).replace(22, 3, "000"), kRecords,
+                  1},
          }) {
         SCOPED_TRACE(t.what);
         QFile::remove(recordsFile());
@@ -2203,6 +2207,114 @@ TEST_P(MendRecordsTest, ATakeInHeldUpByAReadersLockGivesTheMend)
     EXPECT_EQ(named.status, 1);
     EXPECT_TRUE(named.output.contains(QStringLiteral("process %1").arg(own.pid)))
         << named.output.toStdString();
+}
+
+// A student's RECORDS.DAT, made by the first save, holds nine saves of classmates; its owner
+// appends one entry no writer makes (minutes 000) and closes it to the class, or gives it a
+// second name in the student's own folder. Every command the mend prints, run as printed by the
+// account it names, brings the nine records in, the one entry left out and said; no later mend
+// names the file again, and a save lands. What holds no record at all is refused whole.
+TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    const QByteArray nine = records_test::WrittenRecords(0, 9);
+    const QByteArray junk = "K612010102050254005003000";
+    const QString keep = home_ + QStringLiteral("/keep");
+    const struct {
+        const char *what;
+        QString plant;                      // run by Ann
+        std::function<void()> afterPrinted; // what the message asks of Ann in words
+    } cases[] = {
+        {"closed to the class", QStringLiteral("chmod 600 %1").arg(recordsFile()), {}},
+        {"given a second name in the student's folder",
+         QStringLiteral("ln %1 %2").arg(recordsFile(), keep),
+         [&] { ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyTheFolder();
+        QFile::remove(keep);
+        PutFile(recordsFile(), nine, kAnn.uid, kClassGroup, 0664);
+        ASSERT_EQ(RunAs(QStringLiteral("printf %1 >> %2 && ")
+                                .arg(QString::fromLatin1(junk), recordsFile()) +
+                            c.plant,
+                        kAnn, 022)
+                      .status,
+                  0);
+
+        const Ran mend = Mend(command());
+        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        ASSERT_EQ(Asides().size(), 1) << mend.output.toStdString();
+        const QString aside = QDir(records_).filePath(Asides().front());
+        if (c.afterPrinted)
+            c.afterPrinted();
+        QString said;
+        RunPrinted(mend.output, &said);
+        EXPECT_EQ(Read(recordsFile()), nine) << mend.output.toStdString() << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("9 records of"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("1 pieces of 25 bytes that are no record")))
+            << said.toStdString();
+        EXPECT_EQ(Read(aside), nine + junk);
+
+        // Every record of it is in the class's file: no later mend names it.
+        const Ran again = Mend(command());
+        EXPECT_EQ(again.status, 0) << again.output.toStdString();
+        EXPECT_TRUE(again.output.contains(QStringLiteral("needs no mending")))
+            << again.output.toStdString();
+        EXPECT_FALSE(again.output.contains(Asides().front())) << again.output.toStdString();
+        ExpectASaveLands(nine);
+    }
+
+    // Beside the class's file, such a file is named with its take-in by the sweep, the entry
+    // left out said.
+    const QByteArray two = records_test::WrittenRecords(20, 2);
+    PutFile(records_ + QStringLiteral("/RECORDS.DAT.mine"), two + junk, kAnn.uid, kClassGroup,
+            0644);
+    const QByteArray before = Read(recordsFile());
+    const Ran swept = Mend(command());
+    EXPECT_TRUE(swept.output.contains(QStringLiteral("holds 2 records RECORDS.DAT lacks")))
+        << swept.output.toStdString();
+    EXPECT_TRUE(swept.output.contains(QStringLiteral("1 of its 3 entries is none")))
+        << swept.output.toStdString();
+    RunPrinted(swept.output);
+    EXPECT_EQ(Read(recordsFile()), before + two);
+
+    // A file with no record in it, or a program, holds none, and its take-in is refused whole.
+    for (const QByteArray &none : {junk.repeated(3), Read(QStringLiteral("/bin/ls"))}) {
+        QFile::remove(records_ + QStringLiteral("/none"));
+        PutFile(records_ + QStringLiteral("/none"), none, kTeacher.uid, kClassGroup, 0640);
+        const QByteArray before = Read(recordsFile());
+        const Ran refused = Mend(command() + QStringLiteral(" --take-in none"));
+        EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+        EXPECT_TRUE(refused.output.contains(QStringLiteral("Nothing was changed")))
+            << refused.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), before);
+    }
+}
+
+// A program at a spelling of RECORDS.DAT (a copy of /bin/ls at Records.dat) goes aside, so that
+// the class's saves find one file, and is said to hold no records, with no take-in, which would
+// refuse it; a spelling that holds records keeps its take-in.
+TEST_P(MendRecordsTest, AProgramAtASpellingOfTheNameIsOfferedNoTakeIn)
+{
+    if (GetParam().single)
+        GTEST_SKIP() << "no student may make a file in the program's folder";
+    EmptyTheFolder();
+    PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    PutFile(records_ + QStringLiteral("/Records.dat"), Read(QStringLiteral("/bin/ls")), kAnn.uid,
+            kClassGroup, 0755);
+    PutFile(records_ + QStringLiteral("/records.DAT"), "K612050102050254005003004", kAnn.uid,
+            kClassGroup, 0644);
+    const Ran mend = Mend(command());
+    ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+    EXPECT_TRUE(mend.output.contains(QStringLiteral("is a program"))) << mend.output.toStdString();
+    const QList<Printed> printed = PrintedIn(mend.output);
+    ASSERT_EQ(printed.size(), 1) << mend.output.toStdString();
+    EXPECT_TRUE(printed.front().command.contains(QStringLiteral("records.DAT.old-")))
+        << mend.output.toStdString();
+    RunPrinted(mend.output);
+    EXPECT_EQ(Read(recordsFile()), kRecords + "K612050102050254005003004");
 }
 
 } // namespace

@@ -10,13 +10,13 @@ namespace records_test
 {
 
 // The `n`th record of class `classNumber` (1 to 99): a practice visit of unit 2, lesson 4's test,
-// its student (1 to 99), date and problems attempted telling it from every other up to n of some
-// 3 billion.
+// its student (1 to 99), date and problems attempted (none right) telling it from every other up to
+// n of some 3 billion.
 inline QByteArray WrittenRecord(long long n, int classNumber = 12)
 {
     const long long day = n / 99;
     char record[32];
-    std::snprintf(record, sizeof record, "K6%02d%02d%02d%02d%02d0254%03d003004", classNumber,
+    std::snprintf(record, sizeof record, "K6%02d%02d%02d%02d%02d0254%03d000004", classNumber,
                   int(1 + n % 99), int(1 + day / 28 % 12), int(1 + day % 28),
                   int(day / (28 * 12) % 100), int(1 + day / (28 * 12 * 100) % 999));
     return QByteArray(record, 25);

@@ -559,13 +559,13 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                      "lacks. Once it can be, %6")
                           .arg(shown, Described(seen), SystemReason(errno), words.held,
                                words.fileName, bring));
-    // What holds an entry the program could not have written holds nothing: said only of a name
+    // A program, or a file with no entry the program writes, holds nothing: said only of a name
     // like the class's file's (an aside, a copy a student named so), where the teacher would look
-    // for what it lacks; a journal holds a change, never the class's file.
-    if (found.judged.kind != EntriesJudged::Kind::Whole) {
+    // for what it lacks; a journal holds a change, never the class's file. A file with some such
+    // entries holds the rest, which count.
+    if (const QString none = HoldsNoneSaid(found.judged, shown, words.held); !none.isEmpty()) {
         if (!LikeName(kept, words.name) || atJournal)
             return {};
-        const QString none = NotWholeSaid(found.judged, shown, words.held);
         return {u' ' + none.left(1).toUpper() + none.mid(1)};
     }
     if (found.lacks.isEmpty() && found.more.isEmpty())
@@ -576,7 +576,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                  found.lacks.isEmpty()
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
-    text += TornSaid(found.judged, shown) + found.more;
+    text += LeftOutSaid(found.judged) + TornSaid(found.judged, shown) + found.more;
     if (found.lacks.isEmpty())
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring};

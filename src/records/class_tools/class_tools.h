@@ -323,8 +323,9 @@ struct SweepWords {
     QString me;       // this account, which takes in
     QString command;  // the mend, whose take-in is the mend with kTakeIn and the name
 };
-// What the sweep found in one file it could read: how it was judged entry by entry (a file with
-// any entry the program could not have written holds nothing), how many of what it holds the
+// What the sweep found in one file it could read: how it was judged entry by entry (a program,
+// or a file with no entry the program writes, holds nothing; the entries the program could not
+// have written are left out of any other), how many of what it holds the
 // class's file lacks, in words ("3 records"; empty where none), and what else there is to say of
 // it (what lay past the bound, or what its take-in leaves out for want of room, say): a file that
 // holds what the class's file lacks is always named with its take-in.
@@ -344,8 +345,9 @@ struct SweepLook {
 // is also at that name; files in `said` (named by the run's own message); a program
 // (IsProgramFile), which is never read as records or students; what is no regular file (the
 // program folder, a pipe, a link). A file shorter than `recordLength` holds nothing, and so does
-// one with any entry the program could not have written (the other lists, Diag.dat, notes),
-// named as such only where its name is like the class's file's (an aside, `records.dat.mine`).
+// a program or one with no entry the program writes (the other lists, Diag.dat, notes), named as
+// such only where its name is like the class's file's (an aside, `records.dat.mine`); of any
+// other, the entries the program could not have written are left out, counted.
 // Where `mayMove`, a file of this account's of several names at a scratch name goes aside first
 // (*moved). What the sweep reads in one run and how many files one message names are bounded, and
 // the bounds are said: a file past the first is named unread with its take-in, and those past the

@@ -104,7 +104,7 @@ Students StudentsOf(const QByteArray &bytes)
         const char *record = bytes.constData() + at;
         const int number = FieldNumber(record + 21, 2);
         const QByteArray name(record, 21);
-        if (!StudentFault(record).isEmpty() || taken[size_t(number)]) {
+        if (!StudentFault(record, false).isEmpty() || taken[size_t(number)]) {
             ++students.leftOut;
             continue;
         }
@@ -210,6 +210,7 @@ class ListMend : public MendSkeleton
     int takenInSaid(const QByteArray &asideName) override;
 
     Step refuseOwnJournal();
+    QString noListSaid();
     void lookAtLink();
     QString unreadSaid(const QString &where) const;
     QString linkSaid() const;
@@ -266,14 +267,33 @@ Step ListMend::walk()
     return walkWith(pf::RecordFileSpellingPicker(folderPath()));
 }
 
+// Where there is no list, what the mend says: every file of the folder that holds or may hold
+// students first, each with its take-in, which makes the list again with the numbers they had
+// (a list written anew gives the lowest free numbers, and the records of each number would go to
+// another student); only then the names' manager, where none of them is the class's list.
+QString ListMend::noListSaid()
+{
+    bool judgedAll = true;
+    const QString swept = sweepSaid(-1, true, &judgedAll);
+    if (swept.isEmpty() && judgedAll)
+        return QStringLiteral("There is no %1, and no file in the folder holds students: nothing "
+                              "to mend. The teacher writes the list in Manage Student Names.")
+            .arg(shown());
+    return QStringLiteral("There is no %1. The files named below hold or may hold the class's "
+                          "students: the take-in of each makes the list again, each student with "
+                          "the number they had, for the records of each number are that "
+                          "student's.%2\nOnly where none of them holds this class's students does "
+                          "the teacher write the list anew in Manage Student Names, which gives "
+                          "each name the lowest number free.")
+        .arg(shown(), swept);
+}
+
 // Where there is no list, nothing is mended; an interrupted change of this account's own list is
 // the program's to finish.
 Step ListMend::beforeHold()
 {
     if (!walked().exists)
-        return say(QStringLiteral("There is no %1: nothing to mend. The teacher writes the list in "
-                                  "Manage Student Names.")
-                       .arg(shown()));
+        return say(noListSaid());
     return refuseOwnJournal();
 }
 
@@ -448,7 +468,8 @@ QString ListMend::readSaid() const
     if (!oldAside_.isEmpty() && !holder_.isEmpty())
         text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"), holder_,
                                       oldAside_, holderWaitedOut_);
-    if (!oldAside_.isEmpty())
+    // A list aside may go only where everything in it is in the new list.
+    if (!oldAside_.isEmpty() && students_.leftOut == 0)
         text += QStringLiteral(" The list kept aside may be deleted once the teacher has checked "
                                "the names in Records > Manage Student Names.");
     return text;
@@ -549,7 +570,8 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
             errno = found.judged.error;
             return found;
         }
-        if (found.judged.kind != EntriesJudged::Kind::Whole)
+        if (found.judged.kind == EntriesJudged::Kind::Program ||
+            found.judged.kind == EntriesJudged::Kind::NoneWritten)
             return found;
         if (!ReadList(fd, &there, &past)) {
             found.read = false;

@@ -358,6 +358,7 @@ class Mend : public MendSkeleton
     int notMendedAtAll() override;
 
     Step spellingsAside();
+    QString spellingHoldsNone(const SpellingAside &spelling) const;
     Step settleJournal();
     bool healthy();
     int reportHealthy();
@@ -755,6 +756,8 @@ Step Mend::spellingsAside()
                         .arg(other.notClosed);
         if (S_ISREG(other.info.st_mode) && pf::HasSecondName(other.info))
             text += secondNameSaid(other.info, other.aside);
+        else if (const QString none = spellingHoldsNone(other); !none.isEmpty())
+            text += u' ' + none;
         else if (S_ISREG(other.info.st_mode))
             text += QStringLiteral(" Where its records are the class's, the account %1 takes "
                                    "them in, once:\n\n    %2\n")
@@ -764,6 +767,23 @@ Step Mend::spellingsAside()
     spellingsSaid_ = u' ' + said.join(u' ');
     spellings_.clear();
     return Step::Done;
+}
+
+// Why a spelling put aside holds no records, judged entry by entry where this account may read
+// it: a program, or a file with no entry the program writes, is offered no take-in, which would
+// refuse it. Empty where it holds some, or may (it could not be read).
+QString Mend::spellingHoldsNone(const SpellingAside &spelling) const
+{
+    if (!S_ISREG(spelling.info.st_mode) || pf::HasSecondName(spelling.info))
+        return QString();
+    QString problem;
+    struct stat seen;
+    const pf::HeldFd fd(pf::OpenOneNamed(walked().folder, spelling.aside, spelling.info,
+                                         O_RDONLY | O_NONBLOCK, &problem, &seen));
+    if (!fd.isOpen())
+        return QString();
+    return HoldsNoneSaid(JudgeEntries(fd.get(), seen, kActivityRecordLength, RecordFault),
+                         Quoted(pathOf(spelling.aside)), QStringLiteral("records"));
 }
 
 // Whether the old file needs no mending: this account's, of one name, the class's to write as the

@@ -305,7 +305,7 @@ struct MendKind {
     // it is: this account's own, and sound as the kind judges it.
     bool (*sound)(int fd, const struct stat &info);
     // Why an entry of a file taken in is none the program writes (RecordFault, StudentFault): a
-    // take-in takes a file only where every entry in it is one.
+    // take-in takes each entry that is one, and refuses a file with none.
     EntryFault entryFault;
     QString made;      // what the mend makes: "file", "list"
     QString held;      // what the file holds: "records", "students"

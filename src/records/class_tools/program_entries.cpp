@@ -5,10 +5,12 @@
 #include "platform/recordfile.h"
 #include "records/record_files.h"
 
+#include <QDate>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace class_tools
 {
@@ -68,65 +70,108 @@ bool BeginsAsProgram(const char *bytes, qint64 size)
            (size >= 2 && std::memcmp(bytes, "#!", 2) == 0);
 }
 
+// What a fault is said as where no words were asked for (EntryFault's `say`).
+const QString kNoneSaid = QStringLiteral("it is none the program writes");
+
 } // namespace
 
-QString RecordFault(const char *record)
+QString RecordFault(const char *record, bool say)
 {
     if (std::memcmp(record, "K6", 2) != 0)
-        return QStringLiteral("its product code, %1, is not K6").arg(Shown(record, 2));
-    // The unit's field carries 50 for a unit test, the lesson's for a lesson test; never both.
+        return say ? QStringLiteral("its product code, %1, is not K6").arg(Shown(record, 2))
+                   : kNoneSaid;
+    // Each field as the writers fill it, in the order of the record: the first that is not is
+    // the one said.
+    const auto in = [](int value, int least, int most) { return value >= least && value <= most; };
     const int unit = Digits(record + 12, 2);
     const int lesson = Digits(record + 14, 2);
-    const bool unitOk = (unit >= 1 && unit <= 7) || (unit >= 51 && unit <= 57);
-    const bool lessonOk =
-        (lesson >= 0 && lesson <= 20) || (unit < 50 && lesson >= 50 && lesson <= 70);
-    for (const QString &fault :
-         {NumberFault(record + 2, 2, 1, 99, "class"), NumberFault(record + 4, 2, 1, 99, "student"),
-          NumberFault(record + 6, 2, 1, 12, "month"), NumberFault(record + 8, 2, 1, 31, "day"),
-          NumberFault(record + 10, 2, 0, 99, "year"),
-          unitOk ? QString()
-                 : QStringLiteral("its unit, %1, is not 01 to 07, nor 51 to 57 for a unit test")
-                       .arg(Shown(record + 12, 2)),
-          lessonOk ? QString()
-                   : QStringLiteral("its lesson, %1, is not 00 to 20, nor 50 to 70 for a lesson "
-                                    "test")
-                         .arg(Shown(record + 14, 2)),
-          NumberFault(record + 16, 3, 1, 999, "problems attempted"),
-          NumberFault(record + 19, 3, 0, 999, "problems right"),
-          NumberFault(record + 22, 3, 1, 999, "minutes")})
-        if (!fault.isEmpty())
-            return fault;
-    return QString();
+    const int month = Digits(record + 6, 2);
+    const int day = Digits(record + 8, 2);
+    const int year = Digits(record + 10, 2);
+    const int attempted = Digits(record + 16, 3);
+    const int right = Digits(record + 19, 3);
+    const bool fields[] = {
+        in(Digits(record + 2, 2), 1, 99), in(Digits(record + 4, 2), 1, 99), in(month, 1, 12),
+        in(day, 1, 31), in(year, 0, 99),
+        // The day the record was written, one the calendar has. The two digits stand for 1980
+        // to 2079; a year of the 2000s with the same two digits has the same leap days (2000 had
+        // one), so 2000 and them judge the day.
+        year < 0 || QDate::isValid(2000 + year, month, day),
+        // The unit's field carries 50 for a unit test, the lesson's for a lesson test; never both.
+        in(unit, 1, 7) || in(unit, 51, 57), in(lesson, 0, 20) || (unit < 50 && in(lesson, 50, 70)),
+        in(attempted, 1, 999), in(right, 0, 999),
+        // The writers cap both counts at 999 alike: never more right than attempted.
+        right <= attempted, in(Digits(record + 22, 3), 1, 999)};
+    const auto first = std::find(std::begin(fields), std::end(fields), false);
+    if (first == std::end(fields))
+        return QString();
+    // A judgement that needs no words (a sweep of a large file) formats no field.
+    if (!say)
+        return kNoneSaid;
+    switch (first - std::begin(fields)) {
+    case 0:
+        return NumberFault(record + 2, 2, 1, 99, "class");
+    case 1:
+        return NumberFault(record + 4, 2, 1, 99, "student");
+    case 2:
+        return NumberFault(record + 6, 2, 1, 12, "month");
+    case 3:
+        return NumberFault(record + 8, 2, 1, 31, "day");
+    case 4:
+        return NumberFault(record + 10, 2, 0, 99, "year");
+    case 5:
+        return QStringLiteral("its date, %1, is no day of the calendar").arg(Shown(record + 6, 6));
+    case 6:
+        return QStringLiteral("its unit, %1, is not 01 to 07, nor 51 to 57 for a unit test")
+            .arg(Shown(record + 12, 2));
+    case 7:
+        return QStringLiteral("its lesson, %1, is not 00 to 20, nor 50 to 70 for a lesson test")
+            .arg(Shown(record + 14, 2));
+    case 8:
+        return NumberFault(record + 16, 3, 1, 999, "problems attempted");
+    case 9:
+        return NumberFault(record + 19, 3, 0, 999, "problems right");
+    case 10:
+        return QStringLiteral("its problems right, %1, are more than its problems attempted, %2")
+            .arg(Shown(record + 19, 3), Shown(record + 16, 3));
+    default:
+        return NumberFault(record + 22, 3, 1, 999, "minutes");
+    }
 }
 
-QString StudentFault(const char *entry)
+QString StudentFault(const char *entry, bool say)
 {
     // A record of RECORDS.DAT is no student, though some would read as a name and a number.
-    if (RecordFault(entry).isEmpty())
-        return QStringLiteral("it is an activity record of RECORDS.DAT, no student");
+    if (RecordFault(entry, false).isEmpty())
+        return say ? QStringLiteral("it is an activity record of RECORDS.DAT, no student")
+                   : kNoneSaid;
     int end = 21;
     while (end > 0 && entry[end - 1] == ' ')
         --end;
+    const auto fault = [&](const QString &why) { return say ? why : kNoneSaid; };
     if (end == 0)
-        return QStringLiteral("its name is blank");
+        return fault(QStringLiteral("its name is blank"));
     if (entry[0] == ' ')
-        return QStringLiteral("its name, %1, begins with a blank, which the name's box takes off")
-            .arg(Shown(entry, end));
+        return fault(QStringLiteral("its name, %1, begins with a blank, which the name's box "
+                                    "takes off")
+                         .arg(Shown(entry, end)));
     for (int i = 0; i < end; ++i)
         if (NoNameByte(static_cast<unsigned char>(entry[i])))
-            return QStringLiteral("its name, %1, holds a byte no name is typed with")
-                .arg(Shown(entry, end));
-    // The number as plain digits, blank-padded: "7 ", "42"; never "07" or " 7".
+            return fault(QStringLiteral("its name, %1, holds a byte no name is typed with")
+                             .arg(Shown(entry, end)));
+    // The number as the program reads it: one or two digits, 1 to 99, a blank beside one digit
+    // on either side: "7 " as Manage Student Names writes it, and " 7" or "07", which the login
+    // and the move to a network class read as 7 too.
     const char *number = entry + 21;
-    const bool one = IsDigit(number[0]) && number[0] != '0' && number[1] == ' ';
-    const bool two = IsDigit(number[0]) && number[0] != '0' && IsDigit(number[1]);
-    if (!one && !two)
-        return QStringLiteral("its number, %1, is not 1 to 99 written as Manage Student Names "
-                              "writes it")
-            .arg(Shown(number, 2));
+    const int value = number[0] == ' '   ? Digits(number + 1, 1)
+                      : number[1] == ' ' ? Digits(number, 1)
+                                         : Digits(number, 2);
+    if (value < 1 || value > 99)
+        return fault(QStringLiteral("its number, %1, is not 1 to 99 as the program reads it")
+                         .arg(Shown(number, 2)));
     if (std::memcmp(entry + 23, "99", 2) != 0)
-        return QStringLiteral("its class, %1, is not 99, the one computer's class")
-            .arg(Shown(entry + 23, 2));
+        return fault(QStringLiteral("its class, %1, is not 99, the one computer's class")
+                         .arg(Shown(entry + 23, 2)));
     return QString();
 }
 
@@ -161,40 +206,56 @@ EntriesJudged JudgeEntries(int fd, const struct stat &info, int length, EntryFau
         for (qint64 i = 0; i < size; i += length) {
             const char *entry = buffer.constData() + i;
             ++judged.entries;
-            if (const QString why = fault(entry); !why.isEmpty()) {
-                judged.kind = EntriesJudged::Kind::BadEntry;
-                judged.bad = judged.entries;
-                judged.why = why;
-                return judged;
+            // Every entry is judged: one the program could not have written strands none of
+            // those beside it. Only the first is said in words.
+            if (const QString why = fault(entry, judged.bad == 0); !why.isEmpty()) {
+                if (judged.bad++ == 0) {
+                    judged.firstBad = judged.entries;
+                    judged.why = why;
+                }
+                continue;
             }
             if (each)
                 each(context, entry);
         }
     }
+    if (judged.bad > 0)
+        judged.kind = judged.bad == judged.entries ? EntriesJudged::Kind::NoneWritten
+                                                   : EntriesJudged::Kind::Partly;
     return judged;
 }
 
-QString NotWholeSaid(const EntriesJudged &judged, const QString &shown, const QString &held)
+QString HoldsNoneSaid(const EntriesJudged &judged, const QString &shown, const QString &held)
 {
     switch (judged.kind) {
     case EntriesJudged::Kind::Whole:
+    case EntriesJudged::Kind::Partly:
     case EntriesJudged::Kind::NotRead:
         return QString();
     case EntriesJudged::Kind::Program:
         return QStringLiteral("%1 is a program (it begins as a program does), "
                               "never a file of %2: it holds none.")
             .arg(shown, held);
-    case EntriesJudged::Kind::BadEntry:
+    case EntriesJudged::Kind::NoneWritten:
         break;
     }
-    return QStringLiteral("entry %1 of %2 (bytes %3 to %4) is none the program writes: %5. A "
-                          "file holds %6 only where every entry in it is one the program writes, "
-                          "so it holds none.")
-        .arg(judged.bad)
-        .arg(shown)
-        .arg((judged.bad - 1) * judged.length + 1)
-        .arg(judged.bad * judged.length)
-        .arg(judged.why, held);
+    return QStringLiteral("%1 holds no entry the program writes: not one of its %2 entries of %3 "
+                          "bytes is one (the first: %4), so it holds no %5.")
+        .arg(shown, QString::number(judged.entries), QString::number(judged.length), judged.why,
+             held);
+}
+
+QString LeftOutSaid(const EntriesJudged &judged)
+{
+    if (judged.kind != EntriesJudged::Kind::Partly)
+        return QString();
+    return QStringLiteral(" %1 of its %2 entries %3 none the program writes, which no tool takes "
+                          "in (the first, entry %4, bytes %5 to %6: %7).")
+        .arg(QString::number(judged.bad), QString::number(judged.entries),
+             judged.bad == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+             QString::number(judged.firstBad),
+             QString::number((judged.firstBad - 1) * judged.length + 1),
+             QString::number(judged.firstBad * judged.length), judged.why);
 }
 
 QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, const QString &held,
@@ -205,15 +266,16 @@ QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, con
     if (judged.kind == EntriesJudged::Kind::NotRead)
         return QStringLiteral("%1 could not be read (%2). Nothing was changed.")
             .arg(shown, pf::SystemReason(judged.error));
-    if (judged.kind != EntriesJudged::Kind::Whole)
-        return NotWholeSaid(judged, shown, held) + QStringLiteral(" Nothing was changed.");
+    if (const QString none = HoldsNoneSaid(judged, shown, held); !none.isEmpty())
+        return none + QStringLiteral(" Nothing was changed.");
     *torn = TornSaid(judged, shown);
     return QString();
 }
 
 QString TornSaid(const EntriesJudged &judged, const QString &shown)
 {
-    if (judged.kind != EntriesJudged::Kind::Whole || judged.torn == 0)
+    if (judged.torn == 0 ||
+        (judged.kind != EntriesJudged::Kind::Whole && judged.kind != EntriesJudged::Kind::Partly))
         return QString();
     return QStringLiteral(" %1 ends in %2 bytes of a torn last entry, which is not taken.")
         .arg(shown)

@@ -1,11 +1,13 @@
 #pragma once
-// What the program itself writes into its files, entry by entry, and whether a file is wholly
-// made of it. A file the class tools would take records or students from (a file kept aside, a
-// copy a student made, anything else in the class folder) counts only where every entry in it is
-// one the program could have written: the program, a copy of a system binary, notes or random
-// bytes read in 25-byte pieces would otherwise bring in "students" named with fragments of
-// machine code. One judgement a kind, used wherever the tools read such a file: the mends'
-// reading of the class's own file, the sweep of the folder and the take-ins.
+// What the program itself writes into its files, entry by entry. A file the class tools would
+// take records or students from (a file kept aside, a copy a student made, anything else in the
+// class folder) is judged entry by entry, as the class's own file is: every entry the program
+// could have written counts, and the rest are left out and said, counted, so that one entry a
+// student appended strands none of the real ones beside it. Only a file that begins as a program
+// does, or holds no entry the program writes, is refused whole: the program, a copy of a system
+// binary, notes or random bytes read in 25-byte pieces would otherwise bring in "students" named
+// with fragments of machine code. One judgement a kind, used wherever the tools read such a
+// file: the mends' reading of the class's own file, the sweep of the folder and the take-ins.
 
 #include <QByteArray>
 #include <QString>
@@ -18,14 +20,17 @@ namespace class_tools
 // writers write it (docs/record-files.md): the product code K6, then the class and the student
 // (01 to 99), the date (mmddyy), the unit (1 to 7, plus 50 for a unit test), the lesson (its row,
 // up to 20, plus 50 for a lesson test), the problems attempted (1 to 999), right (0 to 999) and
-// the minutes (1 to 999), each zero-padded to its width. Empty where they are one.
-QString RecordFault(const char *record);
+// the minutes (1 to 999), each zero-padded to its width; the date one the calendar has, and never
+// more right than attempted. Empty where they are one; where `say` is false, a fixed sentence
+// in place of the field's words, for a judgement that counts and never says them.
+QString RecordFault(const char *record, bool say = true);
 
 // Why the 25 bytes at `entry` are no student of STUDENTS.DAT as Manage Student Names writes them:
 // the name (characters a name is typed with, no control character, neither starting nor made of
-// blanks) blank-padded to 21, the number (1 to 99) as plain digits blank-padded to 2, and "99".
-// Empty where they are one.
-QString StudentFault(const char *entry);
+// blanks) blank-padded to 21, the number (1 to 99) as the program reads it ("7 " as the names'
+// manager writes it, " 7" and "07" read as 7 alike), and "99". Empty where they are one; `say`
+// as RecordFault's.
+QString StudentFault(const char *entry, bool say = true);
 
 // Whether what is at `name` is one of the program's own files (pemberic,
 // pemberic-class), never read as records or students. Any other program is known by what it
@@ -36,26 +41,28 @@ bool IsProgramFile(const QByteArray &name);
 // A file judged entry by entry (JudgeEntries).
 struct EntriesJudged {
     enum class Kind {
-        Whole,    // every whole entry within the bound is one the program writes
-        Program,  // a program: it begins as a program does (ELF, #!)
-        BadEntry, // entry `bad` is not (`why`)
-        NotRead,  // reading failed (`error`)
+        Whole,       // every whole entry within the bound is one the program writes
+        Partly,      // some are, `bad` are not: those are left out
+        NoneWritten, // not one entry is (every one of them `bad`): it holds nothing
+        Program,     // a program: it begins as a program does (ELF, #!)
+        NotRead,     // reading failed (`error`)
     };
     Kind kind = Kind::Whole;
-    int length = 0;     // the bytes of an entry
-    qint64 entries = 0; // the whole entries judged
-    qint64 bad = 0;     // the first entry the program could not have written, from 1
-    QString why;
-    qint64 torn = 0; // the bytes of a torn last entry, never taken
+    int length = 0;      // the bytes of an entry
+    qint64 entries = 0;  // the whole entries judged
+    qint64 bad = 0;      // the entries the program could not have written
+    qint64 firstBad = 0; // the first of them, from 1
+    QString why;         // why the first is none
+    qint64 torn = 0;     // the bytes of a torn last entry, never taken
     int error = 0;
 };
-using EntryFault = QString (*)(const char *entry);
+using EntryFault = QString (*)(const char *entry, bool say);
 using EachEntry = void (*)(void *context, const char *entry);
 
 // Judges the open file `fd` (`info`) in entries of `length` bytes by `fault`, within the bound of
 // a record file (what lies past it is never read), calling `each` (with `context`) on every
-// entry up to the first the program could not have written. What the caller counted is its
-// own only where the file is Whole.
+// entry the program could have written. What the caller counted is what the file holds where it
+// is Whole or Partly.
 EntriesJudged JudgeEntries(int fd, const struct stat &info, int length, EntryFault fault,
                            EachEntry each = nullptr, void *context = nullptr);
 template <typename Each>
@@ -68,18 +75,21 @@ EntriesJudged JudgeEntriesWith(int fd, const struct stat &info, int length, Entr
         const_cast<Each *>(&each));
 }
 
-// Why the file `shown` holds no `held` ("records", "students") as it was judged, in a sentence;
-// empty where it is Whole.
-QString NotWholeSaid(const EntriesJudged &judged, const QString &shown, const QString &held);
+// Why the file `shown` holds no `held` ("records", "students") as it was judged (a program, or
+// not one entry the program writes), in a sentence; empty where it holds some, or was not read.
+QString HoldsNoneSaid(const EntriesJudged &judged, const QString &shown, const QString &held);
+// What a Partly file's entries the program could not have written are, in a sentence: how many,
+// and the first with why; they are left out. Empty for any other.
+QString LeftOutSaid(const EntriesJudged &judged);
 // Why a take-in takes nothing of the file open as `fd` (`info`), named `shown`, judged entry by
 // entry as a file of `held` ("records", "students"): it could not be read, is a program, or holds
-// an entry the program could not have written (which, and why); said after the take-in's lead,
-// ending "Nothing was changed.". Empty where it may be taken in, with *torn then saying its torn
-// last entry, which is never taken (empty where there is none).
+// no entry the program writes; said after the take-in's lead, ending "Nothing was changed.".
+// Empty where it may be taken in (each entry the program writes, the rest left out), with *torn
+// then saying its torn last entry, which is never taken (empty where there is none).
 QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, const QString &held,
                       int length, EntryFault fault, QString *torn);
 
-// What a Whole file's torn last entry is, in a sentence: empty where there is none.
+// What a Whole or Partly file's torn last entry is, in a sentence: empty where there is none.
 QString TornSaid(const EntriesJudged &judged, const QString &shown);
 
 } // namespace class_tools
