@@ -333,6 +333,10 @@ struct SweepLook {
     EntriesJudged judged;
     QString lacks;
     QString more;
+    // Not wholly what the program writes, yet every entry of it that is one the program writes
+    // is in the class's file already (an aside of a mend of a file lengthened past the bound,
+    // whose records came in and whose padding is none): it is named no more.
+    bool allIn = false;
 };
 // Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
 // whatever its name and however many files lie beside it, that holds or may hold what the

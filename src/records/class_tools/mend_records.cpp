@@ -343,6 +343,7 @@ class Mend : public MendSkeleton
         return walked == Step::Done ? spellingsAside() : walked;
     }
     Step walkTo() override;
+    Step beforeTakeIn() override;
     Step beforeHold() override { return Step::Done; }
     bool holdToWrite() const override { return true; }
     Step anotherCame() override;
@@ -427,6 +428,29 @@ Step Mend::walkTo()
         return spellings_.front().name;
     };
     return walkWith(pick);
+}
+
+// A take-in into a folder that holds RECORDS.DAT in several spellings adds nothing: the program
+// refuses a name it finds in several spellings it trusts (the teacher's own `records.dat` beside
+// RECORDS.DAT stops every save), and a spelling of another account's may hold records the class
+// lacks. Each is named, and the way on is the mend, which keeps the class's file, puts the others
+// aside and names each with its take-in; no sweep is said, for the mend's says it all.
+Step Mend::beforeTakeIn()
+{
+    if (spellings_.size() < 2)
+        return Step::Done;
+    QStringList each;
+    for (const Spelling &one : spellings_)
+        each.append(QStringLiteral("%1 (%2)").arg(Quoted(pathOf(one.name)), Described(one.info)));
+    return ended(Refuse(
+        QStringLiteral("Nothing was taken in: the folder holds %1 in %2 spellings, %3. The class "
+                       "saves to one file only once the others are aside, and those may hold "
+                       "records it lacks. The account %4 runs the mend, which keeps the class's "
+                       "file, puts the others aside and names each that holds records it lacks "
+                       "with its take-in:\n\n    %5\n\nNothing was changed.")
+            .arg(QLatin1String(kRecordsName))
+            .arg(spellings_.size())
+            .arg(each.join(QStringLiteral(", ")), me(), command())));
 }
 
 // Step 2 (the skeleton's holdOld): the name went to another file while it was looked at. The mend
@@ -834,6 +858,19 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
         if (found.judged.kind == EntriesJudged::Kind::NotRead) {
             found.read = false;
             errno = found.judged.error;
+            return found;
+        }
+        // A file with entries that are no record is taken in by nothing; it is named only while
+        // a record of it is one the class's file lacks.
+        if (found.judged.kind == EntriesJudged::Kind::BadEntry) {
+            have.restart();
+            bool allIn = true;
+            found.allIn = ScanPieces(fd, seen.st_size,
+                                     [&](const char *piece) {
+                                         return allIn =
+                                                    !IsActivityRecord(piece) || !have.lacks(piece);
+                                     }) &&
+                          allIn;
             return found;
         }
         if (lacking > 0)

@@ -737,8 +737,8 @@ int MendSkeleton::takeIn(const QByteArray &asideName)
     if (!wrongName.isEmpty())
         return Refuse(notTaken + wrongName);
     if (walk_.exists || !kind_.takesInWithoutFile) {
-        if (beforeTakeIn() != Step::Done)
-            return refused();
+        if (const Step before = beforeTakeIn(); before != Step::Done)
+            return before == Step::Ended ? status_ : refused();
         classFile_ = HoldForTakeIn(walk_, kind_.sound);
         decided_.heldUp = classFile_.why;
         if (classFile_.why != ClassFileHeld::HeldUp::None)

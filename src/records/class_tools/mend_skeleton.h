@@ -378,6 +378,8 @@ class MendSkeleton
 
     // The take-in's own steps and words.
     virtual Step walkTo() { return walk(); } // the walk alone, which moves nothing
+    // What is looked at before a take-in holds the class's file: Done, Refused (said with the
+    // sweep), or Ended (said already, its status kept by ended()).
     virtual Step beforeTakeIn() { return Step::Done; }
     virtual int takeInSwept(const QString &text) = 0; // a take-in's refusal, with the sweep
     // Appends to the new file, which holds the class's file's whole records `held` already, what
