@@ -437,7 +437,7 @@ Step Mend::walkTo()
 // aside and names each with its take-in; no sweep is said, for the mend's says it all.
 Step Mend::beforeTakeIn()
 {
-    if (spellings_.size() < 2)
+    if (spellings_.size() <= 1)
         return Step::Done;
     QStringList each;
     for (const Spelling &one : spellings_)
