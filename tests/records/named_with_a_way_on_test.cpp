@@ -196,13 +196,16 @@ TEST_F(NamedWithAWayOnTest, ATakeInNamesEveryOtherSpellingAndGivesTheMend)
 
         const Ran refused = RunAs(takeIn(QStringLiteral("mine")), kTeacher);
         EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
-        EXPECT_TRUE(refused.output.contains(QStringLiteral("Nothing was taken in")))
+        EXPECT_TRUE(refused.output.contains(QStringLiteral("were not taken in: the folder holds "
+                                                           "RECORDS.DAT in 2 spellings")))
             << refused.output.toStdString();
         EXPECT_TRUE(refused.output.contains(pf::ShellWord(path(QStringLiteral("records.dat"))) +
                                             QStringLiteral(" (a file of the account ") +
                                             pf::AccountName(owner.uid)))
             << refused.output.toStdString();
-        EXPECT_EQ(GivenCommands(refused.output), QStringList{mend()})
+        // The mend first; then the sweep's take-in of the file typed, which holds what it lacks.
+        EXPECT_EQ(GivenCommands(refused.output),
+                  (QStringList{mend(), takeIn(QStringLiteral("mine"))}))
             << refused.output.toStdString();
         EXPECT_EQ(records(), kRecords);
 

@@ -42,21 +42,23 @@ void PrintUsage(const QString &program)
 }
 
 // Where the search for the other names of a file on the file system `device` starts: the highest
-// folder on the way to the class folder `folderPath` that is still on it. A hard link is never on
+// folder on the way to the class folder (open as `folder`, named `folderPath`; where the walk came
+// through a link, the folder it led to) that is still on it. A hard link is never on
 // another file system, and every other name is somewhere on this one: in a student's home beside
 // the class's folder, or anywhere below a class folder that is itself a mount (/mnt/maths), which
 // the folder above it, on another file system, would never lead into. A link on the way stops the
 // climb, for find does not follow a link it starts from.
-QString SearchTopFor(const QString &folderPath, dev_t device)
+QString SearchTopFor(int folder, const QString &folderPath, dev_t device)
 {
     const auto onDevice = [&](const QString &path) {
         struct stat info;
         return ::lstat(pf::NativePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
                info.st_dev == device;
     };
-    QString top = folderPath;
+    const QString real = pf::RealPathOf(folder);
+    QString top = real.startsWith(u'/') ? real : folderPath;
     if (!onDevice(top))
-        return top;
+        return folderPath;
     while (top != QLatin1String("/")) {
         const QString above = QFileInfo(top).path();
         if (!onDevice(above))
@@ -308,8 +310,9 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                "more. "
                "Where it is this class's own file, whoever gave it its other name removes that "
                "name; then the account %4 %7:\n\n    %8\n")
-        .arg(where, fileName, held, me, pf::ShellWord(SearchTopFor(folderPath, info.st_dev)),
-             asideWord, bringIn, takeIn);
+        .arg(where, fileName, held, me,
+             pf::ShellWord(SearchTopFor(folder, folderPath, info.st_dev)), asideWord, bringIn,
+             takeIn);
 }
 
 QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,

@@ -343,7 +343,7 @@ class Mend : public MendSkeleton
         return walked == Step::Done ? spellingsAside() : walked;
     }
     Step walkTo() override;
-    Step beforeTakeIn() override;
+    QString heldUpBeside() const override;
     Step beforeHold() override { return Step::Done; }
     bool holdToWrite() const override { return true; }
     Step anotherCame() override;
@@ -434,23 +434,21 @@ Step Mend::walkTo()
 // refuses a name it finds in several spellings it trusts (the teacher's own `records.dat` beside
 // RECORDS.DAT stops every save), and a spelling of another account's may hold records the class
 // lacks. Each is named, and the way on is the mend, which keeps the class's file, puts the others
-// aside and names each with its take-in; no sweep is said, for the mend's says it all.
-Step Mend::beforeTakeIn()
+// aside and names each with its take-in.
+QString Mend::heldUpBeside() const
 {
     if (spellings_.size() <= 1)
-        return Step::Done;
+        return QString();
     QStringList each;
     for (const Spelling &one : spellings_)
         each.append(QStringLiteral("%1 (%2)").arg(Quoted(pathOf(one.name)), Described(one.info)));
-    return ended(Refuse(
-        QStringLiteral("Nothing was taken in: the folder holds %1 in %2 spellings, %3. The class "
-                       "saves to one file only once the others are aside, and those may hold "
-                       "records it lacks. The account %4 runs the mend, which keeps the class's "
-                       "file, puts the others aside and names each that holds records it lacks "
-                       "with its take-in:\n\n    %5\n\nNothing was changed.")
-            .arg(QLatin1String(kRecordsName))
-            .arg(spellings_.size())
-            .arg(each.join(QStringLiteral(", ")), me(), command())));
+    return QStringLiteral("the folder holds %1 in %2 spellings, %3. The class saves to one file "
+                          "only once the others are aside, and those may hold records it lacks. "
+                          "The account %4 runs the mend, which keeps the class's file, puts the "
+                          "others aside and names each that holds records it lacks with its "
+                          "take-in:\n\n    %5\n\nNothing was changed.")
+        .arg(QLatin1String(kRecordsName), QString::number(spellings_.size()),
+             each.join(QStringLiteral(", ")), me(), command());
 }
 
 // Step 2 (the skeleton's holdOld): the name went to another file while it was looked at. The mend

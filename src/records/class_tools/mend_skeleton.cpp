@@ -737,14 +737,16 @@ int MendSkeleton::takeIn(const QByteArray &asideName)
     if (!wrongName.isEmpty())
         return Refuse(notTaken + wrongName);
     if (walk_.exists || !kind_.takesInWithoutFile) {
-        if (const Step before = beforeTakeIn(); before != Step::Done)
-            return before == Step::Ended ? status_ : refused();
+        if (beforeTakeIn() != Step::Done)
+            return refused();
         classFile_ = HoldForTakeIn(walk_, kind_.sound);
         decided_.heldUp = classFile_.why;
         if (classFile_.why != ClassFileHeld::HeldUp::None)
             return takeInSwept(notTaken + HeldUpSaid(classFile_, kind_, shown_,
                                                      pf::ShellWord(pathOf(journalName())), me_,
                                                      command_, takeInCommand(asideName)));
+        if (const QString beside = heldUpBeside(); !beside.isEmpty())
+            return takeInSwept(notTaken + beside);
     }
     aside_ = HoldTakenIn(walk_.folder, asideName);
     decided_.takenInHeld = aside_.kind;
