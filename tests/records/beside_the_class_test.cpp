@@ -293,16 +293,21 @@ TEST_P(BesideTheClassTest, TheSweepNeitherRemovesASpellingNorMovesAnotherAccount
                     ann)
                   .status,
               0);
+    // The take-in names the other spelling and gives the mend, taking nothing in.
     const Ran took = RunAs(mend("mend-records") + QStringLiteral(" --take-in kept"), kTeacher);
-    EXPECT_EQ(took.status, 0) << took.output.toStdString();
+    EXPECT_EQ(took.status, 1) << took.output.toStdString();
+    EXPECT_TRUE(took.output.contains(path(QStringLiteral("records.dat"))))
+        << took.output.toStdString();
     for (const QString &printed : GivenCommands(took.output))
         EXPECT_FALSE(printed.startsWith(QStringLiteral("rm")) &&
                      printed.contains(QStringLiteral("records.dat")))
             << took.output.toStdString();
-    EXPECT_EQ(Read(path(QStringLiteral("RECORDS.DAT"))), kRecords + lacking);
+    EXPECT_EQ(Read(path(QStringLiteral("RECORDS.DAT"))), kRecords);
     // The mend, which may move its own stopped run's file of two names aside, leaves Ann's.
     const Ran mended = RunAs(mend("mend-records"), kTeacher);
     EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+    EXPECT_EQ(RunAs(mend("mend-records") + QStringLiteral(" --take-in kept"), kTeacher).status, 0);
+    EXPECT_EQ(Read(path(QStringLiteral("RECORDS.DAT"))), kRecords + lacking);
     struct stat info;
     EXPECT_EQ(
         ::lstat(QFile::encodeName(path(QStringLiteral(".RECORDS.DAT.new-zzzzzzzzzz"))).constData(),

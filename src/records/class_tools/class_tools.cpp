@@ -41,6 +41,33 @@ void PrintUsage(const QString &program)
                       .arg(program));
 }
 
+// Where the search for the other names of a file on the file system `device` starts: the highest
+// folder on the way to the class folder (open as `folder`, named `folderPath`; where the walk came
+// through a link, the folder it led to) that is still on it. A hard link is never on
+// another file system, and every other name is somewhere on this one: in a student's home beside
+// the class's folder, or anywhere below a class folder that is itself a mount (/mnt/maths), which
+// the folder above it, on another file system, would never lead into. A link on the way stops the
+// climb, for find does not follow a link it starts from.
+QString SearchTopFor(int folder, const QString &folderPath, dev_t device)
+{
+    const auto onDevice = [&](const QString &path) {
+        struct stat info;
+        return ::lstat(pf::NativePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               info.st_dev == device;
+    };
+    const QString real = pf::RealPathOf(folder);
+    QString top = real.startsWith(u'/') ? real : folderPath;
+    if (!onDevice(top))
+        return folderPath;
+    while (top != QLatin1String("/")) {
+        const QString above = QFileInfo(top).path();
+        if (!onDevice(above))
+            break;
+        top = above;
+    }
+    return top;
+}
+
 } // namespace
 
 int Run(const QString &program, const QStringList &arguments)
@@ -277,12 +304,15 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                "another class's %2, linked in here by a student of both classes. While it has a "
                "second name, the class whose file it is cannot use it. Nothing is removed here: "
                "a name elsewhere may be the last of that class's %3. The account %4 finds its "
-               "other names with\n\n    find %5 -xdev -samefile %6 2>/dev/null\n\nand once one "
-               "is found, that name holds its %3, and %6 is a name the class needs no more. "
+               "other names, all on the file system that holds %6, in each folder of it that "
+               "account may enter, with\n\n    find %5 -xdev -samefile %6 2>/dev/null\n\nand "
+               "once one is found, that name holds its %3, and %6 is a name the class needs no "
+               "more. "
                "Where it is this class's own file, whoever gave it its other name removes that "
                "name; then the account %4 %7:\n\n    %8\n")
-        .arg(where, fileName, held, me, pf::ShellWord(QFileInfo(folderPath).path()), asideWord,
-             bringIn, takeIn);
+        .arg(where, fileName, held, me,
+             pf::ShellWord(SearchTopFor(folder, folderPath, info.st_dev)), asideWord, bringIn,
+             takeIn);
 }
 
 QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
@@ -505,10 +535,8 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                   : QStringLiteral("the account %1 takes in those %2 lacks, once:\n\n    %3\n")
                         .arg(words.me, words.fileName, takeIn);
     const auto unread = [](const QString &text) { return SweptSaid{text, false}; };
-    if (info.st_uid == 0)
-        return unread(QStringLiteral(" %1 (%2) belongs to the system's own account: it was not "
-                                     "read, and none of its %3 may be in %4.")
-                          .arg(shown, Described(info), words.held, words.fileName));
+    // A file of root's is judged by what it holds, as any other is: root's copy of a backup
+    // into the class folder holds the class's records, and is named no more once they are in.
     if (pf::HasSecondName(info)) {
         const QString lead = QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
                                             "links): none of its %5 may be in %6.")
@@ -542,6 +570,16 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     const pf::HeldFd opened(
         pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
     if (!opened.isOpen()) {
+        // Root is given no command on a name in the class folder: it may be another name of any
+        // file by the time root runs it. What root does is said in words.
+        if (errno == EACCES && info.st_uid == 0)
+            return unread(
+                QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                               "it, so it may hold %4 %5 lacks. It is root's, and only "
+                               "root can let this account read it (no command is "
+                               "given to root for a file in the class folder). Once "
+                               "root has, %6")
+                    .arg(shown, Described(info), words.me, words.held, words.fileName, bring));
         if (errno == EACCES)
             return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
                                          "it, so it may hold %4 %5 lacks. Its owner, the account "

@@ -72,6 +72,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -166,14 +167,18 @@ std::vector<Spelling> SpellingsIn(int folder, const QByteArray &name, bool *tooM
 }
 
 // Calls `each` on every 25-byte piece of the open file within the bound (the program never
-// writes past it) until it returns false. False, errno set, when reading fails.
-template <typename Each> bool ScanPieces(int from, qint64 size, const Each &each)
+// writes past it) until it returns false; from the piece at `start` on, where given. False, errno
+// set, when reading fails.
+template <typename Each>
+bool ScanPieces(int from, qint64 size, const Each &each, qint64 start = 0,
+                qint64 bound = pf::kMaxRecordFileBytes)
 {
-    const qint64 bytes = std::min<qint64>(size, pf::kMaxRecordFileBytes) / kActivityRecordLength *
-                         kActivityRecordLength;
+    const qint64 bytes =
+        std::min<qint64>(size, bound) / kActivityRecordLength * kActivityRecordLength;
     const qint64 block = kBlock / kActivityRecordLength * kActivityRecordLength;
     QByteArray buffer;
-    for (qint64 at = 0; at < bytes; at += block) {
+    for (qint64 at = start / kActivityRecordLength * kActivityRecordLength; at < bytes;
+         at += block) {
         const qint64 length = std::min(block, bytes - at);
         buffer.resize(length);
         if (!pf::ReadAll(from, buffer.data(), length, at))
@@ -343,6 +348,7 @@ class Mend : public MendSkeleton
         return walked == Step::Done ? spellingsAside() : walked;
     }
     Step walkTo() override;
+    QString heldUpBeside() const override;
     Step beforeHold() override { return Step::Done; }
     bool holdToWrite() const override { return true; }
     Step anotherCame() override;
@@ -428,6 +434,27 @@ Step Mend::walkTo()
         return spellings_.front().name;
     };
     return walkWith(pick);
+}
+
+// A take-in into a folder that holds RECORDS.DAT in several spellings adds nothing: the program
+// refuses a name it finds in several spellings it trusts (the teacher's own `records.dat` beside
+// RECORDS.DAT stops every save), and a spelling of another account's may hold records the class
+// lacks. Each is named, and the way on is the mend, which keeps the class's file, puts the others
+// aside and names each with its take-in.
+QString Mend::heldUpBeside() const
+{
+    if (spellings_.size() <= 1)
+        return QString();
+    QStringList each;
+    for (const Spelling &one : spellings_)
+        each.append(QStringLiteral("%1 (%2)").arg(Quoted(pathOf(one.name)), Described(one.info)));
+    return QStringLiteral("the folder holds %1 in %2 spellings, %3. The class saves to one file "
+                          "only once the others are aside, and those may hold records it lacks. "
+                          "The account %4 runs the mend, which keeps the class's file, puts the "
+                          "others aside and names each that holds records it lacks with its "
+                          "take-in:\n\n    %5\n\nNothing was changed.")
+        .arg(QLatin1String(kRecordsName), QString::number(spellings_.size()),
+             each.join(QStringLiteral(", ")), me(), command());
 }
 
 // Step 2 (the skeleton's holdOld): the name went to another file while it was looked at. The mend
@@ -858,7 +885,17 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
         }
         if (lacking > 0)
             found.lacks = Records(lacking);
-        if (seen.st_size > pf::kMaxRecordFileBytes)
+        // What lies past the bound is looked at, though no tool takes it in: a record there is
+        // only in that file and said, while padding (a file lengthened past the bound, the aside
+        // of a mend of one) leaves the file named no more once its records are in.
+        bool recordPastTheBound = false;
+        if (seen.st_size > pf::kMaxRecordFileBytes &&
+            !ScanPieces(
+                fd, seen.st_size,
+                [&](const char *piece) { return !(recordPastTheBound = IsActivityRecord(piece)); },
+                pf::kMaxRecordFileBytes, std::numeric_limits<qint64>::max()))
+            recordPastTheBound = true; // unread, so it may hold one
+        if (recordPastTheBound)
             found.more += QStringLiteral(" What lies past its first %1 bytes, %2 bytes, is past "
                                          "the bound of a records file, which the program never "
                                          "writes: no tool reads it, and it is only in that file.")

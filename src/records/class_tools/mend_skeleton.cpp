@@ -745,6 +745,8 @@ int MendSkeleton::takeIn(const QByteArray &asideName)
             return takeInSwept(notTaken + HeldUpSaid(classFile_, kind_, shown_,
                                                      pf::ShellWord(pathOf(journalName())), me_,
                                                      command_, takeInCommand(asideName)));
+        if (const QString beside = heldUpBeside(); !beside.isEmpty())
+            return takeInSwept(notTaken + beside);
     }
     aside_ = HoldTakenIn(walk_.folder, asideName);
     decided_.takenInHeld = aside_.kind;

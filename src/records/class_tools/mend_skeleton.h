@@ -379,6 +379,9 @@ class MendSkeleton
     // The take-in's own steps and words.
     virtual Step walkTo() { return walk(); } // the walk alone, which moves nothing
     virtual Step beforeTakeIn() { return Step::Done; }
+    // Why a take-in adds nothing though it holds the class's file (what lies beside it), said
+    // after the take-in's lead; empty where it goes on.
+    virtual QString heldUpBeside() const { return QString(); }
     virtual int takeInSwept(const QString &text) = 0; // a take-in's refusal, with the sweep
     // Appends to the new file, which holds the class's file's whole records `held` already, what
     // of the file taken in (takenIn()) it lacks: Made, NothingNew where it lacks nothing, NotRead
