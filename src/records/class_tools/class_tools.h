@@ -155,6 +155,8 @@ QString JournalAsideSaid(const JournalAside &moved, const QByteArray &journalNam
 // "write") the new file yet, and the mend to run once it is.
 QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
                             const QString &command);
+// A count and its noun, `one` where it is 1, else `many`: "1 record", "3 records".
+QString CountOf(qint64 count, const QString &one, const QString &many);
 // A file's kind, owner, length and number of names, for a message: "a file of the account jo
 // (1002), 75 bytes, 1 name".
 QString Described(const struct stat &info);
