@@ -290,8 +290,8 @@ TEST_F(MendDecisionsTest, ATakeInKeepsAFileThatCameToTheNameAside)
     EXPECT_EQ(taken.takenIn, TakenIn::Kind::Done);
     EXPECT_EQ(taken.swappedOut, SwappedOut::Kind::PutAside);
     QStringList aside;
-    for (const QString &name : QDir(folder_).entryList({QStringLiteral("RECORDS.DAT.old-*")},
-                                                       QDir::Files | QDir::Hidden))
+    for (const QString &name :
+         QDir(folder_).entryList({QStringLiteral("RECORDS.DAT.old-*")}, QDir::Files | QDir::Hidden))
         if (QFile file(QDir(folder_).filePath(name));
             file.open(QIODevice::ReadOnly) && file.readAll() == kCame)
             aside.append(name);

@@ -4,6 +4,7 @@
 // at once, and in the class's file.
 
 #include "as_account.h"
+#include "login_fixture.h"
 #include "owned_files.h"
 #include "platform/recordfile.h"
 #include "platform/test_hooks.h"
@@ -26,6 +27,7 @@ namespace
 
 using records_test::Account;
 using records_test::MendMoment;
+using records_test::RosterRecord;
 using records_test::ToolChild;
 using records_test::ToolChildSetup;
 using records_test::ToolEnded;
@@ -38,13 +40,6 @@ const QByteArray kRecords = "K612010102050254005003004"
                             "K612020102050254005003004";
 const QByteArray kKept = "K612030102050254005003004";
 const QByteArray kSaved = "K612040102050254005003004";
-
-// A student of a one-computer list: the name in 21 characters, the number in 2, class "99".
-QByteArray Student(const QByteArray &name, int number)
-{
-    return name.leftJustified(21, ' ', true) + QByteArray::number(number).leftJustified(2, ' ') +
-           "99";
-}
 
 QByteArray Read(const QString &path)
 {
@@ -73,8 +68,8 @@ bool AnnSaves(const QString &folder, const QByteArray &record)
 QByteArray gPlantIn;
 void PlantAtAsideName(const QByteArray &name)
 {
-    const int fd = ::open((gPlantIn + '/' + name).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open((gPlantIn + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
 }
@@ -140,11 +135,15 @@ TEST_F(MendLetsGoTest, ASaveLandsWhileTheRunSaysAndSweeps)
         {"a mend that finds RECORDS.DAT needs no mending",
          {QStringLiteral("mend-records"), network_},
          [&] { records_test::PutFile(records(), kRecords, kTeacher.uid, kClass, 0660); },
-         MendMoment::Sweeping, 0, QStringLiteral("needs no mending")},
+         MendMoment::Sweeping,
+         0,
+         QStringLiteral("needs no mending")},
         {"a mend that mends RECORDS.DAT",
          {QStringLiteral("mend-records"), network_},
          [&] { records_test::PutFile(records(), kRecords, kTeacher.uid, kClass, 0664); },
-         MendMoment::Landed, 0, QStringLiteral("with 2 records kept from the old one")},
+         MendMoment::Landed,
+         0,
+         QStringLiteral("with 2 records kept from the old one")},
         {"a take-in into RECORDS.DAT",
          {QStringLiteral("mend-records"), network_, QStringLiteral("--take-in"),
           QStringLiteral("kept")},
@@ -153,7 +152,9 @@ TEST_F(MendLetsGoTest, ASaveLandsWhileTheRunSaysAndSweeps)
              records_test::PutFile(network_ + QStringLiteral("/kept"), kKept, kAnn.uid, kClass,
                                    0640);
          },
-         MendMoment::Landed, 0, QStringLiteral("1 record of")},
+         MendMoment::Landed,
+         0,
+         QStringLiteral("1 record of")},
         {"a take-in that refuses what it was given",
          {QStringLiteral("mend-records"), network_, QStringLiteral("--take-in"),
           QStringLiteral("kept")},
@@ -162,11 +163,15 @@ TEST_F(MendLetsGoTest, ASaveLandsWhileTheRunSaysAndSweeps)
              records_test::PutFile(network_ + QStringLiteral("/kept"), QByteArray(50, 'x'),
                                    kAnn.uid, kClass, 0640);
          },
-         MendMoment::Sweeping, 1, QStringLiteral("were not taken in")},
+         MendMoment::Sweeping,
+         1,
+         QStringLiteral("were not taken in")},
         {"a mend whose new file has the name and whose old file cannot go aside",
          {QStringLiteral("mend-records"), network_},
          [&] { records_test::PutFile(records(), kRecords, kTeacher.uid, kClass, 0664); },
-         MendMoment::Sweeping, 1, QStringLiteral("could not be moved aside"),
+         MendMoment::Sweeping,
+         1,
+         QStringLiteral("could not be moved aside"),
          [] { pf::SetAsideNameHookForTest(&PlantAtAsideName); }},
     };
     for (const Case &c : cases) {
@@ -191,7 +196,7 @@ TEST_F(MendLetsGoTest, ASaveLandsWhileTheRunSaysAndSweeps)
 // only until its change is on disk.
 TEST_F(MendLetsGoTest, TheTeachersChangeToTheListWaitsForNoSweep)
 {
-    const QByteArray students = Student("Eve Two", 3) + Student("Ann", 1);
+    const QByteArray students = RosterRecord("Eve Two", 3) + RosterRecord("Ann", 1);
     const struct {
         const char *what;
         QStringList arguments;
@@ -213,8 +218,8 @@ TEST_F(MendLetsGoTest, TheTeachersChangeToTheListWaitsForNoSweep)
         ::unlink(QFile::encodeName(list()).constData());
         ::unlink(QFile::encodeName(computer_ + QStringLiteral("/kept")).constData());
         records_test::PutFile(list(), students, kTeacher.uid, kClass, 0640);
-        records_test::PutFile(computer_ + QStringLiteral("/kept"), Student("Ben", 2), kTeacher.uid,
-                              kClass, 0600);
+        records_test::PutFile(computer_ + QStringLiteral("/kept"), RosterRecord("Ben", 2),
+                              kTeacher.uid, kClass, 0600);
         ToolChildSetup setup{kTeacher, computer_, c.waitAt};
         ToolChild run(c.arguments, setup);
         ASSERT_TRUE(run.waiting());

@@ -127,7 +127,8 @@ TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedM
         << nextMend.output.toStdString();
     EXPECT_TRUE(nextMend.output.contains(QStringLiteral("has no room for any of them")))
         << nextMend.output.toStdString();
-    EXPECT_FALSE(nextMend.output.contains(QStringLiteral("room for 0"))) << nextMend.output.toStdString();
+    EXPECT_FALSE(nextMend.output.contains(QStringLiteral("room for 0")))
+        << nextMend.output.toStdString();
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")}), asides);
 }
 

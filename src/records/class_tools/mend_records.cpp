@@ -384,8 +384,7 @@ class Mend : public MendSkeleton
     QByteArray linkTarget(int folder, const QByteArray &name) const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     QString closedSaid(const QByteArray &aside, const QString &problem) const;
-    QString sweepSaid(int records, bool mayMove, bool *moved = nullptr,
-                      bool *judgedAll = nullptr);
+    QString sweepSaid(int records, bool mayMove, bool *moved = nullptr, bool *judgedAll = nullptr);
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
@@ -831,8 +830,8 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
     QString text;
     QByteArray held;
     const auto read = [&](const struct stat &now) {
-        held.resize(std::min<qint64>(now.st_size, pf::kMaxRecordFileBytes) /
-                    kActivityRecordLength * kActivityRecordLength);
+        held.resize(std::min<qint64>(now.st_size, pf::kMaxRecordFileBytes) / kActivityRecordLength *
+                    kActivityRecordLength);
         return pf::ReadAll(records, held.data(), held.size(), 0);
     };
     if (!readForSweep(records, read)) {
@@ -918,8 +917,10 @@ int Mend::report()
     if (notRecords > 0)
         text += QStringLiteral(" %1 that %2 no record (the program never writes %3) %4 left "
                                "out.")
-                    .arg(Pieces(notRecords), notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                         notRecords == 1 ? QStringLiteral("it") : QStringLiteral("them"), notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+                    .arg(Pieces(notRecords),
+                         notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         notRecords == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                         notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     const qint64 oldest = fromOld_.oldest + fromNewcomer_.oldest;
     if (oldest > 0)
         text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
@@ -984,8 +985,7 @@ int Mend::refused()
 {
     if (!spellingsSaid_.isEmpty())
         Print(stdout, spellingsSaid_.trimmed());
-    return Refuse(refusal() +
-                  sweepSaid(old().isOpen() ? old().get() : -1, false));
+    return Refuse(refusal() + sweepSaid(old().isOpen() ? old().get() : -1, false));
 }
 
 int Mend::notMendedAtAll()
@@ -999,10 +999,11 @@ int Mend::takeInSwept(const QString &text)
     // A class's file another held locked all the while the take-in waited is said as holding no
     // record, never waited for again.
     const ClassFileHeld &records = classFile();
-    return Refuse(text + sweepSaid(records.fd.isOpen() && records.why != ClassFileHeld::HeldUp::Locked
-                                       ? records.fd.get()
-                                       : -1,
-                                   false));
+    return Refuse(text +
+                  sweepSaid(records.fd.isOpen() && records.why != ClassFileHeld::HeldUp::Locked
+                                ? records.fd.get()
+                                : -1,
+                            false));
 }
 
 // A take-in (the skeleton's takeInto): RECORDS.DAT as it is, then each record of the file taken
@@ -1058,12 +1059,12 @@ int Mend::takenInSaid(const QByteArray &asideName)
                                  "Backup and restore).")
                       .arg(shown(), Records(copied.oldest), asideShown, within);
         if (copied.notRecords > 0)
-            text += QStringLiteral(" %1 of %2 that %3 no record %4 left out.")
-                        .arg(Pieces(copied.notRecords), asideShown,
-                             copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                             copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-        Print(stdout, text + pastSaid + scratchLeft +
-                          sweepSaid(classFile().fd.get(), true));
+            text +=
+                QStringLiteral(" %1 of %2 that %3 no record %4 left out.")
+                    .arg(Pieces(copied.notRecords), asideShown,
+                         copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        Print(stdout, text + pastSaid + scratchLeft + sweepSaid(classFile().fd.get(), true));
         return 0;
     }
     const QByteArray outAside = taken.swappedOut.aside;
@@ -1081,7 +1082,8 @@ int Mend::takenInSaid(const QByteArray &asideName)
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (copied.notRecords > 0)
         text += QStringLiteral(" %1 that %2 no record %3 left out.")
-                    .arg(Pieces(copied.notRecords), copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                    .arg(Pieces(copied.notRecords),
+                         copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                          copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (copied.oldest > 0)
         text += QStringLiteral(" The oldest %1 it lacked were left out, so that the class has room "
