@@ -130,6 +130,21 @@ TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedM
     EXPECT_FALSE(nextMend.output.contains(QStringLiteral("room for 0")))
         << nextMend.output.toStdString();
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")}), asides);
+
+    // It gives no take-in for them, which would bring none in; one typed by hand changes
+    // nothing, saying so: no file of the same records is written.
+    EXPECT_FALSE(nextMend.output.contains(QStringLiteral(" --take-in ")))
+        << nextMend.output.toStdString();
+    const QString takeIn = command + QStringLiteral(" --take-in ") + asides.value(0);
+    const QByteArray kept = Hash(records);
+    const Ran taken = RunAs(takeIn, kTeacher);
+    EXPECT_EQ(taken.status, 0) << taken.output.toStdString();
+    EXPECT_TRUE(taken.output.contains(QStringLiteral("has no room for any of them")))
+        << taken.output.toStdString();
+    EXPECT_TRUE(taken.output.contains(QStringLiteral("Nothing was changed")))
+        << taken.output.toStdString();
+    EXPECT_EQ(Hash(records), kept);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")}), asides);
 }
 
 } // namespace

@@ -581,7 +581,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
     text += TornSaid(found.judged, shown) + found.more;
-    if (found.lacks.isEmpty())
+    if (found.lacks.isEmpty() || found.noRoom)
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring};
 }

@@ -335,6 +335,7 @@ struct SweepLook {
     EntriesJudged judged;
     QString lacks;
     QString more;
+    bool noRoom = false; // the class's file has no room for any of it: no take-in is given
 };
 // Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
 // whatever its name and however many files lie beside it, that holds or may hold what the

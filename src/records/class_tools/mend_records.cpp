@@ -863,6 +863,7 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
                               .arg(qint64(seen.st_size) - pf::kMaxRecordFileBytes);
         if (lacking > room)
             found.more += RoomSaid(lacking, room);
+        found.noRoom = lacking > 0 && room == 0;
         return found;
     };
     const SweepWords words{walked().name, QLatin1String(kRecordsName), QStringLiteral("records"),
