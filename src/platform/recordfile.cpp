@@ -1212,6 +1212,12 @@ bool TryRecordFileLock(int fd, bool exclusive)
     return TakeLock(fd, exclusive ? F_WRLCK : F_RDLCK);
 }
 
+void LetGoOfRecordFileLock(int fd)
+{
+    if (fd >= 0)
+        TakeLock(fd, F_UNLCK);
+}
+
 bool IsLockHeldElsewhere(int error)
 {
     // A lock taken through fcntl says a conflict as EAGAIN or EACCES (either, by the system);

@@ -332,6 +332,10 @@ LastNamePicker RecordFileSpellingPicker(const QString &shownFolder, QString *ign
 // without waiting: false, errno EAGAIN or EACCES, while another open holds a conflicting one.
 bool TryRecordFileLock(int fd, bool exclusive);
 
+// Lets go of the lock the open record file holds (readers' or writers'), keeping it open: a save
+// waiting for it goes on. Asking for none where none is held changes nothing.
+void LetGoOfRecordFileLock(int fd);
+
 // Whether a lock that could not be taken without waiting was refused because another holds a
 // conflicting one (`error`, the errno the try left), rather than for a failure of its own, which
 // no wait mends.

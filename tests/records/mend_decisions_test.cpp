@@ -270,6 +270,37 @@ TEST_F(MendDecisionsTest, AFileThatCameToTheNameIsTakenInOnlyUnderTheWritersLock
     EXPECT_EQ(moved.readAll(), kRecords);
 }
 
+// A take-in removes what its swap took off the name only where that is the class's file it held:
+// a file another account put at the name meanwhile (the class's file moved off it, where the
+// folder lets the group rename) goes aside whole, its records there for their take-in.
+TEST_F(MendDecisionsTest, ATakeInKeepsAFileThatCameToTheNameAside)
+{
+    records_test::PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
+    const QByteArray kept = "K612090102050254005003004";
+    records_test::PutFile(folder_ + QStringLiteral("/kept"), kept, kAnn.uid, kClassGroup, 0640);
+    const QString folder = folder_;
+    gPutsLeft = 1;
+    const Decided taken = DecideAsTeacher(
+        [folder](MendDecisions *decided) {
+            return class_tools::MendRecords(
+                {folder, QStringLiteral("--take-in"), QStringLiteral("kept")}, decided);
+        },
+        &PutAFileAtTheName);
+    EXPECT_EQ(taken.status, 0);
+    EXPECT_EQ(taken.takenIn, TakenIn::Kind::Done);
+    EXPECT_EQ(taken.swappedOut, SwappedOut::Kind::PutAside);
+    QStringList aside;
+    for (const QString &name :
+         QDir(folder_).entryList({QStringLiteral("RECORDS.DAT.old-*")}, QDir::Files | QDir::Hidden))
+        if (QFile file(QDir(folder_).filePath(name));
+            file.open(QIODevice::ReadOnly) && file.readAll() == kCame)
+            aside.append(name);
+    EXPECT_EQ(aside.size(), 1) << QDir(folder_).entryList().join(u' ').toStdString();
+    QFile now(recordsFile());
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), kRecords + kept);
+}
+
 // A mend ends with the teacher's file at the name, or says it does not: a new file another account
 // moved off the name is no mend.
 TEST_F(MendDecisionsTest, ANewFileMovedOffTheNameIsNoMend)

@@ -10,6 +10,7 @@
 #include "records/records_state.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -113,6 +114,37 @@ TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedM
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     ASSERT_TRUE(saved.seek(saved.size() - kActivityRecordLength));
     EXPECT_EQ(saved.read(kActivityRecordLength), last);
+    saved.close();
+
+    // Run again after that save, the mend finds the file needs no mending, and writes nothing
+    // aside: a mend after every save would put the whole file aside each time. Its sweep names
+    // the oldest records, in the file put aside, as having no room, never "room for 0".
+    const QStringList asides = QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")});
+    EXPECT_EQ(asides.size(), 1) << asides.join(u' ').toStdString();
+    const Ran nextMend = RunAs(command, kTeacher);
+    EXPECT_EQ(nextMend.status, 0) << nextMend.output.toStdString();
+    EXPECT_TRUE(nextMend.output.contains(QStringLiteral("needs no mending")))
+        << nextMend.output.toStdString();
+    EXPECT_TRUE(nextMend.output.contains(QStringLiteral("has no room for any of them")))
+        << nextMend.output.toStdString();
+    EXPECT_FALSE(nextMend.output.contains(QStringLiteral("room for 0")))
+        << nextMend.output.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")}), asides);
+
+    // It gives no take-in for them, which would bring none in; one typed by hand changes
+    // nothing, saying so: no file of the same records is written.
+    EXPECT_FALSE(nextMend.output.contains(QStringLiteral(" --take-in ")))
+        << nextMend.output.toStdString();
+    const QString takeIn = command + QStringLiteral(" --take-in ") + asides.value(0);
+    const QByteArray kept = Hash(records);
+    const Ran taken = RunAs(takeIn, kTeacher);
+    EXPECT_EQ(taken.status, 0) << taken.output.toStdString();
+    EXPECT_TRUE(taken.output.contains(QStringLiteral("has no room for any of them")))
+        << taken.output.toStdString();
+    EXPECT_TRUE(taken.output.contains(QStringLiteral("Nothing was changed")))
+        << taken.output.toStdString();
+    EXPECT_EQ(Hash(records), kept);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")}), asides);
 }
 
 } // namespace

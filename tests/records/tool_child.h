@@ -33,7 +33,8 @@ namespace records_test
 // A moment of a mend at which a child may wait: a step of the records mend, the first new
 // file the mend makes, the run lock's new file made before the run holds the folder (where
 // something else is at the lock's name), that file just swapped in for what was there, or the
-// folder's lock just taken, before the run looks at anything in the folder.
+// folder's lock just taken, before the run looks at anything in the folder; the change on disk
+// and its locks let go, before a word is said; the sweep begun.
 enum class MendMoment {
     Walked,
     Copied,
@@ -42,7 +43,9 @@ enum class MendMoment {
     Aside,
     LockScratchMade,
     LockSwapped,
-    Locked
+    Locked,
+    Landed,
+    Sweeping
 };
 
 struct ToolChildSetup {
@@ -51,6 +54,7 @@ struct ToolChildSetup {
     std::optional<MendMoment> waitAt;     // where it waits for the test, when set
     double lockWait = -1;                 // how long it waits for another run, when set (seconds)
     std::optional<MendMoment> thenWaitAt; // where it waits next, once it went on from waitAt
+    void (*inChild)() = nullptr;          // called in the child before the run (a test's hooks)
 };
 
 namespace tool_child_detail
@@ -83,6 +87,10 @@ inline void AtStep(class_tools::MendStep step)
         return Wait(MendMoment::Swapped);
     case class_tools::MendStep::Aside:
         return Wait(MendMoment::Aside);
+    case class_tools::MendStep::Landed:
+        return Wait(MendMoment::Landed);
+    case class_tools::MendStep::Sweeping:
+        return Wait(MendMoment::Sweeping);
     }
 }
 
@@ -140,6 +148,8 @@ class ToolChild
             if (setup.lockWait >= 0)
                 pf::SetFolderRunWaitForTest(setup.lockWait);
             class_tools::SetMendStepHookForTest(&tool_child_detail::AtStep);
+            if (setup.inChild)
+                setup.inChild();
             pf::SetScratchMadeHookForTest(&tool_child_detail::AtScratchMade);
             pf::SetFolderRunStepHookForTest(&tool_child_detail::AtRunStep);
             const int code = class_tools::Run(QStringLiteral("pemberic-class"), arguments);

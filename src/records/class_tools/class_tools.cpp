@@ -398,13 +398,17 @@ QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
         .arg(use, me, pf::GroupName(group), command);
 }
 
+QString CountOf(qint64 count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(QString::number(count), count == 1 ? one : many);
+}
+
 QString Described(const struct stat &info)
 {
     return QStringLiteral("%1, %2 bytes, %3")
         .arg(pf::DescribeWhatIsAt(info))
         .arg(qint64(info.st_size))
-        .arg(info.st_nlink == 1 ? QStringLiteral("1 name")
-                                : QStringLiteral("%1 names").arg(qint64(info.st_nlink)));
+        .arg(CountOf(qint64(info.st_nlink), QStringLiteral("name"), QStringLiteral("names")));
 }
 
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
@@ -615,7 +619,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
     text += LeftOutSaid(found.judged) + TornSaid(found.judged, shown) + found.more;
-    if (found.lacks.isEmpty())
+    if (found.lacks.isEmpty() || found.noRoom)
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring};
 }

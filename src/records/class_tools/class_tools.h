@@ -155,6 +155,8 @@ QString JournalAsideSaid(const JournalAside &moved, const QByteArray &journalNam
 // "write") the new file yet, and the mend to run once it is.
 QString MendNotInClassGroup(const QString &use, const QString &me, gid_t group,
                             const QString &command);
+// A count and its noun, `one` where it is 1, else `many`: "1 record", "3 records".
+QString CountOf(qint64 count, const QString &one, const QString &many);
 // A file's kind, owner, length and number of names, for a message: "a file of the account jo
 // (1002), 75 bytes, 1 name".
 QString Described(const struct stat &info);
@@ -334,6 +336,7 @@ struct SweepLook {
     EntriesJudged judged;
     QString lacks;
     QString more;
+    bool noRoom = false; // the class's file has no room for any of it: no take-in is given
 };
 // Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
 // whatever its name and however many files lie beside it, that holds or may hold what the

@@ -461,10 +461,15 @@ QString ListMend::readSaid() const
                        "that the records of each number stay that student's. %2.")
             .arg(StudentCount(int(students_.kept.size())), asides_.join(QStringLiteral(". ")));
     if (students_.leftOut > 0)
-        text += QStringLiteral(" %1 records of it that are no student of the list (a name and a "
-                               "number from 1 to 99 that no record before it has) were left out; "
-                               "they are only in the list kept aside.")
-                    .arg(students_.leftOut);
+        text +=
+            QStringLiteral(" %1 of it that %2 no student of the list (a name and a number "
+                           "from 1 to 99 that no record before it has) %3 left out; %4 only "
+                           "in the list kept aside.")
+                .arg(
+                    CountOf(students_.leftOut, QStringLiteral("record"), QStringLiteral("records")),
+                    students_.leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                    students_.leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                    students_.leftOut == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
     if (!oldAside_.isEmpty() && !holder_.isEmpty())
         text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"), holder_,
                                       oldAside_, holderWaitedOut_);
@@ -558,7 +563,7 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
         return QString();
     Students in;
     bool longer = false;
-    if (list >= 0 && !ReadList(list, &in, &longer))
+    if (!readForSweep(list, [&](const struct stat &) { return ReadList(list, &in, &longer); }))
         in = Students();
     const auto look = [&](int fd, const struct stat &seen) {
         SweepLook found;
@@ -681,8 +686,11 @@ int ListMend::takenInSaid(const QByteArray &asideName)
                     .arg(student.number)
                     .arg(pf::ShellWord(QString::fromLatin1(holder.name.trimmed())));
     if (from_.leftOut > 0)
-        text += QStringLiteral(" %1 records of it that are no student of a list were left out.")
-                    .arg(from_.leftOut);
+        text +=
+            QStringLiteral(" %1 of it that %2 no student of a list %3 left out.")
+                .arg(CountOf(from_.leftOut, QStringLiteral("record"), QStringLiteral("records")),
+                     from_.leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     from_.leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     text += tornSaid();
     if (!takenIn().lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its names as "

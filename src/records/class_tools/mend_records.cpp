@@ -90,12 +90,23 @@ constexpr char kRecordsName[] = "RECORDS.DAT";
 // The most a mend or a take-in leaves in RECORDS.DAT, so that the class has room to save. What
 // does not fit stays in the file it was in.
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes;
+// The longest sound file a mend leaves as it is: one the class has saved to since a mend made
+// room is mended for room again only once half that room is used, not after each save (each mend
+// writes the whole file aside).
+constexpr qint64 kMostUnmendedBytes = pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes / 2;
 constexpr qint64 kBlock = qint64(1) << 20;
 
 // "1 record", "3 records".
 QString Records(qint64 count)
 {
-    return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
+    return CountOf(count, QStringLiteral("record"), QStringLiteral("records"));
+}
+
+// "1 piece of 25 bytes", "3 pieces of 25 bytes".
+QString Pieces(qint64 count)
+{
+    return CountOf(count, QStringLiteral("piece"), QStringLiteral("pieces")) +
+           QStringLiteral(" of 25 bytes");
 }
 
 // What a file of `lacking` records RECORDS.DAT lacks leaves out once RECORDS.DAT has room for only
@@ -103,6 +114,12 @@ QString Records(qint64 count)
 // the rest stays.
 QString RoomSaid(qint64 lacking, qint64 room)
 {
+    if (room == 0)
+        return QStringLiteral(" %1 has no room for any of them: what lies between it and the "
+                              "bound is kept for the class to save in, so a take-in brings none "
+                              "of them in, and they stay in that file alone: keep it with the "
+                              "class's backups (docs/teachers.md, Backup and restore).")
+            .arg(QLatin1String(kRecordsName));
     return QStringLiteral(" %1 has room for %2 more below the bound, so that the class can save: "
                           "its take-in brings in the newest of them and leaves the oldest %3 "
                           "out, which stay in that file alone (a take-in leaves it as it is): "
@@ -374,8 +391,7 @@ class Mend : public MendSkeleton
     QByteArray linkTarget(int folder, const QByteArray &name) const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     QString closedSaid(const QByteArray &aside, const QString &problem) const;
-    QString sweepSaid(int records, qint64 size, bool mayMove, bool *moved = nullptr,
-                      bool *judgedAll = nullptr);
+    QString sweepSaid(int records, bool mayMove, bool *moved = nullptr, bool *judgedAll = nullptr);
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
@@ -814,7 +830,7 @@ QString Mend::spellingHoldsNone(const SpellingAside &spelling) const
 }
 
 // Whether the old file needs no mending: this account's, of one name, the class's to write as the
-// program makes it, every piece of it a record, within the room the mend leaves, and no change of
+// program makes it, every piece of it a record, with half the room a mend leaves, and no change of
 // its own in a journal beside it. A journal of another account's, or one never sealed, is no
 // reason to replace a healthy file: it goes aside alone (reportHealthy).
 bool Mend::healthy()
@@ -822,7 +838,7 @@ bool Mend::healthy()
     if (held() != OldHeld::Kind::Writers || !old().isOpen() || !finished_.isEmpty() ||
         oldInfo().st_uid != ::geteuid() ||
         pf::JudgeRecordFile(oldInfo(), kActivityRecordLength) != pf::RecordFileFault::None ||
-        oldInfo().st_size > kMostMendedBytes ||
+        oldInfo().st_size > kMostUnmendedBytes ||
         !pf::ClassMayWrite(walked().folderInfo, oldInfo()) ||
         (oldInfo().st_mode & 07777) !=
             pf::ClassFileMode(walked().folderInfo, oldInfo().st_gid, pf::Writers::Class))
@@ -846,11 +862,11 @@ QString Mend::closedSaid(const QByteArray &aside, const QString &problem) const
 
 // The sweep that ends every message of the mend and the take-in (SweepFolder): every file of the
 // folder, by what it holds, whatever its name, that holds or may hold records RECORDS.DAT (open as
-// `records`, -1 where there is none, `size` bytes long) lacks, whoever owns it and however many
-// names it has, named from the folder as it is now, so that whatever an earlier run left when it
-// was stopped (Ctrl+C, SIGTERM or kill -9, at any moment) is named by the next. A file this run's
-// message named already (saidNames_) is not named twice.
-QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, bool *judgedAll)
+// `records`, -1 where there is none, read afresh once the run's locks are let go) lacks, whoever
+// owns it and however many names it has, named from the folder as it is now, so that whatever an
+// earlier run left when it was stopped (Ctrl+C, SIGTERM or kill -9, at any moment) is named by the
+// next. A file this run's message named already (saidNames_) is not named twice.
+QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
 {
     if (moved)
         *moved = false;
@@ -860,15 +876,16 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
         return QString();
     QString text;
     QByteArray held;
-    if (records >= 0) {
-        held.resize(std::min<qint64>(size, pf::kMaxRecordFileBytes) / kActivityRecordLength *
+    const auto read = [&](const struct stat &now) {
+        held.resize(std::min<qint64>(now.st_size, pf::kMaxRecordFileBytes) / kActivityRecordLength *
                     kActivityRecordLength);
-        if (!pf::ReadAll(records, held.data(), held.size(), 0)) {
-            text += QStringLiteral(" %1 could not be read again (%2), so the files beside it are "
-                                   "said as if it held no record.")
-                        .arg(shown(), SystemReason(errno));
-            held.clear();
-        }
+        return pf::ReadAll(records, held.data(), held.size(), 0);
+    };
+    if (!readForSweep(records, read)) {
+        text += QStringLiteral(" %1 could not be read again (%2), so the files beside it are "
+                               "said as if it held no record.")
+                    .arg(shown(), SystemReason(errno));
+        held.clear();
     }
     const qint64 room = std::max<qint64>(0, kMostMendedBytes - held.size()) / kActivityRecordLength;
     HeldRecords have(std::move(held));
@@ -903,6 +920,7 @@ QString Mend::sweepSaid(int records, qint64 size, bool mayMove, bool *moved, boo
                               .arg(qint64(seen.st_size) - pf::kMaxRecordFileBytes);
         if (lacking > room)
             found.more += RoomSaid(lacking, room);
+        found.noRoom = lacking > 0 && room == 0;
         return found;
     };
     const SweepWords words{walked().name, QLatin1String(kRecordsName), QStringLiteral("records"),
@@ -955,9 +973,12 @@ int Mend::report()
         text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
     if (notRecords > 0)
-        text += QStringLiteral(" %1 pieces of 25 bytes that are no record (the program never "
-                               "writes them) were left out.")
-                    .arg(notRecords);
+        text += QStringLiteral(" %1 that %2 no record (the program never writes %3) %4 left "
+                               "out.")
+                    .arg(Pieces(notRecords),
+                         notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         notRecords == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                         notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     const qint64 oldest = fromOld_.oldest + fromNewcomer_.oldest;
     if (oldest > 0)
         text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
@@ -969,7 +990,7 @@ int Mend::report()
                     .arg(oldInfo().st_size)
                     .arg(pf::kMaxRecordFileBytes);
     text += unreadAside_;
-    text += sweepSaid(fresh().fd(), made.st_size, true);
+    text += sweepSaid(fresh().fd(), true);
     // An owner outside the class folder's group cannot give the file the group.
     if (!pf::ClassMayWrite(walked().folderInfo, made))
         text += MendNotInClassGroup(QStringLiteral("write"), me(), walked().folderInfo.st_gid,
@@ -994,7 +1015,7 @@ int Mend::reportHealthy()
                   u'.'
             : QString();
     bool judgedAll = true;
-    const QString stranded = sweepSaid(old().get(), oldInfo().st_size, true, &moved, &judgedAll);
+    const QString stranded = sweepSaid(old().get(), true, &moved, &judgedAll);
     moved = moved || journalGoesAside();
     // Whether the class's records are whole is known only once every file beside it was judged.
     Print(stdout,
@@ -1022,8 +1043,7 @@ int Mend::refused()
 {
     if (!spellingsSaid_.isEmpty())
         Print(stdout, spellingsSaid_.trimmed());
-    return Refuse(refusal() +
-                  sweepSaid(old().isOpen() ? old().get() : -1, oldInfo().st_size, false));
+    return Refuse(refusal() + sweepSaid(old().isOpen() ? old().get() : -1, false));
 }
 
 int Mend::notMendedAtAll()
@@ -1034,10 +1054,13 @@ int Mend::notMendedAtAll()
 
 int Mend::takeInSwept(const QString &text)
 {
+    // A class's file another held locked all the while the take-in waited is said as holding no
+    // record, never waited for again.
     const ClassFileHeld &records = classFile();
     return Refuse(text +
-                  sweepSaid(records.fd.isOpen() ? records.fd.get() : -1,
-                            records.why == ClassFileHeld::HeldUp::Locked ? 0 : records.info.st_size,
+                  sweepSaid(records.fd.isOpen() && records.why != ClassFileHeld::HeldUp::Locked
+                                ? records.fd.get()
+                                : -1,
                             false));
 }
 
@@ -1054,8 +1077,8 @@ NewMade::Kind Mend::mergeLacking(const QByteArray &)
         return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotWritten;
     // What lies past the bound of a records file is never read: said, never taken for nothing.
     past_ = std::max<qint64>(0, qint64(aside.info.st_size) - pf::kMaxRecordFileBytes);
-    return takenIn_.records == 0 && takenIn_.oldest == 0 ? NewMade::Kind::NothingNew
-                                                         : NewMade::Kind::Made;
+    // Where there is no room for any record it lacks, nothing is added: no new file.
+    return takenIn_.records == 0 ? NewMade::Kind::NothingNew : NewMade::Kind::Made;
 }
 
 // What a take-in says of what it did (decided().takenIn: Done, or NothingNew), ending, as every
@@ -1070,30 +1093,36 @@ int Mend::takenInSaid(const QByteArray &asideName)
         tornSaid() +
         (past_ == 0 ? QString()
                     : QStringLiteral(" %1 is %2 bytes long: what lies past its first %3 bytes, %4 "
-                                     "bytes (%5 records' length), is past the bound of a records "
-                                     "file, which the program never writes, and was not read; it "
-                                     "is only in %1.")
-                          .arg(asideShown)
-                          .arg(qint64(aside.info.st_size))
-                          .arg(pf::kMaxRecordFileBytes)
-                          .arg(past_)
-                          .arg(past_ / kActivityRecordLength));
+                                     "bytes (%5 length), is past the bound of a records file, "
+                                     "which the program never writes, and was not read; it is "
+                                     "only in %1.")
+                          .arg(asideShown, QString::number(qint64(aside.info.st_size)),
+                               QString::number(pf::kMaxRecordFileBytes), QString::number(past_),
+                               CountOf(past_ / kActivityRecordLength, QStringLiteral("record's"),
+                                       QStringLiteral("records'"))));
     const Copied &copied = takenIn_;
     if (taken.kind == TakenIn::Kind::NothingNew) {
-        QString text = QStringLiteral("%1 lacks none of the records of %2%3: it holds every one "
-                                      "of them already, as often as %2 does. Nothing was "
-                                      "changed.")
-                           .arg(shown(), asideShown,
-                                past_ == 0 ? QString()
-                                           : QStringLiteral(" within its first %1 bytes")
-                                                 .arg(pf::kMaxRecordFileBytes));
+        const QString within =
+            past_ == 0 ? QString()
+                       : QStringLiteral(" within its first %1 bytes").arg(pf::kMaxRecordFileBytes);
+        QString text =
+            copied.oldest == 0
+                ? QStringLiteral("%1 lacks none of the records of %2%3: it holds every one of "
+                                 "them already, as often as %2 does. Nothing was changed.")
+                      .arg(shown(), asideShown, within)
+                : QStringLiteral("%1 lacks %2 of %3%4, and has no room for any of them: what "
+                                 "lies between it and the bound is kept for the class to save "
+                                 "in. Nothing was changed: they stay in %3 alone, which is left "
+                                 "as it was; keep it with the class's backups (docs/teachers.md, "
+                                 "Backup and restore).")
+                      .arg(shown(), Records(copied.oldest), asideShown, within);
         if (copied.notRecords > 0)
-            text += QStringLiteral(" %1 pieces of 25 bytes of %2 that are no record were left "
-                                   "out.")
-                        .arg(copied.notRecords)
-                        .arg(asideShown);
-        Print(stdout, text + pastSaid + scratchLeft +
-                          sweepSaid(classFile().fd.get(), classFile().info.st_size, true));
+            text +=
+                QStringLiteral(" %1 of %2 that %3 no record %4 left out.")
+                    .arg(Pieces(copied.notRecords), asideShown,
+                         copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        Print(stdout, text + pastSaid + scratchLeft + sweepSaid(classFile().fd.get(), true));
         return 0;
     }
     const QByteArray outAside = taken.swappedOut.aside;
@@ -1110,8 +1139,10 @@ int Mend::takenInSaid(const QByteArray &asideName)
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"),
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (copied.notRecords > 0)
-        text += QStringLiteral(" %1 pieces of 25 bytes that are no record were left out.")
-                    .arg(copied.notRecords);
+        text += QStringLiteral(" %1 that %2 no record %3 left out.")
+                    .arg(Pieces(copied.notRecords),
+                         copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (copied.oldest > 0)
         text += QStringLiteral(" The oldest %1 it lacked were left out, so that the class has room "
                                "to save (%2 holds at most %3 bytes, %4 below the bound the program "
@@ -1130,7 +1161,7 @@ int Mend::takenInSaid(const QByteArray &asideName)
         pastSaid + QStringLiteral(" %1 is left as it was.").arg(asideShown) +
         (copied.oldest > 0 ? QString() : QStringLiteral(" A take-in of it again adds nothing.")) +
         out;
-    Print(stdout, text + sweepSaid(fresh().fd(), fresh().size(), true));
+    Print(stdout, text + sweepSaid(fresh().fd(), true));
     return 0;
 }
 

@@ -611,7 +611,35 @@ const Landed &MendSkeleton::land()
     } else if (!pf::NameLeadsTo(walk_.folder, walk_.name, fresh_.fd())) {
         landed.kind = Landed::Kind::NameTaken;
     }
+    letGo(); // the change is on disk: no save waits for the words or the sweep
+    ReachedMendStep(MendStep::Landed);
     return landed;
+}
+
+void MendSkeleton::letGo()
+{
+    for (const int held : {old_.get(), classFile_.fd.get(), fresh_.fd(), aside_.fd.get()})
+        pf::LetGoOfRecordFileLock(held);
+}
+
+bool MendSkeleton::readForSweep(int fd, const std::function<bool(const struct stat &now)> &read)
+{
+    letGo(); // where the run made no change, it lets go here, before the sweep
+    bool done = true;
+    if (fd >= 0) {
+        // The run waits for a lock once: once a wait ran out, a lock held is not waited for again.
+        if (waited_)
+            pf::TryRecordFileLock(fd, false);
+        else
+            pf::WaitForRecordFileLock(fd, false);
+        struct stat now;
+        done = ::fstat(fd, &now) == 0 && read(now);
+        const int error = errno;
+        pf::LetGoOfRecordFileLock(fd);
+        errno = error;
+    }
+    ReachedMendStep(MendStep::Sweeping);
+    return done;
 }
 
 bool MendSkeleton::swappedOut() const
@@ -816,6 +844,8 @@ const TakenIn &MendSkeleton::takeInto()
         return givenUp(TakenIn::Kind::NameNotTaken, error);
     }
     taken.flushed = pf::FlushFolder(walk_.folder);
+    letGo(); // the take-in is on disk: no save waits for its words or the sweep
+    ReachedMendStep(MendStep::Landed);
     return ended(TakenIn::Kind::Done, 0);
 }
 

@@ -9,7 +9,9 @@
 // aside (the journal beside it first) closed to the class's writes, and says what it did. A
 // take-in walks to it too, holds it with the writers' lock and the file it takes in to read, makes
 // a new file of the class's file and what it lacks, swaps it in, settles what the swap took off
-// the name, flushes the folder, and says what it did. The skeleton takes every step and keeps
+// the name, flushes the folder, and says what it did. Both let go of every lock they hold once
+// the change is on disk (or, where they make none, before the sweep), before a word is said or
+// the folder swept, so that a save waits for neither. The skeleton takes every step and keeps
 // every decision; a kind (MendKind, and a few steps of its own) says only what is read and
 // written: the records mend copies records and takes in what came to the name under its lock; the
 // list mend copies students with their numbers.
@@ -409,6 +411,11 @@ class MendSkeleton
     bool measureOldAgain();
     // The old file's lock let go: a change waiting for it finds the name on the new file.
     void letGoOfOld() { old_.reset(); }
+    // The sweep's one read of the class's file open as `fd` (-1: none): every lock of the run's
+    // let go first (letGo), then `read` called with the file measured afresh under a readers'
+    // lock taken for the read alone (one held by another all the while it is waited for: read as
+    // it stands). What `read` returned, errno as it left it.
+    bool readForSweep(int fd, const std::function<bool(const struct stat &now)> &read);
     Step refuse(const QString &text);
     // Refuses, as the kind says a refusal, at once: the exit status.
     int refuseNow(const QString &text);
@@ -461,6 +468,10 @@ class MendSkeleton
     // it to the class's writes, and says what is there then.
     PutAside moveAside();
     Step giveUp(const QString &why);
+    // Every lock the run holds on the class's file, old and new, and on the file it took in, let
+    // go (each stays open, to be measured and said): once the change is on disk, or where none
+    // is made, before the words and the sweep, so that a save waits for neither.
+    void letGo();
     const TakenIn &takeInto();
     SwappedOut settleSwappedOut(bool swapped);
 

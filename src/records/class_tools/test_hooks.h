@@ -14,8 +14,10 @@ namespace class_tools
 // The moments of a mend a test may act at: the walk has looked at the class's file and it is not
 // yet opened; its records are copied and the new file does not yet have the name; the new file
 // has the name, and what the swap took off it has been looked at and is not yet aside; what the
-// swap took off the name is aside, and nothing is said yet.
-enum class MendStep { Walked, Copied, Swapped, Aside };
+// swap took off the name is aside, and nothing is said yet; the new file has the name, the folder
+// is flushed and every lock of the run's let go, and nothing is said yet (a take-in's too); the
+// sweep of the folder has read the class's file and looked at nothing else yet.
+enum class MendStep { Walked, Copied, Swapped, Aside, Landed, Sweeping };
 // Calls `hook` in the mends at each of them, for a test that puts another file at the name then
 // (nullptr: none).
 void SetMendStepHookForTest(void (*hook)(MendStep));
