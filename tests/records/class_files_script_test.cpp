@@ -307,7 +307,7 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
 {
     const QString program = folder_.path() + QStringLiteral("/Program");
     ASSERT_TRUE(QDir().mkpath(program));
-    WriteData(QStringLiteral("Program/pemberic"), "the program");
+    WriteData(QStringLiteral("Program/pemberic"), "#!/bin/sh\n# the program\n");
     ASSERT_TRUE(QFile::setPermissions(program + QStringLiteral("/pemberic"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
