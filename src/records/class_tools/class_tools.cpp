@@ -253,10 +253,9 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
         for (const QByteArray &name : classNames)
             shown.append(word(name));
         return QStringLiteral(" It is also at %1, the name of one of the class's own files, which "
-                              "stays as it is: nothing is removed here. Whoever gave the file "
-                              "its name %2 removes that name, which leaves the file under %1; "
-                              "then the account %3 %4:\n\n    %5\n")
-            .arg(shown.join(QStringLiteral(", ")), asideWord, me, bringIn, takeIn);
+                              "stays as it is: nothing is removed here, and %2 is another name "
+                              "of that file, none of %3 of its own.")
+            .arg(shown.join(QStringLiteral(", ")), asideWord, fileName);
     }
     if (!others.isEmpty()) {
         QStringList shown;
@@ -644,9 +643,9 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
             return true;
         }
         // A file of one name too short to hold a record needs nothing more: there are as many
-        // of those as a student cares to make.
-        if (IsProgramAt(folder, entry, info) ||
-            (info.st_size < recordLength && !pf::HasSecondName(info)))
+        // of those as a student cares to make. A program holds none either.
+        if ((info.st_size < recordLength && !pf::HasSecondName(info)) ||
+            IsProgramAt(folder, entry, info))
             return true;
         const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
         if (std::any_of(said.begin(), said.end(), same))

@@ -109,7 +109,8 @@ QString CloseToClassWrites(int folder, const QByteArray &aside, const struct sta
 // the account `me`. An rm is printed only where the mend found every other name: it removes
 // those, never the name aside, so that the file keeps a name; a name elsewhere may be the last
 // of another class's `held` ("records"), in its own `fileName`, and is only looked for (find).
-// No rm is printed of the name of one of the class's own files (IsClassFileName). `takeIn` is
+// No command is printed where another name is one of the class's own files' (IsClassFileName):
+// that name stays, and the name aside is said to be another name of that file. `takeIn` is
 // the take-in of the name aside (the mend again, for a class's own file), which `bringIn` says
 // in words.
 QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
