@@ -266,3 +266,10 @@ void FrmLogin::cmdSkip_Click()
     gRecordKeepingEnabled = 0;
     unload();
 }
+
+bool MayManageTheClassListHere()
+{
+    const pf::RecordFileFound roster =
+        pf::LookAtRecordFile(QDir::cleanPath(gDataPath + u'/' + kStudentsFile));
+    return (roster.exists && roster.info.st_size > 0) || MayWriteTheFirstNames();
+}

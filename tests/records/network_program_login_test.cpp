@@ -1,13 +1,17 @@
 // The program started in a network class's program folder without network record keeping in
-// its settings (the run command starts it there): it never offers to start a one-computer class
-// there, which would write a class list and records beside the program and take the class folder
-// from the network class; it says what the settings need instead.
+// its settings (the run command starts it there): neither its login nor Records > Manage Student
+// Names offers to start a one-computer class there, which would write a class list and records
+// beside the program and take the class folder from the network class; it says what the settings
+// need instead.
+
+#include "shell/shell_fixture.h"
 
 #include "login_fixture.h"
 
 #include "records/frm_login.h"
 #include "resources/small_forms.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +59,32 @@ TEST_F(LoginTest, ANetworkClasssProgramFolderOffersNoOneComputerClass)
         // Nothing of a one-computer class is written beside the program.
         EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList()) << said.toStdString();
     }
+}
+
+// The whole start, as the run command makes it: the login refuses, the student skips, and the
+// menu's name manager refuses the same way, asking for no teacher password.
+TEST_F(ShellTest, NeitherTheLoginNorTheMenuStartsAOneComputerClassBelowNetworkLists)
+{
+    QFile lists(QDir(parentFolder()).filePath(QStringLiteral("classes.dat")));
+    ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
+    lists.write(QByteArray("Algebra").leftJustified(25) + "  60 12");
+    lists.close();
+    const QString refused = QStringLiteral("the program's folder %1 is a network class's program "
+                                           "folder")
+                                .arg(QDir::toNativeSeparators(programFolder()));
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
+        .expectMessage(refused)
+        .expectForm("frmLogin",
+                    [](QDialog &login) { static_cast<FrmLogin &>(login).cmdSkip->click(); });
+    LoadMainMenu();
+    ASSERT_NE(frmMenu, nullptr);
+    EXPECT_EQ(questions.unanswered(), 0);
+    ASSERT_TRUE(frmMenu->mnuRecordsStudents->isEnabled());
+    questions.expectMessage(refused);
+    frmMenu->mnuRecordsStudents->trigger();
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(QDir(programFolder()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace
