@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,9 +58,11 @@ bool ReadRoster(QStringList *records)
 }
 
 // With no class list yet, whether this account could write one: not in a folder that is another
-// account's. Then the account is told so, rather than offered the teacher password and a name
-// manager that cannot write the list; and where the folder above holds a network class's lists,
-// that this account's settings need network record keeping to log in to that class.
+// account's, nor in a network class's program folder (the folder above holds the network lists),
+// where a one-computer list would make the class's folder a one-computer class's. Then the account
+// is told so, rather than offered the teacher password and a name manager that cannot or must not
+// write the list; and where the folder above holds a network class's lists, that this account's
+// settings need network record keeping to log in to that class.
 bool MayWriteTheFirstNames()
 {
     // The program's folder is the program owner's alone (the start checked it), so its owner
@@ -67,19 +70,27 @@ bool MayWriteTheFirstNames()
     const QString folder = QDir::cleanPath(gDataPath);
     struct stat info;
     const uid_t self = ::geteuid();
-    if (self == 0 || ::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
-        info.st_uid == self)
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
         return true;
-    QString message = QStringLiteral("There is no class list to log in with yet, and this "
-                                     "account cannot write one: the program's folder %1 belongs "
-                                     "to the account %2, and only that account writes its class "
-                                     "list.")
-                          .arg(QDir::toNativeSeparators(folder), pf::AccountName(info.st_uid));
     const QString above = QDir::cleanPath(folder + QStringLiteral("/.."));
-    bool networkLists = false;
-    for (const char *list : {"classes.dat", "students.dat"})
-        networkLists =
-            networkLists || pf::LookAtRecordFile(above + u'/' + QLatin1String(list)).exists;
+    const int aboveFd =
+        ::open(QFile::encodeName(above).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool networkLists = aboveFd >= 0 && class_tools::HoldsNetworkLists(aboveFd);
+    if (aboveFd >= 0)
+        ::close(aboveFd);
+    const bool own = self == 0 || info.st_uid == self;
+    if (own && !networkLists)
+        return true;
+    QString message =
+        own ? QStringLiteral("There is no class list to log in with yet, and none is written "
+                             "here: the program's folder %1 is a network class's program folder, "
+                             "and a one-computer class list there would take the class's folder "
+                             "from the network class.")
+                  .arg(QDir::toNativeSeparators(folder))
+            : QStringLiteral("There is no class list to log in with yet, and this account cannot "
+                             "write one: the program's folder %1 belongs to the account %2, and "
+                             "only that account writes its class list.")
+                  .arg(QDir::toNativeSeparators(folder), pf::AccountName(info.st_uid));
     if (networkLists) {
         message += QStringLiteral("\r\n\r\nThe folder above it, %1, holds a network class's "
                                   "lists. To log in to that class, this account's settings need "
@@ -254,4 +265,11 @@ void FrmLogin::cmdSkip_Click()
 {
     gRecordKeepingEnabled = 0;
     unload();
+}
+
+bool MayManageTheClassListHere()
+{
+    const pf::RecordFileFound roster =
+        pf::LookAtRecordFile(QDir::cleanPath(gDataPath + u'/' + kStudentsFile));
+    return (roster.exists && roster.info.st_size > 0) || MayWriteTheFirstNames();
 }

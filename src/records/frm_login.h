@@ -37,3 +37,9 @@ class FrmLogin : public forms::FixedForm
 
     int studentCount_ = 0;
 };
+
+// Whether Manage Student Names may be opened here: a class list that holds names is always the
+// teacher's to manage; with none yet, only where this account could write the first one and the
+// program's folder is no network class's program folder (MayWriteTheFirstNames of the login),
+// which the account is told otherwise.
+bool MayManageTheClassListHere();

@@ -27,6 +27,9 @@ inline constexpr int kActivityRecordLength = 25;       // RECORDS.DAT
 inline constexpr int kDiagnosticRecordLength = 72;     // Diag.dat
 inline constexpr int kSessionEntryLength = 31;         // an activity record + kind + time stamp
 
+// A one-computer class list holds at most this many students, numbered 1 to 99.
+inline constexpr int kMostStudents = 99;
+
 // This program's product code, the first two characters of its activity records.
 inline constexpr char16_t kProductCode[] = u"K6";
 

@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "platform/surface.h"
 #include "records/frm_display_session.h"
+#include "records/frm_login.h"
 #include "records/frm_records.h"
 #include "records/frm_students.h"
 #include "records/lesson_status.h"
@@ -568,7 +569,9 @@ void FrmMenu::mnuFileExit_Click()
 
 void FrmMenu::mnuRecordsStudents_Click()
 {
-    if (TeacherAccessGranted())
+    // A first name written in a network class's program folder would make it a one-computer
+    // class's: the login's refusal of the welcome box holds here too.
+    if (MayManageTheClassListHere() && TeacherAccessGranted())
         ShowStudentNameManager();
 }
 

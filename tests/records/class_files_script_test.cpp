@@ -307,7 +307,7 @@ TEST_F(ClassFilesScriptTest, TheProgramsOwnFolderIsRefused)
 {
     const QString program = folder_.path() + QStringLiteral("/Program");
     ASSERT_TRUE(QDir().mkpath(program));
-    WriteData(QStringLiteral("Program/pemberic"), "the program");
+    WriteData(QStringLiteral("Program/pemberic"), "#!/bin/sh\n# the program\n");
     ASSERT_TRUE(QFile::setPermissions(program + QStringLiteral("/pemberic"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -1417,9 +1417,10 @@ TEST_F(ClassFilesToolTest, RootGivesNoListToAStudent)
     EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 }
 
-// A file named pemberic in the class folder is the program only when it is a regular executable
-// file of root's, this account's or the folder owner's: a student's file of that name (empty or
-// not) sends the teacher nowhere; it is named, and the lists are written.
+// A file named pemberic in the class folder is the program only when it is a regular file of
+// root's, this account's or the folder owner's that begins as a program does, whatever its mode:
+// a student's file of that name, or a teacher's file that is no program, sends the teacher
+// nowhere; it is named, and the lists are written.
 TEST_F(ClassFilesToolTest, AStudentsFileNamedLikeTheProgramIsNotTheProgram)
 {
     const QString program = folder_.filePath(QStringLiteral("pemberic"));
@@ -1431,7 +1432,8 @@ TEST_F(ClassFilesToolTest, AStudentsFileNamedLikeTheProgramIsNotTheProgram)
         const char *said;
     } cases[] = {
         {"a student's empty file", kStudent.uid, 0755, "it belongs to the account "},
-        {"a teacher's file that does not run", kTeacher.uid, 0644, "it is not executable"},
+        {"a teacher's file that is no program", kTeacher.uid, 0755,
+         "it does not begin as a program does"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

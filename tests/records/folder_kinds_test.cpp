@@ -17,6 +17,16 @@ namespace
 
 using class_tools::FolderKind;
 
+// Makes the file at `path`: the program (named pemberic) begins as a program does, as the class
+// tools know it; any other file is empty.
+void PutFile(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (path.endsWith(QStringLiteral("/pemberic")))
+        file.write("#!/bin/sh\n");
+}
+
 struct KindCase {
     const char *what;
     const char *files;  // the files made in the folder, blank-separated ("Program/" a folder)
@@ -59,7 +69,7 @@ TEST(FolderKinds, EachFolderIsKnownByWhatItHolds)
             if (name.endsWith(u'/'))
                 ASSERT_TRUE(QDir(dir.path()).mkpath(name));
             else
-                ASSERT_TRUE(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+                PutFile(dir.filePath(name));
         }
         const int folder = ::open(QFile::encodeName(dir.filePath(QLatin1String(c.looked))),
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,7 +90,7 @@ TEST(FolderKinds, TheInstallRefusesANetworkClassFolderBeforeAndAfterItsLists)
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         if (*files) {
             ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Program")));
-            ASSERT_TRUE(QFile(dir.filePath(QLatin1String(files))).open(QIODevice::WriteOnly));
+            PutFile(dir.filePath(QLatin1String(files)));
         }
         const QString said = class_tools::WrongFolder(class_tools::FolderUse::Program, dir.path());
         if (!*files) {

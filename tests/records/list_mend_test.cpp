@@ -1047,7 +1047,7 @@ TEST_F(ListMendTest, ANumberWithALeadingZeroIsKeptAndWhatWasLeftOutKeepsTheAside
         ASSERT_EQ(run.status, 0) << run.said.toStdString();
         EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kept) << run.said.toStdString();
         EXPECT_TRUE(run.said.contains(QStringLiteral("the 2 students"))) << run.said.toStdString();
-        EXPECT_EQ(run.said.contains(QStringLiteral("1 records of it that are no student")), leftOut)
+        EXPECT_EQ(run.said.contains(QStringLiteral("1 record of it that is no student")), leftOut)
             << run.said.toStdString();
         EXPECT_EQ(run.said.contains(QStringLiteral("may be deleted")), !leftOut)
             << run.said.toStdString();

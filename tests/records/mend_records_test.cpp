@@ -2253,7 +2253,7 @@ TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
         RunPrinted(mend.output, &said);
         EXPECT_EQ(Read(recordsFile()), nine) << mend.output.toStdString() << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("9 records of"))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("1 pieces of 25 bytes that are no record")))
+        EXPECT_TRUE(said.contains(QStringLiteral("1 piece of 25 bytes that is no record")))
             << said.toStdString();
         EXPECT_EQ(Read(aside), nine + junk);
 

@@ -95,12 +95,16 @@ class ClassFilesRun
         Print(stderr, message);
         return 1;
     }
-    // Ends before either list has changed; `mend`, when given, follows on lines of its own.
+    // Ends before either list has changed; `mend`, when given, follows on lines of its own. Old
+    // lists are said to be as they were only where the folder holds some.
     int notReplaced(const QString &why, const QString &mend = QString())
     {
-        return refuse(QStringLiteral("The lists were not replaced: %1. Nothing has changed: the "
-                                     "old lists in %2 are as they were.")
-                          .arg(why, shownFolder()) +
+        const QString unchanged =
+            folderFd_ >= 0 && !HoldsNetworkLists(folderFd_)
+                ? QStringLiteral("%1 holds no class lists yet, and none was written")
+                : QStringLiteral("the old lists in %1 are as they were");
+        return refuse(QStringLiteral("The lists were not replaced: %1. Nothing has changed: %2.")
+                          .arg(why, unchanged.arg(shownFolder())) +
                       (mend.isEmpty() ? QString() : QStringLiteral("\n\n") + mend));
     }
 

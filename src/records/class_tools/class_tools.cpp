@@ -262,17 +262,28 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
             path += '/';
         return pf::ShellWord(path + entry);
     };
+    // The names of the class's own files among them stay: no command here removes one.
     QList<QByteArray> others;
+    QList<QByteArray> classNames;
     const int looked = pf::EachEntryIn(folder, [&](const QByteArray &name) {
         struct stat entry;
         if (name != aside &&
             ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
             pf::SameFile(entry, info))
-            others.append(name);
-        return qsizetype(others.size()) + 1 < qsizetype(info.st_nlink);
+            (IsClassFileName(name) ? classNames : others).append(name);
+        return qsizetype(others.size() + classNames.size()) + 1 < qsizetype(info.st_nlink);
     });
     const int listError = errno;
     const QString asideWord = word(aside);
+    if (!classNames.isEmpty()) {
+        QStringList shown;
+        for (const QByteArray &name : classNames)
+            shown.append(word(name));
+        return QStringLiteral(" It is also at %1, the name of one of the class's own files, which "
+                              "stays as it is: nothing is removed here, and %2 is another name "
+                              "of that file, none of %3 of its own.")
+            .arg(shown.join(QStringLiteral(", ")), asideWord, fileName);
+    }
     if (!others.isEmpty()) {
         QStringList shown;
         QStringList commands;
@@ -465,22 +476,32 @@ int SweptNameRank(const QByteArray &name, const SweepWords &words)
 
 // What the sweep did to one file before it says it (SettleSweptFile).
 struct SweptSettled {
-    QByteArray kept;      // the name it is said by
-    QByteArray movedFrom; // the scratch name it was moved aside from (empty: not moved)
-    QString notClosed;    // why it could not be closed to the class's writes, or empty
+    QByteArray kept;        // the name it is said by
+    bool classFile = false; // kept is the name of one of the class's own files (IsClassFileName)
+    QByteArray movedFrom;   // the scratch name it was moved aside from (empty: not moved)
+    QString notClosed;      // why it could not be closed to the class's writes, or empty
 };
 
-// What the sweep does to one file it found before it says it: a file of this account's of
-// several names at a scratch name, and at no aside (the old file of a mend killed just after its
-// swap), goes aside where `mayMove`, under a name the take-in is given, so that the names a
-// student gave it are the ones removed; a file of several names that may hold what the class's
-// file lacks is closed to the class's writes (CloseToClassWrites).
+// What the sweep does to one file it found before it says it: a file at the name of one of the
+// class's own files keeps that name, and is neither moved nor closed, whatever other names it
+// has, so that the other names are the ones removed and the class's file stays as the class
+// uses it; a file of this account's of several names at a scratch name, and at no aside (the old
+// file of a mend killed just after its swap), goes aside where `mayMove`, under a name the
+// take-in is given, so that the names a student gave it are the ones removed; a file of several
+// names that may hold what the class's file lacks is closed to the class's writes
+// (CloseToClassWrites).
 SweptSettled SettleSweptFile(int folder, const struct stat &folderInfo, const SweepWords &words,
                              SweptFile &file, qint64 recordLength, bool mayMove)
 {
     const struct stat &info = file.info;
     SweptSettled settled;
     std::sort(file.names.begin(), file.names.end());
+    const auto own = std::find_if(file.names.begin(), file.names.end(), IsClassFileName);
+    if (own != file.names.end()) {
+        settled.kept = *own;
+        settled.classFile = true;
+        return settled;
+    }
     settled.kept = *std::min_element(file.names.begin(), file.names.end(),
                                      [&](const QByteArray &a, const QByteArray &b) {
                                          return SweptNameRank(a, words) < SweptNameRank(b, words);
@@ -549,11 +570,18 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                  .arg(words.held, words.fileName);
         if (atJournal)
             return unread(lead + QStringLiteral(" To bring them in, ") + bring);
-        QString text = lead + MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
-                                                 words.fileName, words.held,
-                                                 QStringLiteral("takes in those of its %1 %2 "
-                                                                "lacks")
-                                                     .arg(words.held, words.fileName));
+        // One of the class's own files keeps its name: once its other names are gone, the mend
+        // again judges it by what it holds.
+        QString text =
+            lead + (settled.classFile
+                        ? MendOtherNamesSaid(folder, folderPath, info, kept, words.me,
+                                             words.command, words.fileName, words.held,
+                                             QStringLiteral("runs the mend again, which judges "
+                                                            "it by what it holds"))
+                        : MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
+                                             words.fileName, words.held,
+                                             QStringLiteral("takes in those of its %1 %2 lacks")
+                                                 .arg(words.held, words.fileName)));
         if (!settled.notClosed.isEmpty())
             text += QStringLiteral(" The class may still write %1: it could not be closed to the "
                                    "class (%2).")
@@ -657,8 +685,9 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
             return true;
         }
         // A file of one name too short to hold a record needs nothing more: there are as many
-        // of those as a student cares to make.
-        if (IsProgramFile(entry) || (info.st_size < recordLength && !pf::HasSecondName(info)))
+        // of those as a student cares to make. A program holds none either.
+        if ((info.st_size < recordLength && !pf::HasSecondName(info)) ||
+            IsProgramAt(folder, entry, info))
             return true;
         const auto same = [&](const struct stat &other) { return pf::SameFile(other, info); };
         if (std::any_of(said.begin(), said.end(), same))

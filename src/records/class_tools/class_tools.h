@@ -109,7 +109,10 @@ QString CloseToClassWrites(int folder, const QByteArray &aside, const struct sta
 // the account `me`. An rm is printed only where the mend found every other name: it removes
 // those, never the name aside, so that the file keeps a name; a name elsewhere may be the last
 // of another class's `held` ("records"), in its own `fileName`, and is only looked for (find).
-// `takeIn` is the take-in of the name aside, which `bringIn` says in words.
+// No command is printed where another name is one of the class's own files' (IsClassFileName):
+// that name stays, and the name aside is said to be another name of that file. `takeIn` is
+// the take-in of the name aside (the mend again, for a class's own file), which `bringIn` says
+// in words.
 QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
                            const QByteArray &aside, const QString &me, const QString &takeIn,
                            const QString &fileName, const QString &held, const QString &bringIn);
@@ -253,8 +256,16 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
 enum class FolderKind { Other, Home, OneComputer, NetworkClass, NetworkProgram };
 FolderKind KindOfFolder(int folder);
 // Whether the open folder holds a one-computer class's files beside the program (its STUDENTS.DAT
-// or RECORDS.DAT): that class's folder, whatever the folder above it holds.
-bool HoldsOneComputerClass(int folder);
+// or RECORDS.DAT): that class's folder, whatever its name and whatever the folder above it
+// holds. Judged by what it holds and whose it is: the folder, the program (a program by what it
+// begins with) and the class file are root's, this account's or the account `also`'s (the
+// folder's own owner, or the owner of the folder it lies in, where a tool judges what lies in
+// its folder), so that a student's folder of a student's files is no class's.
+bool HoldsOneComputerClass(int folder, uid_t also);
+// Whether the open folder holds a network class's lists (classes.dat in any spelling, or
+// students.dat), of root's, this account's or the folder owner's: the mark of a network class
+// folder, the one rule of the tools and the program.
+bool HoldsNetworkLists(int folder);
 
 // The folders the tools take: where the program is installed (install), where the network lists
 // are written (make-files, the TO of move-class), where a one-computer class list is (mend-list,
@@ -344,13 +355,16 @@ struct SweepLook {
 // the file open to read and its stat; a file it may not read, or that could not be read, is said
 // unread, never empty), its owner, the owner's command where this account may not read it, the
 // `rm --` of its other names, and its take-in (for a file at the journal's name, the mend, which
-// puts it aside). Not looked at: the class's file at its name in any spelling, and every file that
-// is also at that name; files in `said` (named by the run's own message); a program
-// (IsProgramFile), which is never read as records or students; what is no regular file (the
-// program folder, a pipe, a link). A file shorter than `recordLength` holds nothing, and so does
-// a program or one with no entry the program writes (the other lists, Diag.dat, notes), named as
-// such only where its name is like the class's file's (an aside, `records.dat.mine`); of any
-// other, the entries the program could not have written are left out, counted.
+// puts it aside). A file at the name of one of the class's own files (IsClassFileName) is said
+// by that name, which no command removes, and is neither moved nor closed: only its other names
+// go, and then the mend again judges it. Not looked at: the class's file at its name in any
+// spelling, and every file that is also at that name; files in `said` (named by the run's own
+// message); a program (IsProgramAt), which is never read as records or students; what is no
+// regular file (the program folder, a pipe, a link). A file shorter than `recordLength` holds
+// nothing, and so does a program or one with no entry the program writes (the other lists,
+// Diag.dat, notes), named as such only where its name is like the class's file's (an aside,
+// `records.dat.mine`); of any other, the entries the program could not have written are left
+// out, counted.
 // Where `mayMove`, a file of this account's of several names at a scratch name goes aside first
 // (*moved). What the sweep reads in one run and how many files one message names are bounded, and
 // the bounds are said: a file past the first is named unread with its take-in, and those past the

@@ -45,11 +45,30 @@ namespace
 // longer one is not a class list, and is refused before it is read.
 constexpr qint64 kMaxListBytes = qint64(1) << 20;
 
-bool HoldsNetworkLists(int folder)
+// The first by name of the folders in the open folder `folder` (`folderInfo`) that is a
+// one-computer class's, whatever its name (HoldsOneComputerClass); empty where none is. In a
+// folder nobody but root, this account and its owner may change, each folder in it is there by
+// their doing, and its own owner's files are its class's; in a folder others share, only the
+// folder owner's count, so that a student's folder of a student's files is no class's.
+QByteArray OneComputerClassIn(int folder, const struct stat &folderInfo)
 {
-    struct stat info;
-    return ::fstatat(folder, "classes.dat", &info, AT_SYMLINK_NOFOLLOW) == 0 ||
-           ::fstatat(folder, "students.dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool kept = pf::OthersWhoMayChange(folderInfo, folderInfo.st_uid, folder).nobody();
+    QByteArray first;
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        struct stat info;
+        if ((!first.isEmpty() && name >= first) ||
+            ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(info.st_mode))
+            return true;
+        const int inside =
+            ::openat(folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inside >= 0 && HoldsOneComputerClass(inside, kept ? info.st_uid : folderInfo.st_uid))
+            first = name;
+        if (inside >= 0)
+            ::close(inside);
+        return true;
+    });
+    return first;
 }
 
 // The command as the account `runner` runs it, from any folder (CommandFor). This account's own
@@ -110,15 +129,11 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
 
 std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
 {
-    // Nor does the folder above a one-computer class's (~/Pemberic above ~/Pemberic/Program).
-    const int program =
-        ::openat(folderFd_, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const bool aboveOne = program >= 0 && HoldsOneComputerClass(program);
-    if (program >= 0)
-        ::close(program);
-    if (aboveOne)
+    // Nor does the folder above a one-computer class's, whatever that folder's name
+    // (~/Pemberic above ~/Pemberic/Program, /srv above /srv/maths).
+    if (const QByteArray below = OneComputerClassIn(folderFd_, folderInfo_); !below.isEmpty())
         return refuse(OneComputerClassRefused(
-            pf::ShellWord(QDir(realFolder_).filePath(QStringLiteral("Program"))),
+            pf::ShellWord(QDir(realFolder_).filePath(pf::PathOfNative(below))),
             moving_ != nullptr));
     // The program reads the network lists from the folder above its own. Only a program that
     // the folder's trusted accounts put there counts: anyone else's file of that name is not
@@ -131,11 +146,11 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
         why = pf::DescribeNotRegular(info.st_mode);
     else if (!pf::IsTrustedAccount(info.st_uid, folderInfo_.st_uid))
         why = QStringLiteral("it belongs to the account %1").arg(pf::AccountName(info.st_uid));
-    else if (!(info.st_mode & 0111))
-        why = QStringLiteral("it is not executable");
+    else if (!IsProgramAt(folderFd_, "pemberic", info))
+        why = QStringLiteral("it does not begin as a program does");
     // A one-computer class's folder is that class's, whatever the folder above it holds: the
     // network lists written above would make it a network class's program folder.
-    if (why.isEmpty() && HoldsOneComputerClass(folderFd_))
+    if (why.isEmpty() && HoldsOneComputerClass(folderFd_, folderInfo_.st_uid))
         return refuse(OneComputerClassRefused(shownFolder(), moving_ != nullptr));
     if (why.isEmpty()) {
         // The same command, naming the folder the program reads the lists from.

@@ -65,7 +65,6 @@ namespace
 {
 
 constexpr char kListName[] = "STUDENTS.DAT";
-constexpr int kMostStudents = 99;
 
 // One student of a list: the name in its 21 characters, and the number.
 struct Student {

@@ -35,8 +35,6 @@ namespace class_tools
 namespace
 {
 
-// A one-computer class list holds at most 99 students.
-constexpr int kMostStudents = 99;
 // How long the reading waits for a classmate's save to let go of the records.
 
 // The folder FROM, as the walk reached it.

@@ -1,6 +1,8 @@
 #include "records/class_tools/program_entries.h"
 
 #include "platform/file_io.h"
+#include "platform/file_replace.h"
+#include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "records/record_files.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 
 namespace class_tools
@@ -175,9 +178,25 @@ QString StudentFault(const char *entry, bool say)
     return QString();
 }
 
-bool IsProgramFile(const QByteArray &name)
+bool IsClassFileName(const QByteArray &name)
 {
+    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "CLASSES.DAT"})
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            return true;
     return name == "pemberic" || name == "pemberic-class";
+}
+
+bool IsProgramAt(int folder, const QByteArray &name, const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))
+        return false;
+    QString problem;
+    const pf::HeldFd opened(
+        pf::OpenOneNamed(folder, name, info, O_RDONLY | O_NONBLOCK | O_NOCTTY, &problem));
+    char start[4];
+    const qint64 size = std::min<qint64>(info.st_size, sizeof start);
+    return opened.isOpen() && size > 0 && pf::ReadAll(opened.get(), start, size, 0) &&
+           BeginsAsProgram(start, size);
 }
 
 EntriesJudged JudgeEntries(int fd, const struct stat &info, int length, EntryFault fault,

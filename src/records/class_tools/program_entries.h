@@ -32,11 +32,20 @@ QString RecordFault(const char *record, bool say = true);
 // as RecordFault's.
 QString StudentFault(const char *entry, bool say = true);
 
-// Whether what is at `name` is one of the program's own files (pemberic,
-// pemberic-class), never read as records or students. Any other program is known by what it
-// begins with (JudgeEntries), never by its mode: a share that shows every file as one that may
-// be run (a CIFS mount with file_mode=0777) would otherwise hide every file that holds records.
-bool IsProgramFile(const QByteArray &name);
+// Whether `name` is the name of one of the class's own files: its records (RECORDS.DAT), its
+// lists (STUDENTS.DAT, classes.dat, students.dat), each in any spelling, for the program matches
+// them without regard to case, and the program and its tool (pemberic, pemberic-class). The one
+// routine by which both mends and every sweep know them: no command a mend prints removes or
+// moves a file from such a name; of a file that has such a name and another, the other is the
+// name the advice removes.
+bool IsClassFileName(const QByteArray &name);
+
+// Whether the file at `name` in the open folder `folder`, described by `info`, is a program: a
+// regular file of one name that begins as a program does (ELF, #!), as far as this account may
+// read it. Never known by its name nor by its mode: a share that shows every file as one that may
+// be run (a CIFS mount with file_mode=0777) would otherwise hide every file that holds records,
+// and a student's file named as the program is judged by what it holds like any other.
+bool IsProgramAt(int folder, const QByteArray &name, const struct stat &info);
 
 // A file judged entry by entry (JudgeEntries).
 struct EntriesJudged {

@@ -36,17 +36,21 @@ bool Holds(int folder, const char *name, struct stat *info = nullptr)
     return there;
 }
 
-// The network lists mark a network class folder: no one-computer class holds them.
-bool HoldsNetworkLists(int folder)
-{
-    return Holds(folder, "classes.dat") || Holds(folder, "CLASSES.DAT");
-}
-
-// A regular file named pemberic: an installed program.
-bool HoldsProgram(int folder)
+// The owner of the open folder, or nobody where it cannot be told.
+uid_t OwnerOf(int folder)
 {
     struct stat info;
-    return Holds(folder, "pemberic", &info) && S_ISREG(info.st_mode);
+    return ::fstat(folder, &info) == 0 ? info.st_uid : pf::kNoOtherOwner;
+}
+
+// The program at its name in the open folder, put there by root, this account or `also` (the
+// owner of the class folder judged), and a program by what it begins with (IsProgramAt): anyone
+// else's file of that name, or a file that is no program, is not the class's program.
+bool HoldsProgram(int folder, uid_t also)
+{
+    struct stat info;
+    return Holds(folder, "pemberic", &info) && pf::IsTrustedAccount(info.st_uid, also) &&
+           IsProgramAt(folder, "pemberic", info);
 }
 
 // The home folder of the account `uid`, as the system resolved it; empty when it has none but
@@ -295,12 +299,29 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
         .arg(lead, whose, what, pf::ShownCommand(command));
 }
 
-bool HoldsOneComputerClass(int folder)
+bool HoldsNetworkLists(int folder)
 {
-    struct stat info;
-    return HoldsProgram(folder) &&
-           ((Holds(folder, "STUDENTS.DAT", &info) && S_ISREG(info.st_mode)) ||
-            (Holds(folder, "RECORDS.DAT", &info) && S_ISREG(info.st_mode)));
+    const uid_t owner = OwnerOf(folder);
+    bool lists = false;
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        struct stat info;
+        lists = (name.compare("classes.dat", Qt::CaseInsensitive) == 0 || name == "students.dat") &&
+                Holds(folder, name.constData(), &info) && pf::IsTrustedAccount(info.st_uid, owner);
+        return !lists;
+    });
+    return lists;
+}
+
+bool HoldsOneComputerClass(int folder, uid_t also)
+{
+    // A class file counts where root, this account or `also` made it, as the program does.
+    const auto classFile = [&](const char *name) {
+        struct stat info;
+        return Holds(folder, name, &info) && S_ISREG(info.st_mode) &&
+               pf::IsTrustedAccount(info.st_uid, also);
+    };
+    return pf::IsTrustedAccount(OwnerOf(folder), also) && HoldsProgram(folder, also) &&
+           (classFile("STUDENTS.DAT") || classFile("RECORDS.DAT"));
 }
 
 FolderKind KindOfFolder(int folder)
@@ -309,8 +330,9 @@ FolderKind KindOfFolder(int folder)
         return FolderKind::Home;
     if (HoldsNetworkLists(folder))
         return FolderKind::NetworkClass;
-    if (HoldsProgram(folder)) {
-        if (HoldsOneComputerClass(folder))
+    const uid_t owner = OwnerOf(folder);
+    if (HoldsProgram(folder, owner)) {
+        if (HoldsOneComputerClass(folder, owner))
             return FolderKind::OneComputer;
         const int above = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
         const bool network = above >= 0 && HoldsNetworkLists(above);
@@ -323,7 +345,7 @@ FolderKind KindOfFolder(int folder)
         return FolderKind::OneComputer;
     // A class folder before its first lists: the program's folder in it holds the program.
     const int program = ::openat(folder, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const bool holdsProgramFolder = program >= 0 && HoldsProgram(program);
+    const bool holdsProgramFolder = program >= 0 && HoldsProgram(program, owner);
     if (program >= 0)
         ::close(program);
     return holdsProgramFolder ? FolderKind::NetworkClass : FolderKind::Other;

@@ -1,0 +1,263 @@
+// The class's own files keep their names, and folders and files are judged by what they hold and
+// whose they are, never by a name: a teacher's hard link as a backup of a class file makes no
+// mend print a command that takes the class file from its name; a student's folder named
+// Program is no one-computer class, while a one-computer class's folder of any name keeps the
+// folder above it free of network lists; a student's file named as the program is judged by what
+// it holds.
+
+#include "as_account.h"
+#include "class_tool_commands.h"
+#include "folder_tree.h"
+#include "login_fixture.h"
+#include "owned_files.h"
+#include "written_records.h"
+
+#include "platform/message_words.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClassGroup = 62450;
+const Account kTeacher{62451, 62451, {62451, kClassGroup}};
+const Account kStudent{62452, 62452, {62452, kClassGroup}};
+
+const QByteArray kStudents = RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2);
+const QByteArray kRecords = WrittenRecords(0, 3, 99);
+const QByteArray kClasses = QByteArray("Algebra").leftJustified(25) + "  60 12";
+const QByteArray kNetworkStudents =
+    QByteArray("Ann Lee").leftJustified(21) + "1 12" + QByteArray(6, ' ');
+
+QByteArray Read(const QString &file)
+{
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray("(unreadable)");
+}
+
+// A class's folder under a temporary one: a one-computer class (the program's folder holds the
+// program, its tool and the class's files) or a network class folder (its lists and records, its
+// program in Program).
+class ClassOwnFilesTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the class's files are the teacher's account's, which only root may "
+                            "act as";
+        ASSERT_TRUE(base_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        folder_ = base_.path() + QStringLiteral("/maths");
+    }
+
+    void makeOneComputerClass()
+    {
+        MakeFolder(folder_, kTeacher.uid, kClassGroup, 02750);
+        program_ = folder_;
+        PutProgramIn(program_, kTeacher.uid, kClassGroup);
+        PutFile(path("STUDENTS.DAT"), kStudents, kTeacher.uid, kClassGroup, 0640);
+        PutFile(path("RECORDS.DAT"), kRecords, kTeacher.uid, kClassGroup, 0660);
+    }
+
+    void makeNetworkClass()
+    {
+        MakeFolder(folder_, kTeacher.uid, kClassGroup, 03770);
+        program_ = folder_ + QStringLiteral("/Program");
+        MakeFolder(program_, kTeacher.uid, kClassGroup, 02755);
+        PutProgramIn(program_, kTeacher.uid, kClassGroup);
+        PutFile(path("classes.dat"), kClasses, kTeacher.uid, kClassGroup, 0640);
+        PutFile(path("students.dat"), kNetworkStudents, kTeacher.uid, kClassGroup, 0640);
+        PutFile(path("RECORDS.DAT"), kRecords, kTeacher.uid, kClassGroup, 0660);
+    }
+
+    QString path(const QString &name) const { return QDir(folder_).filePath(name); }
+    QString tool() const { return pf::ShellWord(program_ + QStringLiteral("/pemberic-class")); }
+    QString mend(const char *mode) const
+    {
+        return tool() + u' ' + QLatin1String(mode) + u' ' + pf::ShellWord(folder_);
+    }
+
+    QTemporaryDir base_{QStringLiteral("/tmp/class-own-files-XXXXXX")};
+    QString folder_;
+    QString program_;
+};
+
+// A teacher backs a class file up with a hard link. Each mend, the other layout's file's and its
+// own, names the second name and removes only it: every command printed, run by the teacher it
+// addresses, leaves each class file at its own name as it was, and a later mend finds the class
+// healthy.
+TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName)
+{
+    const struct {
+        const char *what;
+        bool single;
+        const char *file;
+        const char *backup;
+        std::vector<const char *> mends; // the mend whose file it is not comes first
+    } cases[] = {
+        {"the records of a one-computer class",
+         true,
+         "RECORDS.DAT",
+         "RECORDS.BAK",
+         {"mend-list", "mend-records"}},
+        {"a one-computer class list",
+         true,
+         "STUDENTS.DAT",
+         "STUDENTS.BAK",
+         {"mend-records", "mend-list"}},
+        {"a network class list", false, "classes.dat", "Classes.bak", {"mend-records"}},
+        // Another spelling of the records is never moved aside when it is the class's file.
+        {"the records under another spelling",
+         true,
+         "RECORDS.DAT",
+         "records.dat",
+         {"mend-records"}},
+    };
+    const auto listing = [&] {
+        return WithoutToolsLock(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder_).removeRecursively();
+        c.single ? makeOneComputerClass() : makeNetworkClass();
+        const QString file = path(QLatin1String(c.file));
+        const QByteArray was = Read(file);
+        const QStringList before = listing();
+        ASSERT_EQ(
+            RunAs(
+                QStringLiteral("ln %1 %2").arg(pf::ShellWord(file), pf::ShellWord(path(c.backup))),
+                kTeacher)
+                .status,
+            0);
+        for (const char *mode : c.mends) {
+            SCOPED_TRACE(mode);
+            const Ran ran = RunAs(mend(mode), kTeacher);
+            const QStringList printed = GivenCommands(ran.output);
+            for (const QString &command : printed) {
+                EXPECT_FALSE(command.startsWith(QStringLiteral("rm")) &&
+                             command.contains(pf::ShellWord(file)))
+                    << ran.output.toStdString();
+                const Ran pasted = RunAs(command, kTeacher);
+                EXPECT_EQ(pasted.status, 0) << command.toStdString() << "\n"
+                                            << pasted.output.toStdString();
+            }
+            EXPECT_EQ(Read(file), was) << ran.output.toStdString();
+            EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords) << ran.output.toStdString();
+        }
+        // The second name went, by the commands the teacher ran, and nothing was put aside.
+        EXPECT_EQ(listing(), before);
+        for (const char *mode : c.mends) {
+            const Ran again = RunAs(mend(mode), kTeacher);
+            EXPECT_EQ(again.status, 0) << again.output.toStdString();
+            EXPECT_EQ(GivenCommands(again.output), QStringList()) << again.output.toStdString();
+        }
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_nlink, 1u);
+    }
+}
+
+// A student's file named as the program, beside a network class's files and holding records the
+// class lacks, is named with its take-in like a file of any other name, and the take-in brings
+// them in; the class's own program beside it is passed over.
+TEST_F(ClassOwnFilesTest, AStudentsFileNamedAsTheProgramIsJudgedByWhatItHolds)
+{
+    makeNetworkClass();
+    const QByteArray lacking = WrittenRecords(500, 5, 99);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && printf %2 > pemberic && chmod 640 pemberic")
+                        .arg(pf::ShellWord(folder_), QString::fromLatin1(lacking)),
+                    kStudent)
+                  .status,
+              0);
+    const Ran ran = RunAs(mend("mend-records"), kTeacher);
+    EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("holds 5 records RECORDS.DAT lacks")))
+        << ran.output.toStdString();
+    const QStringList printed = GivenCommands(ran.output);
+    ASSERT_EQ(printed.size(), 1) << ran.output.toStdString();
+    EXPECT_TRUE(printed.front().endsWith(QStringLiteral("--take-in pemberic")))
+        << printed.front().toStdString();
+    EXPECT_EQ(RunAs(printed.front(), kTeacher).status, 0);
+    EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords + lacking);
+}
+
+// make-files judges the folders in the folder it is given by what they hold and whose they are:
+// a student's folder named Program, holding a script named as the program and a class list, is
+// no one-computer class, and the lists are written; a one-computer class's folder of any name
+// (with its list alone, before its first record) keeps the folder above it free of network
+// lists, whoever runs make-files there, and nothing is written.
+TEST_F(ClassOwnFilesTest, MakeFilesJudgesTheFoldersBelowByWhatTheyHoldAndWhoseTheyAre)
+{
+    const QString list = base_.path() + QStringLiteral("/class-list.txt");
+    PutFile(list, "class 12 60 Algebra\nstudent 1 - Ann Lee\n", 0, 0, 0644);
+
+    // The teacher's class folder, before its program is installed, where a student made a
+    // folder Program of the student's own files.
+    MakeFolder(folder_, kTeacher.uid, kClassGroup, 03770);
+    program_ = base_.path() + QStringLiteral("/tool");
+    MakeFolder(program_, 0, 0, 0755);
+    PutProgramIn(program_, 0, 0);
+    const QString make = tool() + QStringLiteral(" make-files ") + pf::ShellWord(list) + u' ';
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mkdir Program && printf '#!/bin/sh\\n' > "
+                                   "Program/pemberic && chmod 755 Program/pemberic && printf %2 > "
+                                   "Program/STUDENTS.DAT")
+                        .arg(pf::ShellWord(folder_),
+                             pf::ShellWord(QString::fromLatin1(RosterRecord("Sam", 1)))),
+                    kStudent)
+                  .status,
+              0);
+    const Ran listed = RunAs(make + pf::ShellWord(folder_), kTeacher);
+    EXPECT_EQ(listed.status, 0) << listed.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("classes.dat"))) << listed.output.toStdString();
+
+    // A one-computer class in a folder of another name, with its list alone; above it a folder
+    // of the teacher's and root's own.
+    const QString courses = base_.path() + QStringLiteral("/courses");
+    MakeFolder(courses, kTeacher.uid, kTeacher.gid, 0755);
+    for (const QString &above : {courses, base_.path()}) {
+        const QString one = above + QStringLiteral("/algebra-one");
+        MakeFolder(one, kTeacher.uid, kClassGroup, 02750);
+        PutProgramIn(one, kTeacher.uid, kClassGroup);
+        PutFile(one + QStringLiteral("/STUDENTS.DAT"), kStudents, kTeacher.uid, kClassGroup, 0640);
+    }
+    const struct {
+        const char *what;
+        QString folder;
+        Account runner;
+    } cases[] = {{"the teacher's folder above it", courses, kTeacher},
+                 {"root's folder above it", base_.path(), Account{}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran ran = RunAs(make + pf::ShellWord(c.folder), c.runner);
+        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(pf::ShellWord(c.folder + QStringLiteral("/algebra-one")) +
+                                        QStringLiteral(" is a one-computer class's folder")))
+            << ran.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/classes.dat")));
+        EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/students.dat")));
+    }
+
+    // A folder of root's the teacher may not write, which holds no lists: none are said to be
+    // as they were.
+    const QString closed = base_.path() + QStringLiteral("/closed");
+    MakeFolder(closed, 0, 0, 0755);
+    const Ran refused = RunAs(make + pf::ShellWord(closed), kTeacher);
+    EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains(pf::ShellWord(closed) +
+                                        QStringLiteral(" holds no class lists yet")))
+        << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("old lists")))
+        << refused.output.toStdString();
+}
+
+} // namespace
+} // namespace records_test
