@@ -212,6 +212,14 @@ using CommandWords = std::vector<CommandWord>;
 // it (the sticky bit keeps no free name).
 bool PathPrintableFor(uid_t runner, const QString &path);
 
+// Whether a command of root's that makes a folder this account's (mkdir and chown -h) or changes
+// the mode of a folder of root's may be given for the folder at the real path `path`: only where
+// the docs put programs and classes, under /srv, /mnt, /media or /opt, or in this account's own
+// home (the system's name for it, or a $HOME of its own). Anywhere else (a system tree, a home of
+// another account's not made yet) root decides where a folder goes, and a message says so in
+// words.
+bool RootMayShapeFolderAt(const QString &path);
+
 // The command line of the tool's mode `mode` with `words`, as a message gives it for the account
 // `runner` to run on the class whose folder is `folder`: built for that account, from the folder
 // as it is. This account's own command is ToolCommand's. Another account's runs the class's own
@@ -242,6 +250,12 @@ QString WithheldWords(const QString &command);
 // command the owner runs, from CommandFor. A folder of root's is nobody's class: empty.
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command);
+
+// Why this account, not root, may not write a class's files into the folder `shownFolder` of
+// root's, or empty when root runs: what it made there would be its own, and a class's files are
+// the folder owner's. `what` and `command` are root's, as WrongAccount's are the owner's.
+QString WrongAccountInRootsFolder(const QString &shownFolder, const QString &what,
+                                  const QString &command);
 
 // What a folder is, as its names show: an account's home folder, a program folder of a
 // one-computer class (it holds the program, or the class list STUDENTS.DAT; with the program and

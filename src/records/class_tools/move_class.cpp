@@ -244,6 +244,40 @@ QString WrongFolders(const FromFolder &from, const QString &fromPath, const QStr
     return WrongFolder(FolderUse::OneComputerList, from.fd, fromPath);
 }
 
+// Whether FROM and TO were given the wrong way round: FROM a network class folder, TO a
+// one-computer class's folder or a network class's program folder. Looked at by their paths only,
+// to know whose class it is and to build another account's command in its right order; the run's
+// own walks judge the folders after.
+bool FoldersSwapped(const QString &fromPath, const QString &toPath)
+{
+    const auto kind = [](const QString &path) {
+        const int fd = ::open(pf::NativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const FolderKind found = fd >= 0 ? KindOfFolder(fd) : FolderKind::Other;
+        if (fd >= 0)
+            ::close(fd);
+        return found;
+    };
+    const FolderKind toKind = kind(toPath);
+    return (toKind == FolderKind::OneComputer || toKind == FolderKind::NetworkProgram) &&
+           kind(fromPath) == FolderKind::NetworkClass;
+}
+
+// Whether this account may look into the folder at `path`, to see what kind it is.
+bool MayLookInto(const QString &path)
+{
+    return ::access(pf::NativePath(path).constData(), R_OK | X_OK) == 0;
+}
+
+// The owner of the folder at `path`, looked at by its path only to say whose it is, or
+// kNoOtherOwner where it cannot be seen (the run's own walk then says why).
+uid_t OwnerOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(pf::NativePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+               ? info.st_uid
+               : pf::kNoOtherOwner;
+}
+
 } // namespace
 
 bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
@@ -257,7 +291,8 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
 
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(to));
+    const QString whole =
+        to.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(to));
     // The class's number, passing percent and name are the runner's to choose, as a class's
     // place in the folder's lists; this run's are not repeated, and the tool cannot find them.
     if (runner != ::geteuid()) {
@@ -309,33 +344,54 @@ int MoveClass(const QStringList &arguments)
     const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
     moving.from = QDir::cleanPath(fromPath);
     moving.percent = percent;
+    // The two folders given the wrong way round are meant the right way round: another account's
+    // command, and whose class it is, go by the folders as they were meant.
+    // Where this account may not look into a folder, which is which is not known here: another
+    // account's command then names neither, and that account names its own.
+    const bool swapped = FoldersSwapped(fromPath, toPath);
+    const bool known = MayLookInto(fromPath) && MayLookInto(toPath);
+    MovingClass meant = moving;
+    meant.from = !known ? QString() : swapped ? toPath : moving.from;
+    const QString classPath = swapped ? QDir::cleanPath(fromPath) : toPath;
     // Given a network class's program folder, the command printed for another account names the
     // class folder above it, which that account's run takes (its own run is told so itself).
-    QString meantTo = toPath;
-    if (const int to = ::open(pf::NativePath(toPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        to >= 0) {
+    QString meantTo = known ? classPath : QString();
+    if (const int to =
+            ::open(pf::NativePath(classPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        known && to >= 0) {
         if (KindOfFolder(to) == FolderKind::NetworkProgram)
-            meantTo = QFileInfo(toPath).absolutePath();
+            meantTo = QFileInfo(classPath).absolutePath();
         ::close(to);
     }
     const auto command = [&](uid_t runner) {
-        return MoveClassCommand(moving, runner, runner == ::geteuid() ? toPath : meantTo);
+        return runner == ::geteuid() ? MoveClassCommand(moving, runner, toPath)
+                                     : MoveClassCommand(meant, runner, meantTo);
     };
     // Every file made is the folder owner's, as the teacher runs it: root would make root's. The
     // class folder's owner is named, with the command built for that account.
     if (::geteuid() == 0) {
-        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
+        pf::TrustedPath to = pf::WalkTrustedPath(classPath + QStringLiteral("/RECORDS.DAT"),
                                                  pf::kNoOtherOwner, pf::MissingFolders::Leave,
                                                  false, pf::WalkRule::LinksInSharedFolders);
         const uid_t owner = to.refused.isEmpty() && to.folder >= 0 ? to.folderInfo.st_uid : 0;
         if (const QString wrong = WrongAccount(
-                pf::ShellWord(toPath), owner,
+                pf::ShellWord(classPath), owner,
                 QStringLiteral("adds a class to its lists and records"), command(owner));
             !wrong.isEmpty())
             return Refuse(wrong);
         return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
                                      "never root; nothing was changed."));
     }
+    // Who runs is judged first, before the folders' kinds and order: the one-computer class, as
+    // meant, is its folder owner's to carry, and nothing of this run's (its copy of the tool, its
+    // words) reaches another account's command.
+    const QString fromMeant = swapped ? toPath : moving.from;
+    if (const uid_t owner = OwnerOf(fromMeant); owner != ::geteuid())
+        if (const QString wrong = WrongAccount(
+                pf::ShellWord(fromMeant), owner,
+                QStringLiteral("carries its one-computer class elsewhere"), command(owner));
+            !wrong.isEmpty())
+            return Refuse(wrong);
     // No lock is taken here: the class folder's run lock is taken by the step that adds the
     // class, once it has judged the folder and who runs it, so a refused run makes none. A class
     // folder the class may write without the sticky bit is refused first all the same, as every

@@ -273,6 +273,23 @@ QString WithheldWords(const QString &command)
     return command.mid(2); // without the comment's "# "
 }
 
+namespace
+{
+
+// A refusal's `lead`, then that only `who` ("the account jo", "root") does `what`, with its
+// `command` (or the words of a withheld one).
+QString OnlyThatAccount(const QString &lead, const QString &who, const QString &what,
+                        const QString &command)
+{
+    if (IsWithheld(command))
+        return QStringLiteral("%1 Nothing was made or changed. Only %2 %3. %4")
+            .arg(lead, who, what, WithheldWords(command));
+    return QStringLiteral("%1 Nothing was made or changed. Only %2 %3, with:\n\n    %4")
+        .arg(lead, who, what, pf::ShownCommand(command));
+}
+
+} // namespace
+
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command)
 {
@@ -287,12 +304,20 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                       .arg(shownFolder, whose)
                 : QStringLiteral("The folder %1 is the account %2's, not this account's (%3).")
                       .arg(shownFolder, whose, pf::AccountName(me));
-    if (IsWithheld(command))
-        return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3. %4")
-            .arg(lead, whose, what, WithheldWords(command));
-    return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3, with:\n\n    "
-                          "%4")
-        .arg(lead, whose, what, pf::ShownCommand(command));
+    return OnlyThatAccount(lead, QStringLiteral("the account ") + whose, what, command);
+}
+
+QString WrongAccountInRootsFolder(const QString &shownFolder, const QString &what,
+                                  const QString &command)
+{
+    if (::geteuid() == 0)
+        return QString();
+    const QString lead =
+        QStringLiteral("The folder %1 is root's, not this account's (%2): what this account wrote "
+                       "there would be this account's, and a class's files are its folder "
+                       "owner's, so that no student's word steers the class.")
+            .arg(shownFolder, pf::AccountName(::geteuid()));
+    return OnlyThatAccount(lead, QStringLiteral("root"), what, command);
 }
 
 bool HoldsOneComputerClass(int folder)
