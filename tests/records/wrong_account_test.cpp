@@ -1639,7 +1639,8 @@ TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
 TEST_F(WrongAccountTest, NetworkModeBehindAnotherAccountsClosedFolderNamesWhoseItIs)
 {
     MakeFolder(home() + QStringLiteral("/.config"), kTeacher.uid, kTeacher.gid, 0700);
-    const QString teachers = home() + QStringLiteral("/.config/pemberic.ini");
+    MakeFolder(home() + QStringLiteral("/.config/Pemberic"), kTeacher.uid, kTeacher.gid, 0755);
+    const QString teachers = home() + QStringLiteral("/.config/Pemberic/pemberic.ini");
     PutFile(teachers, "[records]\nmode=2\n", kTeacher.uid, kTeacher.gid, 0600);
     const QString environment =
         QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 ")

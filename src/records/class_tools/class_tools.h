@@ -235,6 +235,9 @@ bool RootMayShapeFolderAt(const QString &path);
 // where it is pasted.
 QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall = false);
+// The class folder at `path` as words for the account `runner` name it: by its path where that
+// may be printed for it (PathPrintableFor), else as its own, by a way only it and root may change.
+QString ClassFolderWords(uid_t runner, const QString &path);
 // In place of a command for another account where the tool cannot find a value the command
 // needs, or whether it would run at all: `words` saying what that account gives, as a
 // withheld command (IsWithheld) whose words a message gives in place of a command.
@@ -264,6 +267,9 @@ QString WrongAccountInRootsFolder(const QString &shownFolder, const QString &wha
 // network class (in a network class folder), or anything else (an empty folder).
 enum class FolderKind { Other, Home, OneComputer, NetworkClass, NetworkProgram };
 FolderKind KindOfFolder(int folder);
+// The same for the folder at `path`, looked at by its path only to word a message or build a
+// command (Other where it cannot be opened); a tool's own walk judges the folder it acts on.
+FolderKind KindOfFolderAt(const QString &path);
 // Whether the open folder holds a one-computer class's files beside the program (its STUDENTS.DAT
 // or RECORDS.DAT): that class's folder, whatever the folder above it holds.
 bool HoldsOneComputerClass(int folder);

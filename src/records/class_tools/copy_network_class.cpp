@@ -879,10 +879,7 @@ std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int
 // refuses).
 QString OwnersCopyInWords(uid_t owner, const QString &classPath)
 {
-    const QString from = PathPrintableFor(owner, classPath)
-                             ? QStringLiteral("the class folder %1").arg(pf::ShellWord(classPath))
-                             : QStringLiteral("its class folder, by a way only it and root may "
-                                              "change");
+    const QString from = ClassFolderWords(owner, classPath);
     return CommandInWords(
         QStringLiteral("The account %1 runs its own copy, giving it %2, then the number of the "
                        "class it copies, one the class's lists hold, of its own choosing, and last "

@@ -194,14 +194,7 @@ void SayOwnFolder()
 // first two, and the last is no place for a program). Looked at by path only to word the message.
 QString OwnersInstall(uid_t owner, const QString &folder)
 {
-    const auto kindAt = [](const QString &path) {
-        const int fd = ::open(pf::NativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        const FolderKind kind = fd >= 0 ? KindOfFolder(fd) : FolderKind::Other;
-        if (fd >= 0)
-            ::close(fd);
-        return kind;
-    };
-    const FolderKind kind = kindAt(folder);
+    const FolderKind kind = KindOfFolderAt(folder);
     if (kind == FolderKind::Home)
         return CommandFor(owner, folder, "install",
                           {CommandWord::InRunnersHome("Pemberic/Program")}, true);
@@ -210,7 +203,7 @@ QString OwnersInstall(uid_t owner, const QString &folder)
                           {QDir::cleanPath(folder + QStringLiteral("/Program"))}, true);
     for (QString above = QFileInfo(folder).absolutePath(); above != QLatin1String("/");
          above = QFileInfo(above).absolutePath()) {
-        const FolderKind aboveKind = kindAt(above);
+        const FolderKind aboveKind = KindOfFolderAt(above);
         if (aboveKind == FolderKind::OneComputer || aboveKind == FolderKind::NetworkProgram)
             return CommandFor(owner, above, "install", {above}, true);
     }

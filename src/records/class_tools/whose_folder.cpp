@@ -258,6 +258,13 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
     return command;
 }
 
+QString ClassFolderWords(uid_t runner, const QString &path)
+{
+    return PathPrintableFor(runner, path)
+               ? QStringLiteral("the class folder %1").arg(pf::ShellWord(path))
+               : QStringLiteral("its class folder, by a way only it and root may change");
+}
+
 QString CommandInWords(const QString &words)
 {
     return QLatin1String(kWithheld) + words;
@@ -352,6 +359,15 @@ FolderKind KindOfFolder(int folder)
     if (program >= 0)
         ::close(program);
     return holdsProgramFolder ? FolderKind::NetworkClass : FolderKind::Other;
+}
+
+FolderKind KindOfFolderAt(const QString &path)
+{
+    const int fd = ::open(pf::NativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const FolderKind kind = fd >= 0 ? KindOfFolder(fd) : FolderKind::Other;
+    if (fd >= 0)
+        ::close(fd);
+    return kind;
 }
 
 QString WrongFolder(FolderUse use, int folder, const QString &path)
