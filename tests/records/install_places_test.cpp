@@ -4,6 +4,7 @@
 // Anywhere else (a system tree, a home of an account not made yet) the message says in words that
 // root decides, and no command of root's is given, nor a chmod of a system folder others write.
 
+#include "class_tool_commands.h"
 #include "owned_files.h"
 #include "support/test_paths.h"
 
@@ -24,16 +25,6 @@ namespace
 
 const Account kTeacher{61721, 61721, {61721, 61720}};
 const Account kStudent{61722, 61722, {61722, 61720}};
-
-// The lines a message gives as commands, indented by four blanks.
-QStringList CommandLines(const QString &said)
-{
-    QStringList commands;
-    for (const QString &line : said.split(u'\n'))
-        if (line.startsWith(QStringLiteral("    ")))
-            commands << line.trimmed();
-    return commands;
-}
 
 class InstallPlacesTest : public ::testing::Test
 {
@@ -100,7 +91,7 @@ TEST_F(InstallPlacesTest, OutsideWhereProgramsGoRootIsGivenNoFolderToGiveAway)
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
         EXPECT_EQ(ran.output.contains(QStringLiteral("root's to decide")), !there)
             << ran.output.toStdString();
-        for (const QString &line : CommandLines(ran.output))
+        for (const QString &line : GivenCommands(ran.output))
             for (const char *never : {"mkdir", "chown", "chmod", "sudo"})
                 EXPECT_FALSE(line.contains(QLatin1String(never))) << ran.output.toStdString();
         if (!c.made.isEmpty())
@@ -133,7 +124,7 @@ TEST_F(InstallPlacesTest, WhereProgramsGoRootMakesTheFolderTheAccounts)
             const QString made = QFileInfo(folder).absolutePath();
             const Ran ran = install(account, folder);
             ASSERT_EQ(ran.status, 1) << ran.output.toStdString();
-            const QStringList commands = CommandLines(ran.output);
+            const QStringList commands = GivenCommands(ran.output);
             ASSERT_EQ(commands.size(), 1) << ran.output.toStdString();
             EXPECT_TRUE(commands.front().contains(QStringLiteral("mkdir -m 755 ") + made))
                 << ran.output.toStdString();
