@@ -438,18 +438,20 @@ TEST_F(ClassFilesScriptTest, TwoAlikeNamesInAClassAreWrittenWithAWarning)
 
 // What every failure must say, in the script's own words, and what it must not: a shell's own
 // error line.
-void ExpectToldNothingChanged(const QString &errors, const char *why)
+void ExpectToldNothingChanged(const QString &errors, const char *why,
+                              const char *lead = "The lists were not replaced: ",
+                              const char *nothing = "Nothing has changed")
 {
-    EXPECT_TRUE(errors.startsWith(QStringLiteral("The lists were not replaced: ")))
-        << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith(QString::fromUtf8(lead))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QString::fromUtf8(why))) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("Nothing has changed"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8(nothing))) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("line "))) << errors.toStdString();
 }
 
 // A teacher's account that cannot replace one list, cannot write in the folder or cannot give the
-// new lists the old ones' group changes neither list, and nothing is left beside them. A second
-// rename that fails (another account's class list in a sticky folder) puts the first list back.
+// new lists the old ones' group changes neither list, and nothing is left beside them. In a
+// sticky folder of root's that everyone writes, where another account's class list would stop
+// the second rename, the run is refused first: what it wrote there would be its own.
 TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
 {
     if (::geteuid() != 0)
@@ -461,6 +463,7 @@ TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
         const char *name;
         std::function<void()> setUp;
         const char *why;
+        bool refusedFirst = false; // refused before anything is read or written
     } cases[] = {
         {"read-only student list", [&] { ::chmod(file("students.dat"), 0444); },
          "students.dat is read-only for this account"},
@@ -475,7 +478,7 @@ TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
              ASSERT_EQ(::chown(file("classes.dat"), 61022, 61021), 0);
              ::chmod(file("classes.dat"), 0664);
          },
-         "could not put the new class list in place (Operation not permitted)"},
+         "is root's, not this account's", true},
         // The new lists could not take the old ones' group, which the class reads them by.
         {"old lists in a group the teacher is not in",
          [&] {
@@ -504,7 +507,10 @@ TEST_F(ClassFilesScriptTest, AListThatCannotBeReplacedChangesNeither)
 
         QString errors;
         EXPECT_EQ(MakeClassFiles(kNewList, {}, &errors, nullptr, teacher), 1);
-        ExpectToldNothingChanged(errors, c.why);
+        if (c.refusedFirst)
+            ExpectToldNothingChanged(errors, c.why, "The folder ", "Nothing was made or changed");
+        else
+            ExpectToldNothingChanged(errors, c.why);
         EXPECT_EQ(ReadData(QStringLiteral("classes.dat")), kOldClasses);
         EXPECT_EQ(ReadData(QStringLiteral("students.dat")), kOldStudents);
         struct stat after {

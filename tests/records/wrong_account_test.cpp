@@ -327,7 +327,11 @@ class WrongAccountTest : public ::testing::Test
         return ran;
     }
 
-    QTemporaryDir base_;
+    // Under /srv, where the docs put classes, so that root's commands that make a folder of the
+    // class's an account's are given there, as on the docs' machine.
+    QTemporaryDir base_{QDir(QStringLiteral("/srv")).exists()
+                            ? QStringLiteral("/srv/test_records-XXXXXX")
+                            : QDir::tempPath() + QStringLiteral("/test_records-XXXXXX")};
     QString tool_;
 };
 
@@ -435,6 +439,10 @@ TEST(CommandForAnotherAccount, PrintsAPathOnlyWhereNobodyElseMayChangeTheWayToIt
     MakeFolder(at("open/Program"), kTeacher.uid, kTeacher.gid, 0755);
     MakeFolder(at("students"), kStudent.uid, kStudent.gid, 0755);
     MakeFolder(at("students/class"), kTeacher.uid, kTeacher.gid, 0755);
+    // A third account's folder the class writes, with the sticky bit, holding a class folder of
+    // the teacher's: the student may rename or replace what it holds at any moment.
+    MakeFolder(at("third"), kStudent.uid, kClass, 03770);
+    MakeFolder(at("third/class"), kTeacher.uid, kClass, 03770);
     const struct {
         const char *path;
         bool printable;
@@ -450,6 +458,8 @@ TEST(CommandForAnotherAccount, PrintsAPathOnlyWhereNobodyElseMayChangeTheWayToIt
         {"open/new", false},
         {"students/class", false},
         {"students/class/new", false},
+        {"third", false},
+        {"third/class", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(class_tools::PathPrintableFor(kTeacher.uid, at(c.path)), c.printable) << c.path;
@@ -1458,35 +1468,44 @@ TEST_F(WrongAccountTest, ARefusedCopyTakesNoLockAndAStudentsCopyChangesNoClassFi
          "copy",
          {net(), "7", base_.filePath(QStringLiteral("roots/c"))},
          "root runs no class tool",
-         true},
+         false},
         {"root's copy into the teacher's folder",
          kRoot,
          "copy",
          {net(), "7", home() + QStringLiteral("/c")},
          "root runs no class tool",
-         true},
+         false},
     };
+    // The teacher's own copy of another class is where root's run would have sent it: the class
+    // and the copy folder are the teacher's to choose, so root's run names neither.
+    MakeFolder(home() + QStringLiteral("/class-copy"), kTeacher.uid, kTeacher.gid, 0700);
+    PutFile(home() + QStringLiteral("/class-copy/.network-class-copy"), "class 3\n", kTeacher.uid,
+            kTeacher.gid, 0600);
     for (const WrongRun &c : cases) {
         SCOPED_TRACE(c.name);
         const Ran ran = expectRefused(c.account, c.mode, c.words, c.says);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(base_.filePath(QStringLiteral("roots/c"))));
-        const std::vector<Printed> printed = CommandsIn(ran.output);
-        EXPECT_EQ(printed.size(), c.contentsMayChange ? 1u : 0u) << ran.output.toStdString();
-        for (const Printed &command : printed) {
-            ASSERT_TRUE(command.lead.contains(teacher)) << ran.output.toStdString();
-            const Ran followed = Bash(
-                QStringLiteral("export HOME=%1; ").arg(Word(home())) + command.command, kTeacher);
-            EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
-            EXPECT_TRUE(ReadBytes(QFile::encodeName(home()) + "/class-copy/STUDENTS.DAT")
-                            .contains("Ida Moss"));
-            ASSERT_EQ(
-                Bash(QStringLiteral("rm -r -- ") + Word(home() + QStringLiteral("/class-copy")),
-                     kTeacher)
-                    .status,
-                0);
+        EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+        if (c.account.uid == kRoot.uid) {
+            // Root's words for the teacher: the class folder, and which class and copy folder
+            // are the teacher's to choose; root's class number and copy folder are not repeated.
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("the class folder %1,").arg(net())))
+                << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("of its own choosing")))
+                << ran.output.toStdString();
+            for (const char *never : {"class-copy", " 7 "})
+                EXPECT_FALSE(ran.output.contains(QLatin1String(never))) << ran.output.toStdString();
         }
     }
+    // The teacher, doing as the words say, copies its class into a folder of its own.
+    const Ran own = Bash(
+        QStringLiteral("HOME=%1 ").arg(Word(home())) +
+            tool(QStringLiteral("copy"), {net(), "7", home() + QStringLiteral("/class-7-copy")}),
+        kTeacher);
+    EXPECT_EQ(own.status, 0) << own.output.toStdString();
+    EXPECT_TRUE(
+        ReadBytes(QFile::encodeName(home()) + "/class-7-copy/STUDENTS.DAT").contains("Ida Moss"));
     const std::map<QString, QByteArray> before = classFiles();
     const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
     const Ran copied = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
@@ -1496,6 +1515,181 @@ TEST_F(WrongAccountTest, ARefusedCopyTakesNoLockAndAStudentsCopyChangesNoClassFi
     EXPECT_EQ(copied.status, 0) << copied.output.toStdString();
     EXPECT_EQ(classFiles(), before);
     EXPECT_EQ(LockFiles(base_.path()), locksBefore);
+}
+
+// move-class with its two folders the wrong way round, run by an account the class is not
+// (a student from a copy of the tool in its own ~/bin, an outsider, root): who runs is judged
+// first, so the run is refused for the teacher, and the teacher's words name the two folders in
+// their right order, with none of the refused run's words or its copy of the tool. The teacher,
+// running the command so described, moves the class.
+TEST_F(WrongAccountTest, ASwappedMoveClassByAnotherAccountIsRefusedForTheTeacherFirst)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    const QString studentsCopy = homeOf(kStudent) + QStringLiteral("/bin/pemberic-class");
+    MakeFolder(homeOf(kStudent) + QStringLiteral("/bin"), kStudent.uid, kStudent.gid, 0755);
+    ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), studentsCopy));
+    ASSERT_EQ(::chown(QFile::encodeName(studentsCopy).constData(), kStudent.uid, kStudent.gid), 0);
+    const struct {
+        const char *name;
+        Account account;
+        QString copy;
+    } cases[] = {
+        {"a student's own copy", kStudent, studentsCopy},
+        {"an outsider", kOutsider, tool_},
+        {"root", kRoot, tool_},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::map<QString, QByteArray> before = classFiles();
+        const std::map<QString, QByteArray> locksBefore = LockFiles(base_.path());
+        const Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(c.account))) +
+                                 tool(QStringLiteral("move-class"),
+                                      {net(), QStringLiteral("21"), QStringLiteral("60"),
+                                       QStringLiteral("Chosen by student"), one()},
+                                      c.copy),
+                             c.account);
+        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(teacher)) << ran.output.toStdString();
+        EXPECT_FALSE(ran.output.contains(QStringLiteral("wrong way round")))
+            << ran.output.toStdString();
+        EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+        for (const QString &never : {c.copy, QStringLiteral("Chosen by student"),
+                                     QStringLiteral(" 21 "), homeOf(kStudent)})
+            EXPECT_FALSE(ran.output.contains(never)) << ran.output.toStdString();
+        // The folders as they were meant: the one-computer class first, the class folder last;
+        // an account that may not look into them (the outsider) cannot tell, and names neither.
+        const bool sees = c.account.uid != kOutsider.uid;
+        EXPECT_EQ(
+            ran.output.contains(
+                QStringLiteral("the one-computer class's program folder, %1, then").arg(one())),
+            sees)
+            << ran.output.toStdString();
+        EXPECT_EQ(ran.output.contains(QStringLiteral("last the class folder %1 (").arg(net())),
+                  sees)
+            << ran.output.toStdString();
+        for (const QString &swapped : {QStringLiteral("program folder, %1").arg(net()),
+                                       QStringLiteral("folder %1 (").arg(one())})
+            EXPECT_FALSE(ran.output.contains(swapped)) << ran.output.toStdString();
+        EXPECT_EQ(classFiles(), before);
+        EXPECT_EQ(LockFiles(base_.path()), locksBefore);
+    }
+    // The teacher's own swapped run is told the right order, its own command, which it runs.
+    const Ran own =
+        Bash(tool(QStringLiteral("move-class"), {net(), QStringLiteral("21"), QStringLiteral("60"),
+                                                 QStringLiteral("Period 5"), one()}),
+             kTeacher);
+    EXPECT_TRUE(own.output.contains(QStringLiteral("the wrong way round")))
+        << own.output.toStdString();
+    const std::vector<Printed> printed = CommandsIn(own.output);
+    ASSERT_EQ(printed.size(), 1u) << own.output.toStdString();
+    const Ran moved = Bash(printed.front().command, kTeacher);
+    EXPECT_EQ(moved.status, 0) << moved.output.toStdString();
+    EXPECT_TRUE(ReadBytes(QFile::encodeName(net()) + "/classes.dat").contains("Period 5"));
+}
+
+// A class folder of root's that the class writes (root:class 3770): a student's make-files or
+// move-class there is refused, since what it wrote would be the student's; root's own command,
+// run by root as printed, writes the lists, root's.
+TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
+{
+    const QString roots = base_.filePath(QStringLiteral("roots-class"));
+    MakeFolder(roots, 0, kClass, 03770);
+    MakeFolder(roots + QStringLiteral("/Program"), 0, 0, 0755);
+    PutFile(roots + QStringLiteral("/Program/pemberic"), kProgram, 0, 0, 0755);
+    ASSERT_TRUE(
+        QFile::copy(pf::test::ClassTool(), roots + QStringLiteral("/Program/pemberic-class")));
+    ASSERT_EQ(
+        ::chmod(QFile::encodeName(roots + QStringLiteral("/Program/pemberic-class")).constData(),
+                0755),
+        0);
+    // The student's own one-computer class, which it may carry.
+    const QString own = base_.filePath(QStringLiteral("students-one"));
+    MakeFolder(own, kStudent.uid, kStudent.gid, 0755);
+    PutFile(own + QStringLiteral("/pemberic"), kProgram, kStudent.uid, kStudent.gid, 0755);
+    PutFile(own + QStringLiteral("/STUDENTS.DAT"), RosterRecord("Ann Lee", 1), kStudent.uid,
+            kStudent.gid, 0644);
+    const QStringList listed = {QStringLiteral("classes.dat"), QStringLiteral("students.dat")};
+    for (const auto &[mode, words] :
+         {std::pair{QStringLiteral("move-class"), QStringList{own, "12", "60", "Period 3", roots}},
+          {QStringLiteral("make-files"), {studentsList(), roots}}}) {
+        SCOPED_TRACE(mode.toStdString());
+        const Ran ran = expectRefused(kStudent, mode, words, QStringLiteral("is root's"));
+        EXPECT_EQ(QDir(roots).entryList(listed, QDir::Files), QStringList())
+            << ran.output.toStdString();
+        for (const Printed &printed : CommandsIn(ran.output)) {
+            SCOPED_TRACE(printed.command.toStdString());
+            EXPECT_TRUE(printed.lead.contains(QStringLiteral("Only root")))
+                << ran.output.toStdString();
+            EXPECT_FALSE(printed.command.contains(studentsList()));
+            const Ran followed =
+                Bash(QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.command, kRoot);
+            EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+            for (const QString &name : listed) {
+                struct stat info = {};
+                ASSERT_EQ(::lstat(QFile::encodeName(roots + u'/' + name).constData(), &info), 0);
+                EXPECT_EQ(info.st_uid, 0u) << name.toStdString();
+            }
+        }
+    }
+}
+
+// A student's network-mode aimed at the teacher's settings in a folder closed to the student:
+// whose the way is is said, not that something may pass, and the printed command, run by the
+// student, sets the student's own settings.
+TEST_F(WrongAccountTest, NetworkModeBehindAnotherAccountsClosedFolderNamesWhoseItIs)
+{
+    MakeFolder(home() + QStringLiteral("/.config"), kTeacher.uid, kTeacher.gid, 0700);
+    MakeFolder(home() + QStringLiteral("/.config/Pemberic"), kTeacher.uid, kTeacher.gid, 0755);
+    const QString teachers = home() + QStringLiteral("/.config/Pemberic/pemberic.ini");
+    PutFile(teachers, "[records]\nmode=2\n", kTeacher.uid, kTeacher.gid, 0600);
+    const QString environment =
+        QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 ")
+            .arg(Word(homeOf(kStudent)), Word(teachers));
+    const Ran ran = Bash(environment + Word(tool_) + QStringLiteral(" network-mode"), kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("Once that has passed")))
+        << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("%1 is the account %2's")
+                                        .arg(home() + QStringLiteral("/.config"))
+                                        .arg(kTeacher.uid)))
+        << ran.output.toStdString();
+    const std::vector<Printed> printed = CommandsIn(ran.output);
+    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
+    const Ran followed = Bash(environment + printed.front().command, kStudent);
+    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+    EXPECT_EQ(ReadBytes(QFile::encodeName(teachers)), QByteArray("[records]\nmode=2\n"));
+}
+
+// A student's install into a folder of the teacher's that the teacher's own install would refuse
+// there: the teacher is given the install into the folder its run takes (the class folder's
+// Program, the program folder a folder inside it lies in), which runs as printed.
+TEST_F(WrongAccountTest, ARefusedInstallGivesTheOwnerTheFolderItsOwnRunTakes)
+{
+    const QString teacher = QString::number(kTeacher.uid);
+    for (const auto &[given, meant] : {std::pair{net(), program()},
+                                       {program() + QStringLiteral("/Program"), program()},
+                                       {one() + QStringLiteral("/Program/deeper"), one()}}) {
+        SCOPED_TRACE(given.toStdString());
+        const Ran ran = expectRefused(kStudent, QStringLiteral("install"), {given},
+                                      QStringLiteral("Only the account"));
+        bool teachers = false;
+        for (const Printed &printed : CommandsIn(ran.output)) {
+            if (!printed.lead.contains(teacher))
+                continue;
+            teachers = true;
+            EXPECT_EQ(printed.command,
+                      QStringLiteral("~/Pemberic/Program/pemberic-class install ") +
+                          pf::ShellWord(meant));
+            const Ran followed = Bash(
+                QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.command, kTeacher);
+            EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
+        }
+        EXPECT_TRUE(teachers) << ran.output.toStdString();
+        struct stat info;
+        EXPECT_NE(
+            ::lstat(QFile::encodeName(program() + QStringLiteral("/Program")).constData(), &info),
+            0);
+    }
 }
 
 } // namespace

@@ -30,7 +30,13 @@ source_dir=$1
 build_dir=$2
 real_cmake=$3
 
-work=$(mktemp -d)
+# Under /srv where root runs this and it is there: root is given the commands that make a folder
+# an account's only where the docs put programs and classes.
+if [ "$(id -u)" -eq 0 ] && [ -d /srv ] && [ -w /srv ]; then
+  work=$(mktemp -d -p /srv)
+else
+  work=$(mktemp -d)
+fi
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {

@@ -217,6 +217,14 @@ using CommandWords = std::vector<CommandWord>;
 // it (the sticky bit keeps no free name).
 bool PathPrintableFor(uid_t runner, const QString &path);
 
+// Whether a command of root's that makes a folder this account's (mkdir and chown -h) or changes
+// the mode of a folder of root's may be given for the folder at the real path `path`: only where
+// the docs put programs and classes, under /srv, /mnt, /media or /opt, or in this account's own
+// home (the system's name for it, or a $HOME of its own). Anywhere else (a system tree, a home of
+// another account's not made yet) root decides where a folder goes, and a message says so in
+// words.
+bool RootMayShapeFolderAt(const QString &path);
+
 // The command line of the tool's mode `mode` with `words`, as a message gives it for the account
 // `runner` to run on the class whose folder is `folder`: built for that account, from the folder
 // as it is. This account's own command is ToolCommand's. Another account's runs the class's own
@@ -232,6 +240,9 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // where it is pasted.
 QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall = false);
+// The class folder at `path` as words for the account `runner` name it: by its path where that
+// may be printed for it (PathPrintableFor), else as its own, by a way only it and root may change.
+QString ClassFolderWords(uid_t runner, const QString &path);
 // In place of a command for another account where the tool cannot find a value the command
 // needs, or whether it would run at all: `words` saying what that account gives, as a
 // withheld command (IsWithheld) whose words a message gives in place of a command.
@@ -248,6 +259,12 @@ QString WithheldWords(const QString &command);
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command);
 
+// Why this account, not root, may not write a class's files into the folder `shownFolder` of
+// root's, or empty when root runs: what it made there would be its own, and a class's files are
+// the folder owner's. `what` and `command` are root's, as WrongAccount's are the owner's.
+QString WrongAccountInRootsFolder(const QString &shownFolder, const QString &what,
+                                  const QString &command);
+
 // What a folder is, as its names show: an account's home folder, a program folder of a
 // one-computer class (it holds the program, or the class list STUDENTS.DAT; with the program and
 // the class's STUDENTS.DAT or RECORDS.DAT, whatever the folder above holds), a network class
@@ -255,6 +272,9 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
 // network class (in a network class folder), or anything else (an empty folder).
 enum class FolderKind { Other, Home, OneComputer, NetworkClass, NetworkProgram };
 FolderKind KindOfFolder(int folder);
+// The same for the folder at `path`, looked at by its path only to word a message or build a
+// command (Other where it cannot be opened); a tool's own walk judges the folder it acts on.
+FolderKind KindOfFolderAt(const QString &path);
 // Whether the open folder holds a one-computer class's files beside the program (its STUDENTS.DAT
 // or RECORDS.DAT): that class's folder, whatever its name and whatever the folder above it
 // holds. Judged by what it holds and whose it is: the folder, the program (a program by what it

@@ -873,6 +873,21 @@ std::optional<Refusal> WriteCopy(CopyFolder &copy, const QString &classPath, int
     return refused;
 }
 
+// The copy the class folder's owner makes of its own class, in words: which class and which copy
+// folder are that account's to choose (this run's class number is no word of the owner's, and a
+// copy folder of this run's choosing may hold another class's copy, which the owner's run
+// refuses).
+QString OwnersCopyInWords(uid_t owner, const QString &classPath)
+{
+    const QString from = ClassFolderWords(owner, classPath);
+    return CommandInWords(
+        QStringLiteral("The account %1 runs its own copy, giving it %2, then the number of the "
+                       "class it copies, one the class's lists hold, of its own choosing, and last "
+                       "a copy folder of its own that is empty or holds that class's copy "
+                       "already (docs/teachers.md, Network mode).")
+            .arg(pf::AccountName(owner), from));
+}
+
 std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
 {
     int classNumber = 0;
@@ -899,12 +914,10 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     // Root copies no class of another account's: the copy's program, the class's, would run as
     // root, and whatever root made would be root's. The class folder's owner copies it.
     if (::geteuid() == 0)
-        if (const QString wrong = WrongAccount(
-                pf::ShellWord(folder.path), folder.info.st_uid,
-                QStringLiteral("copies its class, into a folder of its own"),
-                CommandFor(folder.info.st_uid, folder.path, "copy",
-                           {folder.path, CommandWord::Plain(QString::number(classNumber)),
-                            CommandWord::InRunnersHome("class-copy")}));
+        if (const QString wrong =
+                WrongAccount(pf::ShellWord(folder.path), folder.info.st_uid,
+                             QStringLiteral("copies its class, into a folder of its own"),
+                             OwnersCopyInWords(folder.info.st_uid, folder.path));
             !wrong.isEmpty())
             return Refusal{wrong, {}, true};
 

@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -89,6 +90,57 @@ QStringList MakeFolderCommands(const QString &folder)
             QStringLiteral("chown -h %1:%2 %3").arg(UserWord(), pf::GroupWord(::getegid()), word)};
 }
 
+// This account's own home: the one the system names for it, or else $HOME where that is a folder
+// of this account's own (a $HOME of anybody else's, or of root's, is no home of this account's);
+// empty where neither is.
+QString OwnHome()
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/') {
+        const QString home = QDir::cleanPath(pf::PathOfNative(found->pw_dir));
+        const QString real = QFileInfo(home).canonicalFilePath();
+        if (home != QLatin1String("/"))
+            return real.isEmpty() ? home : real;
+    }
+    const QString named = QDir(qEnvironmentVariable("HOME")).canonicalPath();
+    struct stat info;
+    if (!named.isEmpty() && named != QLatin1String("/") &&
+        ::lstat(pf::NativePath(named).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::geteuid())
+        return named;
+    return QString();
+}
+
+} // namespace
+
+bool RootMayShapeFolderAt(const QString &path)
+{
+    if (!path.startsWith(u'/') || QDir::cleanPath(path) != path)
+        return false;
+    for (const char *top : {"/srv/", "/mnt/", "/media/", "/opt/"})
+        if (path.startsWith(QLatin1String(top)))
+            return true;
+    const QString home = OwnHome();
+    return !home.isEmpty() && (path == home || path.startsWith(home + u'/'));
+}
+
+namespace
+{
+
+// That where a folder at `path` goes is root's to decide: it is not where the docs put programs
+// and classes, so no command of root's for it is given.
+QString RootDecides(const QString &path)
+{
+    return QStringLiteral("%1 is not where programs and classes go (under /srv, /mnt, /media or "
+                          "/opt, or this account's own home): where a folder goes there, and "
+                          "whose it is, is root's to decide, so no command of root's is given "
+                          "here.")
+        .arg(pf::ShellWord(path));
+}
+
 // A name beside `path` that nothing held when it was looked at, to move what is at `path` aside
 // to. Only a message uses it. mv -T never moves into a folder at the new name, but it does
 // replace a file or a link put there before it runs: what is lost then is whatever was put there,
@@ -136,6 +188,28 @@ void SayOwnFolder()
         Say(advice);
 }
 
+// The install the account `owner` runs for a refused run given `folder`, into the folder its own
+// run takes: a home's program goes into ~/Pemberic/Program, a network class's into its Program,
+// and a folder inside a program folder is that program folder (the owner's run would refuse the
+// first two, and the last is no place for a program). Looked at by path only to word the message.
+QString OwnersInstall(uid_t owner, const QString &folder)
+{
+    const FolderKind kind = KindOfFolderAt(folder);
+    if (kind == FolderKind::Home)
+        return CommandFor(owner, folder, "install",
+                          {CommandWord::InRunnersHome("Pemberic/Program")}, true);
+    if (kind == FolderKind::NetworkClass)
+        return CommandFor(owner, folder, "install",
+                          {QDir::cleanPath(folder + QStringLiteral("/Program"))}, true);
+    for (QString above = QFileInfo(folder).absolutePath(); above != QLatin1String("/");
+         above = QFileInfo(above).absolutePath()) {
+        const FolderKind aboveKind = KindOfFolderAt(above);
+        if (aboveKind == FolderKind::OneComputer || aboveKind == FolderKind::NetworkProgram)
+            return CommandFor(owner, above, "install", {above}, true);
+    }
+    return CommandFor(owner, folder, "install", {folder}, true);
+}
+
 // Why this account may not install into `folder`, or empty: the first folder on the way to it,
 // as the walk meets it (through a link of this account's or root's, the folder the link leads to,
 // judged as its owner's walk judges it; a link of any other account's is left to the program's
@@ -172,7 +246,7 @@ QString WrongAccountForInstall(const QString &given)
             // copy this run was started from (this account's, which this account could have
             // changed) nor one in the folder itself; and only the install, whatever this run was
             // asked (a check of this account's is no question of the owner's).
-            const QString command = CommandFor(info.st_uid, folder, "install", {folder}, true);
+            const QString command = OwnersInstall(info.st_uid, folder);
             QString text =
                 WrongAccount(pf::ShellWord(path), info.st_uid,
                              QStringLiteral("installs the program there, from its own install "
@@ -244,10 +318,44 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     if (info.st_uid == ::geteuid() && ::geteuid() != 0) {
         Say(QStringLiteral("%1 is this account's: %2:").arg(part, what));
         Say(QStringLiteral("    ") + mend);
+    } else if (const QString real = QFileInfo(part).canonicalFilePath();
+               ::geteuid() != 0 && !RootMayShapeFolderAt(real.isEmpty() ? part : real)) {
+        // A folder of the system's (a mail spool the mail group writes, say) keeps its mode for
+        // what it serves: root decides, and this account installs elsewhere.
+        Say(QStringLiteral("%1 is root's, and others may change it. ").arg(part) +
+            RootDecides(part));
+        SayOwnFolder();
     } else {
         Say(QStringLiteral("%1 is root's: have root %2:").arg(part, what));
         SayRootRuns({mend});
     }
+}
+
+// Says why the folder `missing`, on the way to the program's `folder`, cannot be made: the folder
+// the walk stands in (`place`) is another account's that this account may not write. Root's
+// commands make it this account's only where programs and classes go (RootMayShapeFolderAt), and
+// name the folder by its real path only where nobody but root may change the way to it: a link of
+// this account's on the way could lead root's mkdir anywhere by the time root types it.
+void SayMayNotMake(const QString &folder, const pf::TrustedPath &place, const QString &missing)
+{
+    Say(QStringLiteral("The program cannot be installed into %1: the folder %2, where %3 would be "
+                       "made, is the account %4's, and this account, %5, may not write it. "
+                       "Nothing was copied.")
+            .arg(folder, QFileInfo(missing).path(), missing,
+                 pf::AccountName(place.folderInfo.st_uid), pf::AccountName(::geteuid())));
+    const QString real = pf::RealPathOf(place.folder);
+    if (real.isEmpty() || !PathPrintableFor(0, real)) {
+        SayOwnFolder();
+        return;
+    }
+    const QString made = QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name));
+    if (!RootMayShapeFolderAt(made)) {
+        Say(RootDecides(made));
+        SayOwnFolder();
+        return;
+    }
+    Say(QStringLiteral("Have root make %1 this account's:").arg(pf::ShellWord(made)));
+    SayRootRuns(MakeFolderCommands(made));
 }
 
 // Whether this account may add names to the open folder.
@@ -412,7 +520,6 @@ int InstallProgram(const QStringList &arguments)
             return 1;
         }
         if (!missing.isEmpty()) {
-            const QString holder = QFileInfo(missing).path();
             if (place.exists && S_ISDIR(place.info.st_mode))
                 continue; // made meanwhile: walked again, whole
             if (place.exists) {
@@ -422,24 +529,7 @@ int InstallProgram(const QStringList &arguments)
                 return 1;
             }
             if (!MayWriteIn(place.folder)) {
-                Say(QStringLiteral("The program cannot be installed into %1: the folder %2, where "
-                                   "%3 would be made, is the account %4's, and this account, %5, "
-                                   "may not write it. Nothing was copied.")
-                        .arg(folder, holder, missing, pf::AccountName(place.folderInfo.st_uid),
-                             pf::AccountName(::geteuid())));
-                // Root's command names the folder the walk stands in by its real path, and only
-                // where nobody but root may change the way to it: a link of this account's on
-                // the way could lead root's mkdir anywhere by the time root types it.
-                const QString real = pf::RealPathOf(place.folder);
-                if (!real.isEmpty() && PathPrintableFor(0, real)) {
-                    const QString made =
-                        QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name));
-                    Say(QStringLiteral("Have root make %1 this account's:")
-                            .arg(pf::ShellWord(made)));
-                    SayRootRuns(MakeFolderCommands(made));
-                } else {
-                    SayOwnFolder();
-                }
+                SayMayNotMake(folder, place, missing);
                 return 1;
             }
             if (checkOnly)

@@ -265,6 +265,18 @@ QString ClassFilesRun::wrongRun() const
     const uid_t owner = folderInfo_.st_uid;
     const QString command = moving_ ? MoveClassCommand(*moving_, owner, folder_)
                                     : MakeFilesCommand(owner, offset_, list_, folder_);
+    // A class folder of root's (root:class 3770, say): lists a student wrote there would be the
+    // student's. Root writes them, each root's.
+    // A class moved in is the teacher's to keep: root gives the folder to the teacher first.
+    if (owner == 0 && moving_)
+        return WrongAccountInRootsFolder(
+            shownFolder(), QStringLiteral("decides whose the class folder is"),
+            CommandInWords(QStringLiteral(
+                "Root gives it to the teacher who keeps the class and to the class's group, as "
+                "docs/teachers.md, Network mode, sets a class folder up, and that teacher then "
+                "runs the move-class.")));
+    if (owner == 0)
+        return WrongAccountInRootsFolder(shownFolder(), WritesTheLists(), command);
     return WrongAccount(shownFolder(), owner,
                         moving_ ? (MoveClassNamesRunnersOwnFrom(*moving_, owner)
                                        ? QStringLiteral("adds a class to its lists and records, "

@@ -242,6 +242,87 @@ QString WrongFolders(const FromFolder &from, const QString &fromPath, const QStr
     return WrongFolder(FolderUse::OneComputerList, from.fd, fromPath);
 }
 
+// Whether FROM and TO were given the wrong way round: FROM a network class folder, TO a
+// one-computer class's folder or a network class's program folder. Looked at by their paths only,
+// to know whose class it is and to build another account's command in its right order; the run's
+// own walks judge the folders after.
+bool FoldersSwapped(const QString &fromPath, const QString &toPath)
+{
+    const FolderKind toKind = KindOfFolderAt(toPath);
+    return (toKind == FolderKind::OneComputer || toKind == FolderKind::NetworkProgram) &&
+           KindOfFolderAt(fromPath) == FolderKind::NetworkClass;
+}
+
+// Whether this account may look into the folder at `path`, to see what kind it is.
+bool MayLookInto(const QString &path)
+{
+    return ::access(pf::NativePath(path).constData(), R_OK | X_OK) == 0;
+}
+
+// The owner of the folder at `path`, looked at by its path only to say whose it is, or
+// kNoOtherOwner where it cannot be seen (the run's own walk then says why).
+uid_t OwnerOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(pf::NativePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+               ? info.st_uid
+               : pf::kNoOtherOwner;
+}
+
+// The two folders as the run meant them: given the wrong way round, the right way round, for
+// another account's command and for whose class it is.
+struct MeantMove {
+    MovingClass moving; // FROM as another account's command names it (empty where unknown)
+    QString fromPath;   // the one-computer class's folder
+    QString classPath;  // the network class folder
+    QString to;         // the class folder another account's command names (empty where unknown)
+};
+
+MeantMove Meant(const MovingClass &moving, const QString &fromPath, const QString &toPath)
+{
+    MeantMove meant;
+    const bool swapped = FoldersSwapped(fromPath, toPath);
+    // Where this account may not look into a folder, which is which is not known here: another
+    // account's command then names neither, and that account names its own.
+    const bool known = MayLookInto(fromPath) && MayLookInto(toPath);
+    meant.moving = moving;
+    meant.fromPath = swapped ? toPath : moving.from;
+    meant.moving.from = known ? meant.fromPath : QString();
+    meant.classPath = swapped ? QDir::cleanPath(fromPath) : toPath;
+    // Given a network class's program folder, the command printed for another account names the
+    // class folder above it, which that account's run takes (its own run is told so itself).
+    meant.to = known ? meant.classPath : QString();
+    if (known && KindOfFolderAt(meant.classPath) == FolderKind::NetworkProgram)
+        meant.to = QFileInfo(meant.classPath).absolutePath();
+    return meant;
+}
+
+// Why this account may not run the move, judged first, before the folders' kinds and order, or
+// empty: root makes no class files (what it made would be root's; the class folder's owner is
+// named), and the one-computer class, as meant, is its folder owner's to carry. Nothing of this
+// run's (its copy of the tool, its words) reaches another account's `command`.
+QString WrongRunner(const MeantMove &meant, const CommandForOwner &command)
+{
+    if (::geteuid() == 0) {
+        pf::TrustedPath to = pf::WalkTrustedPath(meant.classPath + QStringLiteral("/RECORDS.DAT"),
+                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
+                                                 false, pf::WalkRule::LinksInSharedFolders);
+        const uid_t owner = to.refused.isEmpty() && to.folder >= 0 ? to.folderInfo.st_uid : 0;
+        if (const QString wrong = WrongAccount(
+                pf::ShellWord(meant.classPath), owner,
+                QStringLiteral("adds a class to its lists and records"), command(owner));
+            !wrong.isEmpty())
+            return wrong;
+        return QStringLiteral("The teacher, who owns the class folder, runs this command, never "
+                              "root; nothing was changed.");
+    }
+    const uid_t owner = OwnerOf(meant.fromPath);
+    if (owner == ::geteuid())
+        return QString();
+    return WrongAccount(pf::ShellWord(meant.fromPath), owner,
+                        QStringLiteral("carries its one-computer class elsewhere"), command(owner));
+}
+
 } // namespace
 
 bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
@@ -255,7 +336,8 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
 
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(to));
+    const QString whole =
+        to.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(to));
     // The class's number, passing percent and name are the runner's to choose, as a class's
     // place in the folder's lists; this run's are not repeated, and the tool cannot find them.
     if (runner != ::geteuid()) {
@@ -265,10 +347,7 @@ QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString 
                                                   "installs it)")
                                  : QStringLiteral("the one-computer class's program folder, %1")
                                        .arg(pf::ShellWord(moving.from));
-        const QString into = PathPrintableFor(runner, whole)
-                                 ? QStringLiteral("the class folder %1").arg(pf::ShellWord(whole))
-                                 : QStringLiteral("its class folder, by a way only it and root "
-                                                  "may change");
+        const QString into = ClassFolderWords(runner, whole);
         return CommandInWords(
             QStringLiteral("The account %1 runs its own move-class, giving it %2, then a class "
                            "number from 1 to 98 that the class folder's lists do not hold yet, "
@@ -307,33 +386,13 @@ int MoveClass(const QStringList &arguments)
     const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
     moving.from = QDir::cleanPath(fromPath);
     moving.percent = percent;
-    // Given a network class's program folder, the command printed for another account names the
-    // class folder above it, which that account's run takes (its own run is told so itself).
-    QString meantTo = toPath;
-    if (const int to = ::open(pf::NativePath(toPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        to >= 0) {
-        if (KindOfFolder(to) == FolderKind::NetworkProgram)
-            meantTo = QFileInfo(toPath).absolutePath();
-        ::close(to);
-    }
+    const MeantMove meant = Meant(moving, fromPath, toPath);
     const auto command = [&](uid_t runner) {
-        return MoveClassCommand(moving, runner, runner == ::geteuid() ? toPath : meantTo);
+        return runner == ::geteuid() ? MoveClassCommand(moving, runner, toPath)
+                                     : MoveClassCommand(meant.moving, runner, meant.to);
     };
-    // Every file made is the folder owner's, as the teacher runs it: root would make root's. The
-    // class folder's owner is named, with the command built for that account.
-    if (::geteuid() == 0) {
-        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
-                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
-                                                 false, pf::WalkRule::LinksInSharedFolders);
-        const uid_t owner = to.refused.isEmpty() && to.folder >= 0 ? to.folderInfo.st_uid : 0;
-        if (const QString wrong = WrongAccount(
-                pf::ShellWord(toPath), owner,
-                QStringLiteral("adds a class to its lists and records"), command(owner));
-            !wrong.isEmpty())
-            return Refuse(wrong);
-        return Refuse(QStringLiteral("The teacher, who owns the class folder, runs this command, "
-                                     "never root; nothing was changed."));
-    }
+    if (const QString wrong = WrongRunner(meant, command); !wrong.isEmpty())
+        return Refuse(wrong);
     // No lock is taken here: the class folder's run lock is taken by the step that adds the
     // class, once it has judged the folder and who runs it, so a refused run makes none. A class
     // folder the class may write without the sticky bit is refused first all the same, as every

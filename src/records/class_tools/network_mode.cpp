@@ -74,14 +74,23 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
     // A file, or the folder it would be made in, of another account's (PEMBERIC_SETTINGS naming
     // the teacher's settings file, say): no wait passes that either. This account's settings are
     // a file of its own.
+    // Where the way is closed to this account (a home of the teacher's, 0700), the folder that
+    // closes it is whose the settings are: no wait passes that either, and the same command would
+    // fail the same way.
     const bool there = ::lstat(pf::NativePath(path).constData(), &info) == 0;
-    if ((there && info.st_uid != ::geteuid()) ||
-        (!there && ::stat(pf::NativePath(folder).constData(), &info) == 0 &&
-         info.st_uid != ::geteuid()))
+    QString whose = there ? path : QString();
+    for (QString up = folder; !there; up = QFileInfo(up).absolutePath()) {
+        if (::stat(pf::NativePath(up).constData(), &info) == 0) {
+            whose = up;
+            break;
+        }
+        if (errno != EACCES || QFileInfo(up).absolutePath() == up)
+            break;
+    }
+    if (!whose.isEmpty() && info.st_uid != ::geteuid())
         return QStringLiteral(" %1 is the account %2's, not this account's (%3): the settings this "
                               "account changes are in a file of its own.%4")
-            .arg(pf::ShellWord(there ? path : folder), pf::AccountName(info.st_uid),
-                 pf::AccountName(::geteuid()),
+            .arg(pf::ShellWord(whose), pf::AccountName(info.st_uid), pf::AccountName(::geteuid()),
                  !qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty()
                      ? QStringLiteral(" PEMBERIC_SETTINGS names it: this account names a file of "
                                       "its own there (and starts the program with the same), or "

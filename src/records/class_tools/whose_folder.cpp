@@ -262,6 +262,13 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
     return command;
 }
 
+QString ClassFolderWords(uid_t runner, const QString &path)
+{
+    return PathPrintableFor(runner, path)
+               ? QStringLiteral("the class folder %1").arg(pf::ShellWord(path))
+               : QStringLiteral("its class folder, by a way only it and root may change");
+}
+
 QString CommandInWords(const QString &words)
 {
     return QLatin1String(kWithheld) + words;
@@ -277,6 +284,23 @@ QString WithheldWords(const QString &command)
     return command.mid(2); // without the comment's "# "
 }
 
+namespace
+{
+
+// A refusal's `lead`, then that only `who` ("the account jo", "root") does `what`, with its
+// `command` (or the words of a withheld one).
+QString OnlyThatAccount(const QString &lead, const QString &who, const QString &what,
+                        const QString &command)
+{
+    if (IsWithheld(command))
+        return QStringLiteral("%1 Nothing was made or changed. Only %2 %3. %4")
+            .arg(lead, who, what, WithheldWords(command));
+    return QStringLiteral("%1 Nothing was made or changed. Only %2 %3, with:\n\n    %4")
+        .arg(lead, who, what, pf::ShownCommand(command));
+}
+
+} // namespace
+
 QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &what,
                      const QString &command)
 {
@@ -291,12 +315,20 @@ QString WrongAccount(const QString &shownFolder, uid_t owner, const QString &wha
                       .arg(shownFolder, whose)
                 : QStringLiteral("The folder %1 is the account %2's, not this account's (%3).")
                       .arg(shownFolder, whose, pf::AccountName(me));
-    if (IsWithheld(command))
-        return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3. %4")
-            .arg(lead, whose, what, WithheldWords(command));
-    return QStringLiteral("%1 Nothing was made or changed. Only the account %2 %3, with:\n\n    "
-                          "%4")
-        .arg(lead, whose, what, pf::ShownCommand(command));
+    return OnlyThatAccount(lead, QStringLiteral("the account ") + whose, what, command);
+}
+
+QString WrongAccountInRootsFolder(const QString &shownFolder, const QString &what,
+                                  const QString &command)
+{
+    if (::geteuid() == 0)
+        return QString();
+    const QString lead =
+        QStringLiteral("The folder %1 is root's, not this account's (%2): what this account wrote "
+                       "there would be this account's, and a class's files are its folder "
+                       "owner's, so that no student's word steers the class.")
+            .arg(shownFolder, pf::AccountName(::geteuid()));
+    return OnlyThatAccount(lead, QStringLiteral("root"), what, command);
 }
 
 bool HoldsNetworkLists(int folder)
@@ -349,6 +381,15 @@ FolderKind KindOfFolder(int folder)
     if (program >= 0)
         ::close(program);
     return holdsProgramFolder ? FolderKind::NetworkClass : FolderKind::Other;
+}
+
+FolderKind KindOfFolderAt(const QString &path)
+{
+    const int fd = ::open(pf::NativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const FolderKind kind = fd >= 0 ? KindOfFolder(fd) : FolderKind::Other;
+    if (fd >= 0)
+        ::close(fd);
+    return kind;
 }
 
 QString WrongFolder(FolderUse use, int folder, const QString &path)
