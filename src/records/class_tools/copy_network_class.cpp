@@ -992,8 +992,13 @@ int CopyNetworkClass(const QStringList &arguments)
                                      "1-98> <copy folder>"));
         return 2;
     }
+    // Each folder is taken where the path given leads.
+    QStringList judged = arguments;
+    for (const int folder : {0, 2})
+        if (!judged[folder].isEmpty())
+            judged[folder] = FolderAsJudged(judged[folder]);
     pf::FolderRun run;
-    const std::optional<Refusal> refused = Copy(arguments, &run);
+    const std::optional<Refusal> refused = Copy(judged, &run);
     std::fflush(stdout);
     if (!refused)
         return 0;

@@ -304,9 +304,9 @@ int MoveClass(const QStringList &arguments)
         return Refuse(
             QStringLiteral("The class's name: %1; nothing was changed.").arg(nameProblem));
     FromFolder from;
-    from.shown = QDir::cleanPath(arguments[0]);
-    const QString fromPath = QDir::current().absoluteFilePath(from.shown);
-    const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
+    from.shown = FolderAsJudged(arguments[0]);
+    const QString fromPath = from.shown;
+    const QString toPath = FolderAsJudged(arguments[4]);
     moving.from = QDir::cleanPath(fromPath);
     moving.percent = percent;
     // Given a network class's program folder, the command printed for another account names the
