@@ -309,5 +309,98 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
     }
 }
 
+// A folder given to a tool through a link is judged where the link leads, for every tool and
+// whoever runs it: a link of the teacher's, or of root's, to a network class's program folder is
+// that class's program folder, named as it is, with the class folder above it (never the folder
+// the link sits in); nothing is made there, and the mend printed for the teacher, run as printed,
+// mends the class's records where they are.
+TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
+{
+    const QString list = home() + QStringLiteral("/class-list.txt");
+    const Ran lists = RunIn(QStringLiteral("/bin/bash"),
+                            Tool(net() + QStringLiteral("/Program"), QStringLiteral("make-files"),
+                                 {list, net()}),
+                            kTeacher);
+    ASSERT_EQ(lists.status, 0) << lists.output.toStdString();
+    PutFile(one() + QStringLiteral("/STUDENTS.DAT"), RosterRecord("Ann Lee", 1), kTeacher.uid,
+            kClass, 0640);
+    const QString rootsLinks = base_.filePath(QStringLiteral("root-links"));
+    MakeFolder(rootsLinks, 0, 0, 0755);
+    const auto link = [](const QString &at, const QString &to, const Account &owner) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()),
+                  0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), owner.uid == uid_t(-1) ? 0 : owner.uid,
+                           owner.uid == uid_t(-1) ? 0 : owner.gid),
+                  0);
+    };
+    const QString program = net() + QStringLiteral("/Program");
+    link(home() + QStringLiteral("/lp"), program, kTeacher);
+    link(home() + QStringLiteral("/lc"), net(), kTeacher);
+    link(home() + QStringLiteral("/lo"), one(), kTeacher);
+    link(rootsLinks + QStringLiteral("/lp"), program, kRoot);
+    const QString classWord = pf::ShellWord(net());
+    const struct {
+        const char *what;
+        Account runner;
+        const char *mode;
+        QStringList words;
+        QString says;
+        bool runPrinted; // the mend printed for the teacher is run, and mends the class's records
+    } cases[] = {
+        {"the teacher's records mend through the teacher's link to the program folder", kTeacher,
+         "mend-records", {home() + QStringLiteral("/lp")},
+         QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
+         true},
+        {"root's records mend through root's link to the program folder", kRoot, "mend-records",
+         {rootsLinks + QStringLiteral("/lp")},
+         QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
+         true},
+        {"the list mend through a link to the program folder", kTeacher, "mend-list",
+         {home() + QStringLiteral("/lp")},
+         QStringLiteral("is the program folder of the network class in %1:").arg(classWord),
+         false},
+        {"make-files through a link to the program folder", kTeacher, "make-files",
+         {list, home() + QStringLiteral("/lp")},
+         QStringLiteral("%1 holds the program").arg(pf::ShellWord(program)), false},
+        {"the install through a link to the class folder", kTeacher, "install",
+         {home() + QStringLiteral("/lc")},
+         QStringLiteral("cannot be installed into %1:").arg(classWord), false},
+        {"move-class through links to both folders", kTeacher, "move-class",
+         {home() + QStringLiteral("/lo"), QStringLiteral("8"), QStringLiteral("60"),
+          QStringLiteral("Algebra"), home() + QStringLiteral("/lp")},
+         QStringLiteral("%1 holds the program").arg(pf::ShellWord(program)), false},
+        {"the list mend through a link to a one-computer class", kTeacher, "mend-list",
+         {home() + QStringLiteral("/lo")},
+         pf::ShellWord(one() + QStringLiteral("/STUDENTS.DAT")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(net(), {QStringLiteral("Program"), QStringLiteral("classes.dat"),
+                      QStringLiteral("students.dat")});
+        const Ran ran = RunIn(QStringLiteral("/bin/bash"),
+                              Tool(program, QLatin1String(c.mode), c.words), c.runner);
+        EXPECT_TRUE(ran.output.contains(c.says)) << ran.output.toStdString();
+        // The folders are named where the links led, never by the links.
+        EXPECT_FALSE(ran.output.contains(QStringLiteral("/lp")) ||
+                     ran.output.contains(QStringLiteral("/lc")) ||
+                     ran.output.contains(QStringLiteral("/lo")))
+            << ran.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/RECORDS.DAT")))
+            << ran.output.toStdString();
+        if (!c.runPrinted)
+            continue;
+        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+        const std::vector<Given> given = GivenWithRunners(ran.output);
+        ASSERT_EQ(given.size(), 1u) << ran.output.toStdString();
+        EXPECT_EQ(given.front().runner.uid, kTeacher.uid) << ran.output.toStdString();
+        for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+            const Ran mended = RunIn(shell, given.front().command, kTeacher);
+            EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(net() + QStringLiteral("/RECORDS.DAT")));
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/RECORDS.DAT")));
+    }
+}
+
 } // namespace
 } // namespace records_test

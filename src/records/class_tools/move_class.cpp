@@ -409,7 +409,7 @@ int MoveClass(const QStringList &arguments)
     moving.classRecord =
         Field(moving.name, 25) + "  " + QByteArray::number(percent).leftJustified(3) + number;
 
-    const int code = AddClassToFolder(moving, arguments[4]);
+    const int code = AddClassToFolder(moving, toPath);
     if (code != 0)
         return code;
     const QString shownRecords = pf::ShellWord(from.shown + QStringLiteral("/RECORDS.DAT"));
