@@ -30,6 +30,7 @@ namespace
 constexpr gid_t kClass = 62900;
 const Account kTeacher{62901, 62901, {62901, kClass}};
 const Account kStudent{62902, 62902, {62902, kClass}};
+const Account kClassmate{62903, 62903, {62903, kClass}};
 const Account kRoot{};
 constexpr char kProgram[] = "#!/bin/sh\n";
 
@@ -89,6 +90,9 @@ class LinksAtClassFilesTest : public ::testing::Test
             GTEST_SKIP() << "acting as the teacher's and a student's accounts needs root";
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        MakeFolder(studentsHome(), kStudent.uid, kStudent.gid, 0755);
+        PutFile(studentsHome() + QStringLiteral("/mine"), Activity("K6", 7, 6), kStudent.uid,
+                kStudent.gid, 0640);
         // The teacher's home: the teacher's own install, login script and plain list.
         MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
         MakeFolder(home() + QStringLiteral("/Pemberic"), kTeacher.uid, kTeacher.gid, 0755);
@@ -117,15 +121,15 @@ class LinksAtClassFilesTest : public ::testing::Test
         MakeFolder(one(), kTeacher.uid, kClass, 03770);
         PutFile(one() + QStringLiteral("/pemberic"), kProgram, kTeacher.uid, kTeacher.gid, 0755);
         PutToolIn(one(), kTeacher.uid, kTeacher.gid);
-        PutFile(one() + QStringLiteral("/RECORDS.DAT"), Activity("K6", 99, 1), kTeacher.uid,
-                kClass, 0660);
+        PutFile(one() + QStringLiteral("/RECORDS.DAT"), Activity("K6", 99, 1), kTeacher.uid, kClass,
+                0660);
         MakeFolder(otherOne(), kTeacher.uid, kClass, 02750);
         PutFile(otherOne() + QStringLiteral("/STUDENTS.DAT"),
-                RosterRecord("Ann Lee", 1) + RosterRecord("Cy Dow", 2), kTeacher.uid, kClass,
-                0640);
+                RosterRecord("Ann Lee", 1) + RosterRecord("Cy Dow", 2), kTeacher.uid, kClass, 0640);
     }
 
     QString home() const { return base_.filePath(QStringLiteral("home")); }
+    QString studentsHome() const { return base_.filePath(QStringLiteral("student")); }
     QString net() const { return base_.filePath(QStringLiteral("net")); }
     QString other() const { return base_.filePath(QStringLiteral("other")); }
     QString one() const { return base_.filePath(QStringLiteral("one")); }
@@ -133,11 +137,10 @@ class LinksAtClassFilesTest : public ::testing::Test
 
     // The class tool beside the program in `programFolder`, in `mode` on `words`, as its reader
     // types it.
-    static QString Tool(const QString &programFolder, const QString &mode,
-                        const QStringList &words)
+    static QString Tool(const QString &programFolder, const QString &mode, const QStringList &words)
     {
-        QString command = pf::ShellWord(programFolder + QStringLiteral("/pemberic-class")) + u' ' +
-                          mode;
+        QString command =
+            pf::ShellWord(programFolder + QStringLiteral("/pemberic-class")) + u' ' + mode;
         for (const QString &word : words)
             command += u' ' + pf::ShellWord(word);
         return command;
@@ -161,8 +164,8 @@ class LinksAtClassFilesTest : public ::testing::Test
 void Reset(const QString &folder, const QStringList &keep)
 {
     QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                             QDir::NoDotAndDotDot)) {
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (keep.contains(name))
             continue;
         const QString path = dir.filePath(name);
@@ -212,39 +215,123 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
         QString target;            // the file it leads to
         QByteArray comesIn;        // what comes into the class's file, where it is moved in
     } cases[] = {
-        {"another class's live records", "mend-records", net(), "RECORDS.DAT", {},
-         other() + QStringLiteral("/RECORDS.DAT"), other() + QStringLiteral("/RECORDS.DAT"), {}},
-        {"the teacher's own program", "mend-records", net(), "RECORDS.DAT", {},
-         home() + QStringLiteral("/Pemberic/Program/pemberic"),
-         home() + QStringLiteral("/Pemberic/Program/pemberic"), {}},
-        {"the teacher's login script", "mend-records", net(), "RECORDS.DAT", {},
-         home() + QStringLiteral("/.profile"), home() + QStringLiteral("/.profile"), {}},
-        {"the teacher's plain list", "mend-records", net(), "RECORDS.DAT", {},
-         home() + QStringLiteral("/class-list.txt"), home() + QStringLiteral("/class-list.txt"),
+        {"another class's live records",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         {},
+         other() + QStringLiteral("/RECORDS.DAT"),
+         other() + QStringLiteral("/RECORDS.DAT"),
          {}},
-        {"the class's own program, below the class folder", "mend-records", net(), "RECORDS.DAT",
-         {}, QStringLiteral("Program/pemberic"), net() + QStringLiteral("/Program/pemberic"), {}},
-        {"a link of the student's in the class folder to another class's folder", "mend-records",
-         net(), "RECORDS.DAT",
+        {"the teacher's own program",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         {},
+         home() + QStringLiteral("/Pemberic/Program/pemberic"),
+         home() + QStringLiteral("/Pemberic/Program/pemberic"),
+         {}},
+        {"the teacher's login script",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         {},
+         home() + QStringLiteral("/.profile"),
+         home() + QStringLiteral("/.profile"),
+         {}},
+        {"the teacher's plain list",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         {},
+         home() + QStringLiteral("/class-list.txt"),
+         home() + QStringLiteral("/class-list.txt"),
+         {}},
+        {"the class's own program, below the class folder",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         {},
+         QStringLiteral("Program/pemberic"),
+         net() + QStringLiteral("/Program/pemberic"),
+         {}},
+        {"a link of the student's in the class folder to another class's folder",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
          [&] {
              const QByteArray sub = QFile::encodeName(net() + QStringLiteral("/sub"));
              ASSERT_EQ(::symlink(QFile::encodeName(other()).constData(), sub.constData()), 0);
              ASSERT_EQ(::lchown(sub.constData(), kStudent.uid, kStudent.gid), 0);
          },
-         QStringLiteral("sub/RECORDS.DAT"), other() + QStringLiteral("/RECORDS.DAT"), {}},
+         QStringLiteral("sub/RECORDS.DAT"),
+         other() + QStringLiteral("/RECORDS.DAT"),
+         {}},
+        {"the student's own file outside the class folder",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         {},
+         studentsHome() + QStringLiteral("/mine"),
+         studentsHome() + QStringLiteral("/mine"),
+         {}},
+        {"the student's file in a classmate's folder in the class folder",
+         "mend-records",
+         net(),
+         "RECORDS.DAT",
+         [&] {
+             MakeFolder(net() + QStringLiteral("/sub"), kClassmate.uid, kClass, 0755);
+             PutFile(net() + QStringLiteral("/sub/mine"), studentsRecord, kStudent.uid, kClass,
+                     0640);
+         },
+         QStringLiteral("sub/mine"),
+         net() + QStringLiteral("/sub/mine"),
+         {}},
         {"the student's own file in a folder of theirs in the class folder", "mend-records", net(),
          "RECORDS.DAT", [&] { StudentsSubFolder(net(), studentsRecord); },
          QStringLiteral("sub/mine"), net() + QStringLiteral("/sub/mine"), studentsRecord},
-        {"another class's list", "mend-list", one(), "STUDENTS.DAT", {},
-         otherOne() + QStringLiteral("/STUDENTS.DAT"), otherOne() + QStringLiteral("/STUDENTS.DAT"),
+        {"another class's list",
+         "mend-list",
+         one(),
+         "STUDENTS.DAT",
+         {},
+         otherOne() + QStringLiteral("/STUDENTS.DAT"),
+         otherOne() + QStringLiteral("/STUDENTS.DAT"),
          {}},
-        {"the teacher's own program, at the list", "mend-list", one(), "STUDENTS.DAT", {},
+        {"the teacher's own program, at the list",
+         "mend-list",
+         one(),
+         "STUDENTS.DAT",
+         {},
          home() + QStringLiteral("/Pemberic/Program/pemberic"),
-         home() + QStringLiteral("/Pemberic/Program/pemberic"), {}},
-        {"the teacher's login script, at the list", "mend-list", one(), "STUDENTS.DAT", {},
-         home() + QStringLiteral("/.profile"), home() + QStringLiteral("/.profile"), {}},
-        {"the teacher's plain list, at the list", "mend-list", one(), "STUDENTS.DAT", {},
-         home() + QStringLiteral("/class-list.txt"), home() + QStringLiteral("/class-list.txt"),
+         home() + QStringLiteral("/Pemberic/Program/pemberic"),
+         {}},
+        {"the teacher's login script, at the list",
+         "mend-list",
+         one(),
+         "STUDENTS.DAT",
+         {},
+         home() + QStringLiteral("/.profile"),
+         home() + QStringLiteral("/.profile"),
+         {}},
+        {"the teacher's plain list, at the list",
+         "mend-list",
+         one(),
+         "STUDENTS.DAT",
+         {},
+         home() + QStringLiteral("/class-list.txt"),
+         home() + QStringLiteral("/class-list.txt"),
+         {}},
+        {"the student's own list in a folder of theirs, in a class folder the class may not write",
+         "mend-list",
+         one(),
+         "STUDENTS.DAT",
+         [&] {
+             StudentsSubFolder(one(), studentsName);
+             ASSERT_EQ(::chmod(QFile::encodeName(one()).constData(), 02750), 0);
+         },
+         QStringLiteral("sub/mine"),
+         one() + QStringLiteral("/sub/mine"),
          {}},
         {"the student's own list in a folder of theirs in the class folder", "mend-list", one(),
          "STUDENTS.DAT", [&] { StudentsSubFolder(one(), studentsName); },
@@ -255,13 +342,15 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
                                 home() + QStringLiteral("/Pemberic/Program/pemberic"),
                                 home() + QStringLiteral("/.profile"),
                                 home() + QStringLiteral("/class-list.txt"),
-                                net() + QStringLiteral("/Program/pemberic")};
+                                net() + QStringLiteral("/Program/pemberic"),
+                                studentsHome() + QStringLiteral("/mine")};
     for (const auto &c : cases) {
         for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
             SCOPED_TRACE(std::string(c.what) + " in " + shell.toStdString());
             Reset(net(), {QStringLiteral("Program")});
             Reset(one(), {QStringLiteral("pemberic"), QStringLiteral("pemberic-class"),
                           QStringLiteral("RECORDS.DAT")});
+            ASSERT_EQ(::chmod(QFile::encodeName(one()).constData(), 03770), 0);
             if (c.lay)
                 c.lay();
             StudentsLink(c.folder, c.name, c.text);
@@ -272,8 +361,9 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
             ASSERT_NE(target.inode, 0u) << c.target.toStdString();
 
             const Ran mended =
-                RunIn(shell, Tool(c.folder == net() ? net() + QStringLiteral("/Program") : c.folder,
-                                  QLatin1String(c.mode), {c.folder}),
+                RunIn(shell,
+                      Tool(c.folder == net() ? net() + QStringLiteral("/Program") : c.folder,
+                           QLatin1String(c.mode), {c.folder}),
                       kTeacher);
             ASSERT_EQ(mended.status, 0) << mended.output.toStdString();
             // Where the link led is named, with whose it is.
@@ -281,8 +371,9 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
             EXPECT_TRUE(said.contains(pf::ShellWord(c.target)) ||
                         said.contains(pf::ShellWord(net() + QStringLiteral("/sub"))))
                 << said.toStdString();
-            EXPECT_TRUE(said.contains(QStringLiteral("of the account %1")
-                                          .arg(c.comesIn.isEmpty() ? kTeacher.uid : kStudent.uid)))
+            struct stat owned;
+            ASSERT_EQ(::stat(QFile::encodeName(c.target).constData(), &owned), 0);
+            EXPECT_TRUE(said.contains(QStringLiteral("of the account %1").arg(owned.st_uid)))
                 << said.toStdString();
             for (const Given &given : GivenWithRunners(said)) {
                 if (c.comesIn.isEmpty()) {
@@ -317,10 +408,10 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
 TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
 {
     const QString list = home() + QStringLiteral("/class-list.txt");
-    const Ran lists = RunIn(QStringLiteral("/bin/bash"),
-                            Tool(net() + QStringLiteral("/Program"), QStringLiteral("make-files"),
-                                 {list, net()}),
-                            kTeacher);
+    const Ran lists =
+        RunIn(QStringLiteral("/bin/bash"),
+              Tool(net() + QStringLiteral("/Program"), QStringLiteral("make-files"), {list, net()}),
+              kTeacher);
     ASSERT_EQ(lists.status, 0) << lists.output.toStdString();
     PutFile(one() + QStringLiteral("/STUDENTS.DAT"), RosterRecord("Ann Lee", 1), kTeacher.uid,
             kClass, 0640);
@@ -329,7 +420,8 @@ TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
     const auto link = [](const QString &at, const QString &to, const Account &owner) {
         ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()),
                   0);
-        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), owner.uid == uid_t(-1) ? 0 : owner.uid,
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(),
+                           owner.uid == uid_t(-1) ? 0 : owner.uid,
                            owner.uid == uid_t(-1) ? 0 : owner.gid),
                   0);
     };
@@ -346,32 +438,65 @@ TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
         QStringList words;
         QString says;
         bool runPrinted; // the mend printed for the teacher is run, and mends the class's records
+        bool asGiven;    // the link, another account's, may be named as it was given
     } cases[] = {
-        {"the teacher's records mend through the teacher's link to the program folder", kTeacher,
-         "mend-records", {home() + QStringLiteral("/lp")},
+        {"the teacher's records mend through the teacher's link to the program folder",
+         kTeacher,
+         "mend-records",
+         {home() + QStringLiteral("/lp")},
          QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
+         true,
+         false},
+        {"root's records mend through the teacher's link, which root's own walk judges",
+         kRoot,
+         "mend-records",
+         {home() + QStringLiteral("/lp")},
+         QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
+         true,
          true},
-        {"root's records mend through root's link to the program folder", kRoot, "mend-records",
+        {"root's records mend through root's link to the program folder",
+         kRoot,
+         "mend-records",
          {rootsLinks + QStringLiteral("/lp")},
          QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
-         true},
-        {"the list mend through a link to the program folder", kTeacher, "mend-list",
+         true,
+         false},
+        {"the list mend through a link to the program folder",
+         kTeacher,
+         "mend-list",
          {home() + QStringLiteral("/lp")},
          QStringLiteral("is the program folder of the network class in %1:").arg(classWord),
+         false,
          false},
-        {"make-files through a link to the program folder", kTeacher, "make-files",
+        {"make-files through a link to the program folder",
+         kTeacher,
+         "make-files",
          {list, home() + QStringLiteral("/lp")},
-         QStringLiteral("%1 holds the program").arg(pf::ShellWord(program)), false},
-        {"the install through a link to the class folder", kTeacher, "install",
+         QStringLiteral("%1 holds the program").arg(pf::ShellWord(program)),
+         false,
+         false},
+        {"the install through a link to the class folder",
+         kTeacher,
+         "install",
          {home() + QStringLiteral("/lc")},
-         QStringLiteral("cannot be installed into %1:").arg(classWord), false},
-        {"move-class through links to both folders", kTeacher, "move-class",
+         QStringLiteral("cannot be installed into %1:").arg(classWord),
+         false,
+         false},
+        {"move-class through links to both folders",
+         kTeacher,
+         "move-class",
          {home() + QStringLiteral("/lo"), QStringLiteral("8"), QStringLiteral("60"),
           QStringLiteral("Algebra"), home() + QStringLiteral("/lp")},
-         QStringLiteral("%1 holds the program").arg(pf::ShellWord(program)), false},
-        {"the list mend through a link to a one-computer class", kTeacher, "mend-list",
+         QStringLiteral("%1 holds the program").arg(pf::ShellWord(program)),
+         false,
+         false},
+        {"the list mend through a link to a one-computer class",
+         kTeacher,
+         "mend-list",
          {home() + QStringLiteral("/lo")},
-         pf::ShellWord(one() + QStringLiteral("/STUDENTS.DAT")), false},
+         pf::ShellWord(one() + QStringLiteral("/STUDENTS.DAT")),
+         false,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,10 +505,11 @@ TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
         const Ran ran = RunIn(QStringLiteral("/bin/bash"),
                               Tool(program, QLatin1String(c.mode), c.words), c.runner);
         EXPECT_TRUE(ran.output.contains(c.says)) << ran.output.toStdString();
-        // The folders are named where the links led, never by the links.
-        EXPECT_FALSE(ran.output.contains(QStringLiteral("/lp")) ||
-                     ran.output.contains(QStringLiteral("/lc")) ||
-                     ran.output.contains(QStringLiteral("/lo")))
+        // The folders are named where the links led, never by the links, but for a link of
+        // another account's, named as it was given.
+        EXPECT_TRUE(c.asGiven || !(ran.output.contains(QStringLiteral("/lp")) ||
+                                   ran.output.contains(QStringLiteral("/lc")) ||
+                                   ran.output.contains(QStringLiteral("/lo"))))
             << ran.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/RECORDS.DAT")))
             << ran.output.toStdString();

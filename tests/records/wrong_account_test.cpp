@@ -1179,7 +1179,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     ASSERT_EQ(::lchown(atList.constData(), kTeacher.uid, kTeacher.gid), 0);
     ran = Bash(tool(QStringLiteral("mend-list"), {one()}), kTeacher);
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("/l'$'\\377\\376'"))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("/l'$'\\377\\376'")))
+        << ran.output.toStdString();
     for (const Printed &line : CommandsIn(ran.output))
         EXPECT_FALSE(line.command.contains(QStringLiteral("\\377\\376")))
             << line.command.toStdString();
@@ -1208,8 +1209,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                 << line.command.toStdString();
         }
         const Ran pasted = Bash(line.command, move ? kStudent : kTeacher);
-        EXPECT_EQ(pasted.status, 0) << line.command.toStdString() << ": "
-                                    << pasted.output.toStdString();
+        EXPECT_EQ(pasted.status, 0)
+            << line.command.toStdString() << ": " << pasted.output.toStdString();
         moved = moved || move;
     }
     EXPECT_TRUE(moved) << ran.output.toStdString();

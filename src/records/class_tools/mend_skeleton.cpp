@@ -857,12 +857,11 @@ LinkLed JudgeLinkLed(int folder, const QByteArray &text)
     // by root, this account or that owner alone: nobody else may point the owner's move
     // elsewhere. The walk must end where the way led, through no link.
     const QString holder = way.path.left(slash);
-    const pf::TrustedPath walk = pf::WalkTrustedPath(holder, owner, pf::MissingFolders::Leave,
-                                                     true, pf::WalkRule::EveryPart);
-    if (!walk.refused.isEmpty() || walk.folder < 0 || !walk.exists ||
-        walk.info.st_uid != owner || walk.throughLink ||
-        QDir::cleanPath(pf::RealPathOf(walk.folder) + u'/' + pf::PathOfNative(walk.name)) !=
-            holder)
+    const pf::TrustedPath walk = pf::WalkTrustedPath(holder, owner, pf::MissingFolders::Leave, true,
+                                                     pf::WalkRule::EveryPart);
+    if (!walk.refused.isEmpty() || walk.folder < 0 || !walk.exists || walk.info.st_uid != owner ||
+        walk.throughLink ||
+        QDir::cleanPath(pf::RealPathOf(walk.folder) + u'/' + pf::PathOfNative(walk.name)) != holder)
         return led;
     const pf::HeldFd held(pf::OpenWhatTheWalkFound(walk, O_PATH | O_DIRECTORY, nullptr));
     struct stat now;

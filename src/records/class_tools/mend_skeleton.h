@@ -246,12 +246,13 @@ struct LinkLed {
         Beside,  // a name in the class folder itself, which the mend's look at the folder judges
         Below,   // in a folder below the class folder, but no file of a classmate's whose way only
                  // that classmate, this account and root may change: left where it is
-        Movable, // a classmate's regular file of one name in a folder of theirs below the class
-                 // folder, its way theirs, this account's and root's alone: its owner moves it in
+        Movable, // a classmate's regular file of one name in a folder of theirs below a class
+                 // folder the class writes, its way theirs, this account's and root's alone: its
+                 // owner moves it in
     };
     Kind kind = Kind::Unread;
-    QByteArray text;       // the link's own text
-    QString path;          // where it led, as a message names it (Movable: by its real path)
+    QByteArray text;        // the link's own text
+    QString path;           // where it led, as a message names it (Movable: by its real path)
     struct stat there = {}; // what is there (not Unread, not Nothing)
     int error = 0;
     QString throughLink; // Outside: the link of another account's on the way, where it stopped
