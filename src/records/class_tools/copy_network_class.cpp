@@ -985,20 +985,20 @@ void SetCopyingHookForTest(void (*hook)(const QByteArray &name))
     gCopyingHook = hook;
 }
 
-int CopyNetworkClass(const QStringList &arguments)
+int CopyNetworkClass(const QStringList &given)
 {
-    if (arguments.size() != 3) {
+    if (given.size() != 3) {
         Print(stderr, QStringLiteral("Usage: pemberic-class copy <class folder> <class number "
                                      "1-98> <copy folder>"));
         return 2;
     }
     // Each folder is taken where the path given leads.
-    QStringList judged = arguments;
+    QStringList arguments = given;
     for (const int folder : {0, 2})
-        if (!judged[folder].isEmpty())
-            judged[folder] = FolderAsJudged(judged[folder]);
+        if (!arguments[folder].isEmpty())
+            arguments[folder] = FolderAsJudged(arguments[folder]);
     pf::FolderRun run;
-    const std::optional<Refusal> refused = Copy(judged, &run);
+    const std::optional<Refusal> refused = Copy(arguments, &run);
     std::fflush(stdout);
     if (!refused)
         return 0;
