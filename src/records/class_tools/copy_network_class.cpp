@@ -992,10 +992,11 @@ int CopyNetworkClass(const QStringList &given)
                                      "1-98> <copy folder>"));
         return 2;
     }
-    // Each folder is taken where the path given leads.
+    // Each folder is taken where the path given leads; one longer than any path the system
+    // opens is refused as it was given.
     QStringList arguments = given;
     for (const int folder : {0, 2})
-        if (!arguments[folder].isEmpty())
+        if (!arguments[folder].isEmpty() && pf::NativePath(arguments[folder]).size() < PATH_MAX)
             arguments[folder] = FolderAsJudged(arguments[folder]);
     pf::FolderRun run;
     const std::optional<Refusal> refused = Copy(arguments, &run);
