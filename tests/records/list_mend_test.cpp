@@ -214,18 +214,6 @@ TEST_F(ListMendTest, EveryPrintedCommandBringsEveryStudentBackWithTheirNumber)
          {{"the account 61503, runs", kStudentB}, {"once:", kTeacher}},
          {},
          false},
-        {"a link of the teacher's own to a list of the teacher's in a folder of the teacher's",
-         [&] {
-             ASSERT_EQ(::mkdir(native(QStringLiteral("sub")).constData(), 0750), 0);
-             ASSERT_EQ(
-                 ::chown(native(QStringLiteral("sub")).constData(), kTeacher.uid, kClassGroup), 0);
-             Put(QStringLiteral("sub/STUDENTS.DAT"), kList, kTeacher, 0640);
-             ASSERT_EQ(::symlink("sub/STUDENTS.DAT", native(list).constData()), 0);
-             ASSERT_EQ(::lchown(native(list).constData(), kTeacher.uid, kClassGroup), 0);
-         },
-         {{"the account 61501, runs", kTeacher}, {"once:", kTeacher}},
-         {},
-         false},
         {"a list of the teacher's own that the class may write",
          [&] { Put(list, kList, kTeacher, 0660); },
          {},
@@ -285,10 +273,10 @@ TEST_F(ListMendTest, EveryPrintedCommandBringsEveryStudentBackWithTheirNumber)
     }
 }
 
-// A link at the list's name in the teacher's own folder, which the class may not write: the mend
-// names where it led and what is there, and the command by which its owner shows the names and
-// their numbers.
-TEST_F(ListMendTest, ALinkInAFolderTheClassMayNotWriteNamesWhereItLedAndWhoShowsTheNames)
+// A link at the list's name in the teacher's own folder, which the class may not write, to a
+// student's file outside it: the mend names where it led, what is there and whose it is, and
+// leaves it there: no command it prints names that file, nor reads or moves it.
+TEST_F(ListMendTest, ALinkInAFolderTheClassMayNotWriteNamesWhereItLedAndLeavesItThere)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
@@ -304,15 +292,16 @@ TEST_F(ListMendTest, ALinkInAFolderTheClassMayNotWriteNamesWhereItLedAndWhoShows
     ASSERT_EQ(::symlink(target.constData(), native(QStringLiteral("STUDENTS.DAT")).constData()), 0);
     const QString said = Printed(mend(), kTeacher);
     EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("The link led to %1, where there is a file of the "
-                                             "account 61503 of 50 bytes.")
-                                  .arg(pf::ShellWord(QFile::decodeName(target)))))
+    const QString shown = pf::ShellWord(QFile::decodeName(target));
+    EXPECT_TRUE(said.contains(QStringLiteral("The link led to %1 (a file of the account 61503, 50 "
+                                             "bytes, 1 name): the mend leaves it where it is")
+                                  .arg(shown)))
         << said.toStdString();
-    const QString fold = CommandAfter(said, QStringLiteral("a student a line with:"));
-    EXPECT_EQ(fold, QStringLiteral("fold -w 25 ") + pf::ShellWord(QFile::decodeName(target)));
-    EXPECT_TRUE(
-        Printed(fold, kStudentB)
-            .contains(QStringLiteral("Eve Two              3 99 Ann                  1 99")));
+    for (const QString &command : GivenCommands(said))
+        EXPECT_FALSE(command.contains(shown)) << command.toStdString();
+    QFile left(QFile::decodeName(target));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), kList);
 }
 
 // The take-in brings each student of a list in once: a student already in the list with their

@@ -2109,8 +2109,8 @@ TEST_P(MendRecordsTest, AFolderThatCouldNotBeFlushedIsSaid)
     }
 }
 
-// A classmate's own file, and the link to it a classmate puts at the name once the records are
-// copied.
+// A classmate's own file in a folder of theirs in the class folder, and the link to it a
+// classmate puts at the name once the records are copied.
 QString gLinkTarget;
 void PutALinkAtTheName(class_tools::MendStep step)
 {
@@ -2123,13 +2123,14 @@ void PutALinkAtTheName(class_tools::MendStep step)
 }
 
 // A link that comes to the name while the mend copies is said as one found at the start is:
-// where it leads, what is there, its owner's move into the class folder and the take-in; run as
-// printed, they bring the records saved through the link in, once.
+// where it leads, what is there (a classmate's file in a folder of theirs in the class folder),
+// its owner's move into the class folder and the take-in; run as printed, they bring the records
+// saved through the link in, once.
 TEST_P(MendRecordsTest, ALinkPutAtTheNameWhileTheMendCopiesIsNamedWithWhereItLeads)
 {
     if (GetParam().single)
         GTEST_SKIP() << "no student may move a file into the program's folder";
-    const QString shared = base_.path() + QStringLiteral("/ann-shared");
+    const QString shared = records_ + QStringLiteral("/ann-shared");
     MakeFolder(shared, kAnn.uid, kAnn.gid, 0755);
     gLinkTarget = shared + QStringLiteral("/mine");
     PutFile(gLinkTarget, kElsewhere, kAnn.uid, kAnn.gid, 0644);

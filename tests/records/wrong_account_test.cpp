@@ -1179,8 +1179,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_TRUE(
         ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains(Activity("K6", 98, 1)))
         << ran.output.toStdString();
-    // A link at the list's name to a list whose name is not UTF-8: the mend names where it led
-    // by its bytes, and the printed move brings that very file in.
+    // A link at the list's name to a list of the teacher's home whose name is not UTF-8: the
+    // mend names where it led by its bytes, and leaves it there.
     const QByteArray led = QFile::encodeName(home()) + "/l\xff\xfe";
     PutBytesAt(led, RosterRecord("Ann Lee", 1), kTeacher.uid, kTeacher.gid, 0640);
     const QByteArray atList = QFile::encodeName(one()) + "/STUDENTS.DAT";
@@ -1189,17 +1189,43 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     ASSERT_EQ(::lchown(atList.constData(), kTeacher.uid, kTeacher.gid), 0);
     ran = Bash(tool(QStringLiteral("mend-list"), {one()}), kTeacher);
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("/l'$'\\377\\376'")))
+        << ran.output.toStdString();
+    for (const Printed &line : CommandsIn(ran.output))
+        EXPECT_FALSE(line.command.contains(QStringLiteral("\\377\\376")))
+            << line.command.toStdString();
+    EXPECT_EQ(::lstat(led.constData(), &info), 0) << "the file the link led to was moved";
+    // A student's link at the records' name to a file of theirs whose name is not UTF-8, in a
+    // folder of theirs in the class folder: the printed move, run by the student, brings that
+    // very file in, and the teacher's take-in its records.
+    const QByteArray sub = folder + "/s\xff";
+    ASSERT_EQ(::mkdir(sub.constData(), 0755), 0);
+    ASSERT_EQ(::chown(sub.constData(), kStudent.uid, kClass), 0);
+    const QByteArray students = sub + "/l\xff\xfe";
+    PutBytesAt(students, Activity("K6", 96, 1), kStudent.uid, kClass, 0640);
+    const QByteArray atRecords = folder + "/RECORDS.DAT";
+    ASSERT_EQ(::unlink(atRecords.constData()), 0);
+    ASSERT_EQ(::symlink("s\xff/l\xff\xfe", atRecords.constData()), 0);
+    ASSERT_EQ(::lchown(atRecords.constData(), kStudent.uid, kStudent.gid), 0);
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + ownTool +
+                   QStringLiteral(" mend-records ") + folderWord,
+               kTeacher);
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
     bool moved = false;
     for (const Printed &line : CommandsIn(ran.output)) {
-        if (!line.command.startsWith(QStringLiteral("mv ")))
-            continue;
-        EXPECT_TRUE(line.command.contains(QStringLiteral("\\377\\376")))
-            << line.command.toStdString();
-        EXPECT_EQ(Bash(line.command, kTeacher).status, 0) << line.command.toStdString();
-        moved = true;
+        const bool move = line.command.startsWith(QStringLiteral("mv "));
+        if (move) {
+            EXPECT_TRUE(line.command.contains(QStringLiteral("\\377\\376")))
+                << line.command.toStdString();
+        }
+        const Ran pasted = Bash(line.command, move ? kStudent : kTeacher);
+        EXPECT_EQ(pasted.status, 0)
+            << line.command.toStdString() << ": " << pasted.output.toStdString();
+        moved = moved || move;
     }
     EXPECT_TRUE(moved) << ran.output.toStdString();
-    EXPECT_NE(::lstat(led.constData(), &info), 0) << "the list the link led to was not moved";
+    EXPECT_NE(::lstat(students.constData(), &info), 0) << "the file the link led to was not moved";
+    EXPECT_TRUE(ReadBytes(atRecords).contains(Activity("K6", 96, 1))) << ran.output.toStdString();
 
     // Names Qt cannot spell are removed by their bytes, for the fixture's own clean-up.
     EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);

@@ -191,7 +191,7 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
                   .arg(QLatin1String(kToolName), QLatin1String(of.mode), QLatin1String(kTakeIn)));
         return 2;
     }
-    const QString folderPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.front()));
+    const QString folderPath = FolderAsJudged(arguments.front());
     // Refused, a mend is given to the folder's owner as the plain mend, whatever this run was
     // asked to take in: the owner's own mend names every file it should take in, and a name
     // this run was given is none of the owner's choosing.

@@ -307,6 +307,12 @@ using CommandForOwner = std::function<QString(uid_t owner)>;
 QString WrongFolder(FolderUse use, const QString &path,
                     const CommandForOwner &command = CommandForOwner(),
                     const CommandForOwner &what = CommandForOwner());
+// The path a tool takes a folder it is given by (`given`, whole or from the working folder): where
+// the trust code's walk leads it (pf::WhereTheWalkLeads, through links of this account's and
+// root's), so that a folder given through a link is judged, named and given in commands where it
+// is, never where the link sits. Where a link of another account's stops that walk, the path as
+// given, made whole, whose link the tool's own walk then judges. Every tool takes its folders so.
+QString FolderAsJudged(const QString &given);
 // How a tool on the folder at `path` starts: the folder judged as WrongFolder judges it, and only
 // then, so that nothing is made in a folder the tool does not take, the folder's run lock taken
 // into `run` (pf::HoldFolderForRun), and only by the folder's owner: a run of any other account,

@@ -998,13 +998,19 @@ void SetCopyingHookForTest(void (*hook)(const QByteArray &name))
     gCopyingHook = hook;
 }
 
-int CopyNetworkClass(const QStringList &arguments)
+int CopyNetworkClass(const QStringList &given)
 {
-    if (arguments.size() != 3) {
+    if (given.size() != 3) {
         Print(stderr, QStringLiteral("Usage: pemberic-class copy <class folder> <class number "
                                      "1-98> <copy folder>"));
         return 2;
     }
+    // Each folder is taken where the path given leads; one longer than any path the system
+    // opens is refused as it was given.
+    QStringList arguments = given;
+    for (const int folder : {0, 2})
+        if (!arguments[folder].isEmpty() && pf::NativePath(arguments[folder]).size() < PATH_MAX)
+            arguments[folder] = FolderAsJudged(arguments[folder]);
     pf::FolderRun run;
     const std::optional<Refusal> refused = Copy(arguments, &run);
     std::fflush(stdout);

@@ -488,7 +488,7 @@ int InstallProgram(const QStringList &arguments)
         Say(QStringLiteral("Usage: %1 install [--check] FOLDER").arg(QLatin1String(kToolName)));
         return 2;
     }
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rest.front()));
+    const QString folder = FolderAsJudged(rest.front());
     if (folder == QLatin1String("/")) {
         Say(QStringLiteral("The program cannot be installed into /: name a folder of its own."));
         return 1;

@@ -307,7 +307,7 @@ int MakeClassFiles(const QStringList &arguments)
                                      "FOLDER (bash scripts/make-class-files.sh takes the same)"));
         return 2;
     }
-    QString folder = QDir::cleanPath(rest[1]);
+    const QString folder = FolderAsJudged(rest[1]);
     // A class folder this account may not even enter is another account's. The run's lock is
     // taken only once the run has judged the folder and who runs it (ClassFilesRun::run).
     if (const QString refused = WrongFolder(

@@ -220,10 +220,7 @@ class ListMend : public MendSkeleton
     QString holder_;               // who held it locked all the while, in words
     bool holderWaitedOut_ = false; // the mend's own lock was not had within the wait
     Students students_;
-    QByteArray linkTarget_; // where a link at the name led
-    bool linkLedSomewhere_ = false;
-    int linkError_ = 0; // why nothing could be seen there
-    struct stat linkThere_ = {};
+    LinkLed linked_; // where a link at the name led
 
     // What the put-aside did.
     QStringList asides_;
@@ -245,9 +242,7 @@ void ListMend::startTry()
     holder_.clear();
     holderWaitedOut_ = false;
     students_ = Students();
-    linkTarget_.clear();
-    linkLedSomewhere_ = false;
-    linkError_ = 0;
+    linked_ = LinkLed();
 }
 
 // A refusal, as every message, ends with the sweep of the folder.
@@ -330,10 +325,7 @@ void ListMend::lookAtLink()
         ::readlinkat(walked().folder, walked().name.constData(), target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target)
         return;
-    linkTarget_ = QByteArray(target, length);
-    linkLedSomewhere_ =
-        ::fstatat(walked().folder, linkTarget_.constData(), &linkThere_, AT_SYMLINK_NOFOLLOW) == 0;
-    linkError_ = linkLedSomewhere_ ? 0 : errno;
+    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length));
 }
 
 // Step 2, once the skeleton holds the old list with the readers' lock: it is read only when it
@@ -479,41 +471,25 @@ QString ListMend::readSaid() const
     return text;
 }
 
-// Where a link at the name led and what is there, and how the names there come in.
+// Where a link at the name led and what is there (JudgeLinkLed), and how the names there come
+// in: only a classmate's list in a folder of theirs below the class folder is moved in, by its
+// owner, for the take-in; anything else is left where it is, in words.
 QString ListMend::linkSaid() const
 {
-    if (linkTarget_.isEmpty())
+    if (linked_.kind == LinkLed::Kind::Unread)
         return QString();
-    const QString target = pf::PathOfNative(linkTarget_);
-    const QString full = target.startsWith(u'/') ? target : folderPath() + u'/' + target;
-    if (!linkLedSomewhere_ && linkError_ == ENOENT)
-        return QStringLiteral(" The link led to %1, where nothing is.").arg(pf::ShellWord(target));
-    if (!linkLedSomewhere_)
-        return QStringLiteral(" The link led to %1, where this account cannot see what there is "
-                              "(%2).")
-            .arg(pf::ShellWord(target), SystemReason(linkError_));
-    QString text = QStringLiteral(" The link led to %1, where there is %2")
-                       .arg(pf::ShellWord(target), pf::DescribeWhatIsAt(linkThere_));
-    if (!S_ISREG(linkThere_.st_mode))
-        return text + u'.';
-    text += QStringLiteral(" of %1 bytes. ").arg(linkThere_.st_size);
-    const QString owner = pf::AccountName(linkThere_.st_uid);
-    // Its names come in through the take-in once the file is in this folder under a name of its
-    // own; only an account that may write the folder can put it there.
-    if ((walked().folderInfo.st_mode & (S_IWGRP | S_IWOTH)) || linkThere_.st_uid == ::geteuid()) {
-        const QByteArray in = walked().name + ".from-link-" + pf::RandomNamePart(6);
-        return text + QStringLiteral("Where it is this class's list, its names come in once it "
-                                     "is in this folder: its owner, the account %1, runs\n\n    "
-                                     "mv -n -T -- %2 %3\n\nand then the account %4 takes its "
-                                     "names in, each with their number, once:\n\n    %5\n")
-                          .arg(owner, pf::ShellWord(full), wordOf(in), me(), takeInCommand(in));
-    }
-    return text + QStringLiteral("Where it is this class's list, its owner, the account %1, "
-                                 "shows its names and numbers a student a line with:\n\n    fold "
-                                 "-w 25 %2\n\nand the teacher adds the names in the order of "
-                                 "their numbers in Records > Manage Student Names (a stand-in "
-                                 "name for a number nobody had, deleted afterwards).")
-                      .arg(owner, pf::ShellWord(full));
+    if (linked_.kind != LinkLed::Kind::Movable)
+        return QStringLiteral(" The link led to ") +
+               LinkLedLeftSaid(linked_, QStringLiteral("STUDENTS.DAT"), QStringLiteral("names"));
+    const QByteArray in = walked().name + ".from-link-" + pf::RandomNamePart(6);
+    return QStringLiteral(" The link led to %1, where there is %2 of %3 bytes, in a folder of its "
+                          "owner's below the class folder. Where it is this class's list, its "
+                          "names come in once it is in this folder: its owner, the account %4, "
+                          "runs\n\n    mv -n -T -- %1 %5\n\nand then the account %6 takes its "
+                          "names in, each with their number, once:\n\n    %7\n")
+        .arg(pf::ShellWord(linked_.path), pf::DescribeWhatIsAt(linked_.there),
+             QString::number(linked_.there.st_size), pf::AccountName(linked_.there.st_uid),
+             wordOf(in), me(), takeInCommand(in));
 }
 
 // What the message says of an old list that was not read, once it is aside at `where`: why, and

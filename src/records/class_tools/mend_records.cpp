@@ -607,28 +607,25 @@ QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
 }
 
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
-// and never opened, and how the records there come in: the owner of the file there moves it into
-// the class folder, under a name nobody could make first, and this account takes it in.
+// and never opened (JudgeLinkLed). Only a classmate's file in a folder of theirs below the class
+// folder comes in by a command: its owner moves it into the class folder, under a name nobody
+// could make first, and this account takes it in; anything else is left where it is, in words.
 QString Mend::linkSaid(const QByteArray &led) const
 {
-    if (led.isEmpty())
+    const LinkLed judged = JudgeLinkLed(walked().folder, led);
+    if (judged.kind == LinkLed::Kind::Unread)
         return QString();
-    const QString ledPath = QDir(folderPath()).filePath(pf::PathOfNative(led));
-    struct stat there;
-    if (::fstatat(walked().folder, led.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
-        return QStringLiteral(" It led to %1, where there is nothing (%2).")
-            .arg(Quoted(pf::PathOfNative(led)), SystemReason(errno));
-    QString text = QStringLiteral(" It led to %1, %2 (%3), which the mend did not read: it is "
-                                  "in a folder the mend does not trust.")
-                       .arg(Quoted(pf::PathOfNative(led)), Quoted(ledPath), Described(there));
-    if (!S_ISREG(there.st_mode) || pf::HasSecondName(there) || there.st_uid == 0)
-        return text;
+    if (judged.kind != LinkLed::Kind::Movable)
+        return QStringLiteral(" It led to ") +
+               LinkLedLeftSaid(judged, QLatin1String(kRecordsName), QStringLiteral("records"));
     const QByteArray into = QByteArray(kRecordsName) + ".from-link-" + pf::RandomNamePart(6);
-    return text + QStringLiteral(" Its records come in once its owner, the account %1, has moved "
-                                 "it into the class folder:\n\n    mv -n -T -- %2 %3\n\nand then "
-                                 "the account %4 takes them in, once:\n\n    %5\n")
-                      .arg(pf::AccountName(there.st_uid), Quoted(ledPath), Quoted(pathOf(into)),
-                           me(), takeInCommand(into));
+    return QStringLiteral(" It led to %1 (%2), which the mend did not read: it is in a folder "
+                          "of its owner's below the class folder. Its records come in once its "
+                          "owner, the account %3, has moved it into the class folder:\n\n    mv "
+                          "-n -T -- %1 %4\n\nand then the account %5 takes them in, once:\n\n  "
+                          "  %6\n")
+        .arg(Quoted(judged.path), Described(judged.there), pf::AccountName(judged.there.st_uid),
+             Quoted(pathOf(into)), me(), takeInCommand(into));
 }
 
 // What the message says of a file that came to the name while it was mended and was not read,

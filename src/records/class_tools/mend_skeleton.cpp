@@ -849,6 +849,109 @@ const TakenIn &MendSkeleton::takeInto()
     return ended(TakenIn::Kind::Done, 0);
 }
 
+LinkLed JudgeLinkLed(int folder, const QByteArray &text)
+{
+    LinkLed led;
+    led.text = text;
+    const QString classFolder = pf::RealPathOf(folder);
+    if (text.isEmpty() || classFolder.isEmpty())
+        return led;
+    const QString given = pf::PathOfNative(text);
+    led.path = QDir::cleanPath(given.startsWith(u'/') ? given : classFolder + u'/' + given);
+    if (::fstatat(folder, text.constData(), &led.there, AT_SYMLINK_NOFOLLOW) != 0) {
+        led.error = errno;
+        led.kind = LinkLed::Kind::Nothing;
+        return led;
+    }
+    // Where the system would take the text, by the trust code's walk: a link of another account's
+    // on the way stops it, and may lead anywhere by the time a command runs.
+    const pf::WalkedWay way = pf::WhereTheWalkLeads(led.path);
+    const QString inside = classFolder == QLatin1String("/") ? classFolder : classFolder + u'/';
+    led.kind = LinkLed::Kind::Outside;
+    if (way.stopped)
+        led.throughLink = way.path;
+    if (way.stopped || !way.path.startsWith(inside) || way.path.size() == inside.size())
+        return led;
+    led.path = way.path;
+    const qsizetype slash = way.path.lastIndexOf(u'/');
+    if (slash < inside.size()) {
+        led.kind = LinkLed::Kind::Beside;
+        return led;
+    }
+    led.kind = LinkLed::Kind::Below;
+    const uid_t owner = led.there.st_uid;
+    struct stat classInfo;
+    if (!S_ISREG(led.there.st_mode) || pf::HasSecondName(led.there) || owner == 0 ||
+        owner == ::geteuid() || ::fstat(folder, &classInfo) != 0 ||
+        !(classInfo.st_mode & (S_IWGRP | S_IWOTH)))
+        return led;
+    // The folder that holds it, its owner's, and every folder from "/" to it kept in its place
+    // by root, this account or that owner alone: nobody else may point the owner's move
+    // elsewhere. The walk must end where the way led, through no link.
+    const QString holder = way.path.left(slash);
+    const pf::TrustedPath walk = pf::WalkTrustedPath(holder, owner, pf::MissingFolders::Leave, true,
+                                                     pf::WalkRule::EveryPart);
+    if (!walk.refused.isEmpty() || walk.folder < 0 || !walk.exists || walk.info.st_uid != owner ||
+        walk.throughLink ||
+        QDir::cleanPath(pf::RealPathOf(walk.folder) + u'/' + pf::PathOfNative(walk.name)) != holder)
+        return led;
+    const pf::HeldFd held(pf::OpenWhatTheWalkFound(walk, O_PATH | O_DIRECTORY, nullptr));
+    struct stat now;
+    if (held.isOpen() &&
+        ::fstatat(held.get(), pf::NativePath(way.path.mid(slash + 1)).constData(), &now,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        pf::SameFile(now, led.there) && S_ISREG(now.st_mode) && !pf::HasSecondName(now) &&
+        now.st_uid == owner)
+        led.kind = LinkLed::Kind::Movable;
+    return led;
+}
+
+QString LinkLedLeftSaid(const LinkLed &led, const QString &fileName, const QString &held)
+{
+    const QString where = pf::ShellWord(led.path);
+    switch (led.kind) {
+    case LinkLed::Kind::Unread:
+    case LinkLed::Kind::Movable:
+        return QString();
+    case LinkLed::Kind::Nothing:
+        return led.error == ENOENT
+                   ? QStringLiteral("%1, where there is nothing.").arg(where)
+                   : QStringLiteral("%1, where this account cannot see what there is (%2).")
+                         .arg(where, SystemReason(led.error));
+    case LinkLed::Kind::Beside:
+        return QStringLiteral("%1 (%2), in the class folder itself: the mend leaves it where it "
+                              "is, and the look at the folder below names it with its take-in "
+                              "where it holds %3 %4 lacks.")
+            .arg(where, Described(led.there), held, fileName);
+    case LinkLed::Kind::Outside:
+    case LinkLed::Kind::Below:
+        break;
+    }
+    const QString owner = pf::AccountName(led.there.st_uid);
+    QString why;
+    if (!led.throughLink.isEmpty())
+        why = QStringLiteral("reached through the link %1, of another account's, which may lead "
+                             "anywhere by the time a command runs")
+                  .arg(pf::ShellWord(led.throughLink));
+    else if (led.kind == LinkLed::Kind::Outside)
+        why = QStringLiteral("outside the class folder, and may be another class's %1 or any "
+                             "file of its owner's")
+                  .arg(fileName);
+    else if (led.there.st_uid == ::geteuid() || led.there.st_uid == 0)
+        why = QStringLiteral("below the class folder, a file of this account's or the system's "
+                             "own, which may be one of the class's own files (its program, say)");
+    else
+        why = QStringLiteral("below the class folder, but its owner could not move it in by a "
+                             "way that only its owner, this account and root may change (a file "
+                             "of one name, in a folder of its owner's, in a class folder the "
+                             "class writes)");
+    return QStringLiteral("%1 (%2): the mend leaves it where it is, and no command here acts on "
+                          "it, for it is %3. Where it holds this class's %4, saved through the "
+                          "link, its owner, the account %5, decides whether a copy of it comes "
+                          "into the class folder under a new name, for the take-in.")
+        .arg(where, Described(led.there), why, held, owner);
+}
+
 // What the take-in's swap took off the name (`swapped`: something was there to take the scratch
 // name): the class's file the take-in held with the writers' lock, every byte of which the new
 // file holds, is removed; anything else (the folder's group may rename any file where the folder

@@ -232,6 +232,41 @@ TakenInHeld HoldTakenIn(int folder, const QByteArray &name);
 // was.
 QString TakenInHeldSaid(const TakenInHeld &held);
 
+// Where a symbolic link found at a class file's name led, judged for what a mend may print about
+// it: a command acts only on names inside the class folder, never on a file a link leads to
+// elsewhere (another class's file, the teacher's program or home files, all the teacher's own),
+// nor on a file of this account's or root's below it (the class's program is one). Only a file a
+// classmate keeps in a folder of their own below the class folder (a student's `sub/`) is moved
+// in, by its owner, under a name of the mend's; anything else is named in words with its owner
+// and left where it is.
+struct LinkLed {
+    enum class Kind {
+        Unread,  // the link's text could not be read
+        Nothing, // nothing there, or nothing this account may see (`error`)
+        Outside, // outside the class folder, or reached through a link the trust code does not
+                 // follow (another account's), so that it may lead anywhere by the time it is used
+        Beside,  // a name in the class folder itself, which the mend's look at the folder judges
+        Below,   // in a folder below the class folder, but no file of a classmate's whose way only
+                 // that classmate, this account and root may change: left where it is
+        Movable, // a classmate's regular file of one name in a folder of theirs below a class
+                 // folder the class writes, its way theirs, this account's and root's alone: its
+                 // owner moves it in
+    };
+    Kind kind = Kind::Unread;
+    QByteArray text;        // the link's own text
+    QString path;           // where it led, as a message names it (Movable: by its real path)
+    struct stat there = {}; // what is there (not Unread, not Nothing)
+    int error = 0;
+    QString throughLink; // Outside: the link of another account's on the way, where it stopped
+};
+// Judges where the link whose text is `text`, in the open class folder `folder`, leads: looked at
+// without following any link at its end, and the way to it walked by the trust code, never opened.
+LinkLed JudgeLinkLed(int folder, const QByteArray &text);
+// What a mend says of a link's target that it leaves where it is (`led` of any kind but Movable),
+// after "It led to": where it is, what is there and whose, and why no command acts on it; the
+// `held` it may hold ("records", "names") of the class's file `fileName`.
+QString LinkLedLeftSaid(const LinkLed &led, const QString &fileName, const QString &held);
+
 // What became of one spelling of the class's file's name (RECORDS.DAT, records.dat) beside the one
 // the class saves to, where the folder holds several (the records mend's SetSpellingsAside).
 struct SpellingAside {

@@ -381,9 +381,9 @@ int MoveClass(const QStringList &arguments)
         return Refuse(
             QStringLiteral("The class's name: %1; nothing was changed.").arg(nameProblem));
     FromFolder from;
-    from.shown = QDir::cleanPath(arguments[0]);
-    const QString fromPath = QDir::current().absoluteFilePath(from.shown);
-    const QString toPath = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[4]));
+    from.shown = FolderAsJudged(arguments[0]);
+    const QString fromPath = from.shown;
+    const QString toPath = FolderAsJudged(arguments[4]);
     moving.from = QDir::cleanPath(fromPath);
     moving.percent = percent;
     const MeantMove meant = Meant(moving, fromPath, toPath);
@@ -466,7 +466,7 @@ int MoveClass(const QStringList &arguments)
     moving.classRecord =
         Field(moving.name, 25) + "  " + QByteArray::number(percent).leftJustified(3) + number;
 
-    const int code = AddClassToFolder(moving, arguments[4]);
+    const int code = AddClassToFolder(moving, toPath);
     if (code != 0)
         return code;
     const QString shownRecords = pf::ShellWord(from.shown + QStringLiteral("/RECORDS.DAT"));

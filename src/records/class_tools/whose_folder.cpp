@@ -86,6 +86,17 @@ QString WhoseHome(int folder)
     return ::fstat(folder, &info) == 0 ? pf::AccountName(info.st_uid) : QString();
 }
 
+// The real path of the folder above the open folder `folder` (given as `path`); the one above
+// `path` where it has none.
+QString FolderAbove(int folder, const QString &path)
+{
+    const int above = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QString real = above >= 0 ? pf::RealPathOf(above) : QString();
+    if (above >= 0)
+        ::close(above);
+    return real.isEmpty() ? QFileInfo(path).absolutePath() : real;
+}
+
 QString Joined(const QString &folder, const char *name)
 {
     return QDir::cleanPath(folder + u'/' + QLatin1String(name));
@@ -396,7 +407,8 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
 {
     const FolderKind kind = KindOfFolder(folder);
     const QString shown = pf::ShellWord(path);
-    const QString above = QFileInfo(path).absolutePath();
+    // The folder above the one opened, wherever the path came by.
+    const QString above = FolderAbove(folder, path);
     const QString nothing = QStringLiteral(" Nothing was made or changed there.");
     // The command that was meant is the class folder owner's to run (`owner`), built for that
     // account, and said so where that is not this account.
@@ -552,6 +564,13 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
                     const CommandForOwner &what)
 {
     return WrongWalkedFolder(use, WalkToFolder(path), path, command, what);
+}
+
+QString FolderAsJudged(const QString &given)
+{
+    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const pf::WalkedWay way = pf::WhereTheWalkLeads(whole);
+    return way.stopped || way.path.isEmpty() ? whole : way.path;
 }
 
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
