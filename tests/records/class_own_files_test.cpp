@@ -246,10 +246,10 @@ TEST_F(ClassOwnFilesTest, MakeFilesJudgesTheFoldersBelowByWhatTheyHoldAndWhoseTh
         EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/students.dat")));
     }
 
-    // A folder of root's the teacher may not write, which holds no lists: none are said to be
-    // as they were.
+    // A folder of the teacher's that the teacher may not write, which holds no lists: none are
+    // said to be as they were.
     const QString closed = base_.path() + QStringLiteral("/closed");
-    MakeFolder(closed, 0, 0, 0755);
+    MakeFolder(closed, kTeacher.uid, kClassGroup, 0555);
     const Ran refused = RunAs(make + pf::ShellWord(closed), kTeacher);
     EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
     EXPECT_TRUE(refused.output.contains(pf::ShellWord(closed) +
