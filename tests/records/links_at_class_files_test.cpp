@@ -536,5 +536,39 @@ TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
     }
 }
 
+// A class folder before its first lists: its program folder holds the program and no class file.
+// The records mend, given that folder directly or through a link, makes nothing there (a
+// RECORDS.DAT there no class reads, and the folder would pass for a one-computer class's), and
+// make-files then writes the class's lists in the folder above it.
+TEST_F(LinksAtClassFilesTest, AProgramFolderWithNoClassFileIsNoRecordsFolder)
+{
+    const QString program = net() + QStringLiteral("/Program");
+    ASSERT_EQ(::symlink(QFile::encodeName(program).constData(),
+                        QFile::encodeName(home() + QStringLiteral("/lp")).constData()),
+              0);
+    ASSERT_EQ(::lchown(QFile::encodeName(home() + QStringLiteral("/lp")).constData(), kTeacher.uid,
+                       kTeacher.gid),
+              0);
+    for (const QString &given : {program, home() + QStringLiteral("/lp")}) {
+        SCOPED_TRACE(given.toStdString());
+        const Ran ran = RunIn(QStringLiteral("/bin/bash"),
+                              Tool(program, QStringLiteral("mend-records"), {given}), kTeacher);
+        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(pf::ShellWord(program) +
+                                        QStringLiteral(" holds the program and none of a class's "
+                                                       "files")))
+            << ran.output.toStdString();
+        EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("pemberic"), QStringLiteral("pemberic-class")}))
+            << ran.output.toStdString();
+    }
+    const Ran lists = RunIn(QStringLiteral("/bin/bash"),
+                            Tool(program, QStringLiteral("make-files"),
+                                 {home() + QStringLiteral("/class-list.txt"), net()}),
+                            kTeacher);
+    EXPECT_EQ(lists.status, 0) << lists.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(net() + QStringLiteral("/classes.dat")));
+}
+
 } // namespace
 } // namespace records_test

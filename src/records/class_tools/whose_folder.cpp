@@ -36,6 +36,19 @@ bool Holds(int folder, const char *name, struct stat *info = nullptr)
     return there;
 }
 
+// Whether the open folder holds a class's list or records in any spelling, of whatever kind: a
+// folder with none holds no class.
+bool HoldsAClassFile(int folder)
+{
+    bool found = false;
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        found = name.compare("STUDENTS.DAT", Qt::CaseInsensitive) == 0 ||
+                name.compare("RECORDS.DAT", Qt::CaseInsensitive) == 0;
+        return !found;
+    });
+    return found;
+}
+
 // The owner of the open folder, or nobody where it cannot be told.
 uid_t OwnerOf(int folder)
 {
@@ -490,6 +503,20 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
                 .arg(shown, pf::ShellWord(above), nothing);
         return QString();
     case FolderKind::OneComputer:
+        // A folder that holds the program and none of a class's files is no class's records
+        // folder yet, whatever its name or the folder above: a one-computer class's program makes
+        // its files itself, and a network class's records are in its class folder, which may
+        // hold no lists yet. A RECORDS.DAT made here no class would read, and the folder would
+        // then pass for a one-computer class's, which takes the folder above from network lists.
+        if (use == FolderUse::Records && !HoldsAClassFile(folder))
+            return QStringLiteral("%1 holds the program and none of a class's files (no "
+                                  "STUDENTS.DAT, no RECORDS.DAT): it is no class's records folder "
+                                  "yet, and there is nothing to mend.%2 A one-computer class's "
+                                  "program makes its files when its first student is added; a "
+                                  "network class's records are in its class folder, the folder "
+                                  "above its program folder, once make-files has written the "
+                                  "class lists there (docs/teachers.md, Class files).")
+                .arg(shown, nothing);
         // Named by make-files itself: a folder that holds the program with the folder above, a
         // one-computer list as no network list.
         return QString();
