@@ -38,6 +38,26 @@ bool BashRuns(const QByteArray &script)
     return Runs("bash", script);
 }
 
+// How ls writes the one name in the folder as a shell word (--quoting-style=shell-escape).
+std::string LsWrites(const QString &folder)
+{
+    QProcess ls;
+    ls.setWorkingDirectory(folder);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    ls.setProcessEnvironment(environment);
+    ls.start(QStringLiteral("ls"), {QStringLiteral("--quoting-style=shell-escape")});
+    if (!ls.waitForFinished(60000))
+        return "(ls did not end)";
+    QByteArray written = ls.readAllStandardOutput();
+    written.chop(1);
+    // ls opens its quotes before it knows that the first character needs others: the empty pair
+    // it leaves is no part of the name.
+    if (written.startsWith("''") && written.size() > 2)
+        written.remove(0, 2);
+    return written.toStdString();
+}
+
 QString Long(int length, QChar fill = u'a')
 {
     return QStringLiteral("/srv/") + QString(length - 10, fill) + QStringLiteral("/file");
@@ -305,20 +325,7 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
         ASSERT_GE(made, 0);
         ::close(made);
         if (c.asLs) {
-            QProcess ls;
-            ls.setWorkingDirectory(here + QStringLiteral("/bash"));
-            QProcessEnvironment environment;
-            environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-            ls.setProcessEnvironment(environment);
-            ls.start(QStringLiteral("ls"), {QStringLiteral("--quoting-style=shell-escape")});
-            ASSERT_TRUE(ls.waitForFinished(60000));
-            QByteArray written = ls.readAllStandardOutput();
-            written.chop(1);
-            // ls opens its quotes before it knows that the first character needs others: the
-            // empty pair it leaves is no part of the name.
-            if (written.startsWith("''") && written.size() > 2)
-                written.remove(0, 2);
-            EXPECT_EQ(word.toUtf8().toStdString(), written.toStdString());
+            EXPECT_EQ(word.toUtf8().toStdString(), LsWrites(here + QStringLiteral("/bash")));
         }
         // In bash, rm removes that very name and nothing else.
         const QByteArray removed =
@@ -428,6 +435,71 @@ TEST(DescribeLockHolder, ShowsAProcessNameWithLineBreaksQuotedOnOneLine)
     EXPECT_EQ(message.count(u'\n'), 2) << message.toStdString();
     for (const QString &line : message.split(u'\n'))
         EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("rm"))) << message.toStdString();
+}
+
+void Make(const QString &folder, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int made = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0) << path.constData();
+    ::close(made);
+}
+
+QStringList Names(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System);
+}
+
+// A name that holds a pattern character of the shell (`*`, `?`, `[`) is printed quoted, as ls
+// writes it: bare, the shell would read a pattern and act on every name it matches. Each name
+// lies beside others its pattern would match: `rm -- <word>`, pasted into bash and into dash,
+// removes that name alone, and the word is the one ls writes.
+TEST(ShellWord, APatternCharacterIsQuotedAndMatchesNoOtherName)
+{
+    const bool dash = ::access("/bin/dash", X_OK) == 0 || ::access("/usr/bin/dash", X_OK) == 0;
+    const struct {
+        QByteArray name;
+        const char *word;
+        QList<QByteArray> beside; // what the name, read as a pattern, also matches
+    } cases[] = {
+        {"RECORDS.DAT.*", "'RECORDS.DAT.*'", {"RECORDS.DAT.old", "RECORDS.DAT.x%1"}},
+        {"RECORDS.DAT.?", "'RECORDS.DAT.?'", {"RECORDS.DAT.a", "RECORDS.DAT.1"}},
+        {"RECORDS.DAT.[ab]", "'RECORDS.DAT.[ab]'", {"RECORDS.DAT.a", "RECORDS.DAT.b"}},
+        {"*", "'*'", {"RECORDS.DAT", "STUDENTS.DAT"}},
+        {"?", "'?'", {"a", "b"}},
+        {"[", "'['", {}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString word = pf::ShellWord(c.name);
+        EXPECT_EQ(word.toUtf8().toStdString(), std::string(c.word));
+        for (const char *shell : {"bash", "dash"}) {
+            if (QByteArray(shell) == "dash" && !dash)
+                continue;
+            SCOPED_TRACE(shell);
+            const QString here = dir.filePath(QString::number(row++));
+            ASSERT_TRUE(QDir().mkpath(here));
+            Make(here, c.name);
+            QStringList left;
+            for (const QByteArray &other : c.beside) {
+                Make(here, other);
+                left << QFile::decodeName(other);
+            }
+            left.sort();
+            const QByteArray removed = ("cd " + pf::ShellWord(here) + " && rm -- " + word).toUtf8();
+            EXPECT_TRUE(Runs(shell, removed)) << removed.toStdString();
+            EXPECT_EQ(Names(here), left) << removed.toStdString();
+        }
+        // ls writes the name alone in the folder the same way.
+        const QString alone = dir.filePath(QStringLiteral("alone%1").arg(row++));
+        ASSERT_TRUE(QDir().mkpath(alone));
+        Make(alone, c.name);
+        EXPECT_EQ(LsWrites(alone), std::string(c.word));
+    }
 }
 
 } // namespace

@@ -55,6 +55,24 @@ class NamesAsTheyAreTest : public ::testing::Test
     }
 
     QString path(const QString &name) const { return QDir(folder_).filePath(name); }
+    // A file at each of kNames, `owner`'s, of two records the class lacks, from the `first`th,
+    // and then, where `bad`, an entry with a wrong product code: the names, and in *lacking (if
+    // given) the records they hold.
+    QStringList putNames(long long first, bool bad, uid_t owner, QByteArray *lacking) const
+    {
+        QStringList names;
+        for (const char *name : kNames) {
+            names << QString::fromLatin1(name);
+            const QByteArray held = WrittenRecords(first, 2, 99);
+            first += 2;
+            if (lacking)
+                *lacking += held;
+            PutFile(path(names.last()),
+                    bad ? held + QByteArray(held.left(25)).replace(0, 2, "ZZ") : held, owner,
+                    kClassGroup, 0640);
+        }
+        return names;
+    }
     QString mend() const
     {
         return tool_ + QStringLiteral(" mend-records ") + pf::ShellWord(folder_);
@@ -81,20 +99,12 @@ void ExpectNamesWhole(const QString &said, const QStringList &names)
     EXPECT_EQ(int(said.count(any)), whole) << said.toStdString();
 }
 
-// The mend names each such file with its take-in, saying which of its bytes the program could
-// not have written; each take-in, run as printed, names the file the same way and brings in
-// what it holds that the class lacks.
+// A student's files of such names, each with an entry the program could not have written: the
+// mend names each as it is, saying which of its bytes are wrong; a take-in of each, typed by the
+// teacher, names it the same way, and whatever it brings in is that file's.
 TEST_F(NamesAsTheyAreTest, AMendAndItsTakeInsShowEachNameAsItIs)
 {
-    QStringList names;
-    long long first = 100;
-    for (const char *name : kNames) {
-        names << QString::fromLatin1(name);
-        const QByteArray lacking = WrittenRecords(first, 2, 99);
-        first += 2;
-        PutFile(path(names.last()), lacking + QByteArray(lacking.left(25)).replace(0, 2, "ZZ"),
-                kAnn.uid, kClassGroup, 0640);
-    }
+    const QStringList names = putNames(100, true, kAnn.uid, nullptr);
     const Ran ran = RunAs(mend(), kTeacher);
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
     ExpectNamesWhole(ran.output, names);
@@ -124,16 +134,8 @@ TEST_F(NamesAsTheyAreTest, AMendAndItsTakeInsShowEachNameAsItIs)
 // acts on the file of that name, and what each prints shows the names whole.
 TEST_F(NamesAsTheyAreTest, EveryPrintedCommandActsOnTheFileOfThatName)
 {
-    QStringList names;
     QByteArray lacking;
-    long long first = 200;
-    for (const char *name : kNames) {
-        names << QString::fromLatin1(name);
-        const QByteArray held = WrittenRecords(first, 2, 99);
-        first += 2;
-        lacking += held;
-        PutFile(path(names.last()), held, kTeacher.uid, kClassGroup, 0640);
-    }
+    const QStringList names = putNames(200, false, kTeacher.uid, &lacking);
     const Ran ran = RunAs(mend(), kTeacher);
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
     ExpectNamesWhole(ran.output, names);
