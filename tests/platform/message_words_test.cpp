@@ -264,7 +264,8 @@ TEST(ShellWord, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
 // Every word is written as `ls --quoting-style=shell-escape` writes the name of a file made with
 // it, judged to its last byte: a name that ends in a line break, a carriage return or a tab is
 // quoted like any other. Pasted into bash, the word is the name's very bytes; pasted into dash,
-// which has no $'...', it is one word, a wrong name at worst, and nothing in it runs.
+// which has no $'...', it is one word, a wrong name at worst, and nothing in it runs. A pattern
+// character (`*`, `?`, `[`) is quoted too: the word matches no other name beside it.
 TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
 {
     if (::access("/bin/dash", X_OK) != 0 && ::access("/usr/bin/dash", X_OK) != 0)
@@ -272,10 +273,13 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
     // asLs: whether ls writes it the same. ls puts a name that has an apostrophe and nothing else
     // to quote in double quotes, prints a format character (U+00AD, U+202E) as itself, and leaves
     // a{b,c} bare, which bash makes two words of; each of those is checked by what the shells read.
+    // beside: names the word, read as a pattern (`*`, `?`, `[`), would also match, which lie
+    // beside it and stay.
     const struct {
         QByteArray name;
         const char *word;
         bool asLs;
+        QList<QByteArray> beside = {};
     } cases[] = {
         {"RECORDS.DAT", "RECORDS.DAT", true},
         {"RECORDS.DAT\n", "'RECORDS.DAT'$'\\n'", true},
@@ -306,6 +310,12 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
         {"-rf", "-rf", true},
         {"caf\xc3\xa9", "caf\xc3\xa9", true},
         {"x%+,-.:@_9", "x%+,-.:@_9", true},
+        {"RECORDS.DAT.*", "'RECORDS.DAT.*'", true, {"RECORDS.DAT.old", "RECORDS.DAT.x%1"}},
+        {"RECORDS.DAT.?", "'RECORDS.DAT.?'", true, {"RECORDS.DAT.a", "RECORDS.DAT.1"}},
+        {"RECORDS.DAT.[ab]", "'RECORDS.DAT.[ab]'", true, {"RECORDS.DAT.a", "RECORDS.DAT.b"}},
+        {"*", "'*'", true, {"RECORDS.DAT", "STUDENTS.DAT"}},
+        {"?", "'?'", true, {"a", "b"}},
+        {"[", "'['", true},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -327,24 +337,37 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
         if (c.asLs) {
             EXPECT_EQ(word.toUtf8().toStdString(), LsWrites(here + QStringLiteral("/bash")));
         }
+        QStringList left;
+        for (const QByteArray &other : c.beside) {
+            for (const char *shell : {"/bash/", "/dash/"}) {
+                const QByteArray path = QFile::encodeName(here) + shell + other;
+                const int put = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+                ASSERT_GE(put, 0);
+                ::close(put);
+            }
+            left << QFile::decodeName(other);
+        }
+        left.sort();
         // In bash, rm removes that very name and nothing else.
         const QByteArray removed =
-            ("cd " + pf::ShellWord(here) + "/bash && rm -- " + word + " && [ -z \"$(ls -A)\" ]")
-                .toUtf8();
+            ("cd " + pf::ShellWord(here) + "/bash && rm -- " + word).toUtf8();
         EXPECT_TRUE(Runs("bash", removed)) << removed.toStdString();
         // In dash, it is one word; nothing runs, whatever name it reads.
         const QByteArray read = ("cd " + pf::ShellWord(here) + "/dash && set -- " + word +
                                  " && [ $# = 1 ] && printf %s \"$1\" > said")
                                     .toUtf8();
         EXPECT_TRUE(Runs("dash", read)) << read.toStdString();
-        EXPECT_EQ(
-            QDir(here + QStringLiteral("/dash"))
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-            QStringList{QStringLiteral("said")});
-        EXPECT_EQ(
-            QDir(here + QStringLiteral("/bash"))
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-            QStringList());
+        const auto namesIn = [&](const char *shell) {
+            QStringList names = QDir(here + QLatin1String(shell))
+                                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                               QDir::Hidden | QDir::System);
+            names.sort();
+            return names;
+        };
+        QStringList dashLeft = QStringList(left) << QStringLiteral("said");
+        dashLeft.sort();
+        EXPECT_EQ(namesIn("/dash"), dashLeft);
+        EXPECT_EQ(namesIn("/bash"), left);
         // Where dash reads the name whole, it is the name.
         QFile said(here + QStringLiteral("/dash/said"));
         ASSERT_TRUE(said.open(QIODevice::ReadOnly));
@@ -435,71 +458,6 @@ TEST(DescribeLockHolder, ShowsAProcessNameWithLineBreaksQuotedOnOneLine)
     EXPECT_EQ(message.count(u'\n'), 2) << message.toStdString();
     for (const QString &line : message.split(u'\n'))
         EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("rm"))) << message.toStdString();
-}
-
-void Make(const QString &folder, const QByteArray &name)
-{
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
-    const int made = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    ASSERT_GE(made, 0) << path.constData();
-    ::close(made);
-}
-
-QStringList Names(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System);
-}
-
-// A name that holds a pattern character of the shell (`*`, `?`, `[`) is printed quoted, as ls
-// writes it: bare, the shell would read a pattern and act on every name it matches. Each name
-// lies beside others its pattern would match: `rm -- <word>`, pasted into bash and into dash,
-// removes that name alone, and the word is the one ls writes.
-TEST(ShellWord, APatternCharacterIsQuotedAndMatchesNoOtherName)
-{
-    const bool dash = ::access("/bin/dash", X_OK) == 0 || ::access("/usr/bin/dash", X_OK) == 0;
-    const struct {
-        QByteArray name;
-        const char *word;
-        QList<QByteArray> beside; // what the name, read as a pattern, also matches
-    } cases[] = {
-        {"RECORDS.DAT.*", "'RECORDS.DAT.*'", {"RECORDS.DAT.old", "RECORDS.DAT.x%1"}},
-        {"RECORDS.DAT.?", "'RECORDS.DAT.?'", {"RECORDS.DAT.a", "RECORDS.DAT.1"}},
-        {"RECORDS.DAT.[ab]", "'RECORDS.DAT.[ab]'", {"RECORDS.DAT.a", "RECORDS.DAT.b"}},
-        {"*", "'*'", {"RECORDS.DAT", "STUDENTS.DAT"}},
-        {"?", "'?'", {"a", "b"}},
-        {"[", "'['", {}},
-    };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    int row = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        const QString word = pf::ShellWord(c.name);
-        EXPECT_EQ(word.toUtf8().toStdString(), std::string(c.word));
-        for (const char *shell : {"bash", "dash"}) {
-            if (QByteArray(shell) == "dash" && !dash)
-                continue;
-            SCOPED_TRACE(shell);
-            const QString here = dir.filePath(QString::number(row++));
-            ASSERT_TRUE(QDir().mkpath(here));
-            Make(here, c.name);
-            QStringList left;
-            for (const QByteArray &other : c.beside) {
-                Make(here, other);
-                left << QFile::decodeName(other);
-            }
-            left.sort();
-            const QByteArray removed = ("cd " + pf::ShellWord(here) + " && rm -- " + word).toUtf8();
-            EXPECT_TRUE(Runs(shell, removed)) << removed.toStdString();
-            EXPECT_EQ(Names(here), left) << removed.toStdString();
-        }
-        // ls writes the name alone in the folder the same way.
-        const QString alone = dir.filePath(QStringLiteral("alone%1").arg(row++));
-        ASSERT_TRUE(QDir().mkpath(alone));
-        Make(alone, c.name);
-        EXPECT_EQ(LsWrites(alone), std::string(c.word));
-    }
 }
 
 } // namespace
