@@ -195,9 +195,8 @@ QString ApproximateSizeText(const QImage &picture)
         const double hiMetric = std::round(pixels * 2540.0 / 96.0);
         return static_cast<long>(std::floor(hiMetric / 26.46));
     };
-    return QStringLiteral("%1, %2")
-        .arg(approximatePixels(picture.width()))
-        .arg(approximatePixels(picture.height()));
+    return QStringLiteral("%1, %2").arg(QString::number(approximatePixels(picture.width())),
+                                        QString::number(approximatePixels(picture.height())));
 }
 
 void ShowGalleryImagesViewer()

@@ -43,8 +43,8 @@ void showSectionBar(int16_t section)
 void SetPracticeLine(int attempted, int correct)
 {
     QLabel &line = *frmPR->lblPracticeResults;
-    line.setText(
-        QStringLiteral(" Practice Probs Attempted: %1  Correct: %2 ").arg(attempted).arg(correct));
+    line.setText(QStringLiteral(" Practice Probs Attempted: %1  Correct: %2 ")
+                     .arg(QString::number(attempted), QString::number(correct)));
     line.adjustSize(); // the line is sized to its text
 }
 

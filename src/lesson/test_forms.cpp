@@ -425,8 +425,8 @@ FrmLessonTestResults::FrmLessonTestResults(QWidget *parent)
         if (equal)
             ++right;
     }
-    lblPercent->setText(
-        QStringLiteral("Percent Correct: %1% (%2 out of 5)").arg(20 * right).arg(right));
+    lblPercent->setText(QStringLiteral("Percent Correct: %1% (%2 out of 5)")
+                            .arg(QString::number(20 * right), QString::number(right)));
 }
 
 void FrmLessonTestResults::cmdReview_Click(int index)

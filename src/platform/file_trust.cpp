@@ -55,7 +55,8 @@ QString AccountName(uid_t uid)
     struct passwd entry;
     struct passwd *found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(ShownAccountName(QByteArray(found->pw_name))).arg(uid);
+        return QStringLiteral("%1 (%2)").arg(ShownAccountName(QByteArray(found->pw_name)),
+                                             QString::number(uid));
     return QString::number(uid);
 }
 
@@ -65,7 +66,8 @@ QString GroupName(gid_t gid)
     struct group entry;
     struct group *found = nullptr;
     if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(ShownAccountName(QByteArray(found->gr_name))).arg(gid);
+        return QStringLiteral("%1 (%2)").arg(ShownAccountName(QByteArray(found->gr_name)),
+                                             QString::number(gid));
     return QString::number(gid);
 }
 

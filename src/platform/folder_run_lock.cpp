@@ -160,8 +160,7 @@ Holder DescribeHolder(int fd)
         QDateTime::fromSecsSinceEpoch(since).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     holder.text =
         QStringLiteral("process %1 (%2)%3, since %4")
-            .arg(pid)
-            .arg(ShownName(command),
+            .arg(QString::number(pid), ShownName(command),
                  holder.here
                      ? (holder.account == uid_t(-1)
                             ? QString()
@@ -421,9 +420,7 @@ QString StillHeld(const QString &shownFolder, const Holder &holder, double bound
         QStringLiteral("The class tools run on the folder %1 one at a time, and another run still "
                        "holds it after the %2 seconds this run waited: %3. Nothing was read or "
                        "changed.")
-            .arg(shownFolder)
-            .arg(bound)
-            .arg(holder.text);
+            .arg(shownFolder, QString::number(bound), holder.text);
     const QString account = AccountName(holder.account == uid_t(-1) ? owner : holder.account);
     // A process number is used again once its process has ended: the command signals the number
     // only while it is still that very run, started when the lock's file says (the 22nd field of
@@ -431,8 +428,7 @@ QString StillHeld(const QString &shownFolder, const Holder &holder, double bound
     // number since.
     const QString stillThatRun =
         QStringLiteral("[ \"$(sed 's/.*) //' /proc/%1/stat | cut -d' ' -f20)\" = %2 ] && ")
-            .arg(holder.pid)
-            .arg(QString::fromLatin1(holder.start));
+            .arg(QString::number(holder.pid), QString::fromLatin1(holder.start));
     const QString checked =
         QStringLiteral(" (the line signals process %1 only while it is still that run, not a "
                        "process that took its number after it ended)")
@@ -442,17 +438,13 @@ QString StillHeld(const QString &shownFolder, const Holder &holder, double bound
                                      "with it with fg in the terminal it was started in, or ends "
                                      "it%4 with:\n\n    %3kill %2 && kill -CONT %2\n\nand then "
                                      "runs this command again.")
-                          .arg(account)
-                          .arg(holder.pid)
-                          .arg(stillThatRun, checked);
+                          .arg(account, QString::number(holder.pid), stillThatRun, checked);
     if (holder.pid > 0 && holder.seen)
         return lead + QStringLiteral(" That run is still at work (on a large file or a slow disk, "
                                      "say): the account %1 lets it end and runs this command "
                                      "again, or ends it%4 with:\n\n    %3kill %2\n\nand then "
                                      "runs this command again.")
-                          .arg(account)
-                          .arg(holder.pid)
-                          .arg(stillThatRun, checked);
+                          .arg(account, QString::number(holder.pid), stillThatRun, checked);
     if (holder.pid > 0 && !holder.here)
         return lead + QStringLiteral(" The account %1 lets that run end on that computer, or ends "
                                      "it there, and then runs this command again.")
@@ -566,8 +558,7 @@ QString HoldWalkedFolderForRun(const TrustedPath &walk, const QString &folderPat
             Print(stderr, QStringLiteral("The class tools run on the folder %1 one at a time, and "
                                          "another run holds it: %2. This run waits for it to "
                                          "end, up to %3 seconds.")
-                              .arg(shown, holder.text)
-                              .arg(bound));
+                              .arg(shown, holder.text, QString::number(bound)));
             told = true;
         }
         if (now >= bound) {
@@ -576,9 +567,8 @@ QString HoldWalkedFolderForRun(const TrustedPath &walk, const QString &folderPat
                                       "a time: something else kept coming to the name of its "
                                       "lock, %2, for %3 seconds. Nothing was read or changed; "
                                       "the account %4 runs this command again.")
-                    .arg(shown, ShellWord(cleaned + u'/' + QLatin1String(kFolderRunLockName)))
-                    .arg(bound)
-                    .arg(AccountName(owner));
+                    .arg(shown, ShellWord(cleaned + u'/' + QLatin1String(kFolderRunLockName)),
+                         QString::number(bound), AccountName(owner));
             return StillHeld(shown, holder, bound, owner);
         }
         if (found.kind != Found::Again || now > 0.05) {

@@ -33,7 +33,7 @@ bool LongRun(const QString &text, qsizetype from, qsizetype *end)
 QString CutMiddle(const QString &text, int start, int end, const QString &what)
 {
     return text.left(start) + QChar(0x2026) + text.right(end) +
-           QStringLiteral(" (cut: %1 of %2 characters)").arg(what).arg(text.size());
+           QStringLiteral(" (cut: %1 of %2 characters)").arg(what, QString::number(text.size()));
 }
 
 // Whether a character is written as an escape wherever a name is shown: a control character, one

@@ -91,8 +91,8 @@ QString ProcessSaid(pid_t pid)
             name.chop(1);
     }
     return QStringLiteral("process %1%2%3")
-        .arg(pid)
-        .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ShownName(name)), account);
+        .arg(QString::number(pid),
+             name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ShownName(name)), account);
 }
 
 // The processes that hold a lock per open file (as this program takes them) on the open file
@@ -283,9 +283,8 @@ QString TooLargeReason(qint64 length)
     return QStringLiteral("it is %1 bytes long, more than any class writes (at most %2 bytes, "
                           "%3 MiB), so it is not used; put back a backup of it, or move it out of "
                           "the folder")
-        .arg(length)
-        .arg(kMaxRecordFileBytes)
-        .arg(kMaxRecordFileBytes >> 20);
+        .arg(QString::number(length), QString::number(kMaxRecordFileBytes),
+             QString::number(kMaxRecordFileBytes >> 20));
 }
 
 // Why records of `bytes` bytes were not appended to a file of that length, for a message.
@@ -294,10 +293,8 @@ QString PastBoundReason(qint64 length, qint64 bytes)
     return QStringLiteral("it is %1 bytes long, and %2 more would take it past the %3 bytes "
                           "(%4 MiB) that any records file may hold, after which it could not be "
                           "opened again; nothing was written to it")
-        .arg(length)
-        .arg(bytes)
-        .arg(kMaxRecordFileBytes)
-        .arg(kMaxRecordFileBytes >> 20);
+        .arg(QString::number(length), QString::number(bytes), QString::number(kMaxRecordFileBytes),
+             QString::number(kMaxRecordFileBytes >> 20));
 }
 
 // At most this many spellings of a name are looked at: a folder that holds more is refused as
@@ -428,10 +425,10 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
         QStringLiteral("the folder %1 holds this name in %2 spellings, %3, and whoever may write "
                        "the folder may have put one there beside the right one, so none of "
                        "them is used; keep the one that holds the class's file: %4")
-            .arg(QDir::toNativeSeparators(shownFolder))
-            .arg(tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
-                         : QString::number(found.size()))
-            .arg(files.join(QStringLiteral(", ")),
+            .arg(QDir::toNativeSeparators(shownFolder),
+                 tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
+                         : QString::number(found.size()),
+                 files.join(QStringLiteral(", ")),
                  rootsShared ? mover
                              : mover +
                                    QStringLiteral(" the one of these commands for each of "

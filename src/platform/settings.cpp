@@ -62,9 +62,7 @@ QString TooLong(qint64 size)
                           "(its settings are a few lines). To mend it, the account that owns it "
                           "removes it, and the program starts on the defaults again: rm -- %3 "
                           "(or cuts it down to its settings in an editor)")
-        .arg(size)
-        .arg(kLargestSettingsFile)
-        .arg(ShellWord(path));
+        .arg(QString::number(size), QString::number(kLargestSettingsFile), ShellWord(path));
 }
 
 // The mend of a settings file whose own mode lets others change it (it changed after the walk

@@ -124,8 +124,8 @@ QString ErasedRecordsLine(bool *refused,
         return QString();
     if (ofStudent)
         return QStringLiteral("\r\n\r\nThis also erases this student's %1 %2 in RECORDS.DAT.")
-            .arg(count)
-            .arg(count == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+            .arg(QString::number(count),
+                 count == 1 ? QStringLiteral("record") : QStringLiteral("records"));
     return count == 1 ? QStringLiteral("\r\n\r\nThis also erases the one record in RECORDS.DAT.")
                       : QStringLiteral("\r\n\r\nThis also erases all %1 records in RECORDS.DAT.")
                             .arg(count);

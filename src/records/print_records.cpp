@@ -194,8 +194,7 @@ void PrintStudentRecords(int16_t student)
         const QString question =
             QStringLiteral("There are %1 records to print, on at least %2 pages.\r\n\r\nPrint "
                            "them all?")
-                .arg(count)
-                .arg(count / 50);
+                .arg(QString::number(count), QString::number(count / 50));
         if (pf::MsgBox(question, pf::vbYesNo + pf::vbQuestion, kPrintingTitle) != pf::vbYes)
             return;
     }

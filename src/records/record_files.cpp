@@ -104,8 +104,8 @@ class LockWaitShown final : public QObject
             QStringLiteral("Waiting for %1: another program is using it. The program tries "
                            "again for up to %2 seconds; what you click or type meanwhile is "
                            "not used.")
-                .arg(waitingFor.isEmpty() ? QStringLiteral("a records file") : waitingFor)
-                .arg(qRound(seconds)));
+                .arg(waitingFor.isEmpty() ? QStringLiteral("a records file") : waitingFor,
+                     QString::number(qRound(seconds))));
         note_->setWordWrap(true);
         note_->setMargin(6);
         note_->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -275,10 +275,9 @@ QString pastBoundMessage(const pf::RecordFile &file)
                        "it past the %4 bytes (%5 MiB) that the program opens, after which nobody's "
                        "records in it could be read or saved. Nothing was written to it.\r\n\r\n"
                        "Please tell your teacher. ")
-            .arg(pf::ShownPath(path), pf::AccountName(info.st_uid))
-            .arg(qint64(info.st_size))
-            .arg(pf::kMaxRecordFileBytes)
-            .arg(pf::kMaxRecordFileBytes >> 20);
+            .arg(pf::ShownPath(path), pf::AccountName(info.st_uid),
+                 QString::number(qint64(info.st_size)), QString::number(pf::kMaxRecordFileBytes),
+                 QString::number(pf::kMaxRecordFileBytes >> 20));
     const QString folderPath = QDir::cleanPath(gDataPath);
     if (folder.st_uid == 0)
         return text + QStringLiteral("Its folder %1 belongs to the system, not to a teacher: "
@@ -289,8 +288,8 @@ QString pastBoundMessage(const pf::RecordFile &file)
     text += QStringLiteral("The account %1, who owns the folder, keeps the newest records in a "
                            "new file with room for at least %2 more, the oldest kept in the old "
                            "one, put aside under a name it prints (nothing is deleted)")
-                .arg(pf::AccountName(folder.st_uid))
-                .arg(pf::kRoomForSavesBytes / kActivityRecordLength);
+                .arg(pf::AccountName(folder.st_uid),
+                     QString::number(pf::kRoomForSavesBytes / kActivityRecordLength));
     if (class_tools::IsWithheld(command))
         return text + QStringLiteral(": ") + class_tools::WithheldWords(command);
     // The command may be followed by a line of its own (the install that makes the tool): the

@@ -179,9 +179,8 @@ TeacherPasswordSaved SetTeacherPassword(const QString &password, QString *proble
     const QByteArray hash = HashPassword(password, salt, kHashRounds);
     const QString stored =
         QStringLiteral("%1:%2:%3:%4")
-            .arg(QLatin1String(kHashScheme))
-            .arg(kHashRounds)
-            .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
+            .arg(QLatin1String(kHashScheme), QString::number(kHashRounds),
+                 QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
     // Written into the file as it is now, in place: the program's settings object may stand for
     // a file that was set aside at start-up.
     const QString key = QLatin1String(kTeacherPasswordKey);

@@ -93,8 +93,9 @@ QImage MenuScreen(const QSize &size, bool withStudent)
         if (i == 0)
             painter.fillRect(row, kNavy);
         painter.setPen(i == 0 ? Qt::white : Qt::black);
-        painter.drawText(row.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("%1  %2").arg(i + 1).arg(QString::fromLatin1(kUnits[i])));
+        painter.drawText(
+            row.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("%1  %2").arg(QString::number(i + 1), QString::fromLatin1(kUnits[i])));
     }
 
     // Lessons of unit 1.

@@ -122,8 +122,8 @@ void IntegralSignOn(const DrawSurface &s, double rp, double col, double ht)
     const TranscriptDrawnGlyph shape(
         box, QRect(pf::CInt(s.L(col)), cellTop, pf::CInt(s.cellWidth), cellHeight),
         QStringLiteral("integral sign, its hooks from %1 and %2 of its cell")
-            .arg(std::max(pf::CInt(ytop) - cellTop, -1))
-            .arg(std::min(pf::CInt(ybot) - cellTop, cellHeight)));
+            .arg(QString::number(std::max(pf::CInt(ytop) - cellTop, -1)),
+                 QString::number(std::min(pf::CInt(ybot) - cellTop, cellHeight))));
     const int keptWidth = box.DrawWidth();
     DrawWithTestFault(box, QStringLiteral("∫"), [&] {
         box.setDrawWidth(2);

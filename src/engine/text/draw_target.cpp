@@ -19,7 +19,7 @@ QPointer<pf::PictureBox> gRegisteredCommentBoxes[5];
 
 [[noreturn]] void NoSuchBox(const QString &what, int16_t target)
 {
-    pf::EndWithMessage(QStringLiteral("Drawing target %1: %2").arg(target).arg(what));
+    pf::EndWithMessage(QStringLiteral("Drawing target %1: %2").arg(QString::number(target), what));
 }
 
 } // namespace

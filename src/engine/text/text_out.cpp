@@ -403,22 +403,17 @@ QString drawnFamily(const CellTextTarget &target, int code)
 {
     const pf::PictureBox &box = target.box;
     const QString font = QStringLiteral("font %1 %2%3")
-                             .arg(box.FontName())
-                             .arg(box.FontSize())
-                             .arg(box.FontBold() ? QStringLiteral(" bold") : QString());
+                             .arg(box.FontName(), QString::number(box.FontSize()),
+                                  box.FontBold() ? QStringLiteral(" bold") : QString());
     if (target.drawnCodes)
         return QStringLiteral("strokes of the box, ") + font;
     const SpecialCharStyle &c = target.chars;
     return QStringLiteral("codes a%1 s%2 i%3/%4 b%5 p%6/%7 g%8/%9")
-               .arg(int(c.arrows))
-               .arg(int(c.symbolFont))
-               .arg(c.infinitySize)
-               .arg(c.infinityDy)
-               .arg(c.glyphBlock)
-               .arg(c.piSize)
-               .arg(c.piDy)
-               .arg(int(c.sheetArrowAndInfinity))
-               .arg(c.glyphDy) +
+               .arg(QString::number(int(c.arrows)), QString::number(int(c.symbolFont)),
+                    QString::number(c.infinitySize), QString::number(c.infinityDy),
+                    QString::number(c.glyphBlock), QString::number(c.piSize),
+                    QString::number(c.piDy), QString::number(int(c.sheetArrowAndInfinity)),
+                    QString::number(c.glyphDy)) +
            (drawnInTheSurfaceFont(code, c) ? QStringLiteral(", ") + font : QString());
 }
 

@@ -741,7 +741,8 @@ TranscriptDrawing::~TranscriptDrawing()
 TranscriptDrawnGlyph::TranscriptDrawnGlyph(pf::PictureBox &surface, const QRect &cell,
                                            const QString &family)
     : surface_(surface), cell_(cell & surface.image().rect()),
-      family_(QStringLiteral("%1, cell %2x%3").arg(family).arg(cell.width()).arg(cell.height()))
+      family_(QStringLiteral("%1, cell %2x%3")
+                  .arg(family, QString::number(cell.width()), QString::number(cell.height())))
 {
     // One character at a time: a drawing inside another's is part of that one.
     if (!gState || gState->watchedBox != nullptr || gState->glyphBox != &surface ||

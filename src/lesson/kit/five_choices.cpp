@@ -35,8 +35,7 @@ FiveChoices::FiveChoices(double choiceMode, int correct)
     if (correct_ < 1 || correct_ > last)
         pf::EndWithMessage(QStringLiteral("FiveChoices: the right choice %1 is not a choice of "
                                           "mode %2")
-                               .arg(correct_)
-                               .arg(mode_));
+                               .arg(QString::number(correct_), QString::number(mode_)));
 }
 
 FiveChoices FiveChoices::Checked(double choiceMode, int correct, std::span<const Choice> choices,
@@ -45,8 +44,7 @@ FiveChoices FiveChoices::Checked(double choiceMode, int correct, std::span<const
     FiveChoices checked(choiceMode, correct);
     if (choices.size() <= size_t(checked.count()))
         pf::EndWithMessage(QStringLiteral("FiveChoices: %1 choices are needed in mode %2")
-                               .arg(checked.count())
-                               .arg(choiceMode));
+                               .arg(QString::number(checked.count()), QString::number(choiceMode)));
     for (int k = 1; k <= checked.count(); ++k)
         checked.set(k, choices[size_t(k)]);
     if (answerValue)
@@ -58,8 +56,8 @@ FiveChoices FiveChoices::Checked(double choiceMode, int correct, std::span<const
 void FiveChoices::set(int k, Choice choice, Redraw redraw)
 {
     if (k < 1 || k > count_)
-        pf::EndWithMessage(
-            QStringLiteral("FiveChoices: there is no choice %1 in mode %2").arg(k).arg(mode_));
+        pf::EndWithMessage(QStringLiteral("FiveChoices: there is no choice %1 in mode %2")
+                               .arg(QString::number(k), QString::number(mode_)));
     entries_[k] = {std::move(choice), std::move(redraw), true};
 }
 
@@ -129,8 +127,7 @@ void FiveChoices::finish()
             pf::EndWithMessage(
                 QStringLiteral("FiveChoices: choice %1 (\"%2\") breaks a rule and cannot be "
                                "drawn again")
-                    .arg(k)
-                    .arg(entries_[k].choice.text));
+                    .arg(QString::number(k), entries_[k].choice.text));
         entries_[k].choice = entries_[k].redraw();
     }
 }

@@ -153,16 +153,14 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
     if (old->info.st_size > pf::kMaxRecordFileBytes)
         return notReplaced(QStringLiteral("%1 is longer than any file the program writes (%2 "
                                           "MiB): it is damage or a prank")
-                               .arg(shown)
-                               .arg(pf::kMaxRecordFileBytes >> 20),
+                               .arg(shown, QString::number(pf::kMaxRecordFileBytes >> 20)),
                            oldListMend(*old));
     // Never read with a second name: whoever holds the other name keeps the old list, and it may
     // be another class's.
     if (pf::HasSecondName(old->info))
         return notReplaced(QStringLiteral("%1 has %2 names (hard links), which would keep the old "
                                           "list")
-                               .arg(shown)
-                               .arg(old->info.st_nlink),
+                               .arg(shown, QString::number(old->info.st_nlink)),
                            oldListMend(*old));
     Reached(MakeFilesStep::Looked, old->name);
     QString why;
@@ -192,9 +190,8 @@ std::optional<int> ClassFilesRun::pickList(const char *name, const char *what, i
                                      "was not replaced; nothing was written. Is %4 the shared "
                                      "folder of the network classes? If it is, and the file is "
                                      "damage: %5")
-                          .arg(shown, QLatin1String(what))
-                          .arg(length)
-                          .arg(shownFolder(), oldListMend(*old)));
+                          .arg(shown, QLatin1String(what), QString::number(length), shownFolder(),
+                               oldListMend(*old)));
     if (old->trusted) {
         const QByteArray through = "/proc/self/fd/" + QByteArray::number(old->fd);
         if (::faccessat(AT_FDCWD, through.constData(), W_OK, AT_EACCESS) != 0)
@@ -508,15 +505,15 @@ std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &s
                 pf::CodesToUnicode(pf::DecodeCp1252Bytes(classes.bytes.mid(at, 25)));
             return notReplaced(QStringLiteral("class %1 is already in %2, %3: choose a "
                                               "class number not in use")
-                                   .arg(moving_->number)
-                                   .arg(shownPath(classes.name), pf::ShownName(name.trimmed())));
+                                   .arg(QString::number(moving_->number), shownPath(classes.name),
+                                        pf::ShownName(name.trimmed())));
         }
     for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength)
         if (classAt(students.bytes, at + 23) == moving_->number)
-            return notReplaced(QStringLiteral("%1 already holds students of class %2: choose a "
-                                              "class number not in use")
-                                   .arg(shownPath(students.name))
-                                   .arg(moving_->number));
+            return notReplaced(
+                QStringLiteral("%1 already holds students of class %2: choose a "
+                               "class number not in use")
+                    .arg(shownPath(students.name), QString::number(moving_->number)));
     parsed->classes = classes.bytes + parsed->classes;
     parsed->students = students.bytes + parsed->students;
     return std::nullopt;
@@ -604,9 +601,7 @@ int ClassFilesRun::run()
                           .arg(shownFolder(), SystemReason(flushError)));
     const auto count = [](int n, const char *what) {
         return QStringLiteral("%1 %2 record%3")
-            .arg(n)
-            .arg(QLatin1String(what))
-            .arg(n == 1 ? "" : "s");
+            .arg(QString::number(n), QLatin1String(what), n == 1 ? "" : "s");
     };
     if (moving_)
         Print(stdout,

@@ -65,8 +65,8 @@ class ClassFilesRun
                                "They stay at its end, as records of class %3, which the lists "
                                "do not hold.")
                     .arg(recordsPath_,
-                         pf::CleanUpFailed({QStringLiteral("ftruncate"), recordsPath_, errno}))
-                    .arg(moving_ ? moving_->number : 0));
+                         pf::CleanUpFailed({QStringLiteral("ftruncate"), recordsPath_, errno}),
+                         QString::number(moving_ ? moving_->number : 0)));
         records_.reset();
         for (Made &made : made_)
             forget(made, true);

@@ -77,7 +77,8 @@ QString NameProblem(const QString &name, int most, const char *what)
             .arg(pf::ShownName(name));
     }
     if (name.size() > most)
-        return QStringLiteral("%1 is longer than %2 characters").arg(pf::ShownName(name)).arg(most);
+        return QStringLiteral("%1 is longer than %2 characters")
+            .arg(pf::ShownName(name), QString::number(most));
     QString codes;
     if (!pf::ToCp1252(name, &codes))
         return QStringLiteral("%1 holds a character the files cannot store")
@@ -98,8 +99,7 @@ QString WhyNotText(const QList<QByteArrayView> &lines, const QString &shownList,
         if (text.size() > kMaxLineBytes)
             return QStringLiteral("the line is %1 bytes long, and a class list's lines are at most "
                                   "%2: is this the class list?")
-                .arg(text.size())
-                .arg(kMaxLineBytes);
+                .arg(QString::number(text.size()), QString::number(kMaxLineBytes));
         if (text.contains('\0'))
             return QStringLiteral("the line holds a NUL byte, which no text holds: is this the "
                                   "class list?");
@@ -231,8 +231,7 @@ QString ListParser::takeStudent(const Entry &entry, qsizetype lineNumber)
         return why;
     if (studentsSeen_.contains(currentClass_ * 100 + number))
         return QStringLiteral("student %1 is listed twice in class %2")
-            .arg(number)
-            .arg(currentClass_);
+            .arg(QString::number(number), QString::number(currentClass_));
     studentsSeen_.insert(currentClass_ * 100 + number);
     ++classes_[currentClass_].students;
     // The login lists a class's names as they are: two alike cannot be told apart there.
@@ -241,12 +240,9 @@ QString ListParser::takeStudent(const Entry &entry, qsizetype lineNumber)
         sameNames_.append(QStringLiteral("warning: %1, line %2: student %3 of class %4 has the "
                                          "same name as student %5, %6; the two cannot tell "
                                          "their names apart at login.")
-                              .arg(shownList_)
-                              .arg(lineNumber)
-                              .arg(number)
-                              .arg(currentClass_)
-                              .arg(namesSeen_.value(key))
-                              .arg(pf::ShownName(name)));
+                              .arg(shownList_, QString::number(lineNumber), QString::number(number),
+                                   QString::number(currentClass_),
+                                   QString::number(namesSeen_.value(key)), pf::ShownName(name)));
     namesSeen_.insert(key, number);
     QString passwordProblem;
     const QByteArray password = this->password(entry, number, lineNumber, &passwordProblem);
@@ -275,10 +271,8 @@ QByteArray ListParser::password(const Entry &entry, int number, qsizetype lineNu
     for (const char c : given.toUpper().toLatin1())
         password += char(static_cast<unsigned char>(c) + offset_);
     parsed.passwords.append(QStringLiteral("  class %1, student %2: %3 (line %4)")
-                                .arg(currentClass_)
-                                .arg(number)
-                                .arg(pf::ShownName(entry.name))
-                                .arg(lineNumber));
+                                .arg(QString::number(currentClass_), QString::number(number),
+                                     pf::ShownName(entry.name), QString::number(lineNumber)));
     return password;
 }
 
@@ -304,10 +298,8 @@ ParsedList ListParser::finish()
                 QStringLiteral("warning: %1, line %2: class %3, %4, has no students; it was "
                                "written so. If its students' lines were lost, add them below it "
                                "and run the command again.")
-                    .arg(shownList_)
-                    .arg(seen.line)
-                    .arg(number)
-                    .arg(pf::ShownName(seen.name)));
+                    .arg(shownList_, QString::number(seen.line), QString::number(number),
+                         pf::ShownName(seen.name)));
     }
     parsed.warnings += sameNames_;
     return parsed;
@@ -319,7 +311,8 @@ ParsedList ParseList(const QByteArray &bytes, const QString &shownList, int offs
 {
     ListParser parser(shownList, offset);
     const auto problemAt = [&](qsizetype line, const QString &why) {
-        parser.parsed.problem = QStringLiteral("%1, line %2: %3").arg(shownList).arg(line).arg(why);
+        parser.parsed.problem =
+            QStringLiteral("%1, line %2: %3").arg(shownList, QString::number(line), why);
         return parser.parsed;
     };
     const QList<QByteArrayView> lines = Lines(bytes);

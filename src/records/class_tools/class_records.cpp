@@ -229,9 +229,8 @@ std::optional<int> ClassFilesRun::appendRecords()
                                      "record of the old one, whatever holds the old one locked, "
                                      "the old one put aside, with the command below; then run "
                                      "this command again:\n    %5")
-                          .arg(recordsPath_)
-                          .arg(pf::kToolLockWaitSeconds)
-                          .arg(file->reason(), pf::AccountName(folderInfo_.st_uid), mend));
+                          .arg(recordsPath_, QString::number(pf::kToolLockWaitSeconds),
+                               file->reason(), pf::AccountName(folderInfo_.st_uid), mend));
     if (error != pf::FileError::None)
         return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
     // Only the folder owner's own file is the class's: anyone else's could be taken away.
@@ -245,10 +244,9 @@ std::optional<int> ClassFilesRun::appendRecords()
         return refuse(QStringLiteral("Nothing was changed: the class's records file %1 holds %2 "
                                      "bytes, and with the %3 records added it would be longer "
                                      "than any records file the program reads (%4 MiB).")
-                          .arg(recordsPath_)
-                          .arg(size)
-                          .arg(moving_->records.size() / kActivityRecordLength)
-                          .arg(pf::kMaxRecordFileBytes >> 20));
+                          .arg(recordsPath_, QString::number(size),
+                               QString::number(moving_->records.size() / kActivityRecordLength),
+                               QString::number(pf::kMaxRecordFileBytes >> 20)));
     recordsBefore_ = size / kActivityRecordLength;
     records_ = std::move(file);
     if (!moving_->records.isEmpty() &&

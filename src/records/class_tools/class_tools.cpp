@@ -308,8 +308,7 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
     const QString where = looked < 0 ? QStringLiteral("%1, which could not be listed (%2)")
                                            .arg(pf::ShellWord(folderPath), SystemReason(listError))
                                      : QStringLiteral("%1, where the mend looked at %2 names")
-                                           .arg(pf::ShellWord(folderPath))
-                                           .arg(looked);
+                                           .arg(pf::ShellWord(folderPath), QString::number(looked));
     return QStringLiteral(
                " None of its other names is in %1: its other name is in another folder, maybe "
                "another class's %2, linked in here by a student of both classes. While it has a "
@@ -365,9 +364,7 @@ QString MendLockedAllTheWhile(const QString &file, const QString &held, const QS
     const QString how =
         waited ? QStringLiteral(" The old %1 was held locked all the while the mend waited (%2 "
                                 "seconds): %3.")
-                     .arg(file)
-                     .arg(pf::kToolLockWaitSeconds)
-                     .arg(holder)
+                     .arg(file, QString::number(pf::kToolLockWaitSeconds), holder)
                : QStringLiteral(" The old %1 was held with a lock that keeps the class's "
                                 "changes out, though the mend's own reading was let in at once: "
                                 "%2.")
@@ -417,9 +414,8 @@ QString CountOf(qint64 count, const QString &one, const QString &many)
 QString Described(const struct stat &info)
 {
     return QStringLiteral("%1, %2 bytes, %3")
-        .arg(pf::DescribeWhatIsAt(info))
-        .arg(qint64(info.st_size))
-        .arg(CountOf(qint64(info.st_nlink), QStringLiteral("name"), QStringLiteral("names")));
+        .arg(pf::DescribeWhatIsAt(info), QString::number(qint64(info.st_size)),
+             CountOf(qint64(info.st_nlink), QStringLiteral("name"), QStringLiteral("names")));
 }
 
 QString MendNotFlushed(const QString &folderPath, int error, const QString &shown,
@@ -563,11 +559,11 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     // A file of root's is judged by what it holds, as any other is: root's copy of a backup
     // into the class folder holds the class's records, and is named no more once they are in.
     if (pf::HasSecondName(info)) {
-        const QString lead = QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
-                                            "links): none of its %5 may be in %6.")
-                                 .arg(shown, Described(info), movedSaid)
-                                 .arg(qint64(info.st_nlink))
-                                 .arg(words.held, words.fileName);
+        const QString lead =
+            QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
+                           "links): none of its %5 may be in %6.")
+                .arg(shown, Described(info), movedSaid, QString::number(qint64(info.st_nlink)),
+                     words.held, words.fileName);
         if (atJournal)
             return unread(lead + QStringLiteral(" To bring them in, ") + bring);
         // One of the class's own files keeps its name: once its other names are gone, the mend
@@ -593,9 +589,8 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return unread(QStringLiteral(" %1 (%2) was not read: one mend reads at most %3 bytes of "
                                      "the files beside %4, and the files before it took them, so "
                                      "it may hold %5 %4 lacks. Its take-in reads it alone: %6")
-                          .arg(shown, Described(info))
-                          .arg(kMostSweptBytes)
-                          .arg(words.fileName, words.held, bring));
+                          .arg(shown, Described(info), QString::number(kMostSweptBytes),
+                               words.fileName, words.held, bring));
     *budget -= cost;
     QString problem;
     struct stat seen;
@@ -749,8 +744,8 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
     if (restHolding + restUnread > 0) {
         const auto more = [](qsizetype count) {
             return QStringLiteral("%1 more %2")
-                .arg(count)
-                .arg(count == 1 ? QStringLiteral("file that") : QStringLiteral("files that"));
+                .arg(QString::number(count),
+                     count == 1 ? QStringLiteral("file that") : QStringLiteral("files that"));
         };
         QStringList rest;
         if (restHolding > 0)
@@ -768,8 +763,8 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
                                "not named here. Once those above are taken in (a file taken in "
                                "is named no more), the account %3 runs the mend again, which "
                                "names the next:\n\n    %4\n")
-                    .arg(kMostSaid)
-                    .arg(rest.join(QStringLiteral(" and ")), words.me, words.command);
+                    .arg(QString::number(kMostSaid), rest.join(QStringLiteral(" and ")), words.me,
+                         words.command);
     }
     if (looked < 0) {
         if (judgedAll)

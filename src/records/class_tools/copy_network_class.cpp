@@ -200,10 +200,8 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
                            "MiB): it is damage or a prank; its owner, %4, or the class folder's "
                            "owner moves it out of the folder (mv, which moves the name and follows "
                            "no link), and the teacher puts back a backup of it")
-                .arg(word)
-                .arg(length)
-                .arg(pf::kMaxRecordFileBytes >> 20)
-                .arg(pf::AccountName(looked.st_uid))};
+                .arg(word, QString::number(length), QString::number(pf::kMaxRecordFileBytes >> 20),
+                     pf::AccountName(looked.st_uid))};
     };
     if (!S_ISREG(looked.st_mode))
         return notRegular(looked.st_mode); // never opened
@@ -418,9 +416,8 @@ std::optional<Refusal> ReadMark(const CopyFolder &copy, const QString &classPath
         classNumber.match(earlierClass).hasMatch() ? earlierClass : pf::ShownName(earlierClass);
     return Refusal{QStringLiteral("%1 is the copy of class %2 of %3: name another folder for "
                                   "class %4 of %5")
-                       .arg(word, shownClass, pf::ShellWord(earlierFolder))
-                       .arg(number)
-                       .arg(pf::ShellWord(classPath))};
+                       .arg(word, shownClass, pf::ShellWord(earlierFolder), QString::number(number),
+                            pf::ShellWord(classPath))};
 }
 
 // The names in an open folder, sorted, without "." and ".."; false, errno set, when it could not
@@ -653,7 +650,8 @@ class CopyWriter
 
 QString Counted(qint64 n, const char *what)
 {
-    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
+    return QStringLiteral("%1 %2%3").arg(QString::number(n), QLatin1String(what),
+                                         n == 1 ? "" : "s");
 }
 
 // What the copy says of the class's passing percent: the copy, like every single-computer start,
@@ -673,8 +671,7 @@ QString PercentAdvice(int percent)
                               "in Records > Manage Student Records, click \"%2 %\" under Test "
                               "Passing Percent, the choice below it, and read the test scores "
                               "themselves.")
-            .arg(percent)
-            .arg(percent / 10 * 10);
+            .arg(QString::number(percent), QString::number(percent / 10 * 10));
     return QStringLiteral(
                "The class's tests pass at %1 percent, below the copy's lowest choice, 60 "
                "percent: read the test scores themselves.")
@@ -718,8 +715,8 @@ std::optional<Refusal> OpenClassProgram(const ClassFolder &folder,
     if (programInfo.st_size > kMaxProgramBytes)
         return Refusal{
             QStringLiteral("%1 is %2 bytes long: it is not the program")
-                .arg(pf::ShellWord(Joined(folder.path, QStringLiteral("Program/pemberic"))))
-                .arg(programInfo.st_size)};
+                .arg(pf::ShellWord(Joined(folder.path, QStringLiteral("Program/pemberic"))),
+                     QString::number(programInfo.st_size))};
     return std::nullopt;
 }
 
@@ -736,9 +733,8 @@ std::optional<Refusal> FindClass(const ClassFile &classes, int classNumber, cons
         if (listedNumber == classNumber)
             found = i;
         else if (listed.size() < 20)
-            listed.append(QStringLiteral("%1 (%2)")
-                              .arg(listedNumber)
-                              .arg(pf::ShownName(ClassName(listedRecord))));
+            listed.append(QStringLiteral("%1 (%2)").arg(QString::number(listedNumber),
+                                                        pf::ShownName(ClassName(listedRecord))));
     }
     if (found >= 0) {
         *record = classData + found * kClassRecordLength;
@@ -746,14 +742,12 @@ std::optional<Refusal> FindClass(const ClassFile &classes, int classNumber, cons
     }
     if (classCount == 0)
         return Refusal{QStringLiteral("Class %1 is not in %2, which lists no class")
-                           .arg(classNumber)
-                           .arg(pf::ShellWord(classes.path))};
+                           .arg(QString::number(classNumber), pf::ShellWord(classes.path))};
     QString shown = listed.join(QStringLiteral(", "));
     if (classCount > listed.size())
         shown += QStringLiteral(", and %1 more").arg(classCount - listed.size());
     return Refusal{QStringLiteral("Class %1 is not in %2; the classes there are %3")
-                       .arg(classNumber)
-                       .arg(pf::ShellWord(classes.path), shown)};
+                       .arg(QString::number(classNumber), pf::ShellWord(classes.path), shown)};
 }
 
 // What the copy tells of the class's records: not read for a second name, or another account's.
@@ -974,11 +968,11 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     for (const QString &note : notes)
         Print(stderr, note);
     const QString copyPath = RealPathOf(copy.fd.get(), copy.path);
-    Print(stdout, QStringLiteral("Copied class %1, %2, into %3: %4 and %5.")
-                      .arg(classNumber)
-                      .arg(pf::ShownName(className), pf::ShellWord(copyPath),
-                           Counted(studentsCopy.size() / kStudentRecordLength, "student"),
-                           Counted(recordsCopy.size() / kActivityRecordLength, "record")));
+    Print(stdout,
+          QStringLiteral("Copied class %1, %2, into %3: %4 and %5.")
+              .arg(QString::number(classNumber), pf::ShownName(className), pf::ShellWord(copyPath),
+                   Counted(studentsCopy.size() / kStudentRecordLength, "student"),
+                   Counted(recordsCopy.size() / kActivityRecordLength, "record")));
     Print(stdout, PercentAdvice(percent));
     Print(stdout, QStringLiteral("Start the copy with:\n    PEMBERIC_SETTINGS=%1 %2")
                       .arg(pf::ShellWord(Joined(copyPath, QStringLiteral("pemberic.ini"))),

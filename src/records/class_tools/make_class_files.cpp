@@ -231,9 +231,7 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
         ::close(fd);
         *problem = QStringLiteral("%1 is %2 bytes long, and a class list is at most %3 bytes "
                                   "(1 MiB): is it the class list? Nothing was written.")
-                       .arg(shown)
-                       .arg(info.st_size)
-                       .arg(kMaxListBytes);
+                       .arg(shown, QString::number(info.st_size), QString::number(kMaxListBytes));
         return false;
     }
     // Read up to one byte past the bound: a list that grew meanwhile is refused too.
@@ -247,8 +245,7 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
     if (bytes->size() > kMaxListBytes) {
         *problem = QStringLiteral("%1 is longer than a class list (at most %2 bytes, 1 MiB): is "
                                   "it the class list? Nothing was written.")
-                       .arg(shown)
-                       .arg(kMaxListBytes);
+                       .arg(shown, QString::number(kMaxListBytes));
         return false;
     }
     return true;

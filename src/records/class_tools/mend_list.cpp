@@ -148,9 +148,9 @@ QString Named(const std::vector<Student> &students)
 {
     QStringList named;
     for (const Student &student : students)
-        named.append(QStringLiteral("%1 (%2)")
-                         .arg(pf::ShellWord(QString::fromLatin1(student.name.trimmed())))
-                         .arg(student.number));
+        named.append(QStringLiteral("%1 (%2)").arg(
+            pf::ShellWord(QString::fromLatin1(student.name.trimmed())),
+            QString::number(student.number)));
     return named.join(QStringLiteral(", "));
 }
 
@@ -372,10 +372,8 @@ int ListMend::sayNeedsNoMending()
     // Whether the list lacks a student is known only once every file beside it was judged.
     say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one name "
                        "and %5, each a name and a number: %6, and nothing was changed.")
-            .arg(shown(), me())
-            .arg(pf::OctalMode(oldInfo().st_mode))
-            .arg(pf::GroupWord(oldInfo().st_gid))
-            .arg(StudentCount(int(students_.kept.size())),
+            .arg(shown(), me(), pf::OctalMode(oldInfo().st_mode), pf::GroupWord(oldInfo().st_gid),
+                 StudentCount(int(students_.kept.size())),
                  judgedAll ? QStringLiteral("nothing needs mending")
                            : QStringLiteral("whether it lacks a student is known only once the "
                                             "files named below are judged")) +
@@ -582,9 +580,8 @@ int ListMend::report()
     const struct stat &made = landed.made;
     const int flushed = landed.flushed;
     QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
-                       .arg(shown(), pf::AccountName(made.st_uid))
-                       .arg(pf::OctalMode(made.st_mode))
-                       .arg(pf::GroupWord(made.st_gid));
+                       .arg(shown(), pf::AccountName(made.st_uid), pf::OctalMode(made.st_mode),
+                            pf::GroupWord(made.st_gid));
     if (unreadWhy_.isEmpty())
         text += readSaid();
     else
@@ -657,9 +654,9 @@ int ListMend::takenInSaid(const QByteArray &asideName)
     for (const auto &[student, holder] : refused_)
         text += QStringLiteral(" %1 was not taken in: the number %2 is %3's in the list, and "
                                "stays theirs; the records of the number %2 are %3's.")
-                    .arg(pf::ShellWord(QString::fromLatin1(student.name.trimmed())))
-                    .arg(student.number)
-                    .arg(pf::ShellWord(QString::fromLatin1(holder.name.trimmed())));
+                    .arg(pf::ShellWord(QString::fromLatin1(student.name.trimmed())),
+                         QString::number(student.number),
+                         pf::ShellWord(QString::fromLatin1(holder.name.trimmed())));
     if (from_.leftOut > 0)
         text +=
             QStringLiteral(" %1 of it that %2 no student of a list %3 left out.")

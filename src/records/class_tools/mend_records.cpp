@@ -761,9 +761,8 @@ Step Mend::spellingsAside()
     QStringList said;
     said.append(QStringLiteral("The folder held %1 in %2 spellings. %3 (%4) is the class's "
                                "file, the one the class saves to.")
-                    .arg(QLatin1String(kRecordsName))
-                    .arg(spellings_.size())
-                    .arg(Quoted(pathOf(kept.name)), Described(kept.info)));
+                    .arg(QLatin1String(kRecordsName), QString::number(spellings_.size()),
+                         Quoted(pathOf(kept.name)), Described(kept.info)));
     noteSpellings(SetSpellingsAside(walked().folder, walked().folderInfo.st_gid, spellings_));
     for (const SpellingAside &other : decided().spellings) {
         const QString shown = Quoted(pathOf(other.name));
@@ -913,8 +912,8 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
             found.more += QStringLiteral(" What lies past its first %1 bytes, %2 bytes, is past "
                                          "the bound of a records file, which the program never "
                                          "writes: no tool reads it, and it is only in that file.")
-                              .arg(pf::kMaxRecordFileBytes)
-                              .arg(qint64(seen.st_size) - pf::kMaxRecordFileBytes);
+                              .arg(QString::number(pf::kMaxRecordFileBytes),
+                                   QString::number(qint64(seen.st_size) - pf::kMaxRecordFileBytes));
         if (lacking > room)
             found.more += RoomSaid(lacking, room);
         found.noRoom = lacking > 0 && room == 0;
@@ -942,21 +941,17 @@ int Mend::report()
     QString text =
         QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, with %5 kept "
                        "from the old one")
-            .arg(shown(), pf::AccountName(made.st_uid))
-            .arg(pf::OctalMode(made.st_mode))
-            .arg(pf::GroupWord(made.st_gid))
-            .arg(Records(fromOld_.records));
+            .arg(shown(), pf::AccountName(made.st_uid), pf::OctalMode(made.st_mode),
+                 pf::GroupWord(made.st_gid), Records(fromOld_.records));
     if (held() == OldHeld::Kind::Replaced)
         text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4")
-                   .arg(shown(), pf::AccountName(made.st_uid))
-                   .arg(pf::OctalMode(made.st_mode))
-                   .arg(pf::GroupWord(made.st_gid));
+                   .arg(shown(), pf::AccountName(made.st_uid), pf::OctalMode(made.st_mode),
+                        pf::GroupWord(made.st_gid));
     if (held() == OldHeld::Kind::Nothing && !swappedOut())
         text = QStringLiteral("There was no %1: it is now an empty file of the account %2, mode "
                               "%3, group %4, where the class's records go")
-                   .arg(shown(), pf::AccountName(made.st_uid))
-                   .arg(pf::OctalMode(made.st_mode))
-                   .arg(pf::GroupWord(made.st_gid));
+                   .arg(shown(), pf::AccountName(made.st_uid), pf::OctalMode(made.st_mode),
+                        pf::GroupWord(made.st_gid));
     if (fromNewcomer_.records > 0)
         text +=
             QStringLiteral(" and %1 saved while it was mended").arg(Records(fromNewcomer_.records));
@@ -982,10 +977,10 @@ int Mend::report()
                                "save; they are only in the file kept aside.")
                     .arg(Records(oldest));
     if (old().isOpen() && oldInfo().st_size > pf::kMaxRecordFileBytes)
-        text += QStringLiteral(" The old file was %1 bytes long; what lies past %2 bytes, "
-                               "which the program never writes, is only in the file kept aside.")
-                    .arg(oldInfo().st_size)
-                    .arg(pf::kMaxRecordFileBytes);
+        text +=
+            QStringLiteral(" The old file was %1 bytes long; what lies past %2 bytes, "
+                           "which the program never writes, is only in the file kept aside.")
+                .arg(QString::number(oldInfo().st_size), QString::number(pf::kMaxRecordFileBytes));
     text += unreadAside_;
     text += sweepSaid(fresh().fd(), true);
     // An owner outside the class folder's group cannot give the file the group.
@@ -1023,11 +1018,9 @@ int Mend::reportHealthy()
                                       "%4, holding %5, which the class saves to; whether it lacks "
                                       "records is known only once the files named below are "
                                       "judged.%6%7%8"))
-              .arg(shown(), pf::AccountName(oldInfo().st_uid))
-              .arg(pf::OctalMode(oldInfo().st_mode))
-              .arg(pf::GroupWord(oldInfo().st_gid))
-              .arg(Records(oldInfo().st_size / kActivityRecordLength))
-              .arg(spellingsSaid_ + journal,
+              .arg(shown(), pf::AccountName(oldInfo().st_uid), pf::OctalMode(oldInfo().st_mode),
+                   pf::GroupWord(oldInfo().st_gid),
+                   Records(oldInfo().st_size / kActivityRecordLength), spellingsSaid_ + journal,
                    moved                      ? QString()
                    : spellingsSaid_.isEmpty() ? QStringLiteral(" Nothing was changed.")
                                               : QStringLiteral(" Nothing else was changed."),
@@ -1146,10 +1139,9 @@ int Mend::takenInSaid(const QByteArray &asideName)
                                "opens); they are only in %5, which is kept as it was. Once %2 has "
                                "room for them, the account %6 takes them in with the same "
                                "command, which adds only what %2 lacks:\n\n    %7\n")
-                    .arg(Records(copied.oldest), shown())
-                    .arg(kMostMendedBytes)
-                    .arg(pf::kMaxRecordFileBytes - kMostMendedBytes)
-                    .arg(asideShown, me(), takeInCommand(asideName));
+                    .arg(Records(copied.oldest), shown(), QString::number(kMostMendedBytes),
+                         QString::number(pf::kMaxRecordFileBytes - kMostMendedBytes), asideShown,
+                         me(), takeInCommand(asideName));
     if (!aside.lockHad)
         text += QStringLiteral(" Another program held %1 locked all the while; its records as "
                                "they stood were taken in.")

@@ -105,9 +105,9 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     else if (!S_ISREG(info.st_mode))
         why = pf::DescribeNotRegular(info.st_mode);
     else if (info.st_size > pf::kMaxRecordFileBytes)
-        why = QStringLiteral("is %1 bytes long, longer than any file the program writes (%2 MiB)")
-                  .arg(info.st_size)
-                  .arg(pf::kMaxRecordFileBytes >> 20);
+        why =
+            QStringLiteral("is %1 bytes long, longer than any file the program writes (%2 MiB)")
+                .arg(QString::number(info.st_size), QString::number(pf::kMaxRecordFileBytes >> 20));
     else if (pf::HasSecondName(info))
         why = QStringLiteral("is not read: ") + pf::SecondNameReason(info);
     if (!why.isEmpty()) {
@@ -155,9 +155,7 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
             *problem = QStringLiteral("%1 was held locked all the while this command waited (%2 "
                                       "seconds; a save takes a moment): %3. Nothing was "
                                       "changed. ")
-                           .arg(shown)
-                           .arg(pf::kToolLockWaitSeconds)
-                           .arg(holder) +
+                           .arg(shown, QString::number(pf::kToolLockWaitSeconds), holder) +
                        FromMend(from, name, true);
             return false;
         }
@@ -188,9 +186,7 @@ QString StudentsOf(const QByteArray &list, const QString &shown, int number, Mov
         list.size() / kStudentRecordLength > kMostStudents)
         return QStringLiteral("%1 is not a one-computer class list (%2-character records, at "
                               "most %3); nothing was changed.")
-            .arg(shown)
-            .arg(kStudentRecordLength)
-            .arg(kMostStudents);
+            .arg(shown, QString::number(kStudentRecordLength), QString::number(kMostStudents));
     QSet<int> numbers;
     for (qsizetype at = 0; at < list.size(); at += kStudentRecordLength) {
         const QByteArray record = list.mid(at, kStudentRecordLength);
@@ -202,13 +198,11 @@ QString StudentsOf(const QByteArray &list, const QString &shown, int number, Mov
         if (student == 0 || record.mid(23, 2) != "99" || !text)
             return QStringLiteral("%1, record %2, is not a one-computer student (a name, a number "
                                   "1 to 99, class 99); nothing was changed.")
-                .arg(shown)
-                .arg(index);
+                .arg(shown, QString::number(index));
         *damaged = numbers.contains(student) ? false : *damaged;
         if (numbers.contains(student))
             return QStringLiteral("%1 lists student %2 twice; nothing was changed.")
-                .arg(shown)
-                .arg(student);
+                .arg(shown, QString::number(student));
         numbers.insert(student);
         moving->students += record.left(21) + QByteArray::number(student).leftJustified(2) +
                             QByteArray::number(number).rightJustified(2, '0') + QByteArray(6, ' ');
@@ -472,13 +466,11 @@ int MoveClass(const QStringList &arguments)
     const QString shownRecords = pf::ShellWord(from.shown + QStringLiteral("/RECORDS.DAT"));
     if (others > 0)
         Print(stdout, QStringLiteral("%1 record%2 of %3 not of class 99 %4 left out.")
-                          .arg(others)
-                          .arg(others == 1 ? "" : "s")
-                          .arg(shownRecords, others == 1 ? "was" : "were"));
+                          .arg(QString::number(others), others == 1 ? "" : "s", shownRecords,
+                               others == 1 ? "was" : "were"));
     if (records.size() > whole)
         Print(stdout, QStringLiteral("The last %1 bytes of %2, part of a record, were left out.")
-                          .arg(records.size() - whole)
-                          .arg(shownRecords));
+                          .arg(QString::number(records.size() - whole), shownRecords));
     Print(stdout, QStringLiteral("The one-computer class in %1 is as it was.")
                       .arg(pf::ShellWord(from.shown)));
     return 0;

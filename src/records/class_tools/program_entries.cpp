@@ -52,10 +52,8 @@ QString NumberFault(const char *at, int width, int least, int most, const char *
     if (value >= least && value <= most)
         return QString();
     return QStringLiteral("its %1, %2, is not %3 to %4 in %5 digits")
-        .arg(QLatin1String(what), Shown(at, width))
-        .arg(least)
-        .arg(most)
-        .arg(width);
+        .arg(QLatin1String(what), Shown(at, width), QString::number(least), QString::number(most),
+             QString::number(width));
 }
 
 // A byte no typed name holds: a control character, or a code Windows-1252 gives no character.
@@ -297,8 +295,7 @@ QString TornSaid(const EntriesJudged &judged, const QString &shown)
         (judged.kind != EntriesJudged::Kind::Whole && judged.kind != EntriesJudged::Kind::Partly))
         return QString();
     return QStringLiteral(" %1 ends in %2 bytes of a torn last entry, which is not taken.")
-        .arg(shown)
-        .arg(judged.torn);
+        .arg(shown, QString::number(judged.torn));
 }
 
 } // namespace class_tools
