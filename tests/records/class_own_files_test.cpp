@@ -166,6 +166,43 @@ TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName
     }
 }
 
+// A class file whose other name is in a folder the mend does not look in: the words say that its
+// name in the class folder stays, never that the class needs it no more, and nothing printed,
+// run by the teacher, takes it from its name.
+TEST_F(ClassOwnFilesTest, AClassFilesOtherNameElsewhereLeavesItsOwnNameNamedAsStaying)
+{
+    makeNetworkClass();
+    const QString elsewhere = base_.path() + QStringLiteral("/kept");
+    MakeFolder(elsewhere, kTeacher.uid, kTeacher.gid, 0700);
+    ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2")
+                        .arg(pf::ShellWord(path("classes.dat")),
+                             pf::ShellWord(elsewhere + "/classes.dat")),
+                    kTeacher)
+                  .status,
+              0);
+    const Ran ran = RunAs(mend("mend-records"), kTeacher);
+    EXPECT_TRUE(ran.output.contains(pf::ShellWord(path("classes.dat")) +
+                                    QStringLiteral(" is one of the class's own names, which "
+                                                   "stays")))
+        << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("needs no more"))) << ran.output.toStdString();
+    // The find finds the other name (it says so of each folder it may not enter, and ends 1 for
+    // them); the mend printed after it says the same of the file, which stays.
+    for (const QString &command : GivenCommands(ran.output)) {
+        EXPECT_FALSE(command.startsWith(QStringLiteral("rm"))) << ran.output.toStdString();
+        const Ran pasted = RunAs(command, kTeacher);
+        if (command.startsWith(QStringLiteral("find")))
+            EXPECT_TRUE(pasted.output.contains(elsewhere + QStringLiteral("/classes.dat")))
+                << command.toStdString() << "\n"
+                << pasted.output.toStdString();
+        else
+            EXPECT_TRUE(pasted.output.contains(QStringLiteral("which stays")))
+                << command.toStdString() << "\n"
+                << pasted.output.toStdString();
+    }
+    EXPECT_EQ(Read(path("classes.dat")), kClasses);
+}
+
 // A student's file named as the program, beside a network class's files and holding records the
 // class lacks, is named with its take-in like a file of any other name, and the take-in brings
 // them in; the class's own program beside it is passed over.

@@ -316,13 +316,20 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                "a name elsewhere may be the last of that class's %3. The account %4 finds its "
                "other names, all on the file system that holds %6, in each folder of it that "
                "account may enter, with\n\n    find %5 -xdev -samefile %6 2>/dev/null\n\nand "
-               "once one is found, that name holds its %3, and %6 is a name the class needs no "
-               "more. "
+               "%9 "
                "Where it is this class's own file, whoever gave it its other name removes that "
                "name; then the account %4 %7:\n\n    %8\n")
         .arg(where, fileName, held, me,
              pf::ShellWord(SearchTopFor(folder, folderPath, info.st_dev)), asideWord, bringIn,
-             takeIn);
+             takeIn,
+             // A name of the class's own files is never one the class needs no more.
+             IsClassFileName(aside)
+                 ? QStringLiteral("%1 is one of the class's own names, which stays whatever is "
+                                  "found: only the other name goes.")
+                       .arg(asideWord)
+                 : QStringLiteral("once one is found, that name holds its %1, and %2 is a name "
+                                  "the class needs no more.")
+                       .arg(held, asideWord));
 }
 
 QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
