@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -347,6 +348,41 @@ TEST_P(ThePrintedFind, FindsTheOtherNameWhereTheLayoutPutsIt)
     ASSERT_FALSE(find.isEmpty()) << mended.output.toStdString();
     const QString found = Printed(find, kTeacher);
     EXPECT_TRUE(found.contains(hers)) << find.toStdString() << "\n" << found.toStdString();
+}
+
+// A student who makes RECORDS.DAT in many spellings, each holding a record the class lacks: the
+// mend looks at every spelling, whatever their number (a name of n letters has at most 2^n),
+// puts each aside and names it with its take-in, and the take-ins printed, run by the teacher,
+// bring every record in.
+TEST_F(NamedWithAWayOnTest, EverySpellingOfTheClasssFileIsPutAsideAndNamedHoweverMany)
+{
+    const QByteArray name("RECORDS.DAT");
+    QByteArray expected = kRecords;
+    for (int mask = 1; mask <= 20; ++mask) {
+        QByteArray spelling = name;
+        for (int bit = 0, letter = 0; bit < spelling.size(); ++bit)
+            if (std::isalpha(static_cast<unsigned char>(spelling[bit])) && (mask >> letter++) & 1)
+                spelling[bit] = char(std::tolower(static_cast<unsigned char>(spelling[bit])));
+        const QByteArray record = WrittenRecord(200 + mask, 99);
+        expected += record;
+        PutFile(path(QString::fromLatin1(spelling)), record, kAnn.uid, kClassGroup, 0660);
+    }
+    const Ran mended = RunAs(mend(), kTeacher);
+    EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+    EXPECT_TRUE(mended.output.contains(QStringLiteral("RECORDS.DAT in 21 spellings")))
+        << mended.output.toStdString();
+    EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("RECORDS.DAT")}, QDir::Files),
+              QStringList{QStringLiteral("RECORDS.DAT")});
+    const QStringList printed = GivenCommands(mended.output);
+    EXPECT_EQ(printed.size(), 20) << mended.output.toStdString();
+    for (const QString &command : printed)
+        EXPECT_EQ(RunAs(command, kTeacher).status, 0) << command.toStdString();
+    const QByteArray now = records();
+    EXPECT_EQ(now.size(), expected.size()) << mended.output.toStdString();
+    for (qsizetype at = 0; at < expected.size(); at += 25)
+        EXPECT_TRUE(now.contains(expected.mid(at, 25))) << expected.mid(at, 25).toStdString();
+    const Ran again = RunAs(mend(), kTeacher);
+    EXPECT_TRUE(GivenCommands(again.output).isEmpty()) << again.output.toStdString();
 }
 
 } // namespace

@@ -155,20 +155,15 @@ struct Spelling {
 
 // The spellings of `name` in the open folder `folder` (names equal to it without regard to ASCII
 // case), the class's file first: a regular file of this account's (or root's) with one name
-// before any other, then the spelling the program makes, then the longer file. At most
-// kMostSpellings; *tooMany when there were more.
-std::vector<Spelling> SpellingsIn(int folder, const QByteArray &name, bool *tooMany)
+// before any other, then the spelling the program makes, then the longer file. Every one: a name
+// of n letters has at most 2^n spellings, so the name itself bounds how many a student can make,
+// and none of them goes unsaid.
+std::vector<Spelling> SpellingsIn(int folder, const QByteArray &name)
 {
-    constexpr int kMostSpellings = 16;
     std::vector<Spelling> found;
-    *tooMany = false;
     EachEntry(folder, [&](const QByteArray &entry, const struct stat &info) {
         if (entry.size() != name.size() || entry.compare(name, Qt::CaseInsensitive) != 0)
             return true;
-        if (found.size() == size_t(kMostSpellings)) {
-            *tooMany = true;
-            return false;
-        }
         found.push_back({entry, info});
         return true;
     });
@@ -437,12 +432,9 @@ Step Mend::walkTo()
     // Where the folder holds the name in several spellings, the class's file is picked, and the
     // others go aside (spellingsAside); one spelling is the program's own pick.
     spellings_.clear();
-    const auto pick = [this](int folder, const struct stat &info, const QByteArray &name,
+    const auto pick = [this](int folder, const struct stat &, const QByteArray &name,
                              QString *refusal) {
-        bool tooMany = false;
-        std::vector<Spelling> found = SpellingsIn(folder, name, &tooMany);
-        if (tooMany)
-            return pf::RecordFileSpellingPicker(folderPath())(folder, info, name, refusal);
+        std::vector<Spelling> found = SpellingsIn(folder, name);
         refusal->clear();
         if (found.size() < 2)
             return found.empty() ? name : found.front().name;
