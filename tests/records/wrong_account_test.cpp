@@ -480,6 +480,10 @@ struct WrongRun {
 TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothing)
 {
     const QString teacher = QString::number(kTeacher.uid);
+    // A program folder that holds no class's files yet, in a folder of root's.
+    const QString bare = base_.filePath(QStringLiteral("bare"));
+    MakeFolder(bare, kTeacher.uid, kTeacher.gid, 0755);
+    PutFile(bare + QStringLiteral("/pemberic"), kProgram, kTeacher.uid, kTeacher.gid, 0755);
     const std::vector<WrongRun> cases = {
         // make-files: another account on the teacher's class folder; the teacher on the
         // one-computer folder, on the network class's program folder and on a home.
@@ -507,6 +511,12 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
          "make-files",
          {list(), program()},
          "holds the program",
+         false},
+        {"make-files on a program folder whose folder above the teacher may not write",
+         kTeacher,
+         "make-files",
+         {list(), bare},
+         "is no network class folder this account may write",
          false},
         {"make-files on a home",
          kTeacher,
@@ -1129,13 +1139,21 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
         << printed.front().command.toStdString();
     // A student's mends there name the folder as commands name it, $'...', in every sentence,
     // never its bytes' escapes bare.
-    for (const char *mend : {"mend-records", "mend-list"}) {
-        const Ran mended = Bash(tool(QLatin1String(mend), {}) + u' ' + folderWord, kStudent);
-        EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
-        QString bare = mended.output;
-        bare.remove(QRegularExpression(QStringLiteral("\\$'[^']*'")));
-        EXPECT_FALSE(bare.contains(QStringLiteral("\\377"))) << mended.output.toStdString();
-    }
+    // So do they in a folder of root's, which is nobody's class.
+    const QByteArray rootsFolder = base + "/r\xff\xfe";
+    ASSERT_EQ(::mkdir(rootsFolder.constData(), 0755), 0);
+    const QString rootsWord = QStringLiteral("$'%1/r\\xff\\xfe'").arg(base_.path());
+    for (const QString &word : {folderWord, rootsWord})
+        for (const char *mend : {"mend-records", "mend-list"}) {
+            const Ran mended = Bash(tool(QLatin1String(mend), {}) + u' ' + word, kStudent);
+            EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
+            EXPECT_TRUE(mended.output.contains(QStringLiteral("\\377\\376")))
+                << mended.output.toStdString();
+            QString bare = mended.output;
+            bare.remove(QRegularExpression(QStringLiteral("\\$'[^']*'")));
+            EXPECT_FALSE(bare.contains(QStringLiteral("\\377"))) << mended.output.toStdString();
+        }
+    ASSERT_EQ(::rmdir(rootsFolder.constData()), 0);
     // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
     const Ran followed = Bash(
         QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);

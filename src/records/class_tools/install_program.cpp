@@ -210,21 +210,19 @@ QString OwnersInstall(uid_t owner, const QString &folder)
     return CommandFor(owner, folder, "install", {folder}, true);
 }
 
-// Why this account may not install into `folder`, or empty: the first folder on the way to it,
-// as the walk meets it (through a link of this account's or root's, the folder the link leads to,
-// judged as its owner's walk judges it; a link of any other account's is left to the program's
-// walk to refuse), that is another account's (not root's) is that account's tree, and the install
-// there is that account's to run, unless this account could have had it planted: in a folder of
-// this account's, or in a shared folder this account may write (then the walk's refusal says whose
-// it is), and it holds no program of that account's. Looked at by path only to word the message:
-// nothing is changed here.
-QString WrongAccountForInstall(const QString &given)
+// Why this account may not install into `folder`, the folder as the tool judged it
+// (FolderAsJudged: through a link of this account's or root's, the folder the link leads to), or
+// empty: the first folder on the way to it that is another account's (not root's) is that
+// account's tree, and the install there is that account's to run, unless this account could have
+// had it planted: in a folder of this account's, or in a shared folder this account may write
+// (then the walk's refusal says whose it is), and it holds no program of that account's. A way
+// that a link of any other account's stops is left to the program's walk to refuse. Looked at by
+// path only to word the message: nothing is changed here.
+QString WrongAccountForInstall(const QString &folder)
 {
     const uid_t me = ::geteuid();
-    const pf::WalkedWay way = pf::WhereTheWalkLeads(given);
-    const QString folder = way.path;
     struct stat above;
-    if (way.stopped || ::lstat("/", &above) != 0)
+    if (pf::WhereTheWalkLeads(folder).stopped || ::lstat("/", &above) != 0)
         return QString();
     QString path;
     for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
