@@ -109,6 +109,18 @@ QString Pieces(qint64 count)
            QStringLiteral(" of 25 bytes");
 }
 
+// That `count` 25-byte pieces (of the file shown as `of`, where given) were no record and were
+// left out: " 1 piece of 25 bytes that is no record (the program never writes it) was left out."
+QString PiecesLeftOutSaid(qint64 count, const QString &of = QString())
+{
+    const bool one = count == 1;
+    return QStringLiteral(" %1%2 that %3 no record (the program never writes %4) %5 left out.")
+        .arg(Pieces(count), of.isEmpty() ? QString() : QStringLiteral(" of ") + of,
+             one ? QStringLiteral("is") : QStringLiteral("are"),
+             one ? QStringLiteral("it") : QStringLiteral("them"),
+             one ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
 // What a file of `lacking` records RECORDS.DAT lacks leaves out once RECORDS.DAT has room for only
 // `room` more below the bound, so that the class can save: what its take-in brings in, and where
 // the rest stays.
@@ -957,12 +969,7 @@ int Mend::report()
         text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
     if (notRecords > 0)
-        text += QStringLiteral(" %1 that %2 no record (the program never writes %3) %4 left "
-                               "out.")
-                    .arg(Pieces(notRecords),
-                         notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                         notRecords == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                         notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        text += PiecesLeftOutSaid(notRecords);
     const qint64 oldest = fromOld_.oldest + fromNewcomer_.oldest;
     if (oldest > 0)
         text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "
@@ -1099,11 +1106,7 @@ int Mend::takenInSaid(const QByteArray &asideName)
                                  "Backup and restore).")
                       .arg(shown(), Records(copied.oldest), asideShown, within);
         if (copied.notRecords > 0)
-            text +=
-                QStringLiteral(" %1 of %2 that %3 no record %4 left out.")
-                    .arg(Pieces(copied.notRecords), asideShown,
-                         copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                         copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+            text += PiecesLeftOutSaid(copied.notRecords, asideShown);
         Print(stdout, text + pastSaid + scratchLeft + sweepSaid(classFile().fd.get(), true));
         return 0;
     }
@@ -1121,10 +1124,7 @@ int Mend::takenInSaid(const QByteArray &asideName)
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"),
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (copied.notRecords > 0)
-        text += QStringLiteral(" %1 that %2 no record %3 left out.")
-                    .arg(Pieces(copied.notRecords),
-                         copied.notRecords == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                         copied.notRecords == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        text += PiecesLeftOutSaid(copied.notRecords);
     if (copied.oldest > 0)
         text += QStringLiteral(" The oldest %1 it lacked were left out, so that the class has room "
                                "to save (%2 holds at most %3 bytes, %4 below the bound the program "
