@@ -20,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,6 +108,8 @@ class AnnSaving
         stop();
         return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
     }
+    // Whether it is still waiting (it has not ended).
+    bool waiting() { return !ended(); }
     void stop()
     {
         if (ended())
@@ -213,8 +216,9 @@ class LockedWindowTest : public ::testing::Test
     QString computer_;
 };
 
-// The run waits at its swap, holding the class's file locked, while Ann saves and, in most cases,
-// the teacher presses Ctrl+Z (or the run, in the background, meets SIGTTIN or SIGTTOU). The save
+// The run (a take-in, a mend, a move of a class) waits at its swap, holding the class's file
+// locked, while Ann saves and, in most cases, the teacher presses Ctrl+Z (or the run, in the
+// background, meets SIGTTIN or SIGTTOU). The save
 // waits for the window and lands in the file at the name, whose records are all there once; the
 // stop takes effect only once the run has let go (nobody holds the file locked when it stops),
 // and the run, continued, ends as it would have. A take-in that let go before its swap would let
@@ -224,6 +228,26 @@ TEST_F(LockedWindowTest, ASaveAtTheSwapLandsAndAStopWaitsForTheLocksToGo)
     const QStringList takeIn = {QStringLiteral("mend-records"), network_,
                                 QStringLiteral("--take-in"), QStringLiteral("kept")};
     const QStringList mend = {QStringLiteral("mend-records"), network_};
+    // A one-computer class moved in, whose record goes into RECORDS.DAT under its new number,
+    // under the records' lock, held until both lists are in place (the student list's swap is
+    // the moment).
+    const QString one = base_.path() + QStringLiteral("/one");
+    const QStringList moveClass = {
+        QStringLiteral("move-class"),    one,     QStringLiteral("13"), QStringLiteral("60"),
+        QStringLiteral("Ones Period 5"), network_};
+    const auto oneComputerClass = [&] {
+        records_test::MakeFolder(one, kTeacher.uid, kClass, 0750);
+        records_test::PutFile(one + QStringLiteral("/STUDENTS.DAT"), RosterRecord("Cy Dow", 1),
+                              kTeacher.uid, kClass, 0640);
+        records_test::PutFile(one + QStringLiteral("/RECORDS.DAT"),
+                              records_test::Activity("K6", 99, 1), kTeacher.uid, kClass, 0660);
+        records_test::PutFile(network_ + QStringLiteral("/classes.dat"),
+                              records_test::ClassRecord("Algebra", "70", 7), kTeacher.uid, kClass,
+                              0640);
+        records_test::PutFile(network_ + QStringLiteral("/students.dat"),
+                              records_test::NetworkStudent("Ida", 3, 7, ""), kTeacher.uid, kClass,
+                              0640);
+    };
     const struct {
         const char *what;
         QStringList arguments;
@@ -231,6 +255,7 @@ TEST_F(LockedWindowTest, ASaveAtTheSwapLandsAndAStopWaitsForTheLocksToGo)
         mode_t mode;
         QByteArray held;
         QString said;
+        std::function<void()> prepare = {};
     } cases[] = {
         {"a take-in", takeIn, 0, 0660, kRecords + kKept, QStringLiteral("1 record of")},
         {"a take-in, Ctrl+Z", takeIn, SIGTSTP, 0660, kRecords + kKept,
@@ -244,10 +269,15 @@ TEST_F(LockedWindowTest, ASaveAtTheSwapLandsAndAStopWaitsForTheLocksToGo)
          QStringLiteral("with 2 records kept from the old one")},
         {"a mend, SIGTTOU", mend, SIGTTOU, 0664, kRecords,
          QStringLiteral("with 2 records kept from the old one")},
+        {"move-class, Ctrl+Z", moveClass, SIGTSTP, 0660,
+         kRecords + records_test::Activity("K6", 13, 1), QStringLiteral("Added class 13"),
+         oneComputerClass},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         freshRecords(c.mode);
+        if (c.prepare)
+            c.prepare();
         const struct stat old = Measured(records());
         ToolChild run(c.arguments, ToolChildSetup{kTeacher, network_ + QStringLiteral("/Program"),
                                                   MendMoment::Swapping});
@@ -256,6 +286,7 @@ TEST_F(LockedWindowTest, ASaveAtTheSwapLandsAndAStopWaitsForTheLocksToGo)
             run.signal(c.signal);
         AnnSaving save(network_, kSaved);
         ASSERT_TRUE(save.tried(old)) << "the save never reached the class's file";
+        EXPECT_TRUE(save.waiting()) << "the save went in while the run was at its swap";
         run.goOn();
         if (c.signal != 0) {
             ASSERT_TRUE(StopsBy(run)) << "the run ended, or hung, instead of stopping";
