@@ -220,8 +220,8 @@ class LockedWindowTest : public ::testing::Test
 // locked, while Ann saves and, in most cases, the teacher presses Ctrl+Z (or the run, in the
 // background, meets SIGTTIN or SIGTTOU). The save
 // waits for the window and lands in the file at the name, whose records are all there once; the
-// stop takes effect only once the run has let go (nobody holds the file locked when it stops),
-// and the run, continued, ends as it would have. A take-in that let go before its swap would let
+// stop takes effect only once the run has let go (the save lands while the run is stopped), and
+// the run, continued, ends as it would have. A take-in that let go before its swap would let
 // the save into the file the swap then removes.
 TEST_F(LockedWindowTest, ASaveAtTheSwapLandsAndAStopWaitsForTheLocksToGo)
 {
@@ -290,14 +290,12 @@ TEST_F(LockedWindowTest, ASaveAtTheSwapLandsAndAStopWaitsForTheLocksToGo)
         run.goOn();
         if (c.signal != 0) {
             ASSERT_TRUE(StopsBy(run)) << "the run ended, or hung, instead of stopping";
-            // Stopped, it holds nothing a save waits for.
-            const bool free = FreeToLock(records());
-            EXPECT_TRUE(free) << "the run stopped holding the class's file locked";
-            if (!free)
-                save.stop();
-            run.signal(SIGCONT);
         }
-        EXPECT_TRUE(save.landedWithin(pf::test::kHangLimitMs / 1000.0));
+        // Stopped or not, the run holds nothing the save waits for: it lands while the run is
+        // stopped, long before the 45 seconds a save waits.
+        EXPECT_TRUE(save.landedWithin(30)) << "the save waited for the run";
+        if (c.signal != 0)
+            run.signal(SIGCONT);
         const ToolEnded ended = run.end();
         EXPECT_TRUE(ended.exited(0)) << ended.said.toStdString();
         EXPECT_TRUE(ended.said.contains(c.said)) << ended.said.toStdString();
