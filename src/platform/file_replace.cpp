@@ -5,6 +5,7 @@
 #include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "platform/stop_signals.h"
 #include "platform/test_hooks.h"
 
 #include <QDateTime>
@@ -82,10 +83,10 @@ std::atomic<size_t> gChangedLength{0};
 QList<std::pair<QByteArray, QByteArray>> gChanges;
 
 // How many steps a stop waits for now (StopsWait, and swaps whose put-out old file is still at a
-// scratch name, listed in gPutOut), and the signal mask from before the first.
+// scratch name, listed in gPutOut), and the signals the first of them blocked.
 int gWaiting = 0;
 bool gBlocked = false;
-sigset_t gMaskBefore;
+sigset_t gLetIn; // the stop signals the first hold blocked, which were not blocked before it
 QList<QByteArray> gPutOut;
 
 sigset_t StopSignals()
@@ -104,7 +105,14 @@ bool HoldStops()
         return false;
     if (gWaiting++ == 0) {
         const sigset_t signals = StopSignals();
-        gBlocked = ::pthread_sigmask(SIG_BLOCK, &signals, &gMaskBefore) == 0;
+        sigset_t before;
+        gBlocked = ::pthread_sigmask(SIG_BLOCK, &signals, &before) == 0;
+        // Only these signals are let in again, so that another hold (the terminal's stop signals
+        // held off under a lock) that began or ended meanwhile is kept as it stands.
+        gLetIn = signals;
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            if (::sigismember(&before, signal) == 1)
+                ::sigdelset(&gLetIn, signal);
     }
     return true;
 }
@@ -114,7 +122,7 @@ void LetStopsIn()
     if (gWaiting > 0 && --gWaiting == 0 && gBlocked) {
         gBlocked = false;
         // A stop that came meanwhile takes effect here.
-        ::pthread_sigmask(SIG_SETMASK, &gMaskBefore, nullptr);
+        ::pthread_sigmask(SIG_UNBLOCK, &gLetIn, nullptr);
     }
 }
 
@@ -614,8 +622,10 @@ StopsWait::~StopsWait()
 
 void HeldFd::reset(int opened)
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         ::close(fd_);
+        LocksClosedWith(fd_);
+    }
     fd_ = opened;
 }
 

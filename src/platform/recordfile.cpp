@@ -7,6 +7,7 @@
 #include "platform/file_trust.h"
 #include "platform/journal.h"
 #include "platform/message_words.h"
+#include "platform/stop_signals.h"
 #include "platform/test_hooks.h"
 
 #include <QDir>
@@ -63,7 +64,10 @@ bool TakeLock(int fd, short type)
     do {
         result = fcntl(fd, F_OFD_SETLK, &lock);
     } while (result < 0 && errno == EINTR);
-    return result == 0;
+    if (result != 0)
+        return false;
+    NoteRecordFileLock(fd, type != F_UNLCK);
+    return true;
 }
 
 // A process, for a message: its number, the name it gave itself and the account it runs as,
@@ -730,7 +734,7 @@ FileError RecordFile::fail(FileError error, int systemError, const QString &deta
 {
     if (fd_ >= 0) {
         ::close(fd_);
-        fd_ = -1;
+        LocksClosedWith(std::exchange(fd_, -1));
         closeFolder();
     }
     return setError(error, systemError, detail);
@@ -778,6 +782,23 @@ bool RecordFile::mayRewrite(const struct stat &file, QString *refusal) const
     return MayRewrite(file, refusal, folderKnown ? &folder : nullptr);
 }
 
+namespace
+{
+
+// Whether the name `name` in the open folder `folder` still leads to the open file `fd`, unchanged
+// in what the walk judged (its names, its length).
+bool StillAtName(int fd, int folder, const QByteArray &name)
+{
+    struct stat file;
+    struct stat atName;
+    if (::fstat(fd, &file) != 0 || folder < 0 ||
+        ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return SameFile(atName, file) && JudgeRecordFile(file) == RecordFileFault::None;
+}
+
+} // namespace
+
 FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode, Sharing sharing,
                            Rewrites rewrites, Writers writers)
 {
@@ -792,9 +813,16 @@ FileError RecordFile::open(const QString &path, int recordLength, OpenMode mode,
     canWrite_ = mode != OpenMode::ForReading;
     rewrites_ = rewrites;
     const bool exclusive = sharing != Sharing::Shared;
-    const bool again = waiting_.fd >= 0 && waiting_.given == path && waiting_.mode == mode &&
-                       waiting_.sharing == sharing && waiting_.rewrites == rewrites &&
-                       waiting_.writers == writers;
+    bool again = waiting_.fd >= 0 && waiting_.given == path && waiting_.mode == mode &&
+                 waiting_.sharing == sharing && waiting_.rewrites == rewrites &&
+                 waiting_.writers == writers;
+    // A file that left its name while its lock was waited for (a mend swapped a new file in,
+    // and another still holds the old one locked) is never waited on again: the name is walked
+    // afresh, to the file a save there now reaches.
+    if (again && !StillAtName(waiting_.fd, waiting_.folderFd, waiting_.name)) {
+        forgetWaiting();
+        again = false;
+    }
     bool readOnly = false;
     if (again) {
         // The file the walk found when another held it: only its lock is tried again.
@@ -883,12 +911,7 @@ RecordFileFault JudgeRecordFile(const struct stat &info, qint64 recordLength)
 
 bool RecordFile::stillAtItsName() const
 {
-    struct stat file;
-    struct stat atName;
-    if (::fstat(fd_, &file) != 0 || folderFd_ < 0 ||
-        ::fstatat(folderFd_, name_.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    return SameFile(atName, file) && JudgeRecordFile(file) == RecordFileFault::None;
+    return StillAtName(fd_, folderFd_, name_);
 }
 
 void RecordFile::forgetWaiting()
@@ -1081,7 +1104,7 @@ FileError RecordFile::close()
     exitHook_ = 0;
     // A network file system may report a failed write only now.
     const int result = ::close(fd_);
-    fd_ = -1;
+    LocksClosedWith(std::exchange(fd_, -1)); // errno as the close left it
     closeFolder();
     return setError(result == 0 || errno == EINTR ? FileError::None : FileError::Io, errno);
 }

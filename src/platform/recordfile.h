@@ -131,7 +131,9 @@ class RecordFile
     // the program ends through EndProgram.
     //
     // After a LockConflict, the file the walk found is kept (open, unlocked): the next open of the
-    // same path with the same modes tries only the lock on it again. Once the lock is taken, the
+    // same path with the same modes tries only the lock on it again, while the name in its folder
+    // still leads to it (one that left the name meanwhile is forgotten and the path walked
+    // afresh, for no save reaches it, however long another holds it). Once the lock is taken, the
     // name in its folder must still lead to that file, with its one name and within the length
     // bound; otherwise the open gives LockConflict and forgets the file, so that the next one
     // walks the path afresh. close() forgets it too.

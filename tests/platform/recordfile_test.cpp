@@ -510,9 +510,8 @@ namespace
 {
 
 // A save that waited for the lock of a file that was moved aside meanwhile (as the teacher's mend
-// moves the old RECORDS.DAT aside under its lock) notices, once it has the lock, that the name
-// leads elsewhere, and its next try lands in the file at the name: nothing is added to the file
-// put aside.
+// moves the old RECORDS.DAT aside under its lock) notices that the name leads elsewhere, and its
+// next try lands in the file at the name: nothing is added to the file put aside.
 TEST_F(RecordFileTest, ASaveThatWaitedForAFileMovedAsideLandsInTheFileAtTheName)
 {
     const QByteArray name = QFile::encodeName(path("RECORDS.DAT"));
@@ -526,10 +525,7 @@ TEST_F(RecordFileTest, ASaveThatWaitedForAFileMovedAsideLandsInTheFileAtTheName)
     ASSERT_EQ(::rename(name.constData(), (name + ".old-aside").constData()), 0);
     writeBytes("RECORDS.DAT", QByteArray());
     ::close(holder);
-    // The retry that costs no walk gets the old file's lock, and finds it off the name (a file
-    // opened here would make the next open a fatal "File already open": the test stops instead).
-    ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
-              FileError::LockConflict);
+    // The retry finds the file it kept off the name, and walks to the one there now.
     ASSERT_EQ(file.open(path("RECORDS.DAT"), 25, OpenMode::Append, Sharing::LockReadWrite),
               FileError::None);
     EXPECT_EQ(file.append("K6990702012101003002001"), FileError::None);

@@ -34,10 +34,12 @@ namespace records_test
 // file the mend makes, the run lock's new file made before the run holds the folder (where
 // something else is at the lock's name), that file just swapped in for what was there, or the
 // folder's lock just taken, before the run looks at anything in the folder; the change on disk
-// and its locks let go, before a word is said; the sweep begun.
+// and its locks let go, before a word is said; the sweep begun. Swapping is the swap's own step
+// (a mend's or a take-in's), about to be taken: nothing between it and the swap.
 enum class MendMoment {
     Walked,
     Copied,
+    Swapping,
     Swapped,
     ScratchMade,
     Aside,
@@ -103,6 +105,14 @@ inline void AtScratchMade(const QByteArray &name)
                                                            : MendMoment::ScratchMade);
 }
 
+// The swap's step is taken as it would be: the moment only waits before it.
+inline int AtPutStep(pf::PutStep step)
+{
+    if (step == pf::PutStep::Swap)
+        Wait(MendMoment::Swapping);
+    return 0;
+}
+
 inline void AtRunStep(pf::FolderRunStep step)
 {
     if (step == pf::FolderRunStep::Swapped)
@@ -148,6 +158,9 @@ class ToolChild
             if (setup.lockWait >= 0)
                 pf::SetFolderRunWaitForTest(setup.lockWait);
             class_tools::SetMendStepHookForTest(&tool_child_detail::AtStep);
+            // A test's own failures of the steps (set by inChild) take the place of this wait.
+            if (setup.waitAt == MendMoment::Swapping || setup.thenWaitAt == MendMoment::Swapping)
+                pf::SetPutFaultForTest(&tool_child_detail::AtPutStep);
             if (setup.inChild)
                 setup.inChild();
             pf::SetScratchMadeHookForTest(&tool_child_detail::AtScratchMade);

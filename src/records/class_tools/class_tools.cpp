@@ -9,6 +9,7 @@
 #include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "platform/stop_signals.h"
 #include "records/record_files.h"
 
 #include <QDateTime>
@@ -72,6 +73,9 @@ QString SearchTopFor(int folder, const QString &folderPath, dev_t device)
 
 int Run(const QString &program, const QStringList &arguments)
 {
+    // Ctrl+Z while a run holds a class file locked stops it only once it lets go: stopped there,
+    // it would keep every classmate's save out.
+    const pf::StopSignalsHeldWhileLocked stops;
     if (arguments.isEmpty()) {
         PrintUsage(program);
         return 2;
