@@ -16,6 +16,7 @@
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/frm_students.h"
+#include "support/hang_limit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -569,7 +570,7 @@ TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
     ASSERT_GT(writer, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(pf::test::WaitForChild(writer, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("all the while"))) << said.toStdString();
@@ -586,7 +587,7 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
     ASSERT_GT(holder, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(pf::test::WaitForChild(holder, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(said.contains(QStringLiteral("it has 2 names"))) << said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), QByteArray());
@@ -606,7 +607,7 @@ TEST_F(ListMendTest, ATakeInIntoAListGivenASecondNameWhileItWaitsAddsNothing)
     const MendRun run = MendInChild(
         kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
     int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(pf::test::WaitForChild(holder, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(run.status, 1) << run.said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
