@@ -1021,25 +1021,38 @@ TEST_F(ListMendTest, WithNoListEveryFileThatHoldsStudentsComesFirstWithItsTakeIn
 
 // A number written "07" is read by the login and carried by the move to a network class as
 // student 7: the mend keeps that student with the number 7. An entry no program writes is left
-// out, and then the list aside holds something no other file does: no word says it may go.
+// out, said in the number there are, and then the list aside holds something no other file does:
+// no word says it may go.
 TEST_F(ListMendTest, ANumberWithALeadingZeroIsKeptAndWhatWasLeftOutKeepsTheAside)
 {
     const QByteArray seven = QByteArray("Eve Two").leftJustified(21) + "0799";
-    const QByteArray blank = QByteArray(21, ' ') + "8 99";
+    const QByteArray blanks = QByteArray(21, ' ') + "8 99" + QByteArray(21, ' ') + "9 99";
     const QByteArray kept = RosterRecord("Ann", 1) + RosterRecord("Eve Two", 7);
-    for (const bool leftOut : {false, true}) {
-        SCOPED_TRACE(leftOut ? "with a blank name beside" : "alone");
+    // What was left out, said in the number it has.
+    const char *const leftOutSaid[] = {
+        nullptr,
+        "1 record of it that is no student of the list (a name and a number from 1 to 99 that no "
+        "record before it has) was left out; it is only in the list kept aside.",
+        "2 records of it that are no student of the list (a name and a number from 1 to 99 that "
+        "no record before it has) were left out; they are only in the list kept aside.",
+    };
+    for (const int leftOut : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << leftOut << " blank names beside");
         for (const QString &entry : names())
             ASSERT_EQ(::unlink(native(entry).constData()), 0) << entry.toStdString();
         Put(QStringLiteral("STUDENTS.DAT"),
-            RosterRecord("Ann", 1) + seven + (leftOut ? blank : QByteArray()), kStudentA, 0644);
+            RosterRecord("Ann", 1) + seven + blanks.left(leftOut * kStudentRecordLength), kStudentA,
+            0644);
         const MendRun run = MendInChild(kTeacher, {folder_.path()});
         ASSERT_EQ(run.status, 0) << run.said.toStdString();
         EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kept) << run.said.toStdString();
         EXPECT_TRUE(run.said.contains(QStringLiteral("the 2 students"))) << run.said.toStdString();
-        EXPECT_EQ(run.said.contains(QStringLiteral("1 record of it that is no student")), leftOut)
+        EXPECT_EQ(run.said.contains(QStringLiteral("of it that")), leftOut > 0)
             << run.said.toStdString();
-        EXPECT_EQ(run.said.contains(QStringLiteral("may be deleted")), !leftOut)
+        if (leftOut > 0)
+            EXPECT_TRUE(run.said.contains(QLatin1String(leftOutSaid[leftOut])))
+                << run.said.toStdString();
+        EXPECT_EQ(run.said.contains(QStringLiteral("may be deleted")), leftOut == 0)
             << run.said.toStdString();
         TeacherAddsAStudent(kept, 2);
     }
