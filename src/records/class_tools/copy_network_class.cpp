@@ -840,9 +840,11 @@ std::optional<Refusal> WriteAndPlace(CopyWriter &writer, CopyFolder &copy, const
         return Refusal{QStringLiteral("Could not look for the old copy's erase journals: %1")
                            .arg(pf::CleanUpFailed(
                                {QStringLiteral("readdir"), pf::ShellWord(copy.path), errno}))};
+    const auto journalOf = [](const QByteArray &entry, const char *file) {
+        return entry.compare(pf::JournalNameOf(QByteArray(file)), Qt::CaseInsensitive) == 0;
+    };
     for (const QByteArray &entry : std::as_const(entries)) {
-        const QByteArray upper = entry.toUpper();
-        if ((upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL") &&
+        if ((journalOf(entry, kStudentsDat) || journalOf(entry, kRecordsDat)) &&
             ::unlinkat(copy.fd.get(), entry.constData(), 0) != 0 && errno != ENOENT)
             return Refusal{
                 QStringLiteral("Could not remove the old copy's erase journal, which would be "
