@@ -167,7 +167,7 @@ void FrmNetworkLogin::ReadClasses()
     gClassList.fill(LoginListEntry{});
     classCount_ = 0;
     for (const QString &record :
-         ReadNetworkFile(u"classes.dat", kClassRecordLength, {}, &classesUnreadable_)) {
+         ReadNetworkFile(kClassesFileName, kClassRecordLength, {}, &classesUnreadable_)) {
         if (classCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gClassList(++classCount_);
@@ -203,7 +203,7 @@ void FrmNetworkLogin::ReadStudents(int16_t classNum)
         return FieldNumber(record + 23, 2) == classNum;
     };
     for (const QString &record :
-         ReadNetworkFile(u"students.dat", kNetworkStudentRecordLength, ofClass)) {
+         ReadNetworkFile(kNetworkStudentsFileName, kNetworkStudentRecordLength, ofClass)) {
         if (studentCount_ == kMaxLoginEntries)
             break;
         LoginListEntry &entry = gStudentList(++studentCount_);

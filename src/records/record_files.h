@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -51,8 +52,32 @@ int FieldNumber(const char *bytes, int length);
 // --- The record files -------------------------------------------------------------------------
 // Every name is relative to the data folder gDataPath and matched without regard to case.
 
-inline constexpr char16_t kStudentsFileName[] = u"STUDENTS.DAT";
-inline constexpr char16_t kRecordsFileName[] = u"RECORDS.DAT";
+// The class's files, as the program writes their names: its records, the one-computer class's
+// list, and the network lists the program only reads. The program and the class tools alike match
+// each without regard to case (class_tools::OwnFileNamed), so the one-computer list and the
+// network list of students are one name: the folder that holds a list tells which it is.
+inline constexpr char kRecordsDat[] = "RECORDS.DAT";
+inline constexpr char kStudentsDat[] = "STUDENTS.DAT";
+inline constexpr char kNetworkStudentsDat[] = "students.dat";
+inline constexpr char kClassesDat[] = "classes.dat";
+
+// A name above as the program's paths take it: the same characters, widened.
+template <std::size_t N> struct WideFileName {
+    char16_t text[N] = {};
+    constexpr explicit WideFileName(const char (&name)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = static_cast<unsigned char>(name[i]);
+    }
+};
+inline constexpr WideFileName kWideStudents{kStudentsDat};
+inline constexpr WideFileName kWideRecords{kRecordsDat};
+inline constexpr WideFileName kWideNetworkStudents{kNetworkStudentsDat};
+inline constexpr WideFileName kWideClasses{kClassesDat};
+inline constexpr const char16_t *kStudentsFileName = kWideStudents.text;
+inline constexpr const char16_t *kRecordsFileName = kWideRecords.text;
+inline constexpr const char16_t *kNetworkStudentsFileName = kWideNetworkStudents.text;
+inline constexpr const char16_t *kClassesFileName = kWideClasses.text;
 inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
 
 // How long a locked file is tried before the user is asked, in seconds.

@@ -90,6 +90,7 @@ class Child
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            pf::test::StopsAsFromAShell();
             ::dup2(error_[1], STDERR_FILENO);
             body(*this);
             ::_exit(0);
@@ -149,7 +150,7 @@ class Child
         if (said)
             *said = text;
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        pf::test::WaitForChild(pid_, &status);
         ended_ = true;
         return status;
     }

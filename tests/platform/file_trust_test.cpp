@@ -6,6 +6,7 @@
 #include "platform/test_hooks.h"
 #include "records/as_account.h"
 #include "support/access_list.h"
+#include "support/hang_limit.h"
 #include "support/traced_run.h"
 
 #include <QDir>
@@ -299,7 +300,7 @@ TEST(FileTrustTest, AClassmateWatchingANameNeverGetsAWritableFileBeingMade)
         EXPECT_EQ(::read(report[0], &writable, sizeof writable), ssize_t(sizeof writable));
         ::close(report[0]);
         int status = 0;
-        ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
+        ASSERT_TRUE(pf::test::WaitForChild(watcher, &status));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(writable, 0);
     }

@@ -5,6 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
+#include "support/hang_limit.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ bool Runs(const char *shellName, const QByteArray &script)
         ::_exit(127);
     }
     int status = 0;
-    return ::waitpid(shell, &status, 0) == shell && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return pf::test::WaitForChild(shell, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool BashRuns(const QByteArray &script)

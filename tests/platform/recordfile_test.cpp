@@ -424,7 +424,7 @@ TEST_F(RecordFileTest, TwoProcessesAppendingUnderTheExclusiveLockLoseNothing)
     }
     for (pid_t child : children) {
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(pf::test::WaitForChild(child, &status));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }

@@ -3,6 +3,7 @@
 #include "platform/file_trust.h"
 #include "platform/recordfile.h"
 #include "platform/test_hooks.h"
+#include "support/hang_limit.h"
 #include "support/traced_run.h"
 
 #include <QDir>
@@ -549,7 +550,7 @@ TEST_F(SettingsTest, WithoutProcTheNoticeSaysProcIsNotMounted)
     }
     ::close(fds[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(pf::test::WaitForChild(child, &status));
     if (said == "namespace")
         GTEST_SKIP() << "this system gives root no mount namespace of its own";
     EXPECT_TRUE(said.contains("/proc is not mounted")) << said.toStdString();

@@ -912,7 +912,7 @@ bool AsAccount(const records_test::Account &account, const std::function<bool()>
         ::_exit(action() ? 0 : 1);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    pf::test::WaitForChild(child, &status);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

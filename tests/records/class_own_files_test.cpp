@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -225,6 +226,32 @@ TEST_F(ClassOwnFilesTest, AStudentsFileNamedAsTheProgramIsJudgedByWhatItHolds)
         << printed.front().toStdString();
     EXPECT_EQ(RunAs(printed.front(), kTeacher).status, 0);
     EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords + lacking);
+}
+
+// A student's file of records with a second name at the tool's name, pemberic-class, in the class
+// folder: the tool's name is one of the class's own, which stays, so no command the mend prints
+// removes it, and what the teacher pastes leaves a file at that name.
+TEST_F(ClassOwnFilesTest, NoCommandRemovesTheToolsName)
+{
+    makeNetworkClass();
+    const QByteArray lacking = WrittenRecords(500, 5, 99);
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && printf %2 > notes && chmod 640 notes && "
+                                   "ln notes pemberic-class")
+                        .arg(pf::ShellWord(folder_), QString::fromLatin1(lacking)),
+                    kStudent)
+                  .status,
+              0);
+    const Ran ran = RunAs(mend("mend-records"), kTeacher);
+    const QString tool = pf::ShellWord(path(QStringLiteral("pemberic-class")));
+    EXPECT_TRUE(ran.output.contains(tool)) << ran.output.toStdString();
+    for (const QString &command : GivenCommands(ran.output)) {
+        EXPECT_FALSE(command.startsWith(QStringLiteral("rm")) && command.contains(tool))
+            << ran.output.toStdString();
+        if (!command.startsWith(QStringLiteral("find")))
+            RunAs(command, kTeacher);
+    }
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("pemberic-class"))))
+        << ran.output.toStdString();
 }
 
 // make-files judges the folders in the folder it is given by what they hold and whose they are:

@@ -329,7 +329,7 @@ TEST(NetworkModeTool, AFileWidenedOnceTheLineIsAddedIsNotTakenAsSet)
         ::_exit(code);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(pf::test::WaitForChild(child, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     const QString said = QString::fromLocal8Bit(ReadAll(err));
     EXPECT_TRUE(said.contains(QStringLiteral("is not used: every account may change it")))
@@ -340,6 +340,19 @@ TEST(NetworkModeTool, AFileWidenedOnceTheLineIsAddedIsNotTakenAsSet)
 
 // A path of 100,000 characters given to the tool never comes back whole: where a message names
 // it, its start and its end are kept and it is said to be cut.
+// A count is said in the number it has: none and many alike in the plural, one alone not.
+TEST(ClassToolMessages, ACountIsSaidInTheNumberItHas)
+{
+    const struct {
+        qint64 count;
+        const char *said;
+    } cases[] = {{0, "0 records"}, {1, "1 record"}, {2, "2 records"}, {-1, "-1 records"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            class_tools::CountOf(c.count, QStringLiteral("record"), QStringLiteral("records")),
+            QLatin1String(c.said));
+}
+
 TEST(ClassToolMessages, AVeryLongPathIsCutInEveryMessage)
 {
     const QString start = QStringLiteral("/nowhere/start-of-the-path/");

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "records_fixture.h"
+#include "support/hang_limit.h"
 
 #include <QSet>
 #include <csignal>
@@ -68,7 +69,7 @@ bool RunCopies(int copies, const std::function<void(int copy)> &work)
     bool allFinished = true;
     for (pid_t pid : pids) {
         int status = 0;
-        allFinished = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+        allFinished = pf::test::WaitForChild(pid, &status) && WIFEXITED(status) &&
                       WEXITSTATUS(status) == 0 && allFinished;
     }
     return allFinished;

@@ -454,6 +454,15 @@ TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
          QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
          true,
          true},
+        // A link of another account's inside the path stops root's walk there: the folder is
+        // the path as given, never the link's own path in its place (the class folder).
+        {"root's records mend through the teacher's link to the class folder, then Program",
+         kRoot,
+         "mend-records",
+         {home() + QStringLiteral("/lc/Program")},
+         QStringLiteral("is the program folder of the network class in %1,").arg(classWord),
+         true,
+         true},
         {"root's records mend through root's link to the program folder",
          kRoot,
          "mend-records",

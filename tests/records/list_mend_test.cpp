@@ -16,6 +16,7 @@
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/frm_students.h"
+#include "support/hang_limit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -569,7 +570,7 @@ TEST_F(ListMendTest, AWriterHoldingTheListsLockAsTheMendStartsLandsInTheNewList)
     ASSERT_GT(writer, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(pf::test::WaitForChild(writer, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("all the while"))) << said.toStdString();
@@ -586,7 +587,7 @@ TEST_F(ListMendTest, ASecondNameGivenWhileTheMendWaitsForTheLockIsNeverRead)
     ASSERT_GT(holder, 0);
     const QString said = Printed(mend(), kTeacher);
     int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(pf::test::WaitForChild(holder, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(said.contains(QStringLiteral("it has 2 names"))) << said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), QByteArray());
@@ -606,7 +607,7 @@ TEST_F(ListMendTest, ATakeInIntoAListGivenASecondNameWhileItWaitsAddsNothing)
     const MendRun run = MendInChild(
         kTeacher, {folder_.path(), QStringLiteral("--take-in"), QStringLiteral("kept")});
     int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(pf::test::WaitForChild(holder, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(run.status, 1) << run.said.toStdString();
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kList);
@@ -1020,25 +1021,38 @@ TEST_F(ListMendTest, WithNoListEveryFileThatHoldsStudentsComesFirstWithItsTakeIn
 
 // A number written "07" is read by the login and carried by the move to a network class as
 // student 7: the mend keeps that student with the number 7. An entry no program writes is left
-// out, and then the list aside holds something no other file does: no word says it may go.
+// out, said in the number there are, and then the list aside holds something no other file does:
+// no word says it may go.
 TEST_F(ListMendTest, ANumberWithALeadingZeroIsKeptAndWhatWasLeftOutKeepsTheAside)
 {
     const QByteArray seven = QByteArray("Eve Two").leftJustified(21) + "0799";
-    const QByteArray blank = QByteArray(21, ' ') + "8 99";
+    const QByteArray blanks = QByteArray(21, ' ') + "8 99" + QByteArray(21, ' ') + "9 99";
     const QByteArray kept = RosterRecord("Ann", 1) + RosterRecord("Eve Two", 7);
-    for (const bool leftOut : {false, true}) {
-        SCOPED_TRACE(leftOut ? "with a blank name beside" : "alone");
+    // What was left out, said in the number it has.
+    const char *const leftOutSaid[] = {
+        nullptr,
+        "1 record of it that is no student of the list (a name and a number from 1 to 99 that no "
+        "record before it has) was left out; it is only in the list kept aside.",
+        "2 records of it that are no student of the list (a name and a number from 1 to 99 that "
+        "no record before it has) were left out; they are only in the list kept aside.",
+    };
+    for (const int leftOut : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << leftOut << " blank names beside");
         for (const QString &entry : names())
             ASSERT_EQ(::unlink(native(entry).constData()), 0) << entry.toStdString();
         Put(QStringLiteral("STUDENTS.DAT"),
-            RosterRecord("Ann", 1) + seven + (leftOut ? blank : QByteArray()), kStudentA, 0644);
+            RosterRecord("Ann", 1) + seven + blanks.left(leftOut * kStudentRecordLength), kStudentA,
+            0644);
         const MendRun run = MendInChild(kTeacher, {folder_.path()});
         ASSERT_EQ(run.status, 0) << run.said.toStdString();
         EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), kept) << run.said.toStdString();
         EXPECT_TRUE(run.said.contains(QStringLiteral("the 2 students"))) << run.said.toStdString();
-        EXPECT_EQ(run.said.contains(QStringLiteral("1 record of it that is no student")), leftOut)
+        EXPECT_EQ(run.said.contains(QStringLiteral("of it that")), leftOut > 0)
             << run.said.toStdString();
-        EXPECT_EQ(run.said.contains(QStringLiteral("may be deleted")), !leftOut)
+        if (leftOut > 0)
+            EXPECT_TRUE(run.said.contains(QLatin1String(leftOutSaid[leftOut])))
+                << run.said.toStdString();
+        EXPECT_EQ(run.said.contains(QStringLiteral("may be deleted")), leftOut == 0)
             << run.said.toStdString();
         TeacherAddsAStudent(kept, 2);
     }

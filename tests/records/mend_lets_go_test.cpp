@@ -11,6 +11,7 @@
 #include "records/class_tools/class_tools.h"
 #include "records/record_files.h"
 #include "records/records_state.h"
+#include "support/hang_limit.h"
 #include "tool_child.h"
 
 #include <QFile>
@@ -59,7 +60,7 @@ bool AnnSaves(const QString &folder, const QByteArray &record)
         ::_exit(AppendRecord(QString::fromLatin1(record)) ? 0 : 1);
     }
     int status = -1;
-    ::waitpid(save, &status, 0);
+    pf::test::WaitForChild(save, &status);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

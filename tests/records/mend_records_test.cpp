@@ -696,7 +696,7 @@ int SavePausedAt(const QString &folder, pf::RecordOpenStep step, const QByteArra
         whilePaused();
     (void)!::write(down[1], &byte, 1);
     int status = -1;
-    ::waitpid(child, &status, 0);
+    pf::test::WaitForChild(child, &status);
     ::close(up[0]);
     ::close(down[1]);
     return paused ? status : -1;
@@ -833,7 +833,7 @@ TEST_P(MendRecordsTest, ASaveHoldingTheLockWhenTheMendStartsIsInTheNewFile)
     ::close(ready[0]);
     const Ran mend = Mend(command());
     int status = -1;
-    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(pf::test::WaitForChild(saver, &status));
     EXPECT_EQ(status, 0);
     ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
     ExpectMended(kRecords + saved);

@@ -98,6 +98,7 @@ struct MendInChild {
             return;
         pid = ::fork();
         if (pid == 0) {
+            pf::test::StopsAsFromAShell();
             records_test::BecomeOrExit(kTeacher);
             const int out = ::open(QFile::encodeName(said).constData(),
                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -135,7 +136,7 @@ struct MendInChild {
     int Ended()
     {
         int status = -1;
-        ::waitpid(pid, &status, 0);
+        pf::test::WaitForChild(pid, &status);
         pid = -1;
         return status;
     }
@@ -343,7 +344,7 @@ TEST_F(MendSwapTest, ASaveThatFindsTheNewFileAtTheNameWaitsForTheMend)
     const int ended = mend.Ended();
     EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << Read(saidFile()).toStdString();
     int status = -1;
-    ::waitpid(save, &status, 0);
+    pf::test::WaitForChild(save, &status);
     ::close(locked[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Read(recordsFile()), kRecords + kSaved);
@@ -476,7 +477,7 @@ bool MendBesidePlanter(const QString &folder, const QString &said, int count, bo
         kTeacher);
     ::close(toPlanter[1]);
     ::close(fromPlanter[0]);
-    ::waitpid(planter, nullptr, 0);
+    EXPECT_TRUE(pf::test::WaitForChild(planter));
     return mend.output.contains(QStringLiteral("result:done"));
 }
 

@@ -205,7 +205,7 @@ class MoveClassTest : public LoginTest
             ::_exit(code);
         }
         int status = 0;
-        ::waitpid(child, &status, 0);
+        pf::test::WaitForChild(child, &status);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                 QString::fromUtf8(read(QFile::decodeName(out))),
                 QString::fromUtf8(read(QFile::decodeName(err)))};

@@ -30,8 +30,15 @@ TEST_F(LoginTest, ANetworkClasssProgramFolderOffersNoOneComputerClass)
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
     const QString program = folder_.filePath(QStringLiteral("Program"));
     gDataPath = program + u'/';
-    // The class folder's lists, either one alone, the class list in any spelling, mark it.
-    for (const char *list : {"classes.dat", "Classes.DAT", "students.dat"}) {
+    // The program in its folder, as the install puts it: a list of students alone marks a class
+    // folder only where its program folder holds the program (alone elsewhere, it is a
+    // one-computer class's list: the two lists are one name without regard to case).
+    QFile programFile(QDir(program).filePath(QStringLiteral("pemberic")));
+    ASSERT_TRUE(programFile.open(QIODevice::WriteOnly));
+    programFile.write("#!/bin/sh\n");
+    programFile.close();
+    // The class folder's lists, either one alone, each in any spelling, mark it.
+    for (const char *list : {"classes.dat", "Classes.DAT", "students.dat", "STUDENTS.DAT"}) {
         SCOPED_TRACE(list);
         for (const QString &name : QDir(folder_.path()).entryList(QDir::Files))
             QFile::remove(folder_.filePath(name));
@@ -57,7 +64,8 @@ TEST_F(LoginTest, ANetworkClasssProgramFolderOffersNoOneComputerClass)
         EXPECT_TRUE(said.contains(QStringLiteral("network record keeping"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral(" network-mode"))) << said.toStdString();
         // Nothing of a one-computer class is written beside the program.
-        EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList()) << said.toStdString();
+        EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{QStringLiteral("pemberic")})
+            << said.toStdString();
     }
 }
 

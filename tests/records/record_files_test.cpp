@@ -7,6 +7,7 @@
 #include "platform/recordfile.h"
 #include "platform/test_hooks.h"
 #include "records_fixture.h"
+#include "support/hang_limit.h"
 #include "support/processor_time.h"
 #include "support/scripted_questions.h"
 
@@ -346,8 +347,7 @@ TEST_F(RecordFilesTest, AWholeWindowWaitedForAClassmatesReadLockCostsLittle)
     // The classmate ends when its pipe closes, however the test ends.
     const auto release = [&] {
         ::close(hold[1]);
-        int status = 0;
-        ::waitpid(classmate, &status, 0);
+        EXPECT_TRUE(pf::test::WaitForChild(classmate));
     };
     if (held != 'r') {
         release();

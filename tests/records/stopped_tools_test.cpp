@@ -116,6 +116,7 @@ class ToolRun
             ::dup2(output_[1], STDERR_FILENO);
             gTell = tell[1];
             gWaitAtMade = waitAtMade;
+            pf::test::StopsAsFromAShell();
             // As the tool's main does.
             pf::CleanUpScratchOnStop(pf::OnStop::Say, "pemberic-class");
             pf::SetProgramFolderForTest(programFolder);
@@ -168,7 +169,8 @@ class ToolRun
                 break;
             ended.said.append(buffer, got);
         }
-        ::waitpid(pid_, &ended.status, 0);
+        // Given up on at the hang limit, it is killed: a hang fails the test there.
+        pf::test::WaitForChild(pid_, &ended.status);
         ended_ = true;
         return ended;
     }
@@ -443,6 +445,7 @@ TEST_F(StoppedToolTest, TheBuiltToolSaysItWasStopped)
     }
     const pid_t tool = ::fork();
     if (tool == 0) {
+        pf::test::StopsAsFromAShell();
         ::fcntl(error[1], F_SETFL, 0);
         ::dup2(error[1], STDERR_FILENO);
         ::execl(pf::test::built::kClassTool, "pemberic-class", static_cast<char *>(nullptr));
@@ -463,7 +466,7 @@ TEST_F(StoppedToolTest, TheBuiltToolSaysItWasStopped)
         said.append(buffer, got);
     ::close(error[0]);
     int status = 0;
-    ::waitpid(tool, &status, 0);
+    pf::test::WaitForChild(tool, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
     EXPECT_TRUE(said.contains("pemberic-class was stopped by SIGTERM before it changed anything: "
                               "nothing was changed.\n"))

@@ -145,6 +145,7 @@ class ToolChild
             // never an orphaned group, to which the system would send a hang-up the moment one
             // stopped (as a test stops a run with SIGSTOP) was left in it.
             ::setpgid(0, 0);
+            pf::test::StopsAsFromAShell();
             ::dup2(output_[1], STDOUT_FILENO);
             ::dup2(output_[1], STDERR_FILENO);
             BecomeOrExit(setup.account);
@@ -233,7 +234,7 @@ class ToolChild
         while (readSome()) {
         }
         ToolEnded ended;
-        ::waitpid(pid_, &ended.status, 0);
+        pf::test::WaitForChild(pid_, &ended.status);
         ended_ = true;
         ended.said = QString::fromUtf8(said_);
         return ended;

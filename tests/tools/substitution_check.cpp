@@ -1,9 +1,10 @@
 // Refuses a message built by substituting into text that already had a value substituted: a
-// call of QString::arg on what an earlier .arg( returned, written as a chain
-// (`QStringLiteral("%1 %2").arg(a).arg(b)`) or through a name that holds such a result
-// (`QString s = ….arg(a); … s.arg(b)`). The second call reads the first value as part of its
-// template, so a name holding "%1" (a student's file, say) would be rewritten in the message.
-// Several values go in one call, `.arg(a, b)`, numbers through QString::number.
+// call of QString::arg on what an earlier .arg( returned, in whatever expression it is made on
+// (`QStringLiteral("%1 %2").arg(a).arg(b)`, `(….arg(a)).arg(b)`, `QString(….arg(a)).arg(b)`), or
+// through a name that holds such a result, given or added to (`QString s = ….arg(a); … s.arg(b)`,
+// `s += ….arg(a); … s.arg(b)`, `s.append(….arg(a))`). The second call reads the first value as part
+// of its template, so a name holding "%1" (a student's file, say) would be rewritten in the
+// message. Several values go in one call, `.arg(a, b)`, numbers through QString::number.
 //   substitution_check <folder or file>...
 // Every .cpp and .h below each folder (or each file named) is read; each place is printed as
 // "<file>:<line>: …" and the check fails if there is any.
@@ -116,124 +117,231 @@ struct Place {
     std::string name; // the name that carried the first one's result, if any
 };
 
-// The plain name (not a member, not qualified) whose `.arg(` begins at `dot`, else empty.
-std::string NameBefore(const std::string &code, size_t dot)
+// The offset of the bracket opening the one closed at `close`, else npos.
+size_t Opening(const std::string &code, size_t close)
 {
-    size_t end = dot;
-    while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1])))
-        --end;
-    size_t begin = end;
-    while (begin > 0 && IsWord(code[begin - 1]))
-        --begin;
-    if (begin == end || std::isdigit(static_cast<unsigned char>(code[begin])))
-        return {};
-    size_t before = begin;
-    while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1])))
-        --before;
-    if (before > 0 && (code[before - 1] == '.' || code[before - 1] == ':' ||
-                       (code[before - 1] == '>' && before > 1 && code[before - 2] == '-')))
-        return {};
-    return code.substr(begin, end - begin);
+    int depth = 0;
+    for (size_t j = close + 1; j-- > 0;) {
+        if (code[j] == ')' || code[j] == ']' || code[j] == '}')
+            ++depth;
+        else if ((code[j] == '(' || code[j] == '[' || code[j] == '{') && --depth == 0)
+            return j;
+    }
+    return std::string::npos;
 }
 
-// A name given a value at `at` (`name = …;`, `Type name = …;`, `Type name(…);`,
-// `Type name{…};`), whose value ends in a call of .arg: the offset of that call's `.`, else npos.
-// `end` is set to where the statement ends.
-size_t ArgResultAssigned(const std::string &code, size_t nameEnd, size_t &end)
+// Where the expression that the call at `dot` (`.arg(`) is made on begins: back over names joined
+// by `.`, `->` or `::`, calls, subscripts, bracketed expressions and template arguments, so that
+// `QString(a.arg(b))`, `(a.arg(b))` and `held.left(3)` are each the whole receiver.
+size_t ReceiverStart(const std::string &code, size_t dot)
 {
+    size_t at = dot;
+    while (at > 0 && std::isspace(static_cast<unsigned char>(code[at - 1])))
+        --at;
+    bool afterGroup = false;
+    while (at > 0) {
+        const char c = code[at - 1];
+        if (c == ')' || c == ']' || c == '}') {
+            const size_t open = Opening(code, at - 1);
+            if (open == std::string::npos)
+                return at;
+            at = open;
+            afterGroup = true;
+            if (at > 0 && code[at - 1] == '>') { // a template's arguments: static_cast<QString>(…)
+                int depth = 0;
+                size_t j = at;
+                while (j-- > 0) {
+                    if (code[j] == '>')
+                        ++depth;
+                    else if (code[j] == '<' && --depth == 0)
+                        break;
+                }
+                if (j == std::string::npos || j == 0)
+                    return at;
+                at = j;
+            }
+            continue;
+        }
+        if (!IsWord(c))
+            return at;
+        // A name before a bracket is its callee only when it touches it (`return (…)` is not).
+        if (afterGroup && at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
+            return at;
+        size_t begin = at;
+        while (begin > 0 && IsWord(code[begin - 1]))
+            --begin;
+        at = begin;
+        size_t before = at;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1])))
+            --before;
+        if (before > 0 && code[before - 1] == '.')
+            at = before - 1;
+        else if (before > 1 &&
+                 (code.compare(before - 2, 2, "->") == 0 || code.compare(before - 2, 2, "::") == 0))
+            at = before - 2;
+        else
+            return at;
+        while (at > 0 && std::isspace(static_cast<unsigned char>(code[at - 1])))
+            --at;
+        afterGroup = false;
+    }
+    return at;
+}
+
+// The first call of .arg in [from, to): the offset of its `.`, else npos.
+size_t FirstArgCall(const std::string &code, size_t from, size_t to)
+{
+    for (size_t dot = code.find('.', from); dot < to; dot = code.find('.', dot + 1))
+        if (ArgCallAt(code, dot) != std::string::npos)
+            return dot;
+    return std::string::npos;
+}
+
+// What a statement starting at a name gives it.
+struct Given {
+    size_t first = std::string::npos; // the .arg whose result it holds now, or npos
+    size_t end = 0;                   // where the statement's value ends; 0 where it is none
+    bool adds = false; // the value is added to what it held (`+=`, .append(…), .prepend(…), …)
+};
+
+// A name given a value at `nameEnd`: `name = …;`, `name += …;`, `Type name = …;`,
+// `Type name(…);`, `Type name{…};`, or `name.append(…)` (also prepend, insert). It holds a
+// substitution's result where the value holds a call of .arg anywhere (`a.arg(b) + c`, `cond ?
+// a.arg(b) : c`), or, for a value in brackets, where the value is one (its last call).
+Given GivenAt(const std::string &code, size_t nameEnd)
+{
+    Given given;
     size_t at = SkipBlanks(code, nameEnd);
     if (at >= code.size())
-        return std::string::npos;
-    size_t valueEnd;
-    if (code[at] == '=' && code.compare(at, 2, "==") != 0) {
+        return given;
+    const bool assigns = code[at] == '=' && code.compare(at, 2, "==") != 0;
+    const bool adds = code.compare(at, 2, "+=") == 0;
+    if (assigns || adds) {
         // the statement's end: the first ';' outside brackets
         int depth = 0;
-        size_t j = at + 1;
+        size_t j = at + (adds ? 2 : 1);
         for (; j < code.size(); ++j) {
             const char c = code[j];
             if (c == '(' || c == '[' || c == '{')
                 ++depth;
             else if (c == ')' || c == ']' || c == '}') {
                 if (--depth < 0)
-                    return std::string::npos;
+                    return given;
             } else if ((c == ';' || c == ',') && depth == 0)
                 break;
         }
-        valueEnd = j;
-    } else if (code[at] == '(' || code[at] == '{') {
-        const size_t close = Closing(code, at);
-        if (close == std::string::npos)
-            return std::string::npos;
-        const size_t after = SkipBlanks(code, close + 1);
-        if (after >= code.size() || code[after] != ';')
-            return std::string::npos;
-        valueEnd = close; // the value's last call closes just before the bracket
-    } else {
-        return std::string::npos;
+        given.end = j;
+        given.adds = adds;
+        given.first = FirstArgCall(code, at, j);
+        return given;
     }
-    end = valueEnd;
-    // The value's last call: walk back over blanks to a ')' and its opening, then `.arg`.
-    size_t last = valueEnd;
+    if (code[at] == '.') {
+        const size_t word = SkipBlanks(code, at + 1);
+        for (const char *adding : {"append", "prepend", "insert"}) {
+            const size_t length = std::char_traits<char>::length(adding);
+            if (code.compare(word, length, adding) != 0 || IsWord(code[word + length]))
+                continue;
+            const size_t open = SkipBlanks(code, word + length);
+            const size_t close =
+                open < code.size() && code[open] == '(' ? Closing(code, open) : std::string::npos;
+            if (close == std::string::npos)
+                return given;
+            given.end = close;
+            given.adds = true;
+            given.first = FirstArgCall(code, open, close);
+            return given;
+        }
+        return given;
+    }
+    if (code[at] == ';') { // a name declared without a value (`QString s;`) holds none yet
+        given.end = at;
+        given.adds = true;
+        return given;
+    }
+    if (code[at] != '(' && code[at] != '{')
+        return given;
+    const size_t close = Closing(code, at);
+    if (close == std::string::npos)
+        return given;
+    const size_t after = SkipBlanks(code, close + 1);
+    if (after >= code.size() || code[after] != ';')
+        return given;
+    given.end = close;
+    // The value's last call: back from the bracket to its opening, then `.arg`.
+    size_t last = close;
     while (last > at && std::isspace(static_cast<unsigned char>(code[last - 1])))
         --last;
     if (last == 0 || code[last - 1] != ')')
-        return std::string::npos;
-    int depth = 0;
-    size_t open = last - 1;
-    for (;; --open) {
-        if (code[open] == ')' || code[open] == ']' || code[open] == '}')
-            ++depth;
-        else if ((code[open] == '(' || code[open] == '[' || code[open] == '{') && --depth == 0)
-            break;
-        if (open == at)
-            return std::string::npos;
-    }
+        return given;
+    const size_t open = Opening(code, last - 1);
+    if (open == std::string::npos || open <= at)
+        return given;
     size_t word = open;
     while (word > 0 && std::isspace(static_cast<unsigned char>(code[word - 1])))
         --word;
     if (word < 3 || code.compare(word - 3, 3, "arg") != 0 || (word > 3 && IsWord(code[word - 4])))
-        return std::string::npos;
+        return given;
     size_t dot = word - 3;
     while (dot > 0 && std::isspace(static_cast<unsigned char>(code[dot - 1])))
         --dot;
-    return dot > 0 && code[dot - 1] == '.' ? dot - 1 : std::string::npos;
+    if (dot > 0 && code[dot - 1] == '.')
+        given.first = dot - 1;
+    return given;
+}
+
+// Whether the character before `at` makes the name there a member (`x.name`, `p->name`,
+// `T::name`), not a name of its own.
+bool IsMemberAt(const std::string &code, size_t at)
+{
+    size_t before = at;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1])))
+        --before;
+    return before > 0 && (code[before - 1] == '.' || code[before - 1] == ':' ||
+                          (code[before - 1] == '>' && before > 1 && code[before - 2] == '-'));
 }
 
 std::vector<Place> SecondSubstitutions(const std::string &code)
 {
     std::vector<Place> found;
-    // Chains: a call's result called on again.
-    for (size_t dot = code.find('.'); dot != std::string::npos; dot = code.find('.', dot + 1)) {
-        const size_t open = ArgCallAt(code, dot);
-        if (open == std::string::npos)
-            continue;
-        const size_t close = Closing(code, open);
-        if (close == std::string::npos)
-            break;
-        const size_t next = SkipBlanks(code, close + 1);
-        if (ArgCallAt(code, next) != std::string::npos)
-            found.push_back({next, dot, {}});
-    }
-    // Names: a name given a .arg result, then called on within the block it was given in. A
-    // value given takes effect where its statement ends (`s = s.arg(b)` reads the old s).
+    // A name given a .arg result holds it within the block the name was first given in (its
+    // declaration, or the outermost block it was seen given in): a value given takes effect where
+    // its statement ends (`s = s.arg(b)` reads the old s), and a value added keeps what it held.
     struct Held {
         std::string name;
-        size_t first; // the .arg whose result it holds, or npos: it holds something else
+        size_t first; // the .arg whose result it holds
         int depth;
-        size_t from;
     };
-    std::vector<Held> held, given;
+    struct Pending {
+        std::string name;
+        Given given;
+    };
+    struct Known {
+        std::string name;
+        int depth;
+    };
+    std::vector<Held> held;
+    std::vector<Pending> pending;
+    std::vector<Known> known;
     int depth = 0;
+    const auto knownDepth = [&](const std::string &name) {
+        for (const Known &k : known)
+            if (k.name == name)
+                return k.depth;
+        known.push_back({name, depth});
+        return depth;
+    };
     for (size_t j = 0; j < code.size(); ++j) {
-        for (auto g = given.begin(); g != given.end();) {
-            if (g->from > j) {
-                ++g;
+        for (auto p = pending.begin(); p != pending.end();) {
+            if (p->given.end > j) {
+                ++p;
                 continue;
             }
-            std::erase_if(held, [&](const Held &h) { return h.name == g->name; });
-            if (g->first != std::string::npos)
-                held.push_back(*g);
-            g = given.erase(g);
+            const int within = knownDepth(p->name);
+            if (!p->given.adds)
+                std::erase_if(held, [&](const Held &h) { return h.name == p->name; });
+            if (p->given.first != std::string::npos)
+                held.push_back({p->name, p->given.first, within});
+            p = pending.erase(p);
         }
         const char c = code[j];
         if (c == '{') {
@@ -241,24 +349,40 @@ std::vector<Place> SecondSubstitutions(const std::string &code)
         } else if (c == '}') {
             --depth;
             std::erase_if(held, [&](const Held &h) { return h.depth > depth; });
+            std::erase_if(known, [&](const Known &k) { return k.depth > depth; });
+        } else if (c == '.' && ArgCallAt(code, j) != std::string::npos) {
+            // A call of .arg on what holds a substitution: an earlier .arg's result anywhere in
+            // the expression it is made on, or a name that holds one.
+            const size_t start = ReceiverStart(code, j);
+            if (const size_t first = FirstArgCall(code, start, j); first != std::string::npos) {
+                found.push_back({j, first, {}});
+                continue;
+            }
+            for (size_t w = start; w < j; ++w) {
+                if (!IsWord(code[w]) || (w > start && IsWord(code[w - 1])))
+                    continue;
+                size_t end = w;
+                while (end < j && IsWord(code[end]))
+                    ++end;
+                const std::string name = code.substr(w, end - w);
+                const bool called = SkipBlanks(code, end) < j && code[SkipBlanks(code, end)] == '(';
+                if (!called && !IsMemberAt(code, w))
+                    for (const Held &h : held)
+                        if (h.name == name) {
+                            found.push_back({j, h.first, name});
+                            w = j;
+                            break;
+                        }
+                w = std::max(w, end - 1);
+            }
         } else if (IsWord(c) && (j == 0 || !IsWord(code[j - 1]))) {
             size_t end = j;
             while (end < code.size() && IsWord(code[end]))
                 ++end;
             const std::string name = code.substr(j, end - j);
-            const size_t open = ArgCallAt(code, end);
-            if (open != std::string::npos && NameBefore(code, code.find('.', end)) == name) {
-                for (const Held &h : held)
-                    if (h.name == name)
-                        found.push_back({code.find('.', end), h.first, name});
-            }
-            const bool member = j > 0 && (code[j - 1] == '.' || code[j - 1] == ':' ||
-                                          (code[j - 1] == '>' && j > 1 && code[j - 2] == '-'));
-            size_t statementEnd = 0;
-            const size_t first =
-                member ? std::string::npos : ArgResultAssigned(code, end, statementEnd);
-            if (statementEnd != 0)
-                given.push_back({name, first, depth, statementEnd});
+            if (!IsMemberAt(code, j) && !std::isdigit(static_cast<unsigned char>(code[j])))
+                if (const Given given = GivenAt(code, end); given.end != 0)
+                    pending.push_back({name, given});
             j = end - 1;
         }
     }

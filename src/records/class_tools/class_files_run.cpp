@@ -60,7 +60,7 @@ bool ClassFilesRun::walkFolder(QString *problem)
     // Walked as the program walks its data files: to a name in the folder, the name itself not
     // followed (a list there is never reached through a link).
     pf::TrustedPath walk =
-        pf::WalkTrustedPath(folder_ + QStringLiteral("/classes.dat"), pf::kNoOtherOwner,
+        pf::WalkTrustedPath(folder_ + u'/' + QLatin1String(kClassesDat), pf::kNoOtherOwner,
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
     if (!walk.refused.isEmpty()) {
         // With the walk's own mend and who runs it, where it has one that is not root's.
@@ -550,10 +550,10 @@ int ClassFilesRun::run()
 
     Old classes;
     Old students;
-    if (const auto refused = pickList("classes.dat", "class", kClassRecordLength, 30, &classes))
+    if (const auto refused = pickList(kClassesDat, "class", kClassRecordLength, 30, &classes))
         return *refused;
     if (const auto refused =
-            pickList("students.dat", "student", kNetworkStudentRecordLength, 23, &students))
+            pickList(kNetworkStudentsDat, "student", kNetworkStudentRecordLength, 23, &students))
         return *refused;
     if (moving_)
         if (const auto refused = addToOldLists(classes, students, &parsed))

@@ -91,7 +91,7 @@ int ClassFilesRun::makeRecords(QString *said)
 {
     const QString lead = QStringLiteral("Both lists were replaced, but ");
     const pf::SpellingChoice spelling =
-        pf::ChooseSpelling(folderFd_, folderInfo_, QByteArray("RECORDS.DAT"), folder_);
+        pf::ChooseSpelling(folderFd_, folderInfo_, QByteArray(kRecordsDat), folder_);
     // Several spellings that count: the mend says what each is, keeps the class's and puts the
     // others aside; an rm of one may remove the class's only copy.
     if (spelling.name.isEmpty()) {
@@ -193,7 +193,7 @@ int ClassFilesRun::makeRecords(QString *said)
 
 std::optional<int> ClassFilesRun::appendRecords()
 {
-    const QString path = folder_ + QStringLiteral("/RECORDS.DAT");
+    const QString path = folder_ + u'/' + QLatin1String(kRecordsDat);
     recordsPath_ = pf::ShellWord(path);
     const QString mend = OwnersMendRecords();
     const auto refused = [&](const QString &why) {

@@ -282,9 +282,11 @@ FolderKind KindOfFolderAt(const QString &path);
 // folder's own owner, or the owner of the folder it lies in, where a tool judges what lies in
 // its folder), so that a student's folder of a student's files is no class's.
 bool HoldsOneComputerClass(int folder, uid_t also);
-// Whether the open folder holds a network class's lists (classes.dat in any spelling, or
-// students.dat), of root's, this account's or the folder owner's: the mark of a network class
-// folder, the one rule of the tools and the program.
+// Whether the open folder holds a network class's lists, of root's, this account's or the folder
+// owner's: classes.dat, or a list of students where the folder is a class folder (its program
+// folder Program, holding the program, in it), each name in any spelling (OwnFileNamed). A list
+// of students beside the program, or alone, is a one-computer class's, however it is spelt. The
+// mark of a network class folder, the one rule of the tools and the program.
 bool HoldsNetworkLists(int folder);
 
 // The folders the tools take: where the program is installed (install), where the network lists

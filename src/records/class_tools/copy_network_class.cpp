@@ -57,7 +57,7 @@ constexpr char kMarkName[] = ".network-class-copy";
 constexpr qint64 kMaxMarkBytes = 64 << 10;
 // The files the copy writes, each under a scratch name of its own (pf::MakeScratchFile) until all
 // are written and renamed into place.
-constexpr const char *kCopyFiles[] = {kMarkName, "pemberic", "STUDENTS.DAT", "RECORDS.DAT"};
+constexpr const char *kCopyFiles[] = {kMarkName, "pemberic", kStudentsDat, kRecordsDat};
 
 QString Joined(const QString &folder, const QString &name)
 {
@@ -211,7 +211,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
     // then stay out of the copy, and the note says why; a list stops it.
     if (pf::HasSecondName(looked)) {
         file->info = looked;
-        if (name == "RECORDS.DAT")
+        if (OwnFileNamed(name) == OwnFile::Records)
             return std::nullopt;
         return Refusal{QStringLiteral("%1 is not read: %2; %3")
                            .arg(word, pf::SecondNameReason(looked), ListMend(folder, path))};
@@ -232,7 +232,7 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         QString why = QStringLiteral("Could not read %1 (%2): it is the account %3's, with mode %4")
                           .arg(word, SystemReason(error), pf::AccountName(looked.st_uid),
                                pf::OctalMode(looked.st_mode));
-        if (error == EACCES && name == "RECORDS.DAT")
+        if (error == EACCES && OwnFileNamed(name) == OwnFile::Records)
             why += QStringLiteral("; ") + RecordsMend(folder, false);
         else if (error == EACCES)
             why += QStringLiteral("; ") + ListMend(folder, path);
@@ -827,9 +827,9 @@ std::optional<Refusal> WriteAndPlace(CopyWriter &writer, CopyFolder &copy, const
         return refused;
     if (auto refused = writer.write("pemberic", {}, 0700, program, kMaxProgramBytes))
         return refused;
-    if (auto refused = writer.write("STUDENTS.DAT", studentsCopy, 0600))
+    if (auto refused = writer.write(kStudentsDat, studentsCopy, 0600))
         return refused;
-    if (auto refused = writer.write("RECORDS.DAT", recordsCopy, 0600))
+    if (auto refused = writer.write(kRecordsDat, recordsCopy, 0600))
         return refused;
     // A journal of an erase in the old copy belongs to the files being replaced: left beside
     // the new ones, it would be finished on them at the next start. It goes with them, in
@@ -840,9 +840,11 @@ std::optional<Refusal> WriteAndPlace(CopyWriter &writer, CopyFolder &copy, const
         return Refusal{QStringLiteral("Could not look for the old copy's erase journals: %1")
                            .arg(pf::CleanUpFailed(
                                {QStringLiteral("readdir"), pf::ShellWord(copy.path), errno}))};
+    const auto journalOf = [](const QByteArray &entry, const char *file) {
+        return entry.compare(pf::JournalNameOf(QByteArray(file)), Qt::CaseInsensitive) == 0;
+    };
     for (const QByteArray &entry : std::as_const(entries)) {
-        const QByteArray upper = entry.toUpper();
-        if ((upper == "STUDENTS.DAT-JOURNAL" || upper == "RECORDS.DAT-JOURNAL") &&
+        if ((journalOf(entry, kStudentsDat) || journalOf(entry, kRecordsDat)) &&
             ::unlinkat(copy.fd.get(), entry.constData(), 0) != 0 && errno != ENOENT)
             return Refusal{
                 QStringLiteral("Could not remove the old copy's erase journal, which would be "
@@ -893,7 +895,7 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     {
         const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[0]));
         const pf::TrustedPath walk = pf::WalkTrustedPath(
-            path + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner, pf::MissingFolders::Leave,
+            path + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner, pf::MissingFolders::Leave,
             false, pf::WalkRule::LinksInSharedFolders);
         if (walk.refused.isEmpty() && walk.folder >= 0)
             if (const QString sticky = pf::ClassFolderWithoutStickyBit(walk.folderInfo, walk.folder,
@@ -930,8 +932,8 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     QStringList notes;
     ClassFile classes, students, records;
     for (const auto &[name, file] :
-         {std::pair{"classes.dat", &classes}, std::pair{"students.dat", &students},
-          std::pair{"RECORDS.DAT", &records}})
+         {std::pair{kClassesDat, &classes}, std::pair{kNetworkStudentsDat, &students},
+          std::pair{kRecordsDat, &records}})
         if (auto refused = ReadClassFile(folder, name, file, &notes))
             return refused;
     if (classes.path.isEmpty())

@@ -64,8 +64,6 @@ namespace class_tools
 namespace
 {
 
-constexpr char kListName[] = "STUDENTS.DAT";
-
 // One student of a list: the name in its 21 characters, and the number.
 struct Student {
     QByteArray name;
@@ -167,9 +165,9 @@ class ListMend : public MendSkeleton
     ListMend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand,
              pf::TrustedPath folderWalk)
         : MendSkeleton(folderPath, command, std::move(ownersCommand), std::move(folderWalk),
-                       {kListName, kStudentRecordLength, pf::Writers::Owner, true, &SoundForTakeIn,
-                        &StudentFault, QStringLiteral("list"), QStringLiteral("students"),
-                        QStringLiteral("student"),
+                       {kStudentsDat, kStudentRecordLength, pf::Writers::Owner, true,
+                        &SoundForTakeIn, &StudentFault, QStringLiteral("list"),
+                        QStringLiteral("students"), QStringLiteral("student"),
                         QStringLiteral("The class list in %1 was not mended"),
                         QStringLiteral("The names of %1 were not taken in"),
                         QStringLiteral("a list of the account %1's own, of one name"),
@@ -478,7 +476,7 @@ QString ListMend::linkSaid() const
         return QString();
     if (linked_.kind != LinkLed::Kind::Movable)
         return QStringLiteral(" The link led to ") +
-               LinkLedLeftSaid(linked_, QStringLiteral("STUDENTS.DAT"), QStringLiteral("names"));
+               LinkLedLeftSaid(linked_, QLatin1String(kStudentsDat), QStringLiteral("names"));
     const QByteArray in = walked().name + ".from-link-" + pf::RandomNamePart(6);
     return QStringLiteral(" The link led to %1, where there is %2 of %3 bytes, in a folder of its "
                           "owner's below the class folder. Where it is this class's list, its "
@@ -503,11 +501,11 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber;
     const QString takeIn = takeInCommand(oldAsideName_);
     if (pf::HasSecondName(oldInfo()))
-        return renumber +
-               MendOtherNamesSaid(walked().folder, folderPath(), oldInfo(), oldAsideName_, me(),
-                                  takeIn, QStringLiteral("STUDENTS.DAT"), QStringLiteral("names"),
-                                  QStringLiteral("takes its names in, each with "
-                                                 "their number, once"));
+        return renumber + MendOtherNamesSaid(walked().folder, folderPath(), oldInfo(),
+                                             oldAsideName_, me(), takeIn,
+                                             QLatin1String(kStudentsDat), QStringLiteral("names"),
+                                             QStringLiteral("takes its names in, each with "
+                                                            "their number, once"));
     if (decided().held.error == EWOULDBLOCK)
         return renumber + OldLeasedSaid(pf::AccountName(oldInfo().st_uid), QStringLiteral("names"),
                                         where, me(), takeIn);
@@ -563,7 +561,7 @@ QString ListMend::sweepSaid(int list, bool mayMove, bool *judgedAll)
             found.lacks = StudentCount(lacking).mid(4);
         return found;
     };
-    const SweepWords words{walked().name, QLatin1String(kListName), QStringLiteral("students"),
+    const SweepWords words{walked().name, QLatin1String(kStudentsDat), QStringLiteral("students"),
                            me(), command()};
     return SweepFolder(walked().folder, folderPath(), walked().folderInfo, words, saidNames(),
                        kStudentRecordLength, mayMove, look, nullptr, judgedAll);
@@ -686,7 +684,7 @@ int ListMend::takenInSaid(const QByteArray &asideName)
 int MendList(const QStringList &arguments, MendDecisions *decided)
 {
     return StartMendOf<ListMend>(
-        {"mend-list", FolderUse::OneComputerList, kListName, "students", &MendListCommand},
+        {"mend-list", FolderUse::OneComputerList, kStudentsDat, "students", &MendListCommand},
         arguments, decided);
 }
 

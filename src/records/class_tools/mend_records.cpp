@@ -86,7 +86,6 @@ namespace class_tools
 namespace
 {
 
-constexpr char kRecordsName[] = "RECORDS.DAT";
 // The most a mend or a take-in leaves in RECORDS.DAT, so that the class has room to save. What
 // does not fit stays in the file it was in.
 constexpr qint64 kMostMendedBytes = pf::kMaxRecordFileBytes - pf::kRoomForSavesBytes;
@@ -131,13 +130,13 @@ QString RoomSaid(qint64 lacking, qint64 room)
                               "bound is kept for the class to save in, so a take-in brings none "
                               "of them in, and they stay in that file alone: keep it with the "
                               "class's backups (docs/teachers.md, Backup and restore).")
-            .arg(QLatin1String(kRecordsName));
+            .arg(QLatin1String(kRecordsDat));
     return QStringLiteral(" %1 has room for %2 more below the bound, so that the class can save: "
                           "its take-in brings in the newest of them and leaves the oldest %3 "
                           "out, which stay in that file alone (a take-in leaves it as it is): "
                           "keep it with the class's backups (docs/teachers.md, Backup and "
                           "restore).")
-        .arg(QLatin1String(kRecordsName), Records(room), Records(lacking - room));
+        .arg(QLatin1String(kRecordsDat), Records(room), Records(lacking - room));
 }
 
 // A name in a folder others may write, as a message shows it: one shell word, quoted where it
@@ -344,7 +343,7 @@ class Mend : public MendSkeleton
     Mend(const QString &folderPath, const QString &command, CommandForOwner ownersCommand,
          pf::TrustedPath folderWalk)
         : MendSkeleton(folderPath, command, std::move(ownersCommand), std::move(folderWalk),
-                       {kRecordsName, kActivityRecordLength, pf::Writers::Class, false,
+                       {kRecordsDat, kActivityRecordLength, pf::Writers::Class, false,
                         &SoundForTakeIn, &RecordFault, QStringLiteral("file"),
                         QStringLiteral("records"), QStringLiteral("record"),
                         QStringLiteral("The records in %1 were not mended"),
@@ -473,7 +472,7 @@ QString Mend::heldUpBeside() const
                           "The account %4 runs the mend, which keeps the class's file, puts the "
                           "others aside and names each that holds records it lacks with its "
                           "take-in:\n\n    %5\n\nNothing was changed.")
-        .arg(QLatin1String(kRecordsName), QString::number(spellings_.size()),
+        .arg(QLatin1String(kRecordsDat), QString::number(spellings_.size()),
              each.join(QStringLiteral(", ")), me(), command());
 }
 
@@ -593,7 +592,7 @@ QString Mend::unreadSaid(const QString &where) const
 QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) const
 {
     return MendOtherNamesSaid(walked().folder, folderPath(), info, aside, me(),
-                              takeInCommand(aside), QStringLiteral("RECORDS.DAT"),
+                              takeInCommand(aside), QLatin1String(kRecordsDat),
                               QStringLiteral("records"),
                               QStringLiteral("takes in those of its records RECORDS.DAT lacks"));
 }
@@ -621,8 +620,8 @@ QString Mend::linkSaid(const QByteArray &led) const
         return QString();
     if (judged.kind != LinkLed::Kind::Movable)
         return QStringLiteral(" It led to ") +
-               LinkLedLeftSaid(judged, QLatin1String(kRecordsName), QStringLiteral("records"));
-    const QByteArray into = QByteArray(kRecordsName) + ".from-link-" + pf::RandomNamePart(6);
+               LinkLedLeftSaid(judged, QLatin1String(kRecordsDat), QStringLiteral("records"));
+    const QByteArray into = QByteArray(kRecordsDat) + ".from-link-" + pf::RandomNamePart(6);
     return QStringLiteral(" It led to %1 (%2), which the mend did not read: it is in a folder "
                           "of its owner's below the class folder. Its records come in once its "
                           "owner, the account %3, has moved it into the class folder:\n\n    mv "
@@ -765,7 +764,7 @@ Step Mend::spellingsAside()
     QStringList said;
     said.append(QStringLiteral("The folder held %1 in %2 spellings. %3 (%4) is the class's "
                                "file, the one the class saves to.")
-                    .arg(QLatin1String(kRecordsName), QString::number(spellings_.size()),
+                    .arg(QLatin1String(kRecordsDat), QString::number(spellings_.size()),
                          Quoted(pathOf(kept.name)), Described(kept.info)));
     noteSpellings(SetSpellingsAside(walked().folder, walked().folderInfo.st_gid, spellings_));
     for (const SpellingAside &other : decided().spellings) {
@@ -923,7 +922,7 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
         found.noRoom = lacking > 0 && room == 0;
         return found;
     };
-    const SweepWords words{walked().name, QLatin1String(kRecordsName), QStringLiteral("records"),
+    const SweepWords words{walked().name, QLatin1String(kRecordsDat), QStringLiteral("records"),
                            me(), command()};
     return text + SweepFolder(walked().folder, folderPath(), walked().folderInfo, words,
                               saidNames(), kActivityRecordLength, mayMove, look, moved, judgedAll);
@@ -1151,7 +1150,7 @@ int Mend::takenInSaid(const QByteArray &asideName)
 int MendRecords(const QStringList &arguments, MendDecisions *decided)
 {
     return StartMendOf<Mend>(
-        {"mend-records", FolderUse::Records, kRecordsName, "records", &MendRecordsCommand},
+        {"mend-records", FolderUse::Records, kRecordsDat, "records", &MendRecordsCommand},
         arguments, decided);
 }
 

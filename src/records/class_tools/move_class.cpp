@@ -56,7 +56,7 @@ struct FromFolder {
 // the folder's owner may not read), so that what the message says it keeps is what it keeps.
 QString FromMend(const FromFolder &from, const char *name, bool readsIt)
 {
-    const bool list = qstrcmp(name, "STUDENTS.DAT") == 0;
+    const bool list = OwnFileNamed(name) == OwnFile::Students;
     const QString folder = QDir::current().absoluteFilePath(from.shown);
     const QString keeps =
         !readsIt ? QStringLiteral("puts the old file aside unread, and says how what it holds "
@@ -220,7 +220,7 @@ QString WrongFolders(const FromFolder &from, const QString &fromPath, const QStr
 {
     const FolderKind fromKind = KindOfFolder(from.fd);
     pf::TrustedPath to =
-        pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
+        pf::WalkTrustedPath(toPath + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner,
                             pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
     const FolderKind toKind =
         to.refused.isEmpty() && to.folder >= 0 ? KindOfFolder(to.folder) : FolderKind::Other;
@@ -298,9 +298,9 @@ MeantMove Meant(const MovingClass &moving, const QString &fromPath, const QStrin
 QString WrongRunner(const MeantMove &meant, const CommandForOwner &command)
 {
     if (::geteuid() == 0) {
-        pf::TrustedPath to = pf::WalkTrustedPath(meant.classPath + QStringLiteral("/RECORDS.DAT"),
-                                                 pf::kNoOtherOwner, pf::MissingFolders::Leave,
-                                                 false, pf::WalkRule::LinksInSharedFolders);
+        pf::TrustedPath to = pf::WalkTrustedPath(
+            meant.classPath + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner,
+            pf::MissingFolders::Leave, false, pf::WalkRule::LinksInSharedFolders);
         const uid_t owner = to.refused.isEmpty() && to.folder >= 0 ? to.folderInfo.st_uid : 0;
         if (const QString wrong = WrongAccount(
                 pf::ShellWord(meant.classPath), owner,
@@ -392,7 +392,7 @@ int MoveClass(const QStringList &arguments)
     // folder the class may write without the sticky bit is refused first all the same, as every
     // tool refuses it, before anything is read.
     {
-        pf::TrustedPath to = pf::WalkTrustedPath(toPath + QStringLiteral("/RECORDS.DAT"),
+        pf::TrustedPath to = pf::WalkTrustedPath(toPath + u'/' + QLatin1String(kRecordsDat),
                                                  pf::kNoOtherOwner, pf::MissingFolders::Leave,
                                                  false, pf::WalkRule::LinksInSharedFolders);
         if (to.refused.isEmpty() && to.folder >= 0)
@@ -402,7 +402,7 @@ int MoveClass(const QStringList &arguments)
                 return Refuse(sticky);
     }
     {
-        pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + QStringLiteral("/STUDENTS.DAT"),
+        pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + u'/' + QLatin1String(kStudentsDat),
                                                    pf::kNoOtherOwner, pf::MissingFolders::Leave,
                                                    false, pf::WalkRule::LinksInSharedFolders);
         if (!walk.refused.isEmpty())
@@ -430,9 +430,9 @@ int MoveClass(const QStringList &arguments)
     QString problem;
     bool found = false;
     QByteArray list;
-    if (!ReadFromFile(from, "STUDENTS.DAT", true, &found, &list, &problem))
+    if (!ReadFromFile(from, kStudentsDat, true, &found, &list, &problem))
         return Refuse(problem);
-    const QString shownList = pf::ShellWord(from.shown + QStringLiteral("/STUDENTS.DAT"));
+    const QString shownList = pf::ShellWord(from.shown + u'/' + QLatin1String(kStudentsDat));
     if (!found || list.isEmpty())
         return Refuse(QStringLiteral("%1 lists no student: is %2 the one-computer program "
                                      "folder? Nothing was changed.")
@@ -440,9 +440,9 @@ int MoveClass(const QStringList &arguments)
     bool damaged = false;
     problem = StudentsOf(list, shownList, moving.number, &moving, &damaged);
     if (!problem.isEmpty())
-        return Refuse(damaged ? problem + u' ' + FromMend(from, "STUDENTS.DAT", true) : problem);
+        return Refuse(damaged ? problem + u' ' + FromMend(from, kStudentsDat, true) : problem);
     QByteArray records;
-    if (!ReadFromFile(from, "RECORDS.DAT", false, &found, &records, &problem))
+    if (!ReadFromFile(from, kRecordsDat, false, &found, &records, &problem))
         return Refuse(problem);
 
     // The single computer's records are class 99's; each is added under the class's number.
@@ -463,7 +463,7 @@ int MoveClass(const QStringList &arguments)
     const int code = AddClassToFolder(moving, toPath);
     if (code != 0)
         return code;
-    const QString shownRecords = pf::ShellWord(from.shown + QStringLiteral("/RECORDS.DAT"));
+    const QString shownRecords = pf::ShellWord(from.shown + u'/' + QLatin1String(kRecordsDat));
     if (others > 0)
         Print(stdout, QStringLiteral("%1 record%2 of %3 not of class 99 %4 left out.")
                           .arg(QString::number(others), others == 1 ? "" : "s", shownRecords,

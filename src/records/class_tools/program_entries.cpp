@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <utility>
 
 namespace class_tools
 {
@@ -176,12 +177,24 @@ QString StudentFault(const char *entry, bool say)
     return QString();
 }
 
+OwnFile OwnFileNamed(const QByteArray &name)
+{
+    // The network list of students, students.dat, is the one-computer list's name in other
+    // letters: it is found as STUDENTS.DAT is.
+    const std::pair<const char *, OwnFile> names[] = {{kRecordsDat, OwnFile::Records},
+                                                      {kStudentsDat, OwnFile::Students},
+                                                      {kClassesDat, OwnFile::Classes}};
+    for (const auto &[own, file] : names)
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            return file;
+    if (name == "pemberic")
+        return OwnFile::Program;
+    return name == "pemberic-class" ? OwnFile::Tool : OwnFile::None;
+}
+
 bool IsClassFileName(const QByteArray &name)
 {
-    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "CLASSES.DAT"})
-        if (name.compare(own, Qt::CaseInsensitive) == 0)
-            return true;
-    return name == "pemberic" || name == "pemberic-class";
+    return OwnFileNamed(name) != OwnFile::None;
 }
 
 bool IsProgramAt(int folder, const QByteArray &name, const struct stat &info)

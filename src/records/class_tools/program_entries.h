@@ -32,12 +32,19 @@ QString RecordFault(const char *record, bool say = true);
 // as RecordFault's.
 QString StudentFault(const char *entry, bool say = true);
 
-// Whether `name` is the name of one of the class's own files: its records (RECORDS.DAT), its
-// lists (STUDENTS.DAT, classes.dat, students.dat), each in any spelling, for the program matches
-// them without regard to case, and the program and its tool (pemberic, pemberic-class). The one
-// routine by which both mends and every sweep know them: no command a mend prints removes or
-// moves a file from such a name; of a file that has such a name and another, the other is the
-// name the advice removes.
+// Which of the class's own files a name in a folder names: its records (RECORDS.DAT), a list of
+// its students (STUDENTS.DAT of a one-computer class, students.dat of a network class: one name
+// without regard to case, told apart by the folder that holds it, never by its spelling), the
+// network list of classes (classes.dat), each matched as the program matches them, without regard
+// to case; and the program and its tool (pemberic, pemberic-class), by the exact names that are
+// run. The one rule by which every tool and both layouts know a class's file by its name.
+enum class OwnFile { None, Records, Students, Classes, Program, Tool };
+OwnFile OwnFileNamed(const QByteArray &name);
+
+// Whether `name` is the name of one of the class's own files (OwnFileNamed). The routine by
+// which both mends and every sweep know them: no command a mend prints removes or moves a file
+// from such a name; of a file that has such a name and another, the other is the name the advice
+// removes.
 bool IsClassFileName(const QByteArray &name);
 
 // Whether the file at `name` in the open folder `folder`, described by `info`, is a program: a

@@ -9,12 +9,16 @@
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "records/record_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <initializer_list>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,17 +40,27 @@ bool Holds(int folder, const char *name, struct stat *info = nullptr)
     return there;
 }
 
+// Whether the open folder holds, in any spelling (OwnFileNamed), one of the class's files
+// `wanted` that `counts` takes by its description (never followed).
+bool HoldsNamed(int folder, std::initializer_list<OwnFile> wanted,
+                const std::function<bool(const struct stat &)> &counts)
+{
+    bool found = false;
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        struct stat info;
+        found = std::find(wanted.begin(), wanted.end(), OwnFileNamed(name)) != wanted.end() &&
+                Holds(folder, name.constData(), &info) && counts(info);
+        return !found;
+    });
+    return found;
+}
+
 // Whether the open folder holds a class's list or records in any spelling, of whatever kind: a
 // folder with none holds no class.
 bool HoldsAClassFile(int folder)
 {
-    bool found = false;
-    pf::EachEntryIn(folder, [&](const QByteArray &name) {
-        found = name.compare("STUDENTS.DAT", Qt::CaseInsensitive) == 0 ||
-                name.compare("RECORDS.DAT", Qt::CaseInsensitive) == 0;
-        return !found;
-    });
-    return found;
+    return HoldsNamed(folder, {OwnFile::Students, OwnFile::Records},
+                      [](const struct stat &) { return true; });
 }
 
 // The owner of the open folder, or nobody where it cannot be told.
@@ -64,6 +78,17 @@ bool HoldsProgram(int folder, uid_t also)
     struct stat info;
     return Holds(folder, "pemberic", &info) && pf::IsTrustedAccount(info.st_uid, also) &&
            IsProgramAt(folder, "pemberic", info);
+}
+
+// Whether the open folder holds a network class's program folder, Program, the program in it (put
+// there as HoldsProgram says): the place of a class folder, with or without its lists.
+bool HoldsProgramFolder(int folder, uid_t also)
+{
+    const int program = ::openat(folder, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool holds = program >= 0 && HoldsProgram(program, also);
+    if (program >= 0)
+        ::close(program);
+    return holds;
 }
 
 // The home folder of the account `uid`, as the system resolved it; empty when it has none but
@@ -358,26 +383,27 @@ QString WrongAccountInRootsFolder(const QString &shownFolder, const QString &wha
 bool HoldsNetworkLists(int folder)
 {
     const uid_t owner = OwnerOf(folder);
-    bool lists = false;
-    pf::EachEntryIn(folder, [&](const QByteArray &name) {
-        struct stat info;
-        lists = (name.compare("classes.dat", Qt::CaseInsensitive) == 0 || name == "students.dat") &&
-                Holds(folder, name.constData(), &info) && pf::IsTrustedAccount(info.st_uid, owner);
-        return !lists;
-    });
-    return lists;
+    const auto trusted = [&](const struct stat &info) {
+        return pf::IsTrustedAccount(info.st_uid, owner);
+    };
+    if (HoldsNamed(folder, {OwnFile::Classes}, trusted))
+        return true;
+    // A list of students alone is a network class's where the folder is a class folder, its
+    // program folder in it; beside the program, or with no program, it is a one-computer class's
+    // list, whatever its spelling.
+    if (!HoldsNamed(folder, {OwnFile::Students}, trusted))
+        return false;
+    return HoldsProgramFolder(folder, owner);
 }
 
 bool HoldsOneComputerClass(int folder, uid_t also)
 {
     // A class file counts where root, this account or `also` made it, as the program does.
-    const auto classFile = [&](const char *name) {
-        struct stat info;
-        return Holds(folder, name, &info) && S_ISREG(info.st_mode) &&
-               pf::IsTrustedAccount(info.st_uid, also);
+    const auto classFile = [&](const struct stat &info) {
+        return S_ISREG(info.st_mode) && pf::IsTrustedAccount(info.st_uid, also);
     };
     return pf::IsTrustedAccount(OwnerOf(folder), also) && HoldsProgram(folder, also) &&
-           (classFile("STUDENTS.DAT") || classFile("RECORDS.DAT"));
+           HoldsNamed(folder, {OwnFile::Students, OwnFile::Records}, classFile);
 }
 
 FolderKind KindOfFolder(int folder)
@@ -396,15 +422,11 @@ FolderKind KindOfFolder(int folder)
             ::close(above);
         return network ? FolderKind::NetworkProgram : FolderKind::OneComputer;
     }
-    struct stat info;
-    if (Holds(folder, "STUDENTS.DAT", &info) && S_ISREG(info.st_mode))
+    if (HoldsNamed(folder, {OwnFile::Students},
+                   [](const struct stat &info) { return S_ISREG(info.st_mode); }))
         return FolderKind::OneComputer;
     // A class folder before its first lists: the program's folder in it holds the program.
-    const int program = ::openat(folder, "Program", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const bool holdsProgramFolder = program >= 0 && HoldsProgram(program, owner);
-    if (program >= 0)
-        ::close(program);
-    return holdsProgramFolder ? FolderKind::NetworkClass : FolderKind::Other;
+    return HoldsProgramFolder(folder, owner) ? FolderKind::NetworkClass : FolderKind::Other;
 }
 
 FolderKind KindOfFolderAt(const QString &path)
@@ -562,7 +584,7 @@ QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner)
 pf::TrustedPath WalkToFolder(const QString &path)
 {
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    return pf::WalkTrustedPath(folder + QStringLiteral("/RECORDS.DAT"), pf::kNoOtherOwner,
+    return pf::WalkTrustedPath(folder + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner,
                                pf::MissingFolders::Leave, false,
                                pf::WalkRule::LinksInSharedFolders);
 }
