@@ -685,9 +685,9 @@ int ListMend::takenInSaid(const QByteArray &asideName)
 
 int MendList(const QStringList &arguments, MendDecisions *decided)
 {
-    return StartMendOf<ListMend>(
-        {"mend-list", FolderUse::OneComputerList, kListName, "students", &MendListCommand},
-        arguments, decided);
+    return StartMendOf<ListMend>({"mend-list", FolderUse::OneComputerList, kListName, "students",
+                                  &MendListCommand, "class list", "list"},
+                                 arguments, decided);
 }
 
 } // namespace class_tools

@@ -1150,9 +1150,9 @@ int Mend::takenInSaid(const QByteArray &asideName)
 
 int MendRecords(const QStringList &arguments, MendDecisions *decided)
 {
-    return StartMendOf<Mend>(
-        {"mend-records", FolderUse::Records, kRecordsName, "records", &MendRecordsCommand},
-        arguments, decided);
+    return StartMendOf<Mend>({"mend-records", FolderUse::Records, kRecordsName, "records",
+                              &MendRecordsCommand, "records", "file"},
+                             arguments, decided);
 }
 
 } // namespace class_tools
