@@ -239,28 +239,39 @@ TEST_F(AnotherAccountsLinkTest, APrintedCommandActsOnTheClassJudgedWhereverTheLi
     }
 }
 
-// make-files and the install given the student's link: the lists are written where the walk led
-// and named there; the install the message gives, pasted by the teacher after the student has
-// pointed the link at another class, installs into the class's own program folder, and the other
-// class's program folder is as it was.
+// make-files and the install given the student's links: the list is read and the lists are
+// written where the walk led, and named there (the links only in the words that say where they
+// led); the install the message gives, pasted by the teacher after the student has pointed the
+// link at another class, installs into the class's own program folder, and the other class's
+// program folder is as it was.
 TEST_F(AnotherAccountsLinkTest, MakeFilesAndTheInstallThroughAStudentsLinkNameTheFolderJudged)
 {
     PointLink(net());
-    const Ran lists = RunIn(
+    const QByteArray toHome = QFile::encodeName(studentsHome() + QStringLiteral("/lh"));
+    ASSERT_EQ(::symlink(QFile::encodeName(home()).constData(), toHome.constData()), 0);
+    ASSERT_EQ(::lchown(toHome.constData(), kStudent.uid, kStudent.gid), 0);
+    // A class folder's program folder given: the lists go into the folder above, which the
+    // message gives as a command naming the list and the folder.
+    const QString list = studentsHome() + QStringLiteral("/lh/class-list.txt");
+    const Ran redirected = RunIn(
         QStringLiteral("/bin/bash"),
-        Tool(QStringLiteral("make-files"), {home() + QStringLiteral("/class-list.txt"), link()}),
-        kTeacher);
+        Tool(QStringLiteral("make-files"), {list, link() + QStringLiteral("/Program")}), kTeacher);
+    EXPECT_EQ(redirected.status, 1) << redirected.output.toStdString();
+    const Ran lists = RunIn(QStringLiteral("/bin/bash"),
+                            Tool(QStringLiteral("make-files"), {list, link()}), kTeacher);
     ASSERT_EQ(lists.status, 0) << lists.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(net() + QStringLiteral("/classes.dat")));
-    EXPECT_TRUE(lists.output.contains(pf::ShellWord(net() + QStringLiteral("/classes.dat"))) ||
-                lists.output.contains(pf::ShellWord(net())))
-        << lists.output.toStdString();
-    for (const QString &line : lists.output.split(u'\n'))
-        EXPECT_TRUE(!line.contains(link()) || line.contains(QStringLiteral("is a link")))
-            << lists.output.toStdString();
+    for (const Ran &ran : {redirected, lists}) {
+        EXPECT_TRUE(ran.output.contains(pf::ShellWord(net())) ||
+                    ran.output.contains(pf::ShellWord(net() + QStringLiteral("/classes.dat"))))
+            << ran.output.toStdString();
+        for (const QString &line : ran.output.split(u'\n'))
+            EXPECT_TRUE(!line.contains(studentsHome()) || line.contains(QStringLiteral("a link")))
+                << ran.output.toStdString();
+    }
     EXPECT_EQ(
         QDir(studentsHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-        QStringList({QStringLiteral("lc")}));
+        QStringList({QStringLiteral("lc"), QStringLiteral("lh")}));
 
     for (const QString &shell : kShells) {
         SCOPED_TRACE(shell.toStdString());

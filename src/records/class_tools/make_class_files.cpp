@@ -341,16 +341,20 @@ int MakeClassFiles(const QStringList &arguments)
                                      "FOLDER (bash scripts/make-class-files.sh takes the same)"));
         return 2;
     }
+    // The list is read, and named in any command given, in its folder as judged: never through
+    // another account's link on the way, which its owner may point at a list of its own.
+    const QFileInfo given(QDir::cleanPath(QDir::current().absoluteFilePath(rest[0])));
+    const QString list = QDir(FolderAsJudged(given.absolutePath())).filePath(given.fileName());
     const QString folder = FolderAsJudged(rest[1]);
     // A class folder this account may not even enter is another account's. The run's lock is
     // taken only once the run has judged the folder and who runs it (ClassFilesRun::run).
     if (const QString refused = WrongFolder(
             FolderUse::NetworkLists, folder,
-            [&](uid_t owner) { return MakeFilesCommand(owner, offset, rest[0], folder); },
+            [&](uid_t owner) { return MakeFilesCommand(owner, offset, list, folder); },
             [](uid_t) { return WritesTheLists(); });
         !refused.isEmpty())
         return Refuse(refused);
-    return ClassFilesRun(offset, rest[0], folder).run();
+    return ClassFilesRun(offset, list, folder).run();
 }
 
 } // namespace class_tools
