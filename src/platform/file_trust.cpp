@@ -386,22 +386,31 @@ QString SecondNameOfLink(const struct stat &link, const QString &where)
         .arg(where);
 }
 
-// Why the folder or link `part`, met at `where` once the walk is in or past a folder that other
-// accounts share (`shared`, of the account `sharedOwner`), is not followed; empty when it is.
-// Whoever may write the shared folder may make folders and links there, and in them, that lead
-// this account's reads and writes anywhere it may write.
+// Why the folder or link `part`, met at `where` once the walk is in or past a folder that another
+// account may change (`shared`, of the account `sharedOwner`; `many` where others than its owner
+// may too), is not followed; empty when it is. Whoever may write that folder may make folders and
+// links there, and in them, that lead this account's reads and writes anywhere it may write. The
+// folder is said as what it is (one account's own, a home say, is no shared folder), and the way
+// on is the folder given by its own path: a folder met there is its owner's (another teacher's
+// live class, say), which no words here ask anyone to remove.
 QString PartRefusedBelowSharedFolder(const struct stat &part, const QString &where,
-                                     const QString &shared, uid_t sharedOwner, uid_t alsoTrusted)
+                                     const QString &shared, uid_t sharedOwner, bool many,
+                                     uid_t alsoTrusted)
 {
     const bool link = S_ISLNK(part.st_mode);
     if (!IsTrustedAccount(part.st_uid, sharedOwner) && !IsTrustedAccount(part.st_uid, alsoTrusted))
-        return QStringLiteral("it is %1 that the account %2 made, %3, under the folder %4 "
-                              "that other accounts share, where only folders and links of "
-                              "this account, of that folder's owner or of root are "
-                              "followed; remove %5 %3, or ask the owner of %4 to")
+        return QStringLiteral("it is %1 that the account %2 made, %3, under the folder %4 %5, "
+                              "where only folders and links of this account, of that folder's "
+                              "owner or of root are followed; the folder meant is given by its "
+                              "own path, not through %4%6")
             .arg(link ? QStringLiteral("a link") : QStringLiteral("reached through a folder"),
                  AccountName(part.st_uid), where, shared,
-                 link ? QStringLiteral("the link") : QStringLiteral("the folder"));
+                 many ? QStringLiteral("that other accounts share")
+                      : QStringLiteral("of the account %1's").arg(AccountName(sharedOwner)),
+                 link ? QStringLiteral(" (only the link's owner, or the owner of %1, may remove "
+                                       "the link)")
+                            .arg(shared)
+                      : QString());
     return link ? SecondNameOfLink(part, where) : QString();
 }
 
@@ -466,6 +475,7 @@ class TrustedWalk
     // own makes no shared folder further on trusted.
     QString shared_;
     uid_t sharedOwner_ = kNoOtherOwner;
+    bool sharedByMany_ = false; // others than its owner may change it too
     bool ownPath_ = true;
 };
 
@@ -584,6 +594,7 @@ void TrustedWalk::noteSharedFolder(const WalkedFolder &here)
     if (!OthersWhoMayChange(here.info, alsoTrusted_, here.fd).nobody()) {
         shared_ = here.path;
         sharedOwner_ = here.info.st_uid;
+        sharedByMany_ = !OthersWhoMayChange(here.info, here.info.st_uid, here.fd).nobody();
     } else if (ownPath_) {
         shared_.clear();
         sharedOwner_ = kNoOtherOwner;
@@ -704,8 +715,8 @@ TrustedWalk::Taken TrustedWalk::judgePart(int fd, const struct stat &info, const
         !others.nobody())
         refused = refuseFolder(here, others);
     if (!refused && !end && !shared_.isEmpty() && (S_ISLNK(info.st_mode) || !ownPath_)) {
-        const QString why =
-            PartRefusedBelowSharedFolder(info, partPath, shared_, sharedOwner_, alsoTrusted_);
+        const QString why = PartRefusedBelowSharedFolder(info, partPath, shared_, sharedOwner_,
+                                                         sharedByMany_, alsoTrusted_);
         if (!why.isEmpty())
             refused = refuse(why, partPath, QString());
     }

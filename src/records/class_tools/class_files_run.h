@@ -112,6 +112,18 @@ class ClassFilesRun
     // Why this run may not change the walked folder: another account's class, or a folder of
     // another kind than a network class's (whose owner may run the same command there).
     QString wrongRun() const;
+    // What in the walked folder keeps network lists out of it: the name of a one-computer
+    // class's folder in it (`below`), or the class's program in it (`program`); a file at the
+    // program's name that is not the program says why not (`notProgram`).
+    struct ProgramsPlace {
+        QByteArray below;
+        bool program = false;
+        QString notProgram;
+    };
+    ProgramsPlace programsPlace() const;
+    // Why the folder owner's own run would refuse the walked folder, which WrongFolder judged
+    // (`wrongFolder`), in words that give no command; empty where it takes it.
+    QString ownersRunRefuses(const QString &wrongFolder) const;
     std::optional<int> refuseTheProgramsFolder();
     bool readList(QByteArray *bytes, QString *problem);
 

@@ -136,13 +136,18 @@ QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk, const 
 }
 
 QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString &what,
-                           const QString &made, const QString &command)
+                           const QString &made, const QString &command, const QString &wrongKind)
 {
     if (owner == 0)
         return QStringLiteral("The folder %1 belongs to the system, not to a teacher, and only a "
                               "folder's owner mends its %2 (the new %3 must be the folder "
                               "owner's). Nothing was changed.")
             .arg(pf::ShellWord(folderPath), what, made);
+    if (!wrongKind.isEmpty())
+        return QStringLiteral("The folder %1 belongs to the account %2, and only its owner mends "
+                              "its %3 (the new %4 must be the folder owner's); nothing was "
+                              "changed. Nor is it a folder that account's own mend takes: %5")
+            .arg(pf::ShellWord(folderPath), pf::AccountName(owner), what, made, wrongKind);
     if (IsWithheld(command))
         return QStringLiteral("The folder %1 belongs to the account %2, and only its owner mends "
                               "its %3 (the new %4 must be the folder owner's). %5 Nothing was "
@@ -202,9 +207,14 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
     const CommandForOwner plainMend = [&](uid_t owner) {
         return CommandFor(owner, folderPath, of.mode, {folderPath});
     };
+    const NotOwnersRun notOwner = [&](uid_t owner, const QString &wrongKind) {
+        return MendNotFolderOwner(folderPath, owner, QLatin1String(of.mended),
+                                  QLatin1String(of.made), plainMend(owner), wrongKind);
+    };
     pf::FolderRun run;
     pf::TrustedPath folderWalk;
-    if (const QString refused = StartFolderRun(of.use, folderPath, plainMend, &run, &folderWalk);
+    if (const QString refused =
+            StartFolderRun(of.use, folderPath, plainMend, notOwner, &run, &folderWalk);
         !refused.isEmpty())
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);

@@ -77,9 +77,12 @@ QString MendWalkRefusal(const QString &lead, const pf::TrustedPath &walk,
                         const QString &folderPath);
 // That only the folder's owner (`owner`) mends `what` ("records", "class list") of the folder
 // `folderPath`, since the new `made` ("file", "list") must be theirs: that owner runs the mend,
-// unless it is the system's own account.
+// unless it is the system's own account. Where the folder is no kind that mend takes
+// (`wrongKind`, WrongFolder's words), the owner's own mend would refuse it too: no `command` is
+// given then, only those words, with what they give that account.
 QString MendNotFolderOwner(const QString &folderPath, uid_t owner, const QString &what,
-                           const QString &made, const QString &command);
+                           const QString &made, const QString &command,
+                           const QString &wrongKind = QString());
 // That another file came to `shown` between the look and the open, and the mend runs again.
 QString MendAnotherFileCame(const QString &shown, const QString &me, const QString &command);
 
@@ -300,6 +303,11 @@ QString WrongFolder(FolderUse use, int folder, const QString &path);
 // The command a refusal gives the account it names (the folder's owner), built for that account
 // once it is known (CommandFor).
 using CommandForOwner = std::function<QString(uid_t owner)>;
+// What a refusal gives the owner `owner` of the folder `folder` that this account may not look
+// into: what kind of folder it is is not known here, and the owner's own run refuses a folder of
+// another kind than the tool (`use`) takes, so no command is given (CommandInWords); the words
+// say which folder the tool takes.
+QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner);
 // The same for a folder named by its path, walked as the class tools walk a class folder. One this
 // account may not enter is another account's, when `command` is given: whose it is, and, since
 // what kind of folder it is cannot be seen and its owner's run refuses a folder of another kind,
@@ -312,18 +320,34 @@ QString WrongFolder(FolderUse use, const QString &path,
 // The path a tool takes a folder it is given by (`given`, whole or from the working folder): where
 // the trust code's walk leads it (pf::WhereTheWalkLeads, through links of this account's and
 // root's), so that a folder given through a link is judged, named and given in commands where it
-// is, never where the link sits. Where a link of another account's stops that walk, the path as
-// given, made whole, whose link the tool's own walk then judges. Every tool takes its folders so.
+// is, never where the link sits. Where a link of another account's stops that walk, the folder the
+// tools' own walk to a class folder opens through it (under the rule for shared folders), by its
+// real path, with that link (`link`) and its owner; where that walk refuses or opens nothing, the
+// path as given, made whole, whose link the tool's own walk then judges and names.
+struct JudgedFolder {
+    QString path;
+    QString link; // another account's link the folder was reached through, or empty
+    uid_t linkOwner = uid_t(-1);
+};
+JudgedFolder JudgeFolder(const QString &given);
+// The words that name the link a folder `given` was reached through and where it led; empty
+// where it was reached through no link of another account's.
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given);
+// JudgeFolder's path, the words above printed first (standard error) where there are any. Every
+// tool takes its folders so.
 QString FolderAsJudged(const QString &given);
-// How a tool on the folder at `path` starts: the folder judged as WrongFolder judges it, and only
-// then, so that nothing is made in a folder the tool does not take, the folder's run lock taken
-// into `run` (pf::HoldFolderForRun), and only by the folder's owner: a run of any other account,
-// root's too, is refused by the tool's own judgement after, and makes no lock and rewrites none.
-// The one walk to the folder, into *walk, whose open folder the run reads through from then on
-// (its refusal, where it was refused, for the tool's own judgement to say). Empty where the run
-// may go on, or why it may not.
+// Why an account other than the folder's owner `owner` may not run a tool there, given what
+// kind the folder is for the tool (`wrongKind`: WrongFolder's words, empty where it takes it).
+using NotOwnersRun = std::function<QString(uid_t owner, const QString &wrongKind)>;
+// How a tool on the folder at `path` starts: who runs judged first (`notOwners`, for a folder
+// the walk reached that is not this account's, root's run too), then the folder as WrongFolder
+// judges it, and only then, so that nothing is made in a folder the tool does not take, the
+// folder's run lock taken into `run` (pf::HoldFolderForRun), and only by the folder's owner: a
+// run of any other account makes no lock and rewrites none. The one walk to the folder, into
+// *walk, whose open folder the run reads through from then on (its refusal, where it was refused,
+// for the tool's own judgement to say). Empty where the run may go on, or why it may not.
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
-                       pf::FolderRun *run, pf::TrustedPath *walk);
+                       const NotOwnersRun &notOwners, pf::FolderRun *run, pf::TrustedPath *walk);
 
 // The walk a mend takes to the class's file `fileName` in the folder `folderPath`, on from the
 // walk its start took to the folder (`folderWalk`, StartFolderRun's), in the folder that walk
@@ -342,6 +366,8 @@ struct MendOf {
     const char *fileName; // the class's file: "RECORDS.DAT"
     const char *held;     // what that holds, in words: "records"
     QString (*command)(const QString &programFolder, const QString &folder); // its mend
+    const char *mended; // what only the folder's owner mends: "records", "class list"
+    const char *made;   // what the mend makes: "file", "list"
 };
 // The mend itself, once started: given the folder, the mend's command as messages give it, the
 // command for the folder's owner, the name to take in (nullptr: the plain mend), and the start's

@@ -198,6 +198,12 @@ QString OwnersInstall(uid_t owner, const QString &folder)
     if (kind == FolderKind::Home)
         return CommandFor(owner, folder, "install",
                           {CommandWord::InRunnersHome("Pemberic/Program")}, true);
+    // Any other folder this account may not look into may be a class folder, which the owner's
+    // own install refuses: no command is given for it.
+    struct stat seen;
+    if (::stat(pf::NativePath(folder).constData(), &seen) == 0 && S_ISDIR(seen.st_mode) &&
+        ::access(pf::NativePath(folder).constData(), R_OK | X_OK) != 0)
+        return UnseenFolderCommand(FolderUse::Program, folder, owner);
     if (kind == FolderKind::NetworkClass)
         return CommandFor(owner, folder, "install",
                           {QDir::cleanPath(folder + QStringLiteral("/Program"))}, true);

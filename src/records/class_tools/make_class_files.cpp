@@ -127,27 +127,59 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
 
 } // namespace
 
-std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
+ClassFilesRun::ProgramsPlace ClassFilesRun::programsPlace() const
 {
-    // Nor does the folder above a one-computer class's, whatever that folder's name
-    // (~/Pemberic above ~/Pemberic/Program, /srv above /srv/maths).
-    if (const QByteArray below = OneComputerClassIn(folderFd_, folderInfo_); !below.isEmpty())
-        return refuse(OneComputerClassRefused(
-            pf::ShellWord(QDir(realFolder_).filePath(pf::PathOfNative(below))),
-            moving_ != nullptr));
+    ProgramsPlace place;
+    place.below = OneComputerClassIn(folderFd_, folderInfo_);
     // The program reads the network lists from the folder above its own. Only a program that
     // the folder's trusted accounts put there counts: anyone else's file of that name is not
     // the program, and sends nobody elsewhere.
     struct stat info;
     if (::fstatat(folderFd_, "pemberic", &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    QString why;
+        return place;
     if (!S_ISREG(info.st_mode))
-        why = pf::DescribeNotRegular(info.st_mode);
+        place.notProgram = pf::DescribeNotRegular(info.st_mode);
     else if (!pf::IsTrustedAccount(info.st_uid, folderInfo_.st_uid))
-        why = QStringLiteral("it belongs to the account %1").arg(pf::AccountName(info.st_uid));
+        place.notProgram =
+            QStringLiteral("it belongs to the account %1").arg(pf::AccountName(info.st_uid));
     else if (!IsProgramAt(folderFd_, "pemberic", info))
-        why = QStringLiteral("it does not begin as a program does");
+        place.notProgram = QStringLiteral("it does not begin as a program does");
+    place.program = place.notProgram.isEmpty();
+    return place;
+}
+
+QString ClassFilesRun::ownersRunRefuses(const QString &wrongFolder) const
+{
+    if (!wrongFolder.isEmpty())
+        return wrongFolder;
+    const ProgramsPlace place = programsPlace();
+    if (!place.below.isEmpty())
+        return OneComputerClassRefused(
+            pf::ShellWord(QDir(realFolder_).filePath(pf::PathOfNative(place.below))),
+            moving_ != nullptr);
+    if (place.program && HoldsOneComputerClass(folderFd_, folderInfo_.st_uid))
+        return OneComputerClassRefused(shownFolder(), moving_ != nullptr);
+    if (place.program)
+        return QStringLiteral("%1 holds the program (pemberic): it is a class's program folder, "
+                              "and a network class's lists go into its class folder, the folder "
+                              "above its program folder, set up as docs/teachers.md, Network "
+                              "mode, says.")
+            .arg(shownFolder());
+    return QString();
+}
+
+std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
+{
+    const ProgramsPlace place = programsPlace();
+    // Nor does the folder above a one-computer class's, whatever that folder's name
+    // (~/Pemberic above ~/Pemberic/Program, /srv above /srv/maths).
+    if (!place.below.isEmpty())
+        return refuse(OneComputerClassRefused(
+            pf::ShellWord(QDir(realFolder_).filePath(pf::PathOfNative(place.below))),
+            moving_ != nullptr));
+    if (!place.program && place.notProgram.isEmpty())
+        return std::nullopt;
+    const QString why = place.notProgram;
     // A one-computer class's folder is that class's, whatever the folder above it holds: the
     // network lists written above would make it a network class's program folder.
     if (why.isEmpty() && HoldsOneComputerClass(folderFd_, folderInfo_.st_uid))
@@ -254,14 +286,19 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
 QString ClassFilesRun::wrongRun() const
 {
     const QString wrongFolder = WrongFolder(FolderUse::NetworkLists, folderFd_, realFolder_);
-    if (!wrongFolder.isEmpty())
-        return wrongFolder;
-    // Root's make-files writes lists of the folder owner's (docs/teachers.md, Class files).
-    if (!moving_ && ::geteuid() == 0)
-        return QString();
     const uid_t owner = folderInfo_.st_uid;
-    const QString command = moving_ ? MoveClassCommand(*moving_, owner, folder_)
-                                    : MakeFilesCommand(owner, offset_, list_, folder_);
+    // Root's make-files writes lists of the folder owner's (docs/teachers.md, Class files).
+    if (owner == ::geteuid() || (!moving_ && ::geteuid() == 0))
+        return wrongFolder;
+    // Who runs is said first. The owner is given the command only where the owner's own run
+    // takes the folder; where it would refuse it, the words say why in its place.
+    const QString refusedKind = ownersRunRefuses(wrongFolder);
+    const QString command =
+        !refusedKind.isEmpty()
+            ? CommandInWords(QStringLiteral("That account's own run refuses this folder too: %1")
+                                 .arg(refusedKind))
+        : moving_ ? MoveClassCommand(*moving_, owner, folder_)
+                  : MakeFilesCommand(owner, offset_, list_, folder_);
     // A class folder of root's (root:class 3770, say): lists a student wrote there would be the
     // student's. Root writes them, each root's.
     // A class moved in is the teacher's to keep: root gives the folder to the teacher first.
@@ -304,16 +341,20 @@ int MakeClassFiles(const QStringList &arguments)
                                      "FOLDER (bash scripts/make-class-files.sh takes the same)"));
         return 2;
     }
+    // The list is read, and named in any command given, in its folder as judged: never through
+    // another account's link on the way, which its owner may point at a list of its own.
+    const QFileInfo given(QDir::cleanPath(QDir::current().absoluteFilePath(rest[0])));
+    const QString list = QDir(FolderAsJudged(given.absolutePath())).filePath(given.fileName());
     const QString folder = FolderAsJudged(rest[1]);
     // A class folder this account may not even enter is another account's. The run's lock is
     // taken only once the run has judged the folder and who runs it (ClassFilesRun::run).
     if (const QString refused = WrongFolder(
             FolderUse::NetworkLists, folder,
-            [&](uid_t owner) { return MakeFilesCommand(owner, offset, rest[0], folder); },
+            [&](uid_t owner) { return MakeFilesCommand(owner, offset, list, folder); },
             [](uid_t) { return WritesTheLists(); });
         !refused.isEmpty())
         return Refuse(refused);
-    return ClassFilesRun(offset, rest[0], folder).run();
+    return ClassFilesRun(offset, list, folder).run();
 }
 
 } // namespace class_tools

@@ -683,9 +683,9 @@ int ListMend::takenInSaid(const QByteArray &asideName)
 
 int MendList(const QStringList &arguments, MendDecisions *decided)
 {
-    return StartMendOf<ListMend>(
-        {"mend-list", FolderUse::OneComputerList, kStudentsDat, "students", &MendListCommand},
-        arguments, decided);
+    return StartMendOf<ListMend>({"mend-list", FolderUse::OneComputerList, kStudentsDat, "students",
+                                  &MendListCommand, "class list", "list"},
+                                 arguments, decided);
 }
 
 } // namespace class_tools

@@ -1149,9 +1149,9 @@ int Mend::takenInSaid(const QByteArray &asideName)
 
 int MendRecords(const QStringList &arguments, MendDecisions *decided)
 {
-    return StartMendOf<Mend>(
-        {"mend-records", FolderUse::Records, kRecordsDat, "records", &MendRecordsCommand},
-        arguments, decided);
+    return StartMendOf<Mend>({"mend-records", FolderUse::Records, kRecordsDat, "records",
+                              &MendRecordsCommand, "records", "file"},
+                             arguments, decided);
 }
 
 } // namespace class_tools

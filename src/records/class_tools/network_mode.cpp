@@ -98,6 +98,17 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
                                       "runs:\n\n    env -u PEMBERIC_SETTINGS %1")
                            .arg(again)
                      : QString());
+    // A class's own file's name (a student's link at a class folder's RECORDS.DAT, say) is the
+    // class's: no command moves what is there off it, whoever's it is now.
+    if (there && !S_ISREG(info.st_mode) &&
+        IsClassFileName(pf::NativePath(QFileInfo(path).fileName())))
+        return QStringLiteral(" %1 is at the name of one of a class's own files, which no "
+                              "command here moves: the settings this account changes are in a "
+                              "file of its own, in a folder of its own. This account names such "
+                              "a file in PEMBERIC_SETTINGS (and starts the program with the "
+                              "same), or sets no PEMBERIC_SETTINGS, for its own settings file, "
+                              "and runs:\n\n    env -u PEMBERIC_SETTINGS %2")
+            .arg(pf::ShellWord(path), again);
     if (there && !S_ISREG(info.st_mode))
         return QStringLiteral(" This account moves what is at that name aside, the name alone "
                               "(nothing it leads to is touched), with:\n\n    %1\n\nand then "

@@ -546,12 +546,6 @@ QString WrongFolder(FolderUse use, int folder, const QString &path)
     return QString();
 }
 
-namespace
-{
-
-// What a refusal gives the owner of a folder this account may not look into: what kind of folder
-// it is is not known here, and the owner's own run refuses a folder of another kind than the tool
-// takes, so no command is given; the words say which folder the tool takes.
 QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner)
 {
     const char *takes = "";
@@ -578,6 +572,9 @@ QString UnseenFolderCommand(FolderUse use, const QString &folder, uid_t owner)
                        "tool takes).")
             .arg(pf::ShellWord(folder), pf::AccountName(owner), QLatin1String(takes)));
 }
+
+namespace
+{
 
 // The walk every tool takes to the folder at `path` where it starts (to a name in it), as the
 // program walks to its records.
@@ -615,20 +612,72 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
     return WrongWalkedFolder(use, WalkToFolder(path), path, command, what);
 }
 
-QString FolderAsJudged(const QString &given)
+JudgedFolder JudgeFolder(const QString &given)
 {
+    JudgedFolder judged;
     const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
     const pf::WalkedWay way = pf::WhereTheWalkLeads(whole);
-    return way.stopped || way.path.isEmpty() ? whole : way.path;
+    judged.path = way.path.isEmpty() ? whole : way.path;
+    if (!way.stopped)
+        return judged;
+    judged.path = whole;
+    // The tools' own walk follows another account's link only where the rule for shared folders
+    // does (a student's link in the student's own home, say); the folder it opened is then named
+    // by its own path, so that no command printed after goes through the link, which its owner
+    // may point at another class before the command is pasted.
+    const pf::TrustedPath walk = WalkToFolder(whole);
+    if (!walk.refused.isEmpty() || walk.folder < 0)
+        return judged;
+    const QString real = pf::RealPathOf(walk.folder);
+    if (real.isEmpty() || real == whole)
+        return judged;
+    judged.path = real;
+    judged.link = way.path;
+    // Looked at by its name only to say whose it is.
+    struct stat link;
+    judged.linkOwner =
+        ::lstat(pf::NativePath(way.path).constData(), &link) == 0 ? link.st_uid : pf::kNoOtherOwner;
+    return judged;
+}
+
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given)
+{
+    if (judged.link.isEmpty())
+        return QString();
+    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString link = judged.link == whole
+                             ? QStringLiteral("%1 is a link").arg(pf::ShellWord(judged.link))
+                             : QStringLiteral("%1 was reached through %2, a link")
+                                   .arg(pf::ShellWord(whole), pf::ShellWord(judged.link));
+    return QStringLiteral("%1 of the account %2's, which led to %3: that folder is the one judged "
+                          "here, named by its own path in every command below, never through "
+                          "the link, which its owner may point elsewhere.")
+        .arg(link,
+             judged.linkOwner == pf::kNoOtherOwner ? QStringLiteral("unknown")
+                                                   : pf::AccountName(judged.linkOwner),
+             pf::ShellWord(judged.path));
+}
+
+QString FolderAsJudged(const QString &given)
+{
+    const JudgedFolder judged = JudgeFolder(given);
+    // A paragraph of its own: the account it names runs nothing the message gives after it.
+    if (const QString said = ThroughLinkWords(judged, given); !said.isEmpty())
+        Print(stderr, said + u'\n');
+    return judged.path;
 }
 
 QString StartFolderRun(FolderUse use, const QString &path, const CommandForOwner &command,
-                       pf::FolderRun *run, pf::TrustedPath *walk)
+                       const NotOwnersRun &notOwners, pf::FolderRun *run, pf::TrustedPath *walk)
 {
     // One walk to the folder: judged by it, and, where it is this account's (whose the folder is
     // decides whether this run may take its lock at all), its lock taken in the folder it
     // reached, which the run goes on to read through.
     *walk = WalkToFolder(path);
+    // Who runs, first: a run of another account's hears whose the folder is before what kind it
+    // is, and the owner is given a command only where the owner's own run takes the folder.
+    if (walk->refused.isEmpty() && walk->folder >= 0 && walk->folderInfo.st_uid != ::geteuid())
+        return notOwners(walk->folderInfo.st_uid, WrongFolder(use, walk->folder, path));
     if (const QString wrong = WrongWalkedFolder(use, *walk, path, command, CommandForOwner());
         !wrong.isEmpty())
         return wrong;
