@@ -112,6 +112,9 @@ class ClassFilesRun
     // Why this run may not change the walked folder: another account's class, or a folder of
     // another kind than a network class's (whose owner may run the same command there).
     QString wrongRun() const;
+    // Why this run changes nothing while a class file of the folder has another name beside its
+    // own (ClassFileOtherNamesSaid), with this run's command to run again; empty where none has.
+    QString otherNamesRefusal() const;
     std::optional<int> refuseTheProgramsFolder();
     bool readList(QByteArray *bytes, QString *problem);
 

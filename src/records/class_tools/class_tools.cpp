@@ -204,13 +204,23 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
         !refused.isEmpty())
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);
+    const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
+    // A class file at its own name that has another name beside it stays there: the mend would
+    // otherwise put the class's file aside for that name and give the class an empty one. Said
+    // to the folder's owner only: any other account's run is refused for whose the folder is.
+    if (folderWalk.folder >= 0 && folderWalk.folderInfo.st_uid == ::geteuid())
+        if (const QString named = ClassFileOtherNamesSaid(
+                folderWalk.folder, folderPath, folderWalk.folderInfo.st_uid,
+                takeIn ? command + u' ' + QLatin1String(kTakeIn) + u' ' + pf::ShellWord(name)
+                       : command);
+            !named.isEmpty())
+            return Refuse(named);
     // A stop says what it left; what the folder then holds, the next mend finds and says.
     pf::SetStopAdvice(pf::NativePath(
         QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
                        "%2 %3 lacks, with its take-in:\n\n    %4\n")
             .arg(pf::AccountName(::geteuid()), QLatin1String(of.held),
                  QDir(folderPath).filePath(QLatin1String(of.fileName)), command)));
-    const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
     return body(folderPath, command, plainMend, takeIn ? &name : nullptr, folderWalk);
 }
 
@@ -332,14 +342,105 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                        .arg(held, asideWord));
 }
 
-QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
+std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
+{
+    std::vector<ClassFileNames> found;
+    std::vector<std::pair<QByteArray, struct stat>> named;
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        struct stat info;
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && pf::HasSecondName(info))
+            (IsClassFileOwnName(name) ? found.push_back({name, {}, info})
+                                      : named.push_back({name, info}));
+        return true;
+    });
+    for (ClassFileNames &file : found)
+        for (const auto &[name, info] : named)
+            if (pf::SameFile(info, file.info))
+                file.others.append(name);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [](const ClassFileNames &file) { return file.others.isEmpty(); }),
+                found.end());
+    return found;
+}
+
+QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
+                                const QString &again)
+{
+    const std::vector<ClassFileNames> files = ClassFilesWithOtherNames(folder);
+    if (files.empty())
+        return QString();
+    // Written from the names' own bytes, as the rm must find them.
+    const auto word = [&](const QByteArray &entry) {
+        QByteArray path = pf::NativePath(folderPath);
+        if (!path.endsWith('/'))
+            path += '/';
+        return pf::ShellWord(path + entry);
+    };
+    QStringList said;
+    QStringList removes;
+    for (const ClassFileNames &file : files) {
+        QStringList others;
+        for (const QByteArray &name : file.others) {
+            others.append(word(name));
+            removes.append(QStringLiteral("rm -- ") + word(name));
+        }
+        said.append(QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
+                                   "%3 in the class folder, a name someone gave it beside its "
+                                   "own.")
+                        .arg(word(file.name), Described(file.info),
+                             others.join(QStringLiteral(", "))));
+    }
+    const QString me = pf::AccountName(::geteuid());
+    const QString stays = QStringLiteral(" The program refuses a file of several names, and a "
+                                         "tool could take another name for the class's file: "
+                                         "each file stays at its own name with all it holds, and "
+                                         "nothing was changed.");
+    // Only the folder's owner may remove a name of the folder owner's file in it; a name in a
+    // class folder is no command for any other account (root's would act on whatever is there
+    // by the time it runs).
+    if (owner != ::geteuid())
+        return said.join(u' ') + stays +
+               QStringLiteral(" The account %1, who owns the folder, removes those other names "
+                              "alone, which leaves each file at its own name; then the account "
+                              "%2 runs this command again:\n\n    %3\n")
+                   .arg(pf::AccountName(owner), me, again);
+    return said.join(u' ') + stays +
+           QStringLiteral(" The account %1 removes the other %2, which leaves each file and all "
+                          "it holds at its own name, and runs this command again:\n\n    %3\n    "
+                          "%4\n")
+               .arg(me, removes.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
+                    removes.join(QStringLiteral("\n    ")), again);
+}
+
+QString MendOwnerLetsReadSaid(const struct stat &info, const struct stat &folder,
                               const QString &word)
 {
+    const QString owner = pf::AccountName(info.st_uid);
     if (info.st_uid == ::geteuid())
-        return QStringLiteral("chmod u+r %1").arg(word);
-    if (info.st_gid == folder.st_gid)
-        return QStringLiteral("chmod 640 %1").arg(word);
-    return QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
+        return QStringLiteral(" This account alone can let itself read it: the account %1 "
+                              "runs\n\n    chmod u+r %2\n\nand then")
+            .arg(owner, word);
+    // A chmod or chgrp follows a link at the name: only where nobody else may put one there.
+    const bool othersRename =
+        (folder.st_uid != info.st_uid && folder.st_uid != 0) ||
+        ((folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX));
+    const QString open =
+        info.st_gid == folder.st_gid
+            ? QStringLiteral("chmod 640 %1").arg(word)
+            : QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
+    if (!othersRename)
+        return QStringLiteral(" Its owner, the account %1, alone can let this account read it: "
+                              "the account %1 runs\n\n    %2\n\nand then")
+            .arg(owner, open);
+    return QStringLiteral(" Its owner, the account %1, alone can let this account read it, and no "
+                          "command is given for it: a command acts on the file by its name, and "
+                          "the account %2 may put another file of the account %1's at that name "
+                          "before it runs. Where what it holds is this class's alone, the "
+                          "account %1 gives that very file the class folder's group, %3, and "
+                          "lets the group read it (mode 640), through a way that acts on the "
+                          "file itself and follows no link; and then")
+        .arg(owner, pf::AccountName(folder.st_uid), pf::GroupWord(folder.st_gid));
 }
 
 QString ScratchLeft(const QString &where, int error)
@@ -550,7 +651,6 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     if (info.st_size < recordLength)
         return {};
     const QString shown = pathOf(kept);
-    const QString owner = pf::AccountName(info.st_uid);
     const QString takeIn = words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
                            pf::ShellWord(pf::PathOfNative(kept));
     // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
@@ -616,11 +716,9 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                     .arg(shown, Described(info), words.me, words.held, words.fileName, bring));
         if (errno == EACCES)
             return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
-                                         "it, so it may hold %4 %5 lacks. Its owner, the account "
-                                         "%6, alone can let this account read it: the account %6 "
-                                         "runs\n\n    %7\n\nand then %8")
+                                         "it, so it may hold %4 %5 lacks.%6 %7")
                               .arg(shown, Described(info), words.me, words.held, words.fileName,
-                                   owner, MendOpenToReadCommand(info, folderInfo, shown), bring));
+                                   MendOwnerLetsReadSaid(info, folderInfo, shown), bring));
         return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
                                      "lacks. Once it can be, %6")
                           .arg(shown, Described(info), problem, words.held, words.fileName, bring));

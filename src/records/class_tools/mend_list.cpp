@@ -325,7 +325,8 @@ void ListMend::lookAtLink()
         ::readlinkat(walked().folder, walked().name.constData(), target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target)
         return;
-    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length));
+    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length), kStudentRecordLength,
+                           StudentFault);
 }
 
 // Step 2, once the skeleton holds the old list with the readers' lock: it is read only when it
@@ -515,12 +516,10 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")
                               .arg(where);
-    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, where);
-    return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
-                                     "read it: the account %1 runs\n\n    %2\n\nand then the "
-                                     "account %3 takes its names in, each with their number, "
-                                     "once:\n\n    %4\n")
-                          .arg(pf::AccountName(oldInfo().st_uid), open, me(), takeIn);
+    return renumber + MendOwnerLetsReadSaid(oldInfo(), walked().folderInfo, where) +
+           QStringLiteral(" the account %1 takes its names in, each with their number, once:\n\n "
+                          "   %2\n")
+               .arg(me(), takeIn);
 }
 
 // The sweep of the folder (SweepFolder) that ends every message: each file of the folder, by

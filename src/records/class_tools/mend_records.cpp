@@ -581,12 +581,11 @@ QString Mend::unreadSaid(const QString &where) const
                               "own account, so none of its records is in the new file: they "
                               "are kept in %2, unread.")
             .arg(me(), word);
-    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, word);
-    return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
-                          "new file: they are kept in %2, unread. Its owner, the account %3, "
-                          "alone can let this account read them: the account %3 runs\n\n    "
-                          "%4\n\nand then the account %1 takes its records in, once:\n\n    %5\n")
-        .arg(me(), word, owner, open, takeIn);
+    return QStringLiteral(" This account, %1, may not read it, so whatever records it holds are "
+                          "not in the new file: they are kept in %2, unread.%3 the account %1 "
+                          "takes in those %4 lacks, once:\n\n    %5\n")
+        .arg(me(), word, MendOwnerLetsReadSaid(oldInfo(), walked().folderInfo, word), shown(),
+             takeIn);
 }
 
 // What the message says of a file of several names kept aside as `aside` in the folder.
@@ -611,20 +610,22 @@ QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
 }
 
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
-// and never opened (JudgeLinkLed). Only a classmate's file in a folder of theirs below the class
-// folder comes in by a command: its owner moves it into the class folder, under a name nobody
-// could make first, and this account takes it in; anything else is left where it is, in words.
+// and opened only to be judged (JudgeLinkLed). Only a classmate's file in a folder of theirs below
+// the class folder, holding records alone, comes in by a command: its owner moves it into the
+// class folder, under a name nobody could make first, and this account takes it in; anything
+// else is left where it is, in words.
 QString Mend::linkSaid(const QByteArray &led) const
 {
-    const LinkLed judged = JudgeLinkLed(walked().folder, led);
+    const LinkLed judged =
+        JudgeLinkLed(walked().folder, led, kActivityRecordLength, RecordFault);
     if (judged.kind == LinkLed::Kind::Unread)
         return QString();
     if (judged.kind != LinkLed::Kind::Movable)
         return QStringLiteral(" It led to ") +
                LinkLedLeftSaid(judged, QLatin1String(kRecordsName), QStringLiteral("records"));
     const QByteArray into = QByteArray(kRecordsName) + ".from-link-" + pf::RandomNamePart(6);
-    return QStringLiteral(" It led to %1 (%2), which the mend did not read: it is in a folder "
-                          "of its owner's below the class folder. Its records come in once its "
+    return QStringLiteral(" It led to %1 (%2), which holds records alone, in a folder of its "
+                          "owner's below the class folder. Its records come in once its "
                           "owner, the account %3, has moved it into the class folder:\n\n    mv "
                           "-n -T -- %1 %4\n\nand then the account %5 takes them in, once:\n\n  "
                           "  %6\n")
