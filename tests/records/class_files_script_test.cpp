@@ -1136,8 +1136,8 @@ TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
     EXPECT_TRUE(run.errors.contains(QStringLiteral("no command is given for it")))
         << run.errors.toStdString();
     EXPECT_NE(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
-    EXPECT_EQ(RunPrintedAs(kStudent,
-                           QStringLiteral("chmod g+r ") + pf::ShellWord(QFile::decodeName(records))),
+    EXPECT_EQ(RunPrintedAs(kStudent, QStringLiteral("chmod g+r ") +
+                                         pf::ShellWord(QFile::decodeName(records))),
               0);
     EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
     EXPECT_TRUE(

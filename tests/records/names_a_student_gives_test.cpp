@@ -127,15 +127,14 @@ class NamesAStudentGivesTest : public ::testing::Test
         MakeFolder(net(), kTeacher.uid, kClass, 03770);
         MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
         PutProgramIn(program(), kTeacher.uid, kTeacher.gid);
-        const Ran lists = run(QStringLiteral("/bin/bash"),
-                              tool(QStringLiteral("make-files"),
-                                   {home() + QStringLiteral("/class-list.txt"), net()}),
-                              kTeacher);
+        const Ran lists = run(
+            QStringLiteral("/bin/bash"),
+            tool(QStringLiteral("make-files"), {home() + QStringLiteral("/class-list.txt"), net()}),
+            kTeacher);
         ASSERT_EQ(lists.status, 0) << lists.output.toStdString();
         // make-files made an empty one: the class has saved since.
         QFile::remove(net() + QStringLiteral("/RECORDS.DAT"));
-        PutFile(net() + QStringLiteral("/RECORDS.DAT"), Records(50, 7), kTeacher.uid, kClass,
-                0660);
+        PutFile(net() + QStringLiteral("/RECORDS.DAT"), Records(50, 7), kTeacher.uid, kClass, 0660);
         MakeFolder(one(), kTeacher.uid, kClass, 03770);
         PutProgramIn(one(), kTeacher.uid, kTeacher.gid);
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
@@ -148,7 +147,8 @@ class NamesAStudentGivesTest : public ::testing::Test
     // The class tool beside the network class's program, in `mode` on `words`.
     QString tool(const QString &mode, const QStringList &words) const
     {
-        QString command = pf::ShellWord(program() + QStringLiteral("/pemberic-class")) + u' ' + mode;
+        QString command =
+            pf::ShellWord(program() + QStringLiteral("/pemberic-class")) + u' ' + mode;
         for (const QString &word : words)
             command += u' ' + pf::ShellWord(word);
         return command;
@@ -203,18 +203,18 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName
     };
     for (const auto &t : tools) {
         for (const char *second : {"Students.Dat", "records.dat"}) {
-            for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+            for (const QString &shell :
+                 {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
                 SCOPED_TRACE(std::string(t.what) + ", " + second + ", " + shell.toStdString());
                 makeClasses();
                 const QString records = t.folder + QStringLiteral("/RECORDS.DAT");
-                const QString list = t.folder == one()
-                                         ? one() + QStringLiteral("/STUDENTS.DAT")
-                                         : net() + QStringLiteral("/students.dat");
+                const QString list = t.folder == one() ? one() + QStringLiteral("/STUDENTS.DAT")
+                                                       : net() + QStringLiteral("/students.dat");
                 const QString name = t.folder + u'/' + QLatin1String(second);
-                const Ran linked = run(shell,
-                                       QStringLiteral("ln -- %1 %2")
-                                           .arg(pf::ShellWord(records), pf::ShellWord(name)),
-                                       kStudent);
+                const Ran linked = run(
+                    shell,
+                    QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
+                    kStudent);
                 ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
                 const Kept recordsWere = KeptAt(records);
                 const Kept listWas = KeptAt(list);
@@ -268,22 +268,22 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
     } cases[] = {
         {"private notes", notes, 0600, false},
         {"private records, which the mend could not read", records, 0600, false},
-        {"records with notes after them, which the class could read", records + notes, 0640,
-         false},
+        {"records with notes after them, which the class could read", records + notes, 0640, false},
         {"records alone, which the class could read", records, 0640, true},
     };
     for (const auto &c : cases) {
         for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
             SCOPED_TRACE(std::string(c.what) + " in " + shell.toStdString());
             makeClasses();
-            ASSERT_EQ(::unlink(QFile::encodeName(net() + QStringLiteral("/RECORDS.DAT")).constData()),
-                      0);
+            ASSERT_EQ(
+                ::unlink(QFile::encodeName(net() + QStringLiteral("/RECORDS.DAT")).constData()), 0);
             const QString sub = net() + QStringLiteral("/sub");
             MakeFolder(sub, kClassmate.uid, kClass, 0755);
             PutFile(sub + QStringLiteral("/notes"), c.bytes, kClassmate.uid, kClass, c.mode);
-            const Ran linked = run(shell, QStringLiteral("ln -s sub/notes %1")
-                                              .arg(pf::ShellWord(net() + "/RECORDS.DAT")),
-                                   kStudent);
+            const Ran linked =
+                run(shell,
+                    QStringLiteral("ln -s sub/notes %1").arg(pf::ShellWord(net() + "/RECORDS.DAT")),
+                    kStudent);
             ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
             const Kept was = KeptAt(sub + QStringLiteral("/notes"));
 
@@ -408,10 +408,10 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
             [&] {
                 // Its own folder is read through /proc/self, which the account's process may.
                 ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
-                const int fd = ::open(QFile::encodeName(folder).constData(),
-                                      O_PATH | O_DIRECTORY | O_CLOEXEC);
-                const class_tools::LinkLed link = class_tools::JudgeLinkLed(
-                    fd, QByteArray(led), 25, class_tools::RecordFault);
+                const int fd =
+                    ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                const class_tools::LinkLed link =
+                    class_tools::JudgeLinkLed(fd, QByteArray(led), 25, class_tools::RecordFault);
                 ::close(fd);
                 return link.kind == class_tools::LinkLed::Kind::Below;
             },

@@ -385,11 +385,11 @@ QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t own
             others.append(word(name));
             removes.append(QStringLiteral("rm -- ") + word(name));
         }
-        said.append(QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
-                                   "%3 in the class folder, a name someone gave it beside its "
-                                   "own.")
-                        .arg(word(file.name), Described(file.info),
-                             others.join(QStringLiteral(", "))));
+        said.append(
+            QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
+                           "%3 in the class folder, a name someone gave it beside its "
+                           "own.")
+                .arg(word(file.name), Described(file.info), others.join(QStringLiteral(", "))));
     }
     const QString me = pf::AccountName(::geteuid());
     const QString stays = QStringLiteral(" The program refuses a file of several names, and a "

@@ -287,10 +287,10 @@ QString ClassFilesRun::wrongRun() const
 
 QString ClassFilesRun::otherNamesRefusal() const
 {
-    return ClassFileOtherNamesSaid(folderFd_, realFolder_, folderInfo_.st_uid,
-                                   moving_
-                                       ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
-                                       : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_));
+    return ClassFileOtherNamesSaid(
+        folderFd_, realFolder_, folderInfo_.st_uid,
+        moving_ ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
+                : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_));
 }
 
 int MakeClassFiles(const QStringList &arguments)

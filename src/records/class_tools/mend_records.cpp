@@ -616,8 +616,7 @@ QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
 // else is left where it is, in words.
 QString Mend::linkSaid(const QByteArray &led) const
 {
-    const LinkLed judged =
-        JudgeLinkLed(walked().folder, led, kActivityRecordLength, RecordFault);
+    const LinkLed judged = JudgeLinkLed(walked().folder, led, kActivityRecordLength, RecordFault);
     if (judged.kind == LinkLed::Kind::Unread)
         return QString();
     if (judged.kind != LinkLed::Kind::Movable)

@@ -861,8 +861,8 @@ QString LinkedUnjudged(int folder, const QByteArray &name, const struct stat &se
 {
     QString problem;
     struct stat opened;
-    const pf::HeldFd fd(pf::OpenOneNamed(folder, name, seen, O_RDONLY | O_NONBLOCK | O_NOCTTY,
-                                         &problem, &opened));
+    const pf::HeldFd fd(
+        pf::OpenOneNamed(folder, name, seen, O_RDONLY | O_NONBLOCK | O_NOCTTY, &problem, &opened));
     if (!fd.isOpen())
         return QStringLiteral("this account could not read it (%1), so what it holds is not "
                               "known")
@@ -929,8 +929,7 @@ LinkLed JudgeLinkLed(int folder, const QByteArray &text, int length, EntryFault 
     const pf::HeldFd held(pf::OpenWhatTheWalkFound(walk, O_PATH | O_DIRECTORY, nullptr));
     const QByteArray name = pf::NativePath(way.path.mid(slash + 1));
     struct stat now;
-    if (!held.isOpen() ||
-        ::fstatat(held.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (!held.isOpen() || ::fstatat(held.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !pf::SameFile(now, led.there) || !S_ISREG(now.st_mode) || pf::HasSecondName(now) ||
         now.st_uid != owner)
         return led;
