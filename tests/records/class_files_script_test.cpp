@@ -1128,17 +1128,13 @@ TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
     EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
 
     // Root is given nothing; the student alone may let the teacher read the student's file, and
-    // does so first, in words (a chmod by the name would follow whatever the teacher, who may
-    // rename in the folder, put there); then the teacher's mend, named after it, makes it the
-    // teacher's.
+    // does so first; then the teacher's mend, named after it, makes it the teacher's.
     EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
-    EXPECT_FALSE(run.errors.contains(QStringLiteral("chmod "))) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("no command is given for it")))
-        << run.errors.toStdString();
+    const QString open = PrintedCommand(run.errors, QStringLiteral("chmod "));
+    EXPECT_EQ(open, QStringLiteral("chmod g+r ") + pf::ShellWord(QFile::decodeName(records)));
+    EXPECT_LT(run.errors.indexOf(open), run.errors.indexOf(Mend())) << run.errors.toStdString();
     EXPECT_NE(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
-    EXPECT_EQ(RunPrintedAs(kStudent, QStringLiteral("chmod g+r ") +
-                                         pf::ShellWord(QFile::decodeName(records))),
-              0);
+    EXPECT_EQ(RunPrintedAs(kStudent, open), 0);
     EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
     EXPECT_TRUE(
         AsAccount(kTeacher, [&] { return class_tools::MendRecords({folder_.path()}) == 0; }));
@@ -1157,9 +1153,9 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
         const char *name;
         std::function<void()> plant;
         const char *said;
-        // The teacher cannot read it: its owner's way on, in words (never a command by the
-        // name, which the teacher may point elsewhere), or none.
-        bool ownersWords;
+        // The teacher cannot read it: its owner's command on the owner's own file, which the
+        // owner runs before the teacher's mend, or none.
+        const char *ownersCommand;
     } cases[] = {
         {"a student's file",
          [&] {
@@ -1167,34 +1163,34 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kClassGroup), 0);
              ::chmod(native.constData(), 0664);
          },
-         "belongs to the account ", false},
+         "belongs to the account ", ""},
         {"a student's file nobody else may read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kStudent.gid), 0);
              ::chmod(native.constData(), 0600);
          },
-         "belongs to the account ", true},
+         "belongs to the account ", "chgrp 61023 "},
         {"a student's file of the class group that only the student may read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kClassGroup), 0);
              ::chmod(native.constData(), 0600);
          },
-         "belongs to the account ", true},
+         "belongs to the account ", "chmod g+r "},
         {"root's file the teacher may not read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
              ::chmod(native.constData(), 0600);
          },
-         "cannot be read by this account", false},
+         "cannot be read by this account", ""},
         {"a student's link",
          [&] {
              ASSERT_TRUE(AsAccount(kStudent, [&] {
                  return ::symlink(QFile::encodeName(profile_).constData(), native.constData()) == 0;
              }));
          },
-         "is a symbolic link of the account ", false},
+         "is a symbolic link of the account ", ""},
         {"the teacher's file with a student's second name",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
@@ -1205,7 +1201,7 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
              ASSERT_TRUE(AsAccount(
                  kStudent, [&] { return ::link(native.constData(), keep.constData()) == 0; }));
          },
-         "has 2 names (hard links)", false},
+         "has 2 names (hard links)", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1232,16 +1228,24 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
                 << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("every record it can read")))
             << run.errors.toStdString();
-        EXPECT_FALSE(run.errors.contains(QStringLiteral("chmod ")) ||
-                     run.errors.contains(QStringLiteral("chgrp ")))
-            << run.errors.toStdString();
-        EXPECT_EQ(run.errors.contains(QStringLiteral("no command is given for it")), c.ownersWords)
+        const QString open = *c.ownersCommand
+                                 ? PrintedCommand(run.errors, QString::fromLatin1(c.ownersCommand))
+                                 : QString();
+        EXPECT_EQ(!open.isEmpty(), *c.ownersCommand != 0) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.contains(QStringLiteral("chmod")), *c.ownersCommand != 0)
             << run.errors.toStdString();
         const struct stat after = LinkInfo(records);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
         ExpectProfileUntouched();
+        if (open.isEmpty())
+            continue;
+        // Run by the student as printed, it lets the teacher read the file, and the teacher's
+        // mend named after it may then keep its records.
+        EXPECT_LT(run.errors.indexOf(open), run.errors.indexOf(Mend())) << run.errors.toStdString();
+        EXPECT_EQ(RunPrintedAs(kStudent, open), 0) << open.toStdString();
+        EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + records), 0);
     }
     ::chmod(QFile::encodeName(home_.path()).constData(), 0755);
 }

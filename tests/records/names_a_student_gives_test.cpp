@@ -1,11 +1,10 @@
 // What a student can do to a class's files by naming them, and what the teacher's tools then
 // print: a second name a student gives a class file (`ln RECORDS.DAT Students.Dat`, a spelling of
 // another class file's name, or `ln RECORDS.DAT records.dat`, one of its own) leaves the file at
-// its own name with its records, and the teacher is given the rm of the student's name; a
-// student's link to a classmate's private file is no way to open that file to the class; and a
-// command printed for a student never acts by name on a file in a folder the teacher may rename
-// in. Every command printed is pasted by the account it addresses, in bash and dash, and the
-// files are checked by inode and content.
+// its own name with its records, and the teacher is given the rm of the student's name; and a
+// student's link to a classmate's private file is no way to open that file to the class. Every
+// command printed is pasted by the account it addresses, in bash and dash, and the files are
+// checked by inode and content.
 
 #include "class_tool_commands.h"
 #include "login_fixture.h"
@@ -165,12 +164,12 @@ class NamesAStudentGivesTest : public ::testing::Test
     }
 
     // Every command the message printed, pasted by the account it addresses into `shell`: each
-    // must run where `mustRun` (a paste that fails is a command its reader could not use).
-    void pasteAll(const QString &shell, const QString &said, bool mustRun = true) const
+    // must run (a paste that fails is a command its reader could not use).
+    void pasteAll(const QString &shell, const QString &said) const
     {
         for (const Given &given : GivenWithRunners(said)) {
             const Ran ran = run(shell, given.command, given.runner);
-            EXPECT_TRUE(ran.status == 0 || !mustRun)
+            EXPECT_EQ(ran.status, 0)
                 << given.command.toStdString() << ": " << ran.output.toStdString();
         }
     }
@@ -319,51 +318,6 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             EXPECT_FALSE(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes.contains(records))
                 << said.toStdString();
         }
-    }
-}
-
-// A student's file the teacher may not read, in the teacher's sticky class folder: the mend names
-// it with its take-in, but gives the student no chgrp or chmod by its name, for the teacher may
-// put a link to any file of the student's there before the student runs it. Once the teacher has
-// done so, every command printed, pasted by its addressee, leaves the student's private file as
-// it was.
-TEST_F(NamesAStudentGivesTest, NoCommandForAStudentActsOnANameTheTeacherMayReplace)
-{
-    const QString privateFile = studentsHome() + QStringLiteral("/private.txt");
-    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
-        SCOPED_TRACE(shell.toStdString());
-        makeClasses();
-        QFile::remove(privateFile);
-        PutFile(privateFile, "the student's diary\n", kStudent.uid, kStudent.gid, 0600);
-        const QString mine = net() + QStringLiteral("/mine");
-        PutFile(mine, Records(2, 7) + Activity("K6", 7, 60), kStudent.uid, kStudent.gid, 0600);
-        const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
-        const QString said = ran.output;
-        EXPECT_TRUE(said.contains(pf::ShellWord(mine))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("no command is given for it")))
-            << said.toStdString();
-        for (const Given &given : GivenWithRunners(said)) {
-            EXPECT_FALSE(given.command.contains(QStringLiteral("chmod")) ||
-                         given.command.contains(QStringLiteral("chgrp")))
-                << given.command.toStdString();
-            EXPECT_NE(given.runner.uid, kStudent.uid) << given.command.toStdString();
-        }
-        // The teacher, who may rename in the sticky folder it owns, puts a link at the name.
-        const Ran swapped =
-            run(shell,
-                QStringLiteral("mv -- %1 %2 && ln -s %3 %1")
-                    .arg(pf::ShellWord(mine), pf::ShellWord(net() + QStringLiteral("/kept")),
-                         pf::ShellWord(privateFile)),
-                kTeacher);
-        ASSERT_EQ(swapped.status, 0) << swapped.output.toStdString();
-        const Kept was = KeptAt(privateFile);
-        // The take-in refuses the link now at the name: what matters is what the pastes leave.
-        pasteAll(shell, said, false);
-        struct stat info;
-        ASSERT_EQ(::lstat(QFile::encodeName(privateFile).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0600u);
-        EXPECT_EQ(info.st_gid, kStudent.gid);
-        EXPECT_EQ(KeptAt(privateFile), was);
     }
 }
 

@@ -71,22 +71,20 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
         return QStringLiteral("%1 cannot read it (its owner is %2). %3")
             .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
     const QString path = pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath());
-    if (info.st_uid == keeper)
-        return QStringLiteral("%1 cannot read it. First its owner, %1, who alone may make it "
-                              "readable, runs on that file of its own:\n    chmod u+r %2\nThen "
-                              "%3")
-            .arg(pf::AccountName(keeper), path, mend);
-    // A chgrp or chmod by the name follows whatever is at it when it runs, and the folder's owner
-    // may put a link to any file of the owner's there first: said in words, never printed.
-    return QStringLiteral("%1 cannot read it. Its owner, %2, alone may make it readable, and no "
-                          "command is given for it: a command acts on the file by its name, and "
-                          "the folder's owner may put another file of %2's at that name before "
-                          "it runs. Where what it holds is this class's alone, %2 gives that "
-                          "very file the class folder's group, %3, and lets the group read it, "
-                          "through a way that acts on the file itself and follows no link. Then "
-                          "%4")
-        .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid),
-             pf::GroupWord(folderInfo_.st_gid), mend);
+    QString open;
+    if (info.st_uid == keeper) {
+        open = QStringLiteral("chmod u+r %1").arg(path);
+    } else {
+        struct stat groupReads = info;
+        groupReads.st_mode |= S_IRGRP;
+        open = pf::AccountMayRead(keeper, groupReads, folderInfo_.st_gid)
+                   ? QStringLiteral("chmod g+r %1").arg(path)
+                   : QStringLiteral("chgrp %1 %2 && chmod g+r %2")
+                         .arg(pf::GroupWord(folderInfo_.st_gid), path);
+    }
+    return QStringLiteral("%1 cannot read it. First its owner, %2, who alone may make it "
+                          "readable, runs on that file of its own:\n    %3\nThen %4")
+        .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), open, mend);
 }
 
 int ClassFilesRun::makeRecords(QString *said)

@@ -348,8 +348,11 @@ std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
     std::vector<std::pair<QByteArray, struct stat>> named;
     pf::EachEntryIn(folder, [&](const QByteArray &name) {
         struct stat info;
+        // Only another spelling of a class file's name is looked for: the spellings are what
+        // the program and every tool choose among, and such a name passes for the class's own.
+        // Any other second name is the mends' to name, with the rm of it and the take-in.
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && pf::HasSecondName(info))
+            S_ISREG(info.st_mode) && pf::HasSecondName(info) && IsClassFileName(name))
             (IsClassFileOwnName(name) ? found.push_back({name, {}, info})
                                       : named.push_back({name, info}));
         return true;
@@ -413,34 +416,14 @@ QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t own
                     removes.join(QStringLiteral("\n    ")), again);
 }
 
-QString MendOwnerLetsReadSaid(const struct stat &info, const struct stat &folder,
+QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
                               const QString &word)
 {
-    const QString owner = pf::AccountName(info.st_uid);
     if (info.st_uid == ::geteuid())
-        return QStringLiteral(" This account alone can let itself read it: the account %1 "
-                              "runs\n\n    chmod u+r %2\n\nand then")
-            .arg(owner, word);
-    // A chmod or chgrp follows a link at the name: only where nobody else may put one there.
-    const bool othersRename =
-        (folder.st_uid != info.st_uid && folder.st_uid != 0) ||
-        ((folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX));
-    const QString open =
-        info.st_gid == folder.st_gid
-            ? QStringLiteral("chmod 640 %1").arg(word)
-            : QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
-    if (!othersRename)
-        return QStringLiteral(" Its owner, the account %1, alone can let this account read it: "
-                              "the account %1 runs\n\n    %2\n\nand then")
-            .arg(owner, open);
-    return QStringLiteral(" Its owner, the account %1, alone can let this account read it, and no "
-                          "command is given for it: a command acts on the file by its name, and "
-                          "the account %2 may put another file of the account %1's at that name "
-                          "before it runs. Where what it holds is this class's alone, the "
-                          "account %1 gives that very file the class folder's group, %3, and "
-                          "lets the group read it (mode 640), through a way that acts on the "
-                          "file itself and follows no link; and then")
-        .arg(owner, pf::AccountName(folder.st_uid), pf::GroupWord(folder.st_gid));
+        return QStringLiteral("chmod u+r %1").arg(word);
+    if (info.st_gid == folder.st_gid)
+        return QStringLiteral("chmod 640 %1").arg(word);
+    return QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
 }
 
 QString ScratchLeft(const QString &where, int error)
@@ -651,6 +634,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     if (info.st_size < recordLength)
         return {};
     const QString shown = pathOf(kept);
+    const QString owner = pf::AccountName(info.st_uid);
     const QString takeIn = words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
                            pf::ShellWord(pf::PathOfNative(kept));
     // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
@@ -716,9 +700,11 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                     .arg(shown, Described(info), words.me, words.held, words.fileName, bring));
         if (errno == EACCES)
             return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
-                                         "it, so it may hold %4 %5 lacks.%6 %7")
+                                         "it, so it may hold %4 %5 lacks. Its owner, the account "
+                                         "%6, alone can let this account read it: the account %6 "
+                                         "runs\n\n    %7\n\nand then %8")
                               .arg(shown, Described(info), words.me, words.held, words.fileName,
-                                   MendOwnerLetsReadSaid(info, folderInfo, shown), bring));
+                                   owner, MendOpenToReadCommand(info, folderInfo, shown), bring));
         return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
                                      "lacks. Once it can be, %6")
                           .arg(shown, Described(info), problem, words.held, words.fileName, bring));

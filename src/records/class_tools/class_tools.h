@@ -119,12 +119,13 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                            const QByteArray &aside, const QString &me, const QString &takeIn,
                            const QString &fileName, const QString &held, const QString &bringIn);
 
-// A class file at its own name (IsClassFileOwnName) in a class folder that has other names
-// there, and those names: which file is the class's is known by where it is, before any spelling
-// of a name is chosen or any file moved.
+// A class file at its own name (IsClassFileOwnName) in a class folder that is also at another
+// spelling of a class file's name there (a student's `ln RECORDS.DAT Students.Dat`, or
+// `records.dat`), and those names: which file is the class's is known by where it is, before any
+// spelling of a name is chosen or any file moved.
 struct ClassFileNames {
     QByteArray name;          // its own name
-    QList<QByteArray> others; // its other names in the folder, none of them a class file's own
+    QList<QByteArray> others; // its other names that spell a class file's name, none its own
     struct stat info = {};
 };
 // Every such file of the open folder `folder`, looked at without following a link, however many
@@ -138,15 +139,11 @@ std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder);
 QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
                                 const QString &again);
 
-// How the owner of a file in the class folder (`folder`) that `info` describes, at `word` (a shell
-// word), lets this account read it, in sentences after which a message goes on with what this
-// account then runs: this account's own file it opens to itself with a command. Another
-// account's only its owner may open (to the class folder's group, of which the owner is a
-// member), and a command acts on its name, which the folder's owner (any account but the file's
-// own that may rename in the folder) could point at another file of the owner's before it runs:
-// such a command is given only where nobody but the file's owner and root may rename in the
-// folder, and said in words anywhere else.
-QString MendOwnerLetsReadSaid(const struct stat &info, const struct stat &folder,
+// The command by which the owner of a file aside that `info` describes, at `word` (a shell word),
+// lets this account read it: only its owner may, opening it to the class folder's (`folder`)
+// group, of which the owner is a member (a file made in the class folder has that group
+// already); this account's own file it opens to itself.
+QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
                               const QString &word);
 
 // What a mend that gave up says of its new file when its scratch name could not be removed

@@ -516,10 +516,12 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")
                               .arg(where);
-    return renumber + MendOwnerLetsReadSaid(oldInfo(), walked().folderInfo, where) +
-           QStringLiteral(" the account %1 takes its names in, each with their number, once:\n\n "
-                          "   %2\n")
-               .arg(me(), takeIn);
+    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, where);
+    return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
+                                     "read it: the account %1 runs\n\n    %2\n\nand then the "
+                                     "account %3 takes its names in, each with their number, "
+                                     "once:\n\n    %4\n")
+                          .arg(pf::AccountName(oldInfo().st_uid), open, me(), takeIn);
 }
 
 // The sweep of the folder (SweepFolder) that ends every message: each file of the folder, by

@@ -581,11 +581,12 @@ QString Mend::unreadSaid(const QString &where) const
                               "own account, so none of its records is in the new file: they "
                               "are kept in %2, unread.")
             .arg(me(), word);
-    return QStringLiteral(" This account, %1, may not read it, so whatever records it holds are "
-                          "not in the new file: they are kept in %2, unread.%3 the account %1 "
-                          "takes in those %4 lacks, once:\n\n    %5\n")
-        .arg(me(), word, MendOwnerLetsReadSaid(oldInfo(), walked().folderInfo, word), shown(),
-             takeIn);
+    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, word);
+    return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
+                          "new file: they are kept in %2, unread. Its owner, the account %3, "
+                          "alone can let this account read them: the account %3 runs\n\n    "
+                          "%4\n\nand then the account %1 takes its records in, once:\n\n    %5\n")
+        .arg(me(), word, owner, open, takeIn);
 }
 
 // What the message says of a file of several names kept aside as `aside` in the folder.
