@@ -375,10 +375,15 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     // The mend of a spelling is a move aside by the folder's owner, who may move any name in
     // it: a move deletes nothing, whichever spelling held the class's file, and never replaces
     // a name (-n). Root is given nothing in a folder others share.
+    // The name itself, as the program makes it, is the one the class's file is at: of several
+    // that count, it stays, and only the others are moved (a student's second name of another
+    // class file, `Students.Dat` beside `students.dat`, counts as that file's owner's).
+    const bool itself = std::any_of(found.begin(), found.end(),
+                                    [&](const Found &spelling) { return spelling.name == name; });
     const auto asideCommands = [&](bool ignoredOnly) {
         QString commands;
         for (const Found &spelling : found) {
-            if (ignoredOnly && spelling.counts)
+            if ((ignoredOnly && spelling.counts) || (!ignoredOnly && spelling.name == name))
                 continue;
             const QString path = shown.filePath(pf::PathOfNative(spelling.name));
             commands +=
@@ -428,17 +433,23 @@ Spelling PickSpelling(int folder, const struct stat &place, const QByteArray &na
     result.refusal =
         QStringLiteral("the folder %1 holds this name in %2 spellings, %3, and whoever may write "
                        "the folder may have put one there beside the right one, so none of "
-                       "them is used; keep the one that holds the class's file: %4")
+                       "them is used; %4: %5")
             .arg(QDir::toNativeSeparators(shownFolder),
                  tooMany ? QStringLiteral("more than %1").arg(kMaxSpellings)
                          : QString::number(found.size()),
                  files.join(QStringLiteral(", ")),
+                 itself ? QStringLiteral("%1, the name itself, stays where it is")
+                              .arg(pf::PathOfNative(name))
+                        : QStringLiteral("keep the one that holds the class's file"),
                  rootsShared ? mover
                              : mover +
                                    QStringLiteral(" the one of these commands for each of "
                                                   "the others:") +
                                    asideCommands(false) +
-                                   QStringLiteral("\n\nThe program then uses the one left"));
+                                   (itself ? QStringLiteral("\n\nThe program then uses %1")
+                                                 .arg(pf::PathOfNative(name))
+                                           : QStringLiteral("\n\nThe program then uses the one "
+                                                            "left")));
     return result;
 }
 

@@ -76,4 +76,44 @@ TEST(SpellingRemoversTest, TheRefusalGivesTheFolderOwnerAMoveAsideThatDeletesNot
     }
 }
 
+// A second name someone gave another file (a student's `ln RECORDS.DAT Students.Dat`, which is
+// the records' owner's and so counts) beside the list at the very name the program makes: the
+// refusal moves only the other spelling. Every command it prints, run as printed, leaves the list
+// at its name, the same file with the same bytes, and the program then uses it.
+TEST(SpellingRemoversTest, TheNameItselfIsNeverMovedAside)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("students.dat"));
+    const QString records = dir.filePath(QStringLiteral("RECORDS.DAT"));
+    for (const QString &path : {list, records}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QFile::encodeName(path).right(11).repeated(5)), 55);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(records).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("Students.Dat"))).constData()),
+              0);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &before), 0);
+    const QByteArray held = Contents(list);
+    pf::RecordFile file;
+    ASSERT_EQ(file.open(list, 25, pf::OpenMode::ForReading), pf::FileError::TwoSpellings);
+    const QString reason = file.reason();
+    const QRegularExpression command(QStringLiteral("\n    (\\S.*)"));
+    int commands = 0;
+    for (auto it = command.globalMatch(reason); it.hasNext(); ++commands) {
+        const QString line = it.next().captured(1);
+        EXPECT_FALSE(line.contains(QStringLiteral("/students.dat "))) << reason.toStdString();
+        EXPECT_EQ(std::system(line.toLocal8Bit().constData()), 0) << line.toStdString();
+    }
+    EXPECT_EQ(commands, 1) << reason.toStdString();
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Contents(list), held);
+    EXPECT_EQ(file.open(list, 25, pf::OpenMode::ForReading), pf::FileError::None)
+        << file.reason().toStdString();
+}
+
 } // namespace

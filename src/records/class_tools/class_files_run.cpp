@@ -528,6 +528,10 @@ int ClassFilesRun::run()
         return refuse(wrong);
     if (const std::optional<int> refused = refuseTheProgramsFolder())
         return *refused;
+    // A class file that has another name beside its own stays at its own name: before a spelling
+    // of a list's name is chosen, the other name is removed, never the class's file moved.
+    if (const QString named = otherNamesRefusal(); !named.isEmpty())
+        return refuse(named);
     // Only a run that may change this folder takes its lock: a refused one makes no lock file
     // and rewrites none.
     if (const QString held = pf::HoldFolderForRun(folder_, &run_); !held.isEmpty())

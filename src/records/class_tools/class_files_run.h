@@ -124,6 +124,9 @@ class ClassFilesRun
     // Why the folder owner's own run would refuse the walked folder, which WrongFolder judged
     // (`wrongFolder`), in words that give no command; empty where it takes it.
     QString ownersRunRefuses(const QString &wrongFolder) const;
+    // Why this run changes nothing while a class file of the folder has another name beside its
+    // own (ClassFileOtherNamesSaid), with this run's command to run again; empty where none has.
+    QString otherNamesRefusal() const;
     std::optional<int> refuseTheProgramsFolder();
     bool readList(QByteArray *bytes, QString *problem);
 

@@ -218,13 +218,23 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
         !refused.isEmpty())
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);
+    const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
+    // A class file at its own name that has another name beside it stays there: the mend would
+    // otherwise put the class's file aside for that name and give the class an empty one. Said
+    // to the folder's owner only: any other account's run is refused for whose the folder is.
+    if (folderWalk.folder >= 0 && folderWalk.folderInfo.st_uid == ::geteuid())
+        if (const QString named = ClassFileOtherNamesSaid(
+                folderWalk.folder, folderPath, folderWalk.folderInfo.st_uid,
+                takeIn ? command + u' ' + QLatin1String(kTakeIn) + u' ' + pf::ShellWord(name)
+                       : command);
+            !named.isEmpty())
+            return Refuse(named);
     // A stop says what it left; what the folder then holds, the next mend finds and says.
     pf::SetStopAdvice(pf::NativePath(
         QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
                        "%2 %3 lacks, with its take-in:\n\n    %4\n")
             .arg(pf::AccountName(::geteuid()), QLatin1String(of.held),
                  QDir(folderPath).filePath(QLatin1String(of.fileName)), command)));
-    const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
     return body(folderPath, command, plainMend, takeIn ? &name : nullptr, folderWalk);
 }
 
@@ -344,6 +354,80 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                  : QStringLiteral("once one is found, that name holds its %1, and %2 is a name "
                                   "the class needs no more.")
                        .arg(held, asideWord));
+}
+
+std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
+{
+    std::vector<ClassFileNames> found;
+    std::vector<std::pair<QByteArray, struct stat>> named;
+    pf::EachEntryIn(folder, [&](const QByteArray &name) {
+        struct stat info;
+        // Only another spelling of a class file's name is looked for: the spellings are what
+        // the program and every tool choose among, and such a name passes for the class's own.
+        // Any other second name is the mends' to name, with the rm of it and the take-in.
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && pf::HasSecondName(info) && IsClassFileName(name))
+            (IsClassFileOwnName(name) ? found.push_back({name, {}, info})
+                                      : named.push_back({name, info}));
+        return true;
+    });
+    for (ClassFileNames &file : found)
+        for (const auto &[name, info] : named)
+            if (pf::SameFile(info, file.info))
+                file.others.append(name);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [](const ClassFileNames &file) { return file.others.isEmpty(); }),
+                found.end());
+    return found;
+}
+
+QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
+                                const QString &again)
+{
+    const std::vector<ClassFileNames> files = ClassFilesWithOtherNames(folder);
+    if (files.empty())
+        return QString();
+    // Written from the names' own bytes, as the rm must find them.
+    const auto word = [&](const QByteArray &entry) {
+        QByteArray path = pf::NativePath(folderPath);
+        if (!path.endsWith('/'))
+            path += '/';
+        return pf::ShellWord(path + entry);
+    };
+    QStringList said;
+    QStringList removes;
+    for (const ClassFileNames &file : files) {
+        QStringList others;
+        for (const QByteArray &name : file.others) {
+            others.append(word(name));
+            removes.append(QStringLiteral("rm -- ") + word(name));
+        }
+        said.append(
+            QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
+                           "%3 in the class folder, a name someone gave it beside its "
+                           "own.")
+                .arg(word(file.name), Described(file.info), others.join(QStringLiteral(", "))));
+    }
+    const QString me = pf::AccountName(::geteuid());
+    const QString stays = QStringLiteral(" The program refuses a file of several names, and a "
+                                         "tool could take another name for the class's file: "
+                                         "each file stays at its own name with all it holds, and "
+                                         "nothing was changed.");
+    // Only the folder's owner may remove a name of the folder owner's file in it; a name in a
+    // class folder is no command for any other account (root's would act on whatever is there
+    // by the time it runs).
+    if (owner != ::geteuid())
+        return said.join(u' ') + stays +
+               QStringLiteral(" The account %1, who owns the folder, removes those other names "
+                              "alone, which leaves each file at its own name; then the account "
+                              "%2 runs this command again:\n\n    %3\n")
+                   .arg(pf::AccountName(owner), me, again);
+    return said.join(u' ') + stays +
+           QStringLiteral(" The account %1 removes the other %2, which leaves each file and all "
+                          "it holds at its own name, and runs this command again:\n\n    %3\n    "
+                          "%4\n")
+               .arg(me, removes.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
+                    removes.join(QStringLiteral("\n    ")), again);
 }
 
 QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,

@@ -27,6 +27,8 @@
 #include "platform/message_words.h"
 #include "records/class_tools/program_entries.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -119,6 +121,26 @@ QString CloseToClassWrites(int folder, const QByteArray &aside, const struct sta
 QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
                            const QByteArray &aside, const QString &me, const QString &takeIn,
                            const QString &fileName, const QString &held, const QString &bringIn);
+
+// A class file at its own name (IsClassFileOwnName) in a class folder that is also at another
+// spelling of a class file's name there (a student's `ln RECORDS.DAT Students.Dat`, or
+// `records.dat`), and those names: which file is the class's is known by where it is, before any
+// spelling of a name is chosen or any file moved.
+struct ClassFileNames {
+    QByteArray name;          // its own name
+    QList<QByteArray> others; // its other names that spell a class file's name, none its own
+    struct stat info = {};
+};
+// Every such file of the open folder `folder`, looked at without following a link, however many
+// entries the folder holds.
+std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder);
+// Why a tool changes nothing while a class file at its own name has other names in its folder
+// (open as `folder`, at `folderPath`, of the account `owner`), or empty where none has: each
+// stays at its own name with all it holds, and the folder's owner removes the other names (an rm
+// of those names alone), then this account runs `again`, its own command. The rm is printed only
+// for the folder's owner, who alone may remove them; to any other account it is said in words.
+QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
+                                const QString &again);
 
 // The command by which the owner of a file aside that `info` describes, at `word` (a shell word),
 // lets this account read it: only its owner may, opening it to the class folder's (`folder`)

@@ -928,6 +928,14 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     if (const QString held = pf::HoldFolderForRun(arguments[0], run); !held.isEmpty())
         return Refusal{held, {}, true};
 
+    // A class file that has another name beside its own stays at its own name: the other name is
+    // removed, never the class's file moved, before a spelling of its name is chosen.
+    if (const QString named = ClassFileOtherNamesSaid(
+            folder.fd.get(), classPath, folder.info.st_uid,
+            ToolCommand("copy", {classPath, QString::number(classNumber), copy.path}));
+        !named.isEmpty())
+        return Refusal{named, {}, true};
+
     // Every file is looked at and read before anything is written.
     QStringList notes;
     ClassFile classes, students, records;

@@ -322,6 +322,14 @@ QString ClassFilesRun::wrongRun() const
                         command);
 }
 
+QString ClassFilesRun::otherNamesRefusal() const
+{
+    return ClassFileOtherNamesSaid(
+        folderFd_, realFolder_, folderInfo_.st_uid,
+        moving_ ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
+                : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_));
+}
+
 int MakeClassFiles(const QStringList &arguments)
 {
     // A write past the file-size limit fails with EFBIG and is told, rather than ending the tool.

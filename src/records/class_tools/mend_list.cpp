@@ -323,7 +323,8 @@ void ListMend::lookAtLink()
         ::readlinkat(walked().folder, walked().name.constData(), target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target)
         return;
-    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length));
+    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length), kStudentRecordLength,
+                           StudentFault);
 }
 
 // Step 2, once the skeleton holds the old list with the readers' lock: it is read only when it

@@ -610,20 +610,21 @@ QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
 }
 
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
-// and never opened (JudgeLinkLed). Only a classmate's file in a folder of theirs below the class
-// folder comes in by a command: its owner moves it into the class folder, under a name nobody
-// could make first, and this account takes it in; anything else is left where it is, in words.
+// and opened only to be judged (JudgeLinkLed). Only a classmate's file in a folder of theirs below
+// the class folder, holding records alone, comes in by a command: its owner moves it into the
+// class folder, under a name nobody could make first, and this account takes it in; anything
+// else is left where it is, in words.
 QString Mend::linkSaid(const QByteArray &led) const
 {
-    const LinkLed judged = JudgeLinkLed(walked().folder, led);
+    const LinkLed judged = JudgeLinkLed(walked().folder, led, kActivityRecordLength, RecordFault);
     if (judged.kind == LinkLed::Kind::Unread)
         return QString();
     if (judged.kind != LinkLed::Kind::Movable)
         return QStringLiteral(" It led to ") +
                LinkLedLeftSaid(judged, QLatin1String(kRecordsDat), QStringLiteral("records"));
     const QByteArray into = QByteArray(kRecordsDat) + ".from-link-" + pf::RandomNamePart(6);
-    return QStringLiteral(" It led to %1 (%2), which the mend did not read: it is in a folder "
-                          "of its owner's below the class folder. Its records come in once its "
+    return QStringLiteral(" It led to %1 (%2), which holds records alone, in a folder of its "
+                          "owner's below the class folder. Its records come in once its "
                           "owner, the account %3, has moved it into the class folder:\n\n    mv "
                           "-n -T -- %1 %4\n\nand then the account %5 takes them in, once:\n\n  "
                           "  %6\n")

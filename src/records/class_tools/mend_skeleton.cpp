@@ -849,7 +849,38 @@ const TakenIn &MendSkeleton::takeInto()
     return ended(TakenIn::Kind::Done, 0);
 }
 
-LinkLed JudgeLinkLed(int folder, const QByteArray &text)
+namespace
+{
+
+// Why the classmate's file `name` in the open folder `folder` (as `seen` describes it) was not
+// judged whole as the class's file's entries of `length` bytes (`fault`): this account could not
+// read it, or not every byte of it is an entry the program writes. Empty where it was: then all
+// it holds is what the class's file holds, and its owner's move opens nothing else to the class.
+QString LinkedUnjudged(int folder, const QByteArray &name, const struct stat &seen, int length,
+                       EntryFault fault)
+{
+    QString problem;
+    struct stat opened;
+    const pf::HeldFd fd(
+        pf::OpenOneNamed(folder, name, seen, O_RDONLY | O_NONBLOCK | O_NOCTTY, &problem, &opened));
+    if (!fd.isOpen())
+        return QStringLiteral("this account could not read it (%1), so what it holds is not "
+                              "known")
+            .arg(problem);
+    const EntriesJudged judged = JudgeEntries(fd.get(), opened, length, fault);
+    if (judged.kind == EntriesJudged::Kind::NotRead)
+        return QStringLiteral("it could not be read (%1), so what it holds is not known")
+            .arg(SystemReason(judged.error));
+    if (judged.kind != EntriesJudged::Kind::Whole || judged.torn != 0 || opened.st_size == 0 ||
+        opened.st_size > pf::kMaxRecordFileBytes)
+        return QStringLiteral("not all it holds is entries the program writes, and its owner's "
+                              "move would bring the rest into the class folder too");
+    return QString();
+}
+
+} // namespace
+
+LinkLed JudgeLinkLed(int folder, const QByteArray &text, int length, EntryFault fault)
 {
     LinkLed led;
     led.text = text;
@@ -896,12 +927,15 @@ LinkLed JudgeLinkLed(int folder, const QByteArray &text)
         QDir::cleanPath(pf::RealPathOf(walk.folder) + u'/' + pf::PathOfNative(walk.name)) != holder)
         return led;
     const pf::HeldFd held(pf::OpenWhatTheWalkFound(walk, O_PATH | O_DIRECTORY, nullptr));
+    const QByteArray name = pf::NativePath(way.path.mid(slash + 1));
     struct stat now;
-    if (held.isOpen() &&
-        ::fstatat(held.get(), pf::NativePath(way.path.mid(slash + 1)).constData(), &now,
-                  AT_SYMLINK_NOFOLLOW) == 0 &&
-        pf::SameFile(now, led.there) && S_ISREG(now.st_mode) && !pf::HasSecondName(now) &&
-        now.st_uid == owner)
+    if (!held.isOpen() || ::fstatat(held.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !pf::SameFile(now, led.there) || !S_ISREG(now.st_mode) || pf::HasSecondName(now) ||
+        now.st_uid != owner)
+        return led;
+    // Its owner's move would open all it holds to the class: only a file read and judged whole.
+    led.unjudged = LinkedUnjudged(held.get(), name, now, length, fault);
+    if (led.unjudged.isEmpty())
         led.kind = LinkLed::Kind::Movable;
     return led;
 }
@@ -940,6 +974,16 @@ QString LinkLedLeftSaid(const LinkLed &led, const QString &fileName, const QStri
     else if (led.there.st_uid == ::geteuid() || led.there.st_uid == 0)
         why = QStringLiteral("below the class folder, a file of this account's or the system's "
                              "own, which may be one of the class's own files (its program, say)");
+    else if (!led.unjudged.isEmpty())
+        return QStringLiteral("%1 (%2), below the class folder in a folder of its owner's: the "
+                              "mend leaves it where it is, and no command here acts on it, for "
+                              "%3. It may hold its owner's %4, saved through the link, or "
+                              "anything else of its owner's: no command opens to the class a "
+                              "file this account could not read and judge. Its owner, the "
+                              "account %5, alone knows what it holds, and decides whether the "
+                              "%4 in it, and nothing else, come into the class folder under a "
+                              "new name, for the take-in.")
+            .arg(where, Described(led.there), led.unjudged, held, owner);
     else
         why = QStringLiteral("below the class folder, but its owner could not move it in by a "
                              "way that only its owner, this account and root may change (a file "

@@ -258,10 +258,17 @@ struct LinkLed {
     struct stat there = {}; // what is there (not Unread, not Nothing)
     int error = 0;
     QString throughLink; // Outside: the link of another account's on the way, where it stopped
+    // Below: a classmate's file its owner could move in by a way only it may change, that this
+    // account could not read and judge whole as entries of the class's file (why, in words):
+    // its owner's move would open to the class a file nobody judged.
+    QString unjudged;
 };
 // Judges where the link whose text is `text`, in the open class folder `folder`, leads: looked at
-// without following any link at its end, and the way to it walked by the trust code, never opened.
-LinkLed JudgeLinkLed(int folder, const QByteArray &text);
+// without following any link at its end, and the way to it walked by the trust code. Only a
+// classmate's file its owner could move in is opened, to read, and judged in entries of `length`
+// bytes by `fault` (JudgeEntries): it is Movable only where every byte of it is an entry the
+// program writes, for the owner's move brings all of it into the class folder.
+LinkLed JudgeLinkLed(int folder, const QByteArray &text, int length, EntryFault fault);
 // What a mend says of a link's target that it leaves where it is (`led` of any kind but Movable),
 // after "It led to": where it is, what is there and whose, and why no command acts on it; the
 // `held` it may hold ("records", "names") of the class's file `fileName`.

@@ -427,6 +427,12 @@ int MoveClass(const QStringList &arguments)
             QStringLiteral("carries its one-computer class elsewhere"), command(from.info.st_uid));
         !wrong.isEmpty())
         return Refuse(wrong);
+    // A class file that has another name beside its own stays at its own name: the other name is
+    // removed, never the class's file moved, before a spelling of its name is chosen.
+    if (const QString named = ClassFileOtherNamesSaid(
+            from.fd, from.shown, from.info.st_uid, MoveClassCommand(moving, ::geteuid(), toPath));
+        !named.isEmpty())
+        return Refuse(named);
     QString problem;
     bool found = false;
     QByteArray list;

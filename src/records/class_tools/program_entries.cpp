@@ -197,6 +197,14 @@ bool IsClassFileName(const QByteArray &name)
     return OwnFileNamed(name) != OwnFile::None;
 }
 
+bool IsClassFileOwnName(const QByteArray &name)
+{
+    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "students.dat"})
+        if (name == own)
+            return true;
+    return false;
+}
+
 bool IsProgramAt(int folder, const QByteArray &name, const struct stat &info)
 {
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))

@@ -47,6 +47,13 @@ OwnFile OwnFileNamed(const QByteArray &name);
 // removes.
 bool IsClassFileName(const QByteArray &name);
 
+// Whether `name` is a class file's own name letter for letter, as the program and the tools make
+// it: RECORDS.DAT, STUDENTS.DAT, classes.dat, students.dat. Of a class file that has several names
+// in its folder, the one at its own name is the class's: any other is a name someone gave it, even
+// one that spells a class file's name in other letters (a student's `ln RECORDS.DAT Students.Dat`
+// or `ln RECORDS.DAT records.dat`), and the other name is the one a command removes.
+bool IsClassFileOwnName(const QByteArray &name);
+
 // Whether the file at `name` in the open folder `folder`, described by `info`, is a program: a
 // regular file of one name that begins as a program does (ELF, #!), as far as this account may
 // read it. Never known by its name nor by its mode: a share that shows every file as one that may

@@ -1,0 +1,379 @@
+// What a student can do to a class's files by naming them, and what the teacher's tools then
+// print: a second name a student gives a class file (`ln RECORDS.DAT Students.Dat`, a spelling of
+// another class file's name, or `ln RECORDS.DAT records.dat`, one of its own) leaves the file at
+// its own name with its records, and the teacher is given the rm of the student's name; and a
+// student's link to a classmate's private file is no way to open that file to the class. Every
+// command printed is pasted by the account it addresses, in bash and dash, and the files are
+// checked by inode and content.
+
+#include "class_tool_commands.h"
+#include "login_fixture.h"
+#include "owned_files.h"
+
+#include "platform/message_words.h"
+#include "records/class_tools/mend_skeleton.h"
+#include "records/class_tools/program_entries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClass = 63500;
+const Account kTeacher{63501, 63501, {63501, kClass}};
+const Account kStudent{63502, 63502, {63502, kClass}};
+const Account kClassmate{63503, 63503, {63503, kClass}};
+
+// A file as a test left it: which file (by inode), how many names it has, and what it holds.
+struct Kept {
+    ino_t inode = 0;
+    nlink_t names = 0;
+    QByteArray bytes;
+    bool operator==(const Kept &other) const = default;
+};
+
+Kept KeptAt(const QString &path)
+{
+    Kept kept;
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return kept;
+    kept.inode = info.st_ino;
+    kept.names = info.st_nlink;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        kept.bytes = file.readAll();
+    return kept;
+}
+
+// The commands a message gives, each on an indented line of its own, with the account its
+// paragraph names last as the one that runs it (the teacher, who ran the tool, where none is).
+struct Given {
+    QString command;
+    Account runner;
+};
+std::vector<Given> GivenWithRunners(const QString &said)
+{
+    static const QRegularExpression account(QStringLiteral("the account (\\d+)"));
+    std::vector<Given> given;
+    QString paragraph;
+    for (const QString &line : said.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
+            Account runner = kTeacher;
+            for (auto it = account.globalMatch(paragraph); it.hasNext();) {
+                const uid_t uid = it.next().captured(1).toUInt();
+                runner = uid == kStudent.uid     ? kStudent
+                         : uid == kClassmate.uid ? kClassmate
+                                                 : kTeacher;
+            }
+            given.push_back({line.trimmed(), runner});
+            paragraph.clear();
+        } else if (!line.trimmed().isEmpty()) {
+            paragraph += line + u' ';
+        }
+    }
+    return given;
+}
+
+QByteArray Records(int count, int classNum)
+{
+    QByteArray records;
+    for (int student = 1; student <= count; ++student)
+        records += Activity("K6", classNum, student % 98 + 1);
+    return records;
+}
+
+// A network class folder made by the teacher's make-files, holding 50 records, and a
+// one-computer class of the teacher's, each with the program and its tool.
+class NamesAStudentGivesTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as the teacher's and the students' accounts needs root";
+        ASSERT_TRUE(base_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
+        PutFile(home() + QStringLiteral("/class-list.txt"),
+                "class 7 70 Algebra\nstudent 3 - Ida Moss\n", kTeacher.uid, kTeacher.gid, 0644);
+        MakeFolder(studentsHome(), kStudent.uid, kStudent.gid, 0755);
+    }
+
+    QString home() const { return base_.filePath(QStringLiteral("teacher")); }
+    QString studentsHome() const { return base_.filePath(QStringLiteral("student")); }
+    QString net() const { return base_.filePath(QStringLiteral("net")); }
+    QString one() const { return base_.filePath(QStringLiteral("one")); }
+    QString program() const { return net() + QStringLiteral("/Program"); }
+
+    // The classes as the fixture makes them, whatever an earlier case left.
+    void makeClasses()
+    {
+        QDir(net()).removeRecursively();
+        QDir(one()).removeRecursively();
+        QDir(home() + QStringLiteral("/copy")).removeRecursively();
+        MakeFolder(net(), kTeacher.uid, kClass, 03770);
+        MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
+        PutProgramIn(program(), kTeacher.uid, kTeacher.gid);
+        const Ran lists = run(
+            QStringLiteral("/bin/bash"),
+            tool(QStringLiteral("make-files"), {home() + QStringLiteral("/class-list.txt"), net()}),
+            kTeacher);
+        ASSERT_EQ(lists.status, 0) << lists.output.toStdString();
+        // make-files made an empty one: the class has saved since.
+        QFile::remove(net() + QStringLiteral("/RECORDS.DAT"));
+        PutFile(net() + QStringLiteral("/RECORDS.DAT"), Records(50, 7), kTeacher.uid, kClass, 0660);
+        MakeFolder(one(), kTeacher.uid, kClass, 03770);
+        PutProgramIn(one(), kTeacher.uid, kTeacher.gid);
+        PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
+                RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
+                0640);
+        PutFile(one() + QStringLiteral("/RECORDS.DAT"), Records(20, 99), kTeacher.uid, kClass,
+                0660);
+    }
+
+    // The class tool beside the network class's program, in `mode` on `words`.
+    QString tool(const QString &mode, const QStringList &words) const
+    {
+        QString command =
+            pf::ShellWord(program() + QStringLiteral("/pemberic-class")) + u' ' + mode;
+        for (const QString &word : words)
+            command += u' ' + pf::ShellWord(word);
+        return command;
+    }
+
+    // A command as the account types it into `shell`, with the teacher's HOME for the teacher.
+    Ran run(const QString &shell, const QString &command, const Account &account) const
+    {
+        const QString withHome =
+            account.uid == kTeacher.uid
+                ? QStringLiteral("export HOME=%1; %2").arg(pf::ShellWord(home()), command)
+                : command;
+        return RunAs(withHome, account, 022, shell);
+    }
+
+    // Every command the message printed, pasted by the account it addresses into `shell`: each
+    // must run (a paste that fails is a command its reader could not use).
+    void pasteAll(const QString &shell, const QString &said) const
+    {
+        for (const Given &given : GivenWithRunners(said)) {
+            const Ran ran = run(shell, given.command, given.runner);
+            EXPECT_EQ(ran.status, 0)
+                << given.command.toStdString() << ": " << ran.output.toStdString();
+        }
+    }
+
+    QTemporaryDir base_;
+};
+
+// A student gives the class's RECORDS.DAT a second name in the class folder, a spelling of another
+// class file's name or of its own. Each tool that reads the folder stays off the class's files:
+// it names the student's name, gives the teacher its rm and the tool again, and pasted as printed
+// (bash and dash) every class file is where it was, the same file with the same bytes, and the
+// second name is gone; no printed command moves a class file.
+TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName)
+{
+    const struct {
+        const char *what;
+        QString folder; // where the student's name is
+        QStringList command;
+    } tools[] = {
+        {"mend-records", net(), {QStringLiteral("mend-records"), net()}},
+        {"mend-list", one(), {QStringLiteral("mend-list"), one()}},
+        {"make-files",
+         net(),
+         {QStringLiteral("make-files"), home() + QStringLiteral("/class-list.txt"), net()}},
+        {"copy", net(), {QStringLiteral("copy"), net(), QStringLiteral("7"), home() + "/copy"}},
+        {"move-class",
+         one(),
+         {QStringLiteral("move-class"), one(), QStringLiteral("8"), QStringLiteral("60"),
+          QStringLiteral("Geometry"), net()}},
+    };
+    for (const auto &t : tools) {
+        for (const char *second : {"Students.Dat", "records.dat"}) {
+            for (const QString &shell :
+                 {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+                SCOPED_TRACE(std::string(t.what) + ", " + second + ", " + shell.toStdString());
+                makeClasses();
+                const QString records = t.folder + QStringLiteral("/RECORDS.DAT");
+                const QString list = t.folder == one() ? one() + QStringLiteral("/STUDENTS.DAT")
+                                                       : net() + QStringLiteral("/students.dat");
+                const QString name = t.folder + u'/' + QLatin1String(second);
+                const Ran linked = run(
+                    shell,
+                    QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
+                    kStudent);
+                ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
+                const Kept recordsWere = KeptAt(records);
+                const Kept listWas = KeptAt(list);
+
+                const QStringList words = t.command.mid(1);
+                const Ran ran = run(shell, tool(t.command.front(), words), kTeacher);
+                const QString said = ran.output;
+                // Nothing was changed, and the student's name is the one the teacher removes.
+                EXPECT_EQ(ran.status, 1) << said.toStdString();
+                EXPECT_EQ(KeptAt(records).inode, recordsWere.inode) << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)))
+                    << said.toStdString();
+                for (const Given &given : GivenWithRunners(said)) {
+                    EXPECT_FALSE(given.command.startsWith(QStringLiteral("mv")))
+                        << given.command.toStdString();
+                    EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
+                                 given.command != QStringLiteral("rm -- ") + pf::ShellWord(name))
+                        << given.command.toStdString();
+                }
+                pasteAll(shell, said);
+
+                // The class's records and list are where they were, whole, of one name each.
+                Kept recordsAre = recordsWere;
+                recordsAre.names = 1;
+                EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
+                EXPECT_EQ(KeptAt(name).inode, 0u) << said.toStdString();
+                // make-files writes the lists anew; every other tool leaves the list as it was.
+                if (t.command.front() != QStringLiteral("make-files"))
+                    EXPECT_EQ(KeptAt(list), listWas) << said.toStdString();
+                else
+                    EXPECT_NE(KeptAt(list).inode, 0u) << said.toStdString();
+            }
+        }
+    }
+}
+
+// A student links the missing RECORDS.DAT to a classmate's file in a folder of the classmate's
+// below the class folder. The mend opens it only to judge it: a private file (0600) it could not
+// read, or one holding more than records, is named in words as one that may hold its owner's
+// records, never said to hold them, and nothing printed, pasted by its addressee, opens it to the
+// class or moves it; a file of records alone, that it read and judged, is its owner's to move in.
+TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedToTheClass)
+{
+    const QByteArray notes = "my own notes, nobody else's\n";
+    const QByteArray records = Records(3, 7);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        mode_t mode;
+        bool comesIn; // read and judged records alone: its owner moves it in
+    } cases[] = {
+        {"private notes", notes, 0600, false},
+        {"private records, which the mend could not read", records, 0600, false},
+        {"records with notes after them, which the class could read", records + notes, 0640, false},
+        {"records alone, which the class could read", records, 0640, true},
+    };
+    for (const auto &c : cases) {
+        for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+            SCOPED_TRACE(std::string(c.what) + " in " + shell.toStdString());
+            makeClasses();
+            ASSERT_EQ(
+                ::unlink(QFile::encodeName(net() + QStringLiteral("/RECORDS.DAT")).constData()), 0);
+            const QString sub = net() + QStringLiteral("/sub");
+            MakeFolder(sub, kClassmate.uid, kClass, 0755);
+            PutFile(sub + QStringLiteral("/notes"), c.bytes, kClassmate.uid, kClass, c.mode);
+            const Ran linked =
+                run(shell,
+                    QStringLiteral("ln -s sub/notes %1").arg(pf::ShellWord(net() + "/RECORDS.DAT")),
+                    kStudent);
+            ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
+            const Kept was = KeptAt(sub + QStringLiteral("/notes"));
+
+            const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+            const QString said = ran.output;
+            EXPECT_EQ(ran.status, 0) << said.toStdString();
+            EXPECT_TRUE(said.contains(pf::ShellWord(sub + QStringLiteral("/notes"))))
+                << said.toStdString();
+            if (!c.comesIn) {
+                EXPECT_FALSE(said.contains(QStringLiteral("Its records come in")))
+                    << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("may hold its owner's records")))
+                    << said.toStdString();
+                for (const Given &given : GivenWithRunners(said))
+                    EXPECT_FALSE(given.command.contains(QStringLiteral("sub/notes")) ||
+                                 given.command.contains(QStringLiteral("chmod")) ||
+                                 given.command.contains(QStringLiteral("chgrp")))
+                        << given.command.toStdString();
+            }
+            pasteAll(shell, said);
+            struct stat info;
+            if (c.comesIn) {
+                EXPECT_EQ(KeptAt(sub + QStringLiteral("/notes")).inode, 0u) << said.toStdString();
+                EXPECT_TRUE(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes.contains(records))
+                    << said.toStdString();
+                continue;
+            }
+            // The file is where it was, its owner's alone as it was, and none of it is the class's.
+            EXPECT_EQ(KeptAt(sub + QStringLiteral("/notes")), was) << said.toStdString();
+            ASSERT_EQ(::lstat(QFile::encodeName(sub + QStringLiteral("/notes")).constData(), &info),
+                      0);
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+            EXPECT_FALSE(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes.contains(records))
+                << said.toStdString();
+        }
+    }
+}
+
+// A student links the missing RECORDS.DAT to a file root installed below the class folder: the
+// class's program, in a program folder of root's. Root is given no move of it: the mend names it
+// in words, and every command printed, pasted by its addressee, leaves the program where it is.
+// The link's judgement, made as the teacher, moves in no file of root's, even one that holds
+// records alone (root's copy of a backup), for nobody outside root may say what it is.
+TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
+{
+    makeClasses();
+    ASSERT_EQ(::unlink(QFile::encodeName(net() + QStringLiteral("/RECORDS.DAT")).constData()), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(program()).constData(), 0, 0), 0);
+    for (const char *name : {"/pemberic", "/pemberic-class"})
+        ASSERT_TRUE(QFile::remove(program() + QLatin1String(name)));
+    PutProgramIn(program(), 0, 0);
+    PutFile(program() + QStringLiteral("/RECORDS.BAK"), Records(4, 7), 0, 0, 0644);
+    const QString pemberic = program() + QStringLiteral("/pemberic");
+    const Kept was = KeptAt(pemberic);
+    ASSERT_EQ(run(QStringLiteral("/bin/sh"),
+                  QStringLiteral("ln -s Program/pemberic %1")
+                      .arg(pf::ShellWord(net() + QStringLiteral("/RECORDS.DAT"))),
+                  kStudent)
+                  .status,
+              0);
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        SCOPED_TRACE(shell.toStdString());
+        const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+        EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+        for (const Given &given : GivenWithRunners(ran.output))
+            EXPECT_FALSE(given.command.contains(QStringLiteral("Program/pemberic")))
+                << given.command.toStdString();
+        pasteAll(shell, ran.output);
+        EXPECT_EQ(KeptAt(pemberic), was) << ran.output.toStdString();
+    }
+
+    // The judgement itself, as the teacher makes it.
+    const QString folder = net();
+    for (const char *led : {"Program/pemberic", "Program/RECORDS.BAK"}) {
+        SCOPED_TRACE(led);
+        const ChildReport judged = RunInChild(
+            [&] {
+                // Its own folder is read through /proc/self, which the account's process may.
+                ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+                const int fd =
+                    ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                const class_tools::LinkLed link =
+                    class_tools::JudgeLinkLed(fd, QByteArray(led), 25, class_tools::RecordFault);
+                ::close(fd);
+                return link.kind == class_tools::LinkLed::Kind::Below;
+            },
+            kTeacher);
+        EXPECT_TRUE(judged.output.endsWith(QStringLiteral("result:done\n")))
+            << judged.output.toStdString();
+    }
+}
+
+} // namespace
+} // namespace records_test
