@@ -81,11 +81,6 @@ QString SettingsPath()
     const QString fromEnvironment = qEnvironmentVariable("PEMBERIC_SETTINGS");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return DefaultSettingsPath();
-}
-
-QString DefaultSettingsPath()
-{
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/pemberic.ini");
 }

@@ -107,9 +107,6 @@ const SettingsCopy &Settings();
 // Switches to another settings file (an empty path: back to the default choice above).
 void SetSettingsPath(const QString &path);
 QString SettingsPath();
-// The account's own settings file, the one used where no other is named: a command run without
-// PEMBERIC_SETTINGS changes that one.
-QString DefaultSettingsPath();
 
 // The message saying which settings file was ignored and why, the first time it is asked for
 // after the file was looked at; an empty text when the file is usable or was reported already.

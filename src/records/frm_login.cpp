@@ -114,8 +114,8 @@ constexpr char kNetworkSettingsInHome[] = "~/pemberic-network.ini";
 // How this account sets network record keeping for the network class of the program's folder,
 // and starts the program after. The owner of the program's folder (the teacher) keeps a settings
 // file of its own for the network class, so that the file its one-computer classes use is never
-// switched; any other account sets the file the program read, by its name where it is not the
-// account's own default one.
+// switched; any other account sets the file the program read, by its name where
+// PEMBERIC_SETTINGS named it.
 QString NetworkModeAdvice(const QString &settingsPath, bool programsOwner)
 {
     const QString tool = pf::ShellWord(
@@ -129,8 +129,9 @@ QString NetworkModeAdvice(const QString &settingsPath, bool programsOwner)
                               "PEMBERIC_SETTINGS=%2 %3 network-mode\r\n\r\nthen starts the "
                               "program with the same file:\r\n\r\n    PEMBERIC_SETTINGS=%2 %4")
             .arg(settingsPath, QLatin1String(kNetworkSettingsInHome), tool, program);
+    // A command pasted into another shell carries no PEMBERIC_SETTINGS of this run's own.
     const QString named =
-        QDir::cleanPath(pf::SettingsPath()) == QDir::cleanPath(pf::DefaultSettingsPath())
+        qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty()
             ? QString()
             : QStringLiteral("PEMBERIC_SETTINGS=%1 ")
                   .arg(pf::ShellWord(QFileInfo(pf::SettingsPath()).absoluteFilePath()));

@@ -250,5 +250,39 @@ TEST_F(NewClassFirstWeekTest, TheListMendWithTheNamesOnlyInAJournalGivesTheirTak
     }
 }
 
+// What docs/teachers.md says of the shared files, as it happens: a member of the class empties the
+// class's RECORDS.DAT, which the program needs the class to write, and the mend finds a healthy
+// file holding none (the teacher's backup is the guard); an account outside the class group
+// cannot start the program at all in either layout the docs set up, its shell saying
+// "Permission denied" before the program could say anything.
+TEST_F(NewClassFirstWeekTest, WhatTheDocsSayOfTheSharedFilesHolds)
+{
+    const QString folder = makeClassFolder(QStringLiteral("maths"));
+    PutFile(folder + QStringLiteral("/RECORDS.DAT"), WrittenRecords(0, 3, 12), kTeacher.uid,
+            kClassGroup, 0660);
+    const QString records = pf::ShellWord(folder + QStringLiteral("/RECORDS.DAT"));
+    EXPECT_EQ(RunAs(QStringLiteral(": > ") + records, kStudent).status, 0);
+    EXPECT_EQ(Read(folder + QStringLiteral("/RECORDS.DAT")), QByteArray());
+    const Ran mended = RunAs(tool(folder + QStringLiteral("/Program")) +
+                                 QStringLiteral(" mend-records ") + pf::ShellWord(folder),
+                             kTeacher);
+    EXPECT_TRUE(mended.output.contains(QStringLiteral("needs no mending")))
+        << mended.output.toStdString();
+    EXPECT_TRUE(mended.output.contains(QStringLiteral("holding 0 records")))
+        << mended.output.toStdString();
+
+    const Account outsider{63603, 63603, {63603}};
+    const QString oneComputer = makeOneComputerClass(QStringLiteral("algebra"));
+    for (const QString &program : {folder + QStringLiteral("/Program/pemberic"),
+                                   oneComputer + QStringLiteral("/pemberic")}) {
+        SCOPED_TRACE(program.toStdString());
+        const Ran started =
+            RunAs(pf::ShellWord(program), outsider, 022, QStringLiteral("/bin/bash"));
+        EXPECT_EQ(started.status, 126) << started.output.toStdString();
+        EXPECT_TRUE(started.output.contains(QStringLiteral("Permission denied")))
+            << started.output.toStdString();
+    }
+}
+
 } // namespace
 } // namespace records_test
