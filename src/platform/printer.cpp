@@ -1,8 +1,10 @@
 #include "platform/printer.h"
 
 #include "platform/dialogs.h"
+#include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/fonts.h"
+#include "platform/message_words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,17 +45,8 @@ Printer::~Printer()
 namespace
 {
 
-// Removes the file a document abandoned half-way was printed to, by the name the person printing
-// chose (Qt writes it by that name): only where the walk finds a regular file at it and nobody
-// else could have put anything there or on the way, so that no other account's file, nor one of
-// this account's that a link another account made leads to, is removed. Elsewhere the
-// part-written file is left where it was asked for.
-void RemovePrintedFile(const QString &path)
-{
-    const TrustedPath place = WalkTrustedPath(path, kNoOtherOwner, MissingFolders::Leave, false);
-    if (place.refused.isEmpty() && place.exists && S_ISREG(place.info.st_mode))
-        ::unlinkat(place.folder, place.name.constData(), 0);
-}
+// A file of this account's alone, whatever the umask: a printout holds the class's records.
+constexpr mode_t kPrintFileMode = 0600;
 
 } // namespace
 
@@ -134,9 +128,13 @@ PrinterError Printer::startDrawing()
     if (!painter_)
         painter_ = std::make_unique<QPainter>();
     if (!painter_->isActive()) {
+        if (const PrinterError refused = openPrintFile(printer); refused != PrinterError::None)
+            return refused;
         printer.setPageOrientation(layoutOrientation);
-        if (!painter_->begin(&printer))
+        if (!painter_->begin(&printer)) {
+            closePrintFile();
             return PrinterError::DeviceTimeout;
+        }
         pageBreakPending_ = false;
     }
     if (pageBreakPending_) {
@@ -146,6 +144,84 @@ PrinterError Printer::startDrawing()
         pageBreakPending_ = false;
     }
     return PrinterError::None;
+}
+
+// A document for a file is written into a new file of this account's alone (0600, as every file
+// the program writes), made through the trust code in the folder the walk to the chosen name
+// opened, never through a link another account made, and without that name until it is whole:
+// Qt writes it through this run's own descriptor of it (/proc/self/fd), and endDoc gives it the
+// name in one step. An abandoned document leaves nothing, and the file a document replaces stays
+// whole until then.
+PrinterError Printer::openPrintFile(QPrinter &printer)
+{
+    const QString chosen = printer.outputFileName();
+    if (chosen.isEmpty() || printFd_ >= 0)
+        return PrinterError::None;
+    fileProblem_.clear();
+    printPath_ = QFileInfo(chosen).absoluteFilePath();
+    const TrustedPath place =
+        WalkTrustedPath(printPath_, kNoOtherOwner, MissingFolders::Leave, false);
+    QString why = place.refused;
+    if (why.isEmpty() && place.folder < 0)
+        why = SystemReason(place.error);
+    else if (why.isEmpty() && place.exists && !S_ISREG(place.info.st_mode))
+        why = QStringLiteral("what is there is %1, not a file").arg(DescribeWhatIsAt(place.info));
+    else if (why.isEmpty() && place.exists && HasSecondName(place.info))
+        why = SecondNameReason(place.info);
+    ScratchFile made;
+    if (why.isEmpty()) {
+        made = MakeScratchFile(place.folder, place.name, O_RDWR, kPrintFileMode);
+        if (made.fd < 0)
+            why = SystemReason(made.error);
+    }
+    if (!why.isEmpty()) {
+        fileProblem_ = QStringLiteral("The printout was not saved to %1: %2. Nothing was written "
+                                      "there; choose another file.")
+                           .arg(QDir::toNativeSeparators(printPath_), why);
+        return PrinterError::FileRefused;
+    }
+    printFd_ = made.fd;
+    printFolder_ = ::fcntl(place.folder, F_DUPFD_CLOEXEC, 0);
+    printScratch_ = made.name;
+    printName_ = place.name;
+    printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(printFd_));
+    return PrinterError::None;
+}
+
+// Gives the finished document's file the chosen name, replacing what was there in one step, and
+// flushes it and the folder.
+bool Printer::putPrintFileInPlace()
+{
+    int error = printFolder_ < 0 ? EBADF : 0;
+    if (error == 0 && ::fsync(printFd_) != 0)
+        error = errno;
+    if (error == 0)
+        error = PutInPlace(printFolder_, printScratch_, printName_, PutRule::Replace);
+    if (error == 0)
+        error = FlushFolder(printFolder_);
+    if (error != 0)
+        fileProblem_ = QStringLiteral("The printout was not saved to %1: %2.")
+                           .arg(QDir::toNativeSeparators(printPath_), SystemReason(error));
+    return error == 0;
+}
+
+// Lets go of the document's file: one that never took its name goes with it.
+void Printer::closePrintFile()
+{
+    if (printFd_ < 0)
+        return;
+    if (printFolder_ >= 0) {
+        RemoveScratch(printFolder_, printScratch_, printFd_);
+        ::close(printFolder_);
+    }
+    ::close(printFd_);
+    printFd_ = -1;
+    printFolder_ = -1;
+    printScratch_.clear();
+    printName_.clear();
+    // The next document goes where this one was asked to, as the print dialog shows it.
+    if (printer_)
+        printer_->setOutputFileName(printPath_);
 }
 
 PrinterError Printer::setOrientation(PrintOrientation orientation)
@@ -354,16 +430,18 @@ PrinterError Printer::endDoc()
     if (const PrinterError error = operation(); error != PrinterError::None)
         return result(error);
     const bool drawing = painter_ && painter_->isActive();
-    const QString file = drawing && printer_->outputFormat() == QPrinter::PdfFormat
-                             ? printer_->outputFileName()
-                             : QString();
-    const bool sent = !drawing || painter_->end();
-    savedFile_ = sent ? file : QString();
+    const bool toFile = drawing && printFd_ >= 0;
+    bool sent = !drawing || painter_->end();
+    sent = sent && (!toFile || putPrintFileInPlace());
+    savedFile_ = sent && toFile ? printPath_ : QString();
+    closePrintFile();
     pageBreakPending_ = false;
     page_ = 1;
     x_ = scaleLeft();
     y_ = scaleTop();
-    return result(sent ? PrinterError::None : PrinterError::PrinterFault);
+    return result(sent                                ? PrinterError::None
+                  : toFile && !fileProblem_.isEmpty() ? PrinterError::FileRefused
+                                                      : PrinterError::PrinterFault);
 }
 
 void Printer::tellWhereSaved(const QString &title)
@@ -381,10 +459,9 @@ void Printer::killDoc()
     if (painter_ && painter_->isActive()) {
         printer_->abort();
         painter_->end();
-        // A file target cannot take its pages back: remove what it wrote.
-        if (printer_->outputFormat() == QPrinter::PdfFormat)
-            RemovePrintedFile(printer_->outputFileName());
     }
+    // What a file target wrote never took its name: it goes.
+    closePrintFile();
     pageBreakPending_ = false;
     page_ = 1;
     x_ = scaleLeft();

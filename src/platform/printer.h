@@ -22,6 +22,7 @@ enum class PrinterError : int {
     OutOfPaper = 27,
     PrinterFault = 482, // the printer refused the page or the document
     NoPrinter = 484,    // no printer is installed: printing can only go to a file
+    FileRefused = 75,   // the file chosen cannot take the document: fileProblem() says why
 };
 
 enum class PrintOrientation { Portrait = 1, Landscape = 2 };
@@ -106,11 +107,17 @@ class Printer
     double textHeight(const QString &text);
 
     PrinterError lastError() const { return lastError_; }
+    // Why the file chosen could not take the document (PrinterError::FileRefused), in a sentence
+    // that names it.
+    QString fileProblem() const { return fileProblem_; }
 
   private:
     PrinterError operation();
     PrinterError result(PrinterError error) { return lastError_ = error; }
     PrinterError startDrawing();
+    PrinterError openPrintFile(QPrinter &printer);
+    bool putPrintFileInPlace();
+    void closePrintFile();
     QPrinter &device() const;
     double pageWidthInches() const;
     double pageHeightInches() const;
@@ -125,6 +132,14 @@ class Printer
     std::unique_ptr<QPainter> painter_;
     QString pdfPath_;
     QString savedFile_; // the file the last document went to, until it is told
+    QString fileProblem_;
+    // A document under way to a file: the file it is written into, without the chosen name
+    // until it is whole, in the folder the walk to that name opened.
+    int printFd_ = -1;
+    int printFolder_ = -1;
+    QByteArray printScratch_; // its scratch name there, which it may not have
+    QByteArray printName_;    // the chosen name in that folder
+    QString printPath_;       // the chosen file, as the person printing named it
     PrinterError fault_ = PrinterError::None;
     int okBeforeFault_ = 0;
     PrinterError lastError_ = PrinterError::None;

@@ -51,6 +51,11 @@ bool attempt(const std::function<pf::PrinterError()> &operation)
                                       "printer, or choose to print to a PDF file."),
                        pf::vbOKOnly + pf::vbExclamation, kPrintingTitle);
             return false;
+        case pf::PrinterError::FileRefused:
+            // The file's own words: asking again would meet the same file.
+            pf::MsgBox(pf::Printer::instance().fileProblem(), pf::vbOKOnly + pf::vbExclamation,
+                       kPrintingTitle);
+            return false;
         default:
             pf::MsgBox(QStringLiteral("Error = ") + QString::number(static_cast<int>(error)));
             return false;

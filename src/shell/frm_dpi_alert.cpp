@@ -209,10 +209,14 @@ void FrmDPIAlert::cmdPrint_Click()
     if (ok) {
         printer.tellWhereSaved(QStringLiteral("Change DPI Setting"));
     } else {
+        // Abandoning the document clears its error: what went wrong is said from before.
+        const pf::PrinterError error = printer.lastError();
         printer.killDoc();
-        pf::MsgBox(printer.lastError() == pf::PrinterError::NoPrinter
+        pf::MsgBox(error == pf::PrinterError::NoPrinter
                        ? QStringLiteral("No printer is installed on this computer; the "
                                         "instructions were not printed.")
+                   : error == pf::PrinterError::FileRefused
+                       ? printer.fileProblem()
                        : QStringLiteral("The printer did not respond; the instructions were not "
                                         "printed."),
                    pf::vbOKOnly | pf::vbExclamation, QStringLiteral("Change DPI Setting"));

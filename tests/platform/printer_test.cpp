@@ -178,10 +178,15 @@ TEST_F(PrinterTest, PaperRunsOutAfterSomeOperations)
     EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
-TEST_F(PrinterTest, ADocumentThatCannotBeWrittenIsAPrinterNotResponding)
+// A file that cannot be made where it was asked for refuses the document, saying why and naming
+// the file; the next document, to a file that can, goes there.
+TEST_F(PrinterTest, ADocumentForAFileThatCannotBeMadeIsRefusedSayingWhy)
 {
-    printer.setPdfOutputForTest(dir.filePath(QStringLiteral("no-such-folder/out.pdf")));
-    EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::DeviceTimeout);
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
+    printer.setPdfOutputForTest(missing);
+    EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::FileRefused);
+    EXPECT_TRUE(printer.fileProblem().contains(QDir::toNativeSeparators(missing)))
+        << printer.fileProblem().toStdString();
     EXPECT_EQ(printer.endDoc(), PrinterError::None); // nothing was begun
     printer.setPdfOutputForTest(pdf);
     EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
@@ -189,24 +194,64 @@ TEST_F(PrinterTest, ADocumentThatCannotBeWrittenIsAPrinterNotResponding)
     EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
-// A document abandoned half-way takes back the file it was printing to, where nobody else could
-// have put anything at its name; in a folder every account may rename in (no sticky bit) what
-// is there may be another account's, and it is left.
-TEST_F(PrinterTest, AnAbandonedDocumentRemovesItsFileOnlyWhereNobodyElseCouldHavePutIt)
+// A document abandoned half-way leaves nothing at the file's name, and a file it would have
+// replaced stays as it was. A folder every account may rename in (no sticky bit) takes no
+// printout: another account could put anything at its name, and nothing is written there.
+TEST_F(PrinterTest, AnAbandonedDocumentLeavesNothingAndAnOpenFolderTakesNone)
 {
     ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
-    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(pdf));
     printer.killDoc();
     EXPECT_FALSE(QFile::exists(pdf));
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("the last printout");
+    kept.close();
+    ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
+    printer.killDoc();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the last printout"));
+    kept.close();
 
     const QString open = dir.filePath(QStringLiteral("open"));
     ASSERT_TRUE(QDir().mkdir(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    const QString left = open + QStringLiteral("/out.pdf");
-    printer.setPdfOutputForTest(left);
-    ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
+    const QString refused = open + QStringLiteral("/out.pdf");
+    printer.setPdfOutputForTest(refused);
+    EXPECT_EQ(printer.print(QStringLiteral("x")), PrinterError::FileRefused);
+    EXPECT_TRUE(printer.fileProblem().contains(QDir::toNativeSeparators(refused)))
+        << printer.fileProblem().toStdString();
     printer.killDoc();
-    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
+// A printout holds the class's records: its file is this account's alone whatever the umask, a
+// new one and one that replaces a file others could read alike, and it takes the name whole.
+TEST_F(PrinterTest, APrintoutToAFileIsThisAccountsAloneWhateverTheUmask)
+{
+    const mode_t umask = ::umask(022);
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing);
+        if (replacing) {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an older printout");
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0644), 0);
+        }
+        ASSERT_EQ(printer.print(QStringLiteral("x")), PrinterError::None);
+        ASSERT_EQ(printer.endDoc(), PrinterError::None);
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+    }
+    ::umask(umask);
+    // Nothing else was left in the folder on the way.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("out.pdf")}));
 }
 
 // A document that went to a file says where, once; one abandoned, or never begun, says nothing.

@@ -1109,8 +1109,8 @@ TEST_F(SingleComputerClassTest, MovingAClassWhoseListAStudentHoldsNamesTheListsM
 
 // A student's list with records that are no student of it (a second record of a number, a
 // number 0, a name of control characters, a piece shorter than a record): the mend keeps every
-// student with their number, in the order of the old list, leaves the rest out and counts it;
-// the rest stays in the list kept aside.
+// student with their number, in the order of the old list, leaves the rest out and counts it,
+// the torn last piece said as such; the rest stays in the list kept aside.
 TEST_F(SingleComputerClassTest, TheListsMendLeavesOutWhatIsNoStudentAndSaysSo)
 {
     const ToolBesideTheProgram tool;
@@ -1127,7 +1127,11 @@ TEST_F(SingleComputerClassTest, TheListsMendLeavesOutWhatIsNoStudentAndSaysSo)
     EXPECT_TRUE(said.contains(QStringLiteral("with the 2 students of the old list, each with the "
                                              "number they had")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral(" 4 records of it that are no student of the list")))
+    EXPECT_TRUE(said.contains(QStringLiteral(" 3 records of it that are no student of the list")))
+        << said.toStdString();
+    // The piece shorter than a record is a torn last entry, said as one.
+    EXPECT_TRUE(said.contains(QStringLiteral(" ends in 5 bytes of a torn last entry, which is not "
+                                             "taken")))
         << said.toStdString();
     EXPECT_EQ(ReadData("STUDENTS.DAT"), kept);
     const QStringList aside = listsAside();

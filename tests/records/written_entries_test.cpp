@@ -114,6 +114,7 @@ TEST(WrittenEntriesTest, AFileIsJudgedEntryByEntry)
         {"a script", QByteArray("#!/bin/sh").leftJustified(25) + good, EntriesJudged::Kind::Program,
          0, 0, 0, 0},
         {"empty", QByteArray(), EntriesJudged::Kind::Whole, 0, 0, 0, 0},
+        {"shorter than one record", QByteArray("K69912"), EntriesJudged::Kind::Whole, 0, 0, 0, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,13 +135,14 @@ TEST(WrittenEntriesTest, AFileIsJudgedEntryByEntry)
         EXPECT_EQ(judged.bad, c.bad);
         EXPECT_EQ(judged.firstBad, c.firstBad);
         EXPECT_EQ(judged.torn, c.torn);
-        // What a take-in refuses whole is what holds nothing; the rest it takes in.
+        // What a take-in refuses whole is what holds nothing (a program, no entry the program
+        // writes, not one whole entry); the rest it takes in.
         QString torn;
         const QString refused =
             class_tools::TakeInRefusal(file.handle(), info, QStringLiteral("F"),
                                        QStringLiteral("records"), 25, RecordFault, &torn);
-        const bool holdsNone =
-            c.kind == EntriesJudged::Kind::Program || c.kind == EntriesJudged::Kind::NoneWritten;
+        const bool holdsNone = c.kind == EntriesJudged::Kind::Program ||
+                               c.kind == EntriesJudged::Kind::NoneWritten || judged.entries == 0;
         EXPECT_EQ(!refused.isEmpty(), holdsNone) << refused.toStdString();
         EXPECT_EQ(class_tools::HoldsNoneSaid(judged, QStringLiteral("F"), QStringLiteral("records"))
                       .isEmpty(),

@@ -128,6 +128,12 @@ class ClassFilesRun
     // own (ClassFileOtherNamesSaid), with this run's command to run again; empty where none has.
     QString otherNamesRefusal() const;
     std::optional<int> refuseTheProgramsFolder();
+    // The way on from a one-computer class the welcome box began in the program folder open as
+    // `program` (at `programPath`) of this account's network class folder `classFolder`: its
+    // files set aside inside the program folder, then this command again; nullopt where none is
+    // (its files are not all this account's own), for the refusal that says why not.
+    std::optional<int> welcomeClassWayOn(int program, const QString &programPath,
+                                         const QString &classFolder);
     bool readList(QByteArray *bytes, QString *problem);
 
     struct Old {

@@ -625,10 +625,10 @@ SweptSettled SettleSweptFile(int folder, const struct stat &folderInfo, const Sw
 }
 
 // What the sweep says of one file it found (as SettleSweptFile left it), having `budget` bytes
-// left to read.
+// left to read; `classFileThere` where the folder holds the class's file in some spelling.
 SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
                         const SweepWords &words, const SweptFile &file, const SweptSettled &settled,
-                        qint64 recordLength,
+                        bool classFileThere, qint64 recordLength,
                         const std::function<SweepLook(int, const struct stat &)> &look,
                         qint64 *budget)
 {
@@ -653,7 +653,10 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                            pf::ShellWord(pf::PathOfNative(kept));
     // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
     // take-in out while it is there, the mend, which puts it aside and names its take-in.
-    const bool atJournal = kept == journal;
+    // Beside no class file, a file at the journal's name is the journal of no change: the mend
+    // has nothing to put it aside from, and would only name it again.
+    const bool journalsName = kept == journal;
+    const bool atJournal = journalsName && classFileThere;
     const QString bring =
         atJournal ? QStringLiteral("the account %1 runs the mend, which puts it aside and names "
                                    "its take-in:\n\n    %2\n")
@@ -734,7 +737,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     // for what it lacks; a journal holds a change, never the class's file. A file with some such
     // entries holds the rest, which count.
     if (const QString none = HoldsNoneSaid(found.judged, shown, words.held); !none.isEmpty()) {
-        if (!LikeName(kept, words.name) || atJournal)
+        if (!LikeName(kept, words.name) || journalsName)
             return {};
         return {u' ' + none.left(1).toUpper() + none.mid(1)};
     }
@@ -834,7 +837,7 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
             SettleSweptFile(folder, folderInfo, words, file, recordLength, mayMove);
         movedAny = movedAny || !settled.movedFrom.isEmpty();
         const SweptSaid one = SweptFileSaid(folder, folderPath, folderInfo, words, file, settled,
-                                            recordLength, look, &budget);
+                                            !classFiles.empty(), recordLength, look, &budget);
         if (!one.judged && judgedAll)
             *judgedAll = false;
         if (!one.text.isEmpty())

@@ -313,6 +313,10 @@ bool HoldsOneComputerClass(int folder, uid_t also);
 // of students beside the program, or alone, is a one-computer class's, however it is spelt. The
 // mark of a network class folder, the one rule of the tools and the program.
 bool HoldsNetworkLists(int folder);
+// Whether the open folder is set up as a network class folder is (docs/teachers.md, Network
+// mode), with its lists or before them: the account `owner`'s, its group may write it, setgid and
+// sticky. A one-computer class's folder (2750) is none of these.
+bool SetUpAsNetworkClassFolder(int folder, uid_t owner);
 
 // The folders the tools take: where the program is installed (install), where the network lists
 // are written (make-files, the TO of move-class), where a one-computer class list is (mend-list,

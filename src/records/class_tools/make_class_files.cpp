@@ -24,6 +24,8 @@
 #include "platform/file_kind.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
+#include "platform/recordfile.h"
+#include "records/record_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +127,75 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
                                      "a class to a shared folder)."));
 }
 
+// The names a one-computer class the program wrote keeps beside its program: its list, its
+// records and what an interrupted change of either leaves.
+const QByteArray kWelcomeClassNames[] = {kStudentsDat, kRecordsDat,
+                                         pf::JournalNameOf(QByteArray(kStudentsDat)),
+                                         pf::JournalNameOf(QByteArray(kRecordsDat))};
+
+// The one-computer class the program wrote into the program folder open as `program`, where its
+// teacher started it before the network class had its lists (the welcome box): the names of its
+// files there, each a file of this account's own of one name; empty where one of them is not
+// (another account's, a link, a file with a second name), which is no class of the teacher's to
+// set aside.
+QList<QByteArray> WelcomeClassFiles(int program)
+{
+    QList<QByteArray> files;
+    for (const QByteArray &name : kWelcomeClassNames) {
+        struct stat info;
+        if (::fstatat(program, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || pf::HasSecondName(info))
+            return {};
+        files.append(name);
+    }
+    return files;
+}
+
+// A name in the program folder open as `program` that nothing is at yet, for the folder the
+// welcome box's class is kept in.
+QByteArray FreeAsideFolderName(int program)
+{
+    QByteArray name = "one-computer-class";
+    struct stat info;
+    for (int n = 2; ::fstatat(program, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0; ++n)
+        name = "one-computer-class-" + QByteArray::number(n);
+    return name;
+}
+
+// The teacher's own way on from the welcome box's class (WelcomeClassFiles) in the program folder
+// `program` of this account's network class folder: its files go, closed to the class, into a
+// folder of their own inside the program folder (`aside`), where nothing is lost and move-class
+// can carry them in; then `again`. Empty where the program folder's way may not be printed.
+QString WelcomeClassWayOn(const QString &program, const QList<QByteArray> &files,
+                          const QByteArray &aside, const QString &again)
+{
+    if (files.isEmpty() || !PathPrintableFor(::geteuid(), program))
+        return QString();
+    const QString folder = QDir(program).filePath(pf::PathOfNative(aside));
+    QString commands = QStringLiteral("mkdir -m 700 -- %1").arg(pf::ShellWord(folder));
+    QStringList named;
+    for (const QByteArray &file : files) {
+        const QString name = pf::PathOfNative(file);
+        named.append(name);
+        commands += QStringLiteral("\n    mv -n -T -- %1 %2")
+                        .arg(pf::ShellWord(QDir(program).filePath(name)),
+                             pf::ShellWord(QDir(folder).filePath(name)));
+    }
+    return QStringLiteral("%1 holds a one-computer class of this account's (%2), which the "
+                          "program wrote there when it was started in it before the network "
+                          "class had its lists. While those files are there, the program takes "
+                          "%1 for a one-computer class's folder, not the network class's program "
+                          "folder. Nothing was written. This account keeps them, closed to the "
+                          "class, in a folder of their own inside %1, with:\n\n    %3\n\nand "
+                          "then runs the command again, naming the class folder:\n\n    "
+                          "%4\n\nNothing of them is lost: where their students and records "
+                          "belong to the network class, move-class carries them in, naming %5 "
+                          "first (docs/teachers.md, Moving a class to a shared folder).")
+        .arg(pf::ShellWord(program), named.join(QStringLiteral(", ")), commands,
+             pf::ShownCommand(again), pf::ShellWord(folder));
+}
+
 } // namespace
 
 ClassFilesRun::ProgramsPlace ClassFilesRun::programsPlace() const
@@ -168,22 +239,72 @@ QString ClassFilesRun::ownersRunRefuses(const QString &wrongFolder) const
     return QString();
 }
 
+std::optional<int> ClassFilesRun::welcomeClassWayOn(int program, const QString &programPath,
+                                                    const QString &classFolder)
+{
+    const QList<QByteArray> files = WelcomeClassFiles(program);
+    const QByteArray aside = FreeAsideFolderName(program);
+    // The same command again, naming the class folder; a move of the welcome box's class itself
+    // names it where it is kept.
+    QString again;
+    if (moving_) {
+        MovingClass moved = *moving_;
+        if (QDir::cleanPath(moved.from) == QDir::cleanPath(programPath))
+            moved.from = QDir(programPath).filePath(pf::PathOfNative(aside));
+        again = MoveClassCommand(moved, ::geteuid(), classFolder);
+    } else {
+        again = MakeFilesCommand(::geteuid(), offset_, list_, classFolder);
+    }
+    const QString wayOn = WelcomeClassWayOn(programPath, files, aside, again);
+    if (wayOn.isEmpty())
+        return std::nullopt;
+    return refuse(wayOn);
+}
+
 std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
 {
     const ProgramsPlace place = programsPlace();
     // Nor does the folder above a one-computer class's, whatever that folder's name
     // (~/Pemberic above ~/Pemberic/Program, /srv above /srv/maths).
-    if (!place.below.isEmpty())
+    if (!place.below.isEmpty()) {
+        // In this account's network class folder, the teacher's own class the welcome box began
+        // in its program folder is set aside by the teacher, and the command run again.
+        const int program = ::openat(folderFd_, place.below.constData(),
+                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const std::optional<int> wayOn =
+            program >= 0 && folderInfo_.st_uid == ::geteuid() &&
+                    SetUpAsNetworkClassFolder(folderFd_, ::geteuid())
+                ? welcomeClassWayOn(
+                      program, QDir(realFolder_).filePath(pf::PathOfNative(place.below)),
+                      realFolder_)
+                : std::nullopt;
+        if (program >= 0)
+            ::close(program);
+        if (wayOn)
+            return wayOn;
         return refuse(OneComputerClassRefused(
             pf::ShellWord(QDir(realFolder_).filePath(pf::PathOfNative(place.below))),
             moving_ != nullptr));
+    }
     if (!place.program && place.notProgram.isEmpty())
         return std::nullopt;
     const QString why = place.notProgram;
     // A one-computer class's folder is that class's, whatever the folder above it holds: the
     // network lists written above would make it a network class's program folder.
-    if (why.isEmpty() && HoldsOneComputerClass(folderFd_, folderInfo_.st_uid))
+    if (why.isEmpty() && HoldsOneComputerClass(folderFd_, folderInfo_.st_uid)) {
+        // The program folder of this account's network class folder, named itself.
+        const int above = ::openat(folderFd_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<int> wayOn =
+            above >= 0 && folderInfo_.st_uid == ::geteuid() &&
+                    SetUpAsNetworkClassFolder(above, ::geteuid())
+                ? welcomeClassWayOn(folderFd_, realFolder_, QFileInfo(realFolder_).absolutePath())
+                : std::nullopt;
+        if (above >= 0)
+            ::close(above);
+        if (wayOn)
+            return wayOn;
         return refuse(OneComputerClassRefused(shownFolder(), moving_ != nullptr));
+    }
     if (why.isEmpty()) {
         // The same command, naming the folder the program reads the lists from.
         const QString above = QFileInfo(realFolder_).absolutePath();

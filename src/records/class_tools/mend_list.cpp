@@ -75,6 +75,7 @@ struct Student {
 struct Students {
     std::vector<Student> kept;
     int leftOut = 0;
+    qint64 torn = 0; // the bytes of a torn last entry, which is no student and is never taken
 
     // The list's records, as the program writes them.
     QByteArray records() const
@@ -108,7 +109,7 @@ Students StudentsOf(const QByteArray &bytes)
         taken[size_t(number)] = true;
         students.kept.push_back({name, number});
     }
-    students.leftOut += bytes.size() % kStudentRecordLength != 0 ? 1 : 0;
+    students.torn = bytes.size() % kStudentRecordLength;
     return students;
 }
 
@@ -123,7 +124,9 @@ bool ReadList(int fd, Students *students, bool *longer)
     *longer = bytes.size() > pf::kMaxRecordFileBytes;
     bytes.truncate(std::min<qsizetype>(bytes.size(), pf::kMaxRecordFileBytes));
     *students = StudentsOf(bytes);
+    // Cut at the bound, the list has no last entry of its own to be torn.
     students->leftOut += *longer ? 1 : 0;
+    students->torn = *longer ? 0 : students->torn;
     return true;
 }
 
@@ -355,7 +358,7 @@ Step ListMend::afterHold()
 bool ListMend::needsNoMending()
 {
     if (!old().isOpen() || !holder_.isEmpty() || journalGoesAside() ||
-        oldInfo().st_uid != ::geteuid() || students_.leftOut > 0 ||
+        oldInfo().st_uid != ::geteuid() || students_.leftOut > 0 || students_.torn > 0 ||
         pf::ClassShutOutOf(walked().folderInfo, oldInfo()))
         return false;
     const mode_t mode =
@@ -458,11 +461,13 @@ QString ListMend::readSaid() const
                     students_.leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                     students_.leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"),
                     students_.leftOut == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+    text += TornTailSaid(students_.torn,
+                         oldAside_.isEmpty() ? QStringLiteral("The old list") : oldAside_);
     if (!oldAside_.isEmpty() && !holder_.isEmpty())
         text += MendLockedAllTheWhile(QStringLiteral("list"), QStringLiteral("students"), holder_,
                                       oldAside_, holderWaitedOut_);
     // A list aside may go only where everything in it is in the new list.
-    if (!oldAside_.isEmpty() && students_.leftOut == 0)
+    if (!oldAside_.isEmpty() && students_.leftOut == 0 && students_.torn == 0)
         text += QStringLiteral(" The list kept aside may be deleted once the teacher has checked "
                                "the names in Records > Manage Student Names.");
     return text;

@@ -421,6 +421,7 @@ class Mend : public MendSkeleton
     // What the put-aside said.
     QStringList asides_;
     QString unreadAside_;
+    QString oldAsideWhere_; // where the old file went aside, as messages give it
     // The spellings this run put aside (said with their take-ins).
     QList<QByteArray> spellingAsides_;
 };
@@ -430,6 +431,7 @@ class Mend : public MendSkeleton
 void Mend::startTry()
 {
     unreadAside_.clear();
+    oldAsideWhere_.clear();
     spellingAsides_.clear();
     fromOld_ = Copied();
     fromNewcomer_ = Copied();
@@ -685,6 +687,7 @@ Step Mend::asideSaid()
     case PutAside::Kind::Old:
         asides_.append(QStringLiteral("The old %1 (%2) is kept aside as %3")
                            .arg(shown(), pf::DescribeWhatIsAt(oldInfo()), where));
+        oldAsideWhere_ = where;
         if (held() == OldHeld::Kind::Unread)
             unreadAside_ = unreadSaid(where) + closedSaid(aside.aside, aside.notClosed);
         if (held() == OldHeld::Kind::LockedElsewhere)
@@ -970,6 +973,12 @@ int Mend::report()
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
     if (notRecords > 0)
         text += PiecesLeftOutSaid(notRecords);
+    // The part of a record that ends the old file is no record: it stays in the old file alone,
+    // said as every message says one.
+    if (old().isOpen() && oldInfo().st_size <= pf::kMaxRecordFileBytes)
+        text += TornTailSaid(oldInfo().st_size % kActivityRecordLength,
+                             oldAsideWhere_.isEmpty() ? QStringLiteral("The old file")
+                                                      : oldAsideWhere_);
     const qint64 oldest = fromOld_.oldest + fromNewcomer_.oldest;
     if (oldest > 0)
         text += QStringLiteral(" The oldest %1 were left out, so that the class has room to "

@@ -267,6 +267,14 @@ QString HoldsNoneSaid(const EntriesJudged &judged, const QString &shown, const Q
 {
     switch (judged.kind) {
     case EntriesJudged::Kind::Whole:
+        // Empty, or shorter than one entry: nothing in it could be one, whatever its name.
+        if (judged.entries == 0 && judged.torn == 0)
+            return QStringLiteral("%1 is empty: it holds no %2.").arg(shown, held);
+        if (judged.entries == 0)
+            return QStringLiteral("%1 is %2 bytes long, shorter than one entry of %3 bytes: it "
+                                  "holds no %4.")
+                .arg(shown, QString::number(judged.torn), QString::number(judged.length), held);
+        return QString();
     case EntriesJudged::Kind::Partly:
     case EntriesJudged::Kind::NotRead:
         return QString();
@@ -312,11 +320,17 @@ QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, con
 
 QString TornSaid(const EntriesJudged &judged, const QString &shown)
 {
-    if (judged.torn == 0 ||
-        (judged.kind != EntriesJudged::Kind::Whole && judged.kind != EntriesJudged::Kind::Partly))
+    if (judged.kind != EntriesJudged::Kind::Whole && judged.kind != EntriesJudged::Kind::Partly)
+        return QString();
+    return TornTailSaid(judged.torn, shown);
+}
+
+QString TornTailSaid(qint64 torn, const QString &shown)
+{
+    if (torn == 0)
         return QString();
     return QStringLiteral(" %1 ends in %2 bytes of a torn last entry, which is not taken.")
-        .arg(shown, QString::number(judged.torn));
+        .arg(shown, QString::number(torn));
 }
 
 } // namespace class_tools

@@ -98,8 +98,9 @@ EntriesJudged JudgeEntriesWith(int fd, const struct stat &info, int length, Entr
         const_cast<Each *>(&each));
 }
 
-// Why the file `shown` holds no `held` ("records", "students") as it was judged (a program, or
-// not one entry the program writes), in a sentence; empty where it holds some, or was not read.
+// Why the file `shown` holds no `held` ("records", "students") as it was judged (a program, not
+// one entry the program writes, or not one whole entry: empty, or shorter than one), in a
+// sentence; empty where it holds some, or was not read.
 QString HoldsNoneSaid(const EntriesJudged &judged, const QString &shown, const QString &held);
 // What a Partly file's entries the program could not have written are, in a sentence: how many,
 // and the first with why; they are left out. Empty for any other.
@@ -114,5 +115,8 @@ QString TakeInRefusal(int fd, const struct stat &info, const QString &shown, con
 
 // What a Whole or Partly file's torn last entry is, in a sentence: empty where there is none.
 QString TornSaid(const EntriesJudged &judged, const QString &shown);
+// The same sentence for the `torn` bytes that end the file `shown` (the part of an entry past its
+// last whole one), wherever they were measured: empty where there are none.
+QString TornTailSaid(qint64 torn, const QString &shown);
 
 } // namespace class_tools

@@ -396,6 +396,14 @@ bool HoldsNetworkLists(int folder)
     return HoldsProgramFolder(folder, owner);
 }
 
+bool SetUpAsNetworkClassFolder(int folder, uid_t owner)
+{
+    constexpr mode_t kClassFolderBits = S_IWGRP | S_ISGID | S_ISVTX;
+    struct stat info;
+    return ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == owner &&
+           (info.st_mode & kClassFolderBits) == kClassFolderBits;
+}
+
 bool HoldsOneComputerClass(int folder, uid_t also)
 {
     // A class file counts where root, this account or `also` made it, as the program does.
