@@ -1960,7 +1960,7 @@ TEST(ClassToolScript, RunsTheNamedToolOrTheBuiltOneUpToDate)
         if (program)
             ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0755), 0);
     };
-    for (const char *script : {"class-tool.sh", "make-class-files.sh"}) {
+    for (const char *script : {"class-tool.sh", "make-class-files.sh", "root-runs.sh"}) {
         QFile real(pf::test::ScriptsDir(u"/") + QLatin1String(script));
         ASSERT_TRUE(real.open(QIODevice::ReadOnly));
         write(QStringLiteral("scripts/") + QLatin1String(script), real.readAll());

@@ -102,6 +102,8 @@ namespace
 QString FolderCommand(const QString &programFolder, const char *mode, const QString &folder)
 {
     const QString tool = QDir::cleanPath(programFolder + u'/' + QLatin1String(kToolName));
+    if (const QString none = UnprintableCommand({QDir::cleanPath(folder), tool}); !none.isEmpty())
+        return none;
     return pf::ShellWord(tool) + u' ' + QLatin1String(mode) + u' ' +
            pf::ShellWord(QDir::cleanPath(folder));
 }
