@@ -1235,8 +1235,8 @@ TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
 // a quote after a line break, beside a first name of the student's or a name of an aside, which
 // the mend keeps (so that the rm it prints is of the second name): every command the mend
 // prints, pasted as printed by the teacher into dash and then into bash, twice, leaves
-// RECORDS.DAT at its name with every record the class had, and runs nothing of a name. The name
-// is printed as one word, judged to its end.
+// RECORDS.DAT at its name with every record the class had, and runs nothing of a name. The name,
+// judged to its end, is said in words, by its escapes: no command can carry it as it is.
 TEST_P(MendRecordsTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClassesFile)
 {
     if (GetParam().single)
@@ -1253,7 +1253,9 @@ TEST_P(MendRecordsTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheCla
             const QByteArray second = QFile::encodeName(records_) + '/' + name;
             ASSERT_EQ(::link(QFile::encodeName(mine).constData(), second.constData()), 0);
             const Ran mended = Mend(command());
-            EXPECT_TRUE(mended.output.contains(pf::ShellWord(second)))
+            EXPECT_TRUE(mended.output.contains(pf::BoundedMessage(pf::ShellWord(second))))
+                << mended.output.toStdString();
+            EXPECT_FALSE(mended.output.contains(QStringLiteral("$'")))
                 << mended.output.toStdString();
             QStringList printed;
             for (const QString &line : mended.output.split(u'\n'))
