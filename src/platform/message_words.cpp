@@ -332,7 +332,8 @@ QString UnprintableWordSaid(const QString &path)
     struct stat info;
     const QString whose =
         ::lstat(upTo.constData(), &info) == 0
-            ? QStringLiteral("The %1 at that name is the account %2's: that account renames it")
+            ? QStringLiteral("The %1 at that name is the account %2's: that account renames it to "
+                             "a name")
                   .arg(S_ISDIR(info.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"),
                        AccountName(info.st_uid))
             : QStringLiteral("Nothing is at that name: what is made there is given a name");

@@ -1161,7 +1161,9 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
         for (const char *mend : {"mend-records", "mend-list"}) {
             const Ran mended = Bash(tool(QLatin1String(mend), {}) + u' ' + word, kStudent);
             EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
-            EXPECT_TRUE(mended.output.contains(QStringLiteral("\\xff\\xfe")))
+            EXPECT_TRUE(mended.output.contains(
+                word.mid(2, word.size() - 3)
+                    .replace(QStringLiteral("\\xff\\xfe"), QStringLiteral("\\xff\\xfe\""))))
                 << mended.output.toStdString();
             EXPECT_FALSE(mended.output.contains(QStringLiteral("$'")))
                 << mended.output.toStdString();
@@ -1201,6 +1203,18 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_TRUE(
         ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains(Activity("K6", 98, 1)))
         << ran.output.toStdString();
+    // The class's own tool there, run on a class folder whose path is printable: a command it
+    // gives would name the tool by its own path, which no command can carry, so it gives the
+    // command in words that name the tool's folder by its bytes, never a stand-in character.
+    PutBytesAt(QFile::encodeName(one()) + "/extra", Activity("K6", 95, 1), kTeacher.uid, kClass,
+               0640);
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + ownTool +
+                   QStringLiteral(" mend-records ") + Word(one()),
+               kTeacher);
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("its name \"m\\xff\\xfe\"")))
+        << ran.output.toStdString();
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
     // A link at the list's name to a list of the teacher's home whose name is not UTF-8: the
     // mend names where it led by its bytes' escapes, and leaves it there.
     const QByteArray led = QFile::encodeName(home()) + "/l\xff\xfe";
@@ -1312,6 +1326,35 @@ TEST_F(WrongAccountTest, AStudentsNameForDashsReadingNeverRunsForTheTeacher)
     EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
     EXPECT_EQ(pasteAll(ran.output), QList<QByteArray>{}) << ran.output.toStdString();
     EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
+}
+
+// A command built of a path no command can carry (a byte that is not UTF-8, a line break) is
+// withheld, in words that name the path, its owner and the rename, whichever routine builds it:
+// this account's own (ToolCommand), another account's (CommandFor), the program's mend.
+TEST(UnprintableCommand, EveryCommandNamingSuchAPathIsWithheldInWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/Math\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QString path = pf::PathOfNative(folder);
+    const QString words[] = {
+        class_tools::ToolCommand("mend-records", {path}),
+        class_tools::ToolCommand("mend-records", {dir.path() + QStringLiteral("/x\ny")}),
+        class_tools::CommandFor(::geteuid() + 1, path, "mend-records", {path}),
+        class_tools::MendRecordsCommand(dir.path(), path),
+    };
+    for (const QString &command : words) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_TRUE(class_tools::IsWithheld(command));
+        EXPECT_TRUE(command.contains(QStringLiteral("cannot be named in a command")));
+        EXPECT_FALSE(command.contains(QStringLiteral("$'")));
+        EXPECT_FALSE(command.contains(u'\n'));
+    }
+    EXPECT_TRUE(words[0].contains(
+        QStringLiteral("The folder at that name is the account %1's: that account renames it")
+            .arg(pf::AccountName(::geteuid()))));
+    ::rmdir(folder.constData());
 }
 
 // Whether a file named P, the mark of a word a shell acted on, is anywhere under `root`.

@@ -553,8 +553,10 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {};
     const QString shown = pathOf(kept);
     const QString owner = pf::AccountName(info.st_uid);
-    const QString takeIn = words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
-                           pf::ShellWord(pf::PathOfNative(kept));
+    const QString takeIn = IsWithheld(words.command)
+                               ? words.command
+                               : words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
+                                     pf::ShellWord(pf::PathOfNative(kept));
     // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
     // take-in out while it is there, the mend, which puts it aside and names its take-in.
     const bool atJournal = kept == journal;
