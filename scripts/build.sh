@@ -23,9 +23,13 @@ if [ "$(id -u)" -ne 0 ]; then
     # ownership"), also for a plain clone: the copy is made through git's own transport, whose
     # reading side is told that this one clone is to be read.
     here=$(pwd -P)
-    upload_pack="git -c safe.directory=$(env printf '%q' "$here/.git") upload-pack"
-    echo "    git clone --no-local -u $(env printf '%q' "$upload_pack") $(env printf '%q' "$here")" \
-         "~/pemberic" >&2
+    if printable_word "$here"; then
+      upload_pack="git -c safe.directory=$(env printf '%q' "$here/.git") upload-pack"
+      echo "    git clone --no-local -u $(env printf '%q' "$upload_pack")" \
+           "$(env printf '%q' "$here") ~/pemberic" >&2
+    else
+      no_command_for "$here"
+    fi
     # Nothing is given to this account by root, not even root's own clone: a clone made by a
     # local git clone shares its object files with the repository it came from, by hard link,
     # and a chown -R of it would give that repository's files to this account too.

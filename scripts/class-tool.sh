@@ -8,9 +8,10 @@
 # make-class-files.sh and copy-network-class.sh, start it.
 set -euo pipefail
 repository="$(cd "$(dirname -- "$0")/.." && pwd)"
+source "$repository/scripts/root-runs.sh"
 if [ -n "${PEMBERIC_CLASS_TOOL:-}" ]; then
   if [ ! -f "$PEMBERIC_CLASS_TOOL" ] || [ ! -x "$PEMBERIC_CLASS_TOOL" ]; then
-    echo "PEMBERIC_CLASS_TOOL names $(env printf '%q' "$PEMBERIC_CLASS_TOOL"), which is no program" \
+    echo "PEMBERIC_CLASS_TOOL names $(shown_word "$PEMBERIC_CLASS_TOOL"), which is no program" \
          "this account may run; nothing was changed. Name the built class tool" \
          "(build/pemberic-class), or unset it: unset PEMBERIC_CLASS_TOOL" >&2
     exit 1
@@ -32,7 +33,7 @@ if [ ! -x "$tool" ] || [ -n "$changed" ]; then
   fi
   if ! bash "$repository/scripts/build.sh" pemberic-class >&2 || [ ! -x "$tool" ]; then
     echo "The class tools could not be built (see above); nothing was changed. Run" \
-         "bash scripts/run.sh from $(env printf '%q' "$repository"), then this command again." >&2
+         "bash scripts/run.sh from $(shown_word "$repository"), then this command again." >&2
     exit 1
   fi
   # Up to date now, though a change to a source it does not use leaves it as it was: it is

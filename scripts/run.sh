@@ -8,6 +8,7 @@
 # clone never touches: $PEMBERIC_PROGRAM_DIR, by default ~/Pemberic/Program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/root-runs.sh
 program_dir=${PEMBERIC_PROGRAM_DIR:-$HOME/Pemberic/Program}
 # The program's folder and every folder above it are judged as the program judges its own folder
 # when it starts, by the class tool's install mode: a folder another account made or may change,
@@ -21,7 +22,8 @@ if ! build/pemberic-class install --check "$program_dir"; then
   # Or a folder of this account's that the same check takes, named in a command that runs as it
   # stands, from any folder.
   for other in "$HOME/Pemberic/Program" "$HOME/.local/share/pemberic/Program"; do
-    if [ "$other" != "$program_dir" ] &&
+    if [ "$other" != "$program_dir" ] && printable_word "$other" &&
+       printable_word "$PWD/scripts/run.sh" &&
        build/pemberic-class install --check "$other" >/dev/null 2>&1; then
       echo "Or install it into $other, a folder of this account's, with:" >&2
       echo "    PEMBERIC_PROGRAM_DIR=$(env printf '%q' "$other") bash" \

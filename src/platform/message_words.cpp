@@ -1,12 +1,14 @@
 #include "platform/message_words.h"
 
 #include "platform/file_io.h"
+#include "platform/file_trust.h"
 
 #include <QByteArray>
 #include <QChar>
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace pf
 {
@@ -85,15 +87,6 @@ bool ReadAsItself(char32_t c)
            QByteArrayView("%+,-./:@_").contains(char(c));
 }
 
-// One byte as the shell's $'...' spells it: its letter for the controls \a to \r (bytes 7 to 13),
-// else in octal.
-QString ShellEscapeOf(uchar byte)
-{
-    if (byte >= '\a' && byte <= '\r')
-        return QString(u'\\') + QLatin1Char("abtnvfr"[byte - '\a']);
-    return QStringLiteral("\\%1").arg(uint(byte), 3, 8, QChar(u'0'));
-}
-
 // One character of a name as it is shown.
 QString ShownCharacter(char32_t c)
 {
@@ -102,6 +95,58 @@ QString ShownCharacter(char32_t c)
     if (Escaped(c))
         return EscapeOf(c);
     return QString::fromUcs4(&c, 1);
+}
+
+// The characters of a name as it is shown, each escape written out (ShownCharacter), a byte that
+// is not UTF-8 as \xff.
+QStringList ShownCharacters(const QByteArray &bytes)
+{
+    QStringList shown;
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t c = 0;
+        const int length = Utf8At(bytes, at, &c);
+        if (length == 0) {
+            shown << QStringLiteral("\\x%1").arg(uint(uchar(bytes.at(at))), 2, 16, QChar(u'0'));
+            ++at;
+            continue;
+        }
+        shown << ShownCharacter(c);
+        at += length;
+    }
+    return shown;
+}
+
+// The marks around a word that has no shell word (ShellWord): two characters that are no
+// characters at all, which ShownName itself writes as escapes, so no name brings them in.
+constexpr char16_t kUnprintableOpen = 0xfdd0;
+constexpr char16_t kUnprintableClose = 0xfdd1;
+
+// An unprintable word as a message names it: as ShownName shows it, whole, with the characters a
+// shell acts on inside double quotes escaped too, so that even pasted it is one wrong name and
+// never code.
+QString UnprintableShown(const QByteArray &bytes)
+{
+    QString inside;
+    for (const QString &part : ShownCharacters(bytes))
+        inside += part == u"$" || part == u"`" || part == u"!" ? u'\\' + part : part;
+    return u'"' + inside + u'"';
+}
+
+// What a command line that holds unprintable words (`line`, between their marks) becomes: a shell
+// comment, which changes nothing where it is pasted, naming them.
+QString NoCommandFor(const QString &line)
+{
+    QStringList named;
+    for (qsizetype at = line.indexOf(QChar(kUnprintableOpen)); at >= 0;
+         at = line.indexOf(QChar(kUnprintableOpen), at + 1)) {
+        const qsizetype end = line.indexOf(QChar(kUnprintableClose), at);
+        named << line.mid(at + 1, end < 0 ? -1 : end - at - 1);
+    }
+    return QStringLiteral("# No command is given here: %1 holds a character that no command can "
+                          "carry as it is (a control character, a line break, a format character "
+                          "or a byte that is not UTF-8), which a shell could read as another name; "
+                          "its owner renames it to a name of plain characters first.")
+        .arg(named.join(QStringLiteral(" and ")));
 }
 
 // The shown form of a name's characters, in quotes, cut where it grows past the bound. `count`
@@ -140,9 +185,17 @@ QString EscapedControls(const QString &line)
 
 QString BoundedLine(const QString &unescaped)
 {
-    const QString line = EscapedControls(unescaped);
+    QString line = EscapedControls(unescaped);
     // A command is given on a line of its own, indented: it is printed whole or not at all.
     const bool command = line.startsWith(QStringLiteral("    "));
+    if (line.contains(QChar(kUnprintableOpen)) || line.contains(QChar(kUnprintableClose))) {
+        // A word no command may carry: the command is none, and anywhere else the word is its
+        // shown form.
+        if (command && !line.trimmed().startsWith(u'#'))
+            line = QStringLiteral("    ") + NoCommandFor(line);
+        line.remove(QChar(kUnprintableOpen));
+        line.remove(QChar(kUnprintableClose));
+    }
     QString bounded;
     bool cut = false;
     for (qsizetype at = 0; at < line.size();) {
@@ -182,19 +235,7 @@ QString ShownPath(const QString &path)
 
 QString ShownName(const QByteArray &bytes)
 {
-    QStringList shown;
-    for (qsizetype at = 0; at < bytes.size();) {
-        char32_t c = 0;
-        const int length = Utf8At(bytes, at, &c);
-        if (length == 0) {
-            shown << QStringLiteral("\\x%1").arg(uint(uchar(bytes.at(at))), 2, 16, QChar(u'0'));
-            ++at;
-            continue;
-        }
-        shown << ShownCharacter(c);
-        at += length;
-    }
-    return QuotedShown(shown, QStringLiteral("%1 bytes").arg(bytes.size()));
+    return QuotedShown(ShownCharacters(bytes), QStringLiteral("%1 bytes").arg(bytes.size()));
 }
 
 QString ShownName(const QString &text)
@@ -207,61 +248,102 @@ QString ShownName(const QString &text)
     return QuotedShown(shown, QStringLiteral("%1 characters").arg(text.size()));
 }
 
+bool PrintableWord(const QByteArray &bytes)
+{
+    // Judged whole, byte by byte to the last: a word a pattern passed up to a final line break
+    // would end the command there, and the rest of the line would run.
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        char32_t c = 0;
+        const int length = Utf8At(bytes, at, &c);
+        if (length == 0 || Escaped(c))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool PrintableWord(const QString &word)
+{
+    return PrintableWord(NativePath(word));
+}
+
 QString ShellWord(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return QStringLiteral("''");
-    // Judged whole, byte by byte to the last: a word a pattern passed up to a final line break
-    // would end the command there, and the rest of the line would run.
-    bool plain = true;
-    for (qsizetype at = 0; plain && at < bytes.size();) {
-        char32_t c = 0;
-        const int length = Utf8At(bytes, at, &c);
-        plain = length > 0 && ReadAsItself(c);
-        at += length;
-    }
-    if (plain)
-        return QString::fromUtf8(bytes);
-    enum class Quotes { None, Single, Escapes };
-    Quotes open = Quotes::None;
+    if (!PrintableWord(bytes))
+        return QChar(kUnprintableOpen) + UnprintableShown(bytes) + QChar(kUnprintableClose);
+    const QString text = QString::fromUtf8(bytes);
+    const QList<uint> characters = text.toUcs4();
+    if (std::all_of(characters.begin(), characters.end(),
+                    [](uint c) { return ReadAsItself(char32_t(c)); }))
+        return text;
+    // In single quotes, which hold every printable character as itself; an apostrophe outside
+    // them, as \'.
     QString word;
-    const auto enter = [&](Quotes quotes) {
-        if (open == quotes)
-            return;
-        if (open != Quotes::None)
-            word += u'\'';
-        if (quotes == Quotes::Single)
-            word += u'\'';
-        else if (quotes == Quotes::Escapes)
-            word += QStringLiteral("$'");
-        open = quotes;
-    };
-    for (qsizetype at = 0; at < bytes.size();) {
-        char32_t c = 0;
-        const int length = Utf8At(bytes, at, &c);
-        if (length == 0 || Escaped(c)) {
-            // Spelled out byte by byte, in quotes that hold nothing but the escapes.
-            enter(Quotes::Escapes);
-            for (const char byte : bytes.mid(at, std::max(length, 1)))
-                word += ShellEscapeOf(uchar(byte));
-            at += std::max(length, 1);
-        } else if (c == u'\'') {
-            enter(Quotes::None);
+    bool open = false;
+    for (const QChar c : text) {
+        if (c == u'\'') {
+            if (open)
+                word += u'\'';
+            open = false;
             word += QStringLiteral("\\'");
-            ++at;
-        } else {
-            enter(Quotes::Single);
-            word += QString::fromUcs4(&c, 1);
-            at += length;
+            continue;
         }
+        if (!open)
+            word += u'\'';
+        open = true;
+        word += c;
     }
-    enter(Quotes::None);
+    if (open)
+        word += u'\'';
     return word;
 }
 
 QString ShellWord(const QString &word)
 {
     return ShellWord(NativePath(word));
+}
+
+QString UnprintableWordSaid(const QString &path)
+{
+    const QByteArray bytes = NativePath(path);
+    // The first name on the way that is unprintable: renamed, it makes the whole path printable
+    // or brings the next such name to light.
+    QByteArray upTo;
+    QByteArray name;
+    for (const QByteArray &part : bytes.split('/')) {
+        upTo += upTo.isEmpty() && part.isEmpty() ? QByteArray("/") : part;
+        if (!PrintableWord(part)) {
+            name = part;
+            break;
+        }
+        if (!upTo.endsWith('/'))
+            upTo += '/';
+    }
+    if (name.isEmpty()) {
+        upTo = bytes;
+        name = bytes;
+    }
+    const QByteArray above = upTo.left(upTo.size() - name.size());
+    const QString in = above.isEmpty() ? QStringLiteral("the working folder")
+                                       : QStringLiteral("the folder ") + ShellWord(above);
+    struct stat info;
+    const QString whose =
+        ::lstat(upTo.constData(), &info) == 0
+            ? QStringLiteral("The %1 at that name is the account %2's: that account renames it to "
+                             "a name")
+                  .arg(S_ISDIR(info.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"),
+                       AccountName(info.st_uid))
+            : QStringLiteral("Nothing is at that name: what is made there is given a name");
+    return QStringLiteral("The path %1 cannot be named in a command: its name %2, in %3, holds "
+                          "a character that no command can carry as it is (a control character, "
+                          "a line break, a format character or a byte that is not UTF-8), which "
+                          "a shell could read as another name, one that another account could "
+                          "make. %4 of plain characters (letters, digits, '.', '-' and '_'), and "
+                          "the tool is run again on the new name.")
+        .arg(UnprintableShown(bytes), UnprintableShown(name), in, whose);
 }
 
 QString ShownAccountName(const QByteArray &name)

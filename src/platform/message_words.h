@@ -36,23 +36,33 @@ inline constexpr int kLongestShownName = 100;
 QString ShownName(const QByteArray &bytes);
 QString ShownName(const QString &text);
 
-// A word (a file's name or path, as the system holds its bytes, an account's or a class's name)
-// as one word of a printed command, written as `ls --quoting-style=shell-escape` writes a name,
-// judged whole, to its last byte: a word of only the characters every shell reads as themselves
-// (letters, digits, "%+,-./:@_" and any character shown as itself past ASCII) as it is; any other
-// word in single quotes around its runs of characters shown as themselves, each apostrophe as \'
-// outside the quotes, and each control character, format character (a direction mark, U+00AD),
-// line or paragraph separator and byte that is not UTF-8 in $'...' of its own, as the escapes of
-// its bytes ($'\n', $'\377'). Bash reads the word back as the very bytes it was given; a POSIX
-// shell without $'...' (dash) reads a wrong name, one word and never code: nothing but
-// backslash escapes stands in $'...', and nothing a name holds ends a quote. Where ls does
-// otherwise, this is stricter: a format character is spelled out (ls prints it as itself, and a
-// direction mark would turn the shown line around), braces are quoted (ls leaves a{b,c} bare,
-// which bash makes two words of), and a name whose only mark is an apostrophe is quoted as any
-// other (ls puts it in double quotes). The text of a path carries its bytes that are not UTF-8
-// as PathOfNative does.
+// Whether a word (a file's name or path, as the system holds its bytes) can be printed in a
+// command: all of it UTF-8, and every character one that plain single quotes carry as itself and
+// a reader sees as it is. A control character (a line break, a tab, an escape), a format character
+// (a direction mark, U+00AD), a line or paragraph separator or a byte that is not UTF-8 makes it
+// unprintable: a shell would need $'...' for it, which dash reads as a `$` and a backslash, a name
+// another account could make ("Math$\351" for "Math\xe9"). No command holding such a word is
+// printed; it is said in words (UnprintableWordSaid).
+bool PrintableWord(const QByteArray &bytes);
+bool PrintableWord(const QString &word);
+
+// A word as one word of a printed command, judged whole, to its last byte: a word of only the
+// characters every shell reads as themselves (letters, digits, "%+,-./:@_" and any character
+// shown as itself past ASCII) as it is; any other printable word (PrintableWord) in single quotes,
+// each apostrophe as \' outside them, which every shell, dash too, reads back as the very bytes
+// it was given. Braces are quoted (bash makes two words of a{b,c}), and a name whose only mark is
+// an apostrophe is quoted as any other. A word that is not printable has no shell word: it comes
+// back as ShownName shows it (its escapes written out, `$`, '`' and '!' escaped too), between two
+// marks that BoundedMessage acts on: a command line (an indented one) that holds it becomes a
+// shell comment saying in words that no command is given and why, and in any other line the marks
+// are dropped. The text of a path carries its bytes that are not UTF-8 as PathOfNative does.
 QString ShellWord(const QByteArray &bytes);
 QString ShellWord(const QString &word);
+
+// In place of a command that would name the unprintable path `path` (PrintableWord): which name
+// on it is unprintable, whose it is (the owner of the folder or file at that name, where there is
+// one), and that its owner renames it to a name of plain characters before any command is given.
+QString UnprintableWordSaid(const QString &path);
 
 // An account's name as a message shows it: as it is when it is a name the system's own tools make
 // (letters, digits, '.', '_' and '-', not starting with '-', at most 32 characters), which nothing

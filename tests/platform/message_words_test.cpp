@@ -3,6 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/file_trust.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "support/hang_limit.h"
@@ -12,7 +13,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -201,81 +205,134 @@ TEST(BoundedMessage, SpellsOutControlCharactersButKeepsItsLineBreaks)
     EXPECT_EQ(pf::BoundedMessage(separated), QStringLiteral("one\\u2028two"));
 }
 
-// A word of a printed command keeps a line break or another control character on one line and
-// spelled out, in the shell's own quotes, which give the name back as it is.
+// Which words a command may carry: every byte UTF-8 and every character one that plain single
+// quotes hold as itself and a reader sees as it is. A control character, a line break, a format
+// character or a byte that is not UTF-8 makes a word unprintable; a letter past ASCII (Mathé in
+// UTF-8) does not, nor does anything a shell acts on, which single quotes carry.
+TEST(PrintableWord, TellsWhatPlainSingleQuotesCarry)
+{
+    const struct {
+        QByteArray word;
+        bool printable;
+    } cases[] = {
+        {"/srv/shared/Math\xc3\xa9", true},
+        {"/srv/shared/Math\xe9", false},
+        {"n\xff\xfe", false},
+        {"\xed\xb2\x80", false}, // a surrogate's bytes: no UTF-8
+        {"RECORDS.DAT\n", false},
+        {"x\ry", false},
+        {"a\tb", false},
+        {"e\x1b[2J", false},
+        {"d\x7f", false},
+        {"c1\xc2\x85x", false},   // U+0085, a control character
+        {"\xc2\xad", false},      // a soft hyphen, a format character
+        {"a\xe2\x80\xae", false}, // a direction mark
+        {"a\xe2\x80\xa8", false}, // a line separator
+        {"a$'\\351'b", true},     // what dash would read: plain characters
+        {"a b$(c)*`d`;e|f'g\"h", true},
+        {"caf\xc3\xa9 \xf0\x9f\x92\x80", true},
+        {"", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        EXPECT_EQ(pf::PrintableWord(c.word), c.printable);
+        EXPECT_EQ(pf::PrintableWord(pf::PathOfNative(c.word)), c.printable);
+        // A printable word is a shell word; an unprintable one never holds the shell's $'...'.
+        EXPECT_FALSE(pf::BoundedMessage(pf::ShellWord(c.word)).contains(QStringLiteral("$'")) &&
+                     !c.printable);
+    }
+}
+
+// A word of a printed command in single quotes, an apostrophe outside them; a word that needs
+// more (a line break, an escape) has no shell word: a command line that holds it is a shell
+// comment that says so, and prose shows it as ShownName does, with what a shell acts on escaped.
 TEST(ShellWord, SpellsOutControlCharactersInTheShellsQuotes)
 {
     EXPECT_EQ(pf::ShellWord(QStringLiteral("/srv/a/RECORDS.DAT")), "/srv/a/RECORDS.DAT");
     EXPECT_EQ(pf::ShellWord(QStringLiteral("it's here")), "'it'\\''s here'");
     EXPECT_EQ(pf::ShellWord(QStringLiteral("a b$(c)*")), "'a b$(c)*'");
     EXPECT_EQ(pf::ShellWord(QString()), "''");
-    const QString odd = QStringLiteral("x\n\n   rm -r ~ #'\\\x1b");
+    const QString odd = QStringLiteral("x\n\n   rm -r ~ #'\\$`\x1b");
     const QString word = pf::ShellWord(odd);
-    EXPECT_EQ(word.toStdString(), "'x'$'\\n\\n''   rm -r ~ #'\\''\\'$'\\033'");
-    // A mark that turns the text's direction around, or breaks its line, is spelled out too.
-    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u202Eb")), "'a'$'\\342\\200\\256''b'");
-    EXPECT_EQ(pf::ShellWord(QString::fromUtf8("a\u2028b")), "'a'$'\\342\\200\\250''b'");
-    // The shell reads the word back as the name it spells.
+    EXPECT_FALSE(word.contains(u'\n'));
+    const QString said = pf::BoundedMessage(QStringLiteral("The file ") + word + u'.');
+    EXPECT_EQ(said.toStdString(), "The file \"x\\n\\n   rm -r ~ #'\\\\\\$\\`\\x1b\".");
+    const QString command = pf::BoundedMessage(QStringLiteral("    rm -- ") + word);
+    EXPECT_TRUE(command.startsWith(QStringLiteral("    # No command is given here: \"x\\n")))
+        << command.toStdString();
+    EXPECT_FALSE(command.contains(QStringLiteral("rm --"))) << command.toStdString();
+    // A mark that turns the text's direction around, or breaks its line, makes no command either.
+    for (const char *marked : {"a\u202Eb", "a\u2028b"})
+        EXPECT_TRUE(pf::BoundedMessage(QStringLiteral("    rm -- ") +
+                                       pf::ShellWord(QString::fromUtf8(marked)))
+                        .startsWith(QStringLiteral("    # No command")));
+    // A comment that names it stays the comment it was.
+    EXPECT_EQ(pf::BoundedMessage(QStringLiteral("    # not ") + word),
+              QStringLiteral("    # not \"x\\n\\n   rm -r ~ #'\\\\\\$\\`\\x1b\""));
+    // The shell reads a printable word back as the name it spells, dash as bash.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString out = dir.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(BashRuns(("printf %s " + word + " > " + pf::ShellWord(out)).toUtf8()));
-    QFile written(out);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), odd.toUtf8());
+    const QString printable = QStringLiteral("x 'y' $(z) \\ `w`");
+    for (const char *shell : {"bash", "dash"}) {
+        const QString out = dir.filePath(QLatin1String(shell));
+        ASSERT_TRUE(
+            Runs(shell,
+                 ("printf %s " + pf::ShellWord(printable) + " > " + pf::ShellWord(out)).toUtf8()));
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), printable.toUtf8());
+    }
 }
 
-// A name whose bytes are not UTF-8 is written as the shell's escapes of those very bytes, never as
-// a stand-in character, and shown with the same escapes: bash reads each word back as the name,
-// so a printed rm or mv acts on the file the message names.
+// A name whose bytes are not UTF-8 is named in words by its bytes' escapes, never by a stand-in
+// character, in prose and in the comment that stands where a command would have been.
 TEST(ShellWord, WritesBytesThatAreNotUtf8AsTheShellsEscapes)
 {
     const struct {
         QByteArray name;
-        const char *word;
+        const char *word; // the shell word; empty where there is none
         const char *shown;
     } cases[] = {
-        {"n\xff\xfe", "'n'$'\\377\\376'", "\"n\\xff\\xfe\""},
-        {"it's \xe9t\xe9", "'it'\\''s '$'\\351''t'$'\\351'", "\"it's \\xe9t\\xe9\""},
-        {"\x1b[31m\xc3", "$'\\033''[31m'$'\\303'", "\"\\x1b[31m\\xc3\""},
+        {"n\xff\xfe", "", "\"n\\xff\\xfe\""},
+        {"it's \xe9t\xe9", "", "\"it's \\xe9t\\xe9\""},
+        {"\x1b[31m\xc3", "", "\"\\x1b[31m\\xc3\""},
         {"caf\xc3\xa9 menu", "'caf\xc3\xa9 menu'", "\"caf\xc3\xa9 menu\""},
         {"RECORDS.DAT", "RECORDS.DAT", "\"RECORDS.DAT\""},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString word = pf::ShellWord(c.name);
-        EXPECT_EQ(word.toStdString(), std::string(c.word));
         EXPECT_EQ(pf::ShellWord(pf::PathOfNative(c.name)), word);
         EXPECT_FALSE(word.contains(QChar(0xfffd)));
         EXPECT_EQ(pf::ShownName(c.name).toUtf8().toStdString(), std::string(c.shown));
-        // Made by that name, and removed by the printed word: nothing else is there after.
-        const QByteArray folder = QFile::encodeName(dir.path());
-        const int made = ::open((folder + '/' + c.name).constData(), O_CREAT | O_WRONLY, 0600);
-        ASSERT_GE(made, 0);
-        ::close(made);
-        const QByteArray script =
-            ("cd " + pf::ShellWord(dir.path()) + " && rm -- " + word + " && [ -z \"$(ls -A)\" ]")
-                .toUtf8();
-        EXPECT_TRUE(BashRuns(script)) << script.toStdString();
+        const QString said = pf::BoundedMessage(QStringLiteral("at ") + word);
+        const QString command = pf::BoundedMessage(QStringLiteral("    rm -- ") + word);
+        if (*c.word) {
+            EXPECT_EQ(word.toUtf8().toStdString(), std::string(c.word));
+            EXPECT_EQ(command, QStringLiteral("    rm -- ") + word);
+        } else {
+            EXPECT_EQ(said.toUtf8().toStdString(), "at " + std::string(c.shown));
+            EXPECT_TRUE(command.startsWith(QStringLiteral("    # No command is given here: ") +
+                                           QString::fromUtf8(c.shown)))
+                << command.toStdString();
+        }
     }
 }
 
-// Every word is written as `ls --quoting-style=shell-escape` writes the name of a file made with
-// it, judged to its last byte: a name that ends in a line break, a carriage return or a tab is
-// quoted like any other. Pasted into bash, the word is the name's very bytes; pasted into dash,
-// which has no $'...', it is one word, a wrong name at worst, and nothing in it runs. A pattern
-// character (`*`, `?`, `[`) is quoted too: the word matches no other name beside it.
+// Every printable word is written as `ls --quoting-style=shell-escape` writes the name of a file
+// made with it, judged to its last byte; a name that needs ls's $'...' (a line break, a carriage
+// return or a tab at its end, a control character, a byte that is not UTF-8) makes no command.
+// The line a message prints, pasted into bash and into dash, removes that very name and nothing
+// else, or, where no command is given, nothing at all; nothing in a name runs. A pattern
+// character (`*`, `?`, `[`) is quoted: the word matches no other name beside it.
 TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
 {
     if (::access("/bin/dash", X_OK) != 0 && ::access("/usr/bin/dash", X_OK) != 0)
         GTEST_SKIP() << "dash is not installed";
-    // asLs: whether ls writes it the same. ls puts a name that has an apostrophe and nothing else
-    // to quote in double quotes, prints a format character (U+00AD, U+202E) as itself, and leaves
-    // a{b,c} bare, which bash makes two words of; each of those is checked by what the shells read.
-    // beside: names the word, read as a pattern (`*`, `?`, `[`), would also match, which lie
-    // beside it and stay.
+    // word: the shell word, or empty where a command naming it is none. asLs: whether ls writes
+    // it the same (ls puts a name that has an apostrophe and nothing else to quote in double
+    // quotes, and leaves a{b,c} bare, which bash makes two words of). beside: names the word,
+    // read as a pattern, would also match, which lie beside it and stay.
     const struct {
         QByteArray name;
         const char *word;
@@ -283,23 +340,21 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
         QList<QByteArray> beside = {};
     } cases[] = {
         {"RECORDS.DAT", "RECORDS.DAT", true},
-        {"RECORDS.DAT\n", "'RECORDS.DAT'$'\\n'", true},
-        {"STUDENTS.DAT\r", "'STUDENTS.DAT'$'\\r'", true},
-        {"RECORDS.DAT\t", "'RECORDS.DAT'$'\\t'", true},
-        {"\n", "$'\\n'", true},
-        {"x\n';touch PWN1 #", "'x'$'\\n'\\'';touch PWN1 #'", true},
-        {"x\x01';touch PWN2 #", "'x'$'\\001'\\'';touch PWN2 #'", true},
-        {"n\xff\xfe';touch PWN3 #", "'n'$'\\377\\376'\\'';touch PWN3 #'", true},
-        {"\xc2\xad';touch PWN4 #", "$'\\302\\255'\\'';touch PWN4 #'", false},
-        {"a\xe2\x80\xae';touch PWN5 #", "'a'$'\\342\\200\\256'\\'';touch PWN5 #'", false},
+        {"RECORDS.DAT\n", "", false},
+        {"STUDENTS.DAT\r", "", false},
+        {"RECORDS.DAT\t", "", false},
+        {"\n", "", false},
+        {"x\n';touch PWN1 #", "", false},
+        {"x\x01';touch PWN2 #", "", false},
+        {"n\xff\xfe';touch PWN3 #", "", false},
+        {"\xc2\xad';touch PWN4 #", "", false},
+        {"a\xe2\x80\xae';touch PWN5 #", "", false},
         {"a\xe2\x80\xa8"
          "b",
-         "'a'$'\\342\\200\\250''b'", true},
-        {"c1\xc2\x85x", "'c1'$'\\302\\205''x'", true},
-        {"e\x1b[2J\x7f", "'e'$'\\033''[2J'$'\\177'", true},
-        {"a\a\b\v\f"
-         "b",
-         "'a'$'\\a\\b\\v\\f''b'", true},
+         "", false},
+        {"c1\xc2\x85x", "", false},
+        {"e\x1b[2J\x7f", "", false},
+        {"Math\xe9", "", false},
         {"a b$(touch PWN6)*`touch PWN7`", "'a b$(touch PWN6)*`touch PWN7`'", true},
         {"it's", "'it'\\''s'", false},
         {"'", "\\'", false},
@@ -324,72 +379,75 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString word = pf::ShellWord(c.name);
-        EXPECT_EQ(word.toUtf8().toStdString(), std::string(c.word));
-        // A printed line that holds it is printed as it is: nothing in it is bounded or escaped.
-        EXPECT_EQ(pf::BoundedMessage(QStringLiteral("    rm -- ") + word),
-                  QStringLiteral("    rm -- ") + word);
-        const QString here = dir.filePath(QString::number(row++));
-        ASSERT_TRUE(QDir().mkpath(here + QStringLiteral("/bash")));
-        ASSERT_TRUE(QDir().mkpath(here + QStringLiteral("/dash")));
-        const QByteArray named = QFile::encodeName(here) + "/bash/" + c.name;
-        const int made = ::open(named.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        ASSERT_GE(made, 0);
-        ::close(made);
-        if (c.asLs) {
-            EXPECT_EQ(word.toUtf8().toStdString(), LsWrites(here + QStringLiteral("/bash")));
+        const bool printable = *c.word != 0;
+        EXPECT_EQ(pf::PrintableWord(c.name), printable);
+        const QString line = pf::BoundedMessage(QStringLiteral("    rm -- ") + word);
+        if (printable) {
+            EXPECT_EQ(word.toUtf8().toStdString(), std::string(c.word));
+            // A printed line that holds it is printed as it is: nothing in it is bounded or
+            // escaped.
+            EXPECT_EQ(line, QStringLiteral("    rm -- ") + word);
+        } else {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("    # No command is given here: ")))
+                << line.toStdString();
         }
-        QStringList left;
-        for (const QByteArray &other : c.beside) {
-            for (const char *shell : {"/bash/", "/dash/"}) {
-                const QByteArray path = QFile::encodeName(here) + shell + other;
+        const QString here = dir.filePath(QString::number(row++));
+        for (const char *shell : {"bash", "dash"}) {
+            const QString in = here + u'/' + QLatin1String(shell);
+            ASSERT_TRUE(QDir().mkpath(in));
+            const QByteArray named = QFile::encodeName(in) + '/' + c.name;
+            const int made = ::open(named.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+            ASSERT_GE(made, 0);
+            ::close(made);
+            if (c.asLs && std::strcmp(shell, "bash") == 0) {
+                EXPECT_EQ(word.toUtf8().toStdString(), LsWrites(in));
+            }
+            for (const QByteArray &other : c.beside) {
+                const QByteArray path = QFile::encodeName(in) + '/' + other;
                 const int put = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
                 ASSERT_GE(put, 0);
                 ::close(put);
             }
-            left << QFile::decodeName(other);
+            // The line as the message prints it, pasted: the very name goes, or nothing does.
+            const QByteArray pasted =
+                ("cd " + pf::ShellWord(in) + " || exit 1\n" + line.trimmed()).toUtf8();
+            EXPECT_TRUE(Runs(shell, pasted)) << pasted.toStdString();
         }
-        left.sort();
-        // In bash, rm removes that very name and nothing else.
-        const QByteArray removed =
-            ("cd " + pf::ShellWord(here) + "/bash && rm -- " + word).toUtf8();
-        EXPECT_TRUE(Runs("bash", removed)) << removed.toStdString();
-        // In dash, it is one word; nothing runs, whatever name it reads.
-        const QByteArray read = ("cd " + pf::ShellWord(here) + "/dash && set -- " + word +
-                                 " && [ $# = 1 ] && printf %s \"$1\" > said")
-                                    .toUtf8();
-        EXPECT_TRUE(Runs("dash", read)) << read.toStdString();
-        const auto namesIn = [&](const char *shell) {
-            QStringList names = QDir(here + QLatin1String(shell))
-                                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                               QDir::Hidden | QDir::System);
-            names.sort();
-            return names;
-        };
-        QStringList dashLeft = QStringList(left) << QStringLiteral("said");
-        dashLeft.sort();
-        EXPECT_EQ(namesIn("/dash"), dashLeft);
-        EXPECT_EQ(namesIn("/bash"), left);
-        // Where dash reads the name whole, it is the name.
-        QFile said(here + QStringLiteral("/dash/said"));
-        ASSERT_TRUE(said.open(QIODevice::ReadOnly));
-        if (!word.contains(QStringLiteral("$'")))
-            EXPECT_EQ(said.readAll(), c.name);
+        QList<QByteArray> kept = c.beside;
+        if (!printable)
+            kept << c.name;
+        std::sort(kept.begin(), kept.end());
+        for (const char *shell : {"/bash", "/dash"}) {
+            // By the bytes of the names, which need not be UTF-8.
+            QList<QByteArray> names;
+            if (DIR *folder = ::opendir(QFile::encodeName(here + QLatin1String(shell)))) {
+                while (const struct dirent *entry = ::readdir(folder))
+                    if (std::strcmp(entry->d_name, ".") != 0 &&
+                        std::strcmp(entry->d_name, "..") != 0)
+                        names << QByteArray(entry->d_name);
+                ::closedir(folder);
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, kept) << shell;
+        }
     }
+    // Names Qt cannot spell are removed by their bytes.
+    EXPECT_TRUE(BashRuns(("rm -rf -- " + pf::ShellWord(dir.path())).toUtf8()));
 }
 
 // A path read as bytes (a command-line argument, a name in a folder) comes back to the very same
 // bytes, whatever they are; as a shell word and in a message its bytes that are not UTF-8 are
-// written as escapes, never as a stand-in character. A character past U+FFFF, whose second half
-// lies in the range that carries a byte, is a character, not a byte.
+// written as escapes, never as a stand-in character, and no command names it. A character past
+// U+FFFF, whose second half lies in the range that carries a byte, is a character, not a byte.
 TEST(NativePath, CarriesEveryByteOfAPathThroughItsText)
 {
     const struct {
         QByteArray bytes;
-        const char *word; // as a shell word; empty: as ShellWord writes the UTF-8 text
+        const char *shown; // as a message names it; empty: as ShellWord writes the UTF-8 text
     } cases[] = {
-        {"/mnt/m\xff\xfe/Program", "'/mnt/m'$'\\377\\376''/Program'"},
-        {"x\xff", "'x'$'\\377'"},
-        {"\xed\xb2\x80 surrogate's bytes", "$'\\355\\262\\200'' surrogate'\\''s bytes'"},
+        {"/mnt/m\xff\xfe/Program", "\"/mnt/m\\xff\\xfe/Program\""},
+        {"x\xff", "\"x\\xff\""},
+        {"\xed\xb2\x80 surrogate's bytes", "\"\\xed\\xb2\\x80 surrogate's bytes\""},
         {"/srv/caf\xc3\xa9 \xf0\x9f\x92\x80", ""},
         {"/srv/maths", ""},
     };
@@ -398,18 +456,46 @@ TEST(NativePath, CarriesEveryByteOfAPathThroughItsText)
         const QString text = pf::PathOfNative(c.bytes);
         EXPECT_EQ(pf::NativePath(text), c.bytes);
         EXPECT_FALSE(text.contains(QChar(0xfffd)));
-        EXPECT_EQ(pf::HoldsNonUtf8Bytes(text), *c.word != 0);
+        EXPECT_EQ(pf::HoldsNonUtf8Bytes(text), *c.shown != 0);
+        EXPECT_EQ(pf::PrintableWord(text), *c.shown == 0);
         const QString word = pf::ShellWord(text);
-        EXPECT_EQ(word.toStdString(),
-                  *c.word ? std::string(c.word)
-                          : pf::ShellWord(QString::fromUtf8(c.bytes)).toStdString());
+        if (*c.shown)
+            EXPECT_EQ(pf::BoundedMessage(word).toStdString(), std::string(c.shown));
+        else
+            EXPECT_EQ(word, pf::ShellWord(QString::fromUtf8(c.bytes)));
         EXPECT_EQ(pf::ShownName(text), pf::ShownName(c.bytes));
         // A message that holds the path as text shows its bytes as escapes.
         const QString said = pf::BoundedMessage(QStringLiteral("at ") + text);
         EXPECT_FALSE(said.contains(QChar(0xfffd)));
-        if (*c.word)
+        if (*c.shown)
             EXPECT_TRUE(said.contains(QStringLiteral("\\x"))) << said.toStdString();
     }
+}
+
+// A path no command may carry is said in words: the first name on it that is unprintable, the
+// folder it is in, whose it is, and that its owner renames it before any command is given.
+TEST(UnprintableWordSaid, NamesTheNameItsFolderAndItsOwner)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/Math\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QString said = pf::UnprintableWordSaid(pf::PathOfNative(folder + "/Program/x\nz"));
+    EXPECT_TRUE(said.contains(QStringLiteral("its name \"Math\\xe9\", in the folder ") +
+                              pf::ShellWord(dir.path() + u'/')))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The folder at that name is the account %1's: that "
+                                             "account renames it")
+                                  .arg(pf::AccountName(::geteuid()))))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(u'\n'));
+    EXPECT_FALSE(said.contains(QStringLiteral("$'")));
+    // A name not made yet is given a printable one.
+    const QString missing = pf::UnprintableWordSaid(dir.path() + QStringLiteral("/new\nname"));
+    EXPECT_TRUE(missing.contains(QStringLiteral("Nothing is at that name")))
+        << missing.toStdString();
+    EXPECT_FALSE(missing.contains(u'\n'));
+    ::rmdir(folder.constData());
 }
 
 // A process that names itself with line breaks and an indented command, and holds a lock on a

@@ -752,8 +752,9 @@ QString Quoted(const QString &word)
 
 // A class folder whose name holds a newline and shell characters is copied, and copied again into
 // the same copy (whose mark keeps the folder's name whole: a mark of one line per field, read line
-// by line, lost all after the newline), and the command the copy prints to start it names the
-// copy's files.
+// by line, lost all after the newline); no command to start the copy is printed, since no command
+// can carry its name's line break as it is (dash would read another name): the line says so, by
+// the name's escapes.
 TEST_F(ClassCopyScriptTest, AClassFolderWhoseNameHoldsANewlineIsCopiedAgainIntoItsOwnCopy)
 {
     const QString classFolder = folder_.filePath(QStringLiteral("class\n12 $(x) 'y'"));
@@ -778,14 +779,11 @@ TEST_F(ClassCopyScriptTest, AClassFolderWhoseNameHoldsANewlineIsCopiedAgainIntoI
             firstCopy = Tree(copy);
         else
             EXPECT_EQ(Tree(copy), firstCopy);
-        // The start command, its program replaced by one that shows the words it is given.
-        const qsizetype at = ran.said.indexOf(QStringLiteral("    PEMBERIC_SETTINGS="));
-        ASSERT_GE(at, 0) << ran.said.toStdString();
-        const QString start = ran.said.mid(at + 4).trimmed();
-        const ScriptRun shown = Shell(
-            QStringLiteral("printf '%s|%s' ") + start.mid(start.indexOf(u'=') + 1), home_.path());
-        EXPECT_EQ(shown.said,
-                  copy + QStringLiteral("/pemberic.ini|") + copy + QStringLiteral("/pemberic"));
+        EXPECT_FALSE(ran.said.contains(QStringLiteral("    PEMBERIC_SETTINGS=")))
+            << ran.said.toStdString();
+        EXPECT_TRUE(ran.said.contains(QStringLiteral("    # No command is given here: \"") +
+                                      home_.path() + QStringLiteral("/copy\\nof 12")))
+            << ran.said.toStdString();
     }
 }
 

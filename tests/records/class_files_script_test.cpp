@@ -1891,7 +1891,8 @@ TEST_F(ClassFilesScriptTest, BadInputGetsAShortMessageAtOnce)
 }
 
 // A class folder whose name holds a newline and shell characters is written like any other, and
-// the messages quote it as one shell word.
+// the messages name it in words, by its escapes, never as a shell word (none can carry its line
+// break as it is).
 TEST_F(ClassFilesScriptTest, AFolderNameWithANewlineAndShellCharactersWorks)
 {
     const QString folder = folder_.filePath(QStringLiteral("Period 3\n$(touch x) 'q';"));
@@ -1904,10 +1905,12 @@ TEST_F(ClassFilesScriptTest, AFolderNameWithANewlineAndShellCharactersWorks)
     ASSERT_TRUE(script.waitForFinished(pf::test::kHangLimitMs));
     const QString said = QString::fromUtf8(script.readAllStandardOutput());
     EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral(" to ") +
-                              pf::ShellWord(folder + QStringLiteral("/classes.dat")) +
-                              QStringLiteral(" and 2 student records to ") +
-                              pf::ShellWord(folder + QStringLiteral("/students.dat"))))
+    EXPECT_TRUE(said.contains(pf::BoundedMessage(
+        QStringLiteral(" to ") + pf::ShellWord(folder + QStringLiteral("/classes.dat")) +
+        QStringLiteral(" and 2 student records to ") +
+        pf::ShellWord(folder + QStringLiteral("/students.dat")))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("/Period 3\\n\\$(touch x) 'q';/classes.dat\"")))
         << said.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               QStringList({"RECORDS.DAT", "classes.dat", "students.dat"}));
@@ -1960,7 +1963,7 @@ TEST(ClassToolScript, RunsTheNamedToolOrTheBuiltOneUpToDate)
         if (program)
             ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0755), 0);
     };
-    for (const char *script : {"class-tool.sh", "make-class-files.sh"}) {
+    for (const char *script : {"class-tool.sh", "make-class-files.sh", "root-runs.sh"}) {
         QFile real(pf::test::ScriptsDir(u"/") + QLatin1String(script));
         ASSERT_TRUE(real.open(QIODevice::ReadOnly));
         write(QStringLiteral("scripts/") + QLatin1String(script), real.readAll());

@@ -166,5 +166,205 @@ TEST(RootMayShapeFolderAt, OnlyStrictlyBelowTheFoldersWhereProgramsGo)
         EXPECT_EQ(class_tools::RootMayShapeFolderAt(QString::fromLatin1(c.path)), c.may) << c.path;
 }
 
+// The homes the system lists and the mounts on the way decide too, by whole names: a folder at,
+// in or above another account's home (listed, or merely beginning with this account's home's
+// text), or on the way through a mount that shows a folder of elsewhere (a bind of /etc, a second
+// view of the homes' file system), is given to nobody.
+TEST(RootMayShapeFolder, NoHomeAtInsideOrAboveItAndNoBindOnTheWay)
+{
+    const uid_t me = 1001;
+    const QString ownHome = QStringLiteral("/home/t1");
+    const std::vector<class_tools::AccountHome> homes = {
+        {0, QStringLiteral("/root")},
+        {me, ownHome},
+        {1010, QStringLiteral("/home/t10")},
+        {1002, QStringLiteral("/srv/homes/ann")},
+        {998, QStringLiteral("/")},
+        {1003, QStringLiteral("/mnt/usb/bo")},
+        {1004, QStringLiteral("/home/t1/Pemberic/kid")}};
+    const std::vector<class_tools::MountSeen> mounts = {
+        {QStringLiteral("254:0"), QStringLiteral("/"), QStringLiteral("/")},
+        {QStringLiteral("254:0"), QStringLiteral("/etc"), QStringLiteral("/mnt/etc")},
+        {QStringLiteral("0:51"), QStringLiteral("/"), QStringLiteral("/home")},
+        {QStringLiteral("0:51"), QStringLiteral("/"), QStringLiteral("/mnt/h")},
+        {QStringLiteral("0:50"), QStringLiteral("/"), QStringLiteral("/media/usb")},
+        {QStringLiteral("0:60"), QStringLiteral("/"), QStringLiteral("/opt/apps")},
+        {QStringLiteral("0:70"), QStringLiteral("/homes"), QStringLiteral("/mnt/homes")}};
+    const struct {
+        const char *path;
+        bool may;
+    } cases[] = {
+        {"/srv/maths", true},
+        {"/home/t1/Pemberic/Program", true},
+        {"/home/t1/x", true},
+        // Another's home, listed or not yet, whose path begins with this account's home's text.
+        {"/home/t10", false},
+        {"/home/t10/Pemberic", false},
+        {"/home/t100/Pemberic", false},
+        {"/home/t1x", false},
+        // A home at it, in it, or above it.
+        {"/srv/homes/ann", false},
+        {"/srv/homes/ann/Pemberic", false},
+        {"/srv/homes", false},
+        {"/home/t1/Pemberic/kid/x", false},
+        {"/home/t1/Pemberic", false},
+        {"/home/t1", false},
+        {"/mnt/usb", false},
+        {"/srv/home", true},
+        {"/srv/homesx", true},
+        // A bind of a folder of elsewhere on the way, or a second view of a file system.
+        {"/mnt/etc/cron.d", false},
+        {"/mnt/etc", false},
+        {"/mnt/h/t10", false},
+        {"/mnt/homes/t10", false},
+        {"/mnt/etcx", true},
+        {"/media/usb/class", true},
+        {"/opt/apps/pemberic", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(class_tools::RootMayShapeFolder(QString::fromLatin1(c.path), me, ownHome, homes,
+                                                  mounts),
+                  c.may)
+            << c.path;
+}
+
+// The mounts as /proc/self/mountinfo lists them, its escapes read: a space in a mount point is
+// \040 there.
+TEST(RootMayShapeFolder, ReadsTheMountsTheSystemLists)
+{
+    const std::vector<class_tools::MountSeen> mounts = class_tools::MountsListed(
+        "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+        "40 27 254:0 /etc /mnt/my\\040etc rw,relatime shared:1 - ext4 /dev/vda rw\n"
+        "short line\n");
+    ASSERT_EQ(mounts.size(), 2u);
+    EXPECT_EQ(mounts[1].device, QStringLiteral("254:0"));
+    EXPECT_EQ(mounts[1].root, QStringLiteral("/etc"));
+    EXPECT_EQ(mounts[1].mountPoint, QStringLiteral("/mnt/my etc"));
+    EXPECT_FALSE(
+        class_tools::RootMayShapeFolder(QStringLiteral("/mnt/my etc/x"), 1001, {}, {}, mounts));
+}
+
+// The tool's install, run as the account in a mount view of its own (unshare -m): the system's
+// list of accounts there is `passwd`, and `binds` (from, at) are bound first. What it printed
+// and its status; skipped (empty, status -2) where this system makes no such view.
+Ran InstallInAView(const Account &account, const QString &home, const QString &tool,
+                   const QString &folder, const QString &passwd,
+                   const std::vector<std::pair<QString, QString>> &binds)
+{
+    QString mounts;
+    if (!passwd.isEmpty())
+        mounts += QStringLiteral("mount --bind %1 /etc/passwd && ").arg(pf::ShellWord(passwd));
+    for (const auto &[from, at] : binds)
+        mounts +=
+            QStringLiteral("mount --bind %1 %2 && ").arg(pf::ShellWord(from), pf::ShellWord(at));
+    const QString inside =
+        mounts + QStringLiteral("exec setpriv --reuid=%1 --regid=%2 --clear-groups env HOME=%3 %4 "
+                                "install %5")
+                     .arg(QString::number(account.uid), QString::number(account.gid),
+                          pf::ShellWord(home), pf::ShellWord(tool), pf::ShellWord(folder));
+    if (RunAs(QStringLiteral("unshare -m true"), {}, 022, QStringLiteral("/bin/bash")).status != 0)
+        return {-2, QString()};
+    return RunAs(QStringLiteral("unshare -m bash -c ") + pf::ShellWord(inside), {}, 022,
+                 QStringLiteral("/bin/bash"));
+}
+
+// An account whose home is under /srv and not made yet: the teacher's install there is refused
+// with words, and root is given no mkdir or chown that would make that home the teacher's.
+TEST_F(InstallPlacesTest, AHomeNotMadeYetIsGivenToNobody)
+{
+    if (!QDir(QStringLiteral("/srv")).exists())
+        GTEST_SKIP() << "this computer has no /srv";
+    QTemporaryDir shared(QStringLiteral("/srv/pemberic-homes-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    MakeFolder(homeOf(kTeacher), kTeacher.uid, kTeacher.gid, 0755);
+    const QString future = shared.filePath(QStringLiteral("bo"));
+    QFile system(QStringLiteral("/etc/passwd"));
+    ASSERT_TRUE(system.open(QIODevice::ReadOnly));
+    const QString passwd = scratch_.filePath(QStringLiteral("passwd"));
+    PutFile(passwd,
+            system.readAll() + "bo:x:61729:61729::" + QFile::encodeName(future) + ":/bin/sh\n", 0,
+            0, 0644);
+    const Ran ran = InstallInAView(kTeacher, homeOf(kTeacher), tool_,
+                                   future + QStringLiteral("/Pemberic/Program"), passwd, {});
+    if (ran.status == -2)
+        GTEST_SKIP() << "this system makes no mount view of a test's own (unshare -m)";
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("root's to decide")))
+        << ran.output.toStdString();
+    for (const QString &line : GivenCommands(ran.output))
+        for (const char *never : {"mkdir", "chown", "sudo"})
+            EXPECT_FALSE(line.contains(QLatin1String(never))) << ran.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(future));
+    // Beside it, where no home is, root makes the folder the teacher's.
+    const Ran beside = InstallInAView(kTeacher, homeOf(kTeacher), tool_,
+                                      shared.filePath(QStringLiteral("maths/Program")), passwd, {});
+    EXPECT_TRUE(beside.output.contains(QStringLiteral("mkdir -m 755 ") +
+                                       shared.filePath(QStringLiteral("maths"))))
+        << beside.output.toStdString();
+}
+
+// A folder under /mnt that is a bind of a folder elsewhere (of /etc, say): a folder made in it is
+// made there, so root is given no mkdir in it, only words.
+TEST_F(InstallPlacesTest, ABindUnderMntIsNoPlaceToMakeAFolder)
+{
+    QTemporaryDir mnt(QStringLiteral("/mnt/pemberic-bind-XXXXXX"));
+    if (!mnt.isValid())
+        GTEST_SKIP() << "/mnt takes no folder of the test's here";
+    ASSERT_EQ(::chmod(QFile::encodeName(mnt.path()).constData(), 0755), 0);
+    MakeFolder(homeOf(kTeacher), kTeacher.uid, kTeacher.gid, 0755);
+    const QString elsewhere = scratch_.filePath(QStringLiteral("etc"));
+    MakeFolder(elsewhere, 0, 0, 0755);
+    const QString at = mnt.filePath(QStringLiteral("etc"));
+    MakeFolder(at, 0, 0, 0755);
+    const QString folder = at + QStringLiteral("/cron.d/Program");
+    const Ran ran =
+        InstallInAView(kTeacher, homeOf(kTeacher), tool_, folder, {}, {{elsewhere, at}});
+    if (ran.status == -2)
+        GTEST_SKIP() << "this system makes no mount view of a test's own (unshare -m)";
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("root's to decide")))
+        << ran.output.toStdString();
+    for (const QString &line : GivenCommands(ran.output))
+        for (const char *never : {"mkdir", "chown", "sudo"})
+            EXPECT_FALSE(line.contains(QLatin1String(never))) << ran.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/cron.d")));
+    // Without the bind the same folder is one root may make the teacher's.
+    const Ran plain = InstallInAView(kTeacher, homeOf(kTeacher), tool_, folder, {}, {});
+    EXPECT_TRUE(
+        plain.output.contains(QStringLiteral("mkdir -m 755 ") + at + QStringLiteral("/cron.d")))
+        << plain.output.toStdString();
+}
+
+// A folder to make whose name holds a line break: root is given no mkdir of it (dash would make
+// another name of it), only words.
+TEST_F(InstallPlacesTest, NoMkdirOfANameWithALineBreak)
+{
+    if (!QDir(QStringLiteral("/srv")).exists())
+        GTEST_SKIP() << "this computer has no /srv";
+    QTemporaryDir shared(QStringLiteral("/srv/pemberic-break-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    MakeFolder(homeOf(kTeacher), kTeacher.uid, kTeacher.gid, 0755);
+    const Ran ran = RunAs(QStringLiteral("HOME=%1 %2 install %3")
+                              .arg(pf::ShellWord(homeOf(kTeacher)), pf::ShellWord(tool_),
+                                   QStringLiteral("\"$(printf '%s/ma\\nx/Program' ") +
+                                       pf::ShellWord(shared.path()) + QStringLiteral(")\"")),
+                          kTeacher, 022, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("its name \"ma\\nx\"")))
+        << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing is at that name")))
+        << ran.output.toStdString();
+    for (const QString &line : GivenCommands(ran.output)) {
+        EXPECT_FALSE(line.contains(QStringLiteral("mkdir"))) << ran.output.toStdString();
+        for (const char *shell : {"/bin/dash", "/bin/bash"})
+            RunAs(line, {}, 022, QLatin1String(shell));
+    }
+    EXPECT_EQ(QDir(shared.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
+}
+
 } // namespace
 } // namespace records_test

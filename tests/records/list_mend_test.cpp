@@ -880,7 +880,8 @@ TEST_F(ListMendTest, AListAStoppedMendLeftUnreadIsNamedByTheNext)
 // class's list's name and a line break, a carriage return or a tab (STUDENTS.DAT\n), beside a
 // first name of the student's or a name of an aside, which the mend keeps: every command the
 // mend prints, pasted as printed by the teacher into dash and then into bash, twice, leaves
-// STUDENTS.DAT at its name with every student it had. The name is printed as one word.
+// STUDENTS.DAT at its name with every student it had. The name is said in words, by its escapes:
+// no command can carry its last character as it is.
 TEST_F(ListMendTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClassesList)
 {
     const QByteArray healthy = RosterRecord("Ann", 1);
@@ -895,7 +896,9 @@ TEST_F(ListMendTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClasse
             const QByteArray second = folder() + '/' + name;
             ASSERT_EQ(::link(native(first).constData(), second.constData()), 0);
             const MendRun run = MendInChild(kTeacher, {folder_.path()});
-            EXPECT_TRUE(run.said.contains(pf::ShellWord(second))) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(pf::BoundedMessage(pf::ShellWord(second))))
+                << run.said.toStdString();
+            EXPECT_FALSE(run.said.contains(QStringLiteral("$'"))) << run.said.toStdString();
             // The said text has its lines ended as blanks: a command is what follows a run of them.
             QStringList printed;
             for (const QString &part : run.said.split(QRegularExpression(QStringLiteral(" {3,}"))))
@@ -903,7 +906,6 @@ TEST_F(ListMendTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClasse
                     part.startsWith(QStringLiteral("mv ")) ||
                     part.startsWith(QStringLiteral("chmod ")) || part.startsWith(mend()))
                     printed << part.trimmed();
-            EXPECT_FALSE(printed.isEmpty()) << run.said.toStdString();
             for (int round = 0; round < 2; ++round)
                 for (const char *shell : {"/bin/dash", "/bin/bash"})
                     for (const QString &command : printed)

@@ -1189,7 +1189,9 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
 // student's file mended, then the teacher's file given a second name by a student, mended again
 // and put aside: the printed rm and take-in, run as printed, bring its records back, and
 // RECORDS.DAT is not left empty.
-// The second name may be one whose bytes are not UTF-8: the printed rm names it by its bytes.
+// The second name may be one whose bytes are not UTF-8: no rm names it (a shell without $'...'
+// would read another name); the words name it by its bytes' escapes, and the teacher removes it
+// by hand.
 TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
 {
     if (GetParam().single)
@@ -1206,8 +1208,15 @@ TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
                   0);
         const Ran second = Mend(command());
         ASSERT_EQ(second.status, 0) << second.output.toStdString();
-        const QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
+        const bool printable = link[0] != '$';
+        QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
         const QString takeIn = CommandIn(second.output, command() + QStringLiteral(" --take-in"));
+        EXPECT_EQ(rm.isEmpty(), !printable) << second.output.toStdString();
+        if (!printable) {
+            EXPECT_TRUE(second.output.contains(QStringLiteral("n\\xff\\xfe")))
+                << second.output.toStdString();
+            rm = QStringLiteral("cd %1 && rm -- %2").arg(records_, QLatin1String(link));
+        }
         ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
         ASSERT_FALSE(takeIn.isEmpty()) << second.output.toStdString();
         EXPECT_EQ(RunAs(rm, kTeacher, 002, QStringLiteral("/bin/bash")).status, 0)
@@ -1226,8 +1235,8 @@ TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
 // a quote after a line break, beside a first name of the student's or a name of an aside, which
 // the mend keeps (so that the rm it prints is of the second name): every command the mend
 // prints, pasted as printed by the teacher into dash and then into bash, twice, leaves
-// RECORDS.DAT at its name with every record the class had, and runs nothing of a name. The name
-// is printed as one word, judged to its end.
+// RECORDS.DAT at its name with every record the class had, and runs nothing of a name. The name,
+// judged to its end, is said in words, by its escapes: no command can carry it as it is.
 TEST_P(MendRecordsTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheClassesFile)
 {
     if (GetParam().single)
@@ -1244,7 +1253,9 @@ TEST_P(MendRecordsTest, ANameEndingInALineBreakNeverTurnsAPrintedCommandOnTheCla
             const QByteArray second = QFile::encodeName(records_) + '/' + name;
             ASSERT_EQ(::link(QFile::encodeName(mine).constData(), second.constData()), 0);
             const Ran mended = Mend(command());
-            EXPECT_TRUE(mended.output.contains(pf::ShellWord(second)))
+            EXPECT_TRUE(mended.output.contains(pf::BoundedMessage(pf::ShellWord(second))))
+                << mended.output.toStdString();
+            EXPECT_FALSE(mended.output.contains(QStringLiteral("$'")))
                 << mended.output.toStdString();
             QStringList printed;
             for (const QString &line : mended.output.split(u'\n'))

@@ -1073,15 +1073,26 @@ TEST_F(WrongAccountTest, NetworkModeOnAnotherAccountsSettingsFileNamesWhoseItIs)
     EXPECT_EQ(file.readAll(), QByteArray("[records]\nmode=2\n"));
 }
 
-// A class folder and a plain list whose names are not UTF-8 (bytes \xff\xfe): the install finds
-// that very folder and root's printed commands make that very name, make-files writes the lists
-// into it, a student's refusal prints a command naming it in $'...' that the teacher runs as
-// printed, and a take-in finds a file of such a name.
+// Whether every line a message gives as a command is a shell comment (no command): what a
+// name no command can carry leaves in its place.
+bool GivesNoCommand(const QString &said)
+{
+    for (const Printed &line : CommandsIn(said))
+        if (!line.command.startsWith(u'#'))
+            return false;
+    return true;
+}
+
+// A class folder and a plain list whose names are not UTF-8 (bytes \xff\xfe): the tools take
+// them as the bytes they are (make-files writes the lists into that very folder, a take-in finds
+// a file of such a name), and no message prints a command naming one, which a shell without
+// $'...' would read as another name: the install, a student's refusal and the teacher's own mend
+// say in words which name it is, whose, and that its owner renames it first.
 TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
 {
     const QByteArray base = QFile::encodeName(base_.path());
     const QByteArray folder = base + "/m\xff\xfe";
-    // As bash reads them.
+    // As bash reads them, typed by the test.
     const QString folderWord = QStringLiteral("$'%1/m\\xff\\xfe'").arg(base_.path());
     const QString listWord = QStringLiteral("$'%1/list\\xff\\xfe'").arg(home());
     const auto names = [&] {
@@ -1091,20 +1102,22 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                 found << name;
         return found;
     };
-    // The teacher's install into a folder below root's: what root runs makes that very folder.
+    // The teacher's install into a folder below root's: root is given no mkdir of that name,
+    // only words; nothing is made.
     const QString install = Word(home() + QStringLiteral("/Pemberic/Program/pemberic-class")) +
                             QStringLiteral(" install ") + folderWord.chopped(1) +
                             QStringLiteral("/Program'");
     Ran ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + install, kTeacher);
     EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("\\377\\376"))) << ran.output.toStdString();
-    for (const Printed &line : CommandsIn(ran.output)) {
-        const Ran byRoot = Bash(QStringLiteral("sudo() { \"$@\"; }; ") + line.command, kRoot);
-        EXPECT_EQ(byRoot.status, 0)
-            << line.command.toStdString() << ": " << byRoot.output.toStdString();
-    }
-    EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("$'"))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("its name \"m\\xff\\xfe\"")))
+        << ran.output.toStdString();
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
+    EXPECT_EQ(names(), QList<QByteArray>{});
+    // Root makes it the teacher's by hand; the install then goes into that very folder.
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kTeacher.gid), 0);
     ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + install, kTeacher);
     ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
     EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
@@ -1124,7 +1137,8 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_EQ(::lstat((folder + "/classes.dat").constData(), &info), 0);
     EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
 
-    // A student's make-files there is refused, and the teacher runs what it prints.
+    // A student's make-files there is refused: the teacher is told in words to rename the
+    // folder first, and given no command.
     ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClass), 0);
     ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
     const QByteArray lists = ReadBytes(folder + "/students.dat");
@@ -1133,13 +1147,13 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                kStudent);
     EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
     EXPECT_EQ(ReadBytes(folder + "/students.dat"), lists);
-    const std::vector<Printed> printed = CommandsIn(ran.output);
-    ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
-    EXPECT_TRUE(printed.front().command.contains(QStringLiteral("\\377\\376")))
-        << printed.front().command.toStdString();
-    // A student's mends there name the folder as commands name it, $'...', in every sentence,
-    // never its bytes' escapes bare.
-    // So do they in a folder of root's, which is nobody's class.
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
+    const QString renames = QStringLiteral("The folder at that name is the account %1's: that "
+                                           "account renames it")
+                                .arg(pf::AccountName(kTeacher.uid));
+    EXPECT_TRUE(ran.output.contains(renames)) << ran.output.toStdString();
+    // A student's mends there, and in a folder of root's (nobody's class), name the folder by
+    // its bytes' escapes, in words, never in $'...'.
     const QByteArray rootsFolder = base + "/r\xff\xfe";
     ASSERT_EQ(::mkdir(rootsFolder.constData(), 0755), 0);
     const QString rootsWord = QStringLiteral("$'%1/r\\xff\\xfe'").arg(base_.path());
@@ -1147,21 +1161,18 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
         for (const char *mend : {"mend-records", "mend-list"}) {
             const Ran mended = Bash(tool(QLatin1String(mend), {}) + u' ' + word, kStudent);
             EXPECT_EQ(mended.status, 1) << mended.output.toStdString();
-            EXPECT_TRUE(mended.output.contains(QStringLiteral("\\377\\376")))
+            EXPECT_TRUE(mended.output.contains(
+                word.mid(2, word.size() - 3)
+                    .replace(QStringLiteral("\\xff\\xfe"), QStringLiteral("\\xff\\xfe\""))))
                 << mended.output.toStdString();
-            QString bare = mended.output;
-            bare.remove(QRegularExpression(QStringLiteral("\\$'[^']*'")));
-            EXPECT_FALSE(bare.contains(QStringLiteral("\\377"))) << mended.output.toStdString();
+            EXPECT_FALSE(mended.output.contains(QStringLiteral("$'")))
+                << mended.output.toStdString();
+            EXPECT_TRUE(GivesNoCommand(mended.output)) << mended.output.toStdString();
         }
     ASSERT_EQ(::rmdir(rootsFolder.constData()), 0);
-    // (The teacher's own list is at the name the command gives it, ~/class-list.txt.)
-    const Ran followed = Bash(
-        QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.front().command, kTeacher);
-    EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
-    EXPECT_EQ(names(), QList<QByteArray>{"m\xff\xfe"});
 
-    // The class's own tool, run from its program folder there, names itself in the take-in it
-    // prints by its bytes too, as it names the folder: the take-in runs as printed.
+    // The class's own tool, run from its program folder there: every command it would print
+    // names the folder, so none is printed; the take-in the teacher types goes through.
     ::unlink((folder + "/RECORDS.DAT").constData());
     PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 98, 1), kTeacher.uid, kClass, 0660);
     PutBytesAt(folder + "/extra", Activity("K6", 97, 1), kTeacher.uid, kClass, 0640);
@@ -1170,20 +1181,15 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                    QStringLiteral(" mend-records ") + folderWord,
                kTeacher);
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
-    bool tookIn = false;
-    for (const Printed &line : CommandsIn(ran.output)) {
-        if (!line.command.contains(QStringLiteral("--take-in")))
-            continue;
-        EXPECT_TRUE(line.command.startsWith(pf::ShellWord(folder + "/Program/pemberic-class")))
-            << line.command.toStdString();
-        const Ran took = Bash(line.command, kTeacher);
-        EXPECT_EQ(took.status, 0) << line.command.toStdString() << ": "
-                                  << took.output.toStdString();
-        tookIn = true;
-    }
-    EXPECT_TRUE(tookIn) << ran.output.toStdString();
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(renames)) << ran.output.toStdString();
+    const Ran took =
+        Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + ownTool +
+                 QStringLiteral(" mend-records ") + folderWord + QStringLiteral(" --take-in extra"),
+             kTeacher);
+    EXPECT_EQ(took.status, 0) << took.output.toStdString();
     EXPECT_TRUE(ReadBytes(folder + "/RECORDS.DAT").contains(Activity("K6", 97, 1)))
-        << ran.output.toStdString();
+        << took.output.toStdString();
 
     // A take-in of a file whose name is not UTF-8 finds it.
     PutBytesAt(QFile::encodeName(one()) + "/x\xff", Activity("K6", 98, 1), kTeacher.uid, kClass,
@@ -1197,8 +1203,20 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_TRUE(
         ReadBytes(QFile::encodeName(one()) + "/RECORDS.DAT").contains(Activity("K6", 98, 1)))
         << ran.output.toStdString();
+    // The class's own tool there, run on a class folder whose path is printable: a command it
+    // gives would name the tool by its own path, which no command can carry, so it gives the
+    // command in words that name the tool's folder by its bytes, never a stand-in character.
+    PutBytesAt(QFile::encodeName(one()) + "/extra", Activity("K6", 95, 1), kTeacher.uid, kClass,
+               0640);
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + ownTool +
+                   QStringLiteral(" mend-records ") + Word(one()),
+               kTeacher);
+    EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("its name \"m\\xff\\xfe\"")))
+        << ran.output.toStdString();
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
     // A link at the list's name to a list of the teacher's home whose name is not UTF-8: the
-    // mend names where it led by its bytes, and leaves it there.
+    // mend names where it led by its bytes' escapes, and leaves it there.
     const QByteArray led = QFile::encodeName(home()) + "/l\xff\xfe";
     PutBytesAt(led, RosterRecord("Ann Lee", 1), kTeacher.uid, kTeacher.gid, 0640);
     const QByteArray atList = QFile::encodeName(one()) + "/STUDENTS.DAT";
@@ -1207,15 +1225,15 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     ASSERT_EQ(::lchown(atList.constData(), kTeacher.uid, kTeacher.gid), 0);
     ran = Bash(tool(QStringLiteral("mend-list"), {one()}), kTeacher);
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("/l'$'\\377\\376'")))
-        << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("/l\\xff\\xfe\""))) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("$'"))) << ran.output.toStdString();
     for (const Printed &line : CommandsIn(ran.output))
-        EXPECT_FALSE(line.command.contains(QStringLiteral("\\377\\376")))
+        EXPECT_TRUE(line.command.startsWith(u'#') || !line.command.contains(QStringLiteral("\\x")))
             << line.command.toStdString();
     EXPECT_EQ(::lstat(led.constData(), &info), 0) << "the file the link led to was moved";
     // A student's link at the records' name to a file of theirs whose name is not UTF-8, in a
-    // folder of theirs in the class folder: the printed move, run by the student, brings that
-    // very file in, and the teacher's take-in its records.
+    // folder of theirs in the class folder: no move of it is printed; the words name the
+    // student's folder and that the student renames it.
     const QByteArray sub = folder + "/s\xff";
     ASSERT_EQ(::mkdir(sub.constData(), 0755), 0);
     ASSERT_EQ(::chown(sub.constData(), kStudent.uid, kClass), 0);
@@ -1229,24 +1247,114 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
                    QStringLiteral(" mend-records ") + folderWord,
                kTeacher);
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
-    bool moved = false;
-    for (const Printed &line : CommandsIn(ran.output)) {
-        const bool move = line.command.startsWith(QStringLiteral("mv "));
-        if (move) {
-            EXPECT_TRUE(line.command.contains(QStringLiteral("\\377\\376")))
-                << line.command.toStdString();
-        }
-        const Ran pasted = Bash(line.command, move ? kStudent : kTeacher);
-        EXPECT_EQ(pasted.status, 0)
-            << line.command.toStdString() << ": " << pasted.output.toStdString();
-        moved = moved || move;
-    }
-    EXPECT_TRUE(moved) << ran.output.toStdString();
-    EXPECT_NE(::lstat(students.constData(), &info), 0) << "the file the link led to was not moved";
-    EXPECT_TRUE(ReadBytes(atRecords).contains(Activity("K6", 96, 1))) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("$'"))) << ran.output.toStdString();
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
+    EXPECT_EQ(ReadBytes(students), Activity("K6", 96, 1)) << ran.output.toStdString();
 
     // Names Qt cannot spell are removed by their bytes, for the fixture's own clean-up.
     EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
+}
+
+// A class folder whose name needs $'...' in bash (Math\xe9, a Latin-1 é) in a folder where
+// students make names (1777): a student makes Math$\351/Program/pemberic-class, the name dash
+// reads for that word, a program of its own, and runs mend-records on the class. No command the
+// refusal prints for the teacher names the folder, nor does any the teacher's own mend prints
+// (its take-in included): every printed line, pasted by the teacher into dash and into bash, runs
+// nothing of the student's; the words say that the teacher renames the folder first.
+TEST_F(WrongAccountTest, AStudentsNameForDashsReadingNeverRunsForTheTeacher)
+{
+    if (::access("/bin/dash", X_OK) != 0)
+        GTEST_SKIP() << "dash is not installed";
+    const QByteArray shared = QFile::encodeName(base_.path()) + "/shared";
+    ASSERT_EQ(::mkdir(shared.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+    const QByteArray marks = QFile::encodeName(base_.path()) + "/marks";
+    ASSERT_EQ(::mkdir(marks.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(marks.constData(), 01777), 0);
+    // The class folder, its program folder with the teacher's install, and its lists.
+    const QByteArray folder = shared + "/Math\xe9";
+    const QString folderWord = QStringLiteral("$'%1/shared/Math\\351'").arg(base_.path());
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kTeacher.gid), 0);
+    const QByteArray program = folder + "/Program";
+    ASSERT_EQ(::mkdir(program.constData(), 0755), 0);
+    ASSERT_EQ(::chown(program.constData(), kTeacher.uid, kTeacher.gid), 0);
+    QFile classTool(pf::test::ClassTool());
+    ASSERT_TRUE(classTool.open(QIODevice::ReadOnly));
+    PutBytesAt(program + "/pemberic-class", classTool.readAll(), kTeacher.uid, kTeacher.gid, 0755);
+    PutBytesAt(program + "/pemberic", kProgram, kTeacher.uid, kTeacher.gid, 0755);
+    Ran ran = Bash(tool(QStringLiteral("make-files"), {list()}) + u' ' + folderWord, kTeacher);
+    ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
+    ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClass), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+    ::unlink((folder + "/RECORDS.DAT").constData());
+    PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 98, 1), kTeacher.uid, kClass, 0660);
+    // The student's own folder of the name dash reads, with its program.
+    const QByteArray trap = shared + "/Math$\\351";
+    for (const QByteArray &made : {trap, trap + "/Program"}) {
+        ASSERT_EQ(::mkdir(made.constData(), 0755), 0);
+        ASSERT_EQ(::chown(made.constData(), kStudent.uid, kStudent.gid), 0);
+    }
+    const QByteArray script = "#!/bin/sh\ntouch " + marks + "/ran-$(id -u)\n";
+    PutBytesAt(trap + "/Program/pemberic-class", script, kStudent.uid, kStudent.gid, 0755);
+    PutBytesAt(trap + "/Program/pemberic", script, kStudent.uid, kStudent.gid, 0755);
+    const auto pasteAll = [&](const QString &said) {
+        for (const Printed &line : CommandsIn(said))
+            for (const char *shell : {"/bin/dash", "/bin/bash"})
+                RunAs(QStringLiteral("export HOME=%1; ").arg(Word(home())) + line.command, kTeacher,
+                      022, QLatin1String(shell));
+        return EntriesOf(marks);
+    };
+    // The student's refused mend.
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
+                   tool(QStringLiteral("mend-records"), {}) + u' ' + folderWord,
+               kStudent);
+    EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("$'"))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("The folder at that name is the account %1's: "
+                                                   "that account renames it")
+                                        .arg(pf::AccountName(kTeacher.uid))))
+        << ran.output.toStdString();
+    EXPECT_EQ(pasteAll(ran.output), QList<QByteArray>{}) << ran.output.toStdString();
+    // The teacher's own mend, with a file holding records the class lacks: its take-in too.
+    PutBytesAt(folder + "/extra", Activity("K6", 97, 1), kTeacher.uid, kClass, 0640);
+    ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(home())) + Word(pf::PathOfNative(program)) +
+                   QStringLiteral("/pemberic-class mend-records ") + folderWord,
+               kTeacher);
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("$'"))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("extra"))) << ran.output.toStdString();
+    EXPECT_TRUE(GivesNoCommand(ran.output)) << ran.output.toStdString();
+    EXPECT_EQ(pasteAll(ran.output), QList<QByteArray>{}) << ran.output.toStdString();
+    EXPECT_EQ(Bash(QStringLiteral("rm -rf -- ") + Word(base_.path()), kRoot).status, 0);
+}
+
+// A command built of a path no command can carry (a byte that is not UTF-8, a line break) is
+// withheld, in words that name the path, its owner and the rename, whichever routine builds it:
+// this account's own (ToolCommand), another account's (CommandFor), the program's mend.
+TEST(UnprintableCommand, EveryCommandNamingSuchAPathIsWithheldInWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/Math\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QString path = pf::PathOfNative(folder);
+    const QString words[] = {
+        class_tools::ToolCommand("mend-records", {path}),
+        class_tools::ToolCommand("mend-records", {dir.path() + QStringLiteral("/x\ny")}),
+        class_tools::CommandFor(::geteuid() + 1, path, "mend-records", {path}),
+        class_tools::MendRecordsCommand(dir.path(), path),
+    };
+    for (const QString &command : words) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_TRUE(class_tools::IsWithheld(command));
+        EXPECT_TRUE(command.contains(QStringLiteral("cannot be named in a command")));
+        EXPECT_FALSE(command.contains(QStringLiteral("$'")));
+        EXPECT_FALSE(command.contains(u'\n'));
+    }
+    EXPECT_TRUE(words[0].contains(
+        QStringLiteral("The folder at that name is the account %1's: that account renames it")
+            .arg(pf::AccountName(::geteuid()))));
+    ::rmdir(folder.constData());
 }
 
 // Whether a file named P, the mark of a word a shell acted on, is anywhere under `root`.

@@ -106,6 +106,8 @@ namespace
 QString FolderCommand(const QString &programFolder, const char *mode, const QString &folder)
 {
     const QString tool = QDir::cleanPath(programFolder + u'/' + QLatin1String(kToolName));
+    if (const QString none = UnprintableCommand({QDir::cleanPath(folder), tool}); !none.isEmpty())
+        return none;
     return pf::ShellWord(tool) + u' ' + QLatin1String(mode) + u' ' +
            pf::ShellWord(QDir::cleanPath(folder));
 }
@@ -649,8 +651,10 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {};
     const QString shown = pathOf(kept);
     const QString owner = pf::AccountName(info.st_uid);
-    const QString takeIn = words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
-                           pf::ShellWord(pf::PathOfNative(kept));
+    const QString takeIn = IsWithheld(words.command)
+                               ? words.command
+                               : words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
+                                     pf::ShellWord(pf::PathOfNative(kept));
     // How what it holds comes in: a take-in; for a file at the journal's name, which keeps every
     // take-in out while it is there, the mend, which puts it aside and names its take-in.
     // Beside no class file, a file at the journal's name is the journal of no change: the mend

@@ -199,7 +199,9 @@ QString MendNotFlushed(const QString &folderPath, int error, const QString &show
 
 // The command line of the tool's mode `mode` with `words` (paths, numbers, names), as a message
 // gives it for this account to run again: the tool beside the program this run was started from,
-// each word a shell word. A command for any other account is CommandFor's.
+// each word a shell word. Where a word or the tool's own path is one no command can carry, the
+// command is withheld, in words (UnprintableCommand). A command for any other account is
+// CommandFor's.
 QString ToolCommand(const char *mode, const QStringList &words);
 
 // One word of a command printed for another account (CommandFor), of a kind that decides how it
@@ -245,10 +247,28 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // Whether a command of root's that makes a folder this account's (mkdir and chown -h) or changes
 // the mode of a folder of root's may be given for the folder at the real path `path`: only where
 // the docs put programs and classes, under /srv, /mnt, /media or /opt, or in this account's own
-// home (the system's name for it, or a $HOME of its own). Anywhere else (a system tree, a home of
-// another account's not made yet) root decides where a folder goes, and a message says so in
-// words.
+// home (the system's name for it, or a $HOME of its own; inside it by whole names: /home/t10 is
+// not in /home/t1), and only where no home of another account's that the system lists is at it,
+// inside it or above it (nor this account's own inside it), and no mount on the way to it shows
+// a folder of elsewhere (a bind of /etc or of the homes under /mnt). Anywhere else (a system
+// tree, a home not made yet) root decides where a folder goes, and a message says so in words.
 bool RootMayShapeFolderAt(const QString &path);
+// The same decision on the homes and mounts given: `me` the account that runs, `ownHome` its own
+// home (or empty).
+struct AccountHome {
+    uid_t uid;
+    QString path;
+};
+struct MountSeen {
+    QString device;     // major:minor
+    QString root;       // the folder of its file system the mount shows ("/": all of it)
+    QString mountPoint; // where it is mounted
+};
+bool RootMayShapeFolder(const QString &path, uid_t me, const QString &ownHome,
+                        const std::vector<AccountHome> &homes,
+                        const std::vector<MountSeen> &mounts);
+// The mounts /proc/self/mountinfo's text `mountinfo` lists, its escapes read.
+std::vector<MountSeen> MountsListed(const QByteArray &mountinfo);
 
 // The command line of the tool's mode `mode` with `words`, as a message gives it for the account
 // `runner` to run on the class whose folder is `folder`: built for that account, from the folder
@@ -262,7 +282,8 @@ bool RootMayShapeFolderAt(const QString &path);
 // written as its kind says; a
 // path that may not be printed is given by its real path where that one may, and otherwise no
 // command is given: the line is a shell comment that says so (IsWithheld), which changes nothing
-// where it is pasted.
+// where it is pasted. So it is where `folder` or a word is a path no command can carry
+// (UnprintableCommand), the folder first.
 QString CommandFor(uid_t runner, const QString &folder, const char *mode, const CommandWords &words,
                    bool ownInstall = false);
 // The class folder at `path` as words for the account `runner` name it: by its path where that
@@ -272,6 +293,12 @@ QString ClassFolderWords(uid_t runner, const QString &path);
 // needs, or whether it would run at all: `words` saying what that account gives, as a
 // withheld command (IsWithheld) whose words a message gives in place of a command.
 QString CommandInWords(const QString &words);
+// In place of a command naming `paths` (the class folder first, so that where its own name is
+// the one, its owner renames the folder before any command is given): the withheld command
+// (CommandInWords) that says in words, with its owner, the first path no command can carry
+// (pf::PrintableWord, pf::UnprintableWordSaid); empty where every one can. Every command built
+// of paths asks it.
+QString UnprintableCommand(const QStringList &paths);
 // Whether CommandFor gave no command, for a message that says so in words; those words.
 bool IsWithheld(const QString &command);
 QString WithheldWords(const QString &command);

@@ -116,15 +116,130 @@ QString OwnHome()
 
 } // namespace
 
-bool RootMayShapeFolderAt(const QString &path)
+namespace
+{
+
+// Whether `path` is `folder` or inside it, judged by whole names: /home/t10 is not inside
+// /home/t1.
+bool AtOrInside(const QString &path, const QString &folder)
+{
+    return path == folder ||
+           (folder == QLatin1String("/") ? path.startsWith(u'/') : path.startsWith(folder + u'/'));
+}
+
+// Whether `path` is one of the four folders where programs and classes go, or in one.
+bool UnderATop(const QString &path)
+{
+    for (const char *top : {"/srv", "/mnt", "/media", "/opt"})
+        if (AtOrInside(path, QLatin1String(top)))
+            return true;
+    return false;
+}
+
+// A field of /proc/self/mountinfo as the kernel wrote it: a space, a tab, a line break and a
+// backslash as \ and three octal digits.
+QString MountField(const QByteArray &field)
+{
+    QByteArray bytes;
+    for (qsizetype at = 0; at < field.size(); ++at) {
+        if (field.at(at) == '\\' && at + 3 < field.size()) {
+            bool ok = false;
+            const int value = field.mid(at + 1, 3).toInt(&ok, 8);
+            if (ok && value < 256) {
+                bytes += char(value);
+                at += 3;
+                continue;
+            }
+        }
+        bytes += field.at(at);
+    }
+    return pf::PathOfNative(bytes);
+}
+
+// The homes the system lists (every account's, root's too), by their names and, where they are
+// there, their real paths.
+std::vector<AccountHome> ListedHomes()
+{
+    std::vector<AccountHome> homes;
+    ::setpwent();
+    while (const struct passwd *entry = ::getpwent()) {
+        if (!entry->pw_dir || entry->pw_dir[0] != '/')
+            continue;
+        const QString home = QDir::cleanPath(pf::PathOfNative(entry->pw_dir));
+        homes.push_back({entry->pw_uid, home});
+        if (const QString real = QFileInfo(home).canonicalFilePath();
+            !real.isEmpty() && real != home)
+            homes.push_back({entry->pw_uid, real});
+    }
+    ::endpwent();
+    return homes;
+}
+
+// The mounts of this process's view of the file systems.
+std::vector<MountSeen> ListedMounts()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return MountsListed(file.readAll());
+}
+
+} // namespace
+
+std::vector<MountSeen> MountsListed(const QByteArray &mountinfo)
+{
+    std::vector<MountSeen> mounts;
+    for (const QByteArray &line : mountinfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        mounts.push_back({QString::fromLatin1(fields.at(2)), MountField(fields.at(3)),
+                          QDir::cleanPath(MountField(fields.at(4)))});
+    }
+    return mounts;
+}
+
+bool RootMayShapeFolder(const QString &path, uid_t me, const QString &ownHome,
+                        const std::vector<AccountHome> &homes, const std::vector<MountSeen> &mounts)
 {
     if (!path.startsWith(u'/') || QDir::cleanPath(path) != path)
         return false;
+    const bool ownHomes = !ownHome.isEmpty() && AtOrInside(path, ownHome);
+    bool wherePrograms = ownHomes;
     for (const char *top : {"/srv/", "/mnt/", "/media/", "/opt/"})
-        if (path.startsWith(QLatin1String(top)))
-            return true;
-    const QString home = OwnHome();
-    return !home.isEmpty() && (path == home || path.startsWith(home + u'/'));
+        wherePrograms = wherePrograms || path.startsWith(QLatin1String(top));
+    if (!wherePrograms)
+        return false;
+    // A home made there, or a folder above one, would be the account's to change: its .profile
+    // runs when its own account logs in. (A home at "/" is no place, as the system lists it for
+    // an account that has none.)
+    for (const AccountHome &home : homes) {
+        if (home.path == QLatin1String("/") || home.path.isEmpty())
+            continue;
+        const bool own = home.uid == me || home.path == ownHome;
+        if (AtOrInside(home.path, path) && !(own && home.path == path))
+            return false;
+        if (AtOrInside(path, home.path) && !own)
+            return false;
+    }
+    // A mount on the way, under the four folders, that shows a folder of elsewhere (a bind of /etc,
+    // of the homes) leads there whatever its path says: its root is not its file system's own, or
+    // its file system is mounted elsewhere too.
+    for (const MountSeen &mount : mounts) {
+        if (!AtOrInside(path, mount.mountPoint) || !UnderATop(mount.mountPoint))
+            continue;
+        if (mount.root != QLatin1String("/"))
+            return false;
+        for (const MountSeen &other : mounts)
+            if (other.device == mount.device && other.mountPoint != mount.mountPoint)
+                return false;
+    }
+    return true;
+}
+
+bool RootMayShapeFolderAt(const QString &path)
+{
+    return RootMayShapeFolder(path, ::geteuid(), OwnHome(), ListedHomes(), ListedMounts());
 }
 
 namespace
@@ -135,9 +250,10 @@ namespace
 QString RootDecides(const QString &path)
 {
     return QStringLiteral("%1 is not where programs and classes go (under /srv, /mnt, /media or "
-                          "/opt, or this account's own home): where a folder goes there, and "
-                          "whose it is, is root's to decide, so no command of root's is given "
-                          "here.")
+                          "/opt, or this account's own home, where no other account's home is at "
+                          "it, in it or above it and no mount on the way shows a folder of "
+                          "elsewhere): where a folder goes there, and whose it is, is root's to "
+                          "decide, so no command of root's is given here.")
         .arg(pf::ShellWord(path));
 }
 
@@ -271,6 +387,10 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     Say(QStringLiteral("The program cannot be installed into %1: %2. Nothing was copied.")
             .arg(folder, place.refused));
     const QString part = place.refusedPart;
+    if (!pf::PrintableWord(part)) {
+        Say(pf::UnprintableWordSaid(part));
+        return;
+    }
     // Whose it is decides who mends it. Looked at by its name only to word the message: the
     // commands below act on the name alone, whatever is there when they run.
     struct stat info;
@@ -353,6 +473,10 @@ void SayMayNotMake(const QString &folder, const pf::TrustedPath &place, const QS
         return;
     }
     const QString made = QDir::cleanPath(real + u'/' + pf::PathOfNative(place.name));
+    if (!pf::PrintableWord(made)) {
+        Say(pf::UnprintableWordSaid(made));
+        return;
+    }
     if (!RootMayShapeFolderAt(made)) {
         Say(RootDecides(made));
         SayOwnFolder();

@@ -457,6 +457,9 @@ QString MendSkeleton::pathOf(const QByteArray &entry) const
 
 QString MendSkeleton::takeInCommand(const QByteArray &aside) const
 {
+    // A mend given in words (a folder no command can name) gives its take-in in the same words.
+    if (IsWithheld(command_))
+        return command_;
     return QStringLiteral("%1 %2 %3")
         .arg(command_, QLatin1String(kTakeIn), pf::ShellWord(pf::PathOfNative(aside)));
 }

@@ -144,9 +144,10 @@ QString Joined(const QString &folder, const char *name)
 
 QString ToolCommand(const char *mode, const QStringList &words)
 {
-    QString command =
-        pf::ShellWord(QDir::cleanPath(pf::ProgramFolder() + u'/' + QLatin1String(kToolName))) +
-        u' ' + QLatin1String(mode);
+    const QString tool = QDir::cleanPath(pf::ProgramFolder() + u'/' + QLatin1String(kToolName));
+    if (const QString none = UnprintableCommand(QStringList(words) << tool); !none.isEmpty())
+        return none;
+    QString command = pf::ShellWord(tool) + u' ' + QLatin1String(mode);
     for (const QString &word : words)
         command += u' ' + pf::ShellWord(word);
     return command;
@@ -282,6 +283,14 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
                           : word.text());
         return ToolCommand(mode, plain);
     }
+    // The class folder first: where its own name is unprintable, its owner renames it before
+    // any command on it is given.
+    QStringList paths{folder};
+    for (const CommandWord &word : words)
+        if (word.kind() != CommandWord::Kind::RunnersHome)
+            paths << word.text();
+    if (const QString none = UnprintableCommand(paths); !none.isEmpty())
+        return none;
     // Never the path this run was started from: that copy is this account's, which the runner
     // might not reach, and which this account could have changed.
     QString tool = ownInstall ? QString() : ClassesOwnTool(folder, runner);
@@ -321,6 +330,14 @@ QString ClassFolderWords(uid_t runner, const QString &path)
 QString CommandInWords(const QString &words)
 {
     return QLatin1String(kWithheld) + words;
+}
+
+QString UnprintableCommand(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        if (!pf::PrintableWord(path))
+            return CommandInWords(pf::UnprintableWordSaid(path));
+    return QString();
 }
 
 bool IsWithheld(const QString &command)
