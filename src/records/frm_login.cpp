@@ -203,7 +203,8 @@ void FrmLogin::Form_Load()
         return;
     }
     if (roster.isEmpty() && MayWriteTheFirstNames()) {
-        std::unique_ptr<FrmWelcome> welcome(new FrmWelcome);
+        // A list lost while the records stayed: the box says whose numbers are kept.
+        std::unique_ptr<FrmWelcome> welcome(new FrmWelcome(nullptr, UnnamedRecordsOfTheList()));
         pf::ShowModal(welcome.get());
         if (TeacherOpensTheFirstNames())
             ShowStudentNameManager();

@@ -178,7 +178,7 @@ QString StudentFault(const char *entry, bool say)
 
 bool IsClassFileName(const QByteArray &name)
 {
-    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "CLASSES.DAT"})
+    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "CLASSES.DAT", "ERASED.DAT"})
         if (name.compare(own, Qt::CaseInsensitive) == 0)
             return true;
     return name == "pemberic" || name == "pemberic-class";

@@ -32,8 +32,9 @@ QString RecordFault(const char *record, bool say = true);
 // as RecordFault's.
 QString StudentFault(const char *entry, bool say = true);
 
-// Whether `name` is the name of one of the class's own files: its records (RECORDS.DAT), its
-// lists (STUDENTS.DAT, classes.dat, students.dat), each in any spelling, for the program matches
+// Whether `name` is the name of one of the class's own files: its records (RECORDS.DAT), what the
+// teacher erased (ERASED.DAT), its lists (STUDENTS.DAT, classes.dat, students.dat), each in any
+// spelling, for the program matches
 // them without regard to case, and the program and its tool (pemberic, pemberic-class). The one
 // routine by which both mends and every sweep know them: no command a mend prints removes or
 // moves a file from such a name; of a file that has such a name and another, the other is the
