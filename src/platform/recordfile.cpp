@@ -1106,6 +1106,16 @@ FileError RecordFile::truncate(qint64 count)
     return setError(result == 0 ? FileError::None : FileError::Io, errno);
 }
 
+FileError RecordFile::flush()
+{
+    requireOpen(true);
+    int result;
+    do {
+        result = ::fdatasync(fd_);
+    } while (result < 0 && errno == EINTR);
+    return setError(result == 0 ? FileError::None : FileError::Io, errno);
+}
+
 FileError RecordFile::close()
 {
     forgetWaiting();

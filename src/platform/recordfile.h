@@ -186,6 +186,8 @@ class RecordFile
     FileError appendRecords(const QByteArray &records);
     // Keeps the first count records and drops the rest.
     FileError truncate(qint64 count);
+    // Makes what was written to the open file reach the disk.
+    FileError flush();
     // Whether this account may rewrite the open file (erase records from it, empty it): only the
     // file's owner or root may, so that a journal that counts is always the owner's. Otherwise
     // Untrusted, with the owner named in reason().

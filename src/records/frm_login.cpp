@@ -301,7 +301,8 @@ void FrmLogin::Form_Load()
     }
     bool networkProgram = false;
     if (roster.isEmpty() && MayWriteTheFirstNames(&networkProgram)) {
-        std::unique_ptr<FrmWelcome> welcome(new FrmWelcome);
+        // A list lost while the records stayed: the box says whose numbers are kept.
+        std::unique_ptr<FrmWelcome> welcome(new FrmWelcome(nullptr, UnnamedRecordsOfTheList()));
         pf::ShowModal(welcome.get());
         if (TeacherOpensTheFirstNames())
             ShowStudentNameManager();

@@ -5,6 +5,7 @@
 #include "platform/forms.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
+#include "records/class_tools/numbers_with_records.h"
 #include "records/login.h"
 #include "records/record_files.h"
 #include "records/records_form_look.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -163,21 +165,86 @@ void MarkTaken(TakenNumbers &taken, const char *record)
         taken[static_cast<std::size_t>(number)] = true;
 }
 
-// The lowest number not taken, or 0 when every one is.
-int16_t LowestNotTaken(const TakenNumbers &taken)
+// The lowest number that neither holds a name (`taken`) nor records of the class (`records`), or
+// 0 when every one does: a new student never takes over another's records, a list lost or not.
+int16_t LowestNotTaken(const TakenNumbers &taken, const RecordsOfNumbers &records = {})
 {
     for (int16_t number = 1; number <= kMaxStudents; ++number)
-        if (!taken[static_cast<std::size_t>(number)])
+        if (!taken[static_cast<std::size_t>(number)] &&
+            records[static_cast<std::size_t>(number)] == 0)
             return number;
     return 0;
 }
+
+// The add refused for want of a number, in words: every number holds a name or records.
+QString NoFreeNumberMessage(const TakenNumbers &taken, const RecordsOfNumbers &records)
+{
+    const QString unnamed = class_tools::UnnamedNumbersSaid(records, taken);
+    if (unnamed.isEmpty())
+        return QStringLiteral("The student list is full: it holds at most 99 students.\r\n\r\n"
+                              "Please delete a student before adding another.");
+    const auto named = std::count(taken.begin() + 1, taken.end(), true);
+    return QStringLiteral("Every student number from 1 to 99 is in use: the student list holds "
+                          "%1, and %2\r\n\r\nA new student would take another student's "
+                          "number, and with it their records. Please delete a student (which "
+                          "erases that student's records) before adding another.")
+        .arg(QString::number(named) +
+                 (named == 1 ? QStringLiteral(" name") : QStringLiteral(" names")),
+             unnamed);
+}
+
+// The add refused because RECORDS.DAT could not be read (`problem`, `failure`): a number is given
+// out only once the records are known.
+void RefuseUnreadRecords(const QString &problem, pf::FileError failure)
+{
+    const QString recordsFile = QString::fromUtf16(kRecordsFileName);
+    const QString message =
+        QStringLiteral("The student was not added: a new student takes the lowest number that "
+                       "holds neither a name nor records, and RECORDS.DAT could not be read (%1). "
+                       "STUDENTS.DAT has not been changed.")
+            .arg(problem);
+    const QString mend = UnreadableRecordsMend(recordsFile, failure);
+    pf::MsgBox(mend.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + mend,
+               pf::vbExclamation);
+}
 } // namespace
+
+bool ReadRecordsOfNumbers(RecordsOfNumbers *records, QString *problem, pf::FileError *failure,
+                          double lockWaitSeconds)
+{
+    records->fill(0);
+    return ReadRecordBlocks(
+        QString::fromUtf16(kRecordsFileName), kActivityRecordLength,
+        [&](const char *block, qsizetype count) {
+            class_tools::CountRecordsOfNumbers(block, count, records);
+        },
+        problem, {}, lockWaitSeconds, failure);
+}
+
+QString UnnamedRecordsOfTheList()
+{
+    TakenNumbers named{};
+    QStringList roster;
+    ReadDataRecords(kStudentsFile, kStudentRecordLength, &roster);
+    for (const QString &record : roster) {
+        const int number = FieldNumber(QStringView(record).mid(21, 2));
+        if (number >= 1 && number <= kMaxStudents)
+            named[static_cast<std::size_t>(number)] = true;
+    }
+    RecordsOfNumbers records{};
+    QString problem;
+    // A file that cannot be read now is said where the list is changed, not here; a start waits
+    // a few seconds for it at most, as the login does.
+    if (!ReadRecordsOfNumbers(&records, &problem, nullptr, 5.0))
+        return QString();
+    return class_tools::UnnamedNumbersSaid(records, named);
+}
 
 namespace
 {
-// The lowest free number, as LowestFreeStudentNumber gives it; *locked tells whether the roster
-// was held locked all the while the read waited.
-int16_t LowestFreeNumber(bool *locked, QString *problem)
+// The numbers the roster gives, read under a shared lock; *locked tells whether the roster was
+// held locked all the while the read waited.
+TakenNumbers NamedNumbers(bool *locked, QString *problem)
 {
     // One pass over the roster for all the numbers, not one for each.
     TakenNumbers taken{};
@@ -190,7 +257,7 @@ int16_t LowestFreeNumber(bool *locked, QString *problem)
         },
         problem, {}, kLockRetrySeconds, &failure);
     *locked = !read && failure == pf::FileError::LockConflict;
-    return LowestNotTaken(taken);
+    return taken;
 }
 } // namespace
 
@@ -198,11 +265,22 @@ int16_t LowestFreeStudentNumber()
 {
     bool locked = false;
     QString problem;
-    return LowestFreeNumber(&locked, &problem);
+    RecordsOfNumbers records{};
+    ReadRecordsOfNumbers(&records, &problem, nullptr);
+    return LowestNotTaken(NamedNumbers(&locked, &problem), records);
 }
 
 bool FileAddStudent(const QString &studentName)
 {
+    // The records are read first, before the roster is held: a number is given out only once
+    // RECORDS.DAT is known, and the roster's lock is never held while another file is waited for.
+    RecordsOfNumbers records{};
+    QString problem;
+    pf::FileError failure = pf::FileError::None;
+    if (!ReadRecordsOfNumbers(&records, &problem, &failure)) {
+        RefuseUnreadRecords(problem, failure);
+        return false;
+    }
     pf::RecordFile file;
     if (!OpenRosterForChange(file) || !MayChangeRoster(file))
         return false;
@@ -216,9 +294,10 @@ bool FileAddStudent(const QString &studentName)
             return CloseRoster(file, false);
         MarkTaken(taken, record.constData());
     }
-    const int16_t number = LowestNotTaken(taken);
+    const int16_t number = LowestNotTaken(taken, records);
     if (number == 0) {
         file.close();
+        pf::MsgBox(NoFreeNumberMessage(taken, records), pf::vbExclamation);
         return false;
     }
     const bool written =
@@ -404,7 +483,7 @@ void FrmStudents::AddStudent()
 {
     bool locked = false;
     QString problem;
-    const int16_t number = LowestFreeNumber(&locked, &problem);
+    const TakenNumbers taken = NamedNumbers(&locked, &problem);
     if (locked) {
         // Held all the while it was read: the change would wait for it again and fail.
         const QString mend = FileFailureMend(kStudentsFile, pf::FileError::LockConflict);
@@ -413,11 +492,16 @@ void FrmStudents::AddStudent()
                    pf::vbExclamation);
         return;
     }
-    // Numbers have two characters: a 100th student would have to share one.
-    if (number == 0) {
-        pf::MsgBox(QStringLiteral("The student list is full: it holds at most 99 students.") +
-                       QStringLiteral("\r\n\r\nPlease delete a student before adding another."),
-                   pf::vbExclamation);
+    // Numbers have two characters: a 100th student would have to share one, and so would a
+    // student given a number whose records RECORDS.DAT holds. Asked before the name is typed.
+    RecordsOfNumbers records{};
+    pf::FileError failure = pf::FileError::None;
+    if (!ReadRecordsOfNumbers(&records, &problem, &failure)) {
+        RefuseUnreadRecords(problem, failure);
+        return;
+    }
+    if (LowestNotTaken(taken, records) == 0) {
+        pf::MsgBox(NoFreeNumberMessage(taken, records), pf::vbExclamation);
         return;
     }
     std::unique_ptr<FrmAddStudent> dialog(new FrmAddStudent(lstStudents));

@@ -4,8 +4,10 @@
 // student or clearing the list erases the matching activity records too.
 
 #include "platform/form_look.h"
+#include "records/record_files.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 
@@ -44,15 +46,27 @@ class FrmStudents : public forms::FixedForm
 };
 
 // The roster changes. Each reports whether the roster was written.
-// Adds a student (a name of code-page codes) with the lowest free number; false, without a
-// change, when all 99 numbers are in use.
+// Adds a student (a name of code-page codes) with the lowest number that holds neither a name
+// nor records of the class in RECORDS.DAT; false, without a change and said, when all 99 numbers
+// are in use or RECORDS.DAT cannot be read.
 bool FileAddStudent(const QString &studentName);
 // Delete case 1 removes that number's students, case 2 empties the roster.
 bool FileDeleteStudent(int16_t studentNum, int16_t deleteCase);
 // Renames every student of that number.
 bool FileEditStudent(int16_t studentNum, const QString &newStudentName);
-// The lowest number from 1 to 99 that no student has, or 0 when all are in use.
+// The lowest number from 1 to 99 that no student has and RECORDS.DAT holds no record of, or 0
+// when all are in use.
 int16_t LowestFreeStudentNumber();
+// How many records RECORDS.DAT holds of each student number (1 to 99) of the one computer's class,
+// read through the program's one reader of it; false, with the reason, where it could not be read
+// (a missing file holds none).
+using RecordsOfNumbers = std::array<qint64, kMaxStudents + 1>;
+// A lock another holds is waited out for `lockWaitSeconds`.
+bool ReadRecordsOfNumbers(RecordsOfNumbers *records, QString *problem, pf::FileError *failure,
+                          double lockWaitSeconds = kLockRetrySeconds);
+// The numbers that hold records and no name in the class list, as they are now, in a sentence
+// (class_tools::UnnamedNumbersSaid); empty where there are none or RECORDS.DAT cannot be read.
+QString UnnamedRecordsOfTheList();
 // Deleting a student erases the student's records, then takes the student off the roster;
 // clearing the list empties both files. Neither file is touched unless both can be changed
 // (the user is told which cannot, and why). True when both were changed.

@@ -727,6 +727,75 @@ bool ConfirmDataFilesChangeable(std::initializer_list<const char16_t *> fileName
 namespace
 {
 
+// ERASED.DAT during an erase: once every file of the erase is held and journalled, the records
+// it drops from RECORDS.DAT are added to it under its writers' lock (taken after the records
+// file's, as every erase takes them), and flushed before any journal is sealed. Given up, it is
+// cut back to what it held.
+class ErasedKeeper
+{
+  public:
+    // Adds `count` records of RECORDS.DAT at `records`; the file is opened at the first. False,
+    // with the reason, when that could not be done.
+    bool add(const char *records, qsizetype count);
+    // Makes what was added reach the disk.
+    bool flush();
+    // Takes off what was added, and lets go of the file.
+    void undo();
+    void close() { file_.close(); }
+
+    QString fileName() const { return QString::fromUtf16(kErasedFileName); }
+    const QString &problem() const { return problem_; }
+    pf::FileError failure() const { return failure_; }
+
+  private:
+    bool failed(pf::FileError failure)
+    {
+        failure_ = failure;
+        problem_ = file_.reason();
+        return false;
+    }
+
+    pf::RecordFile file_;
+    qint64 kept_ = -1; // the whole records it held before the erase; -1 before it is opened
+    bool added_ = false;
+    QString problem_;
+    pf::FileError failure_ = pf::FileError::Io;
+};
+
+bool ErasedKeeper::add(const char *records, qsizetype count)
+{
+    if (count == 0)
+        return true;
+    if (kept_ < 0) {
+        const pf::FileError opened = openExclusive(file_, fileName(), kActivityRecordLength);
+        if (opened != pf::FileError::None)
+            return failed(opened);
+        // Only the teacher's own file keeps what the teacher erased: one another account may
+        // change could be emptied behind the teacher's back, and its records brought back.
+        if (file_.checkMayRewrite() != pf::FileError::None)
+            return failed(pf::FileError::Untrusted);
+        kept_ = file_.count();
+        if (kept_ < 0)
+            return failed(pf::FileError::Io);
+    }
+    added_ = true;
+    return file_.appendRecords(QByteArray::fromRawData(records, count * kActivityRecordLength)) ==
+               pf::FileError::None ||
+           failed(file_.error());
+}
+
+bool ErasedKeeper::flush()
+{
+    return !added_ || file_.flush() == pf::FileError::None || failed(pf::FileError::Io);
+}
+
+void ErasedKeeper::undo()
+{
+    if (added_ && kept_ >= 0)
+        file_.truncate(kept_);
+    file_.close();
+}
+
 // One file's part of a drop: held exclusively from prepare() until it is finished or
 // abandoned. The kept records go to the journal block by block, so memory does not grow with the
 // file. The journal is begun only once there is something to leave out: the records before the
@@ -739,6 +808,9 @@ class FileDrop
     // Opens the file and writes the records it keeps into the journal. False, with the reason,
     // when that could not be done; nothing has changed then.
     bool prepare();
+    // Adds the records the drop removes to `erased`, where its request keeps them, once every
+    // file of the drop is prepared. False, with the reason, when they could not be kept.
+    bool keepDropped(ErasedKeeper &erased);
     // Seals the journal of a file that changes: from then on the change is decided.
     bool seal();
     // Puts the new records in the file and closes it.
@@ -750,6 +822,8 @@ class FileDrop
     const QString &problem() const { return problem_; }
     // What kept the file from being opened (a lock held all the while, say), or Io.
     pf::FileError failure() const { return failure_; }
+    // Whether the failure was ERASED.DAT's, which could not take the records dropped.
+    bool erasedFailed() const { return erasedFailed_; }
 
   private:
     bool failed();
@@ -759,6 +833,7 @@ class FileDrop
     pf::JournalledRewrite rewrite_{file_};
     QString problem_;
     pf::FileError failure_ = pf::FileError::Io;
+    bool erasedFailed_ = false;
 };
 
 bool FileDrop::failed()
@@ -813,6 +888,42 @@ bool FileDrop::prepare()
     return true;
 }
 
+bool FileDrop::keepDropped(ErasedKeeper &erased)
+{
+    // The file is held unchanged until finish(): it is read again, so that ERASED.DAT is made
+    // only once every file of the drop is held and journalled, and memory does not grow with it.
+    const int recordLength = request_.recordLength;
+    const qint64 length = file_.size();
+    if (length < 0)
+        return failed();
+    const qint64 records = length / recordLength;
+    const qint64 perBlock = file_.recordLength() / recordLength;
+    QByteArray dropped(file_.recordLength(), '\0');
+    for (qint64 block = 1; (block - 1) * perBlock < records; ++block) {
+        const QByteArray bytes = file_.readRecord(block);
+        if (file_.error() != pf::FileError::None)
+            return failed();
+        char *next = dropped.data();
+        const qint64 count = std::min<qint64>(perBlock, records - (block - 1) * perBlock);
+        for (qint64 i = 0; i < count; ++i) {
+            const char *record = bytes.constData() + i * recordLength;
+            if (request_.drop(record)) {
+                std::memcpy(next, record, static_cast<std::size_t>(recordLength));
+                next += recordLength;
+            }
+        }
+        if (!erased.add(dropped.constData(), (next - dropped.constData()) / recordLength)) {
+            problem_ = QStringLiteral("%1, which keeps what the teacher erases so that no copy "
+                                      "brings it back, could not take them: %2")
+                           .arg(erased.fileName(), erased.problem());
+            failure_ = erased.failure();
+            erasedFailed_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FileDrop::seal()
 {
     return !rewrite_.begun() || rewrite_.seal() == pf::FileError::None || failed();
@@ -855,28 +966,39 @@ DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QSt
                                 QString *failedFile, pf::FileError *failure)
 {
     std::vector<std::unique_ptr<FileDrop>> drops;
+    ErasedKeeper erased;
     for (const DropRequest &request : requests)
         drops.push_back(std::make_unique<FileDrop>(request));
-    const auto notChanged = [&](const FileDrop &failed) {
-        *problem = failed.problem();
+    const auto notChanged = [&](const QString &why, const QString &file, pf::FileError failed) {
+        *problem = why;
         if (failedFile)
-            *failedFile = failed.fileName();
+            *failedFile = file;
         if (failure)
-            *failure = failed.failure();
+            *failure = failed;
         for (const auto &drop : drops)
             drop->abandon();
+        erased.undo();
         return DropOutcome::NotChanged;
     };
-    // Every file is held and every journal written, then every journal sealed, before any file
-    // is changed.
+    // Every file is held and every journal written, what is erased kept on disk, then every
+    // journal sealed, before any file is changed.
     for (const auto &drop : drops) {
         if (!drop->prepare())
-            return notChanged(*drop);
+            return notChanged(drop->problem(), drop->fileName(), drop->failure());
     }
+    for (size_t i = 0; i < drops.size(); ++i) {
+        if (requests.begin()[i].keepErased && !drops[i]->keepDropped(erased))
+            return notChanged(drops[i]->problem(),
+                              drops[i]->erasedFailed() ? erased.fileName() : drops[i]->fileName(),
+                              drops[i]->failure());
+    }
+    if (!erased.flush())
+        return notChanged(erased.problem(), erased.fileName(), erased.failure());
     for (const auto &drop : drops) {
         if (!drop->seal())
-            return notChanged(*drop);
+            return notChanged(drop->problem(), drop->fileName(), drop->failure());
     }
+    erased.close();
     DropOutcome outcome = DropOutcome::Done;
     for (const auto &drop : drops) {
         const DropOutcome finished = drop->finish();
@@ -929,32 +1051,22 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
 {
     const QString recordsFile = QString::fromUtf16(kRecordsFileName);
     QString problem;
+    QString failedFile = recordsFile;
     pf::FileError failure = pf::FileError::Io;
     DropOutcome outcome = DropOutcome::Done;
-    if (eraseCase == 1) {
-        outcome = DropRecords(
-            recordsFile, kActivityRecordLength,
-            [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; },
-            &problem, &failure);
-    } else if (eraseCase == 2) {
-        pf::RecordFile file;
-        const pf::FileError opened = openExclusive(file, recordsFile, kActivityRecordLength);
-        if (opened != pf::FileError::None)
-            failure = opened;
-        const bool erased = opened == pf::FileError::None &&
-                            file.checkMayRewrite() == pf::FileError::None &&
-                            file.truncate(0) == pf::FileError::None;
-        problem = file.reason();
-        if (!erased || file.close() != pf::FileError::None) {
-            outcome = DropOutcome::NotChanged;
-            if (erased)
-                problem = file.reason();
-        }
-    }
+    // Every record erased is kept in ERASED.DAT: erasing them all is a drop of every record.
+    if (eraseCase == 1 || eraseCase == 2)
+        outcome = DropRecordsTogether({{recordsFile, kActivityRecordLength,
+                                        [&](const char *record) {
+                                            return eraseCase == 2 ||
+                                                   FieldNumber(record + 4, 2) == studentNumber;
+                                        },
+                                        true}},
+                                      &problem, &failedFile, &failure);
     if (outcome != DropOutcome::Done) {
         // The progress codes stand as they are until the file holds its new records.
         pf::MsgBox(WithMend(ChangeFailedMessage(EraseFailedAttempt(recordsFile), outcome, problem),
-                            FileFailureMend(recordsFile, failure)),
+                            FileFailureMend(failedFile, failure)),
                    pf::vbExclamation);
         return false;
     }
@@ -975,13 +1087,13 @@ bool EraseStudentAndName(int16_t studentNumber)
     // new student, who takes the lowest free number, would inherit them.
     const DropOutcome outcome = DropRecordsTogether(
         {{recordsFile, kActivityRecordLength,
-          [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; }},
+          [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; }, true},
          {rosterFile, kStudentRecordLength,
           [&](const char *record) { return FieldNumber(record + 21, 2) == studentNumber; }}},
         &problem, &failedFile, &failure);
     if (outcome != DropOutcome::Done) {
         const QString attempt =
-            failedFile == recordsFile
+            failedFile != rosterFile
                 ? EraseFailedAttempt(recordsFile)
                 : QStringLiteral("Failed in attempt to write file ") + shownName(rosterFile);
         pf::MsgBox(

@@ -60,6 +60,11 @@ inline constexpr char kRecordsDat[] = "RECORDS.DAT";
 inline constexpr char kStudentsDat[] = "STUDENTS.DAT";
 inline constexpr char kNetworkStudentsDat[] = "students.dat";
 inline constexpr char kClassesDat[] = "classes.dat";
+// The records the teacher erased (Delete, Clear, Erase), each kept as it stood in RECORDS.DAT, in
+// the same format, beside it: the class tools' take-ins subtract them from any file they take in,
+// so that an erase is never undone by a copy of the records made before it. Only its owner (the
+// teacher, who alone erases) writes it; nobody else's file at its name counts.
+inline constexpr char kErasedDat[] = "ERASED.DAT";
 
 // A name above as the program's paths take it: the same characters, widened.
 template <std::size_t N> struct WideFileName {
@@ -79,6 +84,8 @@ inline constexpr const char16_t *kRecordsFileName = kWideRecords.text;
 inline constexpr const char16_t *kNetworkStudentsFileName = kWideNetworkStudents.text;
 inline constexpr const char16_t *kClassesFileName = kWideClasses.text;
 inline constexpr char16_t kDiagnosticFileName[] = u"Diag.dat";
+inline constexpr WideFileName kWideErased{kErasedDat};
+inline constexpr const char16_t *kErasedFileName = kWideErased.text;
 
 // How long a locked file is tried before the user is asked, in seconds.
 inline constexpr double kLockRetrySeconds = 45.0;
@@ -134,15 +141,22 @@ DropOutcome DropRecords(const QString &fileName, int recordLength,
                         const std::function<bool(const char *record)> &drop, QString *problem,
                         pf::FileError *failure = nullptr);
 
-// The records to drop from one file of the data folder.
+// The records to drop from one file of the data folder; where `keepErased`, the records dropped
+// are added to ERASED.DAT, flushed, before any file changes (the records file's drops).
 struct DropRequest {
     QString fileName;
     int recordLength;
     std::function<bool(const char *record)> drop;
+    bool keepErased = false;
 };
 // Drops records from several files as DropRecords does, together: every file is held and every
 // journal written and sealed before any file is changed, so that when one file cannot be
-// changed none is (NotChanged). *failedFile names the file a failure concerns.
+// changed none is (NotChanged). *failedFile names the file a failure concerns. The records a
+// request that keeps them drops are in ERASED.DAT, on disk, before the first journal is sealed:
+// a stop before the seal leaves them in both files (an erase done again adds them once more,
+// which only keeps them erased), never erased and forgotten. ERASED.DAT must be this account's
+// own (or root's), as the files it erases from are; a failure to add to it (no room below the
+// bound, say) changes no file, and what was added is cut off again.
 DropOutcome DropRecordsTogether(std::initializer_list<DropRequest> requests, QString *problem,
                                 QString *failedFile = nullptr, pf::FileError *failure = nullptr);
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 using forms::DesignFont;
 using forms::MakeLabel;
@@ -155,7 +156,7 @@ void FrmLogo::Command1_Click()
 
 // ---- Welcome box ------------------------------------------------------------------------
 
-QString WelcomeText()
+QString WelcomeText(const QString &recordsHeld)
 {
     const QString paragraphBreak = QStringLiteral("\r\r");
     return QStringLiteral("Thank you for purchasing this program.  We sincerely hope you will "
@@ -163,7 +164,7 @@ QString WelcomeText()
            paragraphBreak +
            QStringLiteral("In order to keep records on students, you must add names to the "
                           "student file (which is currently empty).") +
-           paragraphBreak +
+           (recordsHeld.isEmpty() ? QString() : u' ' + recordsHeld) + paragraphBreak +
            // The teacher password guards the names, so its prompt comes between this box and
            // the name screen.
            QStringLiteral("The next screen that appears asks for the teacher password (the first "
@@ -174,7 +175,7 @@ QString WelcomeText()
            paragraphBreak + QStringLiteral("Now, click OK below to proceed to the next screen.");
 }
 
-FrmWelcome::FrmWelcome(QWidget *parent)
+FrmWelcome::FrmWelcome(QWidget *parent, const QString &recordsHeld)
     : FixedForm(parent, QStringLiteral("Welcome"), TwipsRect(0, 0, 8355, 5430).size())
 {
     setObjectName(QStringLiteral("frmWelcome"));
@@ -197,7 +198,17 @@ FrmWelcome::FrmWelcome(QWidget *parent)
     forms::CenterForm(this);
     Label1->setText(QStringLiteral("Welcome to ") + kProductTitle.toUpper());
     // A lone carriage return breaks the line on screen as it does in the stored text.
-    Label2->setText(QString(WelcomeText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    Label2->setText(
+        QString(WelcomeText(recordsHeld)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // A sentence on records that no name has lengthens the text: the box grows down to hold it.
+    const int grow = std::max(0, Label2->heightForWidth(Label2->width()) - Label2->height());
+    if (grow > 0) {
+        Label2->resize(Label2->width(), Label2->height() + grow);
+        Picture1->resize(Picture1->width(), Picture1->height() + grow);
+        cmdOK->move(cmdOK->x(), cmdOK->y() + grow);
+        setFixedSize(width(), height() + grow);
+        forms::CenterForm(this);
+    }
 }
 
 void FrmWelcome::cmdOK_Click()

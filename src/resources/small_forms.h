@@ -14,8 +14,9 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-// The welcome box's text: its paragraphs separated by two carriage returns.
-QString WelcomeText();
+// The welcome box's text: its paragraphs separated by two carriage returns. `recordsHeld`, a
+// sentence on the records that no name of the empty list has, follows "currently empty".
+QString WelcomeText(const QString &recordsHeld = QString());
 
 // The rights line of the splash and the about box; it ends with the current year.
 QString RightsLine();
@@ -44,7 +45,7 @@ FrmLogo *LoadFrmLogo();
 class FrmWelcome : public forms::FixedForm
 {
   public:
-    explicit FrmWelcome(QWidget *parent = nullptr);
+    explicit FrmWelcome(QWidget *parent = nullptr, const QString &recordsHeld = QString());
 
     QLabel *Label1 = nullptr;
     QWidget *Picture1 = nullptr;

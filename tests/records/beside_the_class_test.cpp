@@ -33,7 +33,9 @@ constexpr gid_t kClassGroup = 62400;
 const Account kTeacher{62401, 62401, {62401, kClassGroup}};
 
 // The class's students and records, as the program writes them.
-const QByteArray kStudents = RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2);
+// Every number kRecords holds records of has its name: a list that lacked one would need mending.
+const QByteArray kStudents =
+    RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2) + RosterRecord("Cy Dow", 3);
 const QByteArray kRecords = WrittenRecords(0, 3, 99);
 
 // A layout of a healthy class: where its records are, where its program is, and whether it keeps

@@ -100,11 +100,18 @@ class JournalledEraseTest : public RecordsTest
     QString path(const char *name) const { return folder_.filePath(QString::fromLatin1(name)); }
     QByteArray native(const char *name) const { return QFile::encodeName(path(name)); }
 
-    QStringList folderEntries() const
+    QStringList allEntries() const
     {
         return QDir(folder_.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDir::Name);
+    }
+    // The entries but ERASED.DAT, where an erase keeps what it removed (erased_stays_erased_test).
+    QStringList folderEntries() const
+    {
+        QStringList entries = allEntries();
+        entries.removeAll(QStringLiteral("ERASED.DAT"));
+        return entries;
     }
 
     // Written as the program writes a journal, by its owner alone whatever the umask (002 would
@@ -1073,7 +1080,7 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
             account = {kListed, kListed, {}};
             break;
         }
-        const QString before = folderEntries().join(u',');
+        const QString before = allEntries().join(u',');
         const ChildReport report = RunInChild([] { return DeleteStudentAndRecords(12); }, account);
         EXPECT_TRUE(report.output.contains(QLatin1String(c.said))) << report.output.toStdString();
         EXPECT_TRUE(report.output.contains(QLatin1String("Neither RECORDS.DAT nor STUDENTS.DAT")) ||
@@ -1082,7 +1089,8 @@ TEST_F(JournalledEraseTest, DeleteChangesNeitherFileWhenEitherCannotBeChanged)
         EXPECT_TRUE(report.output.endsWith("result:refused\n"));
         EXPECT_EQ(ReadData("RECORDS.DAT"), records);
         EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
-        EXPECT_EQ(folderEntries().join(u','), before);
+        // Nothing is made either: ERASED.DAT only once both files are held and journalled.
+        EXPECT_EQ(allEntries().join(u','), before);
         struct stat decoyNow {
         };
         ASSERT_EQ(::stat(decoyFile.constData(), &decoyNow), 0);

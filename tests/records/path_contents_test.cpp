@@ -261,6 +261,11 @@ TEST_F(PathContentsTest, EveryOperationMeetsWhatSitsAtThePath)
                 QDir(folder_.path())
                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
             left.removeAll(QStringLiteral("pemberic.ini"));
+            // What a done erase removed is kept in ERASED.DAT; a refused change makes nothing.
+            if (refused)
+                EXPECT_FALSE(left.contains(QStringLiteral("ERASED.DAT")));
+            left.removeAll(QStringLiteral("ERASED.DAT"));
+            QFile::remove(path("ERASED.DAT"));
             EXPECT_EQ(left, QStringList({"RECORDS.DAT", "STUDENTS.DAT"}));
 
             // Back to two plain files for the next case.
@@ -367,6 +372,9 @@ TEST_F(PathContentsTest, EraseKeepsTheFilesPermissionsAndOwner)
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_gid, kNobody);
 
+    // Root's erase kept what it removed in an ERASED.DAT of root's, which no other account's
+    // erase adds to: the account's own erase below begins without it.
+    ASSERT_TRUE(QFile::remove(path("ERASED.DAT")));
     WriteData("RECORDS.DAT", kRecords);
     ASSERT_EQ(::chmod(native.constData(), 0666), 0);
     ChildReport report = runInChild(true, [] { return EraseStudentRecords(3, 1); });

@@ -3,6 +3,7 @@
 #include "records/frm_students.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,17 +60,19 @@ TEST_F(StudentNamesTest, NewStudentGetsTheLowestFreeNumber)
                                             RosterRecord("Dee", 3) + RosterRecord("Eve", 1));
 }
 
-// The records file is made with the first class list; when it cannot be (a folder stands at its
-// name), the list is still written and the teacher is told why the records file is missing.
-TEST_F(StudentNamesTest, ARecordsFileThatCannotBeMadeWithTheListIsTold)
+// The records file is made with the first class list. A number is given out only once the
+// records file is read, so where it cannot be (a folder stands at its name) the teacher is told
+// why, and no list is written that could give a student another's records.
+TEST_F(StudentNamesTest, ARecordsFileThatCannotBeReadOrMadeWithTheListIsTold)
 {
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("RECORDS.DAT")));
     ScriptedQuestions questions;
-    questions.expectMessage("The student list was written, but the file RECORDS.DAT could not "
-                            "be made beside it: it is not a regular file.");
-    EXPECT_TRUE(FileAddStudent(QStringLiteral("Ann")));
+    questions.expectMessage("The student was not added: a new student takes the lowest number "
+                            "that holds neither a name nor records, and RECORDS.DAT could not be "
+                            "read (it is not a regular file).");
+    EXPECT_FALSE(FileAddStudent(QStringLiteral("Ann")));
     EXPECT_EQ(questions.unanswered(), 0);
-    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ann", 1));
+    EXPECT_FALSE(QFile::exists(folder_.filePath(QStringLiteral("STUDENTS.DAT"))));
 }
 
 TEST_F(StudentNamesTest, NameIsStoredTrimmedAndPaddedInTheRosterRecord)
@@ -185,7 +188,9 @@ TEST_F(StudentNamesTest, HundredthStudentIsRefused)
     manager->cmdStudent[1]->click();
     EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
+    questions.expectMessage("The student list is full: it holds at most 99 students.");
     EXPECT_FALSE(FileAddStudent("Extra"));
+    EXPECT_EQ(questions.unanswered(), 0);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), roster);
 }
 

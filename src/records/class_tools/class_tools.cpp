@@ -626,6 +626,38 @@ SweptSettled SettleSweptFile(int folder, const struct stat &folderInfo, const Sw
     return settled;
 }
 
+// What the sweep says of a file it read (`file`, as SettleSweptFile left it, shown as `shown`)
+// that holds nothing the class's file lacks but what the teacher erased (`found.erased`): that
+// no take-in brings them back and that it may go, with who removes it. The command is printed only
+// for a file of this account's own, at a name that is no class file's, for this account: a name
+// another account may move a file of its own to is said in words. Empty where nothing was erased.
+QString ErasedOnlySaid(const QString &folderPath, const SweepWords &words, const SweptFile &file,
+                       const SweptSettled &settled, const QString &shown, const SweepLook &found)
+{
+    const QString &erased = found.erased;
+    if (erased.isEmpty())
+        return QString();
+    const struct stat &info = file.info;
+    // The rm is written from the name's own bytes, so that it removes that very name; a name a
+    // shell reads only through $'...' (which dash takes for another name) is said in words.
+    QByteArray path = pf::NativePath(folderPath);
+    if (!path.endsWith('/'))
+        path += '/';
+    const QString word = pf::ShellWord(path + settled.kept);
+    const QString said =
+        QStringLiteral(" %1 (%2) holds only records the teacher erased: %3 %4 lacks, each erased "
+                       "in the program (Delete or Clear in Manage Student Names, Erase in Manage "
+                       "Student Records), which no take-in brings back.%5%6 It may go")
+            .arg(shown, Described(info), erased, words.fileName, LeftOutSaid(found.judged),
+                 TornSaid(found.judged, shown));
+    if (info.st_uid == ::geteuid() && !settled.classFile && !word.contains(QStringLiteral("$'")))
+        return said + QStringLiteral(": the account %1 removes it with\n\n    rm -- %2\n")
+                          .arg(words.me, word);
+    return said + QStringLiteral(": its owner, the account %1, or the account %2, who owns the "
+                                 "folder, removes it.")
+                      .arg(pf::AccountName(info.st_uid), words.me);
+}
+
 // What the sweep says of one file it found (as SettleSweptFile left it), having `budget` bytes
 // left to read; `classFileThere` where the folder holds the class's file in some spelling.
 SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
@@ -746,7 +778,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {u' ' + none.left(1).toUpper() + none.mid(1)};
     }
     if (found.lacks.isEmpty() && found.more.isEmpty())
-        return {};
+        return {ErasedOnlySaid(folderPath, words, file, settled, shown, found)};
     QString text =
         QStringLiteral(" %1 (%2) holds %3.")
             .arg(shown, Described(seen),
@@ -754,6 +786,10 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
     text += LeftOutSaid(found.judged) + TornSaid(found.judged, shown) + found.more;
+    if (!found.erased.isEmpty())
+        text += QStringLiteral(" It also holds %1 the teacher erased, which no take-in brings "
+                               "back.")
+                    .arg(found.erased);
     if (found.lacks.isEmpty() || found.noRoom)
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring};

@@ -455,6 +455,9 @@ struct SweepLook {
     QString lacks;
     QString more;
     bool noRoom = false; // the class's file has no room for any of it: no take-in is given
+    // How many of what it holds the class's file lacks the teacher erased, in words, which no
+    // take-in brings back: a file that holds nothing else it lacks is said as one that may go.
+    QString erased;
 };
 // Names each regular file in the open folder `folder` (`folderPath`, its stat `folderInfo`),
 // whatever its name and however many files lie beside it, that holds or may hold what the

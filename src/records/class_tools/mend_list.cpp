@@ -41,6 +41,7 @@
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/mend_skeleton.h"
+#include "records/class_tools/numbers_with_records.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
@@ -210,6 +211,7 @@ class ListMend : public MendSkeleton
     int takenInSaid(const QByteArray &asideName) override;
 
     Step refuseOwnJournal();
+    QString unnamedSaid(const Students &list) const;
     QString noListSaid();
     void lookAtLink();
     QString unreadSaid(const QString &where) const;
@@ -262,25 +264,57 @@ Step ListMend::walk()
     return walkWith(pf::RecordFileSpellingPicker(folderPath()));
 }
 
-// Where there is no list, what the mend says: every file of the folder that holds or may hold
-// students first, each with its take-in, which makes the list again with the numbers they had
-// (a list written anew gives the lowest free numbers, and the records of each number would go to
-// another student); only then the names' manager, where none of them is the class's list.
+// The numbers RECORDS.DAT holds records of that no student of `list` has, each with how many,
+// and that they stay theirs, said before anything else: a list lost or emptied while its records
+// stayed is never "nothing to mend". Empty where every number with records has a name.
+QString ListMend::unnamedSaid(const Students &list) const
+{
+    NamedNumbers named{};
+    for (const Student &student : list.kept)
+        named[size_t(student.number)] = true;
+    RecordsOfNumbers records{};
+    QString problem;
+    if (!CountFolderRecordsOfNumbers(walked().folder, walked().folderInfo, folderPath(), &records,
+                                     &problem))
+        return QStringLiteral("RECORDS.DAT could not be read (%1), so whose records it holds is "
+                              "not known: a number that holds records stays its student's, and "
+                              "the list is written anew only once it can be read.\n")
+            .arg(problem);
+    const QString unnamed = UnnamedNumbersSaid(records, named);
+    return unnamed.isEmpty()
+               ? QString()
+               : unnamed + QStringLiteral(" Each student of such a number gets it back only from a "
+                                          "list that names them, by its take-in.\n");
+}
+
+// Where there is no list, what the mend says: the numbers that hold records and no name first;
+// every file of the folder that holds or may hold students next, each with its take-in, which makes
+// the list again with the numbers they had (a list written anew gives the lowest free numbers, and
+// the records of each number would go to another student); only then the names' manager, where none
+// of them is the class's list.
 QString ListMend::noListSaid()
 {
     bool judgedAll = true;
+    const QString unnamed = unnamedSaid(Students());
     const QString swept = sweepSaid(-1, true, &judgedAll);
-    if (swept.isEmpty() && judgedAll)
+    if (swept.isEmpty() && judgedAll && unnamed.isEmpty())
         return QStringLiteral("There is no %1, and no file in the folder holds students: nothing "
                               "to mend. The teacher writes the list in Manage Student Names.")
             .arg(shown());
-    return QStringLiteral("There is no %1. The files named below hold or may hold the class's "
+    if (swept.isEmpty() && judgedAll)
+        return unnamed + QStringLiteral("There is no %1, and no file in the folder holds "
+                                        "students. The teacher writes the list in Manage Student "
+                                        "Names, which gives each new name the lowest number that "
+                                        "holds neither a name nor records.")
+                             .arg(shown());
+    return unnamed +
+           QStringLiteral("There is no %1. The files named below hold or may hold the class's "
                           "students: the take-in of each makes the list again, each student with "
                           "the number they had, for the records of each number are that "
                           "student's.%2\nOnly where none of them holds this class's students does "
                           "the teacher write the list anew in Manage Student Names, which gives "
                           "each name the lowest number free.")
-        .arg(shown(), swept);
+               .arg(shown(), swept);
 }
 
 // Where there is no list, nothing is mended; an interrupted change of this account's own list is
@@ -370,15 +404,19 @@ bool ListMend::needsNoMending()
 int ListMend::sayNeedsNoMending()
 {
     bool judgedAll = true;
+    const QString unnamed = unnamedSaid(students_);
     const QString swept = sweepSaid(old().get(), true, &judgedAll);
-    // Whether the list lacks a student is known only once every file beside it was judged.
-    say(QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one name "
+    // Whether the list lacks a student is known only once every file beside it was judged, and
+    // it lacks one wherever a number holds records and no name.
+    say(unnamed +
+        QStringLiteral("%1 is a file of the account %2's own, mode %3, group %4, with one name "
                        "and %5, each a name and a number: %6, and nothing was changed.")
             .arg(shown(), me(), pf::OctalMode(oldInfo().st_mode), pf::GroupWord(oldInfo().st_gid),
                  StudentCount(int(students_.kept.size())),
-                 judgedAll ? QStringLiteral("nothing needs mending")
-                           : QStringLiteral("whether it lacks a student is known only once the "
-                                            "files named below are judged")) +
+                 !unnamed.isEmpty() ? QStringLiteral("it lacks the names of the numbers above")
+                 : judgedAll        ? QStringLiteral("nothing needs mending")
+                                    : QStringLiteral("whether it lacks a student is known only "
+                                                            "once the files named below are judged")) +
         swept);
     return status();
 }
@@ -583,7 +621,8 @@ int ListMend::report()
                                     command()));
     const struct stat &made = landed.made;
     const int flushed = landed.flushed;
-    QString text = QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
+    QString text = unnamedSaid(unreadWhy_.isEmpty() ? students_ : Students()) +
+                   QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
                        .arg(shown(), pf::AccountName(made.st_uid), pf::OctalMode(made.st_mode),
                             pf::GroupWord(made.st_gid));
     if (unreadWhy_.isEmpty())

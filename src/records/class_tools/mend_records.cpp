@@ -59,6 +59,7 @@
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
+#include "records/class_tools/erased_records.h"
 #include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
@@ -118,6 +119,21 @@ QString PiecesLeftOutSaid(qint64 count, const QString &of = QString())
              one ? QStringLiteral("is") : QStringLiteral("are"),
              one ? QStringLiteral("it") : QStringLiteral("them"),
              one ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+// That `count` records of the file shown as `of` that RECORDS.DAT lacks were left out as ones the
+// teacher erased; empty where there were none.
+QString ErasedLeftOutSaid(qint64 count, const QString &of)
+{
+    if (count == 0)
+        return QString();
+    return QStringLiteral(" %1 of %2 that %3 lacks %4 erased by the teacher (Delete or Clear in "
+                          "Manage Student Names, Erase in Manage Student Records, kept in %5), "
+                          "and no take-in brings %6 back.")
+        .arg(Records(count), of, QLatin1String(kRecordsName),
+             count == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+             QString::fromUtf16(kErasedFileName),
+             count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 // What a file of `lacking` records RECORDS.DAT lacks leaves out once RECORDS.DAT has room for only
@@ -219,6 +235,7 @@ struct Copied {
     qint64 already = 0;    // records the new file held already, not copied again
     qint64 notRecords = 0; // 25-byte pieces that are no record, left out
     qint64 oldest = 0;     // records left out, the oldest, for want of room
+    qint64 erased = 0;     // records the new file lacked that the teacher erased, left out
 };
 
 // The records a file holds, to tell which of another file's it lacks: a record held n times
@@ -278,10 +295,11 @@ class HeldRecords
 
 // Appends to the new file `to` the whole records of the open file `from` (of `size` bytes) that
 // it lacks (HeldRecords): what is no record is left out, and so are the oldest lacking records
-// where they would not all fit below `most` bytes. False, errno set, when reading (*readFailed)
+// where they would not all fit below `most` bytes, and, where `erased` is given, those the
+// teacher erased (each as often as it was erased). False, errno set, when reading (*readFailed)
 // or writing fails; `to` may then hold some of them (Replacement::cutBack).
 bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copied *copied,
-                   bool *readFailed)
+                   bool *readFailed, HeldRecords *erased = nullptr)
 {
     *readFailed = false;
     QByteArray held(to.size(), Qt::Uninitialized);
@@ -291,19 +309,34 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
     qint64 pieces = 0;
     qint64 found = 0;
     qint64 lacking = 0;
+    qint64 wasErased = 0;
+    // A record `to` lacks is one the teacher erased while ERASED.DAT holds a copy of it not yet
+    // matched: of m copies here, n in `to` and e erased, max(0, m - n - e) are lacking.
+    const auto lacks = [&](const char *piece) {
+        if (!records.lacks(piece))
+            return false;
+        if (erased && !erased->lacks(piece)) {
+            ++wasErased;
+            return false;
+        }
+        return true;
+    };
     *readFailed = true;
     if (!ScanPieces(from, size, [&](const char *piece) {
             ++pieces;
             if (IsActivityRecord(piece)) {
                 ++found;
-                lacking += records.lacks(piece);
+                lacking += lacks(piece);
             }
             return true;
         }))
         return false;
+    const qint64 erasedFound = wasErased;
     const qint64 room = std::max<qint64>(0, most - to.size()) / kActivityRecordLength;
     const qint64 skip = std::max<qint64>(0, lacking - room);
     records.restart();
+    if (erased)
+        erased->restart();
     qint64 seen = 0;
     QByteArray out;
     bool wrote = true;
@@ -313,7 +346,7 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
         return wrote;
     };
     if (!ScanPieces(from, size, [&](const char *piece) {
-            if (!IsActivityRecord(piece) || !records.lacks(piece) || seen++ < skip)
+            if (!IsActivityRecord(piece) || !lacks(piece) || seen++ < skip)
                 return true;
             out.append(piece, kActivityRecordLength);
             return out.size() < kBlock || flush();
@@ -323,7 +356,8 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
     if (!wrote || !flush())
         return false;
     copied->records += lacking - skip;
-    copied->already += found - lacking;
+    copied->already += found - lacking - erasedFound;
+    copied->erased += erasedFound;
     copied->notRecords += pieces - found;
     copied->oldest += skip;
     return true;
@@ -417,6 +451,9 @@ class Mend : public MendSkeleton
     // What a take-in added, and what of the file taken in lies past the bound, not read.
     Copied takenIn_;
     qint64 past_ = 0;
+    // What the teacher erased, read under the take-in's writers' lock on RECORDS.DAT, which every
+    // erase holds while it keeps what it erases: no erase is half kept while it is read.
+    mutable ErasedRead erased_;
 
     // What the put-aside said.
     QStringList asides_;
@@ -464,6 +501,11 @@ Step Mend::walkTo()
 // aside and names each with its take-in.
 QString Mend::heldUpBeside() const
 {
+    // The take-in holds RECORDS.DAT now: what the teacher erased is read here, and a take-in that
+    // cannot know it takes nothing in.
+    erased_ = ReadErasedRecords(walked().folder, walked().folderInfo, folderPath());
+    if (!erased_.problem.isEmpty())
+        return ErasedUnreadSaid(erased_, folderPath()) + QStringLiteral(" Nothing was changed.");
     if (spellings_.size() <= 1)
         return QString();
     QStringList each;
@@ -892,11 +934,30 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
     }
     const qint64 room = std::max<qint64>(0, kMostMendedBytes - held.size()) / kActivityRecordLength;
     HeldRecords have(std::move(held));
+    // What the teacher erased is no record the class lacks: a file that holds nothing else is said
+    // as one that may go. ERASED.DAT itself is not swept: it holds nothing but what was erased.
+    const ErasedRead erasedRead =
+        ReadErasedRecords(walked().folder, walked().folderInfo, folderPath());
+    if (!erasedRead.problem.isEmpty())
+        text += u' ' + ErasedUnreadSaid(erasedRead, folderPath());
+    HeldRecords erased(erasedRead.records);
+    std::vector<struct stat> said = saidNames();
+    if (erasedRead.found)
+        said.push_back(erasedRead.info);
     const auto look = [&](int fd, const struct stat &seen) {
         SweepLook found;
         qint64 lacking = 0;
+        qint64 wasErased = 0;
         have.restart();
-        const auto count = [&](const char *piece) { lacking += have.lacks(piece); };
+        erased.restart();
+        const auto count = [&](const char *piece) {
+            if (!have.lacks(piece))
+                return;
+            if (erased.lacks(piece))
+                ++lacking;
+            else
+                ++wasErased;
+        };
         found.judged = JudgeEntriesWith(fd, seen, kActivityRecordLength, RecordFault, count);
         if (found.judged.kind == EntriesJudged::Kind::NotRead) {
             found.read = false;
@@ -905,6 +966,8 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
         }
         if (lacking > 0)
             found.lacks = Records(lacking);
+        if (wasErased > 0)
+            found.erased = Records(wasErased);
         // What lies past the bound is looked at, though no tool takes it in: a record there is
         // only in that file and said, while padding (a file lengthened past the bound, the aside
         // of a mend of one) leaves the file named no more once its records are in.
@@ -928,8 +991,8 @@ QString Mend::sweepSaid(int records, bool mayMove, bool *moved, bool *judgedAll)
     };
     const SweepWords words{walked().name, QLatin1String(kRecordsDat), QStringLiteral("records"),
                            me(), command()};
-    return text + SweepFolder(walked().folder, folderPath(), walked().folderInfo, words,
-                              saidNames(), kActivityRecordLength, mayMove, look, moved, judgedAll);
+    return text + SweepFolder(walked().folder, folderPath(), walked().folderInfo, words, said,
+                              kActivityRecordLength, mayMove, look, moved, judgedAll);
 }
 
 // Step 7: the names on disk, the new file still at its name, and the message.
@@ -1070,8 +1133,9 @@ NewMade::Kind Mend::mergeLacking(const QByteArray &)
     const TakenInHeld &aside = takenIn();
     takenIn_ = Copied();
     bool readFailed = false;
+    HeldRecords erased(erased_.records);
     if (!AppendLacking(aside.fd.get(), aside.info.st_size, fresh(), kMostMendedBytes, &takenIn_,
-                       &readFailed))
+                       &readFailed, &erased))
         return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotWritten;
     // What lies past the bound of a records file is never read: said, never taken for nothing.
     past_ = std::max<qint64>(0, qint64(aside.info.st_size) - pf::kMaxRecordFileBytes);
@@ -1104,7 +1168,12 @@ int Mend::takenInSaid(const QByteArray &asideName)
             past_ == 0 ? QString()
                        : QStringLiteral(" within its first %1 bytes").arg(pf::kMaxRecordFileBytes);
         QString text =
-            copied.oldest == 0
+            copied.oldest == 0 && copied.erased > 0
+                ? QStringLiteral("%1 lacks no record of %2%3 but those the teacher erased. "
+                                 "Nothing was changed.")
+                          .arg(shown(), asideShown, within) +
+                      ErasedLeftOutSaid(copied.erased, asideShown)
+            : copied.oldest == 0
                 ? QStringLiteral("%1 lacks none of the records of %2%3: it holds every one of "
                                  "them already, as often as %2 does. Nothing was changed.")
                       .arg(shown(), asideShown, within)
@@ -1114,6 +1183,8 @@ int Mend::takenInSaid(const QByteArray &asideName)
                                  "as it was; keep it with the class's backups (docs/teachers.md, "
                                  "Backup and restore).")
                       .arg(shown(), Records(copied.oldest), asideShown, within);
+        if (copied.oldest > 0)
+            text += ErasedLeftOutSaid(copied.erased, asideShown);
         if (copied.notRecords > 0)
             text += PiecesLeftOutSaid(copied.notRecords, asideShown);
         Print(stdout, text + pastSaid + scratchLeft + sweepSaid(classFile().fd.get(), true));
@@ -1132,6 +1203,7 @@ int Mend::takenInSaid(const QByteArray &asideName)
                     .arg(Records(copied.already), asideShown,
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"),
                          copied.already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    text += ErasedLeftOutSaid(copied.erased, asideShown);
     if (copied.notRecords > 0)
         text += PiecesLeftOutSaid(copied.notRecords);
     if (copied.oldest > 0)

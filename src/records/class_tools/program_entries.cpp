@@ -183,7 +183,8 @@ OwnFile OwnFileNamed(const QByteArray &name)
     // letters: it is found as STUDENTS.DAT is.
     const std::pair<const char *, OwnFile> names[] = {{kRecordsDat, OwnFile::Records},
                                                       {kStudentsDat, OwnFile::Students},
-                                                      {kClassesDat, OwnFile::Classes}};
+                                                      {kClassesDat, OwnFile::Classes},
+                                                      {kErasedDat, OwnFile::Erased}};
     for (const auto &[own, file] : names)
         if (name.compare(own, Qt::CaseInsensitive) == 0)
             return file;
@@ -199,7 +200,8 @@ bool IsClassFileName(const QByteArray &name)
 
 bool IsClassFileOwnName(const QByteArray &name)
 {
-    for (const char *own : {"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "students.dat"})
+    for (const char *own :
+         {kRecordsDat, kStudentsDat, kClassesDat, kNetworkStudentsDat, kErasedDat})
         if (name == own)
             return true;
     return false;

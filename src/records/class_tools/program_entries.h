@@ -32,13 +32,14 @@ QString RecordFault(const char *record, bool say = true);
 // as RecordFault's.
 QString StudentFault(const char *entry, bool say = true);
 
-// Which of the class's own files a name in a folder names: its records (RECORDS.DAT), a list of
+// Which of the class's own files a name in a folder names: its records (RECORDS.DAT), what the
+// teacher erased (ERASED.DAT), a list of
 // its students (STUDENTS.DAT of a one-computer class, students.dat of a network class: one name
 // without regard to case, told apart by the folder that holds it, never by its spelling), the
 // network list of classes (classes.dat), each matched as the program matches them, without regard
 // to case; and the program and its tool (pemberic, pemberic-class), by the exact names that are
 // run. The one rule by which every tool and both layouts know a class's file by its name.
-enum class OwnFile { None, Records, Students, Classes, Program, Tool };
+enum class OwnFile { None, Records, Students, Classes, Erased, Program, Tool };
 OwnFile OwnFileNamed(const QByteArray &name);
 
 // Whether `name` is the name of one of the class's own files (OwnFileNamed). The routine by
@@ -48,10 +49,10 @@ OwnFile OwnFileNamed(const QByteArray &name);
 bool IsClassFileName(const QByteArray &name);
 
 // Whether `name` is a class file's own name letter for letter, as the program and the tools make
-// it: RECORDS.DAT, STUDENTS.DAT, classes.dat, students.dat. Of a class file that has several names
-// in its folder, the one at its own name is the class's: any other is a name someone gave it, even
-// one that spells a class file's name in other letters (a student's `ln RECORDS.DAT Students.Dat`
-// or `ln RECORDS.DAT records.dat`), and the other name is the one a command removes.
+// it: RECORDS.DAT, STUDENTS.DAT, classes.dat, students.dat, ERASED.DAT. Of a class file that has
+// several names in its folder, the one at its own name is the class's: any other is a name someone
+// gave it, even one that spells a class file's name in other letters (a student's `ln RECORDS.DAT
+// Students.Dat` or `ln RECORDS.DAT records.dat`), and the other name is the one a command removes.
 bool IsClassFileOwnName(const QByteArray &name);
 
 // Whether the file at `name` in the open folder `folder`, described by `info`, is a program: a
