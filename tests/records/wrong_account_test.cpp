@@ -310,8 +310,9 @@ class WrongAccountTest : public ::testing::Test
                     if (line.startsWith(QStringLiteral("  class ")) ||
                         line.startsWith(QStringLiteral("  student ")))
                         lines += line.mid(2).toUtf8() + '\n';
-                PutFile(list(), ReadBytes(QFile::encodeName(list())) + lines, kTeacher.uid,
-                        kTeacher.gid, 0644);
+                const QByteArray list = ReadBytes(QFile::encodeName(this->list()));
+                ASSERT_TRUE(QFile::remove(this->list()));
+                PutFile(this->list(), list + lines, kTeacher.uid, kTeacher.gid, 0644);
                 ran = Bash(tool(mode, words), kTeacher);
             }
             EXPECT_EQ(ran.status, 0) << mode.toStdString() << ": " << ran.output.toStdString();
